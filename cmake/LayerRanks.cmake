@@ -129,7 +129,7 @@ zuredi_layer_rank(zuredi_model_sequences 140)
 # and the records, then media spaces 310, assets 315, files and clip metadata 320, images and
 # proxies 325, clips and markers 330, logging 335, projects 340.
 zuredi_layer_rank(zuredi_database_aaf 305
-    "the AAF and mob-id links belong to subsystem 31 (310), but they need only the database core and the mob-id records, and the clips (310) and the live model's AAF files read them")
+    "the AAF and mob-id links belong to subsystem 31 (310), but they need only the database core and the mob-id records, and the clips (330) and the live model's AAF files read them")
 zuredi_layer_rank(zuredi_database_vendordata 305
     "vendor data belongs to subsystem 34, but the assets (315) and collections read and write it; it needs only the database core and the records")
 zuredi_layer_rank(zuredi_database_capture 130
@@ -138,7 +138,8 @@ zuredi_layer_rank(zuredi_database_essences 130
     "the video, audio and data essences belong to subsystems 31 and 32, but the capture library (130) reads the start timecode of a capture's first clip from them; they need only the database core, the key-value maps and the records")
 zuredi_layer_rank(zuredi_database_assettable 130
     "the asset table belongs to subsystem 31 (310), but the capture library (130) raises the revisions of its clips' assets; these statements need only the database core")
-zuredi_layer_rank(zuredi_database_clips 310)
+zuredi_layer_rank(zuredi_database_clips 330
+    "above every table it writes: assets (315), files and clip metadata (320), proxies (325)")
 zuredi_layer_rank(zuredi_database_files 320)
 zuredi_layer_rank(zuredi_database_clipmetadata 320
     "the clip metadata belongs to subsystem 32; it needs only the database core and the asset revision (130), and the clips (330) read it")
@@ -153,10 +154,10 @@ zuredi_layer_rank(zuredi_database_keb 305
 zuredi_layer_rank(zuredi_database_mediaspaces 310
     "the media spaces belong to subsystem 33, but their locations are read by the assets (315) and files (320); they read users, groups, sites and backups (305)")
 zuredi_layer_rank(zuredi_database_projects 340)
-zuredi_layer_rank(zuredi_model_assetlookups 320
-    "the live clips' database lookups belong to the live asset model, but they read the file and clip tables (310, 320)")
-zuredi_layer_rank(zuredi_model_messages 310
-    "the message handlers belong to the live asset model, but the file messages find their clips in the clip table (310)")
+zuredi_layer_rank(zuredi_model_assetlookups 330
+    "the live clips' database lookups belong to the live asset model, but they read the file and clip tables (320, 330)")
+zuredi_layer_rank(zuredi_model_messages 330
+    "the message handlers belong to the live asset model, but the file messages find their clips in the clip table (330)")
 zuredi_layer_rank(zuredi_model_aaf 310
     "the AAF files of drags belong to the live asset model, but they read the AAF links of the asset tables (305)")
 zuredi_layer_rank(zuredi_model_projects 340
@@ -331,6 +332,12 @@ zuredi_layer_rank(zuredi_database_markers 330
     "the capture markers belong to subsystem 32, but they read their custom values from the custom-field tables (330)")
 zuredi_layer_gui(zuredi_database_markers "markers carry a colour (QColor); through the database core")
 
+# Log entries of captures with their comment threads and automatic names, and the merging of
+# clips into a capture (subsystems 31 and 32).
+zuredi_layer_rank(zuredi_database_logging 335
+    "the log entries and the merge read and write the clip, capture and marker tables (330)")
+zuredi_layer_gui(zuredi_database_logging "log entries carry a colour (QColor) and a thumbnail (QImage)")
+
 # The search service's REST client (subsystem 39), which the asset data stores (350) ask for a
 # setting; it needs only the service-client base (115) and the user record (90).
 zuredi_layer_rank(zuredi_interchange_searchclient 345
@@ -491,14 +498,17 @@ zuredi_layer_rank(zuredi_app_mediabrowser 405
 zuredi_layer_rank(zuredi_app_customfields 360
     "the panels of the application rank above the log list (350) they edit")
 
-# The ingest server's REST client (subsystem 35), so far its capture endpoints, and the registry of
-# ingest servers (subsystem 36) in its least form.
 # The ingest job and its nested records (subsystem 35).
 zuredi_layer_rank(zuredi_ingest_jobrecords 350
     "output locations carry media-space records (110), which the ingest records (85) cannot link")
 zuredi_layer_gui(zuredi_ingest_jobrecords "through the record base and the media-space records")
+# The ingest server's REST client (subsystem 35), and the registry of ingest servers (subsystem 36)
+# in its least form.
 zuredi_layer_rank(zuredi_ingest_client 350)
 zuredi_layer_gui(zuredi_ingest_client "capture thumbnails are decoded into images (QImage); through the ingest records")
+# The device-control client (subsystem 35), which switches the routers that feed ingest inputs.
+zuredi_layer_rank(zuredi_ingest_devicecontrol 350)
+zuredi_layer_gui(zuredi_ingest_devicecontrol "through the service client")
 zuredi_layer_rank(zuredi_ingest_servers 360)
 zuredi_layer_gui(zuredi_ingest_servers "through the ingest client")
 

@@ -57,6 +57,11 @@ const Settings::Key Logging("logging");
 const Settings::Key AspectRatio("playback/display-aspect-ratio");
 const Settings::Key IngestPort("ingest-qrpc-port");
 const Settings::Key AdminPort("admin-qrpc-port");
+// The REST ports of the ingest, Tovax and transcode servers and of the device-control service.
+const Settings::Key IngestRestPort("ingest-rest-port");
+const Settings::Key TovaxRestPort("tovax-rest-port");
+const Settings::Key TranscodeRestPort("transcode-rest-port");
+const Settings::Key DeviceControlRestPort("devicecontrol-rest-port");
 const Settings::Key ClientId("client-id");
 const Settings::Key UserName("username");
 const Settings::Key LaunchTime("launch-time");
@@ -135,6 +140,10 @@ void initSettings()
     Settings::addDefaultValue(AspectRatio, QVariant::fromValue(Media::AspectRatio()));
     Settings::addDefaultValue(IngestPort, 12110);
     Settings::addDefaultValue(AdminPort, 12100);
+    Settings::addDefaultValue(IngestRestPort, 12114);
+    Settings::addDefaultValue(TovaxRestPort, 12111);
+    Settings::addDefaultValue(TranscodeRestPort, 12184);
+    Settings::addDefaultValue(DeviceControlRestPort, 12284);
     if (Settings::instance()->value(ClientId).toString().isEmpty())
         Settings::instance()->setValue(ClientId, QUuid::createUuid().toString(QUuid::WithBraces));
 }

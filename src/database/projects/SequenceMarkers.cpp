@@ -5,6 +5,7 @@
 #include "database/core/QueryHelpers.h"
 #include "database/core/Transaction.h"
 #include "database/custom/CustomMetaDataField.h"
+#include "database/logging/Logging.h"
 #include "database/projects/Sequence.h"
 #include "media/core/FrameRate.h"
 #include "media/core/Timecode.h"
@@ -81,14 +82,6 @@ int intFrom(const QVariant &value, int fallback)
 int clampedRating(int rating)
 {
     return std::clamp(rating, 1, 5);
-}
-
-// The stored metadata is JSON text; NULL is no metadata.
-QVariant metadataFrom(const QVariant &value)
-{
-    if (value.isNull())
-        return QVariant();
-    return JSON::JSONToVariant(Database::Util::toString(value));
 }
 
 bool rowExists(const QString &statement, int id)
@@ -179,46 +172,6 @@ QString SequenceMarkers::fieldName(Qorm::LogEntryCommentThreadField field)
     return QString();
 }
 
-QString SequenceMarkers::markerFieldName(Qorm::LogEntryField field)
-{
-    switch (field) {
-    case Qorm::LogEntryFieldThumbnail:
-        return QStringLiteral("thumbnail");
-    case Qorm::LogEntryFieldInTime:
-        return QStringLiteral("in_time");
-    case Qorm::LogEntryFieldMarkTime:
-        return QStringLiteral("mark_time");
-    case Qorm::LogEntryFieldOutTime:
-        return QStringLiteral("out_time");
-    case Qorm::LogEntryFieldCreatedDate:
-        return QStringLiteral("created_date");
-    case Qorm::LogEntryFieldComment:
-        return QStringLiteral("comment");
-    case Qorm::LogEntryFieldRating:
-        return QStringLiteral("rating");
-    case Qorm::LogEntryFieldName:
-        return QStringLiteral("name");
-    case Qorm::LogEntryFieldUser:
-        return QStringLiteral("user");
-    case Qorm::LogEntryFieldColor:
-        return QStringLiteral("color");
-    case Qorm::LogEntryFieldSource:
-        return QStringLiteral("source");
-    case Qorm::LogEntryFieldSourceMetadata:
-        return QStringLiteral("source_metadata");
-    case Qorm::LogEntryFieldEvent:
-        return QStringLiteral("event");
-    case Qorm::LogEntryFieldSequenceEntryID:
-        return QStringLiteral("sequence_entry_id");
-    case Qorm::LogEntryFieldSequenceID:
-        return QStringLiteral("sequence_id");
-    case Qorm::LogEntryFieldApproved:
-        return QStringLiteral("approved");
-    }
-    qCWarning(lcLibrary) << "No database field for" << static_cast<int>(field);
-    return QString();
-}
-
 QVariant SequenceMarkers::dbvalue(const Qorm::SequenceMarkerData &marker, Qorm::LogEntryField field)
 {
     switch (field) {
@@ -288,18 +241,6 @@ QVariant SequenceMarkers::dbvalue(
     return QVariant();
 }
 
-QString SequenceMarkers::sourceCondition(Qorm::LogEntrySources sources, QList<QVariant> &values)
-{
-    if (sources == Qorm::LogEntrySources())
-        return QString();
-    const QStringList names = Qorm::logEntrySourcesToInternalStrings(sources);
-    if (names.isEmpty())
-        return QStringLiteral(" AND FALSE");
-    for (const QString &name : names)
-        values << name;
-    return QStringLiteral(" AND source IN (%1)").arg(Database::Util::positionalBindingString(names.size()));
-}
-
 Qorm::SequenceMarkerData SequenceMarkers::markerFromRow(const QList<QVariant> &row)
 {
     Qorm::SequenceMarkerData marker;
@@ -320,7 +261,7 @@ Qorm::SequenceMarkerData SequenceMarkers::markerFromRow(const QList<QVariant> &r
     marker.setName(Database::Util::toString(row.at(11)), false);
     marker.setUser(Database::Util::toString(row.at(12)));
     marker.setSource(Qorm::logEntrySourceFromInternalString(Database::Util::toString(row.at(13))));
-    marker.setSourceMetadata(metadataFrom(row.at(14)));
+    marker.setSourceMetadata(SQL::Logging::metadataFromValue(row.at(14)));
     marker.setApproved(intFrom(row.at(15), 0) != 0);
     marker.setEvent(QString());
     if (marker.sequenceEntryID() > 0) {
@@ -389,7 +330,7 @@ Database::Util::UpdateResult SequenceMarkers::update(Qorm::SequenceMarkerData &m
         // The stored thumbnail stays until the real id arrives; the mark waits for it.
         if (field == Qorm::LogEntryFieldThumbnail && marker.thumbnailID() == Qorm::PendingThumbnailID)
             continue;
-        const QString column = markerFieldName(field);
+        const QString column = SQL::Logging::fieldName(field);
         const Database::Util::UpdateResult result = column.isEmpty()
             ? Database::Util::UpdateFailed
             : Database::Util::executeUpdateQuery(
@@ -449,7 +390,8 @@ bool SequenceMarkers::removeAllForSources(int sequenceId, Qorm::LogEntrySources 
     if (!Database::Util::isValidDatabaseID(sequenceId))
         return false;
     QList<QVariant> values {sequenceId};
-    const QString condition = sourceCondition(sources, values);
+    values << SQL::Logging::logEntrySourceValues(sources);
+    const QString condition = SQL::Logging::buildQueryForLogEntrySources(sources);
     if (condition == QLatin1String(" AND FALSE")) {
         qCWarning(lcLibrary) << "SQL::SequenceMarkers - no known source in" << sources << "- nothing removed";
         return true;

@@ -25,14 +25,8 @@ public:
 
     // The comment column of a field; empty (with a warning) for a number without one.
     static QString fieldName(Qorm::LogEntryCommentThreadField field);
-    // The column of a marker field (the log entry's numbers); empty (with a warning) when none.
-    static QString markerFieldName(Qorm::LogEntryField field);
     static QVariant dbvalue(const Qorm::SequenceMarkerData &marker, Qorm::LogEntryField field);
     static QVariant dbvalue(const Qorm::LogEntryCommentThreadData &comment, Qorm::LogEntryCommentThreadField field);
-    // The condition that selects markers of the given sources, with its names appended to
-    // values: empty for no sources (all of them), one that matches nothing when no bit names a
-    // known source.
-    static QString sourceCondition(Qorm::LogEntrySources sources, QList<QVariant> &values);
 
     // The marker of one row of the reads' select, without custom values and marks; the empty
     // marker for a row of fewer than 16 cells.

@@ -1,16 +1,31 @@
 #pragma once
 
 #include "ingest/client/ServerType.h"
+#include "ingest/jobrecords/JobData.h"
 #include "ingest/records/CaptureDescription.h"
+#include "ingest/records/ChannelData.h"
+#include "ingest/records/ChannelGroupData.h"
 #include "ingest/records/OutputFormat.h"
 #include "ingest/records/PreviewDescription.h"
+#include "ingest/records/Source.h"
+#include "ingest/records/SourceConfigurationData.h"
+#include "ingest/records/SourceProperty.h"
+#include "media/core/FrameRate.h"
+#include "media/core/Timecode.h"
+#include "records/ingest/CodecData.h"
+#include "records/mediaspaces/MediaSpaceData.h"
+#include "records/mediaspaces/MediaSpaceType.h"
 #include "services/client/JSONClient.h"
+#include "util/qorm/Wrapper.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QUuid>
+#include <QVariantList>
 
 namespace Ingest {
 
@@ -53,6 +68,90 @@ public:
     // The formats that read, in reply order: a data stream from an ingest server, JSON from others.
     QList<OutputFormat> getAllOutputFormats();
 
+    // Every request below goes under "/ingest" with the base's headers and retry rule, and reports
+    // failure by its result with the details in the thread's last error. A one-record read whose
+    // reply is no JSON object, and a list read whose reply is no JSON list, also set "Invalid
+    // reply"; list elements a record cannot read are skipped without a text.
+
+    // Jobs. A failed chunk, stop or camera switch replaces the base's record by its own text,
+    // with the job in braces and the reply body. The job's password is never logged.
+    // The new job's id; null when the POST fails or the reply is no JSON string.
+    QUuid createJob(const JobData &job);
+    bool updateJob(const JobData &job);
+    bool startJob(const QUuid &job);
+    bool chunkJob(const QUuid &job, const Media::Timecode &at);
+    bool stopJob(const QUuid &job);
+    bool switchCamera(const QUuid &job, int camera);
+    // The job's current timecode with the rate its text names; null when it does not parse.
+    Media::Timecode getJobTimecode(QUuid job);
+    JobData getJob(QUuid job);
+    QList<JobData> getAllJobs();
+    QList<JobData> getJobsByUser(const QString &user);
+    QList<JobData> getJobsByType(JobType type);
+    QList<JobData> getJobsByChannel(int channelID);
+    bool deleteJob(const QUuid &job);
+
+    // Channels and channel groups.
+    QList<ChannelData> getAllChannels();
+    ChannelData getChannel(int channelID);
+    // The new group's id (0 when the reply is no number); -1 when the POST fails.
+    int createChannelGroup(const ChannelGroupData &group);
+    QList<ChannelGroupData> getAllChannelGroups();
+    ChannelGroupData getChannelGroup(int groupID);
+    QList<ChannelGroupClipData> getClipNamesForChannelGroup(int groupID, const QString &name);
+    bool updateChannelGroup(const ChannelGroupData &group);
+    bool deleteChannelGroup(int groupID);
+
+    // Server settings; a failed read gives 0 or false.
+    bool setNumberOfChannels(unsigned char channels);
+    unsigned char getNumberOfChannels();
+    bool setFileIngestEnabled(bool enabled);
+    bool getFileIngestEnabled();
+    bool setAddClipToProjectEnabled(bool enabled);
+    bool getAddClipToProjectEnabled();
+    bool getSDIIngestSupported();
+    bool getNDIIngestSupported();
+
+    // Inputs and the source types inputs are added from.
+    QList<Source> getAllInputs(bool withProperties);
+    QList<Source> getInputs(int channelID);
+    Source getInput(QUuid input, bool withProperties);
+    // The input's live picture and, when asked for, the timecode of its "X-Timecode" header;
+    // either may be null.
+    QPair<QImage, Media::Timecode> getInputThumbnailHelper(const QUuid &input, int width, bool withTimecode);
+    QImage getInputThumbnail(const QUuid &input, int width);
+    QPair<QImage, Media::Timecode> getInputThumbnailWithTimecode(const QUuid &input, int width);
+    Media::Timecode getInputTimecode(const QUuid &input, const Media::FrameRate &rate);
+    // An empty name sends nothing and leaves the last error as it was.
+    SourceConfigurationData getSourceConfigurationData(const QString &name);
+    QList<SourceConfigurationData> allSourceConfigurationData();
+    Source addInputSource(const SourceConfigurationData &configuration);
+    bool removeInputSource(const QUuid &input);
+    bool updateInputSourceSetting(const QUuid &input, const QList<SourceProperty> &properties);
+
+    // Storage locations (media spaces) that recordings can go to.
+    QList<Qorm::MediaSpaceData> getAllLocations();
+    QList<Qorm::MediaSpaceData> getLocations(Qorm::MediaSpaceType type);
+    // Asked for as a data stream; the reply is read by the type it names (a data stream, or
+    // JSON), and only a list of maps is taken.
+    QList<Qorm::MediaSpaceData> getLocations(int configurationID, const Qorm::CodecData &codec);
+    Qorm::MediaSpaceData getLocation(QUuid location);
+    QList<Qorm::MediaSpaceData> getLocationsForOutput(QUuid output);
+    // Appends the elements that read as valid media spaces; opens a last-error scope of its own,
+    // which keeps the text of the last element refused.
+    void getLocationListFromJSON(const QList<QVariant> &elements, QList<Qorm::MediaSpaceData> &locations);
+
+    // Output formats. getAllOutputs replaces the list's contents (also after a failure) and
+    // returns its new size.
+    int getAllOutputs(QList<OutputFormat> &formats);
+    OutputFormat getOutput(QUuid output);
+    QList<OutputFormat> getOutputs(int channelID, QUuid input, Media::FrameRate rate, Qorm::Wrapper wrapper,
+        int configurationID, bool allowUpScaling, bool allowDownScaling, bool allowIpConvert);
+
+    // The server's clock in local time, and a source's timecode; invalid and null on failure.
+    QDateTime getQtTime(QUuid source);
+    Media::Timecode getTimecode(QUuid source);
+
     // The bodies of the two capture requests: the thumbnail's names the job without braces, the
     // preview's with them.
     static QByteArray thumbnailRequestBody(const CaptureDescription &capture);
@@ -62,6 +161,20 @@ public:
     static QImage thumbnailFromReply(const QByteArray &body);
     static PreviewDescription previewFromReply(const QByteArray &body);
     static QList<OutputFormat> outputFormatsFromReply(const QByteArray &body, const QString &contentType);
+    // The readers of the "/ingest" replies, shared with the fuzz targets. listFromReply is false
+    // when the body is no JSON list; recordFromReply when it is no JSON object.
+    static bool listFromReply(const QByteArray &body, QVariantList &elements);
+    static bool recordFromReply(const QByteArray &body, QVariant &record);
+    // The job as the debug log shows it: pretty-printed, without "password".
+    static QString jobForLog(const JobData &job);
+    // A location reply by the content type it names: a data stream is read with the checked
+    // reader, anything else as JSON. False unless it holds a list of maps.
+    static bool locationsFromReply(const QByteArray &body, const QString &contentType, QVariantList &elements);
+    // The body of "/inputs/%1/timecode": a JSON string or bare text, at the given rate. Sets
+    // *error to the failure text.
+    static Media::Timecode inputTimecodeFromReply(
+        const QByteArray &body, const Media::FrameRate &rate, QString *error = nullptr);
+    static Media::Timecode timecodeFromText(const QByteArray &text);
 
 private:
     QUuid m_serverID;

@@ -74,6 +74,10 @@ public:
     // comes back without marks.
     MediaSpaceData getMediaSpace(const QString &path, Util::JSONClientLastError &scope,
         const QString &acceptType = QString(), Thread::CallSite site = {});
+    // GET of a list of media spaces, decoded by the accept type: those that read, unmarked, in
+    // reply order; a reply that is no list holds none and sets "Invalid reply".
+    QList<MediaSpaceData> getMediaSpaceList(const QString &path, Util::JSONClientLastError &scope,
+        const QString &acceptType = QString(), Thread::CallSite site = {});
     UserData getUserData(const QString &path, Util::JSONClientLastError &scope, const QString &acceptType = QString(),
         Thread::CallSite site = {});
     // POST of the user's toJSON(flags). The stored user the reply carries replaces the caller's

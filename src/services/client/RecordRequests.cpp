@@ -74,6 +74,29 @@ MediaSpaceData JSONClient::getMediaSpace(
     return readOne<MediaSpaceData>(*this, path, scope, acceptType, site);
 }
 
+QList<MediaSpaceData> JSONClient::getMediaSpaceList(
+    const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
+{
+    QList<MediaSpaceData> spaces;
+    QByteArray reply;
+    if (!doGet(path, scope, reply, acceptType, QString(), site))
+        return spaces;
+    const QVariant value = Util::qvariantFromContent(reply, acceptType);
+    // No list (no JSON at all, an error object) must not pass for a server without spaces.
+    if (value.userType() != QMetaType::QVariantList) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return spaces;
+    }
+    for (const QVariant &element : value.toList()) {
+        MediaSpaceData space;
+        if (!space.fromJSON(element))
+            continue;
+        space.clearDirty();
+        spaces.append(space);
+    }
+    return spaces;
+}
+
 UserData JSONClient::getUserData(
     const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 namespace DatabaseTest {
@@ -113,6 +114,31 @@ int DirectConnection::count(const QString &tableAndCondition, const QList<QVaria
 {
     const QVariant n = value(QStringLiteral("SELECT COUNT(*) FROM ") + tableAndCondition, values);
     return n.isValid() ? n.toInt() : -1;
+}
+
+QList<QStringList> DirectConnection::rows(const QString &statement, const QList<QVariant> &values)
+{
+    QList<QStringList> rows;
+    QSqlQuery query(QSqlDatabase::database(m_name, false));
+    if (!query.prepare(statement)) {
+        m_error = query.lastError().text();
+        return rows;
+    }
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        m_error = query.lastError().text();
+        return rows;
+    }
+    while (query.next()) {
+        QStringList row;
+        for (int column = 0; column < query.record().count(); ++column) {
+            const QVariant cell = query.value(column);
+            row << (cell.isNull() ? QStringLiteral("NULL") : cell.toString());
+        }
+        rows << row;
+    }
+    return rows;
 }
 
 bool DirectConnection::kill(int connectionId)

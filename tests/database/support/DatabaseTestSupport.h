@@ -53,6 +53,8 @@ public:
     // The first column of the first row; invalid when there is none.
     QVariant value(const QString &statement, const QList<QVariant> &values = {});
     int count(const QString &tableAndCondition, const QList<QVariant> &values = {});
+    // Every row, each cell as text (NULL as "NULL"); empty, with the error kept, on failure.
+    QList<QStringList> rows(const QString &statement, const QList<QVariant> &values = {});
     bool kill(int connectionId);
     // DELETE FROM each table, in order.
     bool empty(const QStringList &tables);
