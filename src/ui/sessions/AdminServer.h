@@ -188,6 +188,10 @@ public:
     // monitor knows for its address.
     QList<ServiceDetails> ingestServersDetails();
     QList<ServiceDetails> tovaxIngestServersDetails();
+    // Both lists without waiting, the ingest servers' asked first; done runs from the event loop
+    // with empty lists when the session is not connected or a call fails.
+    void fetchIngestServersDetails(
+        const std::function<void(const QList<ServiceDetails> &ingest, const QList<ServiceDetails> &tovax)> &done);
 
     // 0 unknown, 1 manual, 2 dynamic.
     int networkMode();
