@@ -98,8 +98,10 @@ void Servers::refresh()
 }
 
 Servers::ServersImpl::ServersImpl(Servers *owner)
-    : owner(owner)
+    : QObject(owner)
+    , owner(owner)
 {
+    expiry.setParent(this);
     expiry.setSingleShot(true);
     expiry.setTimerType(Qt::PreciseTimer);
     expiry.setObjectName(QStringLiteral("capturingExpiry"));
@@ -231,7 +233,8 @@ Servers::ClientList Servers::ServersImpl::JSONServers() const
     const QList<Qorm::ServerData> ingestHosts = monitor->hosts(Qorm::IngestService);
     for (const Qorm::ServerData &host : ingestHosts) {
         if (!host.address.isNull() && monitor->isConnected(host.address, Qorm::IngestService))
-            clients.append(QSharedPointer<JSONClient>::create(host.address, monitor->serverID(host.address), IngestServer));
+            clients.append(
+                QSharedPointer<JSONClient>::create(host.address, monitor->serverID(host.address), IngestServer));
     }
     for (Server *server : servers) {
         if (!Qorm::addressInServerList(ingestHosts, server->host()))
@@ -265,7 +268,8 @@ bool Servers::ServersImpl::handleMessage(const QString &key, const QVariant &val
     return false;
 }
 
-void Servers::ServersImpl::storeCapturingClips(const QUuid &serverID, bool isTranscodeService, const QList<int> &clipIDs)
+void Servers::ServersImpl::storeCapturingClips(
+    const QUuid &serverID, bool isTranscodeService, const QList<int> &clipIDs)
 {
     for (CapturingEntry &entry : capturingEntries) {
         if (entry.serverID == serverID && entry.isTranscodeService == isTranscodeService) {

@@ -614,8 +614,8 @@ QList<ServiceDetails> ingestListFromReply(const QRPC::Reply<QList<ServiceDetails
     try {
         list = completedIngestList(reply.get(), option, kind, networkMode);
     } catch (const QRPC::Exception &e) {
-        qCWarning(lcLibrary).noquote()
-            << QStringLiteral("[%1] - caught exception:").arg(QLatin1String(tag)) << e.type() << e.reason();
+        qCWarning(lcLibrary).noquote() << QStringLiteral("[%1] - caught exception:").arg(QLatin1String(tag)) << e.type()
+                                       << e.reason();
         list.clear();
     }
     qCDebug(lcLibrary).noquote() << QStringLiteral("%1:").arg(QLatin1String(tag)) << list.size();
