@@ -159,6 +159,9 @@ public:
     QString serverNameForChannel(int channel);
     // Asked once per channel for the life of the process.
     QList<Ingest::Source> inputSources(int channel);
+    // The same without waiting: done runs from the event loop, with the kept answer when there is
+    // one, else with the server's (kept as inputSources keeps it), empty when not connected.
+    void fetchInputSources(int channel, const std::function<void(const QList<Ingest::Source> &)> &done);
     // Asked again while the answer is empty; forgotten at each disconnection.
     QList<Qorm::Codec> outputFormats(int channel);
 
