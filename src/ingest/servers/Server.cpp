@@ -97,71 +97,155 @@ Server::ServerImpl::ServerImpl(Server *owner)
 
 Server::ServerImpl::~ServerImpl() = default;
 
-bool Server::ServerImpl::connectionEstablished()
+void Server::ServerImpl::connectionEstablished()
 {
-    try {
-        interfaceVersion = stub.version();
-        releaseVersion = stub.release();
-        qCDebug(lcLibrary) << "connected to server: Interface:" << interfaceVersion << "Release:" << releaseVersion
-                           << "Build:" << stub.build();
-    } catch (const QRPC::Exception &e) {
+    const quint64 sequence = ++epoch;
+    const auto failed = [](const QRPC::Exception &e) {
         qCWarning(lcLibrary) << "[Ingest::Server::version()] - caught exception:" << e.type() << e.reason();
-    }
-    try {
-        serverId = stub.id();
-    } catch (const QRPC::Exception &e) {
-        qCWarning(lcLibrary) << "[Ingest::Server::id()] - caught exception:" << e.type() << e.reason();
-    }
+    };
+    stub.versionAsync([this, sequence, failed](const QRPC::Reply<Version> &interface) {
+        if (!current(sequence))
+            return;
+        try {
+            interfaceVersion = interface.get();
+        } catch (const QRPC::Exception &e) {
+            failed(e);
+            readId(sequence);
+            return;
+        }
+        stub.releaseAsync([this, sequence, failed](const QRPC::Reply<Version> &release) {
+            if (!current(sequence))
+                return;
+            try {
+                releaseVersion = release.get();
+            } catch (const QRPC::Exception &e) {
+                failed(e);
+                readId(sequence);
+                return;
+            }
+            // The build text is wanted for the debug line only.
+            if (!lcLibrary().isDebugEnabled()) {
+                readId(sequence);
+                return;
+            }
+            stub.buildAsync([this, sequence, failed](const QRPC::Reply<QString> &build) {
+                if (!current(sequence))
+                    return;
+                try {
+                    qCDebug(lcLibrary) << "connected to server: Interface:" << interfaceVersion
+                                       << "Release:" << releaseVersion << "Build:" << build.get();
+                } catch (const QRPC::Exception &e) {
+                    failed(e);
+                }
+                readId(sequence);
+            });
+        });
+    });
+}
+
+void Server::ServerImpl::readId(quint64 sequence)
+{
+    stub.idAsync([this, sequence](const QRPC::Reply<QUuid> &id) {
+        if (!current(sequence))
+            return;
+        try {
+            serverId = id.get();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[Ingest::Server::id()] - caught exception:" << e.type() << e.reason();
+        }
+        checkAndLogin(sequence);
+    });
+}
+
+void Server::ServerImpl::checkAndLogin(quint64 sequence)
+{
     if (serverId.isNull())
         qCWarning(lcLibrary) << "IngestServer::login: server id is null = can't be properly identified";
     if (interfaceVersion != owner->supportedVersion()) {
         qCWarning(lcLibrary).nospace() << "ingest server is incorrect version.  expected: "
                                        << owner->supportedVersion();
         stub.disconnectFromServer();
-        return false;
+        return;
     }
-    if (!login()) {
-        // Reported as not connected: the connection is dropped, and the next one offers the
-        // same credentials no more.
-        stub.disconnectFromServer();
-        return false;
-    }
-    updateSourceCache();
-    getUserSources();
-    refreshJobs();
-    return true;
-}
-
-bool Server::ServerImpl::login()
-{
     const Qorm::UserData &user = User::current();
     const QString name = user.userName();
     const QString password = user.password();
     if (loginRefused && name == refusedUser && password == refusedPassword) {
+        // Reported as not connected: the connection is dropped, and the credentials the server
+        // refused are not offered again.
         qCWarning(lcLibrary) << "[login()] not retrying the credentials the server refused for" << name;
-        return false;
+        stub.disconnectFromServer();
+        return;
     }
     qCDebug(lcLibrary) << "attempting login to ingest server as: " << name;
-    try {
-        stub.login(name, password);
-    } catch (const iingest::LoginException &e) {
-        qCWarning(lcLibrary) << "[login()] - caught exception:" << e.type() << e.reason();
-        loginRefused = true;
-        refusedUser = name;
-        refusedPassword = password;
-        return false;
-    } catch (const QRPC::Exception &e) {
-        // Not a refusal: a failed transport ends the connection by itself.
-        qCWarning(lcLibrary) << "[login()] - caught exception:" << e.type() << e.reason();
-    }
-    loginRefused = false;
-    refusedUser.clear();
-    refusedPassword.clear();
-    return true;
+    stub.loginAsync(name, password, [this, sequence, name, password](const QRPC::Reply<void> &login) {
+        if (!current(sequence))
+            return;
+        try {
+            login.get();
+        } catch (const iingest::LoginException &e) {
+            refusedLogin(e, name, password);
+            stub.disconnectFromServer();
+            return;
+        } catch (const QRPC::Exception &e) {
+            // Not a refusal: a failed transport ends the connection by itself.
+            qCWarning(lcLibrary) << "[login()] - caught exception:" << e.type() << e.reason();
+        }
+        loginRefused = false;
+        refusedUser.clear();
+        refusedPassword.clear();
+        loadCaches(sequence);
+    });
+}
+
+void Server::ServerImpl::refusedLogin(const QRPC::Exception &e, const QString &name, const QString &password)
+{
+    qCWarning(lcLibrary) << "[login()] - caught exception:" << e.type() << e.reason();
+    loginRefused = true;
+    refusedUser = name;
+    refusedPassword = password;
+}
+
+void Server::ServerImpl::loadCaches(quint64 sequence)
+{
+    qCDebug(lcLibrary).noquote() << "\n\nIngestServer::updateSourceCache";
+    sources.clear();
+    stub.getIngestSourcesAsync([this, sequence](const QRPC::Reply<QList<Source>> &answer) {
+        if (!current(sequence))
+            return;
+        try {
+            for (Source source : answer.get()) {
+                source.setServerID(serverId);
+                qCDebug(lcLibrary) << source;
+                sources.append(source);
+            }
+        } catch (const QRPC::Exception &e) {
+            sources.clear();
+            qCWarning(lcLibrary) << "[Ingest::Server::updateSourceCache()] - caught exception:" << e.type()
+                                 << e.reason();
+        }
+        qCDebug(lcLibrary).noquote() << "\n\n";
+        stub.getSourceUseAsync([this, sequence](const QRPC::Reply<AcquiredSourceList> &use) {
+            if (!current(sequence))
+                return;
+            try {
+                sourceUse = use.get();
+            } catch (const QRPC::Exception &e) {
+                qCWarning(lcLibrary) << "[Ingest::Server::getUserSources()] - caught exception:" << e.type()
+                                     << e.reason();
+            }
+            refreshJobsAsync([this] {
+                reported = true;
+                owner->ManagedServer::handleConnectionChanged(true);
+            });
+        });
+    });
 }
 
 void Server::ServerImpl::connectionLost()
 {
+    abandonPending();
+    reported = false;
     sources.clear();
     allFormats.clear();
     sourceUse.clear();
@@ -188,10 +272,13 @@ void Server::ServerImpl::setMonitoring(bool enabled)
         else
             disconnect(&stub, pair.signal, this, pair.slot);
     }
-    if (enabled)
-        refreshJobs();
-    else
+    if (enabled) {
+        refreshJobsAsync();
+    } else {
+        // A refresh under way would bring the jobs back.
+        abandonRefresh();
         jobs.clear();
+    }
 }
 
 void Server::ServerImpl::updateSourceCache()
@@ -212,15 +299,6 @@ void Server::ServerImpl::updateSourceCache()
     qCDebug(lcLibrary).noquote() << "\n\n";
 }
 
-void Server::ServerImpl::getUserSources()
-{
-    try {
-        sourceUse = stub.getSourceUse();
-    } catch (const QRPC::Exception &e) {
-        qCWarning(lcLibrary) << "[Ingest::Server::getUserSources()] - caught exception:" << e.type() << e.reason();
-    }
-}
-
 JobDescriptionList Server::ServerImpl::getCaptureJobs(
     const QString &user, int channel, JobTypes types, JobStates states)
 {
@@ -233,14 +311,33 @@ JobDescriptionList Server::ServerImpl::getCaptureJobs(
     return {};
 }
 
-void Server::ServerImpl::refreshJobs()
+void Server::ServerImpl::refreshJobsAsync(const std::function<void()> &done)
 {
     qCDebug(lcLibrary) << "Ingest::Server:refreshJobs";
-    jobs = getCaptureJobs(QString(), -1, JobTypes(JobTypeAny),
-        JobStates(JobStateConfiguring | JobStateConfigured | JobStatePending | JobStateInProgress));
-    qCDebug(lcLibrary) << "refresh: job count" << jobs.size();
-    if (!jobs.isEmpty())
-        dumpJobs();
+    qCDebug(lcLibrary) << "[Server::getCaptureJobs]";
+    const quint64 sequence = epoch;
+    const quint64 refresh = ++refreshes;
+    stub.getCaptureJobsAsync(QString(), -1, JobTypes(JobTypeAny),
+        JobStates(JobStateConfiguring | JobStateConfigured | JobStatePending | JobStateInProgress),
+        [this, sequence, refresh, done](const QRPC::Reply<JobDescriptionList> &answer) {
+            if (!current(sequence))
+                return;
+            // A refresh that a later one or the end of monitoring abandoned changes nothing, but
+            // still lets a connection sequence report.
+            if (refresh == refreshes) {
+                try {
+                    jobs = answer.get();
+                } catch (const QRPC::Exception &e) {
+                    qCWarning(lcLibrary) << "[Server::getCaptureJobs] - caught exception:" << e.type() << e.reason();
+                    jobs.clear();
+                }
+                qCDebug(lcLibrary) << "refresh: job count" << jobs.size();
+                if (!jobs.isEmpty())
+                    dumpJobs();
+            }
+            if (done)
+                done();
+        });
 }
 
 void Server::ServerImpl::dumpSourceUsage() const
@@ -384,6 +481,11 @@ Server::~Server()
     Server::shutdown();
 }
 
+bool Server::isUp() const
+{
+    return m_impl && m_impl->reported && connected();
+}
+
 QUuid Server::id() const
 {
     return m_impl ? m_impl->serverId : QUuid();
@@ -394,6 +496,7 @@ void Server::shutdown()
     if (!m_impl)
         return;
     disconnect(this, nullptr, nullptr, nullptr);
+    m_impl->abandonPending();
     const bool isConnected = connected();
     const QStringList keys = m_impl->mounts.keys();
     for (const QString &key : keys) {
@@ -473,17 +576,17 @@ void Server::handleConnectionChanged(bool isConnected)
     if (!m_impl)
         return;
     if (isConnected) {
-        if (!m_impl->connectionEstablished())
-            return;
-    } else {
-        m_impl->connectionLost();
+        // Reported by the sequence once the caches are in.
+        m_impl->connectionEstablished();
+        return;
     }
-    ManagedServer::handleConnectionChanged(isConnected);
+    m_impl->connectionLost();
+    ManagedServer::handleConnectionChanged(false);
 }
 
 quint16 Server::streamingPort()
 {
-    if (!m_impl || !connected())
+    if (!isUp())
         return 0;
     if (m_impl->streamingPort != 0)
         return m_impl->streamingPort;
@@ -497,7 +600,7 @@ quint16 Server::streamingPort()
 
 QVariantMap Server::checkServerDetails()
 {
-    if (!m_impl || !connected())
+    if (!isUp())
         return {};
     try {
         return m_impl->stub.checkIngestServerDetails().toMap();
@@ -511,7 +614,7 @@ QVariantMap Server::checkServerDetails()
 
 QList<Source> Server::sources()
 {
-    if (!m_impl || !connected())
+    if (!isUp())
         return {};
     if (m_impl->sources.isEmpty())
         m_impl->updateSourceCache();
@@ -520,7 +623,7 @@ QList<Source> Server::sources()
 
 bool Server::acquireSource(const Source &source, int channel)
 {
-    if (!m_impl || !connected())
+    if (!isUp())
         return false;
     qCDebug(lcLibrary) << "Server::acquireSource" << source.internalName() << "on" << channel;
     qCDebug(lcLibrary) << "[Ingest::Server::acquireSource()]";
@@ -534,7 +637,7 @@ bool Server::acquireSource(const Source &source, int channel)
 
 void Server::releaseSource(const Source &source, int channel)
 {
-    if (!m_impl || !connected())
+    if (!isUp())
         return;
     qCDebug(lcLibrary) << "Server::releaseSource" << source.internalName();
     qCDebug(lcLibrary) << "[Ingest::Server::releaseSource()]";
@@ -708,7 +811,7 @@ QList<QUuid> Server::sourceForJob(const QUuid &jobID) const
 
 QList<OutputFormat> Server::allOutputFormats()
 {
-    if (!m_impl || !connected())
+    if (!isUp())
         return {};
     if (!m_impl->allFormats.isEmpty())
         return m_impl->allFormats;
@@ -725,7 +828,7 @@ QList<OutputFormat> Server::allOutputFormats()
 
 QList<OutputFormat> Server::outputFormats(const QUuid &sourceID)
 {
-    if (!m_impl || !connected() || sourceID.isNull())
+    if (!isUp() || sourceID.isNull())
         return {};
     const auto known = m_impl->sourceFormats.constFind(sourceID);
     if (known != m_impl->sourceFormats.constEnd())
@@ -754,7 +857,7 @@ QList<OutputFormat> Server::outputFormats(const QList<QUuid> &sourceIDs)
 
 QList<OutputFormat> Server::outputFormats(const Media::FrameFormat &frameFormat)
 {
-    if (!m_impl || !connected() || !frameFormat.isValid())
+    if (!isUp() || !frameFormat.isValid())
         return {};
     for (const FrameFormatOutputFormats &entry : qAsConst(m_impl->frameFormatFormats)) {
         if (entry.frameFormat == frameFormat)
@@ -788,7 +891,7 @@ QList<OutputFormat> intersect(const QList<OutputFormat> &a, const QList<OutputFo
 
 void Server::mount(const Qorm::MediaSpaceData &space)
 {
-    if (!m_impl || !connected() || !space.isValid())
+    if (!isUp() || !space.isValid())
         return;
     qCDebug(lcLibrary) << "Server::mount:" << space.name();
     const QString key = Util::MountPoint::mountPointKey(space);
@@ -815,7 +918,7 @@ bool Server::isMounted(const Qorm::MediaSpaceData &space)
     if (!m_impl)
         return false;
     const QString key = Util::MountPoint::mountPointKey(space);
-    if (!connected())
+    if (!isUp())
         return false;
     if (m_impl->mounts.isEmpty()) {
         qCDebug(lcLibrary) << "[Ingest::Server::mounted()]";

@@ -136,6 +136,9 @@ signals:
     void mediaSpacesChanged();
 
 private:
+    // Connected and reported so; until then every query answers empty.
+    bool isUp() const;
+
     ServerImpl *m_impl = nullptr;
 };
 

@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QObject>
 
+#include <functional>
+
 namespace Ingest {
 
 struct MountInfo
@@ -32,15 +34,19 @@ public:
     explicit ServerImpl(Server *owner);
     ~ServerImpl() override;
 
-    // The connection sequence; false when the connection was dropped before it could be
-    // reported.
-    bool connectionEstablished();
+    // The connection sequence, from the event loop one call after the other: versions, id,
+    // login, then the caches; the connection is reported once they are loaded, or dropped.
+    void connectionEstablished();
     void connectionLost();
+    // Ends a sequence or a job refresh under way: their answers are dropped.
+    void abandonPending() { ++epoch; }
+    void abandonRefresh() { ++refreshes; }
     void setMonitoring(bool enabled);
 
     void updateSourceCache();
-    void getUserSources();
-    void refreshJobs();
+    // The jobs in progress or about to be, without waiting; done runs once the answer is in
+    // (not when the connection it was asked on is gone).
+    void refreshJobsAsync(const std::function<void()> &done = {});
     JobDescriptionList getCaptureJobs(const QString &user, int channel, JobTypes types, JobStates states);
     void dumpSourceUsage() const;
     QString sourceName(const QUuid &id) const;
@@ -63,6 +69,8 @@ public:
     QList<FrameFormatOutputFormats> frameFormatFormats;
     Server *owner;
     bool monitoring = false;
+    // The connection was reported: its sequence ran to the end. Queries answer only then.
+    bool reported = false;
     // The credentials the server last refused; they are not offered again, so a reconnection
     // does not repeat a login that cannot succeed.
     bool loginRefused = false;
@@ -80,7 +88,15 @@ private slots:
     void onMountedChanged(const QStringList &keys);
 
 private:
-    bool login();
+    bool current(quint64 sequence) const { return sequence == epoch; }
+    void readId(quint64 sequence);
+    void checkAndLogin(quint64 sequence);
+    void loadCaches(quint64 sequence);
+    // Remembers credentials the server refused.
+    void refusedLogin(const QRPC::Exception &e, const QString &name, const QString &password);
+
+    quint64 epoch = 0;
+    quint64 refreshes = 0;
 };
 
 } // namespace Ingest

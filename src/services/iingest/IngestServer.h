@@ -94,9 +94,31 @@ public slots:
     int streamingPort() const;
 
 public:
-    // The folder tree's calls without waiting; done runs from the event loop with the result or
+    // Calls without waiting; done runs from the event loop with the result or
     // the exception the blocking form throws.
     void versionAsync(const QRPC::Done<Version> &done) { callAsync<Version>("version", 1, done); }
+    // The connection sequence of the server's proxy, without waiting.
+    void buildAsync(const QRPC::Done<QString> &done) { callAsync<QString>("build", 2, done); }
+    void releaseAsync(const QRPC::Done<Version> &done) { callAsync<Version>("release", 3, done); }
+    void idAsync(const QRPC::Done<QUuid> &done) { callAsync<QUuid>("id", 4, done); }
+    void loginAsync(const QString &username, const QString &password, const QRPC::Done<void> &done)
+    {
+        callAsync<void>("login", 8, done, username, password);
+    }
+    void getIngestSourcesAsync(const QRPC::Done<QList<Ingest::Source>> &done)
+    {
+        callAsync<QList<Ingest::Source>>("getIngestSources", 10, done);
+    }
+    void getSourceUseAsync(const QRPC::Done<Ingest::AcquiredSourceList> &done)
+    {
+        callAsync<Ingest::AcquiredSourceList>("getSourceUse", 30, done);
+    }
+    void getCaptureJobsAsync(const QString &user, int channel_db_id, Ingest::JobTypes jobTypes, JobStates jobStates,
+        const QRPC::Done<Ingest::JobDescriptionList> &done)
+    {
+        callAsync<Ingest::JobDescriptionList>(
+            "getCaptureJobs", 31, done, user, qint32(channel_db_id), jobTypes, jobStates);
+    }
     void getDirectoryListingAsync(
         const QString &path, const QString &mediaspace, const QRPC::Done<QList<iingest::Directory>> &done)
     {

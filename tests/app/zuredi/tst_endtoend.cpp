@@ -507,6 +507,7 @@ private:
     bool switchToLiveLogging()
     {
         ShortCuts::instance()->getAction(QStringLiteral("zuredi/switch_to_live_logging"))->trigger();
+        LoginDriver::say(QStringLiteral("road: live, capture view %1").arg(view() ? "found" : "missing"));
         return view() != nullptr;
     }
 

@@ -563,6 +563,15 @@ QStringList IngestServerScript::mountedKeys() const
     return m_state->mounted;
 }
 
+void IngestServerScript::setMountedKeys(const QStringList &keys)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->mounted = keys;
+    }
+    m_server.emitSignal(objectName(), 1, keys);
+}
+
 void IngestServerScript::setDiskInfo(const QString &mountKey, const DiskInfo &info)
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);

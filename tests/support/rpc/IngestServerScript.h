@@ -90,6 +90,8 @@ public:
     QUuid connectedInput(const QUuid &output) const;
 
     QStringList mountedKeys() const;
+    // Replaces the mounts, as mounts made by other clients do, and signals them.
+    void setMountedKeys(const QStringList &keys);
     void setDiskInfo(const QString &mountKey, const DiskInfo &info);
 
     // Makes the folders (and every folder on their way) in the tree of the mount-point key.
