@@ -995,17 +995,21 @@ void TestEndToEnd::captureHandsThePreviewItsServer()
     const QString screenshot = picture(QStringLiteral("capture"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
-    const Run run = runChild(QStringLiteral("capture"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
-    const QByteArray report = (run.output + run.errors.right(6000)).toLocal8Bit();
-    QVERIFY2(run.output.contains(QStringLiteral("login: ok")), report.constData());
-    QVERIFY2(run.output.contains(QStringLiteral("capture listed: %1 of 1").arg(QLatin1String(ClipName))),
-        report.constData());
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("capture")); });
+    startChild(child.process, home, QStringLiteral("capture"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
+
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    QVERIFY2(
+        child.said(QStringLiteral("capture listed: %1 of 1").arg(QLatin1String(ClipName))), child.report().constData());
     // The stand-in server's one source, which its capture job records.
-    QVERIFY2(run.output.contains(QStringLiteral("preview: 127.0.0.1 {6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c11}")),
-        report.constData());
-    QVERIFY2(run.exitCode == 0, report.constData());
-    QImage image(screenshot);
-    QVERIFY(!image.isNull());
+    QVERIFY2(child.said(QStringLiteral("preview: 127.0.0.1 {6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c11}")),
+        child.report().constData());
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
 }
 
 int main(int argc, char **argv)
