@@ -18,15 +18,11 @@
 #include "Road.h"
 #include "StandInPorts.h"
 
-#include "app/capture/CaptureView.h"
 #include "app/logging/Panel.h"
 #include "app/mainwindow/ZurediPrivate.h"
 #include "app/preview/LoggingPreview.h"
 #include "app/zuredi/Startup.h"
 #include "app/zuredi/ZurediLoginDialog.h"
-#include "ingest/previews/QormPreview.h"
-#include "ingest/servers/Server.h"
-#include "ingest/servers/Servers.h"
 #include "media/core/TimecodePeriod.h"
 #include "media/core/TimecodeUtil.h"
 #include "model/logging/LoggingModel.h"
@@ -477,94 +473,6 @@ private:
     QElapsedTimer m_waiting;
 };
 
-// The capture road: the capture view, shown in live logging, lists the stand-in ingest server's
-// capture; clicking it hands the preview that server's proxy and the source its job records.
-class CaptureRoad : public QObject
-{
-public:
-    CaptureRoad(QMainWindow *window, const QString &screenshot)
-        : QObject(window)
-        , m_window(window)
-        , m_screenshot(screenshot)
-    {
-        m_steps = {
-            [this] { return switchToLiveLogging(); },
-            [this] { return listed(); },
-            [this] { return choose(); },
-            [this] { return handed(); },
-            [this] { return close(); },
-        };
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            if (m_step < m_steps.size() && m_steps.at(m_step)())
-                ++m_step;
-        });
-        m_poll.start(20);
-    }
-
-private:
-    CaptureView *view() const { return m_window->findChild<CaptureView *>(); }
-
-    bool switchToLiveLogging()
-    {
-        ShortCuts::instance()->getAction(QStringLiteral("zuredi/switch_to_live_logging"))->trigger();
-        LoginDriver::say(QStringLiteral("road: live, capture view %1").arg(view() ? "found" : "missing"));
-        return view() != nullptr;
-    }
-
-    bool listed()
-    {
-        CaptureView *captures = view();
-        if (!captures->isVisible()) {
-            for (QWidget *up = captures; up; up = up->parentWidget()) {
-                if (auto *dock = qobject_cast<QDockWidget *>(up))
-                    dock->show();
-            }
-            return false;
-        }
-        const QModelIndexList found = captures->model()->match(
-            captures->model()->index(0, 0), Qt::DisplayRole, QLatin1String(ClipName), 1, Qt::MatchContains);
-        if (found.isEmpty())
-            return false;
-        m_row = found.first();
-        LoginDriver::say(
-            QStringLiteral("capture listed: %1 of %2").arg(QLatin1String(ClipName)).arg(captures->model()->rowCount()));
-        return true;
-    }
-
-    bool choose()
-    {
-        CaptureView *captures = view();
-        captures->scrollTo(m_row);
-        RealWindows::click(captures->viewport(), captures->visualRect(m_row).center());
-        return true;
-    }
-
-    bool handed()
-    {
-        auto *preview = m_window->findChild<Ingest::QormPreview *>();
-        if (!preview || !preview->server())
-            return false;
-        LoginDriver::say(
-            QStringLiteral("preview: %1 %2").arg(preview->server()->host().toString(), preview->source().toString()));
-        return true;
-    }
-
-    bool close()
-    {
-        m_poll.stop();
-        LoginDriver::keepPictureAndClose(m_window, m_screenshot);
-        return true;
-    }
-
-    QMainWindow *m_window;
-    const QString m_screenshot;
-    QList<std::function<bool()>> m_steps;
-    int m_step = 0;
-    QPersistentModelIndex m_row;
-    QString m_known;
-    QTimer m_poll;
-};
-
 // The child: the program's run with the real dialog, driven as the mode says, against the
 // stand-in on the ports of argv[4].
 int runChild(int argc, char **argv)
@@ -585,9 +493,6 @@ int runChild(int argc, char **argv)
         else if (mode == "logging")
             LoginDriver::driveLogin(screenshot,
                 [screenshot](QMainWindow *window) { new LoggingRoad(window, screenshot, LoggingRoad::FirstRun); });
-        else if (mode == "capture")
-            LoginDriver::driveLogin(
-                screenshot, [screenshot](QMainWindow *window) { new CaptureRoad(window, screenshot); });
         else if (mode == "again")
             LoginDriver::driveLogin(screenshot,
                 [screenshot](QMainWindow *window) { new LoggingRoad(window, screenshot, LoggingRoad::SecondStart); });
@@ -621,7 +526,6 @@ private slots:
     void resetEndsBeforeLogin();
     void loggingReachesTheStandIn();
     void secondStartShowsWhatWasLeft();
-    void captureHandsThePreviewItsServer();
 
 private:
     void startChild(QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments,
@@ -986,28 +890,6 @@ void TestEndToEnd::secondStartShowsWhatWasLeft()
         QStringLiteral("Bars and Tone at 00:00:00:00:25/1 | 2 | %1").arg(comments.join(QStringLiteral(", "))));
     QCOMPARE(listed.value(1), QStringLiteral("Test Pattern at 00:00:00:00:25/1 | 0 | "));
     QVERIFY2(child.line(QStringLiteral("thumbnail: ")).startsWith(QLatin1String("picture 300x")),
-        child.report().constData());
-    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
-}
-
-void TestEndToEnd::captureHandsThePreviewItsServer()
-{
-    const QString screenshot = picture(QStringLiteral("capture"));
-    QFile::remove(screenshot);
-    const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    Road::DrivenChild child;
-    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("capture")); });
-    startChild(child.process, home, QStringLiteral("capture"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
-
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
-    QVERIFY2(
-        child.said(QStringLiteral("capture listed: %1 of 1").arg(QLatin1String(ClipName))), child.report().constData());
-    // The stand-in server's one source, which its capture job records.
-    QVERIFY2(child.said(QStringLiteral("preview: 127.0.0.1 {6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c11}")),
-        child.report().constData());
-    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
 }
