@@ -512,6 +512,8 @@ zuredi_layer_rank(zuredi_ingest_devicecontrol 350)
 zuredi_layer_gui(zuredi_ingest_devicecontrol "through the service client")
 zuredi_layer_rank(zuredi_ingest_servers 360)
 zuredi_layer_gui(zuredi_ingest_servers "through the ingest client")
+zuredi_layer_rank(zuredi_ingest_sourcebrowser 360)
+zuredi_layer_gui(zuredi_ingest_sourcebrowser "a list view of the live sources")
 
 # The capture view of live logging (subsystem 30), in the application.
 zuredi_layer_rank(zuredi_app_capture 360

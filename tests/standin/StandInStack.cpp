@@ -1,6 +1,7 @@
 #include "StandInStack.h"
 
 #include "AdminServerScript.h"
+#include "IngestServerScript.h"
 
 #include "records/assets/ClipData.h"
 #include "services/amqp/Publish.h"
@@ -52,6 +53,9 @@ TestHttp::Reply fileReply(const TestHttp::Request &request, QFile &file)
 
 const int MediaSpaceId = 1;
 const QUuid MediaSpaceUuid(QStringLiteral("{6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c01}"));
+// The ingest server's one source and the capture job that records it.
+const QUuid IngestSourceUuid(QStringLiteral("{6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c11}"));
+const QUuid IngestJobUuid(QStringLiteral("{6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c12}"));
 const QString MediaSpaceName = QStringLiteral("Demo Media");
 const int FrameRate = 25;
 // The admin server pings its clients: a client's keep-alive holds only while pings come (it gives
@@ -129,6 +133,8 @@ void StandInStack::setReplyDelay(int milliseconds)
     for (TestHttp::Server *server :
         {&m_admin.server(), &m_daemon.server(), &m_metadata.server(), &m_search, &m_files.server()})
         server->setReplyDelay(m_replyDelayMs);
+    m_ingestRpc.setReplyDelay(m_replyDelayMs);
+    m_ingest.setDelay(m_replyDelayMs);
 }
 
 bool StandInStack::setSilent(const QString &service)
@@ -172,7 +178,8 @@ bool StandInStack::listen(QString *error)
 {
     const QList<std::pair<const char *, quint16>> wanted
         = {{"admin RPC", m_wanted.adminRpc}, {"admin REST", m_wanted.adminRest}, {"daemon", m_wanted.daemon},
-            {"metadata", m_wanted.metadata}, {"search", m_wanted.search}, {"files", m_wanted.files}};
+            {"metadata", m_wanted.metadata}, {"search", m_wanted.search}, {"files", m_wanted.files},
+            {"ingest RPC", m_wanted.ingestRpc}, {"ingest REST", m_wanted.ingestRest}};
     // Every port asked for is tried before any server starts, so that the message names each
     // taken one.
     QStringList taken;
@@ -195,6 +202,8 @@ bool StandInStack::listen(QString *error)
     for (const QString &ping : {QStringLiteral("/ping"), QStringLiteral("/search/ping")})
         m_search.route("GET", ping, TestHttp::Reply::json("\"pong\""));
     m_files.server().setPort(m_wanted.files);
+    m_ingestRpc.setPort(m_wanted.ingestRpc);
+    m_ingest.tlsServer().setPort(m_wanted.ingestRest);
     const QList<std::pair<const char *, std::function<bool()>>> starts = {
         {"admin RPC", [this] { return m_rpc.start(); }},
         {"admin REST", [this] { return m_admin.start(); }},
@@ -202,6 +211,8 @@ bool StandInStack::listen(QString *error)
         {"metadata", [this] { return m_metadata.server().startTls(); }},
         {"search", [this] { return m_search.startTls(); }},
         {"files", [this] { return m_files.start(); }},
+        {"ingest RPC", [this] { return m_ingestRpc.start(); }},
+        {"ingest REST", [this] { return m_ingest.start() && m_ingest.startTls(); }},
     };
     for (const auto &[name, begin] : starts) {
         if (!begin()) {
@@ -210,7 +221,8 @@ bool StandInStack::listen(QString *error)
         }
     }
     // Where they listen, free ones included: what the admin server and the daemon give out.
-    m_ports = {m_rpc.port(), m_admin.port(), m_daemon.port(), m_metadata.port(), m_search.port(), m_files.port()};
+    m_ports = {m_rpc.port(), m_admin.port(), m_daemon.port(), m_metadata.port(), m_search.port(), m_files.port(),
+        m_ingestRpc.port(), m_ingest.tlsPort()};
 
     QFile pem(certificateFile());
     if (!pem.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -416,6 +428,30 @@ void StandInStack::registerMedia()
     m_adminScript->setServiceDetails(TestRpc::AdminServerScript::FileServer, files);
     m_adminScript->setNetworkMode(QStringLiteral("manual"));
 
+    // The ingest server: one source, recording the first clip for the demo user, as its RPC side
+    // and its REST service tell it; the admin server lists it and names the source.
+    m_ingestScript = std::make_unique<TestRpc::IngestServerScript>(m_ingestRpc);
+    m_ingestScript->setId(m_ingest.serverId());
+    m_ingestScript->addUser(DemoUser, DemoPassword);
+    const Ingest::Source source(IngestSourceUuid, QStringLiteral("sdi"), QStringLiteral("SDI 1"), 1);
+    m_ingestScript->setSources({source});
+    Ingest::JobDescription job;
+    job.jobID = IngestJobUuid;
+    job.sourceIDs = {source.moduleID()};
+    job.channel = 1;
+    job.user = DemoUser;
+    job.jobType = Ingest::JobTypeUser;
+    job.state = JobStateInProgress;
+    m_ingestScript->setCaptureJobs({job});
+    const QString captured = m_clips.isEmpty() ? QStringLiteral("capture") : m_clips.first().name;
+    m_ingest.setCaptures({m_ingest.capture(IngestJobUuid, 1, 1, captured, {source.internalName()})});
+    ServiceDetails ingest;
+    ingest.address = QHostAddress(host);
+    ingest.port = m_ports.ingestRpc;
+    m_adminScript->setServiceDetailsList(TestRpc::AdminServerScript::IngestServers, {ingest});
+    m_adminScript->setChannelInputs(
+        1, {{m_ingest.serverId(), source.pluginID(), qint32(source.sourceChannel()), QStringLiteral("Studio camera")}});
+
     m_admin.addGroup(
         QStringLiteral("loggers"), {QStringLiteral("logging"), QStringLiteral("browse")}, {QStringLiteral("zuredi")});
     m_admin.addUser(1, DemoUser, DemoPassword, {QStringLiteral("loggers")});
@@ -434,7 +470,8 @@ void StandInStack::registerMedia()
     QVariantList services;
     for (const auto &[name, port] : QList<std::pair<QString, quint16>> {{QStringLiteral("admin"), m_ports.adminRest},
              {QStringLiteral("daemon"), m_ports.daemon}, {QStringLiteral("metadata"), m_ports.metadata},
-             {QStringLiteral("search"), m_ports.search}, {QStringLiteral("files_http"), m_ports.files}}) {
+             {QStringLiteral("search"), m_ports.search}, {QStringLiteral("files_http"), m_ports.files},
+             {QStringLiteral("ingest"), m_ports.ingestRest}}) {
         const QVariantMap service = {{QStringLiteral("name"), name}, {QStringLiteral("port"), port},
             {QStringLiteral("state"), QStringLiteral("running")}, {QStringLiteral("type"), QStringLiteral("service")}};
         m_daemon.addService(service);
@@ -584,6 +621,10 @@ bool StandInStack::startInspection()
 void StandInStack::stop()
 {
     m_adminScript.reset();
+    m_ingestScript.reset();
+    m_ingestRpc.setRefusing(true);
+    m_ingest.server().stop();
+    m_ingest.tlsServer().stop();
     m_inspection.stop();
     m_search.stop();
     m_files.server().stop();

@@ -6,7 +6,9 @@
 // media space, and a private MariaDB (with the schema) and RabbitMQ (with the system-message
 // exchange) under the state folder. The database is kept there from one start to the next, with
 // the settings users store in it: made at the first start, upgraded when the schema changed. The
-// media space holds a few short clips with proxies, made with ffmpeg at the first start. A plain
+// media space holds a few short clips with proxies, made with ffmpeg at the first start. One
+// ingest server (its RPC side and REST service) records the first clip's capture from its one
+// source for the demo user; the admin server lists it. A plain
 // inspection service on a free port of 127.0.0.1 lets a test outside the process read the request
 // logs of the metadata, search and files services ("/metadata/requests", "/search/requests",
 // "/files/requests") and the metadata records of a collection ("/metadata/records/<name>"), each
@@ -22,6 +24,7 @@
 #include "TestDaemonService.h"
 #include "TestFilesService.h"
 #include "TestHttpServer.h"
+#include "TestIngestServer.h"
 #include "TestMetadataService.h"
 #include "TestRpcServer.h"
 #include "TestSearchService.h"
@@ -38,7 +41,8 @@ class Publish;
 }
 namespace TestRpc {
 class AdminServerScript;
-}
+class IngestServerScript;
+} // namespace TestRpc
 
 class StandInStack
 {
@@ -114,6 +118,9 @@ private:
 
     TestRpc::Server m_rpc;
     std::unique_ptr<TestRpc::AdminServerScript> m_adminScript;
+    TestRpc::Server m_ingestRpc;
+    std::unique_ptr<TestRpc::IngestServerScript> m_ingestScript;
+    TestIngestServer m_ingest;
     std::unique_ptr<Qorm::AMQP::Publish> m_bus;
     TestAdminService m_admin;
     TestDaemonService m_daemon;

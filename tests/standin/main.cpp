@@ -4,7 +4,8 @@
 //     qorm-standin [-state <folder>] [-free-ports | -ports <list>] [-delay <ms>] [-silent <service>]
 //
 // Plainly run, its services take the ports Zuredi expects; with -free-ports each takes one the
-// kernel picks; -ports names them as "<admin RPC>,<admin REST>,<daemon>,<metadata>,<search>,<files>"
+// kernel picks; -ports names them as "<admin RPC>,<admin REST>,<daemon>,<metadata>,<search>,<files>,
+// <ingest RPC>,<ingest REST>"
 // (0: a free one). A port asked for that is taken is named and nothing starts. It prints
 // "qorm-standin: ready" when every service answers, then the ports they listen on, the demo login,
 // the certificate file its TLS services present and the address of its read-only inspection

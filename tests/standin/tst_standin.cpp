@@ -41,7 +41,7 @@
 namespace {
 
 // The services in the order of StandInPorts::all().
-enum Service { AdminRpc, AdminRest, Daemon, Metadata, Search, Files };
+enum Service { AdminRpc, AdminRest, Daemon, Metadata, Search, Files, IngestRpc, IngestRest };
 
 // Whether a connection to the port of 127.0.0.1 is refused: nothing listens there.
 bool refused(quint16 port)
@@ -349,6 +349,8 @@ void TestStandIn::tlsServicesAnswer_data()
     QTest::newRow("search cache") << QByteArray("POST") << int(Search) << "/search/cached"
                                   << QByteArray("\"results\":3");
     QTest::newRow("search listing") << QByteArray("GET") << int(Search) << "/search" << QByteArray("Colour Wheel");
+    QTest::newRow("ingest captures") << QByteArray("GET") << int(IngestRest) << "/getCaptures"
+                                     << QByteArray("Bars and Tone");
 }
 
 void TestStandIn::tlsServicesAnswer()
@@ -373,9 +375,10 @@ void TestStandIn::serviceListGivesThePorts()
         QJsonDocument::fromJson(answer.body).toVariant().toMap().value(QStringLiteral("data")).toList())
         listed.insert(service.toMap().value(QStringLiteral("name")).toString(),
             service.toMap().value(QStringLiteral("port")).toInt());
-    const QMap<QString, int> expected = {{QStringLiteral("admin"), port(AdminRest)},
-        {QStringLiteral("daemon"), port(Daemon)}, {QStringLiteral("metadata"), port(Metadata)},
-        {QStringLiteral("search"), port(Search)}, {QStringLiteral("files_http"), port(Files)}};
+    const QMap<QString, int> expected
+        = {{QStringLiteral("admin"), port(AdminRest)}, {QStringLiteral("daemon"), port(Daemon)},
+            {QStringLiteral("metadata"), port(Metadata)}, {QStringLiteral("search"), port(Search)},
+            {QStringLiteral("files_http"), port(Files)}, {QStringLiteral("ingest"), port(IngestRest)}};
     QCOMPARE(listed, expected);
 }
 

@@ -1,18 +1,22 @@
 #include "app/preview/LiveIngestSources.h"
 
+#include "ingest/servers/Server.h"
 #include "ingest/servers/Servers.h"
 
 LiveIngestSources::~LiveIngestSources() = default;
 
 namespace {
 
-// The process's registry of ingest servers. It keeps no own server sessions yet, so no server
-// names the sources of a job and every capture is asked about over REST.
+// The process's registry of ingest servers: a server's proxy names the sources of its jobs, and
+// every capture is asked about over REST.
 class IngestRegistry : public LiveIngestSources
 {
 public:
     Ingest::Server *server(const QUuid &serverID) override { return Ingest::Servers::instance()->fromID(serverID); }
-    QList<QUuid> sourcesForJob(Ingest::Server *, const QUuid &) override { return {}; }
+    QList<QUuid> sourcesForJob(Ingest::Server *server, const QUuid &jobID) override
+    {
+        return server ? server->sourceForJob(jobID) : QList<QUuid>();
+    }
     QList<JsonServer> jsonServers() override
     {
         QList<JsonServer> servers;

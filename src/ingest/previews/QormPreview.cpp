@@ -9,6 +9,10 @@ QormPreview::QormPreview(MediaPlayerWidget *widget, QObject *parent)
 
 QormPreview::~QormPreview() = default;
 
-void QormPreview::setInputModule(Server *, const QUuid &) { }
+void QormPreview::setInputModule(Server *server, const QUuid &source)
+{
+    m_server = server;
+    m_source = server ? source : QUuid();
+}
 
 } // namespace Ingest

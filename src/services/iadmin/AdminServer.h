@@ -114,6 +114,14 @@ public slots:
     {
         callAsync<QList<ServiceDetails>>("getIngestServersDetails", 23, done);
     }
+    void getUserInputsAsync(int channel_id, const QRPC::Done<QList<iadmin::Source>> &done)
+    {
+        callAsync<QList<iadmin::Source>>("getUserInputs", 10, done, qint32(channel_id));
+    }
+    void getTovaxIngestServersDetailsAsync(const QRPC::Done<QList<ServiceDetails>> &done)
+    {
+        callAsync<QList<ServiceDetails>>("getTovaxIngestServersDetails", 30, done);
+    }
     void getNetworkModeAsync(const QRPC::Done<QString> &done) { callAsync<QString>("getNetworkMode", 27, done); }
     void getAllowRememberMeAsync(const QRPC::Done<bool> &done) { callAsync<bool>("getAllowRememberMe", 32, done); }
 

@@ -799,6 +799,24 @@ QString Server::serverNameForChannel(int channel)
     return {};
 }
 
+namespace {
+
+QList<Ingest::Source> sourcesOfInputs(const QList<iadmin::Source> &answer)
+{
+    QList<Ingest::Source> sources;
+    for (const iadmin::Source &input : answer) {
+        Ingest::Source source;
+        source.setPluginID(input.pluginId);
+        source.setSourceChannel(unsigned(input.sourceChannel));
+        source.setUserName(input.userName);
+        source.setServerID(input.serverId);
+        sources << source;
+    }
+    return sources;
+}
+
+} // namespace
+
 QList<Ingest::Source> Server::inputSources(int channel)
 {
     if (!m_d)
@@ -807,22 +825,34 @@ QList<Ingest::Source> Server::inputSources(int channel)
         return m_d->inputSources.value(channel);
     if (connected()) {
         try {
-            const QList<iadmin::Source> answer = m_d->client.getUserInputs(channel);
-            QList<Ingest::Source> sources;
-            for (const iadmin::Source &input : answer) {
-                Ingest::Source source;
-                source.setPluginID(input.pluginId);
-                source.setSourceChannel(unsigned(input.sourceChannel));
-                source.setUserName(input.userName);
-                source.setServerID(input.serverId);
-                sources << source;
-            }
-            m_d->inputSources.insert(channel, sources);
+            m_d->inputSources.insert(channel, sourcesOfInputs(m_d->client.getUserInputs(channel)));
         } catch (const QRPC::Exception &e) {
             qCWarning(lcLibrary) << "[getUserInputs] - caught exception:" << e.type() << e.reason();
         }
     }
     return m_d->inputSources.value(channel);
+}
+
+void Server::fetchInputSources(int channel, const std::function<void(const QList<Ingest::Source> &)> &done)
+{
+    if (!m_d || m_d->inputSources.contains(channel) || !connected()) {
+        const QList<Ingest::Source> kept = m_d ? m_d->inputSources.value(channel) : QList<Ingest::Source>();
+        QMetaObject::invokeMethod(
+            this, [done, kept] { done(kept); }, Qt::QueuedConnection);
+        return;
+    }
+    m_d->client.getUserInputsAsync(channel, [this, channel, done](const QRPC::Reply<QList<iadmin::Source>> &reply) {
+        if (!m_d)
+            return done({});
+        if (!m_d->inputSources.contains(channel)) {
+            try {
+                m_d->inputSources.insert(channel, sourcesOfInputs(reply.get()));
+            } catch (const QRPC::Exception &e) {
+                qCWarning(lcLibrary) << "[getUserInputs] - caught exception:" << e.type() << e.reason();
+            }
+        }
+        done(m_d->inputSources.value(channel));
+    });
 }
 
 QList<Qorm::Codec> Server::outputFormats(int channel)

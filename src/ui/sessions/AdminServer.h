@@ -159,6 +159,9 @@ public:
     QString serverNameForChannel(int channel);
     // Asked once per channel for the life of the process.
     QList<Ingest::Source> inputSources(int channel);
+    // The same without waiting: done runs from the event loop, with the kept answer when there is
+    // one, else with the server's (kept as inputSources keeps it), empty when not connected.
+    void fetchInputSources(int channel, const std::function<void(const QList<Ingest::Source> &)> &done);
     // Asked again while the answer is empty; forgotten at each disconnection.
     QList<Qorm::Codec> outputFormats(int channel);
 
@@ -188,6 +191,10 @@ public:
     // monitor knows for its address.
     QList<ServiceDetails> ingestServersDetails();
     QList<ServiceDetails> tovaxIngestServersDetails();
+    // Both lists without waiting, the ingest servers' asked first; done runs from the event loop
+    // with empty lists when the session is not connected or a call fails.
+    void fetchIngestServersDetails(
+        const std::function<void(const QList<ServiceDetails> &ingest, const QList<ServiceDetails> &tovax)> &done);
 
     // 0 unknown, 1 manual, 2 dynamic.
     int networkMode();

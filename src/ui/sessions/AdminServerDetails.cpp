@@ -565,35 +565,58 @@ ServiceDetails Server::kebProxyServerDetails() const
 
 namespace {
 
+// The command line's extra addresses, in dynamic mode the service monitor's hosts for an empty
+// list, and the server id of each address in its password field, which the consumers read.
+QList<ServiceDetails> completedIngestList(
+    QList<ServiceDetails> list, const QString &option, Qorm::Service kind, int networkMode)
+{
+    if (optionSet(option)) {
+        for (const QString &text : CommandLineParser::instance()->value(option).toStringList()) {
+            ServiceDetails details;
+            details.address = QHostAddress(text);
+            list << details;
+        }
+    }
+    if (list.isEmpty() && networkMode == 2) {
+        for (const Qorm::ServerData &host : ServiceMonitor::instance()->hosts(kind)) {
+            ServiceDetails details;
+            details.address = host.address;
+            list << details;
+        }
+    }
+    for (ServiceDetails &details : list)
+        details.password = ServiceMonitor::instance()->serverID(details.address).toString();
+    return list;
+}
+
 template<typename Call>
 QList<ServiceDetails> ingestList(Server *server, const QString &option, Qorm::Service kind, const char *tag, Call call)
 {
     QList<ServiceDetails> list;
     if (server->connected()) {
         try {
-            list = call();
-            if (optionSet(option)) {
-                for (const QString &text : CommandLineParser::instance()->value(option).toStringList()) {
-                    ServiceDetails details;
-                    details.address = QHostAddress(text);
-                    list << details;
-                }
-            }
-            if (list.isEmpty() && server->networkMode() == 2) {
-                for (const Qorm::ServerData &host : ServiceMonitor::instance()->hosts(kind)) {
-                    ServiceDetails details;
-                    details.address = host.address;
-                    list << details;
-                }
-            }
-            // The consumers read the server id from the password field.
-            for (ServiceDetails &details : list)
-                details.password = ServiceMonitor::instance()->serverID(details.address).toString();
+            list = completedIngestList(call(), option, kind, server->networkMode());
         } catch (const QRPC::Exception &e) {
             qCWarning(lcLibrary).noquote()
                 << QStringLiteral("[%1] - caught exception:").arg(QLatin1String(tag)) << e.type() << e.reason();
             list.clear();
         }
+    }
+    qCDebug(lcLibrary).noquote() << QStringLiteral("%1:").arg(QLatin1String(tag)) << list.size();
+    return list;
+}
+
+// One list from an asynchronous reply, as ingestList makes it.
+QList<ServiceDetails> ingestListFromReply(const QRPC::Reply<QList<ServiceDetails>> &reply, const QString &option,
+    Qorm::Service kind, const char *tag, int networkMode)
+{
+    QList<ServiceDetails> list;
+    try {
+        list = completedIngestList(reply.get(), option, kind, networkMode);
+    } catch (const QRPC::Exception &e) {
+        qCWarning(lcLibrary).noquote() << QStringLiteral("[%1] - caught exception:").arg(QLatin1String(tag)) << e.type()
+                                       << e.reason();
+        list.clear();
     }
     qCDebug(lcLibrary).noquote() << QStringLiteral("%1:").arg(QLatin1String(tag)) << list.size();
     return list;
@@ -615,6 +638,32 @@ QList<ServiceDetails> Server::tovaxIngestServersDetails()
         return {};
     return ingestList(this, QStringLiteral("tovax"), Qorm::TovaxService, "getTovaxIngestServersDetails",
         [this] { return m_d->client.getTovaxIngestServersDetails(); });
+}
+
+void Server::fetchIngestServersDetails(
+    const std::function<void(const QList<ServiceDetails> &ingest, const QList<ServiceDetails> &tovax)> &done)
+{
+    if (!m_d || !connected()) {
+        QMetaObject::invokeMethod(
+            this, [done] { done({}, {}); }, Qt::QueuedConnection);
+        return;
+    }
+    const quint64 epoch = m_d->connectionEpoch;
+    // The mode as last answered: asking for it here would wait on the server.
+    m_d->client.getIngestServersDetailsAsync([this, done, epoch](const QRPC::Reply<QList<ServiceDetails>> &reply) {
+        if (!m_d || m_d->connectionEpoch != epoch || !connected())
+            return done({}, {});
+        const QList<ServiceDetails> ingest = ingestListFromReply(
+            reply, QStringLiteral("ingest"), Qorm::IngestService, "getIngestServersDetails", knownNetworkMode());
+        m_d->client.getTovaxIngestServersDetailsAsync(
+            [this, done, epoch, ingest](const QRPC::Reply<QList<ServiceDetails>> &reply) {
+                if (!m_d || m_d->connectionEpoch != epoch)
+                    return done({}, {});
+                done(ingest,
+                    ingestListFromReply(reply, QStringLiteral("tovax"), Qorm::TovaxService,
+                        "getTovaxIngestServersDetails", knownNetworkMode()));
+            });
+    });
 }
 
 int Server::networkMode()

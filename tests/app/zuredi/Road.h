@@ -12,6 +12,7 @@
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/widgets/WrappingTextEdit.h"
+#include "util/settings/Settings.h"
 
 #include <QListWidget>
 #include <QMainWindow>
@@ -27,6 +28,23 @@
 
 namespace Road {
 
+// The ingest server's ports go to the settings the proxies and the REST clients read; they hold
+// once the program has opened its settings, so the login dialog's hook applies them.
+inline StandInPorts &standInIngestPorts()
+{
+    static StandInPorts ports = StandInPorts::freePorts();
+    return ports;
+}
+
+inline void applyStandInIngestPorts()
+{
+    const StandInPorts &ports = standInIngestPorts();
+    if (ports.ingestRpc == 0 || ports.ingestRest == 0)
+        return;
+    Settings::instance()->setValue(Settings::Key("ingest-qrpc-port"), ports.ingestRpc, Settings::MemoryStore);
+    Settings::instance()->setValue(Settings::Key("ingest-rest-port"), ports.ingestRest, Settings::MemoryStore);
+}
+
 // The stand-in's ports in place of the built-in ones. The program knows the services' ports only
 // as constants (only the hosts come from the admin server and the service monitor), so its test
 // hooks carry them: the admin session's RPC and daemon ports, the REST clients' ports by service
@@ -41,6 +59,7 @@ inline void useStandInPorts(const StandInPorts &ports)
     Qorm::JSONClient::setServicePortForTesting(Qorm::MetadataService, ports.metadata);
     Qorm::JSONClient::setServicePortForTesting(Qorm::SearchService, ports.search);
     Metadata::JSONClient::setFilesHttpPortForTesting(ports.files);
+    standInIngestPorts() = ports;
 }
 
 // The ports the test hands over (StandInPorts::toList()) in place of the built-in ones; false,

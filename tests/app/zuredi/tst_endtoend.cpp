@@ -598,6 +598,7 @@ int runChild(int argc, char **argv)
 
     Startup::setLoginDialog([mode, screenshot] {
         LoginDriver::say(QStringLiteral("login dialog"));
+        Road::applyStandInIngestPorts();
         qApp->installEventFilter(new SplashWatch(qApp));
         if (mode == "login")
             LoginDriver::driveLogin(screenshot);

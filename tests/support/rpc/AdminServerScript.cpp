@@ -1,5 +1,7 @@
 #include "AdminServerScript.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QHostAddress>
 
@@ -179,7 +181,23 @@ void AdminServerScript::install()
         });
     };
     perChannel(9, [](const AdminState &s, int channel) { return s.codecs.value(channel); });
-    perChannel(10, [](const AdminState &s, int channel) { return s.inputs.value(channel); });
+    // Channel -1 asks for the user's inputs of every channel, in channel order.
+    server->handle(name, 10, [state](const Call &call) {
+        qint32 channel = 0;
+        call.read(channel);
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (channel == -1) {
+            QList<int> channels = state->inputs.keys();
+            std::sort(channels.begin(), channels.end());
+            QList<iadmin::Source> all;
+            for (int each : channels)
+                all += state->inputs.value(each);
+            return Answer::ok(all);
+        }
+        if (state->channelIndex(channel) < 0)
+            return channelException(QStringLiteral("no channel %1").arg(channel));
+        return Answer::ok(state->inputs.value(channel));
+    });
     perChannel(11, [](const AdminState &s, int channel) { return s.servers.value(channel); });
     perChannel(29, [](const AdminState &s, int channel) { return s.serverNames.value(channel); });
 

@@ -71,6 +71,7 @@ public:
     void setChannels(const QList<iadmin::ChannelStatus> &channels);
     QList<iadmin::ChannelStatus> channels() const;
     void setChannelCodecs(int channel, const QList<iadmin::Codec> &codecs);
+    // getUserInputs answers channel -1 with the inputs of every channel, in channel order.
     void setChannelInputs(int channel, const QList<iadmin::Source> &inputs);
     void setChannelServer(int channel, const QUuid &server, const QString &serverName);
 

@@ -133,6 +133,8 @@ struct ObjectEntry
 struct Shared
 {
     mutable std::mutex mutex;
+    // A loopback address; set before the start.
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
     QHash<QString, ObjectEntry> objects;
     Handshake unknownObject = Handshake::CannotInstantiate;
     QList<Call> calls;
@@ -417,7 +419,12 @@ public:
     {
         if (m_listener.isListening())
             return true;
-        if (!m_listener.listen(QHostAddress(QHostAddress::LocalHost), port)) {
+        QHostAddress address;
+        {
+            std::lock_guard<std::mutex> lock(m_shared->mutex);
+            address = m_shared->address;
+        }
+        if (!m_listener.listen(address, port)) {
             m_error = m_listener.errorString();
             return false;
         }
@@ -521,6 +528,21 @@ bool Server::start()
 void Server::setPort(quint16 port)
 {
     d->wantedPort = port;
+}
+
+bool Server::setAddress(const QHostAddress &address)
+{
+    if (!address.isLoopback())
+        return false;
+    std::lock_guard<std::mutex> lock(d->shared.mutex);
+    d->shared.address = address;
+    return true;
+}
+
+QString Server::host() const
+{
+    std::lock_guard<std::mutex> lock(d->shared.mutex);
+    return d->shared.address.toString();
 }
 
 void Server::stop()

@@ -41,6 +41,7 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -188,7 +189,10 @@ public:
     void setPort(quint16 port);
     void stop();
     QString errorString() const;
-    QString host() const { return QStringLiteral("127.0.0.1"); }
+    // Another loopback address to listen on (127.0.0.2 beside a stand-in on 127.0.0.1), before
+    // the start; false, changing nothing, for any other address.
+    bool setAddress(const QHostAddress &address);
+    QString host() const;
     quint16 port() const;
 
     void addObject(const QString &name, Handshake handshake = Handshake::Ready);
