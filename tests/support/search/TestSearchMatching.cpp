@@ -14,13 +14,14 @@ namespace {
 enum class Kind { Text, FileName, Folder, Number, Date, Uuid, NotOnClips };
 
 // Where a field's values sit: under "key" of any map reached through "parent" (lists walked
-// through), or of the hit itself when parent is empty.
+// through), or of the hit itself when parent is empty; only on hits holding "item" when given.
 struct FieldRow
 {
     const char *field;
     Kind kind;
     const char *parent;
     const char *key;
+    const char *item = nullptr;
 };
 
 const FieldRow fieldRows[] = {
@@ -43,8 +44,8 @@ const FieldRow fieldRows[] = {
     {"CREATED_TIME", Kind::Date, "file", "created"},
     {"MODIFIED_TIME", Kind::Date, "file", "modified"},
     {"CAPTURED_TIME", Kind::Date, "metadata", "captured"},
-    // Clip hits hold no sequences and no log entries: these fields have no value on them.
-    {"SEQUENCE_NAME", Kind::NotOnClips, nullptr, nullptr},
+    {"SEQUENCE_NAME", Kind::Text, "data", "name", "sequence_id"},
+    // Hits hold no sequence entries and no log entries: these fields have no value on them.
     {"SEQUENCE_ENTRY_NAME", Kind::NotOnClips, nullptr, nullptr},
     {"SEQUENCE_ENTRY_COMMENTS", Kind::NotOnClips, nullptr, nullptr},
     {"LOG_COMMENT", Kind::NotOnClips, nullptr, nullptr},
@@ -89,7 +90,7 @@ void collect(const QVariant &node, const QString &parent, const FieldRow &row, Q
 QVariantList valuesOf(const FieldRow &row, const QVariantMap &hit)
 {
     QVariantList values;
-    if (row.kind == Kind::NotOnClips)
+    if (row.kind == Kind::NotOnClips || (row.item && !hit.contains(QLatin1String(row.item))))
         return values;
     if (*row.parent == '\0') {
         appendValue(hit.value(QLatin1String(row.key)), values);

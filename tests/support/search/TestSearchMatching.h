@@ -5,8 +5,8 @@
 // ("MATCH_ANY") of its filters and children hold, and a node without either narrows nothing.
 // A filter holds when one of the hit's values of its field meets the match, texts compared
 // without regard to case; a field the hit has no value of meets only "DOES_NOT_CONTAIN" and
-// "IS_NOT_EQUAL_TO". Field values are read from clip hits as the service writes them (the clip
-// record under "data", "media_space_id" beside it). Fields, match kinds and search values the
+// "IS_NOT_EQUAL_TO". Field values are read from hits as the service writes them (the clip or
+// sequence record under "data", "media_space_id" beside it). Fields, match kinds and search values the
 // stand-in cannot judge from those records are refused rather than matched.
 
 #include <QString>

@@ -23,15 +23,22 @@ TestHttp::Reply valueReply(const TestHttp::Request &request, const QVariant &val
     return TestHttp::Reply::json(JSON::VariantToJSON(value));
 }
 
+// An empty body (a cached search named by the text after "/cached") has no conditions.
 QVariant bodyTree(const QByteArray &body)
 {
+    if (body.isEmpty())
+        return QVariantMap();
     return QJsonDocument::fromJson(body).toVariant();
 }
 
 // The hits the tree finds, or the reason the service refuses it. A tree that cannot be judged
 // is refused even when there is no hit to judge.
-QVariantList found(const QVariant &tree, const QVariantList &hits, QString *refusal)
+QVariantList found(const QVariant &tree, const QVariantList &hits, bool everyHit, QString *refusal)
 {
+    if (everyHit) {
+        refusal->clear();
+        return hits;
+    }
     *refusal = judge(tree, {}).refusal;
     QVariantList result;
     if (!refusal->isEmpty())
@@ -126,7 +133,7 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
         if (m_faults.directStatus)
             return TestHttp::Reply::text(m_faults.directStatus, "search failed");
         QString refusal;
-        const QVariantList hits = found(tree, m_hits, &refusal);
+        const QVariantList hits = found(tree, m_hits, m_faults.everyHit, &refusal);
         if (!refusal.isEmpty())
             return refusalReply(refusal);
         TestHttp::Reply reply = valueReply(request, hits);
@@ -142,7 +149,7 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
         if (m_faults.createStatus)
             return TestHttp::Reply::text(m_faults.createStatus, "search failed");
         QString refusal;
-        const QVariantList hits = found(tree, m_hits, &refusal);
+        const QVariantList hits = found(tree, m_hits, m_faults.everyHit, &refusal);
         if (!refusal.isEmpty())
             return refusalReply(refusal);
         QVariantMap reply {{QStringLiteral("results"), hits.size()}};

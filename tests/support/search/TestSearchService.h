@@ -43,6 +43,9 @@ public:
         int failPage = 0; // only the nth page request from now (from 1) answers pageStatus
         bool omitStart = false; // page replies leave "start" out
         bool ignoreStart = false; // every page starts at the first hit, whatever was asked
+        // A faulty service that answers every hit, whatever the search: for replies that no
+        // search of the hits would get (hits of the wrong kind, empty ones).
+        bool everyHit = false;
     };
 
     // Routes the search resources on the server; call before start().
