@@ -7,6 +7,7 @@
 
 #include "interchange/searchdescription/SearchBuilders.h"
 #include "interchange/searchdescription/SearchDescription.h"
+#include "records/metadata/CustomMetaDataConfigurationData.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -58,7 +59,7 @@ QVariant tree(const Description &description)
 
 QVariant quick(const QString &text)
 {
-    return tree(buildQuickSearch(text, {}));
+    return tree(buildQuickSearch(text, Qorm::CustomMetaDataConfigurationData()));
 }
 
 QVariant filtered(const QList<Filter> &filters, Rule rule = MATCH_ALL)
@@ -181,10 +182,11 @@ void TestStandInSearch::hitsFound_data()
     QTest::newRow("filters and children together") << filtersAndChildren.toJSON(0) << QList<int> {2};
 
     // Media spaces, as the search client narrows a search to one.
-    QTest::newRow("space by name") << tree(inSpace(buildQuickSearch("bars", {}), QStringLiteral("News")))
-                                   << QList<int> {1, 3};
+    QTest::newRow("space by name") << tree(inSpace(buildQuickSearch("bars", Qorm::CustomMetaDataConfigurationData()),
+        QStringLiteral("News"))) << QList<int> {1, 3};
     QTest::newRow("space by name, other space")
-        << tree(inSpace(buildQuickSearch("bars", {}), QStringLiteral("Sport"))) << QList<int> {};
+        << tree(inSpace(buildQuickSearch("bars", Qorm::CustomMetaDataConfigurationData()), QStringLiteral("Sport")))
+        << QList<int> {};
     QTest::newRow("space by one id") << tree(inSpace(Description(), QVariant::fromValue(QList<int> {2})))
                                      << QList<int> {2};
     QTest::newRow("space by ids") << tree(inSpace(Description(), QVariant::fromValue(QList<int> {1, 2})))
