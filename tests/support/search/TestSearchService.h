@@ -2,13 +2,15 @@
 
 // A stand-in of the search service's search resources, routed on a TestHttp::Server under
 // "/search" (127.0.0.1 only): a direct search (GET with the search tree as body) answers the
-// hits the tree finds (TestSearch::judge), and a tree it cannot judge gets status 400; a GET of "/search?" and query
-// items answers the hits whose values equal every item's (key "clip_id", value "7"); "GET /search/fields" answers the
-// fields set, those marked "hidden" only with "include_hidden_fields=true"; "POST /search/cached" (also followed by
-// further text) keeps a cached search of the hits its tree finds under a new cache id and answers its total;
-// "GET /search/cached/<id>" answers a page ("start", "max_results"); "DELETE" forgets it. Hits
-// are result maps as the service writes them ("clip_id", "data" ...). It remembers the search
-// trees it was sent and which cached searches live, and has switches for failures.
+// hits the tree finds (TestSearch::judge), and a tree it cannot judge gets status 400; a GET of
+// "/search?" and query items answers the hits whose values equal every item's (key "clip_id",
+// value "7"); "GET /search/fields" answers the fields set, those marked "hidden" only with
+// "include_hidden_fields=true"; "POST /search/cached" (also followed by further text, with an
+// empty body then) keeps a cached search of the hits its tree finds under a new cache id and
+// answers its total; "GET /search/cached/<id>" answers a page ("start", "max_results");
+// "DELETE" forgets it. Hits are result maps as the service writes them ("clip_id", "data" ...).
+// It remembers the search trees it was sent and which cached searches live, and has switches
+// for failures.
 //
 //     TestHttp::Server server;
 //     TestSearch::Service search;
