@@ -215,35 +215,6 @@ private:
 
     bool chooseClip(const QString &name) { return chooseListedClip(m_window, name, m_listed); }
 
-    bool typeUnknownWord()
-    {
-        connect(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchCompleted, this,
-            [this](const Search::Description &description, int results) {
-                if (QJsonDocument::fromVariant(description.search.toJSON(0)).toJson().contains(UnknownWord))
-                    m_unknownResults = results;
-            });
-        RealWindows::type(m_window, QLatin1String(UnknownWord));
-        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
-        return true;
-    }
-
-    // Once the search for the word is done and the list shows as many rows as it found.
-    bool nothingListed()
-    {
-        if (m_unknownResults < 0)
-            return false;
-        auto *view = m_window->findChild<QListView *>(QStringLiteral("assetView"));
-        if (view->model()->rowCount() != m_unknownResults)
-            return false;
-        QStringList names;
-        for (int row = 0; row < view->model()->rowCount(); ++row)
-            names << view->model()->index(row, 0).data().toString().section(QLatin1Char('\n'), 0, 0);
-        LoginDriver::say(QStringLiteral("unknown word: %1 results, listed: %2")
-                             .arg(m_unknownResults)
-                             .arg(names.join(QStringLiteral(", "))));
-        return true;
-    }
-
     bool clipShown()
     {
         Logging::Preview *preview = m_zuredi->preview();
