@@ -517,7 +517,8 @@ void StandInStack::registerMedia()
         return fileReply(request, file);
     });
 
-    // The search service finds the media space's clips, whatever is asked.
+    // The search service's hits: the media space's clips, of which each search finds those its
+    // conditions hold for.
     QVariantList hits;
     for (const QVariant &record : qAsConst(m_clipRecords)) {
         QVariantMap hit = TestSearch::clipHit(record.toMap().value(QStringLiteral("clip_id")).toInt(), record.toMap());

@@ -1,7 +1,7 @@
 #include "ui/searchpage/SearchPage.h"
 
 #include "LibraryLogging.h"
-#include "ingest/storage/MediaSpaceStore.h"
+#include "ingest/storage/StorageServer.h"
 #include "interchange/searchdescription/SearchBuilders.h"
 #include "interchange/searchdescription/SearchDescription.h"
 #include "model/undo/QormSignals.h"
@@ -356,7 +356,7 @@ void SearchPage::SearchPagePrivate::onTemplateChanged()
 void SearchPage::SearchPagePrivate::onMediaSpacesChanged()
 {
     QStringList names;
-    for (const auto &space : Storage::MediaSpaceStore::instance()->mediaSpaces())
+    for (const auto &space : Storage::Server::instance()->mediaSpaces())
         names << space.name();
     if (names == mediaSpaces)
         return;
@@ -427,13 +427,14 @@ SearchPage::SearchPage(QWidget *parent, Qt::WindowFlags flags)
     today->setContext(Qt::WidgetWithChildrenShortcut);
     today->setAutoRepeat(false);
     connect(today, &QShortcut::activated, d, &SearchPagePrivate::onAutoname);
-    checked_connect(
-        Storage::MediaSpaceStore::instance(), SIGNAL(mediaSpacesChanged()), d, SLOT(onMediaSpacesChanged()));
+    checked_connect(Storage::Server::instance(), SIGNAL(mediaSpacesChanged()), d, SLOT(onMediaSpacesChanged()));
     checked_connect(QormSignals::instance(), SIGNAL(signalTemplateChanged(int)), d, SLOT(onTemplateChanged()));
     checked_connect(Search::ResultsNotifier::instance(), SIGNAL(searchCompleted(Search::Description, int)), d,
         SLOT(onSearchCompleted(Search::Description, int)));
     d->ui.quick_search_text->installEventFilter(d);
     d->onTemplateChanged();
+    // Whatever the cache holds now; the first call queues the fetch whose list follows.
+    d->onMediaSpacesChanged();
 
     if (SplashScreen *splash = SplashScreen::instance(); splash && splash->isVisible())
         splash->setMessage(tr("Initializing Search..."));

@@ -33,6 +33,7 @@
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/JSONClient.h"
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
+#include "ui/search/ResultsNotifier.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/style/SplashScreen.h"
@@ -90,6 +91,8 @@ public:
 const char SpaceName[] = "Demo Media";
 const char ClipName[] = "Bars and Tone";
 const char SecondClipName[] = "Test Pattern";
+// Held by no field of any sample clip.
+const char UnknownWord[] = "Zanzibar";
 const char LoggedText[] = "Presenter walks in";
 // The layout the second start is to show: the one the first run left.
 const char LayoutVariable[] = "ZUREDI_ENDTOEND_LAYOUT";
@@ -481,7 +484,8 @@ private:
 };
 
 // The search road in the child's main window: the search tab, a quick search typed and run with
-// Return, its hits in the asset list, and a hit chosen into the preview.
+// Return, its hits in the asset list, a hit chosen into the preview, and a quick search for a
+// word no clip has, which lists nothing.
 class SearchRoad : public QObject
 {
 public:
@@ -498,6 +502,9 @@ public:
             [this] { return resultsListed(); },
             [this] { return chooseListedClip(m_window, QLatin1String(ClipName), m_listed); },
             [this] { return clipShown(); },
+            [this] { return focusQuickSearch(); },
+            [this] { return typeUnknownWord(); },
+            [this] { return nothingListed(); },
             [this] {
                 m_poll.stop();
                 LoginDriver::keepPictureAndClose(m_window, m_screenshot);
@@ -566,6 +573,35 @@ private:
         return true;
     }
 
+    bool typeUnknownWord()
+    {
+        connect(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchCompleted, this,
+            [this](const Search::Description &description, int results) {
+                if (QJsonDocument::fromVariant(description.search.toJSON(0)).toJson().contains(UnknownWord))
+                    m_unknownResults = results;
+            });
+        RealWindows::type(m_window, QLatin1String(UnknownWord));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        return true;
+    }
+
+    // Once the search for the word is done and the list shows as many rows as it found.
+    bool nothingListed()
+    {
+        if (m_unknownResults < 0)
+            return false;
+        auto *view = m_window->findChild<QListView *>(QStringLiteral("assetView"));
+        if (view->model()->rowCount() != m_unknownResults)
+            return false;
+        QStringList names;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            names << view->model()->index(row, 0).data().toString().section(QLatin1Char('\n'), 0, 0);
+        LoginDriver::say(QStringLiteral("unknown word: %1 results, listed: %2")
+                             .arg(m_unknownResults)
+                             .arg(names.join(QStringLiteral(", "))));
+        return true;
+    }
+
     bool clipShown()
     {
         Logging::Preview *preview = m_zuredi->preview();
@@ -583,6 +619,8 @@ private:
     int m_step = 0;
     QPair<int, int> m_listed {-1, -1};
     QTimer m_poll;
+    // The count the search for the unknown word completed with (-1 until it did).
+    int m_unknownResults = -1;
 };
 
 // The child: the program's run with the real dialog, driven as the mode says, against the
@@ -1030,8 +1068,12 @@ void TestEndToEnd::quickSearchReachesThePreview()
     QCOMPARE(child.line(QStringLiteral("tab: ")), QStringLiteral("Search"));
     QCOMPARE(child.line(QStringLiteral("typed: ")), QStringLiteral("Bars"));
     QVERIFY2(child.line(QStringLiteral("results: ")).contains(QLatin1String(ClipName)), child.report().constData());
+    // A clip none of whose fields holds the word is not among the hits.
+    QVERIFY2(
+        !child.line(QStringLiteral("results: ")).contains(QLatin1String(SecondClipName)), child.report().constData());
     QCOMPARE(child.line(QStringLiteral("clip: ")), QLatin1String(ClipName));
     QCOMPARE(child.line(QStringLiteral("preview: ")), QLatin1String(ClipName));
+    QCOMPARE(child.line(QStringLiteral("unknown word: ")), QStringLiteral("0 results, listed: "));
 
     // The search service was asked for the typed word.
     QStringList asked;

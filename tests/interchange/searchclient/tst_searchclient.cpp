@@ -6,6 +6,7 @@
 #include "records/assets/ClipData.h"
 #include "records/assets/FileLocationData.h"
 #include "records/assets/ImageEssenceData.h"
+#include "records/assets/VideoEssenceData.h"
 #include "records/projects/SequenceData.h"
 #include "records/users/UserAndGroupData.h"
 #include "util/json/JSON.h"
@@ -39,25 +40,50 @@ Search::Description clipNameSearch(const QString &name)
     return description;
 }
 
-QVariantMap clipRecord(int clipID)
+// The media space the walks' clips are on.
+const QUuid walkedSpace("{0e5c2d1a-6b7f-4a38-9c21-5d4e3f2a1b09}");
+
+// A clip, named when a name is given, with a file on the media space when one is given: the
+// service finds clips by these.
+QVariantMap clipRecord(int clipID, const QString &name = QString(), const QUuid &mediaSpace = QUuid())
 {
     Qorm::ClipData clip;
     clip.setClipID(clipID);
+    if (!name.isEmpty())
+        clip.metaData().setClipName(name);
+    if (!mediaSpace.isNull()) {
+        Qorm::FileData file;
+        file.setFileID(clipID);
+        Qorm::FileLocationData location(file);
+        location.addMediaSpaceLocation(Qorm::LocationData(clipID, 1, QStringLiteral("News"), mediaSpace, QString(),
+            QStringLiteral("clip-%1.mov").arg(clipID), false, QDateTime(), QVariant()));
+        Qorm::VideoEssenceData video;
+        video.setEssenceID(clipID);
+        video.setClipID(clipID);
+        video.setFileLocationData(location);
+        clip.setVideoEssence({video});
+    }
     return clip.toJSON(0).toMap();
 }
 
-QVariantList clipHits(int count)
+QVariantMap namedHit(int clipID, const QString &name)
+{
+    return TestSearch::clipHit(clipID, clipRecord(clipID, name));
+}
+
+QVariantList clipHits(int count, const QUuid &mediaSpace = walkedSpace)
 {
     QVariantList hits;
     for (int i = 1; i <= count; ++i)
-        hits.append(TestSearch::clipHit(i, clipRecord(i)));
+        hits.append(TestSearch::clipHit(i, clipRecord(i, QString(), mediaSpace)));
     return hits;
 }
 
-QVariantMap sequenceHit(int sequenceID)
+QVariantMap sequenceHit(int sequenceID, const QString &name = QStringLiteral("Cut 2"))
 {
     Qorm::SequenceData sequence;
     sequence.setSequenceID(sequenceID);
+    sequence.setName(name);
     sequence.assetData().setUuid(QUuid::createUuid());
     return {{QStringLiteral("sequence_id"), sequenceID}, {QStringLiteral("data"), sequence.toJSON(0)}};
 }
@@ -231,7 +257,8 @@ void TestSearchClient::directSearch_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QList<int>>("clipIDs");
 
-    const QVariantList hits {TestSearch::clipHit(4), QVariantMap {{QStringLiteral("image_id"), 9}}, QVariantMap()};
+    const QVariantList hits {
+        namedHit(4, QStringLiteral("A001")), QVariantMap {{QStringLiteral("image_id"), 9}}, QVariantMap()};
     QTest::newRow("JSON: every element, valid or not") << false << hits << 0 << QList<int> {4, -1, -1};
     QTest::newRow("data stream") << true << hits << 0 << QList<int> {4, -1, -1};
     QTest::newRow("none found") << false << QVariantList() << 0 << QList<int>();
@@ -249,6 +276,8 @@ void TestSearchClient::directSearch()
     m_search.setHits(hits);
     TestSearch::Service::Faults faults;
     faults.directStatus = status;
+    // The hits that are no clip come from a faulty service: no search would find them.
+    faults.everyHit = true;
     m_search.setFaults(faults);
     const Search::Description description = clipNameSearch(QStringLiteral("A001"));
     const auto client = searchClient(dataStream);
@@ -375,7 +404,8 @@ void TestSearchClient::pageReplies()
     QFETCH(bool, failed);
     QFETCH(QList<int>, clipIDs);
 
-    m_search.setHits({TestSearch::clipHit(7), TestSearch::clipHit(8), TestSearch::clipHit(9)});
+    m_search.setHits({namedHit(7, QStringLiteral("A")), namedHit(8, QStringLiteral("A")),
+        namedHit(9, QStringLiteral("A")), namedHit(10, QStringLiteral("B"))});
     const auto client = searchClient(dataStream);
     const Search::ResultFromCache created = client->createSearch(clipNameSearch(QStringLiteral("A")));
     QVERIFY(!created.cacheID.isNull());
@@ -406,7 +436,7 @@ void TestSearchClient::pageReplies()
 
 void TestSearchClient::deleteSearch()
 {
-    m_search.setHits({TestSearch::clipHit(1)});
+    m_search.setHits({namedHit(1, QStringLiteral("B"))});
     const auto client = searchClient(false);
     m_searchServer.clearRequests();
     QVERIFY(!client->deleteSearch(Search::ResultFromCache()));
@@ -679,7 +709,7 @@ void TestSearchClient::mediaSpaceAssets()
     m_search.setFaults(faults);
     m_search.clearTrees();
     m_searchServer.clearRequests();
-    const QUuid mediaSpace = QUuid::createUuid();
+    const QUuid mediaSpace = walkedSpace;
     const auto client = searchClient(true);
     QList<Qorm::AssetData> assets;
     const int count = client->getMediaSpaceAssets(mediaSpace, assets);
@@ -709,6 +739,10 @@ void TestSearchClient::mediaSpaceAssetRecords()
     m_search.setHits({QVariantMap {{"clip_id", 21}, {"image_id", 31}, {"data", clipAndImage}},
         QVariantMap {{"image_id", 32}, {"data", image.toJSON(0)}},
         QVariantMap {{"file_id", 41}, {"data", location.toJSON(0)}}, QVariantMap(), QVariantMap {{"clip_id", 22}}});
+    // Records of every kind and none: only a faulty service answers these to one search.
+    TestSearch::Service::Faults faults;
+    faults.everyHit = true;
+    m_search.setFaults(faults);
     const auto client = searchClient(false);
     QList<Qorm::AssetData> assets {Qorm::AssetData()};
     QCOMPARE(client->getMediaSpaceAssets(QUuid::createUuid(), assets), 4);
@@ -724,6 +758,7 @@ void TestSearchClient::mediaSpaceAssetRecords()
     QCOMPARE(client->getMediaSpaceAssets(QUuid::createUuid(), assets), 4);
     QCOMPARE(client->getMediaSpaceClips(QUuid::createUuid(), clips), 2);
     QCOMPARE(walkTargets(m_searchServer.requests()), QStringList() << walk({}, false) << walk({}, false));
+    m_search.setFaults({});
 }
 
 void TestSearchClient::mediaSpaceClips_data()
@@ -750,7 +785,7 @@ void TestSearchClient::mediaSpaceClips()
     m_searchServer.clearRequests();
     const auto client = searchClient(true);
     QList<Qorm::ClipData> clips;
-    const int count = client->getMediaSpaceClips(QUuid::createUuid(), clips);
+    const int count = client->getMediaSpaceClips(walkedSpace, clips);
     m_search.setFaults({});
 
     QCOMPARE(count, records);
@@ -773,8 +808,7 @@ void TestSearchClient::abandonedClipWalk()
     m_searchServer.clearRequests();
     const auto client = searchClient(false);
     QList<Qorm::ClipData> clips;
-    const Search::ResultFromCache first
-        = client->getMediaSpaceClips(Search::ResultFromCache(), QUuid::createUuid(), clips);
+    const Search::ResultFromCache first = client->getMediaSpaceClips(Search::ResultFromCache(), walkedSpace, clips);
     QCOMPARE(clips.size(), 50);
     QCOMPARE(first.start, 50);
     QCOMPARE(first.total, 120);
@@ -794,23 +828,31 @@ void TestSearchClient::abandonedClipWalk()
 void TestSearchClient::findSequence_data()
 {
     QTest::addColumn<QVariantList>("hits");
+    // Hits that are no sequence come only from a faulty service that answers every hit.
+    QTest::addColumn<bool>("everyHit");
     QTest::addColumn<int>("pageStatus");
     QTest::addColumn<int>("sequenceID");
     QTest::addColumn<QStringList>("requests");
 
     const QStringList fetched = walk({{0, 1}}, true);
     QTest::newRow("three sequences: the first")
-        << QVariantList {sequenceHit(11), sequenceHit(12), sequenceHit(13)} << 0 << 11 << fetched;
-    QTest::newRow("one") << QVariantList {sequenceHit(12)} << 0 << 12 << fetched;
-    QTest::newRow("none: no page") << QVariantList() << 0 << -1 << walk({}, false);
-    QTest::newRow("a failed page still deletes") << QVariantList {sequenceHit(12)} << 500 << -1 << fetched;
-    QTest::newRow("the page's hit is no hit") << QVariantList {QVariantMap(), sequenceHit(12)} << 0 << -1 << fetched;
-    QTest::newRow("a hit on a clip") << QVariantList {TestSearch::clipHit(3, clipRecord(3))} << 0 << -1 << fetched;
+        << QVariantList {sequenceHit(10, QStringLiteral("Cut 3")), sequenceHit(11), sequenceHit(12), sequenceHit(13)}
+        << false << 0 << 11 << fetched;
+    QTest::newRow("one") << QVariantList {sequenceHit(12)} << false << 0 << 12 << fetched;
+    QTest::newRow("none: no page") << QVariantList() << false << 0 << -1 << walk({}, false);
+    QTest::newRow("none of that name: no page")
+        << QVariantList {sequenceHit(12, QStringLiteral("Cut 20"))} << false << 0 << -1 << walk({}, false);
+    QTest::newRow("a failed page still deletes") << QVariantList {sequenceHit(12)} << false << 500 << -1 << fetched;
+    QTest::newRow("the page's hit is no hit")
+        << QVariantList {QVariantMap(), sequenceHit(12)} << true << 0 << -1 << fetched;
+    QTest::newRow("a hit on a clip") << QVariantList {TestSearch::clipHit(3, clipRecord(3))} << true << 0 << -1
+                                     << fetched;
 }
 
 void TestSearchClient::findSequence()
 {
     QFETCH(QVariantList, hits);
+    QFETCH(bool, everyHit);
     QFETCH(int, pageStatus);
     QFETCH(int, sequenceID);
     QFETCH(QStringList, requests);
@@ -818,6 +860,7 @@ void TestSearchClient::findSequence()
     m_search.setHits(hits);
     TestSearch::Service::Faults faults;
     faults.pageStatus = pageStatus;
+    faults.everyHit = everyHit;
     m_search.setFaults(faults);
     m_search.clearTrees();
     m_searchServer.clearRequests();

@@ -1,4 +1,5 @@
 #include "TestSearchService.h"
+#include "TestSearchMatching.h"
 
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
@@ -22,9 +23,36 @@ TestHttp::Reply valueReply(const TestHttp::Request &request, const QVariant &val
     return TestHttp::Reply::json(JSON::VariantToJSON(value));
 }
 
+// An empty body (a cached search named by the text after "/cached") has no conditions.
 QVariant bodyTree(const QByteArray &body)
 {
+    if (body.isEmpty())
+        return QVariantMap();
     return QJsonDocument::fromJson(body).toVariant();
+}
+
+// The hits the tree finds, or the reason the service refuses it. A tree that cannot be judged
+// is refused even when there is no hit to judge.
+QVariantList found(const QVariant &tree, const QVariantList &hits, bool everyHit, QString *refusal)
+{
+    if (everyHit) {
+        refusal->clear();
+        return hits;
+    }
+    *refusal = judge(tree, {}).refusal;
+    QVariantList result;
+    if (!refusal->isEmpty())
+        return result;
+    for (const QVariant &hit : hits) {
+        if (judge(tree, hit.toMap()).matches)
+            result.append(hit);
+    }
+    return result;
+}
+
+TestHttp::Reply refusalReply(const QString &refusal)
+{
+    return TestHttp::Reply::text(400, "search not supported: " + refusal.toUtf8());
 }
 
 } // namespace
@@ -100,10 +128,15 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
     if (request.method == "GET" && request.path == prefix + QStringLiteral("/fields"))
         return fields(request);
     if (request.method == "GET" && direct) {
-        m_trees.append(bodyTree(request.body));
+        const QVariant tree = bodyTree(request.body);
+        m_trees.append(tree);
         if (m_faults.directStatus)
             return TestHttp::Reply::text(m_faults.directStatus, "search failed");
-        TestHttp::Reply reply = valueReply(request, m_hits);
+        QString refusal;
+        const QVariantList hits = found(tree, m_hits, m_faults.everyHit, &refusal);
+        if (!refusal.isEmpty())
+            return refusalReply(refusal);
+        TestHttp::Reply reply = valueReply(request, hits);
         reply.withDelay(m_faults.directDelayMs);
         return reply;
     }
@@ -111,13 +144,19 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
     const bool creation
         = request.path.startsWith(prefix + QStringLiteral("/cached")) && !request.path.startsWith(cachedPrefix);
     if (request.method == "POST" && creation) {
-        m_trees.append(bodyTree(request.body));
+        const QVariant tree = bodyTree(request.body);
+        m_trees.append(tree);
         if (m_faults.createStatus)
             return TestHttp::Reply::text(m_faults.createStatus, "search failed");
-        QVariantMap reply {{QStringLiteral("results"), m_hits.size()}};
-        if (!m_hits.isEmpty()) {
+        QString refusal;
+        const QVariantList hits = found(tree, m_hits, m_faults.everyHit, &refusal);
+        if (!refusal.isEmpty())
+            return refusalReply(refusal);
+        QVariantMap reply {{QStringLiteral("results"), hits.size()}};
+        if (!hits.isEmpty()) {
             const QUuid cache = QUuid::createUuid();
             m_live.append(cache);
+            m_cached.insert(cache, hits);
             ++m_created;
             reply.insert(QStringLiteral("cache_id"), cache.toString(QUuid::WithoutBraces));
         }
@@ -130,6 +169,7 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
         return TestHttp::Reply::text(404, "no such cached search");
     if (request.method == "DELETE") {
         m_live.removeAll(cache);
+        m_cached.remove(cache);
         ++m_deleted;
         return valueReply(request, true);
     }
@@ -149,10 +189,11 @@ TestHttp::Reply Service::page(const TestHttp::Request &request, const QUuid &cac
     const QUrlQuery query = request.queryItems();
     const int start = m_faults.ignoreStart ? 0 : qMax(0, query.queryItemValue(QStringLiteral("start")).toInt());
     const int asked = query.queryItemValue(QStringLiteral("max_results")).toInt();
-    const QVariantList results = m_hits.mid(start, asked > 0 ? asked : -1);
+    const QVariantList hits = m_cached.value(cache);
+    const QVariantList results = hits.mid(start, asked > 0 ? asked : -1);
     QVariantMap reply {{QStringLiteral("cache_id"), cache.toString(QUuid::WithoutBraces)},
         {QStringLiteral("results"), results}, {QStringLiteral("range"), results.size()},
-        {QStringLiteral("total"), m_hits.size()}, {QStringLiteral("complete"), true}};
+        {QStringLiteral("total"), hits.size()}, {QStringLiteral("complete"), true}};
     if (!m_faults.omitStart)
         reply.insert(QStringLiteral("start"), start);
     return valueReply(request, reply);

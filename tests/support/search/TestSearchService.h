@@ -1,14 +1,16 @@
 #pragma once
 
 // A stand-in of the search service's search resources, routed on a TestHttp::Server under
-// "/search" (127.0.0.1 only): a direct search (GET with the search tree as body) answers every
-// hit; a GET of "/search?" and query items answers the hits whose values equal every item's
-// (key "clip_id", value "7"); "GET /search/fields" answers the fields set, those marked
-// "hidden" only with "include_hidden_fields=true"; "POST /search/cached" (also followed by
-// further text) keeps a cached search of every hit under a new cache id and answers its total;
-// "GET /search/cached/<id>" answers a page ("start", "max_results"); "DELETE" forgets it. Hits
-// are result maps as the service writes them ("clip_id", "data" ...). It remembers the search
-// trees it was sent and which cached searches live, and has switches for failures.
+// "/search" (127.0.0.1 only): a direct search (GET with the search tree as body) answers the
+// hits the tree finds (TestSearch::judge), and a tree it cannot judge gets status 400; a GET of
+// "/search?" and query items answers the hits whose values equal every item's (key "clip_id",
+// value "7"); "GET /search/fields" answers the fields set, those marked "hidden" only with
+// "include_hidden_fields=true"; "POST /search/cached" (also followed by further text, with an
+// empty body then) keeps a cached search of the hits its tree finds under a new cache id and
+// answers its total; "GET /search/cached/<id>" answers a page ("start", "max_results");
+// "DELETE" forgets it. Hits are result maps as the service writes them ("clip_id", "data" ...).
+// It remembers the search trees it was sent and which cached searches live, and has switches
+// for failures.
 //
 //     TestHttp::Server server;
 //     TestSearch::Service search;
@@ -18,6 +20,7 @@
 
 #include "TestHttpServer.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QUuid>
@@ -42,6 +45,9 @@ public:
         int failPage = 0; // only the nth page request from now (from 1) answers pageStatus
         bool omitStart = false; // page replies leave "start" out
         bool ignoreStart = false; // every page starts at the first hit, whatever was asked
+        // A faulty service that answers every hit, whatever the search: for replies that no
+        // search of the hits would get (hits of the wrong kind, empty ones).
+        bool everyHit = false;
     };
 
     // Routes the search resources on the server; call before start().
@@ -75,6 +81,8 @@ private:
     int m_pages = 0;
     QVariantList m_trees;
     QList<QUuid> m_live;
+    // The hits each live cached search found when it was made.
+    QHash<QUuid, QVariantList> m_cached;
     int m_created = 0;
     int m_deleted = 0;
 };

@@ -16,10 +16,14 @@
 
 namespace {
 
+// A search told apart by its text, which every hit meets (any clip id): these tests follow the
+// searches the thread sends, not what they find.
 Search::Description named(const QString &text)
 {
     Search::Description description(text);
+    description.search.rule = Search::MATCH_ANY;
     description.search.filters.append(Search::Filter(Search::CLIPNAME, Search::CONTAINS, text));
+    description.search.filters.append(Search::Filter(Search::CLIP_ID, Search::GREATER_THAN, 0));
     return description;
 }
 

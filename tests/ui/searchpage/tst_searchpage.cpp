@@ -1,11 +1,16 @@
 // The search page: quick searches and their history, the names of new searches, the saved
 // searches in the settings (written, read back in their stream form, rewritten by position),
-// saved values that are no search, removing searches, and the keys of the quick-search line.
+// saved values that are no search, removing searches, the keys of the quick-search line, and the
+// media spaces of the storage server (against the admin stand-in) in the condition rows.
+#include "AdminTestClient.h"
 #include "FixtureResources.h"
 #include "MessageCapture.h"
 #include "StandInTemplates.h"
+#include "TestAdminService.h"
 
+#include "ingest/storage/StorageServer.h"
 #include "interchange/searchdescription/SearchBuilders.h"
+#include "model/users/User.h"
 #include "ui/searchpage/SearchFieldWidget.h"
 #include "ui/searchpage/SearchItem.h"
 #include "ui/searchpage/SearchPage.h"
@@ -50,6 +55,26 @@ QStringList savedNames()
     return names;
 }
 
+QVariantMap space(int id, const QString &name)
+{
+    return {{"mediaspace_id", id}, {"uuid", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"name", name},
+        {"mount_type", "smb"}, {"credentials", QVariantMap {{"smb_user", "u"}, {"smb_share", name}}}};
+}
+
+// The names a row's media-space editor offers.
+QStringList offeredSpaces(SearchFieldWidget *row)
+{
+    row->setFilter(Filter(SearchField(MEDIA_SPACES_NAMES), EQUAL_TO, QString()));
+    auto *edit = row->findChild<QLineEdit *>();
+    if (!edit || !edit->completer())
+        return {};
+    const QAbstractItemModel *model = edit->completer()->model();
+    QStringList names;
+    for (int i = 0; i < model->rowCount(); ++i)
+        names << model->index(i, 0).data().toString();
+    return names;
+}
+
 } // namespace
 
 class TestSearchPage : public QObject
@@ -79,6 +104,7 @@ private slots:
     void downOpensCompleter();
     void todayShortcut();
     void accessibleNames();
+    void mediaSpacesReachTheRows();
 
 private:
     std::unique_ptr<SearchPage> makePage();
@@ -87,16 +113,33 @@ private:
     void runQuick(SearchPage *page, const QString &text);
 
     StandInTemplates::Service m_templates;
+    TestAdminService m_admin;
+    std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
 };
 
 void TestSearchPage::initTestCase()
 {
     FixtureResources::install();
     QVERIFY(m_templates.start());
+    // Every page asks the storage server, which asks this stand-in as ada, member of "News" and
+    // "Sport" but not "Archive".
+    QVERIFY2(m_admin.start(), qPrintable(m_admin.server().errorString()));
+    m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_admin.certificates());
+    TestAdmin::addUsers(m_admin);
+    m_admin.addMediaSpace(space(1, QStringLiteral("Sport")), {"ada"});
+    m_admin.addMediaSpace(space(2, QStringLiteral("News")), {"ada", "grace"});
+    m_admin.addMediaSpace(space(3, QStringLiteral("Archive")), {"grace"});
+    User::current().setUserName(QStringLiteral("ada"));
+    User::current().setPassword(QStringLiteral("secret"));
+    const quint16 port = m_admin.port();
+    Storage::Server::instance()->setAdminClientMaker([port](const Credentials &credentials) {
+        return std::make_unique<TestAdmin::StandInClient>(port, credentials.userName(), credentials.password());
+    });
 }
 
 void TestSearchPage::cleanupTestCase()
 {
+    Storage::Server::instance()->setAdminClientMaker({});
     m_templates.stop();
 }
 
@@ -417,6 +460,21 @@ void TestSearchPage::accessibleNames()
         QVERIFY2(!box->accessibleName().isEmpty(), qPrintable(box->objectName()));
     for (QAbstractSpinBox *box : page->findChildren<QAbstractSpinBox *>())
         QVERIFY2(!box->accessibleName().isEmpty(), qPrintable(box->objectName()));
+}
+
+void TestSearchPage::mediaSpacesReachTheRows()
+{
+    auto page = makePage();
+    // The first page queued the fetch; its list reaches the rows of every search, sorted.
+    QTRY_VERIFY(!items(page.get()).isEmpty());
+    SearchItem *item = items(page.get()).first();
+    const auto rows = [item] { return item->findChildren<SearchFieldWidget *>(); };
+    QTRY_COMPARE(offeredSpaces(rows().first()), (QStringList {"News", "Sport"}));
+    // A row added later gets them too.
+    emit rows().first()->addClicked();
+    QCOMPARE(rows().size(), 2);
+    for (SearchFieldWidget *row : rows())
+        QCOMPARE(offeredSpaces(row), (QStringList {"News", "Sport"}));
 }
 
 QTEST_MAIN(TestSearchPage)
