@@ -497,23 +497,15 @@ void Server::shutdown()
         return;
     disconnect(this, nullptr, nullptr, nullptr);
     m_impl->abandonPending();
-    const bool isConnected = connected();
-    const QStringList keys = m_impl->mounts.keys();
-    for (const QString &key : keys) {
-        if (!isConnected || key.isEmpty())
-            continue;
-        try {
-            m_impl->stub.unmount(key);
-        } catch (const QRPC::Exception &e) {
-            qCWarning(lcLibrary) << "[Ingest::Server::DTOR::unmount()] caught exception:" << e.type() << e.reason();
+    // Sent without waiting for the answers, which a hung server would hold the close for: the
+    // connection's end below writes the requests out first, and the answers are not needed.
+    if (connected()) {
+        const QStringList keys = m_impl->mounts.keys();
+        for (const QString &key : keys) {
+            if (!key.isEmpty())
+                m_impl->stub.unmountAsync(key, [](const QRPC::Reply<void> &) {});
         }
-    }
-    if (isConnected) {
-        try {
-            m_impl->stub.logout();
-        } catch (const QRPC::Exception &e) {
-            qCWarning(lcLibrary) << "[Ingest::Server::DTOR::logout()] caught exception:" << e.type() << e.reason();
-        }
+        m_impl->stub.logoutAsync([](const QRPC::Reply<void> &) {});
     }
     m_impl->stub.disconnectFromServer();
     // The private part goes with this object, its parent.

@@ -101,6 +101,8 @@ public:
     void buildAsync(const QRPC::Done<QString> &done) { callAsync<QString>("build", 2, done); }
     void releaseAsync(const QRPC::Done<Version> &done) { callAsync<Version>("release", 3, done); }
     void idAsync(const QRPC::Done<QUuid> &done) { callAsync<QUuid>("id", 4, done); }
+    void logoutAsync(const QRPC::Done<void> &done) { callAsync<void>("logout", 9, done); }
+    void unmountAsync(const QString &id, const QRPC::Done<void> &done) { callAsync<void>("unmount", 24, done, id); }
     void loginAsync(const QString &username, const QString &password, const QRPC::Done<void> &done)
     {
         callAsync<void>("login", 8, done, username, password);

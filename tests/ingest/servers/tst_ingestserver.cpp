@@ -401,8 +401,8 @@ private slots:
         QSignalSpy changes(&server, &ManagedServer::connectionChanged);
         m_rpc->clearCalls();
         server.shutdown();
-        QCOMPARE(m_rpc->callCount(object, MethodUnmount), 2);
-        QCOMPARE(m_rpc->callCount(object, MethodLogout), 1);
+        QTRY_COMPARE(m_rpc->callCount(object, MethodUnmount), 2);
+        QTRY_COMPARE(m_rpc->callCount(object, MethodLogout), 1);
         QTRY_COMPARE(m_rpc->openConnectionCount(object), 0);
         QVERIFY(changes.isEmpty()); // its signals were disconnected first
         QVERIFY(!server.connected());
