@@ -359,6 +359,8 @@ private slots:
 
         m_rpc->clearCalls();
         server.shutdown();
+        // The requests go out without waiting for answers; the logout is the last of them.
+        QTRY_COMPARE(m_rpc->callCount(object, MethodLogout), 1);
         QStringList released;
         for (const TestRpc::Call &call : m_rpc->calls(object)) {
             QString key;
