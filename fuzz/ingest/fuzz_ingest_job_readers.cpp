@@ -1,11 +1,12 @@
 // Feeds fuzzed JSON text to the readers of the ingest job records, as the ingest server's job
-// replies reach them: the job, a channel, a source, an output and an output location. The first
-// byte picks the reader. Whatever a record read, it writes JSON that reads back to a record
+// replies reach them: the job, a channel, a source, a source clip, an output and an output
+// location. The first byte picks the reader. Whatever a record read, it writes JSON that reads back to a record
 // writing the same JSON again; a job merged into a copy of itself changes nothing, and a merge
 // that changed something leaves nothing more to merge.
 #include "RecordFuzzing.h"
 
 #include "ingest/jobrecords/JobData.h"
+#include "ingest/jobrecords/JobSourceClipData.h"
 #include "util/json/JSON.h"
 
 #include <QByteArray>
@@ -84,7 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const QVariant value = JSON::JSONToVariant(fuzzBytes(data, size, 1));
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
+    case 5:
+        RecordFuzzing::plainRoundTrip<Ingest::JobSourceClipData>(value, 0);
+        break;
     case 0:
         jobChecks(value);
         break;

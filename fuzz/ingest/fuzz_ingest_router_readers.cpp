@@ -4,6 +4,7 @@
 // second a list or one record; the rest is the body.
 #include "FuzzSupport.h"
 
+#include "ingest/devicecontrol/DeviceRecords.h"
 #include "ingest/devicecontrol/JSONClient.h"
 
 #include <cstdint>

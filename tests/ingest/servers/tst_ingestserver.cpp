@@ -137,7 +137,6 @@ private slots:
     {
         QVERIFY(m_home.isValid());
         Settings::setConfFile(m_home.filePath(QStringLiteral("ingestserver.conf")));
-        Settings::addDefaultValue(Settings::Key("ingest-qrpc-port"), 12110);
         Settings::addDefaultValue(Settings::Key("region-framerate"), QStringLiteral("25/1"));
         ManagedServer::setProbeInterval(50);
     }
