@@ -820,6 +820,11 @@ public:
     Media::AudioSpec lastAudioSpec;
     int lastAudioSets = 0;
     Media::OwnedInterleavedAudio silence;
+    // Copies of what a player gave, handed on in its place: the GUI thread may delete that
+    // player as soon as the mutex is let go, and the frame is used after that. They live until
+    // the next call.
+    Media::OwnedPicture given;
+    Media::OwnedInterleavedAudio givenAudio;
     // The position of the picture given last while pictures are delayed; -1 while they are not.
     std::atomic<int> shown {-1};
     std::atomic<bool> normalSpeed {false};
@@ -934,11 +939,14 @@ Media::Frame SequencePlayer::getFrame()
     if (frame.isNull())
         return frame;
     d->lastRead = at;
+    const Media::InterleavedAudio read = frame.audio();
+    d->givenAudio = read.isNull() ? Media::OwnedInterleavedAudio() : Media::OwnedInterleavedAudio::createByCopy(read);
+    const Media::InterleavedAudio audio = read.isNull() ? read : d->givenAudio.audio();
     if (!normal) {
         d->shown = -1;
-        return frame;
+        d->given = Media::OwnedPicture::createByCopying(frame.picture());
+        return Media::Frame(d->given.picture(), audio, frame.data());
     }
-    const Media::InterleavedAudio audio = frame.audio();
     d->lastAudioSpec = audio.channelCount() > 0 ? audio.spec() : Media::AudioSpec();
     d->lastAudioSets = audio.channelCount() > 0 ? audio.sampleSetCount() : 0;
     if (int(d->delayed.size()) >= maximumDelayedPictures)

@@ -460,6 +460,50 @@ private slots:
         QVERIFY(!made);
     }
 
+    // The player thread uses a frame after the mutex is let go, while the GUI thread may delete
+    // the player that gave it: the placeholder once the clip's own player is made, the clip's
+    // player once the sequence changes. The frame stays whole until the next read.
+    void framesOutliveThePlayerThatGaveThem_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::newRow("paused") << 0.0;
+        QTest::newRow("normal") << 1.0;
+        QTest::newRow("fast forward") << 2.0;
+    }
+    void framesOutliveThePlayerThatGaveThem()
+    {
+        QFETCH(double, speed);
+        setSetting("async-players", true);
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        sequence->insertEntry(localClip(QStringLiteral("sounding.mov")), frame(0), frame(59), -1);
+        player.setSequence(sequence);
+        player.setInputSpeed(speed);
+
+        QPointer<FilePlayer> placeholder = player.playerOfEntry(0);
+        QVERIFY(qobject_cast<ImagePlayer *>(placeholder.data()));
+        const Media::Frame held = player.getFrame();
+        QVERIFY(!held.isNull());
+        const QImage before = imageOf(held);
+        QTRY_VERIFY(!placeholder);
+        QVERIFY(imageOf(held) == before);
+
+        QPointer<FilePlayer> made = player.playerOfEntry(0);
+        QVERIFY(qobject_cast<LocalFilePlayer *>(made.data()));
+        player.seek(10, false);
+        const Media::Frame read = player.getFrame();
+        QVERIFY(!read.isNull());
+        const QImage picture = imageOf(read);
+        const Media::InterleavedAudio audio = read.audio();
+        QVERIFY(!audio.isNull() && audio.data().size() > 0);
+        const QByteArray sound(audio.data().charPtr(), audio.data().size());
+        player.setSequence(Qorm::SequencePtr(new Qorm::Sequence(QStringLiteral("Other"), 3)));
+        QTRY_VERIFY(!made);
+        QVERIFY(imageOf(read) == picture);
+        QCOMPARE(QByteArray(read.audio().data().charPtr(), read.audio().data().size()), sound);
+    }
+
     void destroyedWhileCreating()
     {
         setSetting("async-players", true);
