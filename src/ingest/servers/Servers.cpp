@@ -233,8 +233,7 @@ Servers::ClientList Servers::ServersImpl::JSONServers() const
     const QList<Qorm::ServerData> ingestHosts = monitor->hosts(Qorm::IngestService);
     for (const Qorm::ServerData &host : ingestHosts) {
         if (!host.address.isNull() && monitor->isConnected(host.address, Qorm::IngestService))
-            clients.append(
-                QSharedPointer<JSONClient>::create(host.address, monitor->serverID(host.address), IngestServer));
+            clients.append(QSharedPointer<JSONClient>::create(host.address, host.machineUuid, IngestServer));
     }
     for (Server *server : servers) {
         if (!Qorm::addressInServerList(ingestHosts, server->host()))

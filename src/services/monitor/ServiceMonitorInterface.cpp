@@ -472,6 +472,21 @@ bool ServiceMonitorInterface::isConnected(const QHostAddress &address, Qorm::Ser
             if (hostsMatch(monitor->host(), address) && monitor->runningServices().contains(service))
                 return monitor->isConnected();
         }
+        // A host an override names for the kind is announced by the override itself, with no
+        // run state, until its own announcement comes (none comes where nothing broadcasts):
+        // it counts as connected while its monitor is, or no client would ever reach it.
+        const auto overrides = m_overrides.constFind(service);
+        if (overrides != m_overrides.constEnd() && overrides->contains(address)) {
+            const QString name = Qorm::nameFromService(service);
+            for (const HostMonitorPtr &monitor : qAsConst(m_hostMonitors)) {
+                if (!hostsMatch(monitor->host(), address))
+                    continue;
+                for (const ServiceInfo &info : monitor->serviceInfo()) {
+                    if (info.name == name && info.state == ServiceInfo::StateUnknown)
+                        return monitor->isConnected();
+                }
+            }
+        }
     }
     qCDebug(lcServiceMonitor).noquote() << "isConnected: - unknown host" << address.toString();
     return false;

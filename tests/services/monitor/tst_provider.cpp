@@ -310,6 +310,12 @@ void TestProviderBase::overrideMonitoredHosts()
     QCOMPARE(monitors.at(1)->providedServices(), (QList<Qorm::Service> {Qorm::DaemonService, Qorm::MetadataService}));
     QCOMPARE(monitors.at(0)->cluster().uuid(), clusterX);
     QVERIFY(capture.warnings().filter(QStringLiteral("same host")).isEmpty());
+    // Connected for the kinds their overrides name, though nothing announced them running; not
+    // for a kind another host is named for, nor once the monitor is disconnected.
+    QVERIFY(m_provider->isConnected(address(ipA), Qorm::AdminService));
+    QVERIFY(m_provider->isConnected(address(ipB), Qorm::MetadataService));
+    QVERIFY(!m_provider->isConnected(address(ipA), Qorm::MetadataService));
+    QVERIFY(!m_provider->isConnected(address(ipC), Qorm::AdminService));
 
     const QUuid firstId = monitors.at(0)->id();
     m_provider->addOverrideMonitoredHosts();
@@ -317,6 +323,11 @@ void TestProviderBase::overrideMonitoredHosts()
     QCOMPARE(monitors.size(), 2);
     QVERIFY(monitors.at(0)->id() != firstId);
     QCOMPARE(capture.warnings().filter(QStringLiteral("hostMonitor: same host")).size(), 2);
+    monitors.at(0)->setDisconnected();
+    QVERIFY(!m_provider->isConnected(address(ipA), Qorm::AdminService));
+    // An announcement of its own rules again: a stopped service is not connected.
+    feed(ipB, monitors.at(1)->id(), {service("metadata", 1, "stopped")});
+    QVERIFY(!m_provider->isConnected(address(ipB), Qorm::MetadataService));
 }
 
 void TestProviderBase::overrideMonitoredHostsWithoutDaemon()
