@@ -63,6 +63,7 @@ struct Registry
 {
     QMutex mutex;
     QMap<QString, SystemMessageHandler *> handlers;
+    SystemMessageHandlerEnvironment environment;
 };
 
 Registry &registry()
@@ -159,7 +160,7 @@ SystemMessageHandler *SystemMessageHandler::instance(const QString &name)
     QMutexLocker lock(&r.mutex);
     SystemMessageHandler *handler = r.handlers.value(name);
     if (!handler) {
-        handler = new SystemMessageHandler(name);
+        handler = new SystemMessageHandler(name, r.environment);
         r.handlers.insert(name, handler);
         if (name == QLatin1String(defaultName))
             OriginSourceInterface::install(std::make_shared<HandlerOrigin>(handler->origin()));
@@ -177,6 +178,13 @@ void SystemMessageHandler::shutdownInstances()
     }
     for (SystemMessageHandler *handler : handlers)
         handler->shutdown();
+}
+
+void SystemMessageHandler::setInstanceEnvironment(const SystemMessageHandlerEnvironment &environment)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.environment = environment;
 }
 
 void SystemMessageHandler::setInstanceCredentials(const Credentials &credentials)

@@ -51,6 +51,9 @@ public:
     static SystemMessageHandler *instance(const QString &name);
     static void shutdownInstances();
     static void setInstanceCredentials(const Credentials &credentials);
+    // The environment of the process-wide handlers made afterwards (tests route them through
+    // an in-memory broker).
+    static void setInstanceEnvironment(const SystemMessageHandlerEnvironment &environment);
 
     // A message from its wire form, as the bus delivers it; an invalid one unless the text is a
     // non-empty JSON object.

@@ -2,6 +2,7 @@
 #include "ingest/servers/Servers.h"
 
 #include "AdminServerScript.h"
+#include "FakeBroker.h"
 #include "IngestServerScript.h"
 #include "TestConsulAgent.h"
 #include "TestRpcServer.h"
@@ -35,6 +36,15 @@ const QHostAddress listedTovax(QStringLiteral("127.0.0.6"));
 const QUuid monitoredID(QStringLiteral("{a1a1a1a1-0000-4000-8000-000000000001}"));
 const QUuid silentID(QStringLiteral("{a1a1a1a1-0000-4000-8000-000000000002}"));
 const QUuid tovaxID(QStringLiteral("{a1a1a1a1-0000-4000-8000-000000000003}"));
+// The broker host of the in-memory bus the process-wide handler runs over.
+const QString busHost = QStringLiteral("10.9.0.1");
+
+// Kept for the life of the process, as the process-wide handler that connects to it is.
+FakeBroker &broker()
+{
+    static FakeBroker *instance = new FakeBroker;
+    return *instance;
+}
 
 ServiceDetails at(const QHostAddress &address)
 {
@@ -114,6 +124,9 @@ private slots:
     void capturingEntries();
     void silentServerExpires();
     void captureMessages();
+    void messagesComeOverTheBus();
+    // Last: the overrides it sets stay for the rest of the run.
+    void overriddenIngestHost();
 
 private:
     // The monitor's view of the agent, waited for.
@@ -133,6 +146,11 @@ private:
 
 void TestIngestServers::initTestCase()
 {
+    // Before anything makes the process-wide handler, so that it runs over the in-memory bus.
+    SystemMessageHandlerEnvironment bus;
+    bus.transportFactory = broker().factory();
+    SystemMessageHandler::setInstanceEnvironment(bus);
+    SystemMessageHandler::instance()->setProvider(busHost);
     QVERIFY(m_home.isValid());
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
     qunsetenv("CONSUL_HTTP_ADDR");
@@ -446,6 +464,56 @@ void TestIngestServers::captureMessages()
     bus->handleMessage(SystemMessage(QStringLiteral("captures:changed"), QVariant()));
     QTRY_COMPARE(jobs.count(), 2);
     QCOMPARE(m_handedOver.size(), handed);
+}
+
+// The same messages as another client of the bus publishes them: through the broker, to the
+// process-wide handler, which hands them to the registry.
+void TestIngestServers::messagesComeOverTheBus()
+{
+    Ingest::Servers registry;
+    registry.setClock([this] { return m_now; });
+    registry.setCapturingFilesSink([this](const QList<int> &ids) { m_handedOver << ids; });
+    QSignalSpy jobs(&registry, &Ingest::Servers::recordingJobsChanged);
+    QTRY_VERIFY(SystemMessageHandler::instance()->isConnected());
+
+    SystemMessageHandlerEnvironment environment;
+    environment.transportFactory = broker().factory();
+    SystemMessageHandler server(QStringLiteral("qorm_system_messages"), environment);
+    server.setProvider(busHost);
+    QTRY_VERIFY(server.isConnected());
+    const QUuid id = QUuid::createUuid();
+    server.postMessage(SystemMessage(QStringLiteral("ingest:capture:clips"), capturing(id, {31, 30})));
+    QTRY_COMPARE(m_handedOver.value(m_handedOver.size() - 1), (QList<int> {30, 31}));
+    server.postMessage(SystemMessage(QStringLiteral("captures:changed"), QVariant()));
+    QTRY_COMPARE(jobs.count(), 1);
+    // Its own origin: what the process itself posted does not come back to it.
+    const int handed = m_handedOver.size();
+    SystemMessageHandler::instance()->postMessage(
+        SystemMessage(QStringLiteral("ingest:capture:clips"), capturing(id, {77})));
+    server.postMessage(SystemMessage(QStringLiteral("captures:changed"), QVariant()));
+    QTRY_COMPARE(jobs.count(), 2);
+    QCOMPARE(m_handedOver.size(), handed);
+}
+
+// Hosts fixed by overrides, as the admin session sets them in manual mode: the ingest host is
+// connected though nothing broadcasts for it, and its client carries no id of the synthesised
+// announcement, so the captures it lists are matched by asking it.
+void TestIngestServers::overriddenIngestHost()
+{
+    setNetworkMode(1);
+    m_admin->setServiceDetailsList(TestRpc::AdminServerScript::IngestServers, {});
+    ServiceMonitor *monitor = ServiceMonitor::instance();
+    monitor->addOverrideHost(Qorm::DaemonService, listedIngest, true);
+    monitor->setOverrideHost(Qorm::IngestService, listedIngest);
+    monitor->setOverrideHost(Qorm::TovaxService, listedTovax);
+    monitor->addOverrideMonitoredHosts();
+    QVERIFY(monitor->isConnected(listedIngest, Qorm::IngestService));
+    QVERIFY(!monitor->serverID(listedIngest).isNull());
+
+    Ingest::Servers registry;
+    QCOMPARE(clientsOf(registry),
+        (QList<Client> {{listedIngest, QUuid(), Ingest::IngestServer}, {listedTovax, QUuid(), Ingest::TovaxServer}}));
+    Admin::Server::instance()->setLocalManualMode(false);
 }
 
 QTEST_GUILESS_MAIN(TestIngestServers)
