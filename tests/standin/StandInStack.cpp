@@ -445,8 +445,13 @@ void StandInStack::registerMedia()
     m_ingestScript->setCaptureJobs({job});
     const QString captured = m_clips.isEmpty() ? QStringLiteral("capture") : m_clips.first().name;
     m_ingest.setCaptures({m_ingest.capture(IngestJobUuid, 1, 1, captured, {source.internalName()})});
-    // Not yet in the admin server's list of ingest servers: with it, switching the program to
-    // live logging ended the end-to-end road in some loaded runs, which is to be found first.
+    ServiceDetails ingest;
+    ingest.address = QHostAddress(host);
+    ingest.port = m_ports.ingestRpc;
+    m_adminScript->setServiceDetailsList(TestRpc::AdminServerScript::IngestServers, {ingest});
+    // And over REST, where the login looks for the ingest hosts to monitor.
+    m_admin.setServiceDetails(QStringLiteral("ingest"),
+        QVariantList {QVariantMap {{QStringLiteral("address"), host}, {QStringLiteral("port"), m_ports.ingestRest}}});
     m_adminScript->setChannelInputs(
         1, {{m_ingest.serverId(), source.pluginID(), qint32(source.sourceChannel()), QStringLiteral("Studio camera")}});
 

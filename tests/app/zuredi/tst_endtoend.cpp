@@ -20,11 +20,14 @@
 #include "Road.h"
 #include "StandInPorts.h"
 
+#include "app/capture/CaptureView.h"
 #include "app/logging/Panel.h"
 #include "app/mainwindow/ZurediPrivate.h"
 #include "app/preview/LoggingPreview.h"
 #include "app/zuredi/Startup.h"
 #include "app/zuredi/ZurediLoginDialog.h"
+#include "ingest/previews/QormPreview.h"
+#include "ingest/servers/Server.h"
 #include "media/core/TimecodePeriod.h"
 #include "media/core/TimecodeUtil.h"
 #include "model/logging/LoggingModel.h"
@@ -623,6 +626,104 @@ private:
     int m_unknownResults = -1;
 };
 
+// The capture road: the capture view, shown in live logging, lists the stand-in ingest server's
+// capture; clicking it hands the preview that server's proxy and the source its job records.
+class CaptureRoad : public QObject
+{
+public:
+    CaptureRoad(QMainWindow *window, const QString &screenshot)
+        : QObject(window)
+        , m_window(window)
+        , m_screenshot(screenshot)
+    {
+        m_steps = {
+            [this] { return switchToLiveLogging(); },
+            [this] { return listed(); },
+            [this] { return choose(); },
+            [this] { return handed(); },
+            [this] { return close(); },
+        };
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (m_step < m_steps.size() && m_steps.at(m_step)())
+                ++m_step;
+        });
+        m_poll.start(20);
+    }
+
+private:
+    CaptureView *view() const { return m_window->findChild<CaptureView *>(); }
+
+    bool switchToLiveLogging()
+    {
+        ShortCuts::instance()->getAction(QStringLiteral("zuredi/switch_to_live_logging"))->trigger();
+        LoginDriver::say(QStringLiteral("road: live, capture view %1, %2")
+                             .arg(view() ? QStringLiteral("found") : QStringLiteral("missing"),
+                                 view() && view()->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden")));
+        return view() != nullptr;
+    }
+
+    // The captures come from the server in the background; the view is asked again each second,
+    // as its own timer would, and what it shows meanwhile is told once.
+    bool listed()
+    {
+        CaptureView *captures = view();
+        const int rows = captures->model() ? captures->model()->rowCount() : 0;
+        const QString seen = QStringLiteral("%1 rows, %2").arg(rows).arg(captures->isVisible() ? "shown" : "hidden");
+        if (seen != m_seen) {
+            m_seen = seen;
+            LoginDriver::say(QStringLiteral("capture view: %1").arg(seen));
+        }
+        if (!captures->model() || rows == 0) {
+            if (!m_asked.isValid() || m_asked.hasExpired(1000)) {
+                m_asked.start();
+                captures->refresh();
+            }
+            return false;
+        }
+        const QModelIndexList found = captures->model()->match(
+            captures->model()->index(0, 0), Qt::DisplayRole, QLatin1String(ClipName), 1, Qt::MatchContains);
+        if (found.isEmpty())
+            return false;
+        m_row = found.first();
+        LoginDriver::say(QStringLiteral("capture listed: %1 of %2").arg(QLatin1String(ClipName)).arg(rows));
+        return true;
+    }
+
+    bool choose()
+    {
+        CaptureView *captures = view();
+        captures->scrollTo(m_row);
+        RealWindows::click(captures->viewport(), captures->visualRect(m_row).center());
+        return true;
+    }
+
+    bool handed()
+    {
+        auto *preview = m_window->findChild<Ingest::QormPreview *>();
+        if (!preview || !preview->server())
+            return false;
+        LoginDriver::say(
+            QStringLiteral("preview: %1 %2").arg(preview->server()->host().toString(), preview->source().toString()));
+        return true;
+    }
+
+    bool close()
+    {
+        m_poll.stop();
+        LoginDriver::keepPictureAndClose(m_window, m_screenshot);
+        return true;
+    }
+
+    QMainWindow *m_window;
+    const QString m_screenshot;
+    QList<std::function<bool()>> m_steps;
+    int m_step = 0;
+    QPersistentModelIndex m_row;
+    QString m_seen;
+    QElapsedTimer m_asked;
+    QTimer m_poll;
+};
+
 // The child: the program's run with the real dialog, driven as the mode says, against the
 // stand-in on the ports of argv[4].
 int runChild(int argc, char **argv)
@@ -646,6 +747,9 @@ int runChild(int argc, char **argv)
         else if (mode == "search")
             LoginDriver::driveLogin(
                 screenshot, [screenshot](QMainWindow *window) { new SearchRoad(window, screenshot); });
+        else if (mode == "capture")
+            LoginDriver::driveLogin(
+                screenshot, [screenshot](QMainWindow *window) { new CaptureRoad(window, screenshot); });
         else if (mode == "again")
             LoginDriver::driveLogin(screenshot,
                 [screenshot](QMainWindow *window) { new LoggingRoad(window, screenshot, LoggingRoad::SecondStart); });
@@ -680,6 +784,7 @@ private slots:
     void loggingReachesTheStandIn();
     void secondStartShowsWhatWasLeft();
     void quickSearchReachesThePreview();
+    void captureHandsThePreviewItsServer();
 
 private:
     void startChild(QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments,
@@ -758,8 +863,8 @@ void TestEndToEnd::startChild(QProcess &child, const QTemporaryDir &home, const 
         environment.insert(variable.key(), variable.value());
     child.setProcessEnvironment(environment);
     const QMap<QString, QString> pictures {{QStringLiteral("logging"), QStringLiteral("logging")},
-        {QStringLiteral("again"), QStringLiteral("second-start")},
-        {QStringLiteral("search"), QStringLiteral("search")}};
+        {QStringLiteral("again"), QStringLiteral("second-start")}, {QStringLiteral("search"), QStringLiteral("search")},
+        {QStringLiteral("capture"), QStringLiteral("capture")}};
     const QString screenshot = picture(pictures.value(mode, QStringLiteral("main-window")));
     child.start(QCoreApplication::applicationFilePath(),
         QStringList {QLatin1String(ChildArgument), mode, screenshot, m_ports.toList()} + arguments);
@@ -1098,6 +1203,30 @@ void TestEndToEnd::quickSearchReachesThePreview()
             colours.insert(image.pixel(x, y));
     }
     QVERIFY2(colours.size() >= 16, "the picture is all but blank");
+}
+
+void TestEndToEnd::captureHandsThePreviewItsServer()
+{
+    const QString screenshot = picture(QStringLiteral("capture"));
+    QFile::remove(screenshot);
+    const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("capture")); });
+    startChild(child.process, home, QStringLiteral("capture"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
+
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    QVERIFY2(
+        child.said(QStringLiteral("capture listed: %1 of 1").arg(QLatin1String(ClipName))), child.report().constData());
+    // The stand-in server's one source, which its capture job records.
+    QVERIFY2(child.said(QStringLiteral("preview: 127.0.0.1 {6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c11}")),
+        child.report().constData());
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
+    const QImage image(screenshot);
+    QVERIFY(!image.isNull() && image.width() > 300 && image.height() > 200);
 }
 
 int main(int argc, char **argv)
