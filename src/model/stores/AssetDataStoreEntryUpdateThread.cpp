@@ -114,8 +114,15 @@ void AssetDataStoreEntryUpdateThreadImpl::clearAllEntries()
 
 QList<AssetDataStoreEntryUpdateThreadImpl::Watch> AssetDataStoreEntryUpdateThreadImpl::watches() const
 {
+    // Copied watch by watch: a pass reads its list outside the lock, and a list sharing storage
+    // with m_entries would let removeEntry free in place the watches the pass has just read
+    // (Qt checks the sharing without ordering it after the pass's reads).
     QReadLocker locker(&m_lock);
-    return m_entries;
+    QList<Watch> copy;
+    copy.reserve(m_entries.size());
+    for (const Watch &watch : m_entries)
+        copy.append(watch);
+    return copy;
 }
 
 bool AssetDataStoreEntryUpdateThreadImpl::updateEntry(AssetEntry *entry)
