@@ -114,15 +114,8 @@ void AssetDataStoreEntryUpdateThreadImpl::clearAllEntries()
 
 QList<AssetDataStoreEntryUpdateThreadImpl::Watch> AssetDataStoreEntryUpdateThreadImpl::watches() const
 {
-    // Copied watch by watch: a pass reads its list outside the lock, and a list sharing storage
-    // with m_entries would let removeEntry free in place the watches the pass has just read
-    // (Qt checks the sharing without ordering it after the pass's reads).
     QReadLocker locker(&m_lock);
-    QList<Watch> copy;
-    copy.reserve(m_entries.size());
-    for (const Watch &watch : m_entries)
-        copy.append(watch);
-    return copy;
+    return m_entries;
 }
 
 bool AssetDataStoreEntryUpdateThreadImpl::updateEntry(AssetEntry *entry)
@@ -238,6 +231,11 @@ void AssetDataStoreEntryUpdateThreadImpl::onTimeout()
     bool done = true;
     for (const Watch &watch : list)
         done = updateWatch(watch) && done;
+    // The list shares its watches with m_entries, and removeEntry frees them in place once it
+    // finds them no longer shared. Taking the lock again before the list lets go of them (at the
+    // end) orders that freeing after this pass's reads.
+    m_lock.lockForRead();
+    m_lock.unlock();
     // Started again by the next addEntry; a pass run from another thread leaves the timer alone.
     if (done && QThread::currentThread() == thread())
         shutdown();
