@@ -1,8 +1,8 @@
 // Reads essence from fuzzed bytes over a memory device as the MXF containers do: the index over
 // the file's partitions, then the packet readers without an index. The first byte chooses the
 // wrapping, the next two the clip's duration and the third the extra essence offset; the rest
-// is the file. Every answer must come without reading past a list, and a packet never holds more
-// than the file.
+// is the file. Every answer must come without reading past a list, a packet never holds more
+// than the file, and the index describes nothing at the frame count.
 #include "FuzzSupport.h"
 #include "media/mxf/DumbKlvPacketReader.h"
 #include "media/mxf/DumbPacketReader.h"
@@ -64,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             index.editRateDenominator();
             for (int frame : {0, index.frameCount() - 1})
                 index.frameType(frame);
+            // Nothing lies at the frame count, whatever the segments list past it.
+            check(index.entryForContentPackage(index.frameCount()).streamOffset() == Mxf::IndexEntry().streamOffset());
+            if (!index.isCbr())
+                check(index.offsetInGenericContainer(0, index.frameCount()).offset == -1);
             Mxf::IndexPacketReader reader(&index);
             packetsOf(reader, fileSize);
         }

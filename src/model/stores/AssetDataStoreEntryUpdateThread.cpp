@@ -231,6 +231,11 @@ void AssetDataStoreEntryUpdateThreadImpl::onTimeout()
     bool done = true;
     for (const Watch &watch : list)
         done = updateWatch(watch) && done;
+    // The list shares its watches with m_entries, and removeEntry frees them in place once it
+    // finds them no longer shared. Taking the lock again before the list lets go of them (at the
+    // end) orders that freeing after this pass's reads.
+    m_lock.lockForRead();
+    m_lock.unlock();
     // Started again by the next addEntry; a pass run from another thread leaves the timer alone.
     if (done && QThread::currentThread() == thread())
         shutdown();

@@ -1,8 +1,9 @@
 // The main window's logging commands offscreen, with the logging panel and the preview hosted:
 // the text entry's road from the first keystroke to Return, the in, out and log buttons with and
 // without the Command key, moving and slipping entries by a second, insert timecode by focus,
-// markers at the current time with the reaction time taken off, the predefined markers, and a
-// round trip through live logging that brings the file logging target back.
+// markers at the current time with the reaction time taken off, the predefined markers, a round
+// trip through live logging that brings the file logging target back, and a double-clicked
+// entry that moves the player to its in point when the clip holds it.
 #include "GuiGapProbe.h"
 #include "HostilePictures.h"
 #include "MainWindowFixture.h"
@@ -67,6 +68,8 @@ private slots:
     void predefinedMarkers();
     void liveAndBackKeepsTheFileTarget_data();
     void liveAndBackKeepsTheFileTarget();
+    void activatedEntryMovesThePlayer_data();
+    void activatedEntryMovesThePlayer();
     void typedCommentOnScreen();
     void storedPicturesWhileTyping();
 
@@ -448,6 +451,48 @@ void TestMainWindowLogging::liveAndBackKeepsTheFileTarget()
     QCOMPARE(f->makers.timed->seeks.last(), QStringLiteral("10:00:07:12"));
     QCOMPARE(f->panel->currentRow(), 0);
     QCOMPARE(f->panel->currentEntry().comments(), QStringLiteral("kick off"));
+}
+
+// The clip runs from 10:00:00:00 to 10:09:59:24, both ends included.
+void TestMainWindowLogging::activatedEntryMovesThePlayer_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("seeks");
+
+    QTest::newRow("inside the clip") << "10:00:03:00" << 0 << QStringList {"10:00:03:00"};
+    QTest::newRow("at the clip's first frame") << "10:00:00:00" << 0 << QStringList {"10:00:00:00"};
+    QTest::newRow("at the clip's last frame") << "10:09:59:24" << 0 << QStringList {"10:09:59:24"};
+    QTest::newRow("a frame before the clip") << "09:59:59:24" << 0 << QStringList();
+    QTest::newRow("a frame after the clip") << "10:10:00:00" << 0 << QStringList();
+    QTest::newRow("an hour after the clip") << "11:00:03:00" << 0 << QStringList();
+    QTest::newRow("live logging") << "10:00:03:00" << 1 << QStringList();
+}
+
+void TestMainWindowLogging::activatedEntryMovesThePlayer()
+{
+    QFETCH(QString, in);
+    QFETCH(int, mode);
+    QFETCH(QStringList, seeks);
+    f->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->window));
+    const int id = f->panel->addEntry(
+        Logging::LogListEntry(QImage(), QString(), tc(in), Media::Timecode(), QStringLiteral("a moment"), 0), -1);
+    QCOMPARE(f->panel->count(), 1);
+    QVERIFY(f->makers.timed);
+    f->makers.timed->seeks.clear();
+    f->d->loggingMode = mode;
+
+    auto *table = f->d->loggingPage->findChild<QTableView *>();
+    QVERIFY(table);
+    const QRect cell = table->visualRect(table->model()->index(0, Logging::ColumnNumber));
+    QVERIFY(!cell.isEmpty());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(f->panel->currentEntry().id(), id);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    f->d->loggingMode = 0;
+    QCOMPARE(f->makers.timed->seeks, seeks);
+    f->window->hide();
 }
 
 void TestMainWindowLogging::typedCommentOnScreen()

@@ -116,6 +116,8 @@ private slots:
     void componentsOutsideTheLayout();
     void sliceThatALaterSegmentLacks();
     void clipWrappedEntriesOutOfOrder();
+    void nothingAtTheFrameCount_data();
+    void nothingAtTheFrameCount();
     void segmentTableGivesTheWalksAnswers_data();
     void segmentTableGivesTheWalksAnswers();
     void indexPacketReader();
@@ -566,6 +568,58 @@ void TestMxfIndex::clipWrappedEntriesOutOfOrder()
     QVERIFY(far.index.init());
     for (int f = 0; f < 3; ++f)
         QVERIFY(far.index.getPacket(0, f).isEmpty());
+}
+
+void TestMxfIndex::nothingAtTheFrameCount_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("wrapping");
+    QTest::addColumn<int>("external");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<qint64>("lastOffset");
+
+    QByteArrayList entries;
+    QByteArrayList packets;
+    const QByteArray essence = vbrFrames(6, {}, entries, packets);
+    const QByteArray sixListed = FileBuilder().header().body(0, essence).footer({vbr(0, 6, entries)}).build();
+    // Frame f is a picture element of 121 + 10f bytes: frame 3 starts at 393, frame 5 at 705.
+    QTest::newRow("VBR, every frame listed") << sixListed << int(Mxf::FrameWrapped) << 0 << 6 << 705LL;
+    QTest::newRow("VBR, the segment lists more frames than the clip has")
+        << sixListed << int(Mxf::FrameWrapped) << 4 << 4 << 393LL;
+    QByteArray raw;
+    QByteArrayList rawEntries;
+    for (int f = 0; f < 5; ++f) {
+        rawEntries << indexEntry(0, 0, 0, quint64(raw.size()));
+        raw += essenceValue(f, 0, 50 + 20 * f);
+    }
+    QTest::newRow("VBR clip-wrapped, the segment lists more frames than the clip has")
+        << FileBuilder().header().body(0, element(pictureKey, raw)).footer({vbr(0, 5, rawEntries)}).build()
+        << int(Mxf::ClipWrapped) << 3 << 3 << 120LL;
+}
+
+// The frame count is one past the last frame: no entry and no offset there, whatever the
+// segments list beyond it.
+void TestMxfIndex::nothingAtTheFrameCount()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, wrapping);
+    QFETCH(int, external);
+    QFETCH(int, frames);
+    QFETCH(qint64, lastOffset);
+
+    MessageCapture capture;
+    IndexFile file(bytes, Mxf::WrappingType(wrapping), external);
+    QVERIFY(file.index.init());
+    QCOMPARE(file.index.frameCount(), frames);
+    QCOMPARE(file.index.entryForContentPackage(frames - 1).streamOffset(), lastOffset);
+    QCOMPARE(file.index.offsetInGenericContainer(0, frames - 1).offset, lastOffset);
+    QCOMPARE(file.index.entryForContentPackage(frames).streamOffset(), Mxf::IndexEntry().streamOffset());
+    const Index::OffsetAndSize past = file.index.offsetInGenericContainer(0, frames);
+    QCOMPARE(past.offset, -1LL);
+    QCOMPARE(past.size, -1LL);
+    QVERIFY(anyContains(
+        capture.warnings(), QStringLiteral("Mxf::Index: the index does not describe frame %1").arg(frames)));
+    QVERIFY(file.index.getPacket(0, frames).isEmpty());
 }
 
 void TestMxfIndex::segmentTableGivesTheWalksAnswers_data()

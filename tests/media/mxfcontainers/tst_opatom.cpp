@@ -165,10 +165,13 @@ void TestMxfOpAtom::refusedSoundFilesAreLeftOut()
 {
     MessageCapture capture;
     std::unique_ptr<Media::MxfContainer> container = make(clip("mxf_opatom_dnxhd_tc.mxf",
-        {"mxf_klv_opatom_pcm20.mxf", "mxf_klv_opatom_pcm16_partial.mxf", "mxf_opatom_dnxhd_tc.mxf"}));
+        {"mxf_klv_opatom_pcm20.mxf", "mxf_klv_opatom_pcm16_empty.mxf", "mxf_klv_opatom_pcm16_partial.mxf",
+            "mxf_opatom_dnxhd_tc.mxf"}));
     QVERIFY(container && container->initialize());
-    // The 20-bit file and the picture file cannot be decoded as sound; the partial set still plays.
+    // The 20-bit file, the file without essence bytes and the picture file cannot be decoded as
+    // sound; the partial set still plays.
     QVERIFY(capture.warnings().contains("OpAtomAudioStream: can't handle audio quant 20"));
+    QVERIFY(capture.warnings().contains("OpAtomAudioStream: didn't get an essence"));
     QVERIFY(capture.warnings().contains("OpAtomAudioStream: don't have enough metadata"));
     QCOMPARE(container->audioStreamCount(), 1);
     QCOMPARE(container->audioStream(0)->containerPos().file(), url("mxf_klv_opatom_pcm16_partial.mxf"));

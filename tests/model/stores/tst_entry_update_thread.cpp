@@ -1,6 +1,7 @@
 // The entry update thread: log entries filled from the metadata stand-in, capture markers from
 // the database fixture, both written into the entries in the store's thread; a request that
-// does not come back holds up no store call; the pass timer stops once nothing is left to do.
+// does not come back holds up no store call; the pass timer stops once nothing is left to do;
+// entries are taken away while the update thread passes over them.
 #include "DatabaseTestSupport.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
@@ -14,6 +15,7 @@
 #include "services/metadata/QormAPI.h"
 
 #include <QSemaphore>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -65,6 +67,7 @@ private slots:
     void valuesOfARemovedEntryAreDropped();
     void timerStopsWhenDone();
     void watchesFollowRemovalAndClear();
+    void removalsRaceTheUpdateThread();
 
 private:
     DatabaseTest::Environment m_environment;
@@ -319,6 +322,50 @@ void TestEntryUpdateThread::watchesFollowRemovalAndClear()
     worker.addEntry(&image);
     QVERIFY(!worker.updateEntry(&image));
     worker.shutdown();
+}
+
+// The store takes entries away again and again while the update thread and a second thread pass
+// over them: every removal holds the worker's lock (scripts/tsan reports one that does not), and
+// an entry taken away is no longer watched.
+void TestEntryUpdateThread::removalsRaceTheUpdateThread()
+{
+    AsetDataStoreEntryUpdateThreadManager manager;
+    manager.start();
+    QVERIFY(manager.waitForWorker());
+    const auto clip = makeClip(1, true);
+    std::vector<std::unique_ptr<AssetEntry>> entries;
+    for (int i = 0; i < 4; ++i)
+        entries.push_back(std::make_unique<AssetEntry>(Qorm::ImagePtr(new Qorm::Image(Qorm::ImageEssenceData()))));
+    entries.push_back(std::make_unique<AssetEntry>(Qorm::ClipPtr(clip.data())));
+
+    std::atomic<bool> stop {false};
+    std::atomic<int> passes {0};
+    std::unique_ptr<QThread> passer(QThread::create([&] {
+        while (!stop.load()) {
+            manager.update();
+            passes.fetch_add(1);
+        }
+    }));
+    passer->start();
+    bool watchedWhileGiven = true;
+    for (int round = 0; round < 1000; ++round) {
+        for (const auto &entry : entries)
+            manager.addEntry(entry.get());
+        // An image entry is never done while watched.
+        watchedWhileGiven = watchedWhileGiven && !manager.updateEntry(entries.front().get());
+        // Taken away while the next pass runs, first to last and last to first by turns.
+        const int before = passes.load();
+        while (passes.load() == before)
+            QThread::yieldCurrentThread();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            manager.removeEntry(entries.at(round % 2 ? entries.size() - 1 - i : i).get());
+    }
+    stop.store(true);
+    passer->wait();
+
+    QVERIFY(watchedWhileGiven);
+    for (const auto &entry : entries)
+        QVERIFY(manager.updateEntry(entry.get()));
 }
 
 QTEST_MAIN(TestEntryUpdateThread)

@@ -60,6 +60,8 @@ private slots:
     void unusableMessagesAreDropped();
     void hostileSizesAllocateNothing_data();
     void hostileSizesAllocateNothing();
+    void zlibPromiseOverTheCapIsRefused_data();
+    void zlibPromiseOverTheCapIsRefused();
     void soundNotMatchingItsDescriptionIsSilent();
     void inSyncFollowsTheTimecodes();
     void invalidRawTimecode();
@@ -317,6 +319,59 @@ void TestSocketInput::hostileSizesAllocateNothing()
     c.parser.feed(stream, "CLEAR" + good);
     QCOMPARE(c.frames.size(), 1);
     QCOMPARE(c.frames[0].frameNumber, int(tc2.totalFrames()));
+}
+
+namespace {
+
+// Compressed in qUncompress's form, the size it promises in front replaced.
+QByteArray compressedPromising(const QByteArray &data, quint32 promised)
+{
+    QByteArray compressed = qCompress(data);
+    qToBigEndian<quint32>(promised, compressed.data());
+    return compressed;
+}
+
+} // namespace
+
+// The data inflates to exactly what the part describes, but promises more than its cap: it is
+// refused before inflating, so the frame shows no picture from it and plays no sound from it.
+void TestSocketInput::zlibPromiseOverTheCapIsRefused_data()
+{
+    QTest::addColumn<bool>("sound");
+    QTest::addColumn<quint32>("promised");
+    QTest::addColumn<bool>("refused");
+    const quint32 pictureCap = 64 * 48 * 2;
+    QTest::newRow("picture promising its size") << false << pictureCap << false;
+    QTest::newRow("picture promising a byte more than width x height x 2") << false << pictureCap + 1 << true;
+    QTest::newRow("sound promising its size") << true << quint32(1920 * 2 * 2) << false;
+    QTest::newRow("sound promising a byte more than the sound cap")
+        << true << quint32(LivePreviewParser::maxSoundBytes) + 1 << true;
+}
+
+void TestSocketInput::zlibPromiseOverTheCapIsRefused()
+{
+    QFETCH(bool, sound);
+    QFETCH(quint32, promised);
+    QFETCH(bool, refused);
+    const auto stream = sound ? LivePreviewParser::Sound : LivePreviewParser::Pictures;
+    Collected c(sound);
+    if (sound)
+        c.parser.feed(stream,
+            message({}, soundPart(Header::Raw, Zlib, tc1, compressedPromising(m_pcm, promised), 1920, 48000, 2)));
+    else
+        c.parser.feed(
+            stream, message(picturePart(Header::Raw, Zlib, tc1, 64, 48, compressedPromising(m_raw, promised)), {}));
+    QCOMPARE(c.frames.size(), 1);
+    QCOMPARE(c.frames[0].frameNumber, int(tc1.totalFrames()));
+    if (sound) {
+        QCOMPARE(c.frames[0].audio.audio().isNull(), refused);
+        if (!refused)
+            QCOMPARE(audioBytes(c.frames[0]), m_pcm);
+    } else {
+        QCOMPARE(c.frames[0].picture.picture().fullSize(), Media::FrameSize(64, 48));
+        QCOMPARE(pictureMemory(c.frames[0]) == m_raw, !refused);
+    }
+    QCOMPARE(c.parser.pendingBytes(stream), 0);
 }
 
 void TestSocketInput::soundNotMatchingItsDescriptionIsSilent()

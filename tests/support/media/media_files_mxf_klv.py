@@ -633,6 +633,11 @@ def opatom_pcm20():
     return opatom_sound(100, 1, 20)
 
 
+def opatom_pcm16_empty():
+    """16-bit mono whose essence element holds no sample set: an essence length of 0."""
+    return opatom_sound(0, 1, 16)
+
+
 def opatom_anc():
     """The data file of an OP-Atom clip: the six ST 436 ANC data elements of the ANC file alone,
     one per frame, with a VBR index in the footer."""
@@ -695,11 +700,12 @@ FILES = {
     # An OP-Atom data file of ST 436 ANC data, indexed.
     "mxf_klv_opatom_anc.mxf": opatom_anc,
     # OP-Atom sound files, clip-wrapped: 24-bit stereo, 16-bit mono with a partial sample set,
-    # 16-bit mono at 96000/2, and 20-bit mono.
+    # 16-bit mono at 96000/2, 20-bit mono, and 16-bit mono without a sample set.
     "mxf_klv_opatom_pcm24_stereo.mxf": opatom_pcm24_stereo,
     "mxf_klv_opatom_pcm16_partial.mxf": opatom_pcm16_partial,
     "mxf_klv_opatom_pcm16_rate_fraction.mxf": opatom_pcm16_rate_fraction,
     "mxf_klv_opatom_pcm20.mxf": opatom_pcm20,
+    "mxf_klv_opatom_pcm16_empty.mxf": opatom_pcm16_empty,
 }
 
 

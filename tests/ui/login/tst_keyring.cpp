@@ -1,7 +1,8 @@
 // The remembered password against a keyring of the test's own (gnome-keyring-daemon, unlocked by
 // the fixture, on a private session bus): the keyring keeps it under the program's and the
 // user's names, the settings file never holds it, a password an earlier release left in the file
-// moves to the keyring at the next login, and no log line at any level carries a password.
+// moves to the keyring at the next login, a login as another user forgets the previous user's,
+// and no log line at any level carries a password.
 #include "ui/login/CredentialStore.h"
 #include "ui/login/LoginDialog.h"
 
@@ -236,6 +237,61 @@ private slots:
         ANSWER(CredentialStore::readPassword(QStringLiteral("carol"), this, gone.reply()), gone);
         QCOMPARE(int(gone.answer.status), int(CredentialStore::NotFound));
         QVERIFY(!fileBytes(Settings::instance()->storeFile(Settings::LocalStore)).contains(secret.toUtf8()));
+    }
+
+    void anotherUserForgetsThePrevious_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("firstKept");
+        QTest::newRow("another user, remembered") << "heidi" << true << false;
+        QTest::newRow("another user, not remembered") << "heidi" << false << false;
+        QTest::newRow("the same user again, remembered") << "gus" << true << true;
+    }
+
+    // One person's login, remembered, then the next one at the same computer: only the
+    // password of the user who logged in last and asked for it stays in the keyring.
+    void anotherUserForgetsThePrevious()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, checked);
+        QFETCH(bool, firstKept);
+        const QString first = QStringLiteral("gus");
+        const QString firstSecret = QStringLiteral("first-") + QString::fromLatin1(QTest::currentDataTag());
+        const QString secondSecret = QStringLiteral("second-") + QString::fromLatin1(QTest::currentDataTag());
+        m_frame.secrets << firstSecret << secondSecret;
+        const auto login = [](const QString &user, const QString &secret, bool remember) {
+            LoginDialog dialog;
+            dialog.init();
+            dialog.setUsername(user);
+            dialog.setPassword(secret);
+            child<QCheckBox>(&dialog, "remember_me")->setChecked(remember);
+            dialog.accept();
+            return int(dialog.loginResult());
+        };
+        QCOMPARE(login(first, firstSecret, true), 0);
+        Waiter kept;
+        ANSWER(CredentialStore::readPassword(first, this, kept.reply()), kept);
+        QCOMPARE(kept.answer.password, firstSecret);
+
+        QCOMPARE(login(second, secondSecret, checked), 0);
+        QCOMPARE(stored(QStringLiteral("username")).toString(), checked ? second : QString());
+        // Each call answers after the ones before it: the login's removal and store are done.
+        Waiter previous;
+        ANSWER(CredentialStore::readPassword(first, this, previous.reply()), previous);
+        if (firstKept) {
+            QCOMPARE(previous.answer.password, secondSecret);
+        } else {
+            QCOMPARE(int(previous.answer.status), int(CredentialStore::NotFound));
+            QVERIFY(previous.answer.password.isNull());
+            Waiter latest;
+            ANSWER(CredentialStore::readPassword(second, this, latest.reply()), latest);
+            QCOMPARE(latest.answer.password, checked ? secondSecret : QString());
+        }
+        for (const QString &user : {first, second}) {
+            Waiter removed;
+            ANSWER(CredentialStore::removePassword(user, this, removed.reply()), removed);
+        }
     }
 
     void typedPasswordKept()
