@@ -362,10 +362,11 @@ zuredi_layer_gui(zuredi_interchange_searchdescription "through the media-space r
 zuredi_layer_rank(zuredi_ui_search 346
     "the search UI belongs to subsystem 40, but the browser stores (350) report through its notifier and drive its search thread, which talks through the search client (345)")
 
-# Editing-application preference and marker palettes (subsystem 44): below the widget kit, whose
-# timeline and editors offer the palettes, and the browser models that read the preference.
+# Editing-application preference, marker palettes and the interchange XML writers (subsystem 44):
+# below the widget kit, whose timeline and editors offer the palettes, and the browser models that
+# read the preference.
 zuredi_layer_rank(zuredi_interchange_nle 240
-    "the widget kit's timeline (250) and the browser, logging and markers models offer its palettes; it needs only colours")
+    "the widget kit's timeline (250) and the browser, logging and markers models offer its palettes; its writers need only the XML writer helpers and file helpers (10) and the media values (50)")
 zuredi_layer_gui(zuredi_interchange_nle "marker palettes are colours (QColor)")
 
 # The drag export's seam (subsystem 44): the models call it, the drag export installs itself.

@@ -1,0 +1,66 @@
+#include "util/locations/DragFolder.h"
+
+#include "LibraryLogging.h"
+
+#include "util/locations/PrivateFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+namespace DragFolder {
+
+namespace {
+
+QMutex &mutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QString &current()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString path()
+{
+    QMutexLocker lock(&mutex());
+    QString &folder = current();
+    if (!folder.isEmpty() && privateFolderProblem(folder).isEmpty())
+        return folder;
+    folder.clear();
+    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::TempLocation);
+    if (locations.isEmpty() || locations.first().isEmpty() || !QDir(locations.first()).exists()) {
+        qCWarning(lcLibrary) << "DragFolder: no temporary location";
+        return QString();
+    }
+    // mkdtemp makes a new folder of mode 0700 under a name no one can foresee.
+    QByteArray pattern
+        = QFile::encodeName(QDir(locations.first()).absoluteFilePath(QStringLiteral("zuredi-drag-XXXXXX")));
+    if (!::mkdtemp(pattern.data())) {
+        qCWarning(lcLibrary) << "DragFolder: could not make a folder in" << locations.first();
+        return QString();
+    }
+    folder = QFile::decodeName(pattern);
+    return folder;
+}
+
+void release()
+{
+    QMutexLocker lock(&mutex());
+    QString &folder = current();
+    if (folder.isEmpty())
+        return;
+    if (QDir().rmdir(folder) || !QDir(folder).exists())
+        folder.clear();
+}
+
+} // namespace DragFolder
