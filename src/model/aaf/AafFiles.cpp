@@ -4,14 +4,13 @@
 
 #include "database/aaf/AafLinks.h"
 #include "util/files/FileUtils.h"
+#include "util/locations/DragFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace Qorm::Avid::Aaf {
 
@@ -21,8 +20,6 @@ struct State
 {
     QMutex mutex;
     std::shared_ptr<AafDataAccess> access;
-    // Made on the first file and removed by cleanup(); mkdtemp gives it to this user alone.
-    std::unique_ptr<QTemporaryDir> folder;
     QStringList aafFiles;
 };
 
@@ -34,24 +31,6 @@ State &state()
 
 // How many files of one name a run makes at most.
 const int maxNumber = 10000;
-
-// The private folder under the platform's first temporary location; null when there is none.
-QTemporaryDir *privateFolder()
-{
-    State &s = state();
-    if (s.folder && s.folder->isValid())
-        return s.folder.get();
-    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::TempLocation);
-    // A temporary location that is missing comes back empty: never fall back to the root.
-    if (locations.isEmpty() || locations.first().isEmpty() || !QFileInfo(locations.first()).isDir())
-        return nullptr;
-    auto folder = std::make_unique<QTemporaryDir>(
-        locations.first() + QString(QDir::separator()) + QStringLiteral("zuredi-aaf-XXXXXX"));
-    if (!folder->isValid())
-        return nullptr;
-    s.folder = std::move(folder);
-    return s.folder.get();
-}
 
 } // namespace
 
@@ -98,8 +77,9 @@ QString createAafFile(const QString &name, int fileId)
     QFile file;
     {
         QMutexLocker lock(&state().mutex);
-        QTemporaryDir *folder = privateFolder();
-        if (!folder) {
+        // The run's drag folder, which only this user can enter.
+        const QString folder = DragFolder::path();
+        if (folder.isEmpty()) {
             qCWarning(lcLibrary) << "Aaf::createAafFile: could not locate temporary dir for aaf data";
             return QString();
         }
@@ -107,7 +87,7 @@ QString createAafFile(const QString &name, int fileId)
         // also when two names come out alike once made safe ("a/b" and "a-b"). An empty name
         // would give a hidden file.
         const QString safe = name.isEmpty() ? QStringLiteral("untitled") : FileUtils::sanitizeFilename(name);
-        const QString base = folder->path() + QDir::separator() + safe;
+        const QString base = folder + QDir::separator() + safe;
         for (int number = 1; !file.isOpen(); ++number) {
             file.setFileName(number == 1 ? base + QStringLiteral(".ziz.aaf")
                                          : QStringLiteral("%1-%2.ziz.aaf").arg(base).arg(number));
@@ -139,7 +119,7 @@ void cleanup()
     for (const QString &path : qAsConst(s.aafFiles))
         QFile::remove(path);
     s.aafFiles.clear();
-    s.folder.reset();
+    DragFolder::release();
 }
 
 QStringList temporaryFiles()

@@ -39,14 +39,14 @@ QString path()
     folder.clear();
     const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::TempLocation);
     if (locations.isEmpty() || locations.first().isEmpty() || !QDir(locations.first()).exists()) {
-        qCWarning(lcLibrary) << "DragFolder: no temporary location";
+        qCDebug(lcLibrary) << "DragFolder: no temporary location";
         return QString();
     }
     // mkdtemp makes a new folder of mode 0700 under a name no one can foresee.
     QByteArray pattern
         = QFile::encodeName(QDir(locations.first()).absoluteFilePath(QStringLiteral("zuredi-drag-XXXXXX")));
     if (!::mkdtemp(pattern.data())) {
-        qCWarning(lcLibrary) << "DragFolder: could not make a folder in" << locations.first();
+        qCDebug(lcLibrary) << "DragFolder: could not make a folder in" << locations.first();
         return QString();
     }
     folder = QFile::decodeName(pattern);
