@@ -714,6 +714,7 @@ void TestNleWriters::filePath_data()
         << "/Vol/100% #1?.mov" << false << "file://localhost/Vol/100%25%20%231%3F.mov";
     QTest::newRow("escape, fragment and query, Premiere")
         << "/Vol/100% #1?.mov" << true << "file://localhost/Vol/100%25%20%231%3F.mov";
+    QTest::newRow("line break") << "/Vol/a\nb\r.mov" << false << "file://localhost/Vol/a%0Ab%0D.mov";
     QTest::newRow("line break, Premiere") << "/Vol/a\nb\r.mov" << true << "file://localhost/Vol/a%0Ab%0D.mov";
     QTest::newRow("colon stays") << "/Vol/a:b.mov" << false << "file://localhost/Vol/a:b.mov";
 }
