@@ -217,6 +217,10 @@ zuredi_layer_rank(zuredi_ui_resources 250)
 zuredi_layer_rank(zuredi_ui_shortcuts 250)
 zuredi_layer_rank(zuredi_ui_style 250)
 zuredi_layer_rank(zuredi_ui_widgets 250)
+# The item-model exporter (subsystem 43) turns the rows of any list into text and HTML pages for
+# drags.
+zuredi_layer_rank(zuredi_ui_modelexport 250
+    "it needs only Qt Widgets, Qt Xml and the document helpers (10); the drag export (352) answers the seam's HTML export with it")
 zuredi_layer_rank(zuredi_ui_time 260)
 zuredi_layer_rank(zuredi_ui_tokens 260)
 zuredi_layer_rank(zuredi_ui_serverfolders 250
@@ -366,7 +370,7 @@ zuredi_layer_rank(zuredi_ui_search 346
 # below the widget kit, whose timeline and editors offer the palettes, and the browser models that
 # read the preference.
 zuredi_layer_rank(zuredi_interchange_nle 240
-    "the widget kit's timeline (250) and the browser, logging and markers models offer its palettes; its writers need only the XML writer helpers and file helpers (10) and the media values (50)")
+    "the widget kit's timeline (250) and the browser, logging and markers models offer its palettes; its writers need only the XML writer helpers and file helpers (10), the media values (50) and the clip record (80) of the ALE files")
 zuredi_layer_gui(zuredi_interchange_nle "marker palettes are colours (QColor)")
 
 # The drag export's seam (subsystem 44): the models call it, the drag export installs itself.

@@ -74,42 +74,36 @@ QByteArray getAafData(int fileId)
 
 QString createAafFile(const QString &name, int fileId)
 {
-    QFile file;
-    {
-        QMutexLocker lock(&state().mutex);
-        // The run's drag folder, which only this user can enter.
-        const QString folder = DragFolder::path();
-        if (folder.isEmpty()) {
-            qCWarning(lcLibrary) << "Aaf::createAafFile: could not locate temporary dir for aaf data";
+    // The run's drag folder, which only this user can enter.
+    if (DragFolder::path().isEmpty()) {
+        qCWarning(lcLibrary) << "Aaf::createAafFile: could not locate temporary dir for aaf data";
+        return QString();
+    }
+    const QByteArray data = getAafData(fileId);
+    // Every call gets a file of its own: a file already handed out is never written again,
+    // also when two names come out alike once made safe ("a/b" and "a-b"). An empty name
+    // would give a hidden file.
+    const QString safe = name.isEmpty() ? QStringLiteral("untitled") : FileUtils::sanitizeFilename(name);
+    QMutexLocker lock(&state().mutex);
+    QString path;
+    QString error;
+    for (int number = 1; number <= maxNumber; ++number) {
+        const QString fileName
+            = number == 1 ? safe + QStringLiteral(".ziz.aaf") : QStringLiteral("%1-%2.ziz.aaf").arg(safe).arg(number);
+        const DragFolder::WriteResult result = DragFolder::writeNewFile(fileName, data, &path, &error);
+        if (result == DragFolder::WriteResult::NameTaken)
+            continue;
+        if (result == DragFolder::WriteResult::Failed) {
+            qCWarning(lcLibrary) << "Aaf::createAafFile: could not create temporary file for aaf data" << fileName
+                                 << error;
             return QString();
         }
-        // Every call gets a file of its own: a file already handed out is never written again,
-        // also when two names come out alike once made safe ("a/b" and "a-b"). An empty name
-        // would give a hidden file.
-        const QString safe = name.isEmpty() ? QStringLiteral("untitled") : FileUtils::sanitizeFilename(name);
-        const QString base = folder + QDir::separator() + safe;
-        for (int number = 1; !file.isOpen(); ++number) {
-            file.setFileName(number == 1 ? base + QStringLiteral(".ziz.aaf")
-                                         : QStringLiteral("%1-%2.ziz.aaf").arg(base).arg(number));
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                break;
-            if (!file.exists() || number == maxNumber) {
-                qCWarning(lcLibrary) << "Aaf::createAafFile: could not create temporary file for aaf data"
-                                     << file.fileName();
-                return QString();
-            }
-        }
+        qCWarning(lcLibrary) << "Aaf::createAafFile: created temporary file for aaf data" << path;
+        state().aafFiles.append(path);
+        return path;
     }
-    const QString path = file.fileName();
-    qCWarning(lcLibrary) << "Aaf::createAafFile: created temporary file for aaf data" << path;
-    const QByteArray data = getAafData(fileId);
-    const bool written = file.write(data) == data.size();
-    file.close();
-    if (!written)
-        qCWarning(lcLibrary) << "Aaf::createAafFile: could not write aaf data to" << path;
-    QMutexLocker lock(&state().mutex);
-    state().aafFiles.append(path);
-    return path;
+    qCWarning(lcLibrary) << "Aaf::createAafFile: could not create temporary file for aaf data" << safe;
+    return QString();
 }
 
 void cleanup()

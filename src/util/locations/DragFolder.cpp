@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
@@ -61,6 +62,44 @@ void release()
         return;
     if (QDir().rmdir(folder) || !QDir(folder).exists())
         folder.clear();
+}
+
+void remove()
+{
+    QMutexLocker lock(&mutex());
+    QString &folder = current();
+    // A folder that is no longer ours (replaced by a link, say) is left alone.
+    if (!folder.isEmpty() && privateFolderProblem(folder).isEmpty())
+        QDir(folder).removeRecursively();
+    folder.clear();
+}
+
+WriteResult writeNewFile(const QString &fileName, const QByteArray &data, QString *path, QString *error)
+{
+    const QString folder = DragFolder::path();
+    if (folder.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no drag folder");
+        return WriteResult::Failed;
+    }
+    QFile file(QDir(folder).absoluteFilePath(fileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        const bool taken = QFileInfo(file.fileName()).exists() || QFileInfo(file.fileName()).isSymLink();
+        if (error)
+            *error = file.errorString();
+        return taken ? WriteResult::NameTaken : WriteResult::Failed;
+    }
+    const bool written = file.write(data) == data.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        QFile::remove(file.fileName());
+        return WriteResult::Failed;
+    }
+    if (path)
+        *path = file.fileName();
+    return WriteResult::Written;
 }
 
 } // namespace DragFolder
