@@ -373,6 +373,13 @@ zuredi_layer_rank(zuredi_interchange_nle 240
     "the widget kit's timeline (250) and the browser, logging and markers models offer its palettes; its writers need only the XML writer helpers and file helpers (10), the media values (50) and the clip record (80) of the ALE files")
 zuredi_layer_gui(zuredi_interchange_nle "marker palettes are colours (QColor)")
 
+# The drag export (subsystem 44): it fills the interchange records from live clips with the current
+# template's fields (330) and, for drags of sequences and projects, reads the stored sequences'
+# markers (350) and the project helpers (340); the start-up installs it behind the seam.
+zuredi_layer_rank(zuredi_interchange_dragfiles 352
+    "the drag export reads the markers of stored sequences (350), the current template (330) and the project helpers (340)")
+zuredi_layer_gui(zuredi_interchange_dragfiles "through the live clips and the template provider")
+
 # The drag export's seam (subsystem 44): the models call it, the drag export installs itself.
 zuredi_layer_rank(zuredi_model_dragexport 345
     "the browser, logging and markers models (350 and above) ask it for interchange files; it needs only the live clips and sequences (140)")
