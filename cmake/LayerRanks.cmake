@@ -217,6 +217,10 @@ zuredi_layer_rank(zuredi_ui_resources 250)
 zuredi_layer_rank(zuredi_ui_shortcuts 250)
 zuredi_layer_rank(zuredi_ui_style 250)
 zuredi_layer_rank(zuredi_ui_widgets 250)
+# The item-model exporter (subsystem 43) turns the rows of any list into text and HTML pages for
+# drags.
+zuredi_layer_rank(zuredi_ui_modelexport 250
+    "it needs only Qt Widgets, Qt Xml and the document helpers (10); the drag export (352) answers the seam's HTML export with it")
 zuredi_layer_rank(zuredi_ui_time 260)
 zuredi_layer_rank(zuredi_ui_tokens 260)
 zuredi_layer_rank(zuredi_ui_serverfolders 250
@@ -362,11 +366,19 @@ zuredi_layer_gui(zuredi_interchange_searchdescription "through the media-space r
 zuredi_layer_rank(zuredi_ui_search 346
     "the search UI belongs to subsystem 40, but the browser stores (350) report through its notifier and drive its search thread, which talks through the search client (345)")
 
-# Editing-application preference and marker palettes (subsystem 44): below the widget kit, whose
-# timeline and editors offer the palettes, and the browser models that read the preference.
+# Editing-application preference, marker palettes and the interchange XML writers (subsystem 44):
+# below the widget kit, whose timeline and editors offer the palettes, and the browser models that
+# read the preference.
 zuredi_layer_rank(zuredi_interchange_nle 240
-    "the widget kit's timeline (250) and the browser, logging and markers models offer its palettes; it needs only colours")
+    "the widget kit's timeline (250) and the browser, logging and markers models offer its palettes; its writers need only the XML writer helpers and file helpers (10), the media values (50) and the clip record (80) of the ALE files")
 zuredi_layer_gui(zuredi_interchange_nle "marker palettes are colours (QColor)")
+
+# The drag export (subsystem 44): it fills the interchange records from live clips with the current
+# template's fields (330) and, for drags of sequences and projects, reads the stored sequences'
+# markers (350) and the project helpers (340); the start-up installs it behind the seam.
+zuredi_layer_rank(zuredi_interchange_dragfiles 352
+    "the drag export reads the markers of stored sequences (350), the current template (330) and the project helpers (340)")
+zuredi_layer_gui(zuredi_interchange_dragfiles "through the live clips and the template provider")
 
 # The drag export's seam (subsystem 44): the models call it, the drag export installs itself.
 zuredi_layer_rank(zuredi_model_dragexport 345

@@ -9,6 +9,7 @@
 #include "database/mediaspaces/MediaSpace.h"
 #include "database/settings/SettingsStore.h"
 #include "ingest/storage/StorageServer.h"
+#include "interchange/dragfiles/DragExport.h"
 #include "interchange/nle/NLE.h"
 #include "media/core/AspectRatio.h"
 #include "media/core/FrameRate.h"
@@ -298,6 +299,8 @@ int run(int argc, char **argv)
     DragUtil::setAlwaysDragAsAnamorphic(settings->value(DragAnamorphic, true).toBool());
     NLE::FCP::setPreferredVersion(settings->value(FcpVersion, 10, Settings::LocalStore).toInt());
     DragUtil::setAlwaysDragAsGroup(settings->value(DragGroup, false).toBool());
+    // The models' drags now carry the files editing applications open.
+    DragExportAccess::install(std::make_shared<DragExport>());
 
     splashMessage(QCoreApplication::translate("Startup", "Initializing Playback libraries..."));
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
@@ -333,6 +336,7 @@ int run(int argc, char **argv)
     // short while, then the program ends without them.
     Thread::backgroundPool()->clear();
     Thread::backgroundPool()->waitForDone(2000);
+    DragExportAccess::install(nullptr);
     DragUtil::cleanup();
     settings->shutdown();
     application->shutdown();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "media/audio/AudioInfo.h"
+#include "media/core/FourCC.h"
 #include "media/core/FrameFormat.h"
 #include "media/core/Timecode.h"
 
 #include <QColor>
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -13,63 +16,76 @@
 namespace NLE::FCP::InterchangeFormat {
 
 // A marker of a clip or sequence; out is null for a marker on one frame.
-struct FCPMarkerData
+struct FCPMarkerEntry
 {
     Media::Timecode in;
     Media::Timecode out;
+    // Invalid for none.
     QColor colour;
     QString name;
     QString comment;
 };
 
-// One custom metadata value of a clip.
-struct FCPCustomField
-{
-    QString name;
-    QVariant value;
-};
-
 // One clip, or a subclip of it, to hand over.
 struct FCPClipData
 {
-    // The resolved local path of the media file.
-    QString filePath;
-    // The clip's own name (the subclip's for a subclip); name() falls back to masterName.
-    QString clipName;
+    // The local path of the media file.
+    QString path;
+    // Base of the file identifier and of the temporary file's name.
     QString masterName;
+    // As the editing application shows it: the subclip's own name for a subclip.
+    QString clipName;
+    // What name() gives when clipName is empty.
+    QString fallbackName;
+    Media::FourCC fourCC;
     Media::FrameFormat frameFormat;
-    Media::AudioInfoExtended audio;
-    Media::Timecode masterIn;
-    Media::Timecode masterOut;
+    // With the audio track numbers as the drag export fills them.
+    Media::AudioInfoExtended audioInfo;
+    Media::Timecode masterStart;
+    Media::Timecode masterEnd;
     Media::Timecode subIn;
     Media::Timecode subOut;
     // The whole master clip: subIn and subOut are not used.
-    bool wholeClip = false;
+    bool isMaster = false;
     bool anamorphic = true;
-    QString note;
+    QString description;
     QString scene;
-    QString shot;
+    QString take;
     QString logNote;
+    // good carries a value.
+    bool hasGood = false;
+    bool good = false;
+    QString label2;
+    QString masterComment1;
+    QString masterComment2;
+    QString masterComment3;
+    QString masterComment4;
+    QString commentA;
+    QString commentB;
     QString angle;
     QString reel;
-    // Set when the preferred editing application is Premiere Pro.
+    // Switches the writers to their Premiere Pro forms.
     bool forPremiere = false;
-    QList<FCPMarkerData> markers;
-    QList<FCPCustomField> customFields;
+    QList<FCPMarkerEntry> markers;
+    // Custom metadata values by field name.
+    QList<QPair<QString, QVariant>> custom;
     int clipId = 1;
 
-    // The master times are set, and the subclip's too unless it is the whole clip.
+    // The master times are set, and the subclip's too unless it is the master.
     bool isValid() const;
     bool isSubClip() const;
     Media::Timecode start() const;
     Media::Timecode end() const;
-    // The frames from start() to end(), at their rate.
+    // The frames from start() to end(), the end not counted, at their rate.
     Media::Timecode duration() const;
     Media::Timecode masterDuration() const;
     QString name() const;
+    // The logging value under an FCP logging key ("lognote", "good", "label2",
+    // "mastercomment1" ..); an invalid variant for any other key.
+    QVariant value(const QString &key) const;
 };
 
-// The angles of a multi-clip; the first one is active.
+// The angles of a multiclip; the first one is active.
 struct FCPMultiClipData
 {
     QString name;
@@ -77,7 +93,7 @@ struct FCPMultiClipData
 
     // The first clip's start; zero at 1 frame a second without clips.
     Media::Timecode start() const;
-    // The longest clip's duration.
+    // The longest clip's duration, the earlier one of equal lengths.
     Media::Timecode duration() const;
 };
 
@@ -86,7 +102,7 @@ struct FCPSequenceData
     QString name;
     // In timeline order.
     QList<FCPClipData> clips;
-    QList<FCPMarkerData> markers;
+    QList<FCPMarkerEntry> markers;
     bool forPremiere = false;
 };
 
@@ -95,8 +111,13 @@ struct FCPMultiClipSequenceData
     QString name;
     // In timeline order.
     QList<FCPMultiClipData> multiClips;
-    QList<FCPMarkerData> markers;
+    QList<FCPMarkerEntry> markers;
     bool forPremiere = false;
+
+    // The summed inclusive lengths of the multiclips' first clips; null when one has no clips.
+    Media::Timecode duration() const;
+    // A sequence of the multiclips' first clips; empty when one has no clips.
+    FCPSequenceData flatten() const;
 };
 
 // One item of a bin: one of the three is filled.
@@ -110,8 +131,17 @@ struct FCPBinEntry
 struct FCPBinData
 {
     QString name;
-    QList<FCPBinData> children;
+    QList<FCPBinData> bins;
     QList<FCPBinEntry> entries;
 };
 
 } // namespace NLE::FCP::InterchangeFormat
+
+namespace NLE::FCP {
+
+// How often each audio track number occurs in the clip's track list.
+QMap<int, int> getAudioTrackFreq(const InterchangeFormat::FCPClipData &clip);
+// The clip's texts, to the debug log.
+void debugClip(const InterchangeFormat::FCPClipData &clip);
+
+} // namespace NLE::FCP

@@ -1,17 +1,13 @@
 #include "interchange/nle/NLE.h"
 
+#include "interchange/nle/InterchangeFormat.h"
+
 namespace NLE {
 
 namespace {
 
 NLEType preferred = NoNLE;
 FCP::FCPVersion preferredFCPVersion = FCP::FCPX;
-
-std::function<void(int)> &writerRenewal()
-{
-    static std::function<void(int)> renew;
-    return renew;
-}
 
 QList<QColor> palette(std::initializer_list<QColor> colours)
 {
@@ -108,13 +104,7 @@ FCP::FCPVersion FCP::preferredVersion()
 void FCP::setPreferredVersion(int version)
 {
     preferredFCPVersion = static_cast<FCPVersion>(version);
-    if (writerRenewal())
-        writerRenewal()(version);
-}
-
-void FCP::installWriterRenewal(std::function<void(int version)> renew)
-{
-    writerRenewal() = std::move(renew);
+    IInterchangeFormat::instance(&preferredFCPVersion);
 }
 
 QList<QColor> PremierePro::markerColours()

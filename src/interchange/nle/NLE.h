@@ -4,8 +4,6 @@
 #include <QList>
 #include <QStringList>
 
-#include <functional>
-
 // The editing application that drags and exports are written for, and the marker colours that
 // each application knows.
 namespace NLE {
@@ -44,8 +42,6 @@ enum FCPVersion : int { FCP5 = 5, FCP6 = 6, FCP7 = 7, FCPX = 10 };
 FCPVersion preferredVersion();
 // Stores the version, then has the writer factory make its writer anew for it.
 void setPreferredVersion(int version);
-// The writer factory's renewal, called with each version set; an empty function removes it.
-void installWriterRenewal(std::function<void(int version)> renew);
 } // namespace FCP
 
 namespace PremierePro {

@@ -37,7 +37,7 @@ bool forPremiere(const FCPBinData &bin)
         if (forPremiere(entry.clip) || forPremiere(entry.multiClip) || forPremiere(entry.sequence))
             return true;
     }
-    for (const FCPBinData &child : bin.children) {
+    for (const FCPBinData &child : bin.bins) {
         if (forPremiere(child))
             return true;
     }

@@ -4,14 +4,13 @@
 
 #include "database/aaf/AafLinks.h"
 #include "util/files/FileUtils.h"
+#include "util/locations/DragFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace Qorm::Avid::Aaf {
 
@@ -21,8 +20,6 @@ struct State
 {
     QMutex mutex;
     std::shared_ptr<AafDataAccess> access;
-    // Made on the first file and removed by cleanup(); mkdtemp gives it to this user alone.
-    std::unique_ptr<QTemporaryDir> folder;
     QStringList aafFiles;
 };
 
@@ -34,24 +31,6 @@ State &state()
 
 // How many files of one name a run makes at most.
 const int maxNumber = 10000;
-
-// The private folder under the platform's first temporary location; null when there is none.
-QTemporaryDir *privateFolder()
-{
-    State &s = state();
-    if (s.folder && s.folder->isValid())
-        return s.folder.get();
-    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::TempLocation);
-    // A temporary location that is missing comes back empty: never fall back to the root.
-    if (locations.isEmpty() || locations.first().isEmpty() || !QFileInfo(locations.first()).isDir())
-        return nullptr;
-    auto folder = std::make_unique<QTemporaryDir>(
-        locations.first() + QString(QDir::separator()) + QStringLiteral("zuredi-aaf-XXXXXX"));
-    if (!folder->isValid())
-        return nullptr;
-    s.folder = std::move(folder);
-    return s.folder.get();
-}
 
 } // namespace
 
@@ -95,41 +74,36 @@ QByteArray getAafData(int fileId)
 
 QString createAafFile(const QString &name, int fileId)
 {
-    QFile file;
-    {
-        QMutexLocker lock(&state().mutex);
-        QTemporaryDir *folder = privateFolder();
-        if (!folder) {
-            qCWarning(lcLibrary) << "Aaf::createAafFile: could not locate temporary dir for aaf data";
+    // The run's drag folder, which only this user can enter.
+    if (DragFolder::path().isEmpty()) {
+        qCWarning(lcLibrary) << "Aaf::createAafFile: could not locate temporary dir for aaf data";
+        return QString();
+    }
+    const QByteArray data = getAafData(fileId);
+    // Every call gets a file of its own: a file already handed out is never written again,
+    // also when two names come out alike once made safe ("a/b" and "a-b"). An empty name
+    // would give a hidden file.
+    const QString safe = name.isEmpty() ? QStringLiteral("untitled") : FileUtils::sanitizeFilename(name);
+    QMutexLocker lock(&state().mutex);
+    QString path;
+    QString error;
+    for (int number = 1; number <= maxNumber; ++number) {
+        const QString fileName
+            = number == 1 ? safe + QStringLiteral(".ziz.aaf") : QStringLiteral("%1-%2.ziz.aaf").arg(safe).arg(number);
+        const DragFolder::WriteResult result = DragFolder::writeNewFile(fileName, data, &path, &error);
+        if (result == DragFolder::WriteResult::NameTaken)
+            continue;
+        if (result == DragFolder::WriteResult::Failed) {
+            qCWarning(lcLibrary) << "Aaf::createAafFile: could not create temporary file for aaf data" << fileName
+                                 << error;
             return QString();
         }
-        // Every call gets a file of its own: a file already handed out is never written again,
-        // also when two names come out alike once made safe ("a/b" and "a-b"). An empty name
-        // would give a hidden file.
-        const QString safe = name.isEmpty() ? QStringLiteral("untitled") : FileUtils::sanitizeFilename(name);
-        const QString base = folder->path() + QDir::separator() + safe;
-        for (int number = 1; !file.isOpen(); ++number) {
-            file.setFileName(number == 1 ? base + QStringLiteral(".ziz.aaf")
-                                         : QStringLiteral("%1-%2.ziz.aaf").arg(base).arg(number));
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                break;
-            if (!file.exists() || number == maxNumber) {
-                qCWarning(lcLibrary) << "Aaf::createAafFile: could not create temporary file for aaf data"
-                                     << file.fileName();
-                return QString();
-            }
-        }
+        qCWarning(lcLibrary) << "Aaf::createAafFile: created temporary file for aaf data" << path;
+        state().aafFiles.append(path);
+        return path;
     }
-    const QString path = file.fileName();
-    qCWarning(lcLibrary) << "Aaf::createAafFile: created temporary file for aaf data" << path;
-    const QByteArray data = getAafData(fileId);
-    const bool written = file.write(data) == data.size();
-    file.close();
-    if (!written)
-        qCWarning(lcLibrary) << "Aaf::createAafFile: could not write aaf data to" << path;
-    QMutexLocker lock(&state().mutex);
-    state().aafFiles.append(path);
-    return path;
+    qCWarning(lcLibrary) << "Aaf::createAafFile: could not create temporary file for aaf data" << safe;
+    return QString();
 }
 
 void cleanup()
@@ -139,7 +113,7 @@ void cleanup()
     for (const QString &path : qAsConst(s.aafFiles))
         QFile::remove(path);
     s.aafFiles.clear();
-    s.folder.reset();
+    DragFolder::release();
 }
 
 QStringList temporaryFiles()

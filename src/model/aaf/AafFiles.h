@@ -8,7 +8,7 @@
 
 // The AAF files handed to editing applications on drags: the servers keep AAF data for a
 // media file, and these functions fetch it into temporary files and delete those at
-// shut-down. The files live in a folder of their own that only this user can enter.
+// shut-down. The files live in the run's drag folder, which only this user can enter.
 namespace Qorm::Avid::Aaf {
 
 // What these functions ask of the metadata service. The service client lives in a library
@@ -36,7 +36,7 @@ QByteArray getAafData(int fileId);
 // Each call makes a new file: when the name is taken, "<name>-2.ziz.aaf" and so on. A file is
 // made, empty, also when the server has no AAF data for the media file.
 QString createAafFile(const QString &name, int fileId);
-// Deletes every file written so far, and their folder.
+// Deletes every file written so far, and the drag folder once nothing else is left in it.
 void cleanup();
 // The paths written so far, in creation order.
 QStringList temporaryFiles();

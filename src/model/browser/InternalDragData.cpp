@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 #include "model/assets/Thumbnail.h"
 #include "model/browser/DragFacts.h"
+#include "model/dragexport/DragUtil.h"
 #include "model/entries/AssetEntry.h"
 #include "model/logging/LogDragPayloads.h"
 #include "model/sequences/SequenceEntry.h"
@@ -186,17 +187,17 @@ void doInternalDrag(QMimeData *data, const QList<AssetEntry> &entries, const Dra
     if (!in.assetIds.isEmpty())
         setPayload(data, InternalDragMime::AssetIdList, in.assetIds, true);
     if (!in.wholeClipIds.isEmpty())
-        setPayload(data, InternalDragMime::ClipIdList, in.wholeClipIds, false);
+        DragUtil::addIntListToMimeData(data, QLatin1String(InternalDragMime::ClipIdList), in.wholeClipIds);
     if (!in.sequenceIds.isEmpty())
-        setPayload(data, InternalDragMime::SequenceIdList, in.sequenceIds, false);
+        DragUtil::addIntListToMimeData(data, QLatin1String(InternalDragMime::SequenceIdList), in.sequenceIds);
     if (!in.sequenceClipIdLists.isEmpty())
         setNestedPayload(data, InternalDragMime::SequenceClipIdLists, in.sequenceClipIdLists);
     if (!in.sequencePathLists.isEmpty())
         setNestedPayload(data, InternalDragMime::SequenceLocalPathLists, in.sequencePathLists);
     if (!in.imageIds.isEmpty())
-        setPayload(data, InternalDragMime::ImageIdList, in.imageIds, false);
+        DragUtil::addIntListToMimeData(data, QLatin1String(InternalDragMime::ImageIdList), in.imageIds);
     if (!in.fileIds.isEmpty())
-        setPayload(data, InternalDragMime::FileIdList, in.fileIds, false);
+        DragUtil::addIntListToMimeData(data, QLatin1String(InternalDragMime::FileIdList), in.fileIds);
     data->setData(QLatin1String(InternalDragMime::LogEntryList), Logging::writeLogEntryList(in.records));
     createLocalPathList(data, in.localPaths);
 }

@@ -1,7 +1,9 @@
 // The preferred editing application and what it could open, the marker palettes and Premiere
-// Pro's colour codes, the preferred FCP version with its writer renewal, the interchange
-// records' times and the guard that writes Premiere Pro files as FCP 7.
+// Pro's colour codes, the preferred FCP version with the writer it makes, the interchange
+// records' times and values, and the guard that writes Premiere Pro files as FCP 7.
 #include "interchange/nle/FCPData.h"
+#include "interchange/nle/InterchangeFormat5to7.h"
+#include "interchange/nle/InterchangeFormatX.h"
 #include "interchange/nle/NLE.h"
 #include "interchange/nle/PremiereProGuard.h"
 
@@ -27,8 +29,9 @@ FCPClipData clip(bool forPremiere, bool valid = true)
 {
     FCPClipData data;
     data.masterName = QStringLiteral("Interview");
-    data.masterIn = valid ? tc(0) : Media::Timecode();
-    data.masterOut = tc(10);
+    data.fallbackName = QStringLiteral("Interview");
+    data.masterStart = valid ? tc(0) : Media::Timecode();
+    data.masterEnd = tc(10);
     data.subIn = tc(2);
     data.subOut = tc(4);
     data.forPremiere = forPremiere;
@@ -64,7 +67,7 @@ FCPBinData bin(const QList<FCPBinEntry> &entries, const QList<FCPBinData> &child
     FCPBinData data;
     data.name = QStringLiteral("Bin");
     data.entries = entries;
-    data.children = children;
+    data.bins = children;
     return data;
 }
 
@@ -91,10 +94,20 @@ enum GuardCase {
     EmptyBin,
 };
 
+bool isFinalCut7Writer()
+{
+    return dynamic_cast<NLE::FCP::InterchangeFormat5to7 *>(NLE::FCP::IInterchangeFormat::instance());
+}
+
+bool isFinalCutXWriter()
+{
+    return dynamic_cast<NLE::FCP::InterchangeFormatX *>(NLE::FCP::IInterchangeFormat::instance());
+}
+
 std::unique_ptr<PremiereProGuard> guardFor(GuardCase which)
 {
     FCPClipData whole = clip(true);
-    whole.wholeClip = true;
+    whole.isMaster = true;
     whole.subIn = Media::Timecode();
     whole.subOut = Media::Timecode();
     FCPMultiClipSequenceData multiSequence;
@@ -183,7 +196,6 @@ private slots:
     void guard();
 
 private:
-    QList<int> m_renewals;
 };
 
 void TestNLE::initTestCase()
@@ -191,14 +203,12 @@ void TestNLE::initTestCase()
     // Before anything sets them.
     QCOMPARE(int(NLE::preferredNLE()), 0);
     QCOMPARE(int(NLE::FCP::preferredVersion()), 10);
-    NLE::FCP::installWriterRenewal([this](int version) { m_renewals << version; });
 }
 
 void TestNLE::cleanup()
 {
     NLE::setPreferredNLE(NLE::NoNLE);
     NLE::FCP::setPreferredVersion(NLE::FCP::FCPX);
-    m_renewals.clear();
 }
 
 void TestNLE::palettes_data()
@@ -304,19 +314,15 @@ void TestNLE::preferredVersionRenewsTheWriter()
 {
     NLE::FCP::setPreferredVersion(6);
     QCOMPARE(int(NLE::FCP::preferredVersion()), 6);
-    NLE::FCP::setPreferredVersion(6);
-    QCOMPARE(m_renewals, (QList<int> {6, 6}));
-
-    NLE::FCP::installWriterRenewal({});
-    NLE::FCP::setPreferredVersion(7);
-    QCOMPARE(int(NLE::FCP::preferredVersion()), 7);
-    QCOMPARE(m_renewals, (QList<int> {6, 6}));
-    NLE::FCP::installWriterRenewal([this](int version) { m_renewals << version; });
+    QVERIFY(isFinalCut7Writer());
+    NLE::FCP::setPreferredVersion(10);
+    QCOMPARE(int(NLE::FCP::preferredVersion()), 10);
+    QVERIFY(isFinalCutXWriter());
 }
 
 void TestNLE::clipTimes_data()
 {
-    QTest::addColumn<bool>("wholeClip");
+    QTest::addColumn<bool>("isMaster");
     QTest::addColumn<Media::Timecode>("subIn");
     QTest::addColumn<Media::Timecode>("subOut");
     QTest::addColumn<QString>("clipName");
@@ -342,7 +348,7 @@ void TestNLE::clipTimes_data()
 
 void TestNLE::clipTimes()
 {
-    QFETCH(bool, wholeClip);
+    QFETCH(bool, isMaster);
     QFETCH(Media::Timecode, subIn);
     QFETCH(Media::Timecode, subOut);
     QFETCH(QString, clipName);
@@ -353,7 +359,7 @@ void TestNLE::clipTimes()
     QFETCH(QString, name);
 
     FCPClipData data = clip(false);
-    data.wholeClip = wholeClip;
+    data.isMaster = isMaster;
     data.subIn = subIn;
     data.subOut = subOut;
     data.clipName = clipName;
@@ -367,7 +373,7 @@ void TestNLE::clipTimes()
         QCOMPARE(data.duration().totalFrames(), end.totalFrames() - start.totalFrames());
 
     // Without master times nothing is valid.
-    data.masterOut = Media::Timecode();
+    data.masterEnd = Media::Timecode();
     QVERIFY(!data.isValid());
 }
 
@@ -375,7 +381,7 @@ void TestNLE::multiClipTimes()
 {
     const FCPMultiClipData none = multiClip({});
     QCOMPARE(none.start(), Media::Timecode(0, 0, 0, 0, Media::FrameRate(1, 1, false)));
-    QVERIFY(none.duration().isNull());
+    QCOMPARE(none.duration(), Media::Timecode(0, 0, 0, 0, Media::FrameRate(1, 1, false)));
 
     FCPClipData longer = clip(false);
     longer.subIn = tc(1);
@@ -424,15 +430,18 @@ void TestNLE::guard()
     QFETCH(int, version);
     QFETCH(bool, active);
     NLE::FCP::setPreferredVersion(version);
-    m_renewals.clear();
+    const bool xWriter = isFinalCutXWriter();
     {
         const std::unique_ptr<PremiereProGuard> guard = guardFor(record);
         QVERIFY(guard);
         QCOMPARE(int(NLE::FCP::preferredVersion()), active ? 7 : version);
-        QCOMPARE(m_renewals, active ? QList<int> {7} : QList<int>());
+        // Switching to 7 makes the FCP 7 writer.
+        QCOMPARE(isFinalCutXWriter(), active ? false : xWriter);
+        if (active)
+            QVERIFY(isFinalCut7Writer());
     }
     QCOMPARE(int(NLE::FCP::preferredVersion()), version);
-    QCOMPARE(m_renewals, active ? (QList<int> {7, 10}) : QList<int>());
+    QCOMPARE(isFinalCutXWriter(), xWriter);
 }
 
 QTEST_MAIN(TestNLE)

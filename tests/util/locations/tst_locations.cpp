@@ -1,3 +1,4 @@
+#include "util/locations/DragFolder.h"
 #include "util/locations/LinkFile.h"
 #include "util/locations/PrivateFolder.h"
 #include "util/locations/StandardLocation.h"
@@ -65,6 +66,10 @@ private slots:
     void tightenOwnFolder();
     void privateFolderProblem_data();
     void privateFolderProblem();
+
+    void dragFolderIsNewAndPrivate();
+    void dragFolderIsMadeAgainWhenOpened();
+    void dragFolderWithoutTemporaryLocation();
 };
 
 void TestLocations::confPaths_data()
@@ -373,6 +378,53 @@ void TestLocations::privateFolderProblem()
     QVERIFY(!path.isEmpty());
     const QString found = ::privateFolderProblem(path);
     QVERIFY2(problem.isEmpty() ? found.isEmpty() : found.startsWith(problem), qPrintable(found));
+}
+
+void TestLocations::dragFolderIsNewAndPrivate()
+{
+    QTemporaryDir temp;
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.path()));
+    const QString folder = DragFolder::path();
+    QVERIFY(!folder.isEmpty());
+    QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+    QCOMPARE(::privateFolderProblem(folder), QString());
+    QCOMPARE(DragFolder::path(), folder);
+
+    // A folder that still holds files stays; an empty one goes, and the next is a new one.
+    QFile file(folder + QStringLiteral("/left.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    DragFolder::release();
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(QFile::remove(file.fileName()));
+    DragFolder::release();
+    QVERIFY(!QFileInfo::exists(folder));
+    const QString next = DragFolder::path();
+    QVERIFY(!next.isEmpty());
+    QCOMPARE(::privateFolderProblem(next), QString());
+    DragFolder::release();
+}
+
+// A folder that others may enter is no longer trusted: files go into a new one.
+void TestLocations::dragFolderIsMadeAgainWhenOpened()
+{
+    QTemporaryDir temp;
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.path()));
+    const QString folder = DragFolder::path();
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString next = DragFolder::path();
+    QVERIFY(next != folder);
+    QCOMPARE(::privateFolderProblem(next), QString());
+    DragFolder::release();
+    QVERIFY(QDir().rmdir(folder));
+}
+
+void TestLocations::dragFolderWithoutTemporaryLocation()
+{
+    QTemporaryDir temp;
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.filePath(QStringLiteral("missing"))));
+    QCOMPARE(DragFolder::path(), QString());
+    QVERIFY(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLocations)

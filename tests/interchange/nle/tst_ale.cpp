@@ -1,0 +1,213 @@
+// The ALE lists and AAF files of drags to Avid: names made safe and unique in the private drag
+// folder, the video format by size and rate (high definition by its lines), the frame rate, the
+// Data line read back into its cells by Python's csv module (tab dialect) with a name holding a
+// tab or line break, exact AAF bytes, and a clean-up that leaves nothing.
+#include "interchange/nle/Ale.h"
+#include "util/locations/DragFolder.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+using NLE::Avid::Ale;
+
+namespace {
+
+Qorm::ClipData clip(const QString &name, int width, int height, const Media::FrameRate &rate)
+{
+    Qorm::ClipData data;
+    data.metaData().setClipName(name);
+    Qorm::VideoEssenceData video;
+    video.setFrameSize(Media::FrameSize(width, height));
+    video.setFrameRate(rate);
+    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
+    video.setTimecodeEnd(Media::Timecode(10, 0, 10, 0, rate));
+    data.videoEssence().append(video);
+    return data;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QRegularExpression braced(QStringLiteral("\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}"));
+
+} // namespace
+
+class TestAle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void fileNames_data();
+    void fileNames();
+    void videoFormat_data();
+    void videoFormat();
+    void pythonReadsTheCells();
+    void clipWithoutVideoGivesNoFile();
+    void aafBytes_data();
+    void aafBytes();
+    void cleanupTwice();
+};
+
+void TestAle::cleanup()
+{
+    Ale::cleanup();
+}
+
+void TestAle::fileNames_data()
+{
+    QTest::addColumn<bool>("ale");
+    QTest::newRow("ALE") << true;
+    QTest::newRow("AAF") << false;
+}
+
+void TestAle::fileNames()
+{
+    QFETCH(bool, ale);
+    const Qorm::ClipData data = clip(QStringLiteral("A"), 1920, 1080, Media::FrameRate(25, 1, false));
+    const auto make = [&] {
+        return ale ? Ale::createAleFile(QStringLiteral("a/b:c"), data, data.timecodeStart(), data.timecodeEnd())
+                   : Ale::createAafFile(QStringLiteral("a/b:c"), "AAF");
+    };
+    const QString first = make();
+    const QString second = make();
+    QVERIFY(!first.isEmpty());
+    QVERIFY(first != second);
+    const QString suffix = ale ? QStringLiteral(".ale") : QStringLiteral(".ziz.aaf");
+    for (const QString &path : {first, second}) {
+        const QString name = QFileInfo(path).fileName();
+        QVERIFY2(name.startsWith(QLatin1String("a-b-c{")) && name.endsWith(suffix), qPrintable(name));
+        QVERIFY(braced.match(name).hasMatch());
+        QCOMPARE(QFileInfo(path).absolutePath(), DragFolder::path());
+    }
+    QCOMPARE(Ale::temporaryFiles(), (QStringList {first, second}));
+}
+
+void TestAle::videoFormat_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<Media::FrameRate>("rate");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("fps");
+
+    const Media::FrameRate ntsc(30000, 1001, false);
+    const Media::FrameRate ntscDrop(30000, 1001, true);
+    QTest::newRow("720x486 at 29.97 drop") << 720 << 486 << ntscDrop << "NTSC"
+                                           << "29.97";
+    QTest::newRow("720x480 at 29.97") << 720 << 480 << ntsc << "NTSC"
+                                      << "29.97";
+    QTest::newRow("720x512 at 29.97") << 720 << 512 << ntsc << "NTSC"
+                                      << "29.97";
+    QTest::newRow("720x480 at 25") << 720 << 480 << Media::FrameRate(25, 1, false) << "PAL"
+                                   << "25";
+    QTest::newRow("720x576 at 25") << 720 << 576 << Media::FrameRate(25, 1, false) << "PAL"
+                                   << "25";
+    QTest::newRow("1920x1080 at 29.97") << 1920 << 1080 << ntsc << "1080"
+                                        << "29.97";
+    QTest::newRow("1280x720 at 50") << 1280 << 720 << Media::FrameRate(50, 1, false) << "720"
+                                    << "50";
+    QTest::newRow("UHD at 25") << 3840 << 2160 << Media::FrameRate(25, 1, false) << "1080"
+                               << "25";
+}
+
+void TestAle::videoFormat()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(Media::FrameRate, rate);
+    QFETCH(QString, format);
+    QFETCH(QString, fps);
+    const Qorm::ClipData data = clip(QStringLiteral("Clip"), width, height, rate);
+    const QList<QByteArray> lines
+        = contents(Ale::createAleFile(QStringLiteral("Clip"), data, data.timecodeStart(), data.timecodeEnd()))
+              .split('\n');
+    QCOMPARE(lines.size(), 12);
+    QCOMPARE(lines.at(0), QByteArray("Heading"));
+    QCOMPARE(lines.at(1), QByteArray("FIELD_DELIM\tTABS"));
+    QCOMPARE(QString::fromUtf8(lines.at(2)), QStringLiteral("VIDEO_FORMAT\t") + format);
+    QCOMPARE(lines.at(3), QByteArray("AUDIO_FORMAT\t48khz"));
+    QCOMPARE(QString::fromUtf8(lines.at(4)), QStringLiteral("FPS\t") + fps);
+    QCOMPARE(lines.at(7), QByteArray("Name\tTracks\tStart\tEnd\tMark IN\tMark Out"));
+    QCOMPARE(lines.at(9), QByteArray("Data"));
+    QCOMPARE(lines.at(11), QByteArray());
+}
+
+// The Data line holds six cells whatever the clip's name holds.
+void TestAle::pythonReadsTheCells()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        QSKIP("python3 is not installed");
+    const Media::FrameRate rate(25, 1, false);
+    const Qorm::ClipData data = clip(QStringLiteral("Take\t1\nZoë"), 1920, 1080, rate);
+    const QString path = Ale::createAleFile(
+        QStringLiteral("Take"), data, Media::Timecode(10, 0, 2, 0, rate), Media::Timecode(10, 0, 4, 12, rate));
+    QVERIFY(!path.isEmpty());
+    const QProcess::ProcessChannelMode mode = QProcess::SeparateChannels;
+    QProcess python;
+    python.setProcessChannelMode(mode);
+    python.start(QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+            QStringLiteral(
+                "import csv, json, sys\n"
+                "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline=''), dialect='excel-tab'))\n"
+                "print(json.dumps(rows))\n"),
+            path});
+    QVERIFY(python.waitForFinished(60000));
+    QCOMPARE(python.exitCode(), 0);
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QCOMPARE(rows.size(), 11);
+    QCOMPARE(rows.at(7).toArray().size(), 6);
+    QCOMPARE(rows.at(10).toArray().toVariantList(),
+        (QVariantList {QStringLiteral("Take 1 Zoë"), QStringLiteral("VA1A2"), QStringLiteral("10:00:00:00"),
+            QStringLiteral("10:00:10:00"), QStringLiteral("10:00:02:00"), QStringLiteral("10:00:04:12")}));
+}
+
+void TestAle::clipWithoutVideoGivesNoFile()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("clip has no video")));
+    QVERIFY(
+        Ale::createAleFile(QStringLiteral("Sound"), Qorm::ClipData(), Media::Timecode(), Media::Timecode()).isEmpty());
+    QVERIFY(Ale::temporaryFiles().isEmpty());
+}
+
+void TestAle::aafBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("bytes with a zero") << QByteArray("AAF\0\xff bytes", 11);
+    QTest::newRow("none") << QByteArray();
+}
+
+void TestAle::aafBytes()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = Ale::createAafFile(QStringLiteral("Take"), bytes);
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(contents(path), bytes);
+}
+
+void TestAle::cleanupTwice()
+{
+    const Qorm::ClipData data = clip(QStringLiteral("A"), 1920, 1080, Media::FrameRate(25, 1, false));
+    const QString ale = Ale::createAleFile(QStringLiteral("A"), data, data.timecodeStart(), data.timecodeEnd());
+    const QString aaf = Ale::createAafFile(QStringLiteral("A"), "AAF");
+    const QString folder = QFileInfo(ale).absolutePath();
+    Ale::cleanup();
+    QVERIFY(!QFileInfo::exists(ale));
+    QVERIFY(!QFileInfo::exists(aaf));
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(Ale::temporaryFiles().isEmpty());
+    Ale::cleanup();
+    QVERIFY(Ale::temporaryFiles().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestAle)
+#include "tst_ale.moc"
