@@ -31,6 +31,19 @@ int intValue(const Settings::Key &key, int fallback)
     return ok ? value : fallback;
 }
 
+// Settings files give truth values back as text; any other text is no answer.
+bool boolValue(const QVariant &value, bool fallback)
+{
+    if (value.type() == QVariant::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    return fallback;
+}
+
 int outputCountSetting()
 {
     return qBound(2, intValue(maxOutputsKey, 2), 4);
@@ -175,8 +188,7 @@ void ConfigurationPrivate::restoreFromSettings()
         if (audio.type() == QVariant::BitArray)
             channels = audio.toBitArray();
         out.outputData.audioChannels.set(channels);
-        const QVariant data = settings->value(key + dataChannelsKey);
-        out.outputData.captureData.set(data.canConvert<bool>() && data.isValid() ? data.toBool() : false);
+        out.outputData.captureData.set(boolValue(settings->value(key + dataChannelsKey), false));
     }
 }
 
