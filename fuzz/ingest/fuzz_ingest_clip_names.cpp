@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(numbered.type() == QVariant::String);
         check(!numbered.toString().contains(QLatin1String("%n"), Qt::CaseInsensitive));
     }
-    const QVariant other = Ingest::maybeDoSubstitutions(QVariant(size), 3);
-    check(other == QVariant(size));
+    const QVariant other = Ingest::maybeDoSubstitutions(QVariant(qulonglong(size)), 3);
+    check(other == QVariant(qulonglong(size)));
 
     const QVariant json = JSON::JSONToVariant(tokens);
     Ingest::JobOutputData output;
