@@ -14,18 +14,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = QString::fromUtf8(fuzzBytes(data, size));
-    const QString name = text.section(QLatin1Char('\n'), 0, 0);
-    const QString pattern = text.section(QLatin1Char('\n'), 1, 1);
-    const QByteArray tokens = text.section(QLatin1Char('\n'), 2).toUtf8();
+    // Cut as bytes, then decoded: texts are always whole UTF-16, as names from a template are.
+    const QList<QByteArray> lines = fuzzBytes(data, size).split('\n');
+    const QString name = QString::fromUtf8(lines.value(0).left(256));
+    const QString pattern = QString::fromUtf8(lines.value(1).left(256));
+    QByteArray tokens;
+    for (int i = 2; i < lines.size(); ++i)
+        tokens += lines.at(i) + '\n';
 
     static const QRegularExpression counted(QStringLiteral("[-_]\\d+$"));
-    const QString next = Ingest::incrementClipName(name.left(256));
+    const QString next = Ingest::incrementClipName(name);
     check(counted.match(next).hasMatch());
-    check(next != name.left(256));
+    check(next != name);
 
     for (int number : {0, 1, 42, -7}) {
-        const QVariant numbered = Ingest::maybeDoSubstitutions(pattern.left(256), number);
+        const QVariant numbered = Ingest::maybeDoSubstitutions(pattern, number);
         check(numbered.type() == QVariant::String);
         check(!numbered.toString().contains(QLatin1String("%n"), Qt::CaseInsensitive));
     }
