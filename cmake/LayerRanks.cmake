@@ -526,6 +526,12 @@ zuredi_layer_rank(zuredi_ingest_servers 360)
 zuredi_layer_gui(zuredi_ingest_servers "through the ingest client")
 zuredi_layer_rank(zuredi_ingest_sourcebrowser 360)
 zuredi_layer_gui(zuredi_ingest_sourcebrowser "a list view of the live sources")
+# Capture jobs and the channel and output configurations of a capture channel (subsystem 36).
+zuredi_layer_rank(zuredi_ingest_capture 365
+    "it holds ingest server proxies of the registry (360) and reads the template of the custom-field editors (330)")
+zuredi_layer_gui(zuredi_ingest_capture "through the template provider and the job thumbnails")
+# The job file of capture jobs (subsystem 36).
+zuredi_layer_rank(zuredi_ingest_jobfile 360)
 
 # The capture view of live logging (subsystem 30), in the application.
 zuredi_layer_rank(zuredi_app_capture 360

@@ -161,6 +161,16 @@ QUuid TestIngestServer::addJob(QVariantMap job)
     return id;
 }
 
+bool TestIngestServer::setJobState(const QUuid &id, JobState state)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto job = m_jobs.find(id);
+    if (job == m_jobs.end())
+        return false;
+    job->insert(QStringLiteral("state"), jobStateToString(state));
+    return true;
+}
+
 QVariantMap TestIngestServer::job(const QUuid &id) const
 {
     QMutexLocker lock(&m_mutex);
@@ -544,7 +554,8 @@ Reply TestIngestServer::jobs(const Request &request, const QStringList &segments
     if (request.method != "PUT")
         return Reply::text(405, "no such verb");
     if (action == QLatin1String("start") && segments.size() == 2) {
-        job.insert(QStringLiteral("state"), QStringLiteral("running"));
+        // A started job waits for its server: the server moves it on to pending itself.
+        job.insert(QStringLiteral("state"), jobStateToString(JobStateConfigured));
         return Reply::text(204);
     }
     if (action == QLatin1String("stop") && segments.size() == 2) {

@@ -20,8 +20,9 @@
 // - jobs: POST "/jobs" stores the job under a new id ("job_id") and answers the id as a JSON
 //   string; GET "/jobs" (all, or "?job_type=" by internal type text, or "?channel_id=" the jobs
 //   with that channel), "/jobs/all?username=", "/jobs/<id>", "/jobs/<id>/timecode" (the job's
-//   "current_timecode" as a JSON string); PUT "/jobs/<id>" (replaces it), ".../start",
-//   ".../stop" (the job's "state"), ".../chunk" (the body's "at" kept in chunks()),
+//   "current_timecode" as a JSON string); PUT "/jobs/<id>" (replaces it), ".../start"
+//   (the job's "state" becomes "configured"), ".../stop" (its "state" "stopped"), ".../chunk" (the body's "at" kept in
+//   chunks()),
 //   ".../switchcamera/<n>" (kept in cameraSwitches()); DELETE "/jobs/<id>". An unknown job is 404.
 // - channels: GET "/channels", "/channels/<id>"; channel groups: POST "/channels/groups" (a new id,
 //   answered as a bare integer), GET the list and "/channels/groups/<id>", PUT and DELETE it, GET
@@ -45,6 +46,7 @@
 #include "TestHttpServer.h"
 
 #include "ingest/client/JSONClient.h"
+#include "util/rest/JobState.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -91,6 +93,9 @@ public:
     // The tables of the "/ingest" routes, as the server writes them.
     QUuid addJob(QVariantMap job);
     QVariantMap job(const QUuid &id) const;
+    // Moves a job on, as the server does through configuring, configured, pending, in progress
+    // and complete or failed; false for a job not listed.
+    bool setJobState(const QUuid &id, JobState state);
     int jobCount() const;
     QStringList chunks(const QUuid &job) const;
     QList<int> cameraSwitches(const QUuid &job) const;

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ingest/capture/ChannelConfigurationPrivate.h"
+#include "ingest/capture/Configuration.h"
+#include "ingest/capture/Job.h"
+#include "ingest/jobrecords/JobOutputData.h"
+#include "ingest/servers/Server.h"
+#include "records/mediaspaces/MediaSpaceData.h"
+#include "util/settings/Settings.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+namespace Ingest {
+
+// One output of a capture channel.
+struct Output
+{
+    explicit Output(int index)
+        : index(index)
+    {
+    }
+
+    int index;
+    Qorm::MediaSpaceData mediaSpace;
+    JobOutputData outputData;
+    Settings::Key key;
+};
+
+// Whether the metadata under the key changed the record; unknown keys change nothing.
+bool updateOutput(JobOutputData &output, const QString &key, const QVariant &value, bool custom);
+// A text with its "%n" placeholders numbered; any other value unchanged.
+QVariant maybeDoSubstitutions(const QVariant &value, int number);
+// "Clip" gives "Clip-1", "Clip_7" gives "Clip_8".
+QString incrementClipName(const QString &name);
+
+class ConfigurationPrivate : public Channel::ConfigurationPrivate
+{
+    Q_OBJECT
+
+public:
+    explicit ConfigurationPrivate(Configuration *configuration);
+    ~ConfigurationPrivate() override;
+
+    Configuration *publicConfiguration() const { return static_cast<Configuration *>(owner); }
+
+    void shutdown() override;
+
+    bool isRecording() const;
+    bool haveConfigurationJobs() const;
+    Settings::Key settingsKey(int index) const;
+    void setRootKey(const Settings::Key &key);
+    OutputFormat matchingOutputFormat(Qorm::Wrapper wrapper, const QString &codec) const;
+
+    OutputFormat jobsOutputFormat(int index) const;
+    Qorm::MediaSpaceData jobsMediaSpace(int index) const;
+    QString jobsOutputDirectory(int index) const;
+    QBitArray jobsEnabledAudioChannels(int index) const;
+
+    virtual void restoreServer();
+    virtual void setServer(Server *server);
+    void mountAll();
+    void unmountAll();
+    void refreshMediaSpaces();
+    virtual void refreshOutputFormats();
+    void updateOutputsForFormat(const OutputFormat &format, int index);
+    virtual void restoreFromSettings();
+
+    // Metadata of the outputs, or of every configuration job.
+    bool setOutputMetaData(const QString &key, const QVariant &value, bool flag);
+    bool setOutputMetaData(const QVariantMap &values);
+    void clearOutputMetaData();
+    void setAutoClipName(const QString &name, const StringTokenList &tokens);
+    void setExplicitClipName(const QString &name, const StringTokenList &tokens);
+    void setClipNameTokens(const StringTokenList &tokens);
+    void setClipNameToken(int index, const StringToken &token);
+
+    Output &output(int index) { return *outputs.at(size_t(index)); }
+    const Output &output(int index) const { return *outputs.at(size_t(index)); }
+    int outputCount() const { return int(outputs.size()); }
+    Server *liveServer() const { return server.data(); }
+
+    QPointer<Server> server;
+    Job job;
+    JobPointers configurationJobs;
+    std::vector<std::unique_ptr<Output>> outputs;
+    bool explicitClipName = false;
+    Settings::Key rootKey;
+
+public slots:
+    void onORLServerChanged(bool connected) override;
+    void onAdminServerChanged(bool loggedIn) override;
+    void onManagedServerConnectionChanged(bool connected) override;
+    void onIngestServersChanged();
+    void onOutputRecordingStarted(const QString &filepath, const Media::Timecode &start);
+    void onOutputRecordingFinalized(const QString &filepath, const Media::Timecode &end);
+    virtual void onOutputRecordingTerminated(const QString &filepath);
+    void onOutputRecordingFailed(const QString &filepath, const QString &message);
+    void onOutputDiskSpaceRunningOut(const QString &name, int frames);
+    void onOutputDiskSpaceRanOut(const QString &name, const Media::Timecode &time);
+    void onSourceCountChanged();
+    void onMediaSpacesChanged();
+};
+
+} // namespace Ingest

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ingest/capture/Job.h"
+#include "ingest/servers/Server.h"
+#include "services/iingest/CaptureJob.h"
+#include "util/images/ImplPrivate.h"
+
+#include <QPointer>
+
+namespace Ingest {
+
+class JobPrivate : public ImplPrivate
+{
+    Q_OBJECT
+
+public:
+    explicit JobPrivate(Job *job);
+    ~JobPrivate() override;
+
+    void init();
+    void reset();
+    void disconnectFromChanges();
+    void connectToServer(bool connect);
+    bool syncJob(const QUuid &id);
+    void linkJob();
+    void unlinkJob();
+    void syncFromServerJob();
+    virtual void syncFromServerJob(const JobData &data);
+    bool destroy();
+    const JobOutputData &firstOutput() const;
+
+    Job *job() const { return static_cast<Job *>(owner); }
+    // Null when none was set, or once the registry deleted it.
+    Server *liveServer() const { return server.data(); }
+
+    bool linked = false;
+    iingest::CaptureJob captureJob;
+    // Guarded: the registry's shutdown deletes its servers while jobs may still live.
+    QPointer<Server> server;
+    mutable QImage thumbnail;
+    JobData jobData;
+
+public slots:
+    void onServerConnectionChanged(bool connected);
+    void onRecordingStarted(const QString &filepath, const Media::Timecode &t);
+    void onRecordingFinalized(const QString &filepath, const Media::Timecode &t);
+    void onRecordingTerminated(int captureID, const QString &msg);
+    void onRecordingFailed(const QString &filepath, const QString &msg);
+    void onJobChanged();
+    void onJobStateChanged(const JobState &state);
+    void onDiskFilledUp(const QString &msName, const Media::Timecode &tc);
+    void onJobProgressChanged(int pc);
+};
+
+class ScheduledJobPrivate : public JobPrivate
+{
+    Q_OBJECT
+
+public:
+    explicit ScheduledJobPrivate(Job *job);
+};
+
+} // namespace Ingest
