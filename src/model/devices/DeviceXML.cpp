@@ -197,7 +197,11 @@ QDomDocument readClipData(const QString &path)
         qCWarning(lcLibrary) << "DeviceXML: clips xml file too large:" << path;
         return document;
     }
-    document.setContent(bytes, false);
+    // What parses before a fault is kept, as the cards' readers always had it.
+    QString error;
+    int line = 0;
+    if (!document.setContent(bytes, false, &error, &line))
+        qCWarning(lcLibrary) << "DeviceXML: couldn't parse clips xml file:" << path << "line" << line << error;
     return document;
 }
 

@@ -2,6 +2,7 @@
 // announcing removals before the device goes, and the equality of card file locations.
 
 #include "CardTrees.h"
+#include "FatalChild.h"
 #include "MessageCapture.h"
 #include "model/devices/BranchStructure.h"
 #include "model/devices/Device.h"
@@ -194,6 +195,7 @@ private slots:
     void fakeDevices();
     void quickScanFromCardMetadata();
     void quickScanWhileDevicesComeAndGo();
+    void leafHasNoSubStructures();
 };
 
 void TestDevices::deviceContainingAbsolutePath_data()
@@ -828,5 +830,32 @@ void TestDevices::quickScanWhileDevicesComeAndGo()
     QVERIFY(!monitor->deviceContainingAbsolutePath(root));
 }
 
-QTEST_GUILESS_MAIN(TestDevices)
+void TestDevices::leafHasNoSubStructures()
+{
+#ifdef QT_NO_DEBUG
+    // A release build warns and answers nothing.
+    MessageCapture capture;
+    UnknownStructure leaf(QDir(QStringLiteral("/card")));
+    QVERIFY(!leaf.takeSubStructure());
+    QCOMPARE(capture.warnings(), QStringList {"no substructures of this structure"});
+#else
+    // A debug build stops at the assertion.
+    const FatalRun run = runFatalCase(QStringLiteral("takeSubStructure"));
+    QVERIFY(run.stopped);
+    QVERIFY2(run.errors.contains("no substructures of this structure"), run.errors.constData());
+#endif
+}
+
+int main(int argc, char **argv)
+{
+    const int fatal = runFatalCaseIfAsked({{QStringLiteral("takeSubStructure"), [] {
+                                                UnknownStructure leaf(QDir(QStringLiteral("/card")));
+                                                leaf.takeSubStructure();
+                                            }}});
+    if (fatal >= 0)
+        return fatal;
+    QCoreApplication app(argc, argv);
+    TestDevices test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_devices.moc"

@@ -363,7 +363,7 @@ void TestDeviceXML::readClipData_data()
     QTest::addColumn<QString>("warning");
 
     QTest::newRow("whole") << "whole.xml" << qint64(0) << true << "";
-    QTest::newRow("cut short") << "cut.xml" << qint64(-1) << true << "";
+    QTest::newRow("cut short") << "cut.xml" << qint64(-1) << true << "DeviceXML: couldn't parse clips xml file:";
     QTest::newRow("missing") << "missing.xml" << qint64(0) << true << "DeviceXML: didn't find clips xml file:";
     QTest::newRow("unreadable") << "locked.xml" << qint64(0) << false << "DeviceXML: couldn't open clips xml file:";
     QTest::newRow("just at the limit") << "limit.xml" << qint64(DeviceXML::MaxClipDataBytes) << true << "";
@@ -398,6 +398,14 @@ void TestDeviceXML::readClipData()
 
     MessageCapture capture;
     const QDomDocument document = DeviceXML::readClipData(path);
+    if (size < 0) {
+        // What a cut file holds before the cut is kept; nothing past it is invented.
+        QCOMPARE(capture.warnings().size(), 1);
+        QVERIFY(capture.warnings().first().startsWith(warning));
+        QCOMPARE(extractXMLValue(document, QStringLiteral("ClipName")), QStringLiteral("0001AB"));
+        QCOMPARE(extractXMLValue(document, QStringLiteral("FrameRate")), QString());
+        return;
+    }
     if (warning.isEmpty()) {
         QVERIFY(capture.warnings().isEmpty());
         QCOMPARE(extractXMLValue(document, QStringLiteral("ClipName")), QStringLiteral("0001AB"));
@@ -405,10 +413,6 @@ void TestDeviceXML::readClipData()
         QVERIFY(document.isNull());
         QCOMPARE(capture.warnings().size(), 1);
         QVERIFY2(capture.warnings().first().startsWith(warning), qPrintable(capture.warnings().first()));
-    }
-    if (size < 0) {
-        // What a cut file holds before the cut may still parse; nothing past it is invented.
-        QCOMPARE(extractXMLValue(document, QStringLiteral("FrameRate")), QString());
     }
 }
 

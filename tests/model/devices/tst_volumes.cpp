@@ -7,13 +7,18 @@
 #include "model/devices/LinuxVolumeSource.h"
 #include "util/files/MountTable.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 
@@ -98,6 +103,110 @@ void flatten(const QJsonArray &devices, QJsonArray &into)
     }
 }
 
+// A private bus with udisks2's object manager served by python3-dbusmock; both processes end
+// with the fixture.
+struct UDisksMock
+{
+    QProcess daemon;
+    QProcess mock;
+    QString address;
+
+    ~UDisksMock()
+    {
+        for (QProcess *process : {&mock, &daemon}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("udisks-test"));
+    }
+
+    // Empty when the tools are missing.
+    QString start()
+    {
+        const QString dbusDaemon = QStandardPaths::findExecutable("dbus-daemon");
+        if (dbusDaemon.isEmpty() || !QFileInfo::exists("/usr/lib/python3/dist-packages/dbusmock"))
+            return QString();
+        daemon.start(dbusDaemon, {"--session", "--nofork", "--print-address=1"});
+        while (!daemon.canReadLine() && daemon.waitForReadyRead(30000)) { }
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        mock.setProcessEnvironment(environment);
+        mock.start("/usr/bin/python3",
+            {"-m", "dbusmock", "-m", "org.freedesktop.UDisks2", "/org/freedesktop/UDisks2",
+                "org.freedesktop.UDisks2.Manager"});
+        return address;
+    }
+
+    // Runs python with `mock` standing for the mock's main object.
+    bool run(const QString &code)
+    {
+        QProcess python;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        python.setProcessEnvironment(environment);
+        python.start("/usr/bin/python3",
+            {"-c",
+                "import dbus, os\n"
+                "bus = dbus.bus.BusConnection(os.environ['DBUS_SESSION_BUS_ADDRESS'])\n"
+                "mock = dbus.Interface(bus.get_object('org.freedesktop.UDisks2', '/org/freedesktop/UDisks2'), "
+                "'org.freedesktop.DBus.Mock')\n"
+                    + code});
+        const bool done = python.waitForFinished(30000) && python.exitCode() == 0;
+        if (!done)
+            qWarning().noquote() << python.readAllStandardError();
+        return done;
+    }
+
+    bool addDrive(const QString &name, bool removable, bool mediaRemovable, const QString &bus)
+    {
+        return add(QStringLiteral("/org/freedesktop/UDisks2/drives/") + name, "org.freedesktop.UDisks2.Drive",
+            QStringLiteral("{'Removable': %1, 'MediaRemovable': %2, 'ConnectionBus': '%3'}")
+                .arg(removable ? "True" : "False", mediaRemovable ? "True" : "False", bus));
+    }
+
+    bool addBlock(const QString &name, int major, int minor, const QString &drive)
+    {
+        return add(QStringLiteral("/org/freedesktop/UDisks2/block_devices/") + name, "org.freedesktop.UDisks2.Block",
+            QStringLiteral("{'DeviceNumber': dbus.UInt64(os.makedev(%1, %2)), "
+                           "'Drive': dbus.ObjectPath('/org/freedesktop/UDisks2/drives/%3')}")
+                .arg(major)
+                .arg(minor)
+                .arg(drive));
+    }
+
+    // The mock announces no object by itself: the object manager's signals are sent on demand.
+    bool add(const QString &path, const QString &interface, const QString &properties)
+    {
+        return run(
+            QStringLiteral("props = %3\n"
+                           "mock.AddObject('%1', '%2', props, [])\n"
+                           "mock.EmitSignal('org.freedesktop.DBus.ObjectManager', 'InterfacesAdded', "
+                           "'oa{sa{sv}}', [dbus.ObjectPath('%1'), dbus.Dictionary({'%2': props}, signature='sa{sv}')])")
+                .arg(path, interface, properties));
+    }
+
+    bool remove(const QString &path, const QString &interface)
+    {
+        return run(QStringLiteral("mock.RemoveObject('%1')\n"
+                                  "mock.EmitSignal('org.freedesktop.DBus.ObjectManager', 'InterfacesRemoved', "
+                                  "'oas', [dbus.ObjectPath('%1'), dbus.Array(['%2'], signature='s')])")
+                       .arg(path, interface));
+    }
+};
+
+QStringList removableRoots(LinuxVolumeSource &source)
+{
+    QStringList roots;
+    for (const VolumeSource::Volume &volume : source.volumes()) {
+        if (volume.removable)
+            roots << volume.rootPath;
+    }
+    return roots;
+}
+
 } // namespace
 
 class TestVolumes : public QObject
@@ -111,6 +220,8 @@ private slots:
     void shortLinesAreSkipped();
     void removableAgreesWithLsblk();
     void volumesOfTheTable();
+    void udisksDecidesWhereItAnswers();
+    void notifierSeesMounts();
 
 private:
     QTemporaryDir m_dir;
@@ -214,5 +325,86 @@ void TestVolumes::volumesOfTheTable()
             "/media/READER removable"}));
 }
 
-QTEST_GUILESS_MAIN(TestVolumes)
+void TestVolumes::udisksDecidesWhereItAnswers()
+{
+    UDisksMock udisks;
+    if (udisks.start().isEmpty())
+        QSKIP("dbus-daemon or python3-dbusmock is not installed");
+    QDBusConnection bus = QDBusConnection::connectToBus(udisks.address, QStringLiteral("udisks-test"));
+    QVERIFY(bus.isConnected());
+    QTRY_VERIFY(bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.UDisks2")));
+
+    // The system disk behind a card slot on the SD bus; the USB stick's disk calls itself fixed.
+    QVERIFY(udisks.addDrive("Slot", false, true, "sdio"));
+    QVERIFY(udisks.addBlock("sda1", 8, 1, "Slot"));
+    LinuxVolumeSource source(m_table, m_sysfs + "/sys", bus);
+    QSignalSpy changed(&source, &VolumeSource::changed);
+    QTRY_VERIFY(source.usesUDisks());
+    QCOMPARE(removableRoots(source), QStringList {"/"});
+
+    // A drive that comes is announced, and decides by its bus.
+    const int before = changed.count();
+    QVERIFY(udisks.addDrive("Stick", false, false, "usb"));
+    QVERIFY(udisks.addBlock("sdb1", 8, 17, "Stick"));
+    QTRY_COMPARE(changed.count(), before + 2);
+    QCOMPARE(removableRoots(source), (QStringList {"/", "/media/user/MY CARD"}));
+
+    QVERIFY(udisks.remove("/org/freedesktop/UDisks2/block_devices/sda1", "org.freedesktop.UDisks2.Block"));
+    QTRY_COMPARE(removableRoots(source), QStringList {"/media/user/MY CARD"});
+    QVERIFY(udisks.addDrive("Fixed", false, false, "ata"));
+    QVERIFY(udisks.addBlock("sdc", 8, 32, "Fixed"));
+    QTRY_COMPARE(changed.count(), before + 5);
+    // The card reader sysfs calls removable is fixed where udisks2 says so.
+    QCOMPARE(removableRoots(source), QStringList {"/media/user/MY CARD"});
+}
+
+// In a mount namespace of its own (the test runs this program so under unshare), a tmpfs card is
+// mounted; the source must announce it from the kernel's mark on the table. Exit 0 when the
+// mount was seen, 77 when mounting is refused.
+int notifierChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    LinuxVolumeSource source;
+    QObject::connect(&source, &VolumeSource::changed, &app, [&] {
+        for (const MountEntry &entry : MountTable::read()) {
+            if (entry.mountPoint == folder && entry.fsType == QLatin1String("tmpfs"))
+                app.exit(0);
+        }
+    });
+    QTimer::singleShot(0, &app, [&] {
+        if (QProcess::execute("mount", {"-t", "tmpfs", "CARD", folder}) != 0)
+            app.exit(77);
+    });
+    // A guard against a notifier that never fires, not a measure of time.
+    QTimer::singleShot(120000, &app, [&] { app.exit(2); });
+    return app.exec();
+}
+
+void TestVolumes::notifierSeesMounts()
+{
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    if (unshare.isEmpty())
+        QSKIP("unshare (util-linux) is not installed");
+    const QString folder = m_dir.filePath("mnt");
+    QVERIFY(QDir().mkpath(folder));
+    QProcess child;
+    child.start(unshare,
+        {"--mount", "--propagation", "private", QCoreApplication::applicationFilePath(), "--notifier-child", folder});
+    QVERIFY(child.waitForFinished(180000));
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77)
+        QSKIP("mounting is refused here");
+    if (child.exitCode() == 1 && child.readAllStandardError().contains("unshare failed"))
+        QSKIP("mount namespaces are refused here");
+    QCOMPARE(child.exitCode(), 0);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--notifier-child") == 0)
+        return notifierChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestVolumes test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_volumes.moc"
