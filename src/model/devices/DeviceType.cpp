@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 #include "model/devices/FolderStructure.h"
+#include "model/devices/P2Structure.h"
 #include "model/devices/UnknownStructure.h"
 
 #include <atomic>
@@ -46,6 +47,7 @@ QList<const DeviceType *> DeviceType::getDeviceTypes()
 {
     QList<const DeviceType *> types;
     // Card kinds take their positions of the order here as they are built.
+    types << P2DeviceType::instance();
     if (g_allowFolderStructures)
         types << FolderDeviceType::instance();
     types << UnknownDeviceType::instance();
