@@ -352,11 +352,12 @@ zuredi_layer_gui(zuredi_interchange_searchclient "through the user record, which
 zuredi_layer_rank(zuredi_model_stores 350
     "the browser stores of subsystem 15 hold asset entries (350) and read capture markers and custom values (330)")
 zuredi_layer_gui(zuredi_model_stores "entries carry their thumbnails as pixmaps")
+zuredi_layer_gui(zuredi_model_devices "clip data carry thumbnails (QImage)")
 
 # Camera-card structures and the device monitor (subsystem 41), so far what the device store
 # asks of them: devices, their card assets and the monitor that keeps them.
 zuredi_layer_rank(zuredi_model_devices 240
-    "the device store (350) lists the devices' card clips and the preview controller of the widget kit's users asks the monitor, so it ranks below the kit (250); it needs only the file types and the import format enumeration")
+    "the device store (350) lists the devices' card clips and the preview controller of the widget kit's users asks the monitor, so it ranks below the kit (250); it reads card metadata into the media probe's results (190) with the catalogue's rates (60), and probes clips no card describes")
 
 # Search descriptions (subsystem 39) and the search UI's results notifier and search thread
 # (subsystem 40): what the browser stores (350) use.

@@ -36,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray table = fuzzBytes(data, size);
     const QList<MountEntry> entries = MountTable::parse(table);
     check(entries.size() <= table.count('\n') + 1);
+    // Device numbers are read whole or not at all.
+    for (const MountEntry &entry : entries)
+        check((entry.major < 0) == (entry.minor < 0));
     // Whitespace separates the fields, so each whitespace-free word is a field as the table holds it.
     for (const QByteArray &field : table.simplified().split(' '))
         check(MountTable::unescape(field) == decoded(field));

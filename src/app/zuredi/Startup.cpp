@@ -15,7 +15,9 @@
 #include "media/core/FrameRate.h"
 #include "media/registration/MediaReading.h"
 #include "model/assetlookups/SqlAssetDatabaseLookups.h"
+#include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetRegister.h"
+#include "model/devices/Device.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/markers/MarkersMessageHandler.h"
 #include "model/messages/FileMessageHandler.h"
@@ -310,7 +312,11 @@ int run(int argc, char **argv)
         const auto type = SQL::MediaSpace::spaceStructureType(space);
         return type == Qorm::MediaSpaceData::StructureInvalid ? -1 : int(type);
     });
+    // Outlives the generator that asks it: local clips are described from their card's metadata.
+    auto deviceScan = std::make_unique<Devices::ScanFile>();
     auto assetRegister = std::make_unique<Qorm::AssetRegisterSystem>();
+    if (Qorm::AssetDataGenerator *generator = Qorm::AssetDataGenerator::instance())
+        generator->setFileDataProvider(deviceScan.get());
     auto markerMessages = std::make_unique<MarkersMessageHandler>();
     auto fileMessages = std::make_unique<Qorm::FileMessageHandler>();
     auto sequenceMessages = std::make_unique<Qorm::SequenceMessageHandler>();

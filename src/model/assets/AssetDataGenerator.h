@@ -34,7 +34,7 @@ public:
     void removeAsset(AssetPtr asset);
     void shutdown();
 
-    // Not owned; null until set (the program sets none).
+    // Not owned; null until set (the start-up sets the card-metadata scan).
     void setFileDataProvider(Media::IMetadataProvider *provider);
     Media::IMetadataProvider *fileDataProvider() const;
 

@@ -55,6 +55,18 @@ QList<MountEntry> MountTable::parse(const QByteArray &table, const QString &path
             continue;
         }
         MountEntry entry;
+        const QList<QByteArray> numbers = fields.at(2).split(':');
+        bool majorOk = false;
+        bool minorOk = false;
+        if (numbers.size() == 2) {
+            const int major = numbers.at(0).toInt(&majorOk);
+            const int minor = numbers.at(1).toInt(&minorOk);
+            if (majorOk && minorOk && major >= 0 && minor >= 0) {
+                entry.major = major;
+                entry.minor = minor;
+            }
+        }
+        entry.root = QFile::decodeName(unescape(fields.at(3)));
         entry.mountPoint = QFile::decodeName(unescape(fields.at(4)));
         entry.fsType = QString::fromUtf8(unescape(fields.at(separator + 1)));
         entry.source

@@ -10,6 +10,12 @@ struct MountEntry
     QString mountPoint;
     QString fsType;
     QString source;
+    // The device numbers of the mounted file system ("major:minor", the third field); -1 when
+    // the field is not of that form.
+    int major = -1;
+    int minor = -1;
+    // The folder of the file system that is mounted here ("/" unless a bind mount).
+    QString root;
 };
 
 // Reads the mount table in the format of /proc/self/mountinfo.

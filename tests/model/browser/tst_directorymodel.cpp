@@ -13,6 +13,7 @@
 #include "model/browser/MediaMetaDataDirectoryModel.h"
 #include "model/devices/Device.h"
 #include "model/devices/DevicesMonitor.h"
+#include "model/devices/UnknownStructure.h"
 #include "model/undo/QormSignals.h"
 #include "model/users/User.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
@@ -79,11 +80,11 @@ void writeFile(const QString &path)
 }
 
 // A card that tells its model, serial and disc.
-class InfoCard : public Structure
+class InfoCard : public UnknownStructure
 {
 public:
     InfoCard(const QDir &root, const DeviceInfo &info)
-        : Structure(root)
+        : UnknownStructure(root)
         , m_info(info)
     {
     }

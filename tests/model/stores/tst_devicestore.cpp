@@ -12,6 +12,7 @@
 #include "model/assets/AssetRegister.h"
 #include "model/devices/Device.h"
 #include "model/devices/DevicesMonitor.h"
+#include "model/devices/LeafStructure.h"
 #include "model/entries/AssetEntry.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceEntry.h"
@@ -69,44 +70,37 @@ void writeFile(const QString &path)
 
 // A card whose clips are the .MXF files of its root in name order; "S" files are the parts of one
 // spanned clip. A clip's proxy is PROXY/<base>.MP4 and its sidecar <base>M01.XML, when they exist.
-class FakeCard : public Structure
+class FakeCard : public LeafStructure
 {
 public:
     FakeCard(const QDir &root, bool withFormat)
-        : Structure(root)
+        : LeafStructure(root, DirTreeWalker::NoRecursion)
         , m_withFormat(withFormat)
     {
+        setAllowAndIgnoreLists({"*.MXF"}, {}, {});
     }
 
-    bool isUnknown() const override { return false; }
-    QList<StructureAssetPtr> assets() const override
+    DeviceInfo deviceInfo() const override { return DeviceInfo(); }
+    StructureAssetPtr assetForLocation(const StructureLocation &location) const override
     {
-        StructurePtr self(const_cast<FakeCard *>(this));
-        QList<StructureAssetPtr> assets;
+        if (!location.fileInfo().fileName().startsWith(QLatin1Char('S')))
+            return StructureAssetPtr(new SingleClipStructureAsset(location, {}, Util::FileType::mxfop1a()));
         QList<StructureAssetPtr> parts;
-        const QFileInfoList files = root().entryInfoList({"*.MXF"}, QDir::Files, QDir::Name);
-        for (const QFileInfo &info : files) {
-            StructureAssetPtr clip(new SingleClipStructureAsset(
-                StructureLocation(self, info.absoluteFilePath()), {}, Util::FileType::mxfop1a()));
-            if (info.fileName().startsWith(QLatin1Char('S')))
-                parts << clip;
-            else
-                assets << clip;
-        }
-        assets << StructureAssetPtr(
-            new SingleFileStructureAsset(StructureLocation(self, root().filePath("INDEX.XML"))));
-        if (!parts.isEmpty())
-            assets << StructureAssetPtr(new SpannedClipStructureAsset(parts, {}, Util::FileType::mxfop1a()));
-        return assets;
+        const QFileInfoList files = rootDir().entryInfoList({"S*.MXF"}, QDir::Files, QDir::Name);
+        for (const QFileInfo &info : files)
+            parts << StructureAssetPtr(new SingleClipStructureAsset(
+                StructureLocation(sharedFromThis(), info.absoluteFilePath()), {}, Util::FileType::mxfop1a()));
+        return StructureAssetPtr(new SpannedClipStructureAsset(parts, {}, Util::FileType::mxfop1a()));
     }
     QString proxyFileForVideoFile(const QString &path) const override
     {
-        const QString proxy = root().filePath(QStringLiteral("PROXY/%1.MP4").arg(QFileInfo(path).completeBaseName()));
+        const QString proxy
+            = rootDir().filePath(QStringLiteral("PROXY/%1.MP4").arg(QFileInfo(path).completeBaseName()));
         return QFileInfo::exists(proxy) ? proxy : QString();
     }
     QString metaDataFile(const QString &path) const override
     {
-        const QString sidecar = root().filePath(QFileInfo(path).completeBaseName() + QStringLiteral("M01.XML"));
+        const QString sidecar = rootDir().filePath(QFileInfo(path).completeBaseName() + QStringLiteral("M01.XML"));
         return QFileInfo::exists(sidecar) ? sidecar : QString();
     }
     Maybe<AssetIO::ImportExportFormat> metaDataImportFormat() const override
@@ -159,6 +153,7 @@ private slots:
     void templateChangeGivesNewFields();
     void refreshAfterClipLeftTheCard();
     void deviceRemoval();
+    void fakeDeviceFolderListsItsClips();
 
 private:
     QString makeCard(const QString &name, const QStringList &files, bool withFormat = true);
@@ -431,6 +426,32 @@ void TestDeviceStore::deviceRemoval()
     QCOMPARE(removed.count(), 1);
     QCOMPARE(store->count(), 0);
     QCOMPARE(capture.warnings().filter(QStringLiteral("DeviceStore: device not found for")).size(), 1);
+}
+
+// The road of a folder named with "fakedevices": it becomes a device of unknown format, and
+// the store lists each media file under it as a clip.
+void TestDeviceStore::fakeDeviceFolderListsItsClips()
+{
+    const QString folder = QDir(m_dir->path()).filePath(QStringLiteral("SAMPLES"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/DAY2")));
+    for (const char *name : {"A001.MXF", "DAY2/B001.MOV", "notes.txt"})
+        writeFile(QDir(folder).filePath(QString::fromLatin1(name)));
+    CommandLineParser::addOption(DevicesMonitor::fakeDevicesOption(), QStringLiteral("Paths to treat as devices"),
+        QVariant::StringList, QStringList());
+    CommandLineParser::instance()->parse({QStringLiteral("zuredi"), QStringLiteral("-fakedevices"), folder});
+    DevicesMonitor::instance()->addFakeDevices();
+    CommandLineParser::instance()->parse(QStringList {QStringLiteral("zuredi")});
+
+    Device *device = DevicesMonitor::instance()->deviceWithRootDir(QDir(folder));
+    QVERIFY(device);
+    QVERIFY(device->isUnknownStructure());
+    QCOMPARE(device->userName(), QDir::toNativeSeparators(folder));
+    auto store = makeStore({folder});
+    store->init();
+    QTRY_COMPARE(shownNames(*store).size(), 2);
+    QStringList names = shownNames(*store);
+    names.sort();
+    QCOMPARE(names, (QStringList {"A001.MXF", "B001.MOV"}));
 }
 
 QTEST_MAIN(TestDeviceStore)

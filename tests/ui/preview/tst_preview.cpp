@@ -10,6 +10,7 @@
 #include "model/devices/Device.h"
 #include "model/devices/DevicesMonitor.h"
 #include "model/devices/Structure.h"
+#include "model/devices/UnknownStructure.h"
 #include "playback/players/MediaPlayerThread.h"
 #include "playback/players/MediaPlayerWidget.h"
 #include "playback/players/ProxyFileServer.h"
@@ -78,11 +79,11 @@ Qorm::ClipPtr makeClip(const ClipSpec &spec, const QString &root)
 }
 
 // A card whose structure names a proxy file beside each video file.
-class ProxyCard : public Structure
+class ProxyCard : public UnknownStructure
 {
 public:
     ProxyCard(const QDir &root, const QString &proxy)
-        : Structure(root)
+        : UnknownStructure(root)
         , m_proxy(proxy)
     {
     }

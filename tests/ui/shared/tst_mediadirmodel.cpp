@@ -5,6 +5,7 @@
 
 #include "model/devices/Device.h"
 #include "model/devices/DevicesMonitor.h"
+#include "model/devices/UnknownStructure.h"
 #include "ui/shared/MediaDirModel.h"
 #include "ui/style/VelmorantStyle.h"
 #include "util/network/Network.h"
@@ -18,12 +19,12 @@
 
 namespace {
 
-// A card whose structure names itself.
-class NamedStructure : public Structure
+// A card whose structure names itself (its format stays unknown).
+class NamedStructure : public UnknownStructure
 {
 public:
     NamedStructure(const QDir &root, const QString &name)
-        : Structure(root)
+        : UnknownStructure(root)
         , m_name(name)
     {
     }

@@ -1,0 +1,197 @@
+// The device monitor's costs beside their floors: a device made for a folder of 5,000 clips and
+// for an unknown tree of 100,000 files, walked into its asset list, beside `find <root> -type f`;
+// 1,000 clip sidecars read and queried beside `xmllint --stream --noout` over the same files; one
+// validity pass over 20 devices beside 20 QFileInfo::exists calls. Wall-clock times, since the
+// floors run in another process.
+#include "CardTrees.h"
+#include "PeerRatios.h"
+
+#include "model/devices/Device.h"
+#include "model/devices/DeviceXML.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+QTemporaryDir *scratch()
+{
+    static QTemporaryDir dir;
+    return &dir;
+}
+
+// A folder of that many clips, or a tree of that many files in folders of 100.
+QString tree(const std::string &kind, int count)
+{
+    static std::map<std::string, QString> made;
+    const std::string key = kind + std::to_string(count);
+    if (made.count(key))
+        return made[key];
+    const QString root = scratch()->filePath(QString::fromStdString(key));
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        if (kind == "video")
+            files << QStringLiteral("CLIP/C%1.MOV").arg(i, 5, 10, QLatin1Char('0'));
+        else
+            files
+                << QStringLiteral("D%1/F%2.dat").arg(i / 100, 4, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
+    }
+    CardTrees::writeFiles(root, files);
+    made[key] = root;
+    return root;
+}
+
+QStringList sidecars()
+{
+    static QStringList made;
+    if (!made.isEmpty())
+        return made;
+    const QString root = scratch()->filePath(QStringLiteral("xml"));
+    for (int i = 0; i < 1000; ++i) {
+        const QString name = QStringLiteral("C%1.XML").arg(i, 4, 10, QLatin1Char('0'));
+        const QByteArray xml = QStringLiteral("<?xml version=\"1.0\"?><P2Main><ClipContent><ClipName>%1</ClipName>"
+                                              "<Duration>%2</Duration><EssenceList><Video><FrameRate>25p</FrameRate>"
+                                              "<StartTimecode>10:00:00:00</StartTimecode></Video>"
+                                              "<Audio><SamplingRate>48000</SamplingRate></Audio></EssenceList>"
+                                              "<ClipMetadata><Memo id=\"1\" kind=\"note\">memo</Memo></ClipMetadata>"
+                                              "</ClipContent></P2Main>")
+                                   .arg(name)
+                                   .arg(100 + i)
+                                   .toUtf8();
+        CardTrees::writeFile(root, name, xml);
+        made << QDir(root).filePath(name);
+    }
+    return made;
+}
+
+void runFloor(benchmark::State &state, const QString &program, const QStringList &arguments)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        state.SkipWithError("floor program missing");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, arguments);
+        process.waitForFinished(-1);
+        if (process.exitCode() != 0)
+            state.SkipWithError("floor program failed");
+    }
+}
+
+void BM_DeviceAssets(benchmark::State &state, const std::string &kind)
+{
+    const QString root = tree(kind, int(state.range(0)));
+    qint64 listed = 0;
+    for (auto _ : state) {
+        const Device device {QDir(root)};
+        listed = device.assets().size();
+    }
+    if (listed != state.range(0))
+        state.SkipWithError("not every file was listed");
+}
+
+void BM_FindFloor(benchmark::State &state, const std::string &kind)
+{
+    runFloor(state, QStringLiteral("find"), {tree(kind, int(state.range(0))), "-type", "f"});
+}
+
+void BM_ReadClipData(benchmark::State &state)
+{
+    const QStringList files = sidecars();
+    for (auto _ : state) {
+        int frames = 0;
+        for (const QString &file : files) {
+            const QDomDocument document = DeviceXML::readClipData(file);
+            frames += DeviceXML::extractXMLValue(document, QStringLiteral("Duration"), QVariant::Int).toInt();
+            benchmark::DoNotOptimize(DeviceXML::extractXMLValue(document, QStringLiteral("Memo kind=note id")));
+            benchmark::DoNotOptimize(
+                DeviceXML::parseFrameRate(DeviceXML::extractXMLValue(document, QStringLiteral("FrameRate")), false));
+        }
+        benchmark::DoNotOptimize(frames);
+    }
+}
+
+void BM_XmllintFloor(benchmark::State &state)
+{
+    runFloor(state, QStringLiteral("xmllint"), QStringList {"--stream", "--noout"} + sidecars());
+}
+
+QList<QString> validityRoots()
+{
+    QStringList roots;
+    for (int i = 0; i < 20; ++i) {
+        const QString root = scratch()->filePath(QStringLiteral("valid/CARD%1").arg(i));
+        CardTrees::writeFiles(root, {"CLIP/A001.MOV", "CLIP/A001.XML"});
+        roots << root;
+    }
+    return roots;
+}
+
+void BM_ValidityPass(benchmark::State &state)
+{
+    std::vector<std::unique_ptr<Device>> devices;
+    for (const QString &root : validityRoots())
+        devices.push_back(std::make_unique<Device>(QDir(root)));
+    for (const auto &device : devices)
+        device->isValid(); // the first check finds the video file the later ones test
+    for (auto _ : state) {
+        int valid = 0;
+        for (const auto &device : devices)
+            valid += device->isValid();
+        benchmark::DoNotOptimize(valid);
+    }
+}
+
+void BM_ExistsFloor(benchmark::State &state)
+{
+    QStringList files;
+    for (const QString &root : validityRoots())
+        files << root + QStringLiteral("/CLIP/A001.MOV");
+    for (auto _ : state) {
+        int valid = 0;
+        for (const QString &file : files)
+            valid += QFileInfo::exists(file);
+        benchmark::DoNotOptimize(valid);
+    }
+}
+
+BENCHMARK_CAPTURE(BM_DeviceAssets, video, std::string("video"))
+    ->Arg(5000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindFloor, video, std::string("video"))->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DeviceAssets, unknown, std::string("unknown"))
+    ->Arg(100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindFloor, unknown, std::string("unknown"))
+    ->Arg(100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadClipData)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmllintFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidityPass)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExistsFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+    return Bench::runWithPeers(argc, argv,
+        {{"BM_DeviceAssets/video/5000", "BM_FindFloor/video/5000"},
+            {"BM_DeviceAssets/unknown/100000", "BM_FindFloor/unknown/100000"}, {"BM_ReadClipData", "BM_XmllintFloor"},
+            {"BM_ValidityPass", "BM_ExistsFloor"}});
+}

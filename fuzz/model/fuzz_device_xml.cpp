@@ -1,0 +1,46 @@
+// Card sidecar XML as a card could hold it: the first line of the input is an element path, the
+// rest the document. Every query must answer without crashing, and the typed extraction must
+// agree with the string form it is built on.
+#include "FuzzSupport.h"
+#include "model/devices/DeviceXML.h"
+
+#include <QDomDocument>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = fuzzBytes(data, size);
+    const int newline = bytes.indexOf('\n');
+    const QByteArray pathBytes = newline < 0 ? bytes : bytes.left(newline);
+    const QString path = QString::fromUtf8(pathBytes.constData(), pathBytes.size()); // NUL bytes included
+    QDomDocument document;
+    document.setContent(newline < 0 ? QByteArray() : bytes.mid(newline + 1), false);
+
+    const DeviceXML::ElementMatch match = DeviceXML::extractElementMatch(path);
+    check(match == DeviceXML::extractElementMatch(path));
+    check(match.isValid() == !match.element.isEmpty());
+    check(!match.element.contains(QLatin1Char(' ')) && !match.element.contains(QLatin1Char(':')));
+    check(match.toString().isEmpty() == match.element.isEmpty());
+
+    const QString text = DeviceXML::extractXMLValue(document, path);
+    const QVariant asString = DeviceXML::extractXMLValue(document, path, QVariant::String);
+    check(text.isEmpty() ? !asString.isValid() : asString.toString() == text);
+    DeviceXML::extractXMLValue(document, path, QVariant::Int);
+    DeviceXML::extractXMLValue(document, path, QVariant::DateTime);
+    DeviceXML::parseFrameRate(text, true);
+
+    const DeviceXML::Element root(document.documentElement());
+    const DeviceXML::Elements children = root.all(match.element);
+    // (An empty tag name stands for any tag among children, for none in the document count.)
+    if (match.isValid())
+        check(children.count() <= DeviceXML::countNodes(document, match.element));
+    children.all(match.valueAttribute).text();
+    children.only(match.attributeName).attribute(match.valueAttribute);
+    children.withoutAttribute(match.attributeName).toList();
+    root.only(match.element).text();
+    root.first(match.element).attribute(match.attributeName);
+    DeviceXML::readElementTextValue(document, match.element);
+    DeviceXML::readElementAttribute(document, match.element, match.valueAttribute, false);
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "model/devices/DeviceType.h"
+
+#include "LibraryLogging.h"
+#include "model/devices/FolderStructure.h"
+#include "model/devices/P2Structure.h"
+#include "model/devices/UnknownStructure.h"
+
+#include <atomic>
+
+namespace {
+
+// Plain process-wide switches, as the detection order reads them; atomic only so a detection
+// on a generator worker never races the monitor's switch.
+std::atomic<bool> g_treatImageFoldersAsImageSequences {true};
+std::atomic<bool> g_allowFolderStructures {false};
+
+} // namespace
+
+DeviceType::~DeviceType() = default;
+
+void DeviceType::warnImportFailed(const QString &typeName)
+{
+    qCWarning(lcLibrary) << "Failed to import JSON for" << typeName;
+}
+
+void DeviceType::treatImageFoldersAsImageSequences(bool treat)
+{
+    g_treatImageFoldersAsImageSequences = treat;
+}
+
+void DeviceType::allowFolderStructures(bool allow)
+{
+    g_allowFolderStructures = allow;
+}
+
+bool DeviceType::imageFoldersTreatedAsImageSequences()
+{
+    return g_treatImageFoldersAsImageSequences;
+}
+
+bool DeviceType::folderStructuresAllowed()
+{
+    return g_allowFolderStructures;
+}
+
+QList<const DeviceType *> DeviceType::getDeviceTypes()
+{
+    QList<const DeviceType *> types;
+    // Card kinds take their positions of the order here as they are built.
+    types << P2DeviceType::instance();
+    if (g_allowFolderStructures)
+        types << FolderDeviceType::instance();
+    types << UnknownDeviceType::instance();
+    return types;
+}
+
+StructurePtr DeviceType::structureForDir(const QDir &dir)
+{
+    StructurePtr chosen;
+    for (const DeviceType *type : getDeviceTypes()) {
+        StructurePtr found(type->tryTypeForDir(dir));
+        if (!found)
+            continue;
+        if (!chosen) {
+            chosen = found;
+            continue;
+        }
+        if (!chosen->hasMediaFiles() && found->hasMediaFiles()) {
+            chosen = found;
+            break;
+        }
+    }
+    if (!chosen) {
+        Q_ASSERT_X(false, "DeviceType::structureForDir", "shouldn't get here, UnknownDeviceType should always match");
+        qCWarning(lcLibrary) << "shouldn't get here, UnknownDeviceType should always match";
+        chosen = StructurePtr(new UnknownStructure(dir));
+    }
+    return chosen;
+}
+
+StructurePtr DeviceType::structureForJSON(const QVariant &json)
+{
+    for (const DeviceType *type : getDeviceTypes()) {
+        if (Structure *structure = type->tryTypeForJSON(json))
+            return StructurePtr(structure);
+    }
+    return StructurePtr();
+}

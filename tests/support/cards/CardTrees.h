@@ -1,0 +1,171 @@
+#pragma once
+
+// Writes camera-card layouts into a folder for the device tests: sidecars written out by hand,
+// media as empty files unless a test asks ffmpeg for real ones.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+namespace CardTrees {
+
+// Writes the file (and its folders) below the root; false when it cannot.
+inline bool writeFile(const QString &root, const QString &relative, const QByteArray &content = QByteArray())
+{
+    const QString path = QDir(root).filePath(relative);
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(content) == content.size();
+}
+
+inline bool writeFiles(const QString &root, const QStringList &relatives)
+{
+    for (const QString &relative : relatives) {
+        if (!writeFile(root, relative))
+            return false;
+    }
+    return true;
+}
+
+// A plain folder of clips as a camera without a card layout leaves it: video files at the top,
+// a sub-folder with more, a still and a text file.
+inline QStringList genericClipFolder(const QString &root)
+{
+    const QStringList files {QStringLiteral("CLIP0001.MOV"), QStringLiteral("CLIP0002.MP4"),
+        QStringLiteral("MORE/CLIP0003.MXF"), QStringLiteral("MORE/DEEP/CLIP0004.MOV"), QStringLiteral("notes.txt"),
+        QStringLiteral("still.jpg")};
+    writeFiles(root, files);
+    return files;
+}
+
+// A numbered folder of clips, for the walk and order tests.
+inline QStringList numberedClips(const QString &root, int count, const QString &pattern = QStringLiteral("C%1.MOV"))
+{
+    QStringList files;
+    for (int i = 1; i <= count; ++i)
+        files << pattern.arg(i, 4, 10, QLatin1Char('0'));
+    writeFiles(root, files);
+    return files;
+}
+
+// A file of the size, filled with one byte: for the size limits of the readers.
+inline bool writeSizedFile(const QString &path, qint64 size, char fill = ' ')
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray block(1 << 20, fill);
+    qint64 left = size;
+    while (left > 0) {
+        const qint64 chunk = qMin<qint64>(left, block.size());
+        if (file.write(block.constData(), chunk) != chunk)
+            return false;
+        left -= chunk;
+    }
+    return true;
+}
+
+// An OP-Atom MXF of DV video (PAL, 25 fps) and its PCM audio files, made by ffmpeg; false
+// where ffmpeg is missing or fails.
+inline bool makeOpAtomClip(const QString &videoPath, const QStringList &audioPaths, int frames = 5)
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(videoPath).path());
+    const QString seconds = QString::number(frames / 25.0, 'f', 2);
+    QProcess video;
+    video.start(ffmpeg,
+        {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=720x576:rate=25", "-t", seconds, "-c:v", "dvvideo",
+            "-pix_fmt", "yuv420p", "-f", "mxf_opatom", videoPath});
+    if (!video.waitForFinished(60000) || video.exitCode() != 0)
+        return false;
+    for (const QString &audioPath : audioPaths) {
+        QDir().mkpath(QFileInfo(audioPath).path());
+        QProcess audio;
+        audio.start(ffmpeg,
+            {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000", "-t", seconds, "-c:a",
+                "pcm_s16le", "-ac", "1", "-f", "mxf_opatom", audioPath});
+        if (!audio.waitForFinished(60000) || audio.exitCode() != 0)
+            return false;
+    }
+    return true;
+}
+
+// One clip of a P2 card, its sidecar written from the clip XML's elements: the clip's own
+// GlobalClipID first, then each relation ("Top", "Previous", "Next") as a clip name and id.
+struct P2Clip
+{
+    QString stem;
+    QString name;
+    QString id;
+    int audioChannels = 2;
+    QList<QPair<QString, QPair<QString, QString>>> relations; // relation, (clip name, id)
+    QString userClipName;
+    QString model = QStringLiteral("AJ-PX270");
+    bool writeXml = true;
+    bool writeAudioFiles = true;
+};
+
+inline QByteArray p2ClipXml(const P2Clip &clip)
+{
+    QString relations;
+    for (const auto &relation : clip.relations)
+        relations += QStringLiteral("<%1><ClipName>%2</ClipName><GlobalClipID>%3</GlobalClipID></%1>")
+                         .arg(relation.first, relation.second.first, relation.second.second);
+    QString audio;
+    for (int i = 0; i < clip.audioChannels; ++i)
+        audio += QStringLiteral("<Audio><AudioFormat>MXF</AudioFormat><SamplingRate>48000</SamplingRate></Audio>");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<P2Main xmlns=\"urn:schemas-Professional-Plug-in:P2:ClipMetadata:v3.1\">"
+                          "<ClipContent><ClipName>%1</ClipName><GlobalClipID>%2</GlobalClipID><Duration>25</Duration>"
+                          "<EditUnit>1/25</EditUnit><Relation><OffsetInShot>0</OffsetInShot><Connection>%3</Connection>"
+                          "</Relation><EssenceList><Video><VideoFormat>MXF</VideoFormat><Codec>DVCPRO50</Codec>"
+                          "<FrameRate>50i</FrameRate><StartTimecode>00:00:00:00</StartTimecode></Video>%4</EssenceList>"
+                          "<ClipMetadata><UserClipName>%5</UserClipName><Device><Manufacturer>Panasonic</Manufacturer>"
+                          "<ModelName>%6</ModelName></Device></ClipMetadata></ClipContent></P2Main>\n")
+        .arg(
+            clip.name, clip.id, relations, audio, clip.userClipName.isEmpty() ? clip.id : clip.userClipName, clip.model)
+        .toUtf8();
+}
+
+// Writes the clip's video, audio and sidecar files into the card at root.
+inline bool writeP2Clip(const QString &root, const P2Clip &clip)
+{
+    if (!writeFile(root, QStringLiteral("CONTENTS/VIDEO/%1.MXF").arg(clip.stem)))
+        return false;
+    for (int i = 0; clip.writeAudioFiles && i < clip.audioChannels; ++i) {
+        if (!writeFile(root, QStringLiteral("CONTENTS/AUDIO/%1%2.MXF").arg(clip.stem).arg(i, 2, 10, QLatin1Char('0'))))
+            return false;
+    }
+    return !clip.writeXml || writeFile(root, QStringLiteral("CONTENTS/CLIP/%1.XML").arg(clip.stem), p2ClipXml(clip));
+}
+
+// Three clips of one recording chained by Top, Previous and Next, each on the card given.
+inline QList<QPair<QString, P2Clip>> p2Chain(const QString &first, const QString &second, const QString &third)
+{
+    const QPair<QString, QString> a {QStringLiteral("0001AB"), QStringLiteral("060A2B34A1")};
+    const QPair<QString, QString> b {QStringLiteral("0002CD"), QStringLiteral("060A2B34B2")};
+    const QPair<QString, QString> c {QStringLiteral("0003EF"), QStringLiteral("060A2B34C3")};
+    P2Clip one {a.first, a.first, a.second};
+    one.relations = {{"Top", a}, {"Next", b}};
+    P2Clip two {b.first, b.first, b.second};
+    two.relations = {{"Top", a}, {"Previous", a}, {"Next", c}};
+    two.audioChannels = 4;
+    P2Clip three {c.first, c.first, c.second};
+    three.relations = {{"Top", a}, {"Previous", b}};
+    return {{first, one}, {second, two}, {third, three}};
+}
+
+} // namespace CardTrees

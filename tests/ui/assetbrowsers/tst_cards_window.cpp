@@ -1,0 +1,145 @@
+// The road of a camera-card folder in a real window: "fakedevices" names a folder of sample
+// clips when the device monitor is first asked for; the folder tree of the media browser shows
+// it as a device, and choosing it lists its clips in an asset browser over the device store, each
+// described by the start-up's card-metadata scan. No window of the program hosts the device
+// browser yet, so the test's window stands in for it: a click on a device folder opens its page.
+#include "CardTrees.h"
+#include "StandInTemplates.h"
+
+#include "media/registration/MediaReading.h"
+#include "model/assets/AssetDataGenerator.h"
+#include "model/assets/AssetRegister.h"
+#include "model/devices/Device.h"
+#include "model/devices/DevicesMonitor.h"
+#include "model/stores/DeviceStore.h"
+#include "ui/assetbrowsers/AssetBrowser.h"
+#include "ui/resources/KitResources.h"
+#include "ui/shared/MediaDirModel.h"
+#include "ui/style/VelmorantStyle.h"
+#include "util/app/CommandLineParser.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+class TestCardsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void fakeDeviceFolderIsListedAndShowsItsClips();
+
+private:
+    StandInTemplates::Service m_service;
+    QTemporaryDir m_dir;
+    QString m_samples;
+    Devices::ScanFile m_scan;
+    std::unique_ptr<Qorm::AssetRegister> m_register;
+    std::unique_ptr<Qorm::AssetDataGenerator> m_generator;
+};
+
+void TestCardsWindow::initTestCase()
+{
+    // The program's pictures and style, which draws the folder tree's pictures with them.
+    KitResources::install();
+    QApplication::setStyle(new VelmorantStyle);
+    // The containers and decoders the start-up registers.
+    Media::registerMediaReading();
+    QVERIFY(m_service.start());
+    QVERIFY(m_dir.isValid());
+    m_samples = m_dir.filePath(QStringLiteral("SAMPLES"));
+    // Clips the probe can describe: each must be read before the browser shows it.
+    if (!CardTrees::makeOpAtomClip(QDir(m_samples).filePath("A001.MXF"), {})
+        || !CardTrees::makeOpAtomClip(QDir(m_samples).filePath("DAY2/B001.MXF"), {}))
+        QSKIP("ffmpeg cannot make the sample clips");
+    QVERIFY(CardTrees::writeFiles(m_samples, {"notes.txt"}));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("PLAIN")));
+    m_register = std::make_unique<Qorm::AssetRegister>();
+    m_generator = std::make_unique<Qorm::AssetDataGenerator>();
+    m_generator->setFileDataProvider(&m_scan);
+
+    CommandLineParser::addOption(DevicesMonitor::fakeDevicesOption(), QStringLiteral("Paths to treat as devices"),
+        QVariant::StringList, QStringList());
+    CommandLineParser::instance()->parse({QStringLiteral("zuredi"), QStringLiteral("-fakedevices"), m_samples});
+}
+
+void TestCardsWindow::cleanupTestCase()
+{
+    for (Device *device : DevicesMonitor::instance()->devices())
+        DevicesMonitor::instance()->removeDevice(device);
+    m_generator.reset();
+    m_register.reset();
+    m_service.stop();
+}
+
+void TestCardsWindow::fakeDeviceFolderIsListedAndShowsItsClips()
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *tree = new QTreeView(&window);
+    auto *model = new MediaDirModel(&window);
+    model->setRootPath(m_dir.path());
+    tree->setModel(model);
+    tree->setRootIndex(model->index(m_dir.path()));
+    auto *browser = new AssetBrowser(&window);
+    browser->setStoreMakers(
+        [](const Qorm::MediaSpaceData &page, QObject *parent) -> AssetDataStore * {
+            return new DeviceStore({QDir(page.name())}, parent);
+        },
+        nullptr);
+    layout->addWidget(tree);
+    layout->addWidget(browser);
+    QObject::connect(tree, &QTreeView::clicked, browser, [&](const QModelIndex &index) {
+        const QString path = model->filePath(index);
+        if (!DevicesMonitor::instance()->dirIsDeviceRoot(QDir(path)))
+            return;
+        Qorm::MediaSpaceData page;
+        page.setMediaSpaceID(1);
+        page.setMediaSpaceUUID(QUuid::createUuid());
+        page.setName(path);
+        browser->setMediaSpace(page);
+    });
+    window.resize(900, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The named folder is a device from the monitor's first use, of unknown format.
+    Device *device = DevicesMonitor::instance()->deviceWithRootDir(QDir(m_samples));
+    QVERIFY(device);
+    QVERIFY(device->isUnknownStructure());
+    QCOMPARE(device->info().name, QStringLiteral("[unknown format]"));
+
+    QTRY_VERIFY(model->index(m_samples).isValid());
+    const QModelIndex samples = model->index(m_samples);
+    const QModelIndex plain = model->index(m_dir.filePath(QStringLiteral("PLAIN")));
+    QTRY_VERIFY(plain.isValid());
+    // The device folder wears another picture than a plain folder.
+    const QPixmap devicePicture = qvariant_cast<QPixmap>(model->data(samples, Qt::DecorationRole));
+    const QPixmap folderPicture = qvariant_cast<QPixmap>(model->data(plain, Qt::DecorationRole));
+    QVERIFY(!devicePicture.isNull());
+    QVERIFY(devicePicture.toImage() != folderPicture.toImage());
+
+    // A plain folder opens nothing; the device opens its page.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(plain).center());
+    QCOMPARE(browser->view()->model()->rowCount(), 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(samples).center());
+    QTRY_COMPARE(browser->view()->model()->rowCount(), 2);
+    QStringList files;
+    for (int row = 0; row < 2; ++row) {
+        browser->view()->setCurrentIndex(browser->view()->model()->index(row, 0));
+        files << QFileInfo(browser->currentEntry().clip->files().primary().toLocalFile()).fileName();
+    }
+    files.sort();
+    QCOMPARE(files, (QStringList {"A001.MXF", "B001.MXF"}));
+    window.grab().save(QStringLiteral(SCREENSHOT_DIR "/cards-window.png"));
+}
+
+QTEST_MAIN(TestCardsWindow)
+#include "tst_cards_window.moc"
