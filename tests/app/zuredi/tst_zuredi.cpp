@@ -42,6 +42,7 @@ const QStringList kRegisteredOptions {
     QStringLiteral("  -all_search_results    show all results, irrespective of their mediaspace"),
     QStringLiteral("  -template              Custom MetaData template to use"),
     QStringLiteral("  -sso                   sso server IP address"),
+    QStringLiteral("  -fakedevices           Paths to treat as devices"),
     QStringLiteral("  -scan                  scan server IP address"),
     QStringLiteral("  -automation            automation server IP address"),
     QStringLiteral("  -admin                 admin server IP address"),
