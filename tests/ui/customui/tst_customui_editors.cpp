@@ -6,6 +6,7 @@
 #include "PinnedTimeZone.h"
 
 #include "model/custom/CustomField.h"
+#include "ui/customui/CustomUIField.h"
 #include "ui/customui/CustomUIStackedWidget.h"
 #include "ui/customui/CustomUIWidgets.h"
 #include "ui/customui/PeriodEdits.h"
@@ -112,6 +113,9 @@ private slots:
     void stackedSearchableFocus();
     void stackedReadOnly();
     void stackedComboLabel();
+
+    void fieldBinding();
+    void fieldBindingOwnership();
 };
 
 void TestCustomUIEditors::typeFactory_data()
@@ -1061,6 +1065,57 @@ void TestCustomUIEditors::stackedComboLabel()
     QCOMPARE(several->displayText(), QStringLiteral("Red, Green"));
     several->setDisplayFormat(QStringLiteral("(%1)"));
     QCOMPARE(several->displayText(), QStringLiteral("(Red, Green)"));
+}
+
+// The binding without a label page reports only edits that change the value.
+void TestCustomUIEditors::fieldBinding()
+{
+    const Qorm::CustomField custom = field(QVariant::Int);
+    CustomUIWidget *editor = CustomUIWidget::createFor(custom, false);
+    auto *caption = new QLabel(QStringLiteral("Reporter"));
+    CustomUIField binding(custom, editor, caption);
+    QCOMPARE(binding.key(), QStringLiteral("reporter"));
+    QCOMPARE(binding.widget(), editor->widget());
+    QCOMPARE(binding.caption(), caption);
+    QSignalSpy changed(&binding, &CustomUIField::valueChanged);
+    auto *box = qobject_cast<QSpinBox *>(editor->widget());
+
+    binding.setValue(5);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(binding.value(), QVariant(5));
+    // An edit that ends on the same value reports nothing.
+    emit box->editingFinished();
+    QCOMPARE(changed.size(), 0);
+    box->setValue(7);
+    emit box->editingFinished();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(binding.value(), QVariant(7));
+    emit box->editingFinished();
+    QCOMPARE(changed.size(), 1);
+    binding.setEnabled(false);
+    QVERIFY(!box->isEnabled());
+}
+
+void TestCustomUIEditors::fieldBindingOwnership()
+{
+    // The binding deletes its editor and caption.
+    QPointer<CustomUIWidget> editor = CustomUIWidget::createFor(10, false);
+    QPointer<QWidget> widget = editor->widget();
+    QPointer<QLabel> caption = new QLabel;
+    delete new CustomUIField(Qorm::CustomField(), editor, caption);
+    QVERIFY(!editor);
+    QVERIFY(!widget);
+    QVERIFY(!caption);
+
+    // Once the editor is gone it gives an invalid value and takes none.
+    CustomUIWidget *gone = CustomUIWidget::createFor(10, false);
+    CustomUIField binding(Qorm::CustomField(), gone, nullptr);
+    delete gone;
+    QVERIFY(!binding.widget());
+    QVERIFY(!binding.value().isValid());
+    binding.setValue(QStringLiteral("x"));
+    binding.setEnabled(true);
+    binding.onValueChanged();
 }
 
 QTEST_MAIN(TestCustomUIEditors)
