@@ -22,6 +22,7 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
 
@@ -111,15 +112,21 @@ void BM_MetadataClientSameWrites(benchmark::State &state)
         g_service->server().clearRequests();
         state.ResumeTiming();
 
-        int number = 0;
-        for (Qorm::ClipData &data : records) {
-            ++number;
-            data.assetData().setComments(QStringLiteral("seen"));
-            data.metaData().setScene(QStringLiteral("Beach"));
-            data.metaData().setTake(QStringLiteral("T%1").arg(number));
-            if (!client->updateAssetData(data.assetData()) || !client->updateClipMetaData(data.metaData()))
-                state.SkipWithError("a write failed");
-        }
+        // On a worker, as the dialog writes; one asset after another.
+        const bool written = QtConcurrent::run([client, &records] {
+            int number = 0;
+            bool ok = true;
+            for (Qorm::ClipData &data : records) {
+                ++number;
+                data.assetData().setComments(QStringLiteral("seen"));
+                data.metaData().setScene(QStringLiteral("Beach"));
+                data.metaData().setTake(QStringLiteral("T%1").arg(number));
+                ok = client->updateAssetData(data.assetData()) && client->updateClipMetaData(data.metaData()) && ok;
+            }
+            return ok;
+        }).result();
+        if (!written)
+            state.SkipWithError("a write failed");
 
         state.PauseTiming();
         requests = g_service->server().requests().size();
