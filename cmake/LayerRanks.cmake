@@ -499,6 +499,8 @@ zuredi_layer_rank(zuredi_app_preview 375
 
 # The asset and media-space browsers (subsystem 38) and the search page (subsystem 40), so far in
 # their least forms.
+# The metadata dialogs (subsystem 43) that take asset entries (350) and that the asset views (380) open.
+zuredi_layer_rank(zuredi_ui_metadatadialogs 360)
 zuredi_layer_rank(zuredi_ui_assetbrowsers 380)
 zuredi_layer_rank(zuredi_ui_searchpage 400)
 

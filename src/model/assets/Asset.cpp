@@ -146,6 +146,12 @@ QMutex &Asset::recordMutex() const
     return m_recordMutex;
 }
 
+bool Asset::hasUnwrittenChanges() const
+{
+    QMutexLocker locker(&recordMutex());
+    return assetData().isDirty();
+}
+
 bool Asset::writeAssetData()
 {
     AssetData sent;

@@ -52,6 +52,9 @@ public:
     virtual AssetData &assetData() = 0;
     virtual int status() const = 0;
 
+    // True while a record holds changes not yet written: a failed write keeps its marks.
+    virtual bool hasUnwrittenChanges() const;
+
     bool needsGenerate() const { return m_needsGenerate.load(); }
     int revision() const { return m_revision.load(); }
 

@@ -267,6 +267,13 @@ int Clip::status() const
     return word;
 }
 
+bool Clip::hasUnwrittenChanges() const
+{
+    QMutexLocker locker(&m_impl->mutex);
+    const ClipData &data = m_impl->data;
+    return data.assetData().isDirty() || data.metaData().isDirty() || data.capture().isDirty();
+}
+
 bool Clip::updateItem()
 {
     if (m_impl->updateDatabase(Database::Immediate)) {

@@ -55,6 +55,7 @@ public:
     AssetData &assetData() override;
     int status() const override;
     bool updateItem() override;
+    bool hasUnwrittenChanges() const override;
     virtual void registerClip();
     virtual void unRegisterClip();
 

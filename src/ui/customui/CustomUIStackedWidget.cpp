@@ -8,12 +8,14 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QTime>
+#include <QUrl>
 
 namespace {
 
@@ -23,6 +25,19 @@ const int gLabelPage = 1;
 bool isList(const QVariant &value)
 {
     return value.type() == QVariant::StringList || value.type() == QVariant::List;
+}
+
+// No value and a null one (a null date, say) are the same to a user.
+bool isEmptyValue(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (isEmptyValue(a) || isEmptyValue(b))
+        return isEmptyValue(a) && isEmptyValue(b);
+    return a == b;
 }
 
 QString joined(const QVariant &value)
@@ -99,11 +114,15 @@ void CustomUIStackedWidget::init(QMetaType::Type type)
     case QMetaType::QColor:
         break;
     case QMetaType::QUrl:
+        // Only the link is markup; what it opens is checked when it is clicked.
         m_label = new QLabel;
-        m_label->setOpenExternalLinks(true);
+        m_label->setTextFormat(Qt::RichText);
+        connect(m_label, &QLabel::linkActivated, this, &CustomUIStackedWidget::openLink);
         break;
     default:
+        // Users' values are text, never markup.
         m_label = new QLabel;
+        m_label->setTextFormat(Qt::PlainText);
         break;
     }
     if (m_label) {
@@ -260,7 +279,8 @@ QString CustomUIStackedWidget::labelText() const
         if (text.isEmpty())
             return QString();
         const QString link = text.contains(QStringLiteral("://")) ? text : QStringLiteral("http://") + text;
-        return QStringLiteral("<a style=\"color: rgb(187,187,187);\" href=\"%1\">%2</a>").arg(link, text);
+        return QStringLiteral("<a style=\"color: rgb(187,187,187);\" href=\"%1\">%2</a>")
+            .arg(link.toHtmlEscaped(), text.toHtmlEscaped());
     }
     default:
         return QString();
@@ -277,6 +297,22 @@ void CustomUIStackedWidget::updateLabel()
     m_label->setText(text);
 }
 
+bool CustomUIStackedWidget::isLinkOpened(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+}
+
+void CustomUIStackedWidget::openLink(const QString &link)
+{
+    const QUrl url(link);
+    if (!isLinkOpened(url)) {
+        qCWarning(lcLibrary) << "CustomUIStackedWidget: not opening a link of scheme" << url.scheme();
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
 void CustomUIStackedWidget::onValueChanged()
 {
     QWidget *editorWidget = m_editor ? m_editor->widget() : nullptr;
@@ -284,7 +320,7 @@ void CustomUIStackedWidget::onValueChanged()
     bool changed = false;
     if (m_editor) {
         const QVariant now = m_editor->value();
-        if (now != m_value) {
+        if (!sameValue(now, m_value)) {
             qCDebug(lcLibrary) << "CustomUIStackedWidget: changed from" << m_value << "to" << now;
             m_value = now;
             changed = true;

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 class QLabel;
+class QUrl;
 
 // One custom-metadata value shown as read-only text (the label page, links clickable) that turns
 // into its editor (the editor page) when clicked or tabbed into, and back when editing ends.
@@ -53,6 +54,9 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // Links of the label open only for http, https and mailto.
+    static bool isLinkOpened(const QUrl &url);
+
 signals:
     void valueChanged() const;
 
@@ -66,6 +70,7 @@ protected:
 
 private:
     void init(QMetaType::Type type);
+    void openLink(const QString &link);
     QString labelText() const;
     // Shows the committed value in the editor without a change report.
     void showCommittedValue();

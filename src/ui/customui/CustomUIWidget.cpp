@@ -89,7 +89,6 @@ CustomUIWidget *CustomUIWidget::createFor(const Qorm::CustomField &field, bool s
 
     CustomUIWidget *editor = nullptr;
     if (type == QMetaType::QString) {
-        // The attributes do not apply to text fields.
         if (values.isEmpty()) {
             if (searchable)
                 editor = new WrappingSearchableEditCustomUI;
@@ -102,11 +101,13 @@ CustomUIWidget *CustomUIWidget::createFor(const Qorm::CustomField &field, bool s
         }
     } else {
         editor = createFor(type, false);
-        if (editor && attributes != Qorm::CustomMetaDataFieldData::Editable)
-            editor->setEnabled(false);
     }
-    if (editor)
-        nameEditor(editor, field.name());
+    if (!editor)
+        return nullptr;
+    // Read-only and write-once fields are shown, not edited, whatever their type.
+    if (attributes != Qorm::CustomMetaDataFieldData::Editable)
+        editor->setEnabled(false);
+    nameEditor(editor, field.name());
     return editor;
 }
 
@@ -121,10 +122,12 @@ CustomUIWidget *CustomUIWidget::createFor(int type, bool relative)
     case QMetaType::Bool:
         return new CheckBoxCustomUI;
     case QMetaType::Int:
+        return new SpinBoxCustomUI;
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        return new SpinBoxCustomUI;
+        // QSpinBox's int would clamp their stored values on the next edit.
+        return new WideSpinBoxCustomUI(type);
     case QMetaType::Double:
         return new DoubleSpinBoxCustomUI;
     case QMetaType::QVariantMap:

@@ -1,12 +1,19 @@
 #include "ui/customui/CustomUIWidgets.h"
 
 #include "LibraryLogging.h"
+#include "records/users/UserAndGroupData.h"
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/QormAPI.h"
+#include "ui/customui/PeriodEdits.h"
+#include "ui/customui/WideSpinBox.h"
+#include "ui/shared/UsersModel.h"
 #include "ui/widgets/CheckListComboBox.h"
 #include "ui/widgets/ColorButton.h"
 #include "ui/widgets/MetaDataTable.h"
 #include "ui/widgets/SearchableTextEdit.h"
 #include "ui/widgets/WrappingTextEdit.h"
 #include "util/json/JSON.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,10 +24,15 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
+#include <QListView>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QStringListModel>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 
 #include <limits>
 
@@ -41,6 +53,16 @@ void addAllowedValues(QComboBox *box, const CustomUIAllowedValues &values)
         else
             box->addItem(QIcon(QPixmap::fromImage(value.second)), QString(), QString());
     }
+}
+
+// The date or time the editor holds; a stored value that was no date or time is given back as
+// stored until the user picks one, so that showing a record never rewrites it.
+template<typename Value>
+QVariant storedOr(const Value &value, bool picked, const QVariant &loaded)
+{
+    if (value.isValid() || picked || !loaded.isValid())
+        return QVariant(value);
+    return loaded;
 }
 
 // A two-digit year shown with four digits.
@@ -197,6 +219,29 @@ void SpinBoxCustomUI::setValue(const QVariant &value)
     m_box->setValue(value.toInt());
 }
 
+WideSpinBoxCustomUI::WideSpinBoxCustomUI(int type, QObject *parent)
+    : CustomUIWidget(parent)
+    , m_box(new WideSpinBox(type))
+{
+    setWidget(m_box);
+    connect(m_box, &WideSpinBox::editingFinished, this, &CustomUIWidget::valueChanged);
+}
+
+QVariant WideSpinBoxCustomUI::value() const
+{
+    return m_box->value();
+}
+
+void WideSpinBoxCustomUI::setValue(const QVariant &value)
+{
+    m_box->setValue(value);
+}
+
+int WideSpinBoxCustomUI::valueType() const
+{
+    return m_box->type();
+}
+
 DoubleSpinBoxCustomUI::DoubleSpinBoxCustomUI(QObject *parent)
     : CustomUIWidget(parent)
     , m_box(new QDoubleSpinBox)
@@ -326,6 +371,8 @@ DateTimeCustomUI::DateTimeCustomUI(QObject *parent)
     , m_edit(new QDateTimeEdit)
 {
     m_edit->setDisplayFormat(fourDigitYears(m_edit->displayFormat()));
+    m_edit->setSpecialValueText(QStringLiteral(" "));
+    m_edit->setDateTime(m_edit->minimumDateTime());
     setWidget(m_edit);
     connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, &DateTimeCustomUI::onDateTimeChanged);
     connect(m_edit, &QDateTimeEdit::editingFinished, this, &CustomUIWidget::valueChanged);
@@ -334,23 +381,26 @@ DateTimeCustomUI::DateTimeCustomUI(QObject *parent)
 QVariant DateTimeCustomUI::value() const
 {
     qCDebug(lcLibrary) << "edit:" << m_edit->dateTime();
-    return m_value;
+    return storedOr(m_value, m_picked, m_loaded);
 }
 
 void DateTimeCustomUI::setValue(const QVariant &value)
 {
-    QDateTime dateTime = value.toDateTime();
-    if (!dateTime.isValid())
-        dateTime = QDateTime::currentDateTime();
-    m_value = dateTime;
+    const QDateTime dateTime = value.toDateTime();
+    m_loaded = value;
+    m_picked = false;
+    m_value = dateTime.isValid() ? dateTime : QDateTime();
     disconnect(m_edit, &QDateTimeEdit::dateTimeChanged, this, &DateTimeCustomUI::onDateTimeChanged);
-    m_edit->setDateTime(dateTime);
+    // The edit's least date-time shows as blank: the null value.
+    m_edit->setDateTime(m_value.isValid() ? m_value : m_edit->minimumDateTime());
     connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, &DateTimeCustomUI::onDateTimeChanged);
 }
 
 void DateTimeCustomUI::onDateTimeChanged()
 {
-    m_value = m_edit->dateTime();
+    const QDateTime shown = m_edit->dateTime();
+    m_value = shown == m_edit->minimumDateTime() ? QDateTime() : shown;
+    m_picked = true;
 }
 
 DateCustomUI::DateCustomUI(QObject *parent)
@@ -358,6 +408,8 @@ DateCustomUI::DateCustomUI(QObject *parent)
     , m_edit(new QDateEdit)
 {
     m_edit->setDisplayFormat(fourDigitYears(m_edit->displayFormat()));
+    m_edit->setSpecialValueText(QStringLiteral(" "));
+    m_edit->setDate(m_edit->minimumDate());
     setWidget(m_edit);
     connect(m_edit, &QDateEdit::dateChanged, this, &DateCustomUI::onDateChanged);
     connect(m_edit, &QDateEdit::editingFinished, this, &CustomUIWidget::valueChanged);
@@ -365,23 +417,25 @@ DateCustomUI::DateCustomUI(QObject *parent)
 
 QVariant DateCustomUI::value() const
 {
-    return m_value;
+    return storedOr(m_value, m_picked, m_loaded);
 }
 
 void DateCustomUI::setValue(const QVariant &value)
 {
-    QDate date = value.toDate();
-    if (!date.isValid())
-        date = QDate::currentDate();
-    m_value = date;
+    const QDate date = value.toDate();
+    m_loaded = value;
+    m_picked = false;
+    m_value = date.isValid() ? date : QDate();
     disconnect(m_edit, &QDateEdit::dateChanged, this, &DateCustomUI::onDateChanged);
-    m_edit->setDate(date);
+    m_edit->setDate(m_value.isValid() ? m_value : m_edit->minimumDate());
     connect(m_edit, &QDateEdit::dateChanged, this, &DateCustomUI::onDateChanged);
 }
 
 void DateCustomUI::onDateChanged()
 {
-    m_value = m_edit->date();
+    const QDate shown = m_edit->date();
+    m_value = shown == m_edit->minimumDate() ? QDate() : shown;
+    m_picked = true;
 }
 
 TimeCustomUI::TimeCustomUI(QObject *parent)
@@ -396,23 +450,27 @@ TimeCustomUI::TimeCustomUI(QObject *parent)
 
 QVariant TimeCustomUI::value() const
 {
-    return m_value;
+    return storedOr(m_value, m_picked, m_loaded);
 }
 
 void TimeCustomUI::setValue(const QVariant &value)
 {
-    QTime time = value.toTime();
-    if (!time.isValid())
-        time = QTime::currentTime();
-    m_value = time;
+    const QTime time = value.toTime();
+    m_loaded = value;
+    m_picked = false;
+    m_value = time.isValid() ? time : QTime();
     disconnect(m_edit, &QTimeEdit::timeChanged, this, &TimeCustomUI::onTimeChanged);
-    m_edit->setTime(time);
+    // Midnight is a time the user may want, so a null value keeps the edit's time shown; the
+    // value stays null until the user changes it.
+    if (m_value.isValid())
+        m_edit->setTime(m_value);
     connect(m_edit, &QTimeEdit::timeChanged, this, &TimeCustomUI::onTimeChanged);
 }
 
 void TimeCustomUI::onTimeChanged()
 {
     m_value = m_edit->time();
+    m_picked = true;
 }
 
 ColorCustomUI::ColorCustomUI(QObject *parent)
@@ -459,154 +517,169 @@ void ColorCustomUI::setDefaults(QList<QVariant> defaults)
     m_button->setColors(colours);
 }
 
-namespace {
-
-const QDate relativeDateOrigin(1900, 1, 1);
-
-// A count and a unit side by side, both reporting the end of a change.
-QWidget *makeCountAndUnit(CustomUIWidget *editor, QSpinBox *&count, QComboBox *&unit, const QStringList &units)
-{
-    auto *widget = new QWidget;
-    auto *layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    count = new QSpinBox(widget);
-    count->setRange(0, std::numeric_limits<int>::max());
-    count->setAccessibleName(QObject::tr("Count"));
-    unit = new QComboBox(widget);
-    unit->addItems(units);
-    unit->setAccessibleName(QObject::tr("Unit"));
-    layout->addWidget(count);
-    layout->addWidget(unit);
-    QObject::connect(count, &QSpinBox::editingFinished, editor, &CustomUIWidget::valueChanged);
-    QObject::connect(unit, QOverload<int>::of(&QComboBox::activated), editor, &CustomUIWidget::valueChanged);
-    return widget;
-}
-
-} // namespace
-
 RelativeDateCustomUI::RelativeDateCustomUI(QObject *parent)
     : CustomUIWidget(parent)
+    , m_edit(new RelativeDateEdit)
 {
-    setWidget(makeCountAndUnit(this, m_count, m_unit, {tr("days"), tr("months"), tr("years")}));
+    setWidget(m_edit);
+    connect(m_edit, &RelativeDateEdit::valueChanged, this, &CustomUIWidget::valueChanged);
 }
 
 QVariant RelativeDateCustomUI::value() const
 {
-    const int count = m_count->value();
-    switch (m_unit->currentIndex()) {
-    case 1:
-        return relativeDateOrigin.addMonths(count);
-    case 2:
-        return relativeDateOrigin.addYears(count);
-    default:
-        return relativeDateOrigin.addDays(count);
-    }
+    return m_edit->keepsLoadedValue() ? m_loaded : QVariant(m_edit->value());
 }
 
 void RelativeDateCustomUI::setValue(const QVariant &value)
 {
-    const QDate date = value.toDate();
-    if (!date.isValid() || date < relativeDateOrigin)
-        return;
-    // The largest unit that gives the date exactly.
-    const int years = date.year() - relativeDateOrigin.year();
-    const int months = years * 12 + date.month() - relativeDateOrigin.month();
-    if (date.day() == 1 && date.month() == 1) {
-        m_unit->setCurrentIndex(2);
-        m_count->setValue(years);
-    } else if (date.day() == 1) {
-        m_unit->setCurrentIndex(1);
-        m_count->setValue(months);
-    } else {
-        m_unit->setCurrentIndex(0);
-        m_count->setValue(int(relativeDateOrigin.daysTo(date)));
-    }
+    m_loaded = value;
+    m_edit->setValue(value.toDate());
 }
 
 RelativeDateTimeCustomUI::RelativeDateTimeCustomUI(QObject *parent)
     : CustomUIWidget(parent)
+    , m_edit(new RelativeDateTimeEdit)
 {
-    setWidget(makeCountAndUnit(this, m_count, m_unit, {tr("hours"), tr("minutes"), tr("seconds")}));
-    m_count->setRange(0, 86399);
+    setWidget(m_edit);
+    connect(m_edit, &RelativeDateTimeEdit::valueChanged, this, &CustomUIWidget::valueChanged);
 }
 
 QVariant RelativeDateTimeCustomUI::value() const
 {
-    static const int unitSeconds[] = {3600, 60, 1};
-    const int unit = qBound(0, m_unit->currentIndex(), 2);
-    return QTime(0, 0).addSecs(qMin(86399, m_count->value() * unitSeconds[unit]));
+    return m_edit->keepsLoadedValue() ? m_loaded : QVariant(m_edit->value());
 }
 
 void RelativeDateTimeCustomUI::setValue(const QVariant &value)
 {
-    const QTime time = value.toTime();
-    if (!time.isValid())
-        return;
-    const int seconds = QTime(0, 0).secsTo(time);
-    if (seconds % 3600 == 0) {
-        m_unit->setCurrentIndex(0);
-        m_count->setValue(seconds / 3600);
-    } else if (seconds % 60 == 0) {
-        m_unit->setCurrentIndex(1);
-        m_count->setValue(seconds / 60);
-    } else {
-        m_unit->setCurrentIndex(2);
-        m_count->setValue(seconds);
-    }
+    m_loaded = value;
+    m_edit->setValue(value.toTime());
 }
 
 FileSizeCustomUI::FileSizeCustomUI(QObject *parent)
     : CustomUIWidget(parent)
+    , m_edit(new FileSizeEdit)
 {
-    setWidget(makeCountAndUnit(this, m_count, m_unit, {tr("bytes"), tr("KB"), tr("MB"), tr("GB")}));
+    setWidget(m_edit);
+    connect(m_edit, &FileSizeEdit::valueChanged, this, &CustomUIWidget::valueChanged);
 }
 
 QVariant FileSizeCustomUI::value() const
 {
-    const int unit = qBound(0, m_unit->currentIndex(), 3);
-    return quint64(m_count->value()) << (10 * unit);
+    if (m_edit->keepsLoadedValue())
+        return m_loaded;
+    return QVariant(qulonglong(m_edit->value()));
 }
 
 void FileSizeCustomUI::setValue(const QVariant &value)
 {
+    m_loaded = value;
     bool ok = false;
-    quint64 bytes = value.toULongLong(&ok);
+    const qulonglong bytes = value.toULongLong(&ok);
+    // toULongLong wraps negative numbers round.
+    bool isSigned = false;
+    if (ok && value.userType() != QMetaType::ULongLong && value.userType() != QMetaType::UInt
+        && value.toLongLong(&isSigned) < 0 && isSigned)
+        ok = false;
+    // A value that is no byte count (beyond 64 bits, negative, text) shows no unit and stays.
+    m_edit->setValue(ok ? bytes : 0);
     if (!ok)
-        return;
-    int unit = 0;
-    // The largest unit that gives the size exactly and fits the count.
-    while (unit < 3 && bytes != 0 && (bytes & 1023) == 0) {
-        bytes >>= 10;
-        ++unit;
-    }
-    while (unit < 3 && bytes > quint64(std::numeric_limits<int>::max())) {
-        bytes >>= 10;
-        ++unit;
-    }
-    m_unit->setCurrentIndex(unit);
-    m_count->setValue(int(qMin<quint64>(bytes, std::numeric_limits<int>::max())));
+        m_edit->unitBox()->setCurrentIndex(-1);
 }
+
+const QString UserListCustomUI::publicMarker = QStringLiteral("_public_");
 
 UserListCustomUI::UserListCustomUI(QObject *parent)
     : CustomUIWidget(parent)
-    , m_edit(new QLineEdit)
+    , m_public(new QCheckBox(tr("Is Public")))
+    , m_view(new QListView)
+    , m_edit(new QPushButton)
+    , m_users(new UsersModel(this))
+    , m_sorter(new QSortFilterProxyModel(this))
 {
-    setWidget(m_edit);
-    connect(m_edit, &QLineEdit::editingFinished, this, &CustomUIWidget::valueChanged);
+    auto *container = new QWidget;
+    auto *layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_public);
+    layout->addWidget(m_view);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_edit);
+    row->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addLayout(row);
+    m_view->setAccessibleName(tr("Users"));
+    m_edit->setAccessibleName(tr("Edit users"));
+    setWidget(container);
+
+    m_sorter->setSourceModel(m_users);
+    m_sorter->setDynamicSortFilter(true);
+    m_sorter->setSortLocaleAware(true);
+    m_sorter->sort(0, Qt::AscendingOrder);
+    m_view->setModel(m_sorter);
+
+    // The users come from the service on a worker; the list shows it is loading until then.
+    m_view->setEnabled(false);
+    m_view->setToolTip(tr("Loading users…"));
+    Thread::runInBackground(
+        this, [] { return QormAPI::client()->getAllUsersBasicDetails(); },
+        [this](const QList<Qorm::UserData> &fetched) {
+            QList<Qorm::UserData> kept;
+            for (const Qorm::UserData &user : fetched) {
+                qCDebug(lcLibrary) << "user:" << user.userName();
+                // The system's own account is nobody to name.
+                if (user.userName() != QLatin1String("velmorant"))
+                    kept << user;
+            }
+            m_users->setAllUsers(kept);
+            m_loaded = true;
+            m_view->setEnabled(true);
+            m_view->setToolTip(QString());
+            if (m_edit->text().length())
+                refreshView();
+            emit usersLoaded(kept.size());
+        });
+
+    connect(m_public, &QCheckBox::clicked, this, &UserListCustomUI::onIsPublicClicked);
+    connect(m_edit, &QPushButton::clicked, this, &UserListCustomUI::onEditUsersClicked);
 }
 
 QVariant UserListCustomUI::value() const
 {
-    QStringList names;
-    for (const QString &name : m_edit->text().split(QLatin1Char(','))) {
-        if (!name.trimmed().isEmpty())
-            names << name.trimmed();
-    }
-    return names;
+    if (m_public->isChecked())
+        return QStringList {publicMarker};
+    return m_users->enabledUsers();
 }
 
 void UserListCustomUI::setValue(const QVariant &value)
 {
-    m_edit->setText(value.toStringList().join(QStringLiteral(", ")));
+    m_stored = value.toStringList();
+    m_public->setChecked(m_stored.contains(publicMarker));
+    m_stored.removeAll(publicMarker);
+    refreshView();
+}
+
+void UserListCustomUI::refreshView()
+{
+    const bool isPublic = m_public->isChecked();
+    m_view->setVisible(!isPublic);
+    m_edit->setVisible(!isPublic);
+    if (!isPublic)
+        m_users->setEnabledUsers(m_stored);
+    m_edit->setEnabled(!isPublic);
+    m_edit->setText(m_users->editable() ? QStringLiteral("Done") : QStringLiteral("Edit"));
+}
+
+void UserListCustomUI::onIsPublicClicked()
+{
+    if (!m_public->isChecked() && m_stored.isEmpty())
+        m_users->setEditable(true);
+    refreshView();
+    emit valueChanged();
+}
+
+void UserListCustomUI::onEditUsersClicked()
+{
+    const bool wasEditable = m_users->editable();
+    m_users->setEditable(!wasEditable);
+    m_edit->setText(m_users->editable() ? QStringLiteral("Done") : QStringLiteral("Edit"));
+    if (wasEditable)
+        emit valueChanged();
 }

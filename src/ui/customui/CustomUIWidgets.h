@@ -20,6 +20,14 @@ class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
 class QTimeEdit;
+class QListView;
+class QPushButton;
+class QSortFilterProxyModel;
+class FileSizeEdit;
+class RelativeDateEdit;
+class RelativeDateTimeEdit;
+class UsersModel;
+class WideSpinBox;
 class WrappingTextEdit;
 class YetAnotherSearchableTextEdit;
 
@@ -120,6 +128,21 @@ private:
     QSpinBox *m_box;
 };
 
+// UInt, LongLong and ULongLong over their whole range: QSpinBox's int would clamp them.
+class WideSpinBoxCustomUI : public CustomUIWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WideSpinBoxCustomUI(int type, QObject *parent = nullptr);
+    QVariant value() const override;
+    void setValue(const QVariant &value) override;
+    int valueType() const override;
+
+private:
+    WideSpinBox *m_box;
+};
+
 class DoubleSpinBoxCustomUI : public CustomUIWidget
 {
     Q_OBJECT
@@ -174,7 +197,8 @@ private:
     int m_valueType;
 };
 
-// The date and time kinds keep the edit's value as it changes; only the end of an edit is reported.
+// The date and time kinds keep the edit's value as it changes; only the end of an edit is
+// reported. An invalid value is kept as null and the edit shows nothing, until the user picks one.
 class DateTimeCustomUI : public CustomUIWidget
 {
     Q_OBJECT
@@ -191,6 +215,8 @@ public slots:
 private:
     QDateTimeEdit *m_edit;
     QDateTime m_value;
+    QVariant m_loaded;
+    bool m_picked = false;
 };
 
 class DateCustomUI : public CustomUIWidget
@@ -209,6 +235,8 @@ public slots:
 private:
     QDateEdit *m_edit;
     QDate m_value;
+    QVariant m_loaded;
+    bool m_picked = false;
 };
 
 class TimeCustomUI : public CustomUIWidget
@@ -227,6 +255,8 @@ public slots:
 private:
     QTimeEdit *m_edit;
     QTime m_value;
+    QVariant m_loaded;
+    bool m_picked = false;
 };
 
 class ColorCustomUI : public CustomUIWidget
@@ -245,7 +275,8 @@ private:
     ColorButton *m_button;
 };
 
-// A period in days, months or years, carried as 1 January 1900 plus the period.
+// A period in days, months or years (RelativeDateEdit), carried as 1 January 1900 plus the period.
+// A stored value no period gives exactly comes back unchanged until the user edits it.
 class RelativeDateCustomUI : public CustomUIWidget
 {
     Q_OBJECT
@@ -257,11 +288,12 @@ public:
     int valueType() const override { return QMetaType::QDate; }
 
 private:
-    QSpinBox *m_count;
-    QComboBox *m_unit;
+    RelativeDateEdit *m_edit;
+    QVariant m_loaded;
 };
 
-// A period in hours, minutes or seconds, carried as midnight plus the period.
+// A period in hours, minutes or seconds (RelativeDateTimeEdit), carried as midnight plus the
+// period. Made for date-time criteria, so it reports that type, though its value is a QTime.
 class RelativeDateTimeCustomUI : public CustomUIWidget
 {
     Q_OBJECT
@@ -273,11 +305,12 @@ public:
     int valueType() const override { return QMetaType::QDateTime; }
 
 private:
-    QSpinBox *m_count;
-    QComboBox *m_unit;
+    RelativeDateTimeEdit *m_edit;
+    QVariant m_loaded;
 };
 
-// A size in bytes entered as a count of bytes, kilobytes, megabytes or gigabytes.
+// A size in bytes (FileSizeEdit), given as an unsigned 64-bit count. Reports Int, the type the
+// size criteria are compared as.
 class FileSizeCustomUI : public CustomUIWidget
 {
     Q_OBJECT
@@ -289,21 +322,43 @@ public:
     int valueType() const override { return QMetaType::Int; }
 
 private:
-    QSpinBox *m_count;
-    QComboBox *m_unit;
+    FileSizeEdit *m_edit;
+    QVariant m_loaded;
 };
 
-// User names, typed separated by commas.
+// Names of users, or everyone ("_public_" alone). The users are fetched from the metadata
+// service on a worker; until they arrive the list shows it is loading.
 class UserListCustomUI : public CustomUIWidget
 {
     Q_OBJECT
 
 public:
+    static const QString publicMarker;
+
     explicit UserListCustomUI(QObject *parent = nullptr);
     QVariant value() const override;
     void setValue(const QVariant &value) override;
     int valueType() const override { return QMetaType::QStringList; }
 
+    UsersModel *usersModel() const { return m_users; }
+    // True once the fetch of the users has ended, however it ended.
+    bool isLoaded() const { return m_loaded; }
+
+signals:
+    void usersLoaded(int count);
+
+public slots:
+    void onIsPublicClicked();
+    void onEditUsersClicked();
+
 private:
-    QLineEdit *m_edit;
+    void refreshView();
+
+    QCheckBox *m_public;
+    QListView *m_view;
+    QPushButton *m_edit;
+    UsersModel *m_users;
+    QSortFilterProxyModel *m_sorter;
+    QStringList m_stored;
+    bool m_loaded = false;
 };

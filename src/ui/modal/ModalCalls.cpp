@@ -1,5 +1,6 @@
 #include "ui/modal/ModalCalls.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDrag>
 #include <QFileDialog>
@@ -19,6 +20,10 @@ QMessageBox::StandardButton ModalCalls::messageBox(const MessageBox &box)
             label->setTextFormat(Qt::PlainText);
             label->setText(box.informativeText);
         }
+    }
+    for (auto text = box.buttonTexts.cbegin(); text != box.buttonTexts.cend(); ++text) {
+        if (QAbstractButton *button = dialog.button(text.key()))
+            button->setText(text.value());
     }
     if (box.defaultButton != QMessageBox::NoButton)
         dialog.setDefaultButton(box.defaultButton);

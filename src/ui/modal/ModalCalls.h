@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 #include <Qt>
@@ -28,6 +29,8 @@ public:
         QString informativeText;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        // Texts in place of the standard ones, by button ("Set" on OK, say).
+        QMap<QMessageBox::StandardButton, QString> buttonTexts;
         QWidget *parent = nullptr;
     };
 

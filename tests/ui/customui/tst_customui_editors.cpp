@@ -6,8 +6,10 @@
 #include "PinnedTimeZone.h"
 
 #include "model/custom/CustomField.h"
+#include "ui/customui/CustomUIField.h"
 #include "ui/customui/CustomUIStackedWidget.h"
 #include "ui/customui/CustomUIWidgets.h"
+#include "ui/customui/PeriodEdits.h"
 #include "ui/widgets/CheckListComboBox.h"
 #include "ui/widgets/ColorButton.h"
 #include "ui/widgets/MetaDataTable.h"
@@ -18,12 +20,17 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using Qorm::CustomMetaDataFieldData;
@@ -79,8 +86,20 @@ private slots:
     void tableValues_data();
     void tableValues();
     void dateValues();
+    void emptyDateFocus_data();
+    void emptyDateFocus();
+    void wideValues_data();
+    void wideValues();
+    void wideTyping();
     void periodAndSizeValues_data();
     void periodAndSizeValues();
+    void periodRoundTrip_data();
+    void periodRoundTrip();
+    void periodNear_data();
+    void periodNear();
+    void periodEdges();
+    void badStoredValues_data();
+    void badStoredValues();
     void colourValues();
 
     void stackedPages_data();
@@ -89,8 +108,14 @@ private slots:
     void stackedEscape();
     void stackedLabel_data();
     void stackedLabel();
+    void stackedLinks_data();
+    void stackedLinks();
+    void stackedSearchableFocus();
     void stackedReadOnly();
     void stackedComboLabel();
+
+    void fieldBinding();
+    void fieldBindingOwnership();
 };
 
 void TestCustomUIEditors::typeFactory_data()
@@ -101,7 +126,9 @@ void TestCustomUIEditors::typeFactory_data()
 
     QTest::newRow("bool") << 1 << false << "CheckBoxCustomUI";
     QTest::newRow("int") << 2 << false << "SpinBoxCustomUI";
-    QTest::newRow("unsigned 64") << 5 << false << "SpinBoxCustomUI";
+    QTest::newRow("unsigned") << 3 << false << "WideSpinBoxCustomUI";
+    QTest::newRow("64") << 4 << false << "WideSpinBoxCustomUI";
+    QTest::newRow("unsigned 64") << 5 << false << "WideSpinBoxCustomUI";
     QTest::newRow("double") << 6 << false << "DoubleSpinBoxCustomUI";
     QTest::newRow("map") << 8 << false << "MetaDataTableCustomUI";
     QTest::newRow("string") << 10 << false << "LineEditCustomUI";
@@ -133,7 +160,9 @@ void TestCustomUIEditors::typeFactory()
     std::unique_ptr<CustomUIWidget> editor(CustomUIWidget::createFor(type, relative));
     if (kind.isEmpty()) {
         QVERIFY(!editor);
-        QCOMPARE(capture.warnings(),
+        // The user-list editors of earlier rows may still warn from their fetch.
+        const QStringList own = capture.warnings().filter(QStringLiteral("CustomUIWidget::"));
+        QCOMPARE(own,
             QStringList {QStringLiteral("CustomUIWidget::createFor: failed to create widget for type %1").arg(type)});
         QVERIFY(!CustomUIStackedWidget::createFor(type));
         return;
@@ -142,7 +171,7 @@ void TestCustomUIEditors::typeFactory()
     QCOMPARE(QString::fromLatin1(editor->metaObject()->className()), kind);
     QVERIFY(editor->widget());
     QVERIFY(!editor->widget()->parent());
-    QVERIFY(capture.warnings().isEmpty());
+    QVERIFY(capture.warnings().filter(QStringLiteral("CustomUIWidget::")).isEmpty());
     if (type == 67) {
         auto *button = qobject_cast<ColorButton *>(editor->widget());
         QVERIFY(button);
@@ -165,8 +194,14 @@ void TestCustomUIEditors::fieldFactory_data()
     QTest::newRow("text, searchable") << 10 << QStringList() << false << true << 0 << "WrappingSearchableEditCustomUI"
                                       << true;
     QTest::newRow("text with allowed values") << 10 << colours << false << false << 0 << "ComboBoxCustomUI" << true;
-    QTest::newRow("read-only text stays enabled")
-        << 10 << QStringList() << false << false << 1 << "WrappingEditCustomUI" << true;
+    // The attributes hold on every branch, the text ones too.
+    QTest::newRow("read-only text") << 10 << QStringList() << false << false << 1 << "WrappingEditCustomUI" << false;
+    QTest::newRow("write-once searchable text")
+        << 10 << QStringList() << false << true << 2 << "WrappingSearchableEditCustomUI" << false;
+    QTest::newRow("read-only pick list") << 10 << colours << false << false << 1 << "ComboBoxCustomUI" << false;
+    QTest::newRow("write-once several values")
+        << 10 << colours << true << false << 2 << "CheckListComboBoxCustomUI" << false;
+    QTest::newRow("write-once 64-bit") << 4 << QStringList() << false << false << 2 << "WideSpinBoxCustomUI" << false;
     QTest::newRow("int") << 2 << QStringList() << false << false << 0 << "SpinBoxCustomUI" << true;
     QTest::newRow("read-only int") << 2 << QStringList() << false << false << 1 << "SpinBoxCustomUI" << false;
     QTest::newRow("write-once date") << 14 << QStringList() << false << false << 2 << "DateCustomUI" << false;
@@ -357,14 +392,116 @@ void TestCustomUIEditors::dateValues()
     QVERIFY(!date->value().toDate().isValid());
     date->setValue(QDate(2024, 2, 29));
     QCOMPARE(date->value(), QVariant(QDate(2024, 2, 29)));
+    // An invalid value is kept null and shows nothing, not today.
     date->setValue(QVariant());
-    QCOMPARE(date->value().toDate(), QDate::currentDate());
-    QVERIFY(qobject_cast<QDateEdit *>(date->widget())->displayFormat().count(QLatin1Char('y')) != 2);
+    QVERIFY(date->value().toDate().isNull());
+    auto *dateEdit = qobject_cast<QDateEdit *>(date->widget());
+    QVERIFY(dateEdit->text().trimmed().isEmpty());
+    QVERIFY(dateEdit->displayFormat().count(QLatin1Char('y')) != 2);
+    date->setValue(QStringLiteral("not a date"));
+    QVERIFY(date->value().toDate().isNull());
+    // A date the user picks is taken.
+    dateEdit->setDate(QDate(2023, 5, 6));
+    QCOMPARE(date->value(), QVariant(QDate(2023, 5, 6)));
 
     std::unique_ptr<CustomUIWidget> time(CustomUIWidget::createFor(15, false));
     QCOMPARE(qobject_cast<QTimeEdit *>(time->widget())->displayFormat(), QStringLiteral("hh:mm:ss"));
+    time->setValue(QVariant());
+    QVERIFY(time->value().toTime().isNull());
     std::unique_ptr<CustomUIWidget> dateTime(CustomUIWidget::createFor(16, false));
     QVERIFY(dateTime->value().toDateTime().isNull());
+    dateTime->setValue(QStringLiteral("2024-13-45"));
+    QVERIFY(dateTime->value().toDateTime().isNull());
+    QVERIFY(qobject_cast<QDateTimeEdit *>(dateTime->widget())->text().trimmed().isEmpty());
+}
+
+// Clicking into an empty date field and out again stores nothing.
+void TestCustomUIEditors::emptyDateFocus_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("date") << 14;
+    QTest::newRow("time") << 15;
+    QTest::newRow("date-time") << 16;
+}
+
+void TestCustomUIEditors::emptyDateFocus()
+{
+    QFETCH(int, type);
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    CustomUIStackedWidget *stacked = CustomUIStackedWidget::createFor(type);
+    layout->addWidget(stacked);
+    auto *other = new QLineEdit;
+    layout->addWidget(other);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy changed(stacked, &CustomUIStackedWidget::valueChanged);
+    stacked->setValue(QVariant());
+    QTest::mouseClick(stacked, Qt::LeftButton);
+    QCOMPARE(stacked->currentIndex(), 0);
+    QTRY_VERIFY(stacked->innerWidget()->widget()->hasFocus());
+    other->setFocus();
+    QTRY_COMPARE(stacked->currentIndex(), 1);
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(!stacked->value().isValid());
+    QCOMPARE(stacked->displayText(), QString());
+}
+
+void TestCustomUIEditors::wideValues_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("unsigned past int") << 3 << QVariant(3000000000u) << QVariant(qulonglong(3000000000u));
+    QTest::newRow("unsigned kept to its range")
+        << 3 << QVariant(qulonglong(1) << 40) << QVariant(qulonglong(4294967295u));
+    QTest::newRow("64 past int") << 4 << QVariant(qlonglong(1) << 40) << QVariant(qlonglong(1) << 40);
+    QTest::newRow("64 least") << 4 << QVariant(std::numeric_limits<qlonglong>::min())
+                              << QVariant(std::numeric_limits<qlonglong>::min());
+    QTest::newRow("unsigned 64 most") << 5 << QVariant(std::numeric_limits<qulonglong>::max())
+                                      << QVariant(std::numeric_limits<qulonglong>::max());
+    QTest::newRow("unsigned 64 from text")
+        << 5 << QVariant(QStringLiteral("18446744073709551615")) << QVariant(std::numeric_limits<qulonglong>::max());
+    QTest::newRow("negative into unsigned") << 5 << QVariant(-4) << QVariant(qulonglong(0));
+}
+
+// The 64-bit kinds keep stored values whole, set and after an edit that changes nothing.
+void TestCustomUIEditors::wideValues()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+
+    std::unique_ptr<CustomUIWidget> editor(CustomUIWidget::createFor(type, false));
+    QCOMPARE(editor->valueType(), type);
+    QSignalSpy changed(editor.get(), &CustomUIWidget::valueChanged);
+    editor->setValue(value);
+    QCOMPARE(editor->value(), expected);
+    auto *box = qobject_cast<QAbstractSpinBox *>(editor->widget());
+    QVERIFY(box);
+    emit box->editingFinished();
+    QCOMPARE(editor->value(), expected);
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestCustomUIEditors::wideTyping()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    std::unique_ptr<CustomUIWidget> editor(CustomUIWidget::createFor(4, false));
+    layout->addWidget(editor->widget());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *box = qobject_cast<QAbstractSpinBox *>(editor->widget());
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("-9000000000"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(editor->value(), QVariant(qlonglong(-9000000000)));
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(editor->value(), QVariant(qlonglong(-8999999999)));
 }
 
 void TestCustomUIEditors::periodAndSizeValues_data()
@@ -375,23 +512,256 @@ void TestCustomUIEditors::periodAndSizeValues_data()
     QTest::newRow("three days") << 14 << QVariant(QDate(1900, 1, 4));
     QTest::newRow("two months") << 14 << QVariant(QDate(1900, 3, 1));
     QTest::newRow("five years") << 14 << QVariant(QDate(1905, 1, 1));
-    QTest::newRow("ninety minutes") << 16 << QVariant(QTime(1, 30));
+    QTest::newRow("ninety minutes, kept") << 16 << QVariant(QTime(1, 30));
     QTest::newRow("seven seconds") << 16 << QVariant(QTime(0, 0, 7));
-    QTest::newRow("a megabyte") << 1025 << QVariant(quint64(1) << 20);
-    QTest::newRow("1000 bytes") << 1025 << QVariant(quint64(1000));
-    QTest::newRow("two users") << 1026 << QVariant(QStringList {QStringLiteral("ann"), QStringLiteral("bob")});
+    QTest::newRow("a megabyte") << 1025 << QVariant(qulonglong(1) << 20);
+    QTest::newRow("1000 bytes") << 1025 << QVariant(qulonglong(1000));
 }
 
-// What an editor is given it gives back, in the type it carries.
+// What a period or size editor is given it gives back, in the type it carries.
 void TestCustomUIEditors::periodAndSizeValues()
 {
     QFETCH(int, type);
     QFETCH(QVariant, value);
 
-    std::unique_ptr<CustomUIWidget> editor(CustomUIWidget::createFor(type, type != 1025 && type != 1026));
+    std::unique_ptr<CustomUIWidget> editor(CustomUIWidget::createFor(type, true));
     QVERIFY(editor);
+    QSignalSpy changed(editor.get(), &CustomUIWidget::valueChanged);
     editor->setValue(value);
     QCOMPARE(editor->value(), value);
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestCustomUIEditors::periodRoundTrip_data()
+{
+    QTest::addColumn<int>("edit"); // 0 date period, 1 time period, 2 size
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("loadedCount");
+    QTest::addColumn<int>("loadedUnit");
+
+    // The count and unit entered, the value they give, and what loading that value shows.
+    QTest::newRow("5 Months") << 0 << 5 << 1 << QVariant(QDate(1900, 6, 1)) << 5 << 1;
+    // Changed by the mend: these loaded as 1 Months and 1 Days.
+    QTest::newRow("45 Days (mended)") << 0 << 45 << 0 << QVariant(QDate(1900, 2, 15)) << 45 << 0;
+    QTest::newRow("100 Years (mended)") << 0 << 100 << 2 << QVariant(QDate(2000, 1, 1)) << 100 << 2;
+    QTest::newRow("1 Days") << 0 << 1 << 0 << QVariant(QDate(1900, 1, 2)) << 1 << 0;
+    QTest::newRow("12 Months") << 0 << 12 << 1 << QVariant(QDate(1901, 1, 1)) << 1 << 2;
+    QTest::newRow("2 Hours") << 1 << 2 << 0 << QVariant(QTime(2, 0)) << 2 << 0;
+    QTest::newRow("30 Minutes") << 1 << 30 << 1 << QVariant(QTime(0, 30)) << 30 << 1;
+    QTest::newRow("59 Seconds") << 1 << 59 << 2 << QVariant(QTime(0, 0, 59)) << 59 << 2;
+    QTest::newRow("3 GB") << 2 << 3 << 3 << QVariant(qlonglong(3) * 1073741824) << 3 << 3;
+    QTest::newRow("1536 B") << 2 << 1536 << 0 << QVariant(qlonglong(1536)) << 1536 << 0;
+    QTest::newRow("8191 PB, the most that fits")
+        << 2 << 8191 << 5 << QVariant(qlonglong(8191) * 1125899906842624) << 8191 << 5;
+}
+
+void TestCustomUIEditors::periodRoundTrip()
+{
+    QFETCH(int, edit);
+    QFETCH(int, count);
+    QFETCH(int, unit);
+    QFETCH(QVariant, value);
+    QFETCH(int, loadedCount);
+    QFETCH(int, loadedUnit);
+
+    std::unique_ptr<CountAndUnitEdit> widget;
+    auto valueOf = [&](CountAndUnitEdit *w) -> QVariant {
+        if (auto *d = qobject_cast<RelativeDateEdit *>(w))
+            return d->value();
+        if (auto *t = qobject_cast<RelativeDateTimeEdit *>(w))
+            return t->value();
+        return qobject_cast<FileSizeEdit *>(w)->value();
+    };
+    auto load = [&](CountAndUnitEdit *w, const QVariant &v) {
+        if (auto *d = qobject_cast<RelativeDateEdit *>(w))
+            d->setValue(v.toDate());
+        else if (auto *t = qobject_cast<RelativeDateTimeEdit *>(w))
+            t->setValue(v.toTime());
+        else
+            qobject_cast<FileSizeEdit *>(w)->setValue(v.toULongLong());
+    };
+    if (edit == 0)
+        widget.reset(new RelativeDateEdit);
+    else if (edit == 1)
+        widget.reset(new RelativeDateTimeEdit);
+    else
+        widget.reset(new FileSizeEdit);
+    QSignalSpy changed(widget.get(), &CountAndUnitEdit::valueChanged);
+
+    // Entered as a user does: the unit chosen, then the count typed.
+    widget->unitBox()->setCurrentIndex(unit);
+    emit widget->unitBox()->activated(unit);
+    widget->countBox()->setValue(count);
+    emit widget->countBox()->editingFinished();
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(valueOf(widget.get()), value);
+
+    // Loaded into a fresh edit: shown exactly, reported not at all.
+    std::unique_ptr<CountAndUnitEdit> fresh;
+    if (edit == 0)
+        fresh.reset(new RelativeDateEdit);
+    else if (edit == 1)
+        fresh.reset(new RelativeDateTimeEdit);
+    else
+        fresh.reset(new FileSizeEdit);
+    QSignalSpy freshChanged(fresh.get(), &CountAndUnitEdit::valueChanged);
+    load(fresh.get(), value);
+    QCOMPARE(fresh->countBox()->value(), loadedCount);
+    QCOMPARE(fresh->unitBox()->currentIndex(), loadedUnit);
+    QCOMPARE(valueOf(fresh.get()), value);
+    QCOMPARE(freshChanged.size(), 0);
+}
+
+void TestCustomUIEditors::periodNear_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("shownCount");
+    QTest::addColumn<int>("shownUnit");
+    QTest::addColumn<QVariant>("afterEdit");
+
+    // Values no count and unit give: shown as near as can be, given back unchanged until the
+    // user edits; an edit gives what the edit shows. (Mended: these were rewritten on load.)
+    QTest::newRow("1900-01-01") << 0 << QVariant(QDate(1900, 1, 1)) << 1 << 0 << QVariant(QDate(1900, 1, 2));
+    QTest::newRow("a present-day date") << 0 << QVariant(QDate(2024, 5, 17)) << 24 << 2 << QVariant(QDate(1924, 1, 1));
+    QTest::newRow("00:00:00") << 1 << QVariant(QTime(0, 0)) << 1 << 0 << QVariant(QTime(1, 0));
+    QTest::newRow("01:30:00") << 1 << QVariant(QTime(1, 30)) << 30 << 1 << QVariant(QTime(0, 30));
+    QTest::newRow("12345678 B") << 2 << QVariant(qlonglong(12345678)) << 10000000 << 0 << QVariant(qlonglong(10000000));
+    QTest::newRow("0 B") << 2 << QVariant(qlonglong(0)) << 1 << 0 << QVariant(qlonglong(1));
+}
+
+void TestCustomUIEditors::periodNear()
+{
+    QFETCH(int, edit);
+    QFETCH(QVariant, value);
+    QFETCH(int, shownCount);
+    QFETCH(int, shownUnit);
+    QFETCH(QVariant, afterEdit);
+
+    std::unique_ptr<CountAndUnitEdit> widget;
+    if (edit == 0)
+        widget.reset(new RelativeDateEdit);
+    else if (edit == 1)
+        widget.reset(new RelativeDateTimeEdit);
+    else
+        widget.reset(new FileSizeEdit);
+    auto valueOf = [&]() -> QVariant {
+        if (auto *d = qobject_cast<RelativeDateEdit *>(widget.get()))
+            return d->value();
+        if (auto *t = qobject_cast<RelativeDateTimeEdit *>(widget.get()))
+            return t->value();
+        return qobject_cast<FileSizeEdit *>(widget.get())->value();
+    };
+    if (auto *d = qobject_cast<RelativeDateEdit *>(widget.get()))
+        d->setValue(value.toDate());
+    else if (auto *t = qobject_cast<RelativeDateTimeEdit *>(widget.get()))
+        t->setValue(value.toTime());
+    else
+        qobject_cast<FileSizeEdit *>(widget.get())->setValue(value.toULongLong());
+    QCOMPARE(widget->countBox()->value(), shownCount);
+    QCOMPARE(widget->unitBox()->currentIndex(), shownUnit);
+    QVERIFY(widget->keepsLoadedValue());
+    QCOMPARE(valueOf(), value);
+    // The end of an edit that changed nothing keeps it too.
+    emit widget->countBox()->editingFinished();
+    QCOMPARE(valueOf(), value);
+    // A unit chosen is an edit.
+    emit widget->unitBox()->activated(shownUnit);
+    QCOMPARE(valueOf(), afterEdit);
+}
+
+void TestCustomUIEditors::periodEdges()
+{
+    // 30 Hours is no time of day.
+    RelativeDateTimeEdit time;
+    time.unitBox()->setCurrentIndex(0);
+    emit time.unitBox()->activated(0);
+    time.countBox()->setValue(30);
+    QVERIFY(!time.value().isValid());
+    // An invalid time leaves the count as it was and shows no unit.
+    time.setValue(QTime());
+    QCOMPARE(time.countBox()->value(), 30);
+    QCOMPARE(time.unitBox()->currentIndex(), -1);
+    QVERIFY(!time.value().isValid());
+
+    // No unit: the date origin, midnight, nothing.
+    RelativeDateEdit date;
+    date.unitBox()->setCurrentIndex(-1);
+    emit date.countBox()->valueChanged(2);
+    QCOMPARE(date.value(), QDate(1900, 1, 1));
+    FileSizeEdit size;
+    size.unitBox()->setCurrentIndex(-1);
+    emit size.countBox()->valueChanged(2);
+    QCOMPARE(size.value(), 0);
+
+    // 1024 to the sixth: 1024 PB (it loaded as no unit and value 0 before the mend).
+    FileSizeEdit huge;
+    huge.setValue(quint64(1) << 60);
+    QCOMPARE(huge.countBox()->value(), 1024);
+    QCOMPARE(huge.unitBox()->currentIndex(), 5);
+    QCOMPARE(huge.value(), qint64(1) << 60);
+
+    // The unit's multipliers, powers of 1024, "B" as int.
+    QCOMPARE(huge.unitBox()->itemData(0).userType(), int(QMetaType::Int));
+    QCOMPARE(huge.unitBox()->itemData(5), QVariant(qulonglong(1125899906842624)));
+    // A count that would overflow with its unit is kept within the signed 64 bits.
+    huge.unitBox()->setCurrentIndex(5);
+    emit huge.unitBox()->activated(5);
+    huge.countBox()->setValue(10000000);
+    QCOMPARE(huge.countBox()->value(), 8191);
+    QVERIFY(huge.value() > 0);
+}
+
+void TestCustomUIEditors::badStoredValues_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("shownUnit"); // -2: not a count and unit
+
+    QTest::newRow("period of -3 Days") << 14 << true << QVariant(QStringLiteral("-3 Days")) << -1;
+    QTest::newRow("period before the origin") << 14 << true << QVariant(QDate(1899, 12, 29)) << 2;
+    QTest::newRow("period of an unknown unit") << 16 << true << QVariant(QStringLiteral("3 Fortnights")) << -1;
+    QTest::newRow("size beyond 64 bits") << 1025 << false << QVariant(QStringLiteral("99999999999999999999")) << -1;
+    QTest::newRow("negative size") << 1025 << false << QVariant(-5) << -1;
+    QTest::newRow("date text that does not parse") << 14 << false << QVariant(QStringLiteral("31/02/20x")) << -2;
+}
+
+// Values the editors cannot show stay as stored, never rewritten without an edit.
+void TestCustomUIEditors::badStoredValues()
+{
+    QFETCH(int, type);
+    QFETCH(bool, relative);
+    QFETCH(QVariant, stored);
+    QFETCH(int, shownUnit);
+
+    std::unique_ptr<CustomUIWidget> editor(CustomUIWidget::createFor(type, relative));
+    QSignalSpy changed(editor.get(), &CustomUIWidget::valueChanged);
+    editor->setValue(stored);
+    QCOMPARE(editor->value(), stored);
+    if (shownUnit == -2) {
+        // A date that does not parse shows empty.
+        QVERIFY(qobject_cast<QDateEdit *>(editor->widget())->text().trimmed().isEmpty());
+    } else {
+        auto *edit = qobject_cast<CountAndUnitEdit *>(editor->widget());
+        QVERIFY(edit);
+        QCOMPARE(edit->unitBox()->currentIndex(), shownUnit);
+        emit edit->countBox()->editingFinished();
+        QCOMPARE(editor->value(), stored);
+        QCOMPARE(changed.size(), 1);
+    }
+
+    // Through the stacked widget: a focus out commits nothing.
+    std::unique_ptr<CustomUIStackedWidget> stacked(
+        new CustomUIStackedWidget(CustomUIWidget::createFor(type, relative), QMetaType::Type(type)));
+    QSignalSpy stackedChanged(stacked.get(), &CustomUIStackedWidget::valueChanged);
+    stacked->setValue(stored);
+    stacked->switchToEditor();
+    stacked->onValueChanged();
+    QCOMPARE(stackedChanged.size(), 0);
+    QCOMPARE(stacked->value(), stored);
 }
 
 void TestCustomUIEditors::colourValues()
@@ -440,7 +810,9 @@ void TestCustomUIEditors::stackedPages()
     QCOMPARE(stacked->label()->text(), QStringLiteral("test"));
     QVERIFY(stacked->label()->wordWrap());
     QCOMPARE(stacked->label()->minimumHeight(), 25);
-    QCOMPARE(stacked->label()->openExternalLinks(), type == 17);
+    // Links open through the scheme check, not the label's own.
+    QVERIFY(!stacked->label()->openExternalLinks());
+    QCOMPARE(stacked->label()->textFormat(), type == 17 ? Qt::RichText : Qt::PlainText);
     // A click opens the editor.
     QTest::mouseClick(stacked.get(), Qt::LeftButton);
     QCOMPARE(stacked->currentIndex(), 0);
@@ -529,6 +901,14 @@ void TestCustomUIEditors::stackedLabel_data()
     QTest::newRow("url with scheme") << 17 << QVariant(QStringLiteral("ftp://h/f")) << ""
                                      << ""
                                      << R"(<a style="color: rgb(187,187,187);" href="ftp://h/f">ftp://h/f</a>)";
+    // Users' texts are never markup: plain labels, escaped links.
+    QTest::newRow("markup in text") << 10 << QVariant(QStringLiteral("<b>bold</b>")) << ""
+                                    << ""
+                                    << "<b>bold</b>";
+    QTest::newRow("markup in a url")
+        << 17 << QVariant(QStringLiteral("a.org/\"><b>x</b>")) << ""
+        << ""
+        << R"(<a style="color: rgb(187,187,187);" href="http://a.org/&quot;&gt;&lt;b&gt;x&lt;/b&gt;">a.org/&quot;&gt;&lt;b&gt;x&lt;/b&gt;</a>)";
     QTest::newRow("empty url") << 17 << QVariant(QString()) << ""
                                << ""
                                << "";
@@ -560,6 +940,94 @@ void TestCustomUIEditors::stackedLabel()
     MessageCapture capture;
     stacked->setValue(value);
     QCOMPARE(stacked->displayText(), text);
+}
+
+namespace {
+
+// Stands in for the desktop's handlers of the schemes a label might open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+} // namespace
+
+void TestCustomUIEditors::stackedLinks_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("bare host") << "example.org" << true;
+    QTest::newRow("https") << "https://example.org/a" << true;
+    QTest::newRow("mailto") << "mailto:ann@example.org" << true;
+    QTest::newRow("javascript") << "javascript://alert(1)" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("smb") << "smb://share/x" << false;
+}
+
+// A click on the link opens only http, https and mailto.
+void TestCustomUIEditors::stackedLinks()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, opens);
+
+    UrlCatcher catcher;
+    const QStringList schemes {"http", "https", "mailto", "javascript", "file", "smb"};
+    for (const QString &scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    std::unique_ptr<CustomUIStackedWidget> stacked(CustomUIStackedWidget::createFor(QMetaType::QUrl));
+    stacked->setValue(value);
+    QLabel *label = stacked->label();
+    // The link the label carries, as a click hands it over.
+    const QString text = label->text();
+    const int start = text.indexOf(QStringLiteral("href=\"")) + 6;
+    const QString link = text.mid(start, text.indexOf(QLatin1Char('"'), start) - start);
+    MessageCapture capture;
+    emit label->linkActivated(link);
+    for (const QString &scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+    QCOMPARE(catcher.opened.size(), opens ? 1 : 0);
+    if (!opens)
+        QCOMPARE(capture.warnings().size(), 1);
+}
+
+// A searchable text editor commits when the focus leaves the widget, not on its own focus out.
+void TestCustomUIEditors::stackedSearchableFocus()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    CustomUIStackedWidget *stacked = CustomUIStackedWidget::createFor(field(QVariant::String), true);
+    layout->addWidget(stacked);
+    auto *other = new QLineEdit;
+    layout->addWidget(other);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy changed(stacked, &CustomUIStackedWidget::valueChanged);
+    stacked->setValue(QStringLiteral("Ada"));
+
+    auto *searchable = qobject_cast<YetAnotherSearchableTextEdit *>(stacked->innerWidget()->widget());
+    QVERIFY(searchable);
+    QTest::mouseClick(stacked, Qt::LeftButton);
+    QCOMPARE(stacked->currentIndex(), 0);
+    searchable->textEdit()->setFocus();
+    QTRY_VERIFY(searchable->textEdit()->hasFocus());
+    QTest::keyClick(searchable->textEdit(), Qt::Key_End);
+    QTest::keyClicks(searchable->textEdit(), QStringLiteral(" Lovelace"));
+    // Its own focus out is swallowed: nothing commits yet.
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QVERIFY(stacked->eventFilter(searchable, &out));
+    QCOMPARE(changed.size(), 0);
+    // The focus leaving the widget commits.
+    other->setFocus();
+    QTRY_COMPARE(changed.size(), 1);
+    QCOMPARE(stacked->value(), QVariant(QStringLiteral("Ada Lovelace")));
+    QCOMPARE(stacked->currentIndex(), 1);
 }
 
 void TestCustomUIEditors::stackedReadOnly()
@@ -597,6 +1065,57 @@ void TestCustomUIEditors::stackedComboLabel()
     QCOMPARE(several->displayText(), QStringLiteral("Red, Green"));
     several->setDisplayFormat(QStringLiteral("(%1)"));
     QCOMPARE(several->displayText(), QStringLiteral("(Red, Green)"));
+}
+
+// The binding without a label page reports only edits that change the value.
+void TestCustomUIEditors::fieldBinding()
+{
+    const Qorm::CustomField custom = field(QVariant::Int);
+    CustomUIWidget *editor = CustomUIWidget::createFor(custom, false);
+    auto *caption = new QLabel(QStringLiteral("Reporter"));
+    CustomUIField binding(custom, editor, caption);
+    QCOMPARE(binding.key(), QStringLiteral("reporter"));
+    QCOMPARE(binding.widget(), editor->widget());
+    QCOMPARE(binding.caption(), caption);
+    QSignalSpy changed(&binding, &CustomUIField::valueChanged);
+    auto *box = qobject_cast<QSpinBox *>(editor->widget());
+
+    binding.setValue(5);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(binding.value(), QVariant(5));
+    // An edit that ends on the same value reports nothing.
+    emit box->editingFinished();
+    QCOMPARE(changed.size(), 0);
+    box->setValue(7);
+    emit box->editingFinished();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(binding.value(), QVariant(7));
+    emit box->editingFinished();
+    QCOMPARE(changed.size(), 1);
+    binding.setEnabled(false);
+    QVERIFY(!box->isEnabled());
+}
+
+void TestCustomUIEditors::fieldBindingOwnership()
+{
+    // The binding deletes its editor and caption.
+    QPointer<CustomUIWidget> editor = CustomUIWidget::createFor(10, false);
+    QPointer<QWidget> widget = editor->widget();
+    QPointer<QLabel> caption = new QLabel;
+    delete new CustomUIField(Qorm::CustomField(), editor, caption);
+    QVERIFY(!editor);
+    QVERIFY(!widget);
+    QVERIFY(!caption);
+
+    // Once the editor is gone it gives an invalid value and takes none.
+    CustomUIWidget *gone = CustomUIWidget::createFor(10, false);
+    CustomUIField binding(Qorm::CustomField(), gone, nullptr);
+    delete gone;
+    QVERIFY(!binding.widget());
+    QVERIFY(!binding.value().isValid());
+    binding.setValue(QStringLiteral("x"));
+    binding.setEnabled(true);
+    binding.onValueChanged();
 }
 
 QTEST_MAIN(TestCustomUIEditors)

@@ -377,7 +377,8 @@ void TestSearchFieldWidget::relativeDateEditor()
     QWidget *relative = editorWidget(row.get());
     QVERIFY(relative);
     QVERIFY(!qobject_cast<QDateEdit *>(relative));
-    QCOMPARE(row->filter(false).search(), QVariant(QDate(1900, 1, 1)));
+    // A fresh period editor shows its least period, 1 Days.
+    QCOMPARE(row->filter(false).search(), QVariant(QDate(1900, 1, 2)));
     chooseMatch(row.get(), IS_NEWER_THAN);
     QCOMPARE(editorWidget(row.get()), relative);
 
