@@ -58,7 +58,12 @@ KebServerScript::KebServerScript(Server &server, std::shared_ptr<KebState> state
     install();
 }
 
-KebServerScript::~KebServerScript() = default;
+// The handlers stay on the server; the admin script they asked may end before it.
+KebServerScript::~KebServerScript()
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->admin = nullptr;
+}
 
 void KebServerScript::install()
 {
