@@ -45,42 +45,94 @@ public:
             refresh.start();
     }
 
+    // The list's order changed: the indexes and the totals are made again when next asked.
+    void listChanged()
+    {
+        positionsValid = false;
+        itemIndexValid = false;
+        totalsValid = false;
+    }
+
     int positionOf(int entryId) const
     {
         if (entryId == -1)
             return -1;
         QReadLocker lock(&entriesLock);
-        for (int i = 0; i < entries.size(); ++i) {
-            if (entries.at(i).entryId() == entryId)
-                return i;
+        if (!positionsValid) {
+            positionIndex.clear();
+            for (int i = 0; i < entries.size(); ++i)
+                positionIndex.insert(entries.at(i).entryId(), i);
+            positionsValid = true;
         }
-        return -1;
+        return positionIndex.value(entryId, -1);
     }
 
-    // The entry of the restore item id, found through the index that update() and
-    // setJobConfig() build, so one item signal costs the same however long the job is.
+    // The first entry that carries the restore item id.
     int positionOfItem(const QUuid &itemId) const
     {
-        const auto found = itemIndex.constFind(itemId);
-        if (found == itemIndex.constEnd())
-            return -1;
-        const int position = *found;
-        if (position < entries.size() && entries.at(position).kebRestoreItemId() == itemId)
-            return position;
-        // The list changed since: the first match, as the index would have named it.
-        for (int i = 0; i < entries.size(); ++i) {
-            if (entries.at(i).kebRestoreItemId() == itemId)
-                return i;
+        if (!itemIndexValid) {
+            itemIndex.clear();
+            for (int i = entries.size() - 1; i >= 0; --i)
+                itemIndex.insert(entries.at(i).kebRestoreItemId(), i);
+            itemIndexValid = true;
         }
-        return -1;
+        return itemIndex.value(itemId, -1);
     }
 
-    void rebuildItemIndex()
+    static qint64 weightOf(const KebJobEntry &entry)
     {
-        itemIndex.clear();
-        for (int i = entries.size() - 1; i >= 0; --i)
-            itemIndex.insert(entries.at(i).kebRestoreItemId(), i);
+        if (entry.image() && entry.image()->isValid())
+            return 100;
+        if (entry.file() && entry.file()->isValid())
+            return 100;
+        return entry.period().totalFrames();
     }
+
+    static qint64 doneOf(const KebJobEntry &entry, qint64 weight)
+    {
+        return qBound(0, entry.kebRestoreProgress(), 100) * weight / 100;
+    }
+
+    // The sums progress(), restored() and failed() answer from, kept up to date by each item
+    // signal so that following a job costs the same per signal however many entries it has.
+    void ensureTotals() const
+    {
+        if (totalsValid)
+            return;
+        weights.resize(entries.size());
+        doneSum = 0;
+        weightSum = 0;
+        restoredCount = 0;
+        failedCount = 0;
+        for (int i = 0; i < entries.size(); ++i) {
+            const KebJobEntry &entry = entries.at(i);
+            weights[i] = weightOf(entry);
+            doneSum += doneOf(entry, weights[i]);
+            weightSum += weights[i];
+            restoredCount += entry.kebRestoreState() == JobStateComplete;
+            failedCount += entry.kebRestoreState() == JobStateFailed;
+        }
+        totalsValid = true;
+    }
+
+    void noteChange(int position, const KebJobEntry &before, const KebJobEntry &after)
+    {
+        if (before.kebRestoreItemId() != after.kebRestoreItemId())
+            itemIndexValid = false;
+        if (!totalsValid)
+            return;
+        if (before.storedStart() != after.storedStart() || before.storedEnd() != after.storedEnd()) {
+            totalsValid = false;
+            return;
+        }
+        const qint64 weight = weights.value(position);
+        doneSum += doneOf(after, weight) - doneOf(before, weight);
+        restoredCount
+            += int(after.kebRestoreState() == JobStateComplete) - int(before.kebRestoreState() == JobStateComplete);
+        failedCount += int(after.kebRestoreState() == JobStateFailed) - int(before.kebRestoreState() == JobStateFailed);
+    }
+
+    void rebuildItemIndex() { itemIndexValid = false; }
 
     int insert(KebJobEntry entry, int position)
     {
@@ -92,8 +144,7 @@ public:
             else
                 entries.insert(std::max(0, position), entry);
         }
-        if (entry.kebRestoreItemId().isNull() || !itemIndex.contains(entry.kebRestoreItemId()))
-            rebuildItemIndex();
+        listChanged();
         scheduleSend();
         emit job->entryAdded(entry, position);
         return entry.entryId();
@@ -109,8 +160,10 @@ public:
             return false;
         QWriteLocker lock(&entriesLock);
         KebJobEntry &entry = entries[position];
+        const KebJobEntry before = entry;
         if (!change(entry))
             return false;
+        noteChange(position, before, entry);
         *changed = entry;
         return true;
     }
@@ -244,7 +297,7 @@ public:
             emit job->restoreStateChanged(changed);
             items << item;
         }
-        rebuildItemIndex();
+        listChanged();
         config.items = items;
         config.state = JobStateConfiguring;
         QPointer<KebJobPrivate> self(this);
@@ -271,8 +324,17 @@ public:
     QTimer refresh;
     KebJobEntryList entries;
     mutable QReadWriteLock entriesLock;
-    // Restore item id to the position of the first entry that carries it.
-    QHash<QUuid, int> itemIndex;
+    // Restore item id to the position of the first entry that carries it, entry id to position.
+    mutable QHash<QUuid, int> itemIndex;
+    mutable bool itemIndexValid = false;
+    mutable QHash<int, int> positionIndex;
+    mutable bool positionsValid = false;
+    mutable QVector<qint64> weights;
+    mutable qint64 doneSum = 0;
+    mutable qint64 weightSum = 0;
+    mutable int restoredCount = 0;
+    mutable int failedCount = 0;
+    mutable bool totalsValid = false;
 };
 
 KebJob::KebJob(QObject *parent)
@@ -312,6 +374,7 @@ void KebJob::setJobConfig(const RestoreJob &config)
         QWriteLocker lock(&d->entriesLock);
         d->entries.clear();
     }
+    d->listChanged();
     for (const RestoreItem &item : config.items) {
         int entryId = -1;
         if (item.clipId > 0)
@@ -463,14 +526,14 @@ int KebJob::total() const
 
 int KebJob::restored() const
 {
-    return int(std::count_if(d->entries.cbegin(), d->entries.cend(),
-        [](const KebJobEntry &entry) { return entry.kebRestoreState() == JobStateComplete; }));
+    d->ensureTotals();
+    return d->restoredCount;
 }
 
 int KebJob::failed() const
 {
-    return int(std::count_if(d->entries.cbegin(), d->entries.cend(),
-        [](const KebJobEntry &entry) { return entry.kebRestoreState() == JobStateFailed; }));
+    d->ensureTotals();
+    return d->failedCount;
 }
 
 int KebJob::progress() const
@@ -484,21 +547,8 @@ int KebJob::progress() const
     default:
         break;
     }
-    qint64 done = 0;
-    qint64 weights = 0;
-    for (const KebJobEntry &entry : qAsConst(d->entries)) {
-        qint64 weight;
-        if (entry.image() && entry.image()->isValid())
-            weight = 100;
-        else if (entry.file() && entry.file()->isValid())
-            weight = 100;
-        else
-            weight = entry.period().totalFrames();
-        const qint64 percent = qBound(0, entry.kebRestoreProgress(), 100);
-        done += percent * weight / 100;
-        weights += weight;
-    }
-    return weights == 0 ? 0 : int(done * 100 / weights);
+    d->ensureTotals();
+    return d->weightSum == 0 ? 0 : int(d->doneSum * 100 / d->weightSum);
 }
 
 bool KebJob::update()
@@ -626,7 +676,7 @@ bool KebJob::deleteEntry(const KebJobEntry &entry)
         QWriteLocker lock(&d->entriesLock);
         d->entries.removeAt(position);
     }
-    d->rebuildItemIndex();
+    d->listChanged();
     d->scheduleSend();
     return true;
 }
@@ -640,7 +690,7 @@ bool KebJob::moveEntry(const KebJobEntry &entry, int position)
         QWriteLocker lock(&d->entriesLock);
         d->entries.move(from, position);
     }
-    d->rebuildItemIndex();
+    d->listChanged();
     return true;
 }
 
