@@ -180,6 +180,11 @@ private slots:
         model.setKebJob(job);
         QCOMPARE(model.index(0, 1).data().toString(), text);
         QCOMPARE(model.index(0, 1).data(Qt::UserRole).toInt(), userRole);
+        // A change of the entry redraws its row.
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        job->setEntryRestoreProgress(Keb::KebJobEntry(id), progress + 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
     }
 
     // Dropped ids: duplicates once, with one message; entries after the row dropped on.
