@@ -95,6 +95,8 @@ void KebPage::KebPagePrivate::build()
         page->setObjectName(QStringLiteral("KebPage"));
     page->resize(462, 386);
     page->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // A fixed width in a layout is the size hint's: the items' name fields need the page's width.
+    page->setMinimumWidth(462);
     auto *outer = new QVBoxLayout(page);
     outer->setObjectName(QStringLiteral("verticalLayout_3"));
     outer->setSpacing(0);

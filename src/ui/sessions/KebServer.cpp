@@ -16,6 +16,7 @@ namespace Keb {
 namespace {
 
 std::atomic<quint16> testPort {0};
+std::atomic<Server *> made {nullptr};
 
 // Runs done with the value from the event loop, so every answer arrives the same way.
 template<typename T>
@@ -132,7 +133,13 @@ void Server::ServerImpl::logIn(quint64 sequence)
 Server *Server::instance()
 {
     static Server server;
+    made = &server;
     return &server;
+}
+
+Server *Server::existing()
+{
+    return made;
 }
 
 Server::Server()

@@ -31,6 +31,8 @@ public:
 
     // Made on the first call; lives until the process ends.
     static Server *instance();
+    // The session when instance() has made it; null before, so that a shut-down makes none.
+    static Server *existing();
     ~Server() override;
 
     // The admin server's RPC port.

@@ -419,6 +419,23 @@ private slots:
         QVERIFY(server->ready());
     }
 
+    // Last: the shut-down ends the session for good; requests then fail, from the event loop.
+    void shutdownEndsTheSession()
+    {
+        Keb::Server *server = Keb::Server::instance();
+        QCOMPARE(Keb::Server::existing(), server);
+        QSignalSpy notifications(server, &Keb::Server::notification);
+        server->shutdown();
+        server->shutdown();
+        QVERIFY(!server->ready());
+        QVERIFY(!server->clientObject());
+        m_keb->notify(QStringLiteral("after"));
+        QCOMPARE(answerOf([](Keb::Server *s, auto done) { s->enabled([done](const bool &v) { done(text(v)); }); }),
+            QStringLiteral("false"));
+        QCOMPARE(notifications.count(), 0);
+        QTRY_COMPARE(m_rpc.openConnectionCount(QStringLiteral("KebServer")), 0);
+    }
+
 private:
     QTemporaryDir m_home;
     TestRpc::Server m_rpc;
