@@ -6,6 +6,7 @@
 #include "MessageCapture.h"
 #include "SequenceTestClips.h"
 #include "TestRpcServer.h"
+#include "model/assets/AssetRegister.h"
 #include "model/users/User.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/sessions/KebServer.h"
@@ -42,6 +43,7 @@ class TestKebJob : public QObject
 private slots:
     void initTestCase()
     {
+        m_register = std::make_unique<Qorm::AssetRegister>();
         QVERIFY(m_home.isValid());
         Settings::setConfFile(m_home.filePath(QStringLiteral("job.conf")));
         QVERIFY(m_rpc.start());
@@ -64,6 +66,7 @@ private slots:
         Admin::Server::instance()->shutdown();
         ManagedServerDirectory::install(nullptr);
         m_rpc.stop();
+        m_register.reset();
     }
 
     void init() { m_keb->clearCallLog(); }
@@ -377,6 +380,35 @@ private slots:
         QCOMPARE(job.total(), 2);
     }
 
+    // A record naming a clip nobody knows: its entry is there but not valid, and the server's
+    // signals for the other entry change that one only.
+    void unknownClipInRecord()
+    {
+        Keb::RestoreJob config;
+        config.id = 79;
+        config.state = JobStateInProgress;
+        Keb::RestoreItem unknown;
+        unknown.id = QUuid::createUuid();
+        unknown.clipId = 99999;
+        Keb::RestoreItem known;
+        known.id = QUuid::createUuid();
+        known.clipId = 11;
+        const Qorm::ClipPtr clip = clipOf(11, 0, 100);
+        config.items = {unknown, known};
+        Keb::KebJob job;
+        job.setJobConfig(config);
+        QCOMPARE(job.size(), 2);
+        QVERIFY(!job.entryAt(0).isValid());
+        QCOMPARE(job.entryAt(0).name(), QString());
+        QCOMPARE(job.progress(), 0);
+        QSignalSpy changed(&job, &Keb::KebJob::restoreStateChanged);
+        emit Keb::Server::instance()->itemProgressChanged(79, known.id, 100);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(job.entryAt(0).kebRestoreProgress(), 0);
+        QCOMPARE(job.entryAt(1).kebRestoreProgress(), 100);
+        QCOMPARE(job.progress(), 100);
+    }
+
     void removeRefused()
     {
         const KebJobAndId made = newJob();
@@ -417,6 +449,7 @@ private:
         return made;
     }
 
+    std::unique_ptr<Qorm::AssetRegister> m_register;
     QTemporaryDir m_home;
     TestRpc::Server m_rpc;
     std::unique_ptr<TestRpc::AdminServerScript> m_admin;
