@@ -426,6 +426,13 @@ zuredi_layer_rank(zuredi_ui_application 285
 zuredi_layer_rank(zuredi_ui_sessions 290
     "the server sessions belong to subsystem 29, but the asset metadata model and panels (350 and above) ask the admin session for the user's features and the installation's optional features")
 
+# Archive restore (subsystem 46): the restore jobs above the archive session, the restore page and
+# job browser above the drag export and the storage server that they use.
+zuredi_layer_rank(zuredi_ui_restorejobs 292
+    "the restore jobs belong to the archive restore (subsystem 46), but a job sends itself through the archive session (290), and the timeline (below the restore page) edits its entries")
+zuredi_layer_rank(zuredi_ui_restore 352
+    "the restore page belongs to subsystem 46, but its job model drags out through the drag-export seam (345) and its items list the storage server's media spaces (350)")
+
 # Login dialogs and single sign-on (subsystem 29) with the package version (subsystem 30) that only
 # the update offer orders by: above the admin session (290), whose connection and login they drive.
 zuredi_layer_rank(zuredi_ui_login 295

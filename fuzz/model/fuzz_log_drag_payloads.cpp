@@ -1,5 +1,5 @@
-// Feeds fuzzed drops to the readers of the log-entry drag payloads (other programs drop them
-// too): the first byte chooses the payload. A payload the reader takes holds no more records
+// Feeds fuzzed drops to the readers of the log-entry, sequence-entry and id-list drag payloads
+// (other programs drop them too): the first byte chooses the payload. A payload the reader takes holds no more records
 // than its bytes can, and what is written again from it reads back the same.
 #include "FuzzSupport.h"
 #include "model/logging/LogDragPayloads.h"
@@ -57,6 +57,30 @@ void checkPreview(const QByteArray &bytes)
     check(again.clipId == ids.clipId && again.logEntryId == ids.logEntryId);
 }
 
+void checkSequenceEntries(const QByteArray &bytes)
+{
+    QList<Logging::SequenceEntryRecord> records;
+    if (!Logging::readSequenceEntryList(bytes, &records))
+        return;
+    check(records.size() <= (bytes.size() - 4) / minimumRecordBytes);
+    QList<Logging::SequenceEntryRecord> again;
+    check(Logging::readSequenceEntryList(Logging::writeSequenceEntryList(records), &again));
+    check(again.size() == records.size());
+    for (int i = 0; i < records.size(); ++i) {
+        const Logging::SequenceEntryRecord &a = records.at(i);
+        const Logging::SequenceEntryRecord &b = again.at(i);
+        check(a.clipId == b.clipId && a.start == b.start && a.end == b.end && a.name == b.name && a.comment == b.comment
+            && a.entryId == b.entryId && samePicture(a.thumbnail, b.thumbnail));
+    }
+}
+
+void checkIds(const QByteArray &bytes)
+{
+    const QList<int> ids = Logging::readIdList(bytes);
+    check(ids.size() == bytes.size() / 4);
+    check(Logging::readIdList(Logging::writeIdList(ids)) == ids);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -64,15 +88,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const QByteArray bytes = fuzzBytes(data, size, 1);
-    switch (data[0] % 3) {
+    switch (data[0] % 5) {
     case 0:
         checkList(bytes);
         break;
     case 1:
         checkRange(bytes);
         break;
-    default:
+    case 2:
         checkPreview(bytes);
+        break;
+    case 3:
+        checkSequenceEntries(bytes);
+        break;
+    default:
+        checkIds(bytes);
         break;
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "AdminServerScript.h"
 #include "IngestServerScript.h"
+#include "KebServerScript.h"
 
 #include "records/assets/ClipData.h"
 #include "services/amqp/Publish.h"
@@ -427,6 +428,10 @@ void StandInStack::registerMedia()
     files.port = m_ports.files;
     m_adminScript->setServiceDetails(TestRpc::AdminServerScript::FileServer, files);
     m_adminScript->setNetworkMode(QStringLiteral("manual"));
+    // Restore jobs of the demo user, each run to its end as soon as it is started.
+    m_kebScript = std::make_unique<TestRpc::KebServerScript>(m_rpc);
+    m_kebScript->useUsersOf(*m_adminScript);
+    m_kebScript->setRunJobsWhenStarted(true);
 
     // The ingest server: one source, recording the first clip for the demo user, as its RPC side
     // and its REST service tell it; the admin server lists it and names the source.

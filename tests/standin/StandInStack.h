@@ -41,6 +41,7 @@ class Publish;
 }
 namespace TestRpc {
 class AdminServerScript;
+class KebServerScript;
 class IngestServerScript;
 } // namespace TestRpc
 
@@ -118,6 +119,8 @@ private:
 
     TestRpc::Server m_rpc;
     std::unique_ptr<TestRpc::AdminServerScript> m_adminScript;
+    // The archive server's object, on the admin server's port as the real one is.
+    std::unique_ptr<TestRpc::KebServerScript> m_kebScript;
     TestRpc::Server m_ingestRpc;
     std::unique_ptr<TestRpc::IngestServerScript> m_ingestScript;
     TestIngestServer m_ingest;

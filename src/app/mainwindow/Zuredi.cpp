@@ -15,6 +15,7 @@
 #include "model/undo/QormSignals.h"
 #include "ui/customui/CustomUI.h"
 #include "ui/sessions/AdminServer.h"
+#include "ui/sessions/KebServer.h"
 #include "ui/shared/ButtonActionConnector.h"
 #include "ui/shortcuts/QormToolbar.h"
 #include "ui/shortcuts/ShortCuts.h"
@@ -483,6 +484,9 @@ void Zuredi::ZurediPrivate::close()
         panel->setSequence(Qorm::SequencePtr());
     capturePreview->shutdown();
     Ingest::Servers::instance()->shutdown();
+    // The archive session goes before the admin session whose host it uses.
+    if (Keb::Server *archive = Keb::Server::existing())
+        archive->shutdown();
     Admin::Server::instance()->shutdown();
     for (DockWidget *each : {mediaBrowserDock, loggingDock, fieldsDock, timelineDock}) {
         if (each->isFloating() && each->isHidden())

@@ -103,6 +103,29 @@ bool readRecord(QDataStream &in, const QByteArray &payload, LogEntryRecord &reco
     return true;
 }
 
+// The least bytes of one sequence-entry record: clip id, two timecodes, a null name, the entry
+// id, a null picture and a null comment.
+constexpr qint64 minimumSequenceRecordBytes = 4 + 25 + 25 + 4 + 4 + 4 + 4;
+
+bool readSequenceRecord(QDataStream &in, const QByteArray &payload, SequenceEntryRecord &record)
+{
+    qint32 clipId = 0;
+    in >> clipId;
+    if (in.status() != QDataStream::Ok || !readTimecode(in, record.start) || !readTimecode(in, record.end))
+        return false;
+    in >> record.name;
+    qint32 entryId = 0;
+    in >> entryId;
+    if (in.status() != QDataStream::Ok || !readImage(in, payload, record.thumbnail))
+        return false;
+    in >> record.comment;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    record.clipId = clipId;
+    record.entryId = entryId;
+    return true;
+}
+
 } // namespace
 
 bool LogEntryRecord::operator==(const LogEntryRecord &other) const
@@ -206,6 +229,59 @@ bool readPreviewLogId(const QByteArray &payload, PreviewLogId *ids)
     ids->clipId = clipId;
     ids->logEntryId = logEntryId;
     return true;
+}
+
+QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(records.size());
+    for (const SequenceEntryRecord &record : records)
+        out << qint32(record.clipId) << record.start << record.end << record.name << qint32(record.entryId)
+            << record.thumbnail << record.comment;
+    return bytes;
+}
+
+bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord> *records)
+{
+    QDataStream in(payload);
+    qint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count < 0
+        || count > in.device()->bytesAvailable() / minimumSequenceRecordBytes)
+        return false;
+    QList<SequenceEntryRecord> read;
+    read.reserve(count);
+    for (qint32 i = 0; i < count; ++i) {
+        SequenceEntryRecord record;
+        if (!readSequenceRecord(in, payload, record))
+            return false;
+        read << record;
+    }
+    *records = read;
+    return true;
+}
+
+QByteArray writeIdList(const QList<int> &ids)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    for (int id : ids)
+        out << qint32(id);
+    return bytes;
+}
+
+QList<int> readIdList(const QByteArray &payload)
+{
+    QDataStream in(payload);
+    QList<int> ids;
+    ids.reserve(payload.size() / 4);
+    for (int i = 0; i < payload.size() / 4; ++i) {
+        qint32 id = 0;
+        in >> id;
+        ids << id;
+    }
+    return ids;
 }
 
 } // namespace Logging

@@ -58,8 +58,23 @@ struct PreviewLogId
 // log-entry id. Reading the thumbnail may fetch it from the server.
 LogEntryRecord logEntryRecord(Qorm::SequenceEntry &entry);
 
+// One entry of a sequence as its drags carry it ("application/sequence.entry.list").
+struct SequenceEntryRecord
+{
+    int clipId = -1;
+    Media::Timecode start;
+    Media::Timecode end;
+    QString name;
+    int entryId = -1; // the sequence entry's database id
+    QImage thumbnail;
+    QString comment;
+};
+
 // A count, then the records in order.
 QByteArray writeLogEntryList(const QList<LogEntryRecord> &records);
+QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records);
+// 32-bit ids one after another, no count.
+QByteArray writeIdList(const QList<int> &ids);
 QByteArray writeLogEntryList(QList<Qorm::SequenceEntry> entries);
 QByteArray writeClipMarkInOut(const ClipMarkInOut &range);
 // The two ids, with no count in front.
@@ -70,5 +85,8 @@ QByteArray writePreviewLogId(const PreviewLogId &ids);
 bool readLogEntryList(const QByteArray &payload, QList<LogEntryRecord> *records);
 bool readClipMarkInOut(const QByteArray &payload, ClipMarkInOut *range);
 bool readPreviewLogId(const QByteArray &payload, PreviewLogId *ids);
+bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord> *records);
+// Every whole id of the payload; the bytes of a last one cut short are not read.
+QList<int> readIdList(const QByteArray &payload);
 
 } // namespace Logging

@@ -65,6 +65,54 @@ public slots:
     QList<Keb::BackupRaid> getBackupRaids() const;
     QList<Keb::BackupTapeServer> getBackupTapeServers() const;
 
+    // The calls without waiting, for the GUI thread: done runs from the event loop with the
+    // result or the exception the blocking form throws.
+    void versionAsync(const QRPC::Done<Version> &done) { callAsync<Version>("version", 1, done); }
+    void buildAsync(const QRPC::Done<QString> &done) { callAsync<QString>("build", 2, done); }
+    void releaseAsync(const QRPC::Done<Version> &done) { callAsync<Version>("release", 3, done); }
+    void loginAsync(const QString &username, const QRPC::Done<void> &done)
+    {
+        callAsync<void>("login", 4, done, username);
+    }
+    void createRestoreJobAsync(const QRPC::Done<qint32> &done) { callAsync<qint32>("createRestoreJob", 5, done); }
+    void updateRestoreJobAsync(const Keb::RestoreJob &config, const QRPC::Done<bool> &done)
+    {
+        callAsync<bool>("updateRestoreJob", 6, done, config);
+    }
+    void startRestoreJobAsync(int job_id, const QRPC::Done<bool> &done)
+    {
+        callAsync<bool>("startRestoreJob", 7, done, qint32(job_id));
+    }
+    void removeRestoreJobAsync(int job_id, const QRPC::Done<bool> &done)
+    {
+        callAsync<bool>("removeRestoreJob", 9, done, qint32(job_id));
+    }
+    void getRestoreJobsAsync(const QRPC::Done<QList<Keb::RestoreJob>> &done)
+    {
+        callAsync<QList<Keb::RestoreJob>>("getRestoreJobs", 10, done);
+    }
+    void getRestoreTargetsAsync(const QRPC::Done<QList<Keb::RestoreTarget>> &done)
+    {
+        callAsync<QList<Keb::RestoreTarget>>("getRestoreTargets", 12, done);
+    }
+    void enabledAsync(const QRPC::Done<bool> &done) { callAsync<bool>("enabled", 14, done); }
+    void deleteBackupsAsync(const Keb::BackupDetailList &backups, const QRPC::Done<bool> &done)
+    {
+        callAsync<bool>("deleteBackups", 15, done, backups);
+    }
+    void getKebBackupLocationAsync(const Keb::Backup &backup, const QRPC::Done<Keb::BackupLocationOnKebServer> &done)
+    {
+        callAsync<Keb::BackupLocationOnKebServer>("getKebBackupLocation", 16, done, backup);
+    }
+    void getBackupRaidsAsync(const QRPC::Done<QList<Keb::BackupRaid>> &done)
+    {
+        callAsync<QList<Keb::BackupRaid>>("getBackupRaids", 17, done);
+    }
+    void getBackupTapeServersAsync(const QRPC::Done<QList<Keb::BackupTapeServer>> &done)
+    {
+        callAsync<QList<Keb::BackupTapeServer>>("getBackupTapeServers", 18, done);
+    }
+
 protected:
     void doSignalFromServer(const QByteArray &payload) override;
     [[noreturn]] void raise(const QString &typeName, const QString &message) const override;

@@ -232,6 +232,19 @@ void AdminServerScript::addUser(const QString &name, const QString &password)
     m_state->passwords.insert(name, password);
 }
 
+bool AdminServerScript::knowsUser(const QString &name) const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->passwords.contains(name);
+}
+
+bool AdminServerScript::checkPassword(const QString &name, const QString &password) const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    const auto found = m_state->passwords.constFind(name);
+    return found != m_state->passwords.constEnd() && *found == password;
+}
+
 void AdminServerScript::refuseLogins(const QString &code, const QString &message)
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);

@@ -58,6 +58,9 @@ public:
     static QString objectName() { return QStringLiteral("AdminServer"); }
 
     void addUser(const QString &name, const QString &password);
+    // Whether the user was added, and with that password.
+    bool knowsUser(const QString &name) const;
+    bool checkPassword(const QString &name, const QString &password) const;
     // Refuses every login with "code##message" (the code alone when the message is empty); an
     // empty code accepts again.
     void refuseLogins(const QString &code, const QString &message = QString());

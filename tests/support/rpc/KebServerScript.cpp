@@ -20,6 +20,16 @@ struct KebState : ObjectState
     bool deleteResult = true;
     QList<Keb::BackupDetailList> deleted;
     bool enabled = true;
+    const AdminServerScript *admin = nullptr;
+    QStringList log;
+    bool failRemove = false;
+    bool runWhenStarted = false;
+
+    void record(const QString &entry)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        log << entry;
+    }
 
     // Changes the job's items of that id; nothing when the job does not exist.
     template<typename Change>
@@ -48,22 +58,39 @@ KebServerScript::KebServerScript(Server &server, std::shared_ptr<KebState> state
     install();
 }
 
-KebServerScript::~KebServerScript() = default;
+// The handlers stay on the server; the admin script they asked may end before it.
+KebServerScript::~KebServerScript()
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->admin = nullptr;
+}
 
 void KebServerScript::install()
 {
     const QString name = m_name;
     Server *server = &m_server;
     const std::shared_ptr<KebState> state = m_state;
-    const auto value = [this, state](qint32 method, auto read) { answerFromState(method, state, read); };
+    const auto value = [server, name, state](qint32 method, const char *methodName, auto read) {
+        server->handle(name, method, [state, methodName, read](const Call &) {
+            state->record(QLatin1String(methodName));
+            std::lock_guard<std::mutex> lock(state->mutex);
+            return Answer::ok(read(*state));
+        });
+    };
     server->handle(name, 4, [state](const Call &call) {
         QString user;
         call.read(user);
+        state->record(QStringLiteral("login ") + user);
         std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->admin && !state->admin->knowsUser(user)) {
+            state->logins.remove(call.connection);
+            return Answer::exception(QStringLiteral("LoginException"), QStringLiteral("bad_user##Unknown user"));
+        }
         state->logins.insert(call.connection, user);
         return Answer::ok();
     });
     server->handle(name, 5, [state](const Call &) {
+        state->record(QStringLiteral("createRestoreJob"));
         std::lock_guard<std::mutex> lock(state->mutex);
         if (state->failCreate)
             return Answer::ok(qint32(-1));
@@ -76,48 +103,81 @@ void KebServerScript::install()
     server->handle(name, 6, [state](const Call &call) {
         Keb::RestoreJob job;
         call.read(job);
+        state->record(QStringLiteral("updateRestoreJob %1").arg(job.id));
         std::lock_guard<std::mutex> lock(state->mutex);
         if (!state->jobs.contains(job.id))
+            return Answer::ok(false);
+        if (state->admin && !state->admin->checkPassword(job.userName, job.password))
             return Answer::ok(false);
         state->jobs.insert(job.id, job);
         return Answer::ok(true);
     });
     // Start, stop and remove: the job must exist.
-    const auto jobChange = [server, name, state](qint32 method, JobState newState, bool remove) {
-        server->handle(name, method, [server, name, state, newState, remove](const Call &call) {
-            qint32 id = 0;
-            call.read(id);
-            {
-                std::lock_guard<std::mutex> lock(state->mutex);
-                if (!state->jobs.contains(id))
-                    return Answer::ok(false);
-                if (remove)
-                    state->jobs.remove(id);
-                else
-                    state->jobs[id].state = newState;
-            }
-            if (newState == JobStateInProgress)
-                server->emitSignal(name, 2, id);
-            return Answer::ok(true);
-        });
-    };
-    jobChange(7, JobStateInProgress, false);
-    jobChange(8, JobStateStopped, false);
-    jobChange(9, JobStateInvalid, true);
-    value(10, [](const KebState &s) { return s.jobs.values(); });
+    const auto jobChange
+        = [server, name, state](qint32 method, const char *methodName, JobState newState, bool remove) {
+              server->handle(name, method, [server, name, state, methodName, newState, remove](const Call &call) {
+                  qint32 id = 0;
+                  call.read(id);
+                  state->record(QStringLiteral("%1 %2").arg(QLatin1String(methodName)).arg(id));
+                  QList<Keb::RestoreItem> items;
+                  bool run = false;
+                  {
+                      std::lock_guard<std::mutex> lock(state->mutex);
+                      if (!state->jobs.contains(id) || (remove && state->failRemove))
+                          return Answer::ok(false);
+                      if (remove) {
+                          state->jobs.remove(id);
+                      } else {
+                          state->jobs[id].state = newState;
+                          items = state->jobs[id].items;
+                          run = newState == JobStateInProgress && state->runWhenStarted;
+                      }
+                  }
+                  if (newState == JobStateInProgress)
+                      server->emitSignal(name, 2, id);
+                  Answer answer = Answer::ok(true);
+                  if (run) {
+                      // The run, as the server would report it, behind the reply.
+                      QByteArray frames;
+                      for (const Keb::RestoreItem &item : qAsConst(items)) {
+                          frames += signalFrame(5, id, item.id, qint32(50));
+                          frames += signalFrame(5, id, item.id, qint32(100));
+                          frames += signalFrame(6, id, item.id, JobStateComplete);
+                      }
+                      const qint32 total = items.size();
+                      frames += signalFrame(3, id, total, qint32(0), total);
+                      frames += signalFrame(4, id, false, QStringList());
+                      {
+                          std::lock_guard<std::mutex> lock(state->mutex);
+                          Keb::RestoreJob &stored = state->jobs[id];
+                          for (Keb::RestoreItem &item : stored.items) {
+                              item.progress = 100;
+                              item.state = JobStateComplete;
+                          }
+                          stored.state = JobStateComplete;
+                      }
+                      answer.then(frames);
+                  }
+                  return answer;
+              });
+          };
+    jobChange(7, "startRestoreJob", JobStateInProgress, false);
+    jobChange(8, "stopRestoreJob", JobStateStopped, false);
+    jobChange(9, "removeRestoreJob", JobStateInvalid, true);
+    value(10, "getRestoreJobs", [](const KebState &s) { return s.jobs.values(); });
     server->handle(name, 11, [state](const Call &call) {
         qint32 id = 0;
         call.read(id);
         std::lock_guard<std::mutex> lock(state->mutex);
         return Answer::ok(state->jobs.value(id));
     });
-    value(12, [](const KebState &s) { return s.targets; });
+    value(12, "getRestoreTargets", [](const KebState &s) { return s.targets; });
     server->handle(name, 13, [state](const Call &call) {
         std::lock_guard<std::mutex> lock(state->mutex);
         call.read(state->enabled);
         return Answer::ok();
     });
-    value(14, [](const KebState &s) { return s.enabled; });
+    value(14, "enabled", [](const KebState &s) { return s.enabled; });
     server->handle(name, 15, [state](const Call &call) {
         Keb::BackupDetailList backups;
         call.read(backups);
@@ -135,8 +195,38 @@ void KebServerScript::install()
         }
         return Answer::ok(Keb::BackupLocationOnKebServer());
     });
-    value(17, [](const KebState &s) { return s.raids; });
-    value(18, [](const KebState &s) { return s.tapeServers; });
+    value(17, "getBackupRaids", [](const KebState &s) { return s.raids; });
+    value(18, "getBackupTapeServers", [](const KebState &s) { return s.tapeServers; });
+}
+
+void KebServerScript::useUsersOf(const AdminServerScript &admin)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->admin = &admin;
+}
+
+QStringList KebServerScript::callLog() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->log;
+}
+
+void KebServerScript::clearCallLog()
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->log.clear();
+}
+
+void KebServerScript::failRemove(bool fail)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->failRemove = fail;
+}
+
+void KebServerScript::setRunJobsWhenStarted(bool run)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->runWhenStarted = run;
 }
 
 QString KebServerScript::loggedInUser(int connection) const

@@ -13,7 +13,12 @@
 // createRestoreJob hands out ids from 1 (or -1 after failCreate(true)); updateRestoreJob takes
 // the configuration of a job that exists; startRestoreJob marks it in progress and sends
 // restoreStarted.
+//
+// Linked to the admin server's script (useUsersOf), login refuses a name the admin server does
+// not know with ikeb::LoginException, and updateRestoreJob refuses a job whose user name and
+// password are not one of its users'. Unlinked, every name and job is taken.
 
+#include "AdminServerScript.h"
 #include "ScriptedObject.h"
 #include "TestRpcServer.h"
 
@@ -41,6 +46,19 @@ public:
     static QString objectName() { return QStringLiteral("KebServer"); }
     // The user name the connection logged in with; empty when none.
     QString loggedInUser(int connection) const;
+
+    // The admin script must outlive this one.
+    void useUsersOf(const AdminServerScript &admin);
+    // Every request but pings, in order: the method's name, with the job id for the job methods
+    // and the user for login ("login anna", "createRestoreJob", "updateRestoreJob 1").
+    QStringList callLog() const;
+    void clearCallLog();
+    // Refuses the removal of every job (false) while set.
+    void failRemove(bool fail);
+    // While set, a started job runs by itself: each item reports progress 50 and 100, then its
+    // state complete, and the job completes without errors, all as signals after the start's
+    // reply.
+    void setRunJobsWhenStarted(bool run);
 
     void failCreate(bool fail);
     QList<Keb::RestoreJob> jobs() const;
