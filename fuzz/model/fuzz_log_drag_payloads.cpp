@@ -74,13 +74,6 @@ void checkSequenceEntries(const QByteArray &bytes)
     }
 }
 
-void checkIds(const QByteArray &bytes)
-{
-    const QList<int> ids = Logging::readIdList(bytes);
-    check(ids.size() == bytes.size() / 4);
-    check(Logging::readIdList(Logging::writeIdList(ids)) == ids);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -88,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const QByteArray bytes = fuzzBytes(data, size, 1);
-    switch (data[0] % 5) {
+    switch (data[0] % 4) {
     case 0:
         checkList(bytes);
         break;
@@ -98,11 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 2:
         checkPreview(bytes);
         break;
-    case 3:
-        checkSequenceEntries(bytes);
-        break;
     default:
-        checkIds(bytes);
+        checkSequenceEntries(bytes);
         break;
     }
     return 0;

@@ -262,26 +262,4 @@ bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord>
     return true;
 }
 
-QByteArray writeIdList(const QList<int> &ids)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    for (int id : ids)
-        out << qint32(id);
-    return bytes;
-}
-
-QList<int> readIdList(const QByteArray &payload)
-{
-    QDataStream in(payload);
-    QList<int> ids;
-    ids.reserve(payload.size() / 4);
-    for (int i = 0; i < payload.size() / 4; ++i) {
-        qint32 id = 0;
-        in >> id;
-        ids << id;
-    }
-    return ids;
-}
-
 } // namespace Logging

@@ -73,8 +73,6 @@ struct SequenceEntryRecord
 // A count, then the records in order.
 QByteArray writeLogEntryList(const QList<LogEntryRecord> &records);
 QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records);
-// 32-bit ids one after another, no count.
-QByteArray writeIdList(const QList<int> &ids);
 QByteArray writeLogEntryList(QList<Qorm::SequenceEntry> entries);
 QByteArray writeClipMarkInOut(const ClipMarkInOut &range);
 // The two ids, with no count in front.
@@ -86,7 +84,5 @@ bool readLogEntryList(const QByteArray &payload, QList<LogEntryRecord> *records)
 bool readClipMarkInOut(const QByteArray &payload, ClipMarkInOut *range);
 bool readPreviewLogId(const QByteArray &payload, PreviewLogId *ids);
 bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord> *records);
-// Every whole id of the payload; the bytes of a last one cut short are not read.
-QList<int> readIdList(const QByteArray &payload);
 
 } // namespace Logging

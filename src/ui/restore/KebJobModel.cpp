@@ -3,6 +3,7 @@
 #include "LibraryLogging.h"
 
 #include "model/dragexport/DragExportAccess.h"
+#include "model/dragexport/DragUtil.h"
 #include "model/logging/LogDragPayloads.h"
 #include "records/assets/ClipData.h"
 
@@ -457,7 +458,7 @@ bool KebJobModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int, 
         }
     }
     if (data->hasFormat(QLatin1String(ClipIdList))) {
-        const QList<int> ids = Logging::readIdList(data->data(QLatin1String(ClipIdList)));
+        const QList<int> ids = DragUtil::getIntListFromMimeData(data, QLatin1String(ClipIdList));
         qCDebug(lcLibrary) << "Clip ids:" << ids;
         for (int id : ids) {
             const Qorm::ClipPtr clip = Qorm::Clip::getClip(id, Qorm::Asset::Asynchronous);
@@ -468,13 +469,13 @@ bool KebJobModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int, 
         }
     }
     if (data->hasFormat(QLatin1String(ImageIdList))) {
-        const QList<int> ids = Logging::readIdList(data->data(QLatin1String(ImageIdList)));
+        const QList<int> ids = DragUtil::getIntListFromMimeData(data, QLatin1String(ImageIdList));
         qCDebug(lcLibrary) << "Image ids:" << ids;
         for (int id : ids)
             candidates << Keb::KebJobEntry(Qorm::Image::getImage(id, Qorm::Asset::Asynchronous));
     }
     if (data->hasFormat(QLatin1String(FileIdList))) {
-        const QList<int> ids = Logging::readIdList(data->data(QLatin1String(FileIdList)));
+        const QList<int> ids = DragUtil::getIntListFromMimeData(data, QLatin1String(FileIdList));
         qCDebug(lcLibrary) << "File ids:" << ids;
         for (int id : ids)
             candidates << Keb::KebJobEntry(Qorm::File::getFile(id, Qorm::Asset::Asynchronous));

@@ -1,3 +1,4 @@
+#include "model/dragexport/DragUtil.h"
 #include "ui/restore/KebJobBrowser.h"
 #include "ui/restore/KebJobModel.h"
 
@@ -45,6 +46,14 @@ Qorm::BackupLocationData backup(Qorm::BackupType type, int id, const QStringList
 {
     return Qorm::BackupLocationData(type, QStringLiteral("tag"), QStringLiteral("/b"), 1, id,
         QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC), tapes);
+}
+
+// The ids as the program's own drags carry them.
+QByteArray idList(const QList<int> &ids)
+{
+    QMimeData mime;
+    DragUtil::addIntListToMimeData(&mime, QStringLiteral("ids"), ids);
+    return mime.data(QStringLiteral("ids"));
 }
 
 QMimeData *drop(const char *type, const QByteArray &bytes)
@@ -99,7 +108,7 @@ private slots:
         QCOMPARE(model.columnCount(), 8);
         QVERIFY(!model.index(0, 0).data().isValid());
         QVERIFY(model.flags(QModelIndex()) & Qt::ItemIsDropEnabled);
-        std::unique_ptr<QMimeData> mime(drop("application/clip.id.list", Logging::writeIdList({1})));
+        std::unique_ptr<QMimeData> mime(drop("application/clip.id.list", idList({1})));
         QVERIFY(model.dropMimeData(mime.get(), Qt::CopyAction, -1, -1, QModelIndex()));
         QCOMPARE(model.rowCount(), 0);
     }
@@ -197,7 +206,7 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setKebJob(job);
         QSignalSpy errors(&model, &KebJobModel::error);
-        std::unique_ptr<QMimeData> mime(drop("application/clip.id.list", Logging::writeIdList({3, 3, 4})));
+        std::unique_ptr<QMimeData> mime(drop("application/clip.id.list", idList({3, 3, 4})));
         QVERIFY(model.dropMimeData(mime.get(), Qt::CopyAction, -1, -1, model.index(0, 0)));
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Clip is already in Restore list"));
@@ -273,7 +282,7 @@ private slots:
         KebJobModel model;
         model.setKebJob(job);
         QVERIFY(!(model.flags(QModelIndex()) & Qt::ItemIsDropEnabled));
-        std::unique_ptr<QMimeData> mime(drop("application/clip.id.list", Logging::writeIdList({1})));
+        std::unique_ptr<QMimeData> mime(drop("application/clip.id.list", idList({1})));
         QVERIFY(!model.dropMimeData(mime.get(), Qt::CopyAction, -1, -1, QModelIndex()));
         QCOMPARE(model.rowCount(), 0);
     }

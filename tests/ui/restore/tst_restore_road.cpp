@@ -5,6 +5,7 @@
 // media spaces the job restores to come from an admin REST stand-in in this process (qorm-standin
 // has none of the system's own storage); the archive server is qorm-standin's, on its admin RPC
 // port.
+#include "model/dragexport/DragUtil.h"
 #include "ui/restore/KebItem.h"
 #include "ui/restore/KebJobBrowser.h"
 #include "ui/restore/KebJobModel.h"
@@ -121,7 +122,7 @@ private slots:
         // Clips dropped on the browser's table as an id list.
         QWidget *viewport = browser->view()->viewport();
         auto *mime = new QMimeData;
-        mime->setData(QStringLiteral("application/clip.id.list"), Logging::writeIdList({1, 2}));
+        DragUtil::addIntListToMimeData(mime, QStringLiteral("application/clip.id.list"), {1, 2});
         const QPoint at = viewport->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &enter);
