@@ -6,12 +6,13 @@
 
 #include "interchange/searchdescription/SearchDescription.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
+#include "ui/assetbrowsers/AssetView.h"
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
 
-#include <QListView>
 #include <QListWidget>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QThread>
 #include <QtTest>
 
@@ -24,6 +25,13 @@ Qorm::MediaSpaceData space(int id, const QString &name)
     data.setMediaSpaceUUID(QUuid::createUuid());
     data.setName(name);
     return data;
+}
+
+// The item view of the asset view's current mode.
+QAbstractItemView *itemView(const AssetBrowser &browser)
+{
+    auto *stack = browser.view()->findChild<QStackedWidget *>(QStringLiteral("fileViewStack"));
+    return stack->currentWidget()->findChild<QAbstractItemView *>();
 }
 
 } // namespace
@@ -78,13 +86,13 @@ void TestAssetBrowsers::listsTheSpacesAssets()
     second.name = QStringLiteral("Goal");
     store->add(BrowserRows::entryOf(BrowserRows::makeClip(first)));
     store->add(BrowserRows::entryOf(BrowserRows::makeClip(second)));
-    QTRY_COMPARE(browser.view()->model()->rowCount(), 2);
+    QTRY_COMPARE(itemView(browser)->model()->rowCount(), 2);
 
     QSignalSpy chosen(&browser, &AssetBrowser::entryChosen);
-    const QModelIndex row = browser.view()->model()->index(1, 0);
-    browser.view()->setCurrentIndex(row);
+    const QModelIndex row = itemView(browser)->model()->index(1, 0);
+    itemView(browser)->setCurrentIndex(row);
     QCOMPARE(browser.currentEntry().clip->clipID(), 41);
-    emit browser.view()->activated(row);
+    emit itemView(browser)->activated(row);
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.first().first().value<AssetEntry>().clip->clipID(), 41);
 }
@@ -103,10 +111,10 @@ void TestAssetBrowsers::noSpaceShowsNothing()
         },
         nullptr);
     browser.setMediaSpace(space(3, "News"));
-    QTRY_COMPARE(browser.view()->model()->rowCount(), 1);
+    QTRY_COMPARE(itemView(browser)->model()->rowCount(), 1);
     browser.setMediaSpace(Qorm::MediaSpaceData());
     QCOMPARE(made, 1);
-    QCOMPARE(browser.view()->model()->rowCount(), 0);
+    QCOMPARE(itemView(browser)->model()->rowCount(), 0);
     QVERIFY(browser.currentEntry().clip == nullptr);
     // The old store goes once the event loop turns.
     QTRY_VERIFY(!store);
