@@ -11,6 +11,7 @@
 #include "services/metadata/JSONClient.h"
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
 #include "ui/sessions/AdminServer.h"
+#include "ui/widgets/HighlightedTreeView.h"
 #include "ui/widgets/WrappingTextEdit.h"
 #include "util/settings/Settings.h"
 
@@ -117,16 +118,26 @@ private:
     int m_lines = 0;
 };
 
-// The space double-clicked in the media space browser; null while it is not listed.
-inline QListWidgetItem *chooseSpace(QMainWindow *window, const QString &name)
+// The space double-clicked in the media space tree, its group opened first; false while it is
+// not listed or the tree does not take choices yet.
+inline bool chooseSpace(QMainWindow *window, const QString &name)
 {
-    QListWidget *list = window->findChild<MediaSpaceBrowser *>(QStringLiteral("media_space_page"))->list();
-    const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
-    if (found.isEmpty())
-        return nullptr;
-    list->scrollToItem(found.first());
-    RealWindows::doubleClick(list->viewport(), list->visualItemRect(found.first()).center());
-    return found.first();
+    auto *browser = window->findChild<MediaSpaceBrowser *>(QStringLiteral("media_space_page"));
+    HighlightedTreeView *tree = browser->treeView();
+    if (!browser->model()->enabled)
+        return false;
+    const QModelIndex found
+        = tree->model()
+              ->match(tree->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchRecursive | Qt::MatchExactly)
+              .value(0);
+    if (!found.isValid())
+        return false;
+    tree->scrollTo(found);
+    const QRect rect = tree->visualRect(found);
+    if (!rect.isValid() || !tree->viewport()->rect().contains(rect.center()))
+        return false;
+    RealWindows::doubleClick(tree->viewport(), rect.center());
+    return true;
 }
 
 // A click into the text entry of the active window, as a user starts; true once it has the focus.

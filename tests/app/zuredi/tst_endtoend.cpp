@@ -207,10 +207,10 @@ public:
 private:
     bool chooseSpace()
     {
-        const QListWidgetItem *space = Road::chooseSpace(m_window, QLatin1String(SpaceName));
-        if (space)
-            LoginDriver::say(QStringLiteral("space: %1").arg(space->text()));
-        return space != nullptr;
+        const bool chosen = Road::chooseSpace(m_window, QLatin1String(SpaceName));
+        if (chosen)
+            LoginDriver::say(QStringLiteral("space: %1").arg(QLatin1String(SpaceName)));
+        return chosen;
     }
 
     bool chooseClip(const QString &name) { return chooseListedClip(m_window, name, m_listed); }
