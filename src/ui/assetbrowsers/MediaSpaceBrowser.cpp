@@ -230,7 +230,6 @@ void MediaSpaceBrowser::MediaSpaceBrowserPrivate::init()
 {
     treeView->highlightRow(QModelIndex());
     model->refresh();
-    emit browser->refreshed();
     if (model->spaceIDs.isEmpty()) {
         QTimer::singleShot(1000, this, &MediaSpaceBrowserPrivate::init);
         return;
@@ -239,7 +238,6 @@ void MediaSpaceBrowser::MediaSpaceBrowserPrivate::init()
     model->enabled = true;
     model->refresh();
     setMediaSpace(requestedSpace);
-    emit browser->refreshed();
 }
 
 void MediaSpaceBrowser::MediaSpaceBrowserPrivate::onRefreshTimeout()

@@ -65,7 +65,7 @@ public:
 signals:
     void mediaSpaceChosen(const Qorm::MediaSpaceData &space);
     void mediaSpaceSelected(const Qorm::MediaSpaceData &space);
-    // A refresh of the tree has ended.
+    // A refresh of the tree (by the timer, a status message or refresh()) has ended.
     void refreshed();
     // A scan or stop request has been answered (or failed).
     void scanRequestFinished(bool succeeded);

@@ -15,7 +15,8 @@
 #include "ui/widgets/WrappingTextEdit.h"
 #include "util/settings/Settings.h"
 
-#include <QListWidget>
+#include <QAbstractButton>
+#include <QListView>
 #include <QMainWindow>
 #include <QObject>
 #include <QProcess>
@@ -138,6 +139,41 @@ inline bool chooseSpace(QMainWindow *window, const QString &name)
         return false;
     RealWindows::doubleClick(tree->viewport(), rect.center());
     return true;
+}
+
+// The asset view's list (its thumbnail and list modes) in the media browser.
+inline QListView *assetList(QMainWindow *window)
+{
+    QWidget *view = window->findChild<QWidget *>(QStringLiteral("mediaView"));
+    return view ? view->findChild<QListView *>(QStringLiteral("listView")) : nullptr;
+}
+
+// The item view the asset view shows its rows in, in whichever mode it is.
+inline QAbstractItemView *assetItemView(QMainWindow *window)
+{
+    QWidget *view = window->findChild<QWidget *>(QStringLiteral("mediaView"));
+    if (!view)
+        return nullptr;
+    for (QAbstractItemView *items : view->findChildren<QAbstractItemView *>()) {
+        if (items->isVisibleTo(view) && items->model())
+            return items;
+    }
+    return nullptr;
+}
+
+// Clicks the asset browser's view-mode button as a user does; true once the list shows the mode
+// with the space's rows.
+inline bool showAssetsAs(QMainWindow *window, const QString &buttonName, QListView::ViewMode mode)
+{
+    auto *button = window->findChild<QAbstractButton *>(buttonName);
+    QListView *list = assetList(window);
+    if (!button || !list)
+        return false;
+    if (!button->isChecked()) {
+        RealWindows::click(button, button->rect().center());
+        return false;
+    }
+    return list->isVisible() && list->viewMode() == mode && list->model() && list->model()->rowCount() > 0;
 }
 
 // A click into the text entry of the active window, as a user starts; true once it has the focus.
