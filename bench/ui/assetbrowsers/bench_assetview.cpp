@@ -100,24 +100,27 @@ void BM_TableModelWithPaint(benchmark::State &state)
     }
 }
 
+// Each iteration sorts from the store's order (the unsorted proxy), as a click on a header does
+// after the rows came in; the sort model is the one the table's header sorts.
+void sortFromStoreOrder(benchmark::State &state, QSortFilterProxyModel *proxy, int column)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        proxy->sort(-1);
+        state.ResumeTiming();
+        proxy->sort(column, Qt::AscendingOrder);
+    }
+}
+
 void BM_AssetViewSort(benchmark::State &state, int column)
 {
     g.view->setViewMode(MediaMetaDataModel::DetailsViewMode);
-    QHeaderView *header = g.view->findChild<QTableView *>(QStringLiteral("tableView"))->horizontalHeader();
-    Qt::SortOrder order = Qt::AscendingOrder;
-    for (auto _ : state) {
-        order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        header->setSortIndicator(column, order);
-    }
+    sortFromStoreOrder(state, qobject_cast<QSortFilterProxyModel *>(currentView()->model()), column);
 }
 
 void BM_TableSort(benchmark::State &state, int column)
 {
-    Qt::SortOrder order = Qt::AscendingOrder;
-    for (auto _ : state) {
-        order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        g.plainSorted->sort(column, order);
-    }
+    sortFromStoreOrder(state, g.plainSorted, column);
 }
 
 void BM_AssetViewSelectAll(benchmark::State &state)
