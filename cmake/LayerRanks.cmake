@@ -494,9 +494,10 @@ zuredi_layer_rank(zuredi_ui_timelineediting 370)
 zuredi_layer_rank(zuredi_app_preview 375
     "the application ranks above the libraries it joins: the preview panel holds the timeline controller (370)")
 
-# The asset and media-space browsers (subsystem 38) and the search page (subsystem 40), so far in
-# their least forms.
+# The asset and media-space browsers (subsystem 38) and the search page (subsystem 40).
 zuredi_layer_rank(zuredi_ui_assetbrowsers 380)
+# The directory, device and tape browsers (subsystem 38): components beside the asset browser.
+zuredi_layer_rank(zuredi_ui_browsers 380 "components for a host window beside the asset browser; they read the database core (130)")
 zuredi_layer_rank(zuredi_ui_searchpage 400)
 
 # The media browser panel (subsystem 30): the application ranks above the libraries it joins,
