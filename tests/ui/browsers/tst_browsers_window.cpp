@@ -1,4 +1,4 @@
-// The directory and tape browsers in real windows of the test's, as a host window places them:
+// The directory, tape and device browsers in real windows of the test's, as a host window places them:
 // each shown, a folder and a tape chosen by a double-click, and the window's picture checked for
 // its size and for more than one colour.
 #include "DatabaseTestSupport.h"
@@ -7,6 +7,9 @@
 #include "TestFixtures.h"
 
 #include "database/core/Connection.h"
+#include "model/devices/Device.h"
+#include "model/devices/DevicesMonitor.h"
+#include "ui/browsers/DeviceBrowser.h"
 #include "ui/browsers/DirBrowser.h"
 #include "ui/browsers/TapeBrowser.h"
 #include "ui/shared/MediaDirModel.h"
@@ -15,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(QList<QDir>)
 
 namespace {
 
@@ -38,6 +43,7 @@ private slots:
     void initTestCase();
     void directoryBrowser();
     void tapeBrowser();
+    void deviceBrowser();
 
 private:
     DatabaseTest::Environment m_environment;
@@ -93,6 +99,28 @@ void TestBrowsersWindow::tapeBrowser()
     QTRY_COMPARE(chosen.count(), 1);
     QCOMPARE(chosen.first().first().toString(), QStringLiteral("T2"));
     QVERIFY(painted(&browser));
+}
+
+void TestBrowsersWindow::deviceBrowser()
+{
+    qRegisterMetaType<QList<QDir>>();
+    QTemporaryDir cards;
+    for (const char *card : {"CARD-A", "CARD-B"}) {
+        QVERIFY(QDir(cards.path()).mkpath(QString::fromLatin1(card)));
+        DevicesMonitor::instance()->addVirtualDevice(cards.filePath(QString::fromLatin1(card)));
+    }
+    DeviceBrowser browser;
+    browser.resize(300, 200);
+    QVERIFY(RealWindows::showActive(&browser));
+    QTRY_COMPARE(browser.topLevelItemCount(), 2);
+    QSignalSpy chosen(&browser, &DeviceBrowser::devicesChosen);
+    QTreeWidgetItem *second = browser.topLevelItem(1);
+    RealWindows::doubleClick(browser.viewport(), browser.visualItemRect(second).center());
+    QTRY_COMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().value<QList<QDir>>().size(), 1);
+    QVERIFY(painted(&browser));
+    while (!DevicesMonitor::instance()->devices().isEmpty())
+        DevicesMonitor::instance()->removeDevice(DevicesMonitor::instance()->devices().first());
 }
 
 QTEST_MAIN(TestBrowsersWindow)
