@@ -348,6 +348,16 @@ zuredi_layer_rank(zuredi_interchange_searchclient 345
     "the asset data stores (350) read a search-service setting with it; it needs only the service-client base and the user record")
 zuredi_layer_gui(zuredi_interchange_searchclient "through the user record, which carries a thumbnail image")
 
+# The scan service's REST client and the automation service's interface (subsystems 48 and 47),
+# beside the search client: the browsers and the asset view (380) ask them; they need only the
+# service-client base (115) and the media-space record.
+zuredi_layer_rank(zuredi_interchange_scan 345
+    "the media-space browser and the asset view (380) ask it; it needs only the service-client base")
+zuredi_layer_gui(zuredi_interchange_scan "through the service records")
+zuredi_layer_rank(zuredi_interchange_automation 345
+    "the media-space browser and the asset view (380) ask it; it needs only the media-space record")
+zuredi_layer_gui(zuredi_interchange_automation "through the media-space record")
+
 # Asset data stores and their entry update thread (subsystem 15).
 zuredi_layer_rank(zuredi_model_stores 350
     "the browser stores of subsystem 15 hold asset entries (350) and read capture markers and custom values (330)")
@@ -504,11 +514,14 @@ zuredi_layer_rank(zuredi_ui_timelineediting 370)
 zuredi_layer_rank(zuredi_app_preview 375
     "the application ranks above the libraries it joins: the preview panel holds the timeline controller (370)")
 
-# The asset and media-space browsers (subsystem 38) and the search page (subsystem 40), so far in
-# their least forms.
 # The metadata dialogs (subsystem 43) that take asset entries (350) and that the asset views (380) open.
 zuredi_layer_rank(zuredi_ui_metadatadialogs 360)
+# The asset and media-space browsers (subsystem 38) and the search page (subsystem 40).
 zuredi_layer_rank(zuredi_ui_assetbrowsers 380)
+# The directory, device and tape browsers (subsystem 38): components beside the asset browser.
+zuredi_layer_rank(zuredi_ui_browsers 380 "components for a host window beside the asset browser; they read the database core (130)")
+# The proxy download dialog's naming (subsystem 38), which the asset and project views open.
+zuredi_layer_rank(zuredi_ui_proxydownload 380 "the asset view (380) and the project view (385) open the dialog; it needs only the file helpers")
 zuredi_layer_rank(zuredi_ui_searchpage 400)
 
 # The media browser panel (subsystem 30): the application ranks above the libraries it joins,

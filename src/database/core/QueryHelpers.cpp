@@ -105,11 +105,16 @@ QList<int> queryIntList(
         query, connectionName, values, site, [](const QSqlQuery &row, int) { return idFromValue(row.value(0)); });
 }
 
+QString stringFromQueryValue(const QVariant &value)
+{
+    return Database::Util::toString(value);
+}
+
 QStringList queryStringList(
     const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
     return eachRow<QString>(query, connectionName, values, site,
-        [](const QSqlQuery &row, int) { return Database::Util::toString(row.value(0)); });
+        [](const QSqlQuery &row, int) { return stringFromQueryValue(row.value(0)); });
 }
 
 QList<QStringList> queryStringRows(const QString &query, const QString &connectionName, int columns,

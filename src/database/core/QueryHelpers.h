@@ -36,6 +36,9 @@ int querySingleInt(const QString &query, const QString &connectionName, const QL
 // The first column of every row: NULL as -1, a value that is not a number as 0.
 QList<int> queryIntList(const QString &query, const QString &connectionName, const QList<QVariant> &values = {},
     Thread::CallSite site = {});
+// One column value as text: bytes as UTF-8 up to a zero byte (null bytes give a null text), any
+// other value as QVariant gives it; the conversion every text helper here makes.
+QString stringFromQueryValue(const QVariant &value);
 // The first column of every row as text, converted as querySingleString does.
 QStringList queryStringList(const QString &query, const QString &connectionName, const QList<QVariant> &values = {},
     Thread::CallSite site = {});

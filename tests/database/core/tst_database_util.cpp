@@ -80,6 +80,8 @@ private slots:
     void singleRowOfSeveralWarnsOnce();
     void singleValues();
     void lists();
+    void stringFromQueryValue_data();
+    void stringFromQueryValue();
     void rows();
     void failedStatementGivesEmptyResults();
 
@@ -577,6 +579,30 @@ void TestDatabaseUtil::lists()
     QCOMPARE(rows.first().at(0), QStringLiteral("a"));
     QVERIFY(rows.first().at(1).isNull());
     QCOMPARE(rows.first().at(2), QStringLiteral("3"));
+}
+
+void TestDatabaseUtil::stringFromQueryValue_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("null");
+
+    QTest::newRow("two letters and two NULs") << QVariant(QByteArray("ab\0\0", 4)) << "ab" << false;
+    QTest::newRow("bytes without NUL") << QVariant(QByteArray("caf\xc3\xa9")) << QString::fromUtf8("caf\xc3\xa9")
+                                       << false;
+    QTest::newRow("null bytes") << QVariant(QByteArray()) << QString() << true;
+    QTest::newRow("integer") << QVariant(42) << "42" << false;
+    QTest::newRow("text") << QVariant(QStringLiteral("O'Brien")) << "O'Brien" << false;
+    QTest::newRow("NULL") << QVariant() << QString() << true;
+}
+
+void TestDatabaseUtil::stringFromQueryValue()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, null);
+    const QString text = ::stringFromQueryValue(value);
+    QTEST(text, "text");
+    QCOMPARE(text.isNull(), null);
 }
 
 void TestDatabaseUtil::rows()
