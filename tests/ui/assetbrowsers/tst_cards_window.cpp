@@ -13,6 +13,7 @@
 #include "model/devices/DevicesMonitor.h"
 #include "model/stores/DeviceStore.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
+#include "ui/assetbrowsers/AssetView.h"
 #include "ui/resources/KitResources.h"
 #include "ui/shared/MediaDirModel.h"
 #include "ui/style/VelmorantStyle.h"
@@ -126,14 +127,22 @@ void TestCardsWindow::fakeDeviceFolderIsListedAndShowsItsClips()
     QVERIFY(!devicePicture.isNull());
     QVERIFY(devicePicture.toImage() != folderPicture.toImage());
 
+    // The asset view's item view of its current mode.
+    const auto shown = [browser]() -> QAbstractItemView * {
+        for (QAbstractItemView *each : browser->view()->findChildren<QAbstractItemView *>()) {
+            if (each->isVisible() && each->model())
+                return each;
+        }
+        return nullptr;
+    };
     // A plain folder opens nothing; the device opens its page.
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(plain).center());
-    QCOMPARE(browser->view()->model()->rowCount(), 0);
+    QVERIFY(!shown() || shown()->model()->rowCount() == 0);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(samples).center());
-    QTRY_COMPARE(browser->view()->model()->rowCount(), 2);
+    QTRY_VERIFY(shown() && shown()->model()->rowCount() == 2);
     QStringList files;
     for (int row = 0; row < 2; ++row) {
-        browser->view()->setCurrentIndex(browser->view()->model()->index(row, 0));
+        shown()->setCurrentIndex(shown()->model()->index(row, 0));
         files << QFileInfo(browser->currentEntry().clip->files().primary().toLocalFile()).fileName();
     }
     files.sort();

@@ -5,6 +5,7 @@
 
 #include "model/devices/Device.h"
 #include "model/devices/DevicesMonitor.h"
+#include "model/devices/LeafStructure.h"
 #include "model/devices/Structure.h"
 #include "ui/browsers/DeviceBrowser.h"
 
@@ -18,17 +19,16 @@ Q_DECLARE_METATYPE(QList<QDir>)
 namespace {
 
 // A card kind that tells what the test wants it to.
-class FakeCard : public Structure
+class FakeCard : public LeafStructure
 {
 public:
     FakeCard(const QDir &root, const DeviceInfo &info)
-        : Structure(root)
+        : LeafStructure(root, DirTreeWalker::NoRecursion)
         , m_info(info)
     {
     }
-    bool isUnknown() const override { return false; }
-    bool isValid() const override { return true; }
     DeviceInfo deviceInfo() const override { return m_info; }
+    StructureAssetPtr assetForLocation(const StructureLocation &) const override { return StructureAssetPtr(); }
 
 private:
     DeviceInfo m_info;
