@@ -169,13 +169,15 @@ void TestMainWindow::closeWindow()
 }
 
 // The close stores the window's state without waiting on the settings database: the stores are
-// asked to write soon, on their own threads; the settings' shut-down writes what is left.
+// asked to write soon, on their own threads (by the window, and by each part that keeps its own
+// state as it goes, such as the asset browser's header); the settings' shut-down writes what is
+// left.
 void TestMainWindow::closeHandsTheSettingsToTheirThreads()
 {
     window();
     m_stores->database->flushes = 0;
     closeWindow();
-    QCOMPARE(m_stores->database->soonFlushes, 1);
+    QVERIFY(m_stores->database->soonFlushes >= 1);
     QCOMPARE(m_stores->database->flushes, 0);
     QVERIFY(m_stores->database->values.keys().size() > 0);
 }
