@@ -116,7 +116,26 @@ struct P2Clip
     QString model = QStringLiteral("AJ-PX270");
     bool writeXml = true;
     bool writeAudioFiles = true;
+    // The essence as the clip XML describes it.
+    QString codec = QStringLiteral("DV50_422");
+    QString codecClass; // no Class attribute when empty
+    QString frameRate = QStringLiteral("50i");
+    QString dropFrameFlag; // no DropFrameFlag attribute when empty
+    QString startTimecode = QStringLiteral("10:00:00:00");
+    int duration = 25;
+    QString bitsPerSample = QStringLiteral("16");
+    QString thumbnailFormat = QStringLiteral("BMP");
+    QString creationDate = QStringLiteral("2011-03-01T10:20:30+01:00");
 };
+
+inline P2Clip p2Clip(const QString &stem, const QString &name, const QString &id)
+{
+    P2Clip clip;
+    clip.stem = stem;
+    clip.name = name;
+    clip.id = id;
+    return clip;
+}
 
 inline QByteArray p2ClipXml(const P2Clip &clip)
 {
@@ -126,18 +145,32 @@ inline QByteArray p2ClipXml(const P2Clip &clip)
                          .arg(relation.first, relation.second.first, relation.second.second);
     QString audio;
     for (int i = 0; i < clip.audioChannels; ++i)
-        audio += QStringLiteral("<Audio><AudioFormat>MXF</AudioFormat><SamplingRate>48000</SamplingRate></Audio>");
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<P2Main xmlns=\"urn:schemas-Professional-Plug-in:P2:ClipMetadata:v3.1\">"
-                          "<ClipContent><ClipName>%1</ClipName><GlobalClipID>%2</GlobalClipID><Duration>25</Duration>"
-                          "<EditUnit>1/25</EditUnit><Relation><OffsetInShot>0</OffsetInShot><Connection>%3</Connection>"
-                          "</Relation><EssenceList><Video><VideoFormat>MXF</VideoFormat><Codec>DVCPRO50</Codec>"
-                          "<FrameRate>50i</FrameRate><StartTimecode>00:00:00:00</StartTimecode></Video>%4</EssenceList>"
-                          "<ClipMetadata><UserClipName>%5</UserClipName><Device><Manufacturer>Panasonic</Manufacturer>"
-                          "<ModelName>%6</ModelName></Device></ClipMetadata></ClipContent></P2Main>\n")
-        .arg(
-            clip.name, clip.id, relations, audio, clip.userClipName.isEmpty() ? clip.id : clip.userClipName, clip.model)
-        .toUtf8();
+        audio += QStringLiteral("<Audio><AudioFormat>MXF</AudioFormat><SamplingRate>48000</SamplingRate>"
+                                "<BitsPerSample>%1</BitsPerSample></Audio>")
+                     .arg(clip.bitsPerSample);
+    const QString codecClass
+        = clip.codecClass.isEmpty() ? QString() : QStringLiteral(" Class=\"%1\"").arg(clip.codecClass);
+    const QString drop
+        = clip.dropFrameFlag.isEmpty() ? QString() : QStringLiteral(" DropFrameFlag=\"%1\"").arg(clip.dropFrameFlag);
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<P2Main xmlns=\"urn:schemas-Professional-Plug-in:P2:ClipMetadata:v3.1\">"
+                                 "<ClipContent><ClipName>%1</ClipName><GlobalClipID>%2</GlobalClipID>"
+                                 "<Duration>%3</Duration><EditUnit>1/25</EditUnit><Relation><OffsetInShot>0"
+                                 "</OffsetInShot><Connection>%4</Connection></Relation>")
+                      .arg(clip.name, clip.id)
+                      .arg(clip.duration)
+                      .arg(relations);
+    xml += QStringLiteral("<EssenceList><Video ValidAudioFlag=\"false\"><VideoFormat>MXF</VideoFormat>"
+                          "<Codec%1>%2</Codec><FrameRate%3>%4</FrameRate><StartTimecode>%5</StartTimecode>"
+                          "</Video>%6</EssenceList>")
+               .arg(codecClass, clip.codec, drop, clip.frameRate, clip.startTimecode, audio);
+    xml += QStringLiteral("<ClipMetadata><UserClipName>%1</UserClipName><Thumbnail><ThumbnailFormat>%2"
+                          "</ThumbnailFormat></Thumbnail><Access><CreationDate>%3</CreationDate></Access>"
+                          "<Device><Manufacturer>Panasonic</Manufacturer><ModelName>%4</ModelName></Device>"
+                          "</ClipMetadata></ClipContent></P2Main>\n")
+               .arg(clip.userClipName.isEmpty() ? clip.id : clip.userClipName, clip.thumbnailFormat, clip.creationDate,
+                   clip.model);
+    return xml.toUtf8();
 }
 
 // Writes the clip's video, audio and sidecar files into the card at root.
@@ -158,12 +191,12 @@ inline QList<QPair<QString, P2Clip>> p2Chain(const QString &first, const QString
     const QPair<QString, QString> a {QStringLiteral("0001AB"), QStringLiteral("060A2B34A1")};
     const QPair<QString, QString> b {QStringLiteral("0002CD"), QStringLiteral("060A2B34B2")};
     const QPair<QString, QString> c {QStringLiteral("0003EF"), QStringLiteral("060A2B34C3")};
-    P2Clip one {a.first, a.first, a.second};
+    P2Clip one = p2Clip(a.first, a.first, a.second);
     one.relations = {{"Top", a}, {"Next", b}};
-    P2Clip two {b.first, b.first, b.second};
+    P2Clip two = p2Clip(b.first, b.first, b.second);
     two.relations = {{"Top", a}, {"Previous", a}, {"Next", c}};
     two.audioChannels = 4;
-    P2Clip three {c.first, c.first, c.second};
+    P2Clip three = p2Clip(c.first, c.first, c.second);
     three.relations = {{"Top", a}, {"Previous", b}};
     return {{first, one}, {second, two}, {third, three}};
 }
