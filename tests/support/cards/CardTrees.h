@@ -116,6 +116,8 @@ struct P2Clip
     QString model = QStringLiteral("AJ-PX270");
     bool writeXml = true;
     bool writeAudioFiles = true;
+    // What the media files hold: nothing, or a stub for readers that skip empty files.
+    QByteArray mediaBytes;
     // The essence as the clip XML describes it.
     QString codec = QStringLiteral("DV50_422");
     QString codecClass; // no Class attribute when empty
@@ -176,10 +178,11 @@ inline QByteArray p2ClipXml(const P2Clip &clip)
 // Writes the clip's video, audio and sidecar files into the card at root.
 inline bool writeP2Clip(const QString &root, const P2Clip &clip)
 {
-    if (!writeFile(root, QStringLiteral("CONTENTS/VIDEO/%1.MXF").arg(clip.stem)))
+    if (!writeFile(root, QStringLiteral("CONTENTS/VIDEO/%1.MXF").arg(clip.stem), clip.mediaBytes))
         return false;
     for (int i = 0; clip.writeAudioFiles && i < clip.audioChannels; ++i) {
-        if (!writeFile(root, QStringLiteral("CONTENTS/AUDIO/%1%2.MXF").arg(clip.stem).arg(i, 2, 10, QLatin1Char('0'))))
+        if (!writeFile(root, QStringLiteral("CONTENTS/AUDIO/%1%2.MXF").arg(clip.stem).arg(i, 2, 10, QLatin1Char('0')),
+                clip.mediaBytes))
             return false;
     }
     return !clip.writeXml || writeFile(root, QStringLiteral("CONTENTS/CLIP/%1.XML").arg(clip.stem), p2ClipXml(clip));
