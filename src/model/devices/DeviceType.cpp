@@ -1,6 +1,7 @@
 #include "model/devices/DeviceType.h"
 
 #include "LibraryLogging.h"
+#include "model/devices/AVCHDStructure.h"
 #include "model/devices/FolderStructure.h"
 #include "model/devices/P2Structure.h"
 #include "model/devices/UnknownStructure.h"
@@ -48,6 +49,7 @@ QList<const DeviceType *> DeviceType::getDeviceTypes()
     QList<const DeviceType *> types;
     // Card kinds take their positions of the order here as they are built.
     types << P2DeviceType::instance();
+    types << AVCHDGRPDeviceType::instance() << AVCHDDeviceType::instance();
     if (g_allowFolderStructures)
         types << FolderDeviceType::instance();
     types << UnknownDeviceType::instance();
