@@ -4,6 +4,7 @@
 #include "model/devices/AVCHDStructure.h"
 #include "model/devices/FolderStructure.h"
 #include "model/devices/P2Structure.h"
+#include "model/devices/SonyHVRStructure.h"
 #include "model/devices/UnknownStructure.h"
 
 #include <atomic>
@@ -50,6 +51,7 @@ QList<const DeviceType *> DeviceType::getDeviceTypes()
     // Card kinds take their positions of the order here as they are built.
     types << P2DeviceType::instance();
     types << AVCHDGRPDeviceType::instance() << AVCHDDeviceType::instance();
+    types << SonyHVRDeviceType::instance();
     if (g_allowFolderStructures)
         types << FolderDeviceType::instance();
     types << UnknownDeviceType::instance();

@@ -1,11 +1,13 @@
-// AVCHD media and Panasonic's grouped media: the folder tests, the media tests, where the clips
-// are and their container type, and the detection between the two and the unknown format.
+// AVCHD media, Panasonic's grouped media and Sony HVR recorder media: the folder tests, the media
+// tests, where the clips are and their container type, and the detection between them and the
+// unknown format.
 
 #include "CardTrees.h"
 #include "MessageCapture.h"
 #include "model/devices/AVCHDStructure.h"
 #include "model/devices/Device.h"
 #include "model/devices/DeviceType.h"
+#include "model/devices/SonyHVRStructure.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +22,8 @@ private slots:
     void clips_data();
     void clips();
     void groupedOnlyAtItsOwnLevel();
+    void sonyHvr_data();
+    void sonyHvr();
     void json_data();
     void json();
 };
@@ -144,9 +148,54 @@ void TestAVCHD::groupedOnlyAtItsOwnLevel()
     QVERIFY(!restored->hasMediaFiles());
 }
 
+void TestAVCHD::sonyHvr_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("detected");
+    QTest::addColumn<QStringList>("clips");
+
+    QTest::newRow("recorder media") << QStringList {"VIDEO/HVR/A.M2T", "VIDEO/HVR/B.dv", "VIDEO/HVR/C.AVI",
+        "VIDEO/HVR/D.MOV", "VIDEO/HVR/notes.txt"}
+                                    << "SonyHVRStructure"
+                                    << QStringList {
+                                           "VIDEO/HVR/A.M2T", "VIDEO/HVR/B.dv", "VIDEO/HVR/C.AVI", "VIDEO/HVR/D.MOV"};
+    QTest::newRow("VIDEO without HVR") << QStringList {"VIDEO/A.M2T"} << "UnknownStructure"
+                                       << QStringList {"VIDEO/A.M2T"};
+    QTest::newRow("an HVR folder without clips: the unknown format")
+        << QStringList {"VIDEO/HVR/notes.txt", "A.MOV"} << "UnknownStructure" << QStringList {"A.MOV"};
+}
+
+void TestAVCHD::sonyHvr()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, detected);
+    QFETCH(QStringList, clips);
+
+    QTemporaryDir dir;
+    QVERIFY(CardTrees::writeFiles(dir.path(), files));
+    const Device device {QDir(dir.path())};
+    QCOMPARE(device.structure()->getTypeName(), detected);
+    QStringList listed;
+    for (const StructureAssetPtr &asset : device.assets()) {
+        if (auto *clip = dynamic_cast<SingleClipStructureAsset *>(asset.data())) {
+            listed << QDir(dir.path()).relativeFilePath(clip->video().absolutePath());
+            QVERIFY(clip->containerType().isNull());
+        }
+    }
+    listed.sort();
+    clips.sort();
+    QCOMPARE(listed, clips);
+    if (detected == QLatin1String("SonyHVRStructure")) {
+        QCOMPARE(device.info().name, QStringLiteral("Sony HVR"));
+        QCOMPARE(device.info().cardCount, 1);
+        QVERIFY(device.isFullSearchAllowed());
+    }
+}
+
 void TestAVCHD::json_data()
 {
     QTest::addColumn<QString>("type");
+    QTest::newRow("Sony HVR") << "SonyHVRStructure";
     QTest::newRow("AVCHD") << "AVCHDStructure";
     QTest::newRow("grouped") << "AVCHDGRPStructure";
 }
@@ -155,9 +204,13 @@ void TestAVCHD::json()
 {
     QFETCH(QString, type);
     QTemporaryDir dir;
-    const StructurePtr original(type == "AVCHDStructure"
-            ? static_cast<Structure *>(new AVCHDStructure(QDir(dir.path())))
-            : new AVCHDGRPStructure(QDir(dir.path())));
+    StructurePtr original;
+    if (type == "AVCHDStructure")
+        original = StructurePtr(new AVCHDStructure(QDir(dir.path())));
+    else if (type == "AVCHDGRPStructure")
+        original = StructurePtr(new AVCHDGRPStructure(QDir(dir.path())));
+    else
+        original = StructurePtr(new SonyHVRStructure(QDir(dir.path())));
     const QVariant form = original->toJSON();
     QCOMPARE(form.toMap().value("type_name").toString(), type);
     const StructurePtr read = DeviceType::structureForJSON(form);
@@ -170,4 +223,4 @@ void TestAVCHD::json()
 }
 
 QTEST_GUILESS_MAIN(TestAVCHD)
-#include "tst_avchd.moc"
+#include "tst_avchd_hvr.moc"
