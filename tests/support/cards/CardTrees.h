@@ -204,4 +204,50 @@ inline QList<QPair<QString, P2Clip>> p2Chain(const QString &first, const QString
     return {{first, one}, {second, two}, {third, three}};
 }
 
+// The clip metadata ("NonRealTimeMeta") an XDCAM camera writes beside a clip, from the elements
+// the cards carry; attributes left empty are not written.
+struct XDCamClip
+{
+    QString formatFps = QStringLiteral("50i");
+    QString videoCodec = QStringLiteral("MPEG2HD50CBR_1920_1080_422P@HL");
+    QString pixel;
+    QString lines;
+    QString title = QStringLiteral("Interview");
+    QString description;
+    QString tcFps = QStringLiteral("25");
+    QString halfStep = QStringLiteral("false");
+    QString ltc = QStringLiteral("00000010"); // frames, seconds, minutes, hours
+    int duration = 250;
+    int channels = 4;
+    QString audioCodec = QStringLiteral("LPCM24");
+    QString creationDate = QStringLiteral("2014-06-01T12:00:00Z");
+};
+
+inline QByteArray xdcamClipXml(const XDCamClip &clip)
+{
+    auto attribute = [](const char *name, const QString &value) {
+        return value.isEmpty() ? QString() : QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), value);
+    };
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NonRealTimeMeta "
+                                 "xmlns=\"urn:schemas-professionalDisc:nonRealTimeMeta:ver.1.30\">");
+    xml += QStringLiteral("<Duration value=\"%1\"/>").arg(clip.duration);
+    xml += QStringLiteral("<LtcChangeTable%1%2><LtcChange frameCount=\"0\" value=\"%3\" status=\"increment\"/>"
+                          "</LtcChangeTable>")
+               .arg(attribute("tcFps", clip.tcFps), attribute("halfStep", clip.halfStep), clip.ltc);
+    xml += QStringLiteral("<CreationDate%1/>").arg(attribute("value", clip.creationDate));
+    xml += QStringLiteral("<VideoFormat><VideoRecPort port=\"DIRECT\"/><VideoFrame%1%2/><VideoLayout%3%4 "
+                          "aspectRatio=\"16:9\"/></VideoFormat>")
+               .arg(attribute("videoCodec", clip.videoCodec), attribute("formatFps", clip.formatFps),
+                   attribute("pixel", clip.pixel), attribute("numOfVerticalLine", clip.lines));
+    xml += QStringLiteral("<AudioFormat numOfChannel=\"%1\"><AudioRecPort port=\"DIRECT\"%2 trackDst=\"CH1\"/>"
+                          "</AudioFormat>")
+               .arg(clip.channels)
+               .arg(attribute("audioCodec", clip.audioCodec));
+    xml += QStringLiteral("<Title%1/>").arg(attribute("usAscii", clip.title));
+    if (!clip.description.isEmpty())
+        xml += QStringLiteral("<Description>%1</Description>").arg(clip.description);
+    xml += QStringLiteral("<Device manufacturer=\"Sony\" modelName=\"PDW-700\"/></NonRealTimeMeta>\n");
+    return xml.toUtf8();
+}
+
 } // namespace CardTrees
