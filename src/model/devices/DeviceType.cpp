@@ -7,6 +7,7 @@
 #include "model/devices/SonyFS5DeviceType.h"
 #include "model/devices/SonyHVRStructure.h"
 #include "model/devices/UnknownStructure.h"
+#include "model/devices/XDCamEXStructure.h"
 #include "model/devices/XDCamStructure.h"
 
 #include <atomic>
@@ -52,7 +53,7 @@ QList<const DeviceType *> DeviceType::getDeviceTypes()
     QList<const DeviceType *> types;
     // Card kinds take their positions of the order here as they are built.
     types << P2DeviceType::instance() << SonyFS5DeviceType::instance();
-    types << XDCamDeviceType::instance();
+    types << XDCamEXDeviceType::instance() << XDCamDeviceType::instance();
     types << AVCHDGRPDeviceType::instance() << AVCHDDeviceType::instance();
     types << SonyHVRDeviceType::instance();
     if (g_allowFolderStructures)
