@@ -215,13 +215,16 @@ QList<QStringList> XDCamEXStructure::relatedLists() const
 
 StructureLocation XDCamEXStructure::videoLocationForName(const QString &name) const
 {
-    if (m_extension.isEmpty() || !name.endsWith(m_extension)) {
+    // A clip folder named "." or ".." (a name such as "...MP4") would lead out of CLPR.
+    const QString stem = name.left(name.size() - 4);
+    if (m_extension.isEmpty() || !name.endsWith(m_extension) || name.contains(QLatin1Char('/'))
+        || (m_inClipFolders && (stem == QLatin1String(".") || stem == QLatin1String("..")))) {
         qCWarning(lcLibrary) << "XDCamEXStructure::videoLocationForName: bad video name" << name;
         return StructureLocation();
     }
     const QDir clips = clipsDir(rootDir());
-    const QString path = m_inClipFolders ? clips.absoluteFilePath(name.left(name.size() - 4) + QLatin1Char('/') + name)
-                                         : clips.absoluteFilePath(name);
+    const QString path
+        = m_inClipFolders ? clips.absoluteFilePath(stem + QLatin1Char('/') + name) : clips.absoluteFilePath(name);
     return StructureLocation(sharedFromThis(), path);
 }
 

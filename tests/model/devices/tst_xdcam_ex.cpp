@@ -186,6 +186,8 @@ void TestXDCamEX::cardAssets()
     MessageCapture capture;
     QVERIFY(card->videoLocationForName("ABC0001.AVI").isNull());
     QVERIFY(capture.warnings().first().startsWith("XDCamEXStructure::videoLocationForName: bad video name"));
+    // A name whose clip folder would be "..": no location outside CLPR.
+    QVERIFY(card->videoLocationForName("...MP4").isNull());
 }
 
 void TestXDCamEX::metaDataFiles()
