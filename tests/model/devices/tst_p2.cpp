@@ -13,6 +13,11 @@
 #include "model/devices/UnknownStructure.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -79,6 +84,7 @@ private slots:
     void clipDataThumbnail_data();
     void clipDataThumbnail();
     void clipDataWithoutXml();
+    void sidecarsDescribeTheirMedia();
 
     void joinRule();
     void spannedAcrossCards();
@@ -606,6 +612,67 @@ void TestP2::clipDataWithoutXml()
     QVERIFY(cut.isValid());
     QCOMPARE(cut.frameCount, 25);
     QVERIFY(cut.audioTracks.isEmpty());
+}
+
+// The outside check: ffmpeg makes a clip's OP-Atom files as the sidecar describes them (DV50 at
+// 25 fps, 5 frames from 10:00:00:00, two channels); what clipData reads from the sidecar alone
+// must be what ffprobe finds in the files.
+void TestP2::sidecarsDescribeTheirMedia()
+{
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
+    if (ffmpeg.isEmpty() || ffprobe.isEmpty())
+        QSKIP("ffmpeg and ffprobe are not installed");
+    QTemporaryDir dir;
+    auto run = [](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(120000);
+        return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
+    };
+    QVERIFY(QDir(dir.path()).mkpath("CONTENTS/VIDEO") && QDir(dir.path()).mkpath("CONTENTS/AUDIO"));
+    const QString video = dir.filePath("CONTENTS/VIDEO/0001AB.MXF");
+    run(ffmpeg,
+        {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=720x576:rate=25", "-t", "0.2", "-c:v", "dvvideo",
+            "-pix_fmt", "yuv422p", "-b:v", "50M", "-timecode", "10:00:00:00", "-f", "mxf_opatom", video});
+    for (int channel = 0; channel < 2; ++channel)
+        run(ffmpeg,
+            {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=sample_rate=48000", "-t", "0.2", "-c:a", "pcm_s16le",
+                "-ac", "1", "-f", "mxf_opatom",
+                dir.filePath(QStringLiteral("CONTENTS/AUDIO/0001AB%1.MXF").arg(channel, 2, 10, QLatin1Char('0')))});
+    P2Clip clip = CardTrees::p2Clip("0001AB", "0001AB", "060A2B34A1");
+    clip.codec = "DV50_422";
+    clip.frameRate = "25p";
+    clip.startTimecode = "10:00:00:00";
+    clip.duration = 5;
+    clip.writeAudioFiles = false;
+    QVERIFY(CardTrees::writeFile(dir.path(), "CONTENTS/CLIP/0001AB.XML", CardTrees::p2ClipXml(clip)));
+
+    const Media::FileDataResult result = p2(dir.path())->clipData(video);
+    const QJsonObject probed
+        = QJsonDocument::fromJson(run(ffprobe, {"-v", "error", "-show_streams", "-show_format", "-of", "json", video}))
+              .object();
+    QVERIFY(!probed.isEmpty());
+    const QJsonObject stream = probed.value("streams").toArray().first().toObject();
+    QCOMPARE(QStringLiteral("%1/%2").arg(result.frameRate.numerator()).arg(result.frameRate.denominator()),
+        stream.value("r_frame_rate").toString());
+    QCOMPARE(qint64(result.frameCount), qint64(stream.value("duration_ts").toInt()));
+    const QString timecode = probed.value("format").toObject().value("tags").toObject().value("timecode").toString();
+    QCOMPARE(result.startFrame, Media::Timecode::fromString(timecode, result.frameRate).totalFrames());
+    int channels = 0;
+    for (const Media::AudioStreamInfo &track : result.audioTracks) {
+        const QJsonObject audio = QJsonDocument::fromJson(
+            run(ffprobe, {"-v", "error", "-show_streams", "-of", "json", track.containerPos().file().toLocalFile()}))
+                                      .object()
+                                      .value("streams")
+                                      .toArray()
+                                      .first()
+                                      .toObject();
+        channels += audio.value("channels").toInt();
+        QCOMPARE(track.sampleRate(), audio.value("sample_rate").toString().toInt());
+    }
+    QCOMPARE(channels, 2);
+    QCOMPARE(result.audioTracks.size(), channels);
 }
 
 void TestP2::joinRule()
