@@ -41,13 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QExplicitlySharedDataPointer<XDCamEXStructure> structure(new XDCamEXStructure(root));
     const QString clips = root.absoluteFilePath(QStringLiteral("BPAV/CLPR")) + QLatin1Char('/');
-    const QString card = root.absolutePath() + QLatin1Char('/');
+    const QString onCard = root.absolutePath() + QLatin1Char('/');
     for (const StructureAssetPtr &asset : structure->assets()) {
         // Files the walk met lie on the card; clips the lists make lie in CLPR.
         const bool clip = !dynamic_cast<SingleFileStructureAsset *>(asset.data());
         for (const StructureLocation &location : asset->allLocations()) {
             const QString path = location.absolutePath();
-            check(location.isNull() || (path.startsWith(clip ? clips : card) && !path.contains(QLatin1String("/../"))));
+            check(
+                location.isNull() || (path.startsWith(clip ? clips : onCard) && !path.contains(QLatin1String("/../"))));
         }
     }
     structure->deviceInfo();
