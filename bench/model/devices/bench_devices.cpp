@@ -1,8 +1,9 @@
 // The device monitor's costs beside their floors: a device made for a folder of 5,000 clips and
 // for an unknown tree of 100,000 files, walked into its asset list, beside `find <root> -type f`;
 // 1,000 clip sidecars read and queried beside `xmllint --stream --noout` over the same files; one
-// validity pass over 20 devices beside 20 QFileInfo::exists calls. Wall-clock times, since the
-// floors run in another process.
+// validity pass over 20 devices beside 20 QFileInfo::exists calls; a P2 card of 500 clips of 8
+// audio channels and an XDCAM EX card of 300 clips from detection to the clip data of every clip,
+// beside find and xmllint over their XML. Wall-clock times, since the floors run in another process.
 #include "CardTrees.h"
 #include "PeerRatios.h"
 
@@ -48,6 +49,109 @@ QString tree(const std::string &kind, int count)
     CardTrees::writeFiles(root, files);
     made[key] = root;
     return root;
+}
+
+void runFloor(benchmark::State &state, const QString &program, const QStringList &arguments);
+
+// A P2 card of that many clips with 8 audio channels each, all empty media but their XML.
+QString p2Card(int clips)
+{
+    static std::map<int, QString> made;
+    if (made.count(clips))
+        return made[clips];
+    const QString root = scratch()->filePath(QStringLiteral("p2-%1").arg(clips));
+    for (int i = 0; i < clips; ++i) {
+        CardTrees::P2Clip clip = CardTrees::p2Clip(QStringLiteral("%1AB").arg(i, 4, 10, QLatin1Char('0')),
+            QStringLiteral("C%1").arg(i), QStringLiteral("ID%1").arg(i));
+        clip.audioChannels = 8;
+        CardTrees::writeP2Clip(root, clip);
+    }
+    made[clips] = root;
+    return root;
+}
+
+void BM_P2Card(benchmark::State &state)
+{
+    const QString root = p2Card(int(state.range(0)));
+    qint64 described = 0;
+    for (auto _ : state) {
+        const Device device {QDir(root)};
+        described = 0;
+        for (const StructureAssetPtr &asset : device.assets()) {
+            if (auto *clip = dynamic_cast<SingleClipStructureAsset *>(asset.data()))
+                described += device.clipData(clip->video().absolutePath()).audioTracks.size() == 8;
+        }
+    }
+    if (described != state.range(0))
+        state.SkipWithError("not every clip was described");
+}
+
+void BM_P2FindFloor(benchmark::State &state)
+{
+    runFloor(state, QStringLiteral("find"), {p2Card(int(state.range(0))), "-type", "f"});
+}
+
+void BM_P2XmllintFloor(benchmark::State &state)
+{
+    const QDir clips(p2Card(int(state.range(0))) + QStringLiteral("/CONTENTS/CLIP"));
+    QStringList files;
+    for (const QString &name : clips.entryList(QDir::Files))
+        files << clips.filePath(name);
+    runFloor(state, QStringLiteral("xmllint"), QStringList {"--stream", "--noout"} + files);
+}
+
+// An XDCAM EX card of that many clips in their folders, each with its clip XML, and MEDIAPRO.XML.
+QString exCard(int clips)
+{
+    static std::map<int, QString> made;
+    if (made.count(clips))
+        return made[clips];
+    const QString root = scratch()->filePath(QStringLiteral("ex-%1").arg(clips));
+    QString materials;
+    for (int i = 0; i < clips; ++i) {
+        const QString name = QStringLiteral("ABC%1").arg(i, 4, 10, QLatin1Char('0'));
+        CardTrees::writeFile(root, QStringLiteral("BPAV/CLPR/%1/%1.MP4").arg(name));
+        CardTrees::writeFile(
+            root, QStringLiteral("BPAV/CLPR/%1/%1M01.XML").arg(name), CardTrees::xdcamClipXml(CardTrees::XDCamClip()));
+        materials += QStringLiteral("<Material type=\"MP4\" umid=\"U%1\" uri=\"./%2/%2.MP4\"/>").arg(i).arg(name);
+    }
+    CardTrees::writeFile(root, QStringLiteral("BPAV/MEDIAPRO.XML"),
+        QStringLiteral("<?xml version=\"1.0\"?><MediaProfile><Contents>%1</Contents></MediaProfile>")
+            .arg(materials)
+            .toUtf8());
+    made[clips] = root;
+    return root;
+}
+
+void BM_XDCamEXCard(benchmark::State &state)
+{
+    const QString root = exCard(int(state.range(0)));
+    qint64 described = 0;
+    for (auto _ : state) {
+        const Device device {QDir(root)};
+        described = 0;
+        for (const StructureAssetPtr &asset : device.assets()) {
+            if (auto *clip = dynamic_cast<SingleClipStructureAsset *>(asset.data()))
+                described += device.clipData(clip->video().absolutePath()).frameCount == 250;
+        }
+    }
+    if (described != state.range(0))
+        state.SkipWithError("not every clip was described");
+}
+
+void BM_XDCamEXFindFloor(benchmark::State &state)
+{
+    runFloor(state, QStringLiteral("find"), {exCard(int(state.range(0))), "-type", "f"});
+}
+
+void BM_XDCamEXXmllintFloor(benchmark::State &state)
+{
+    const QString root = exCard(int(state.range(0)));
+    QStringList files {root + QStringLiteral("/BPAV/MEDIAPRO.XML")};
+    const QDir clips(root + QStringLiteral("/BPAV/CLPR"));
+    for (const QString &name : clips.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        files << clips.filePath(name + QLatin1Char('/') + name + QStringLiteral("M01.XML"));
+    runFloor(state, QStringLiteral("xmllint"), QStringList {"--stream", "--noout"} + files);
 }
 
 QStringList sidecars()
@@ -179,6 +283,12 @@ BENCHMARK_CAPTURE(BM_FindFloor, unknown, std::string("unknown"))
     ->Arg(100000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P2Card)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P2FindFloor)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P2XmllintFloor)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XDCamEXCard)->Arg(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XDCamEXFindFloor)->Arg(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XDCamEXXmllintFloor)->Arg(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadClipData)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmllintFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValidityPass)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -193,5 +303,7 @@ int main(int argc, char **argv)
     return Bench::runWithPeers(argc, argv,
         {{"BM_DeviceAssets/video/5000", "BM_FindFloor/video/5000"},
             {"BM_DeviceAssets/unknown/100000", "BM_FindFloor/unknown/100000"}, {"BM_ReadClipData", "BM_XmllintFloor"},
-            {"BM_ValidityPass", "BM_ExistsFloor"}});
+            {"BM_ValidityPass", "BM_ExistsFloor"}, {"BM_P2Card/500", "BM_P2FindFloor/500"},
+            {"BM_P2Card/500", "BM_P2XmllintFloor/500"}, {"BM_XDCamEXCard/300", "BM_XDCamEXFindFloor/300"},
+            {"BM_XDCamEXCard/300", "BM_XDCamEXXmllintFloor/300"}});
 }

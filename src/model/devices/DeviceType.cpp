@@ -1,9 +1,14 @@
 #include "model/devices/DeviceType.h"
 
 #include "LibraryLogging.h"
+#include "model/devices/AVCHDStructure.h"
 #include "model/devices/FolderStructure.h"
 #include "model/devices/P2Structure.h"
+#include "model/devices/SonyFS5DeviceType.h"
+#include "model/devices/SonyHVRStructure.h"
 #include "model/devices/UnknownStructure.h"
+#include "model/devices/XDCamEXStructure.h"
+#include "model/devices/XDCamStructure.h"
 
 #include <atomic>
 
@@ -47,7 +52,10 @@ QList<const DeviceType *> DeviceType::getDeviceTypes()
 {
     QList<const DeviceType *> types;
     // Card kinds take their positions of the order here as they are built.
-    types << P2DeviceType::instance();
+    types << P2DeviceType::instance() << SonyFS5DeviceType::instance();
+    types << XDCamEXDeviceType::instance() << XDCamDeviceType::instance();
+    types << AVCHDGRPDeviceType::instance() << AVCHDDeviceType::instance();
+    types << SonyHVRDeviceType::instance();
     if (g_allowFolderStructures)
         types << FolderDeviceType::instance();
     types << UnknownDeviceType::instance();

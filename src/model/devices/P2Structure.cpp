@@ -1,22 +1,22 @@
 #include "model/devices/P2Structure.h"
 
 #include "LibraryLogging.h"
+#include "media/core/Timecode.h"
+#include "media/encodings/VideoEncoding.h"
 #include "model/devices/DeviceXML.h"
+#include "model/devices/P2SpannedStructure.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 
 namespace {
 
 const QString contentsName = QStringLiteral("CONTENTS");
-
-// The card's own P2 side of a clip's structure; null for a structure of another kind.
-const P2Structure *p2Of(const StructurePtr &structure)
-{
-    return dynamic_cast<const P2Structure *>(structure.data());
-}
 
 QString channelName(const QString &stem, int channel)
 {
@@ -48,27 +48,21 @@ QString P2Structure::Clip::videoPath() const
 {
     if (!isValid())
         return QString();
-    const P2Structure *card = p2Of(structure);
-    return (card ? card->contentsFolder(QStringLiteral("VIDEO")) : rootPath + QStringLiteral("CONTENTS/VIDEO/"))
-        + fileName + QStringLiteral(".MXF");
+    return contentsFolderOf(rootPath, QStringLiteral("VIDEO")) + fileName + QStringLiteral(".MXF");
 }
 
 QString P2Structure::Clip::audioPath(int channel) const
 {
     if (!isValid())
         return QString();
-    const P2Structure *card = p2Of(structure);
-    return (card ? card->contentsFolder(QStringLiteral("AUDIO")) : rootPath + QStringLiteral("CONTENTS/AUDIO/"))
-        + channelName(fileName, channel);
+    return contentsFolderOf(rootPath, QStringLiteral("AUDIO")) + channelName(fileName, channel);
 }
 
 QString P2Structure::Clip::xmlPath() const
 {
     if (!isValid())
         return QString();
-    const P2Structure *card = p2Of(structure);
-    return (card ? card->contentsFolder(QStringLiteral("CLIP")) : rootPath + QStringLiteral("CONTENTS/CLIP/"))
-        + fileName + QStringLiteral(".XML");
+    return contentsFolderOf(rootPath, QStringLiteral("CLIP")) + fileName + QStringLiteral(".XML");
 }
 
 P2Structure::P2Structure() = default;
@@ -82,10 +76,15 @@ P2Structure::~P2Structure() = default;
 
 QString P2Structure::contentsFolder(const QString &name) const
 {
-    QString root = rootDir().absolutePath();
+    return contentsFolderOf(rootDir().absolutePath(), name);
+}
+
+QString P2Structure::contentsFolderOf(const QString &rootPath, const QString &name)
+{
+    QString root = rootPath;
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
-    const QString contents = childDirPath(rootDir(), contentsName);
+    const QString contents = childDirPath(QDir(root), contentsName);
     if (!contents.isEmpty()) {
         const QString folder = childDirPath(QDir(contents), name);
         if (!folder.isEmpty())
@@ -296,14 +295,19 @@ StructureAssetPtr P2Structure::assetForLocation(const StructureLocation &locatio
 
 QString P2Structure::siblingOfVideoDir(const QString &videoFile, const QString &name, const char *warning) const
 {
-    const QFileInfo info(videoFile);
-    QDir folder = info.absoluteDir();
-    QDir parent = folder;
-    const bool inVideo = folder.dirName().compare(QLatin1String("VIDEO"), Qt::CaseInsensitive) == 0 && parent.cdUp()
+    const QString folder = siblingOfVideoDirQuiet(videoFile, name);
+    if (folder.isEmpty())
+        qCWarning(lcLibrary) << warning;
+    return folder;
+}
+
+QString P2Structure::siblingOfVideoDirQuiet(const QString &videoFile, const QString &name) const
+{
+    QDir parent = QFileInfo(videoFile).absoluteDir();
+    const bool inVideo = parent.dirName().compare(QLatin1String("VIDEO"), Qt::CaseInsensitive) == 0 && parent.cdUp()
         && parent.dirName().compare(contentsName, Qt::CaseInsensitive) == 0;
     if (inVideo && enterDir(parent, name))
         return parent.absolutePath();
-    qCWarning(lcLibrary) << warning;
     return QString();
 }
 
@@ -379,6 +383,151 @@ DeviceInfo P2Structure::deviceInfo() const
     return info;
 }
 
+Media::FileDataResult P2Structure::clipData(const QString &videoFile) const
+{
+    Media::FileDataResult result;
+    const QString xml = metaDataFile(videoFile);
+    if (xml.isEmpty()) {
+        qCDebug(lcLibrary) << "P2 - no meta data file for" << videoFile;
+        return result;
+    }
+    const QDomDocument document = DeviceXML::readClipData(xml);
+    if (document.isNull())
+        return result;
+    auto text = [&](const char *tag) { return DeviceXML::readElementTextNode(document, QString::fromLatin1(tag)); };
+    auto attribute = [&](const char *tag, const char *name) {
+        return DeviceXML::readElementAttribute(document, QString::fromLatin1(tag), QString::fromLatin1(name), true);
+    };
+
+    const QString rateText = text("FrameRate");
+    const bool dropFrame = attribute("FrameRate", "DropFrameFlag").toLower() != QLatin1String("false");
+    const Media::FrameRate rate = DeviceXML::parseFrameRate(rateText, dropFrame);
+    const bool progressive = rateText.endsWith(QLatin1Char('p')) || rateText == QLatin1String("23.98");
+
+    const QString codec = text("Codec");
+    const QString codecClass = attribute("Codec", "Class");
+    const bool with720 = codec.contains(QLatin1String("720"));
+    using Media::VideoEncoding;
+    VideoEncoding encoding;
+    if (codec == QLatin1String("DV25_411"))
+        encoding = VideoEncoding::dv25Ntsc();
+    else if (codec == QLatin1String("DV25_420"))
+        encoding = VideoEncoding::dv25PalConsumer();
+    else if (codec == QLatin1String("DV50_422"))
+        encoding = rate.nearestWholeFps() == 25 ? VideoEncoding::dv50Pal() : VideoEncoding::dv50Ntsc();
+    else if (codec == QLatin1String("DV100_1080/59.94i"))
+        encoding = VideoEncoding::dv100Ntsc1080i();
+    else if (codec == QLatin1String("DV100_1080/50i"))
+        encoding = VideoEncoding::dv100Pal1080i();
+    else if (codec == QLatin1String("DV100_720/59.94p"))
+        encoding = VideoEncoding::dv100Ntsc720p();
+    else if (codec == QLatin1String("DV100_720/50p"))
+        encoding = VideoEncoding::dv100Pal720p();
+    else if (codecClass == QLatin1String("50"))
+        encoding = with720
+            ? VideoEncoding::avcIntra50Mbit720p()
+            : (progressive ? VideoEncoding::avcIntra50Mbit1080p() : VideoEncoding::avcIntra50Mbit1080i());
+    else if (codecClass == QLatin1String("100"))
+        encoding = with720
+            ? VideoEncoding::avcIntra100Mbit720p()
+            : (progressive ? VideoEncoding::avcIntra100Mbit1080p() : VideoEncoding::avcIntra100Mbit1080i());
+    if (encoding.isNull())
+        qCWarning(lcLibrary) << "P2: unsupported codec string:" << codec << codecClass;
+
+    const Media::Timecode start = Media::Timecode::fromString(text("StartTimecode"), rate);
+    const int duration = text("Duration").toInt();
+    const int channels = DeviceXML::countNodes(document, QStringLiteral("Audio"));
+    Media::AudioEncoding audioEncoding = Media::AudioEncoding::unknown();
+    int samplingRate = 0;
+    if (channels >= 1) {
+        const QString bits = text("BitsPerSample");
+        samplingRate = text("SamplingRate").toInt();
+        if (bits == QLatin1String("16"))
+            audioEncoding = Media::AudioEncoding::pcm16LittleEndian();
+        else if (bits == QLatin1String("24"))
+            audioEncoding = Media::AudioEncoding::pcm24LittleEndian();
+        else
+            qCWarning(lcLibrary) << "P2: unsupported audio encoding string:" << bits;
+    }
+
+    const QString clipName = text("ClipName");
+    const QString userClipName = text("UserClipName");
+    const QString globalClipId = text("GlobalClipID");
+    result.clipName = userClipName == globalClipId ? clipName : userClipName;
+
+    // The format text only names the icon's suffix: anything but letters and digits would lead
+    // out of ICON.
+    const QString format = text("ThumbnailFormat");
+    static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]+$"));
+    const QString icons = siblingOfVideoDirQuiet(videoFile, QStringLiteral("ICON"));
+    if (!icons.isEmpty() && !format.isEmpty()) {
+        if (!suffix.match(format).hasMatch()) {
+            qCWarning(lcLibrary) << "P2: unusable thumbnail format:" << format << "in" << xml;
+        } else {
+            const QString icon
+                = QDir(icons).absoluteFilePath(QFileInfo(videoFile).completeBaseName() + QLatin1Char('.') + format);
+            if (QFileInfo::exists(icon))
+                result.thumbnail = QImage(icon);
+        }
+    }
+
+    const QString created = text("CreationDate");
+    if (!created.isEmpty())
+        result.creationTime = DeviceXML::parseDateTime(created);
+
+    qCDebug(lcLibrary) << "  clipname:       " << result.clipName.value();
+    qCDebug(lcLibrary) << "  encoding:       " << encoding;
+    qCDebug(lcLibrary) << "  start:          " << start.toString(Media::Timecode::FormatColon);
+    qCDebug(lcLibrary) << "  frame rate:     " << rate.toRationalString();
+    qCDebug(lcLibrary) << "  duration:       " << duration;
+    qCDebug(lcLibrary) << "  audio channels: " << channels;
+    qCDebug(lcLibrary) << "  audio codec:    " << audioEncoding.longName();
+    qCDebug(lcLibrary) << "  audio sampling: " << samplingRate;
+    qCDebug(lcLibrary) << "  thumbnail:      " << result.thumbnail.size();
+    qCDebug(lcLibrary) << "  captured:       "
+                       << (result.creationTime.isValid() ? result.creationTime.toString(Qt::ISODate)
+                                                         : QStringLiteral("not set"));
+
+    const QUrl video = QUrl::fromLocalFile(videoFile);
+    result.videoTracks << Media::VideoStreamInfo(Media::ContainerPos(video, 0), encoding);
+    result.frameRate = rate;
+    result.startFrame = start.totalFrames();
+    result.frameCount = duration;
+    if (channels > 0) {
+        const QStringList audioFiles = audioFilesForVideoFile(videoFile);
+        for (int i = 0; i < channels; ++i) {
+            const QUrl file = i < audioFiles.size() ? QUrl::fromLocalFile(audioFiles.at(i)) : video;
+            result.audioTracks << Media::AudioStreamInfo(Media::ContainerPos(file, i), 1, samplingRate,
+                Maybe<long long>(), audioEncoding, Media::AudioDescriptor());
+        }
+    }
+    return result;
+}
+
+StructurePtr P2Structure::combine(const StructurePtr &other)
+{
+    // A join that holds this card already is joined through its other cards, so that every device
+    // of a span keeps a join led by its own card.
+    StructurePtr target = other;
+    if (other && other.data() != this && other->leaves().contains(sharedFromThis())) {
+        target = other->remove(sharedFromThis());
+        if (!target)
+            return sharedFromThis();
+    }
+    auto *card = dynamic_cast<P2Structure *>(target.data());
+    if (!card)
+        return sharedFromThis();
+    const QSet<QString> mine = getInternalClipIds();
+    const QSet<QString> theirs = card->getInternalClipIds();
+    if (mine.intersects(theirs))
+        return sharedFromThis();
+    if (mine.intersects(card->getExternalClipIds()) || getExternalClipIds().intersects(theirs)) {
+        return StructurePtr(new P2SpannedStructure(
+            QExplicitlySharedDataPointer<P2Structure>(this), QExplicitlySharedDataPointer<P2Structure>(card)));
+    }
+    return sharedFromThis();
+}
+
 QString P2Structure::getTypeName() const
 {
     return typeName();
@@ -407,6 +556,7 @@ Structure *P2DeviceType::tryTypeForDir(const QDir &dir) const
 
 Structure *P2DeviceType::tryTypeForJSON(const QVariant &json) const
 {
-    // The spanned form joins the order with the structure that spans cards.
-    return importJSON<P2Structure>(json);
+    if (Structure *card = importJSON<P2Structure>(json))
+        return card;
+    return importJSON<P2SpannedStructure>(json);
 }

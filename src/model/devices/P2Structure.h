@@ -36,6 +36,8 @@ public:
 
     bool hasMediaFiles() const override;
     DeviceInfo deviceInfo() const override;
+    Media::FileDataResult clipData(const QString &videoFile) const override;
+    StructurePtr combine(const StructurePtr &other) override;
     QString clipNameForVideoFile(const QString &videoFile) const override;
     QString proxyFileForVideoFile(const QString &videoFile) const override;
     QString metaDataFile(const QString &videoFile) const override;
@@ -56,6 +58,7 @@ public:
     // The absolute path, ending with "/", of CONTENTS/<name> as the card spells it (names are
     // matched ignoring case); the upper-case path when the card has none.
     QString contentsFolder(const QString &name) const;
+    static QString contentsFolderOf(const QString &rootPath, const QString &name);
 
     Clip getClipRelation(const Clip &clip, const QString &relation) const;
     StructureAssetPtr assetForClip(const Clip &clip, int audioChannels) const;
@@ -65,6 +68,7 @@ private:
     void gatherClipIds() const;
     // The folder beside the video file's VIDEO folder, or empty with the warning.
     QString siblingOfVideoDir(const QString &videoFile, const QString &name, const char *warning) const;
+    QString siblingOfVideoDirQuiet(const QString &videoFile, const QString &name) const;
 
     mutable QMap<QString, QDomDocument> m_clipDocuments;
     mutable QSet<QString> m_internalClipIds;

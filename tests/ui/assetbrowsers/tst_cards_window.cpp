@@ -11,6 +11,7 @@
 #include "model/assets/AssetRegister.h"
 #include "model/devices/Device.h"
 #include "model/devices/DevicesMonitor.h"
+#include "model/sequences/Sequence.h"
 #include "model/stores/DeviceStore.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetView.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -36,6 +38,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void fakeDeviceFolderIsListedAndShowsItsClips();
+    void p2CardsJoinAndListTheSpan();
 
 private:
     StandInTemplates::Service m_service;
@@ -148,6 +151,88 @@ void TestCardsWindow::fakeDeviceFolderIsListedAndShowsItsClips()
     files.sort();
     QCOMPARE(files, (QStringList {"A001.MXF", "B001.MXF"}));
     window.grab().save(QStringLiteral(SCREENSHOT_DIR "/cards-window.png"));
+}
+
+// Two P2 cards whose recording runs from one onto the other: the user opens each card folder in
+// the tree, which makes it a device; the second joins the first, and the first card's page lists
+// the recording's three clips, named from the clip XML and tied to one sequence. The clips are
+// described from the card's XML alone (their media files are stubs no reader could open).
+void TestCardsWindow::p2CardsJoinAndListTheSpan()
+{
+    const QString cardA = m_dir.filePath(QStringLiteral("CARD_A"));
+    const QString cardB = m_dir.filePath(QStringLiteral("CARD_B"));
+    auto chain = CardTrees::p2Chain("A", "A", "B");
+    for (int i = 0; i < chain.size(); ++i) {
+        chain[i].second.userClipName = QStringLiteral("Goal %1").arg(i + 1);
+        // Not empty, or the clip is taken for a file still being written.
+        chain[i].second.mediaBytes = "P2 essence stub";
+        QVERIFY(CardTrees::writeP2Clip(chain.at(i).first == "A" ? cardA : cardB, chain.at(i).second));
+    }
+
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *tree = new QTreeView(&window);
+    auto *model = new MediaDirModel(&window);
+    model->setRootPath(m_dir.path());
+    tree->setModel(model);
+    tree->setRootIndex(model->index(m_dir.path()));
+    auto *browser = new AssetBrowser(&window);
+    QPointer<DeviceStore> store;
+    browser->setStoreMakers(
+        [&](const Qorm::MediaSpaceData &page, QObject *parent) -> AssetDataStore * {
+            store = new DeviceStore({QDir(page.name())}, parent);
+            return store.data();
+        },
+        nullptr);
+    layout->addWidget(tree);
+    layout->addWidget(browser);
+    // Opening a folder asks whether it is a card, as the folder browser does; a click on a device
+    // opens its page.
+    QObject::connect(
+        tree, &QTreeView::doubleClicked, model, [&](const QModelIndex &index) { model->checkForDevice(index); });
+    QObject::connect(tree, &QTreeView::clicked, browser, [&](const QModelIndex &index) {
+        const QString path = model->filePath(index);
+        if (!DevicesMonitor::instance()->dirIsDeviceRoot(QDir(path)))
+            return;
+        Qorm::MediaSpaceData page;
+        page.setMediaSpaceID(2);
+        page.setMediaSpaceUUID(QUuid::createUuid());
+        page.setName(path);
+        browser->setMediaSpace(page);
+    });
+    window.resize(900, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTRY_VERIFY(model->index(cardB).isValid() && model->index(cardA).isValid());
+    for (const QString &card : {cardA, cardB}) {
+        const QRect row = tree->visualRect(model->index(card));
+        // A double click as the window system gives it: a click, then the second press.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        QTRY_VERIFY(DevicesMonitor::instance()->dirIsDeviceRoot(QDir(card)));
+    }
+    const DeviceInfo a = DevicesMonitor::instance()->deviceWithRootDir(QDir(cardA))->info();
+    const DeviceInfo b = DevicesMonitor::instance()->deviceWithRootDir(QDir(cardB))->info();
+    QCOMPARE(a.name, QStringLiteral("P2"));
+    QCOMPARE(a.model, QStringLiteral("AJ-PX270"));
+    QCOMPARE((QList<int> {a.cardNumber, a.cardCount, b.cardNumber, b.cardCount}), (QList<int> {1, 2, 2, 2}));
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(model->index(cardA)).center());
+    QTRY_COMPARE(browser->view()->model()->rowCount(), 3);
+    QVERIFY(store);
+    QStringList names;
+    QExplicitlySharedDataPointer<Qorm::Sequence> sequence;
+    for (AssetEntry *entry : store->entries()) {
+        names << entry->clip->clipName();
+        QVERIFY(entry->spannedSequence);
+        if (!sequence)
+            sequence = entry->spannedSequence;
+        QCOMPARE(entry->spannedSequence.data(), sequence.data());
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList {"Goal 1", "Goal 2", "Goal 3"}));
+    window.grab().save(QStringLiteral(SCREENSHOT_DIR "/cards-window-p2.png"));
 }
 
 QTEST_MAIN(TestCardsWindow)
