@@ -9,6 +9,7 @@
 #include "database/mediaspaces/MediaSpace.h"
 #include "database/settings/SettingsStore.h"
 #include "ingest/storage/StorageServer.h"
+#include "interchange/assetio/LogReaderRegistration.h"
 #include "interchange/nle/NLE.h"
 #include "media/core/AspectRatio.h"
 #include "media/core/FrameRate.h"
@@ -245,6 +246,7 @@ int run(int argc, char **argv)
     processCommandLineOptions();
     QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins")));
     Media::registerMediaReading();
+    AssetIO::registerLogReaders();
     KitResources::install();
     iingest::IngestDirectoryClient::install();
     // The media browser's stores run their searches on these threads.
