@@ -18,10 +18,10 @@ const QColor pink(255, 0, 255);
 
 const std::array<Named, 10> &userColors()
 {
-    static const std::array<Named, 10> table {{{QColor(Qt::red), "red"}, {orange, "orange"},
-        {QColor(Qt::yellow), "yellow"}, {QColor(Qt::green), "green"}, {QColor(Qt::cyan), "cyan"},
-        {QColor(Qt::blue), "blue"}, {purple, "purple"}, {pink, "pink"}, {QColor(Qt::white), "white"},
-        {QColor(Qt::black), "black"}}};
+    static const std::array<Named, 10> table {
+        {{QColor(Qt::red), "red"}, {orange, "orange"}, {QColor(Qt::yellow), "yellow"}, {QColor(Qt::green), "green"},
+            {QColor(Qt::cyan), "cyan"}, {QColor(Qt::blue), "blue"}, {purple, "purple"}, {pink, "pink"},
+            {QColor(Qt::white), "white"}, {QColor(Qt::black), "black"}}};
     return table;
 }
 
@@ -33,7 +33,8 @@ const std::array<Named, 9> &avidColors()
     return table;
 }
 
-template<typename Table> QString nameIn(const Table &table, const QColor &color)
+template<typename Table>
+QString nameIn(const Table &table, const QColor &color)
 {
     for (const Named &named : table) {
         if (named.first == color)
@@ -46,10 +47,10 @@ template<typename Table> QString nameIn(const Table &table, const QColor &color)
 QColor colorFromName(QString text)
 {
     text = text.toLower().trimmed();
-    static const std::array<Named, 11> names {{{QColor(Qt::red), "red"}, {orange, "orange"},
-        {QColor(Qt::yellow), "yellow"}, {QColor(Qt::green), "green"}, {QColor(Qt::cyan), "cyan"},
-        {QColor(Qt::blue), "blue"}, {purple, "purple"}, {pink, "pink"}, {pink, "magenta"},
-        {QColor(Qt::white), "white"}, {QColor(Qt::black), "black"}}};
+    static const std::array<Named, 11> names {
+        {{QColor(Qt::red), "red"}, {orange, "orange"}, {QColor(Qt::yellow), "yellow"}, {QColor(Qt::green), "green"},
+            {QColor(Qt::cyan), "cyan"}, {QColor(Qt::blue), "blue"}, {purple, "purple"}, {pink, "pink"},
+            {pink, "magenta"}, {QColor(Qt::white), "white"}, {QColor(Qt::black), "black"}}};
     for (const Named &named : names) {
         if (text == QLatin1String(named.second))
             return named.first;

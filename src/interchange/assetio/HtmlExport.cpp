@@ -92,8 +92,8 @@ void markerListToHtml(
     document.title = titleFor(options);
     setHeadings(document, {QStringLiteral("Timecode"), QStringLiteral("Comment"), QStringLiteral("Color")});
     for (const Qorm::OldCaptureMarker &marker : markers) {
-        document.rows << QList<HtmlUtils::HtmlCell> {
-            plain(timecodeText(marker.time())), plain(marker.comment()), plain(markerColorToUserString(marker.color()))};
+        document.rows << QList<HtmlUtils::HtmlCell> {plain(timecodeText(marker.time())), plain(marker.comment()),
+            plain(markerColorToUserString(marker.color()))};
     }
 }
 

@@ -7,10 +7,13 @@ namespace AssetIO {
 
 void registerLogReaders()
 {
-    // The own XML's marker reader takes log-entry and marker documents of both versions.
+    // The own XML's marker reader takes log-entry and marker documents of both versions. The
+    // import dialog's "XML" is the own XML.
     const LogEntryReader ownXml = [](const QByteArray &bytes) { return markerListFromXML(bytes); };
-    setLogEntryReader(ImportExportLogEntries, ImportExportQormXML, ownXml);
-    setLogEntryReader(ImportExportMarkers, ImportExportQormXML, ownXml);
+    for (const ImportExportType type : {ImportExportLogEntries, ImportExportMarkers}) {
+        setLogEntryReader(type, ImportExportQormXML, ownXml);
+        setLogEntryReader(type, ImportExportXML, ownXml);
+    }
 }
 
 } // namespace AssetIO

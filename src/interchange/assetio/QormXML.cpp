@@ -224,7 +224,8 @@ void markerListToXML(
             document, container, QStringLiteral("capture"), markers.constFirst().captureID());
     for (const Qorm::OldCaptureMarker &marker : markers) {
         QDomElement element = XmlUtils::createElement(document, container, QStringLiteral("marker"));
-        XmlUtils::createTextContainingElement(document, element, QStringLiteral("timecode"), timecodeText(marker.time()));
+        XmlUtils::createTextContainingElement(
+            document, element, QStringLiteral("timecode"), timecodeText(marker.time()));
         XmlUtils::createTextContainingElement(document, element, QStringLiteral("comment"), marker.comment());
         XmlUtils::createTextContainingElement(
             document, element, QStringLiteral("color"), markerColorToUserString(marker.color()));

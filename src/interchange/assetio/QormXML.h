@@ -29,8 +29,8 @@ QString filesPrefix();
 
 // Appends "custom" with one "customfield" per value, in key order; names maps keys to the
 // user names written beside them.
-void customToXML(
-    QDomDocument &document, QDomNode &parent, const Qorm::CustomSystemData &record, const QMap<QString, QString> &names);
+void customToXML(QDomDocument &document, QDomNode &parent, const Qorm::CustomSystemData &record,
+    const QMap<QString, QString> &names);
 // Values under their user name (else their key): texts, or string lists for "value" children.
 QMap<QString, QVariant> customFromXML(const QDomElement &element);
 

@@ -116,8 +116,8 @@ void assetToXml(QDomDocument &document, QDomNode &parent, const Qorm::AssetData 
         customToXML(document, parent, asset, options.assetCustomFields);
 }
 
-void locationsToXML(QDomDocument &document, QDomElement &parent, const QList<Qorm::LocationData> &locations,
-    const QString &elementName)
+void locationsToXML(
+    QDomDocument &document, QDomElement &parent, const QList<Qorm::LocationData> &locations, const QString &elementName)
 {
     for (const Qorm::LocationData &location : locations) {
         QDomElement element = XmlUtils::createElement(document, parent, elementName);
@@ -307,8 +307,8 @@ QList<ClipExport> clipDataFromXML(const QDomDocument &document)
                 = XmlUtils::readTextContainingElement(videos.at(0).toElement(), QStringLiteral("filename"));
             if (!fileName.isNull()) {
                 Qorm::VideoEssenceData video;
-                video.fileLocationData().addMediaSpaceLocation(
-                    Qorm::LocationData(-1, -1, QString(), QUuid(), QString(), fileName, false, QDateTime(), QVariant()));
+                video.fileLocationData().addMediaSpaceLocation(Qorm::LocationData(
+                    -1, -1, QString(), QUuid(), QString(), fileName, false, QDateTime(), QVariant()));
                 clip.setVideoEssence({video});
             }
         }

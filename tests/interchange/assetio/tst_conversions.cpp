@@ -62,16 +62,25 @@ void TestConversions::colorToNames_data()
     QTest::addColumn<QColor>("color");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("avid");
-    QTest::newRow("red") << QColor(255, 0, 0) << "red" << "red";
+    QTest::newRow("red") << QColor(255, 0, 0) << "red"
+                         << "red";
     QTest::newRow("orange") << QColor(255, 165, 0) << "orange" << QString();
-    QTest::newRow("yellow") << QColor(255, 255, 0) << "yellow" << "yellow";
-    QTest::newRow("green") << QColor(0, 255, 0) << "green" << "green";
-    QTest::newRow("cyan") << QColor(0, 255, 255) << "cyan" << "cyan";
-    QTest::newRow("blue") << QColor(0, 0, 255) << "blue" << "blue";
-    QTest::newRow("purple") << QColor(128, 0, 128) << "purple" << "magenta";
-    QTest::newRow("pink") << QColor(255, 0, 255) << "pink" << "magenta";
-    QTest::newRow("white") << QColor(255, 255, 255) << "white" << "white";
-    QTest::newRow("black") << QColor(0, 0, 0) << "black" << "black";
+    QTest::newRow("yellow") << QColor(255, 255, 0) << "yellow"
+                            << "yellow";
+    QTest::newRow("green") << QColor(0, 255, 0) << "green"
+                           << "green";
+    QTest::newRow("cyan") << QColor(0, 255, 255) << "cyan"
+                          << "cyan";
+    QTest::newRow("blue") << QColor(0, 0, 255) << "blue"
+                          << "blue";
+    QTest::newRow("purple") << QColor(128, 0, 128) << "purple"
+                            << "magenta";
+    QTest::newRow("pink") << QColor(255, 0, 255) << "pink"
+                          << "magenta";
+    QTest::newRow("white") << QColor(255, 255, 255) << "white"
+                           << "white";
+    QTest::newRow("black") << QColor(0, 0, 0) << "black"
+                           << "black";
     QTest::newRow("outside") << QColor(1, 2, 3) << QString() << QString();
     QTest::newRow("red with alpha") << QColor(255, 0, 0, 128) << QString() << QString();
     QTest::newRow("invalid") << QColor() << QString() << QString();
@@ -143,20 +152,48 @@ void TestConversions::fixups_data()
     QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
-    QTest::newRow("zeros: leading colon") << "zeros" << ":20:30:12" << "00:20:30:12";
-    QTest::newRow("zeros: leading 0:") << "zeros" << "0:20:30:12" << "00:20:30:12";
-    QTest::newRow("zeros: trailing colon") << "zeros" << "10:20:30:" << "10:20:30:00";
-    QTest::newRow("zeros: double colon") << "zeros" << "10::30:12" << "10:00:30:12";
-    QTest::newRow("zeros: three colons") << "zeros" << "10:::12" << "10:00:00:12";
-    QTest::newRow("missing: two fields") << "missing" << "10:20" << "10:20:00:00";
-    QTest::newRow("missing: three fields") << "missing" << "10:20:30" << "10:20:30:00";
-    QTest::newRow("missing: eleven characters") << "missing" << "10:20:30:12" << "10:20:30:12";
-    QTest::newRow("missing: with a rate") << "missing" << "10:20:25/1" << "10:20:25/1";
-    QTest::newRow("missing: empty") << "missing" << "" << ":00:00:00:00";
-    QTest::newRow("ms: comma") << "ms" << "00:01:02,345" << "00:01:02:345:1000/1";
-    QTest::newRow("ms: colons") << "ms" << "10:20:30:500" << "10:20:30:500:1000/1";
-    QTest::newRow("ms: two-digit last field") << "ms" << "10:20:30,50" << "10:20:30,50";
-    QTest::newRow("ms: twelve, last field two") << "ms" << "100:20:30:50" << "100:20:30:50";
+    QTest::newRow("zeros: leading colon") << "zeros"
+                                          << ":20:30:12"
+                                          << "00:20:30:12";
+    QTest::newRow("zeros: leading 0:") << "zeros"
+                                       << "0:20:30:12"
+                                       << "00:20:30:12";
+    QTest::newRow("zeros: trailing colon") << "zeros"
+                                           << "10:20:30:"
+                                           << "10:20:30:00";
+    QTest::newRow("zeros: double colon") << "zeros"
+                                         << "10::30:12"
+                                         << "10:00:30:12";
+    QTest::newRow("zeros: three colons") << "zeros"
+                                         << "10:::12"
+                                         << "10:00:00:12";
+    QTest::newRow("missing: two fields") << "missing"
+                                         << "10:20"
+                                         << "10:20:00:00";
+    QTest::newRow("missing: three fields") << "missing"
+                                           << "10:20:30"
+                                           << "10:20:30:00";
+    QTest::newRow("missing: eleven characters") << "missing"
+                                                << "10:20:30:12"
+                                                << "10:20:30:12";
+    QTest::newRow("missing: with a rate") << "missing"
+                                          << "10:20:25/1"
+                                          << "10:20:25/1";
+    QTest::newRow("missing: empty") << "missing"
+                                    << ""
+                                    << ":00:00:00:00";
+    QTest::newRow("ms: comma") << "ms"
+                               << "00:01:02,345"
+                               << "00:01:02:345:1000/1";
+    QTest::newRow("ms: colons") << "ms"
+                                << "10:20:30:500"
+                                << "10:20:30:500:1000/1";
+    QTest::newRow("ms: two-digit last field") << "ms"
+                                              << "10:20:30,50"
+                                              << "10:20:30,50";
+    QTest::newRow("ms: twelve, last field two") << "ms"
+                                                << "100:20:30:50"
+                                                << "100:20:30:50";
 }
 
 void TestConversions::fixups()
@@ -195,8 +232,7 @@ void TestConversions::interpret_data()
     QTest::newRow("empty") << "" << Timecode();
     QTest::newRow("spaces") << "  10:20:30:12  " << Timecode(10, 20, 30, 12, rate100);
     QTest::newRow("29.97 drop") << "01:00:00;02:30000/1001" << Timecode(1, 0, 0, 2, FrameRate(30000, 1001, true));
-    QTest::newRow("29.97 nd") << "01:00:00:02:30000/1001 nd"
-                              << Timecode(1, 0, 0, 2, FrameRate(30000, 1001, false));
+    QTest::newRow("29.97 nd") << "01:00:00:02:30000/1001 nd" << Timecode(1, 0, 0, 2, FrameRate(30000, 1001, false));
     QTest::newRow("words") << "take five" << Timecode();
     // One-digit fields are padded before the missing-field repair counts characters.
     QTest::newRow("1:00:00:00") << "1:00:00:00" << Timecode(1, 0, 0, 0, rate100);
@@ -264,8 +300,8 @@ void TestConversions::exportFromJSON_data()
         {"export_file_details", false}, {"export_location_details", false}, {"export_backup_details", false},
         {"export_gone_locations", false}, {"export_markers", false}, {"export_csv_framerates", false},
         {"export_csv_comments", false}, {"export_csv_bom", false}, {"unknown", true}};
-    QTest::newRow("all false") << QVariant(allOff) << QList<bool> {false, false, false, false, false, false, false,
-        false, false, false};
+    QTest::newRow("all false") << QVariant(allOff)
+                               << QList<bool> {false, false, false, false, false, false, false, false, false, false};
 }
 
 void TestConversions::exportFromJSON()

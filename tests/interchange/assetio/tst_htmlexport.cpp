@@ -71,11 +71,12 @@ void TestHtmlExport::leftAsItWas()
     document.rows << QList<HtmlUtils::HtmlCell> {{false, "r"}};
     ExportOptions options;
     options.exportMarkers = exportMarkers;
-    const QList<Qorm::LogEntryData> entries = empty ? QList<Qorm::LogEntryData>() : QList<Qorm::LogEntryData> {entry("a", "b")};
+    const QList<Qorm::LogEntryData> entries
+        = empty ? QList<Qorm::LogEntryData>() : QList<Qorm::LogEntryData> {entry("a", "b")};
     logEntriesToHtml(document, entries, options);
-    const QList<Qorm::OldCaptureMarker> markers = empty ? QList<Qorm::OldCaptureMarker>()
-                                                        : QList<Qorm::OldCaptureMarker> {Qorm::OldCaptureMarker(
-                                                            Timecode(1, 0, 0, 0, fps25), "m", QColor(Qt::red))};
+    const QList<Qorm::OldCaptureMarker> markers = empty
+        ? QList<Qorm::OldCaptureMarker>()
+        : QList<Qorm::OldCaptureMarker> {Qorm::OldCaptureMarker(Timecode(1, 0, 0, 0, fps25), "m", QColor(Qt::red))};
     markerListToHtml(document, markers, options);
     QCOMPARE(document.title, QString("kept"));
     QCOMPARE(texts(document.headings), QStringList {"h"});
@@ -93,10 +94,10 @@ void TestHtmlExport::logEntryTable()
     logEntriesToHtml(document, {withThumbnail, invalidColour}, options);
     QCOMPARE(document.title, QString("QORM Export of Markers"));
     QCOMPARE(texts(document.headings), (QStringList {"Thumbnail", "In", "Out", "Name", "Comment", "Rating", "Color"}));
-    QCOMPARE(texts(document.rows.at(0)), (QStringList {"img:http://[2001:db8::9]:12010/images/images-ab/thumbnail-ab.jpg",
-                                             "10:00:00:01:25/1", "--:--:--:--:--", "n1", "c1", "4", "yellow"}));
-    QCOMPARE(texts(document.rows.at(1)),
-        (QStringList {"", "10:00:00:01:25/1", "--:--:--:--:--", "n2", "c2", "4", ""}));
+    QCOMPARE(texts(document.rows.at(0)),
+        (QStringList {"img:http://[2001:db8::9]:12010/images/images-ab/thumbnail-ab.jpg", "10:00:00:01:25/1",
+            "--:--:--:--:--", "n1", "c1", "4", "yellow"}));
+    QCOMPARE(texts(document.rows.at(1)), (QStringList {"", "10:00:00:01:25/1", "--:--:--:--:--", "n2", "c2", "4", ""}));
     options.exportName = "Clip 7";
     HtmlUtils::HtmlDocument named;
     logEntriesToHtml(named, {invalidColour}, options);
@@ -183,8 +184,8 @@ sys.stdout.write(json.dumps({'rows': p.rows, 'scripts': p.tags.count('script')})
     QCOMPARE(cells.at(4).toString(), QString("comment <b>bold</b> & more"));
     QCOMPARE(cells.at(7).toString(), QString("<i>x</i>"));
 
-    const QByteArray markers = markerListToHtml(
-        {Qorm::OldCaptureMarker(Timecode(1, 0, 0, 0, fps25), hostile, QColor(Qt::red))}, options);
+    const QByteArray markers
+        = markerListToHtml({Qorm::OldCaptureMarker(Timecode(1, 0, 0, 0, fps25), hostile, QColor(Qt::red))}, options);
     const QJsonObject markerRead = QJsonDocument::fromJson(PeerTools::python(script, markers, &failure)).object();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(markerRead.value("scripts").toInt(), 0);

@@ -265,7 +265,6 @@ void TestImportFilter::orderKeptAndInputsUntouched()
     QVERIFY(imported[0].isDirty());
 }
 
-
 void TestImportFilter::fractionsOfASecond_data()
 {
     QTest::addColumn<Timecode>("read");
@@ -281,20 +280,20 @@ void TestImportFilter::fractionsOfASecond_data()
     QTest::newRow("999 ms at 25") << Timecode(0, 1, 2, 999, ms) << fps25 << true << Timecode(0, 1, 2, 24, fps25);
     QTest::newRow("0 ms at 25") << Timecode(0, 1, 2, 0, ms) << fps25 << true << Timecode(0, 1, 2, 0, fps25);
     QTest::newRow("345 ms at 29.97 DF") << Timecode(0, 1, 2, 345, ms) << drop << true << Timecode(0, 1, 2, 10, drop);
-    QTest::newRow("10 ms at a dropped label") << Timecode(10, 1, 0, 10, ms) << drop << true
-                                              << Timecode(10, 1, 0, 2, drop);
+    QTest::newRow("10 ms at a dropped label")
+        << Timecode(10, 1, 0, 10, ms) << drop << true << Timecode(10, 1, 0, 2, drop);
     QTest::newRow("500 ms at 29.97") << Timecode(10, 0, 0, 500, ms) << nonDrop << true
                                      << Timecode(10, 0, 0, 14, nonDrop);
     QTest::newRow("999 ms at 29.97") << Timecode(10, 0, 0, 999, ms) << nonDrop << true
                                      << Timecode(10, 0, 0, 29, nonDrop);
-    QTest::newRow("relative milliseconds") << Timecode(0, 0, 1, 500, ms) << fps25 << false
-                                           << Timecode(10, 0, 1, 12, fps25);
+    QTest::newRow("relative milliseconds")
+        << Timecode(0, 0, 1, 500, ms) << fps25 << false << Timecode(10, 0, 1, 12, fps25);
     // Four-field text read at 100/1 carries frame numbers as written.
     QTest::newRow("100/1 at 25") << Timecode(10, 0, 0, 12, hundred) << fps25 << true << Timecode(10, 0, 0, 12, fps25);
     QTest::newRow("100/1 at 29.97 DF") << Timecode(10, 0, 0, 12, hundred) << drop << true
                                        << Timecode(10, 0, 0, 12, drop);
-    QTest::newRow("100/1 relative at 29.97") << Timecode(0, 0, 0, 12, hundred) << nonDrop << false
-                                             << Timecode(10, 0, 0, 12, nonDrop);
+    QTest::newRow("100/1 relative at 29.97")
+        << Timecode(0, 0, 0, 12, hundred) << nonDrop << false << Timecode(10, 0, 0, 12, nonDrop);
 }
 
 void TestImportFilter::fractionsOfASecond()

@@ -17,21 +17,25 @@ private slots:
 void TestLogReaders::ownXmlIsRegistered_data()
 {
     QTest::addColumn<int>("type");
-    QTest::newRow("log entries") << int(ImportExportLogEntries);
-    QTest::newRow("markers") << int(ImportExportMarkers);
+    QTest::addColumn<int>("format");
+    QTest::newRow("log entries, own XML") << int(ImportExportLogEntries) << int(ImportExportQormXML);
+    QTest::newRow("markers, own XML") << int(ImportExportMarkers) << int(ImportExportQormXML);
+    QTest::newRow("log entries, the dialog's XML") << int(ImportExportLogEntries) << int(ImportExportXML);
+    QTest::newRow("markers, the dialog's XML") << int(ImportExportMarkers) << int(ImportExportXML);
 }
 
 void TestLogReaders::ownXmlIsRegistered()
 {
     QFETCH(int, type);
+    QFETCH(int, format);
     clearLogEntryReaders();
-    QVERIFY(!logEntryReader(ImportExportType(type), ImportExportQormXML));
+    QVERIFY(!logEntryReader(ImportExportType(type), ImportExportFormat(format)));
     registerLogReaders();
     registerLogReaders();
-    const LogEntryReader reader = logEntryReader(ImportExportType(type), ImportExportQormXML);
+    const LogEntryReader reader = logEntryReader(ImportExportType(type), ImportExportFormat(format));
     QVERIFY(reader);
-    const QList<Qorm::LogEntryData> entries
-        = reader("<qorm version='2'><markers><marker><in>10:00:00:00:25/1</in><name>n</name></marker></markers></qorm>");
+    const QList<Qorm::LogEntryData> entries = reader(
+        "<qorm version='2'><markers><marker><in>10:00:00:00:25/1</in><name>n</name></marker></markers></qorm>");
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.constFirst().name(), QString("n"));
     // Formats whose readers are not built stay without one.

@@ -27,8 +27,8 @@ Qorm::LogEntryData entry(const QString &name, const Timecode &in, const Timecode
 
 QList<Qorm::LogEntryData> sampleEntries()
 {
-    return {entry("<script>&\"Zoë\"</script>", Timecode(10, 0, 0, 0, fps25), Timecode(10, 0, 4, 0, fps25), "東京 – ok", 5,
-                QColor(Qt::red), {{"field_a", "text"}, {"field_b", 12}}),
+    return {entry("<script>&\"Zoë\"</script>", Timecode(10, 0, 0, 0, fps25), Timecode(10, 0, 4, 0, fps25), "東京 – ok",
+                5, QColor(Qt::red), {{"field_a", "text"}, {"field_b", 12}}),
         entry("second", Timecode(0, 0, 1, 2, FrameRate(30000, 1001, true)), Timecode(), "", 1, QColor(255, 165, 0))};
 }
 
@@ -80,8 +80,8 @@ void TestQormJSON::clipMarkers()
     options.exportMarkers = exportMarkers;
     const QList<Qorm::OldCaptureMarker> captureMarkers {
         Qorm::OldCaptureMarker(Timecode(1, 0, 0, 0, fps25), "old", QColor(Qt::blue))};
-    const QVariantMap map = clipToJSONVariant(sampleClip(), sampleEntries().mid(0, entryCount), captureMarkers, options)
-                                .toMap();
+    const QVariantMap map
+        = clipToJSONVariant(sampleClip(), sampleEntries().mid(0, entryCount), captureMarkers, options).toMap();
     QCOMPARE(map.value("clip_id").toInt(), 12);
     QVERIFY(map.contains("display_name"));
     QCOMPARE(map.contains("markers"), markersSize >= 0);
@@ -93,7 +93,8 @@ void TestQormJSON::clipMarkers()
             QVERIFY(!marker.toMap().contains("time"));
         }
     }
-    QCOMPARE(parse(clipToJSON(sampleClip(), sampleEntries().mid(0, entryCount), captureMarkers, options)).toMap().keys(),
+    QCOMPARE(
+        parse(clipToJSON(sampleClip(), sampleEntries().mid(0, entryCount), captureMarkers, options)).toMap().keys(),
         QJsonDocument::fromVariant(map).object().keys());
 }
 
@@ -102,9 +103,9 @@ void TestQormJSON::assetsDocument()
     Qorm::ImageEssenceData image;
     image.setFrameSize(Media::FrameSize(640, 480));
     const QList<Qorm::LogEntryData> entries = sampleEntries();
-    const QVariantList list = parse(assetsToJSON({ClipExport {sampleClip(), entries, {}}}, {image}, {}, {entries.at(1)},
-                                        ExportOptions()))
-                                  .toList();
+    const QVariantList list
+        = parse(assetsToJSON({ClipExport {sampleClip(), entries, {}}}, {image}, {}, {entries.at(1)}, ExportOptions()))
+              .toList();
     QCOMPARE(list.size(), 3);
     QCOMPARE(list.at(0).toMap().value("markers").toList().size(), 2);
     QCOMPARE(list.at(1).toMap().value("width").toInt(), 640);
@@ -112,7 +113,8 @@ void TestQormJSON::assetsDocument()
 
     Qorm::FileLocationData file;
     file.fileData().setFileID(3);
-    file.addMediaSpaceLocation(Qorm::LocationData(3, 4, "Space", QUuid(), "u", "/a/b.mxf", false, QDateTime(), QVariant()));
+    file.addMediaSpaceLocation(
+        Qorm::LocationData(3, 4, "Space", QUuid(), "u", "/a/b.mxf", false, QDateTime(), QVariant()));
     const QVariantMap fileMap = parse(fileToJSON(file, ExportOptions())).toMap();
     for (const char *key : {"file", "locations", "display_name", "status_text"})
         QVERIFY2(fileMap.contains(key), key);
@@ -146,10 +148,9 @@ void TestQormJSON::readerEdges_data()
     QTest::newRow("number") << QByteArray("42") << QStringList();
     QTest::newRow("truncated") << QByteArray("[{\"name\": \"a\"") << QStringList();
     QTest::newRow("scalars") << QByteArray("[1, \"text\", null]") << QStringList {"", "", ""};
-    QTest::newRow("bad custom type")
-        << QByteArray("[{\"name\": \"bad\", \"custom\": {\"f\": \"x\"}, \"customtypes\": {\"f\": \"QDateTime\"}},"
-                      " {\"name\": \"good\"}]")
-        << QStringList {"good"};
+    QTest::newRow("bad custom type") << QByteArray(
+        "[{\"name\": \"bad\", \"custom\": {\"f\": \"x\"}, \"customtypes\": {\"f\": \"QDateTime\"}},"
+        " {\"name\": \"good\"}]") << QStringList {"good"};
     QTest::newRow("empty array") << QByteArray("[]") << QStringList();
 }
 
@@ -177,7 +178,8 @@ sys.stdout.write(json.dumps([json.loads(d) for d in docs], ensure_ascii=False))
     Qorm::FileLocationData file;
     const QList<Qorm::LogEntryData> entries = sampleEntries();
     const QList<QByteArray> documents {clipToJSON(sampleClip(), entries, {}, ExportOptions()),
-        imageToJSON(image, ExportOptions()), fileToJSON(file, ExportOptions()), logEntriesToJSON(entries, ExportOptions())};
+        imageToJSON(image, ExportOptions()), fileToJSON(file, ExportOptions()),
+        logEntriesToJSON(entries, ExportOptions())};
     const QList<QVariant> expected {clipToJSONVariant(sampleClip(), entries, {}, ExportOptions()),
         imageToJSONVariant(image, ExportOptions()), fileToJSONVariant(file, ExportOptions()),
         QVariantList {logEntryToJSONVariant(entries.at(0), ExportOptions()),

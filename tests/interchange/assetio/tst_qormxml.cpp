@@ -184,12 +184,14 @@ void TestQormXML::logEntryElements()
     for (QDomElement child = marker.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         children << child.tagName() + "=" + child.text();
     QCOMPARE(children,
-        (QStringList {"thumbnail=", "in=10:00:00:00:25/1", "out=--:--:--:--:--", "name=first", "comment=", "rating=4"}));
+        (QStringList {
+            "thumbnail=", "in=10:00:00:00:25/1", "out=--:--:--:--:--", "name=first", "comment=", "rating=4"}));
     marker = marker.nextSiblingElement("marker");
-    QCOMPARE(marker.firstChildElement("thumbnail").text(), QString("http://192.0.2.7:12010/images/images-12/thumb-12.jpg"));
+    QCOMPARE(
+        marker.firstChildElement("thumbnail").text(), QString("http://192.0.2.7:12010/images/images-12/thumb-12.jpg"));
     QCOMPARE(marker.firstChildElement("color").text(), QString("orange"));
-    QCOMPARE(marker.firstChildElement("custom").firstChildElement("customfield").attribute("username"),
-        QString("Director"));
+    QCOMPARE(
+        marker.firstChildElement("custom").firstChildElement("customfield").attribute("username"), QString("Director"));
 
     markers = parsed(logEntriesToXML({second, first}, options)).documentElement().firstChildElement();
     QCOMPARE(markers.firstChildElement("capture").text(), QString("42"));
@@ -201,10 +203,10 @@ void TestQormXML::logEntryElements()
 
     // A colour outside the palette leaves an empty "color".
     MessageCapture capture;
-    markers = parsed(logEntriesToXML({entry(Timecode(1, 0, 0, 0, fps25), Timecode(), "", "", 3, QColor(1, 2, 3))},
-                         options))
-                  .documentElement()
-                  .firstChildElement();
+    markers
+        = parsed(logEntriesToXML({entry(Timecode(1, 0, 0, 0, fps25), Timecode(), "", "", 3, QColor(1, 2, 3))}, options))
+              .documentElement()
+              .firstChildElement();
     QDomElement color = markers.firstChildElement("marker").firstChildElement("color");
     QVERIFY(!color.isNull());
     QCOMPARE(color.text(), QString());
@@ -318,24 +320,39 @@ void TestQormXML::readEntries_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("color");
     const QByteArray in = "<in>10:00:00:00:25/1</in>";
-    QTest::newRow("rating 0") << in + "<rating>0</rating>" << 1 << 1 << "10:00:00:00:25/1" << "--:--:--:--:--" << "";
-    QTest::newRow("rating 7") << in + "<rating>7</rating>" << 1 << 5 << "10:00:00:00:25/1" << "--:--:--:--:--" << "";
-    QTest::newRow("rating text") << in + "<rating>x</rating>" << 1 << 3 << "10:00:00:00:25/1" << "--:--:--:--:--"
+    QTest::newRow("rating 0") << in + "<rating>0</rating>" << 1 << 1 << "10:00:00:00:25/1"
+                              << "--:--:--:--:--"
+                              << "";
+    QTest::newRow("rating 7") << in + "<rating>7</rating>" << 1 << 5 << "10:00:00:00:25/1"
+                              << "--:--:--:--:--"
+                              << "";
+    QTest::newRow("rating text") << in + "<rating>x</rating>" << 1 << 3 << "10:00:00:00:25/1"
+                                 << "--:--:--:--:--"
                                  << "";
-    QTest::newRow("no rating") << in << 1 << 3 << "10:00:00:00:25/1" << "--:--:--:--:--" << "";
+    QTest::newRow("no rating") << in << 1 << 3 << "10:00:00:00:25/1"
+                               << "--:--:--:--:--"
+                               << "";
     QTest::newRow("out only") << QByteArray("<out>00:00:05:00:25/1</out>") << 1 << 3 << "--:--:--:--:--"
-                              << "00:00:05:00:25/1" << "";
-    QTest::newRow("neither") << QByteArray("<name>n</name>") << 0 << 0 << "" << "" << "";
+                              << "00:00:05:00:25/1"
+                              << "";
+    QTest::newRow("neither") << QByteArray("<name>n</name>") << 0 << 0 << ""
+                             << ""
+                             << "";
     QTest::newRow("placeholders") << QByteArray("<in>--:--:--:--</in><out>--:--:--:--:--</out>") << 0 << 0 << ""
-                                  << "" << "";
+                                  << ""
+                                  << "";
     QTest::newRow("colour name") << in + "<color> Magenta </color>" << 1 << 3 << "10:00:00:00:25/1"
-                                 << "--:--:--:--:--" << "#ff00ff";
+                                 << "--:--:--:--:--"
+                                 << "#ff00ff";
     QTest::newRow("unknown colour") << in + "<color>mauve</color>" << 1 << 3 << "10:00:00:00:25/1"
-                                    << "--:--:--:--:--" << "";
+                                    << "--:--:--:--:--"
+                                    << "";
     QTest::newRow("four-field time") << QByteArray("<in>10:00:00:12</in>") << 1 << 3 << "10:00:00:12:100/1"
-                                     << "--:--:--:--:--" << "";
+                                     << "--:--:--:--:--"
+                                     << "";
     QTest::newRow("drop frame") << QByteArray("<in>01:00:00:02:30000/1001</in>") << 1 << 3 << "01:00:00:02:30000/1001"
-                                << "--:--:--:--:--" << "";
+                                << "--:--:--:--:--"
+                                << "";
 }
 
 void TestQormXML::readEntries()
@@ -375,10 +392,10 @@ void TestQormXML::versions_data()
                       "</logentries><logentries><logentry><in>10:00:00:00</in><name>b</name></logentry>"
                       "</logentries></qorm>")
         << QStringList {"a"} << QStringList() << 1;
-    QTest::newRow("version 1 markers")
-        << QByteArray("<qorm version='1'><markers><marker><timecode>10:00:00:05</timecode><comment>c1</comment>"
-                      "<color>blue</color></marker><marker><comment>no time</comment></marker></markers></qorm>")
-        << QStringList {"|c1|3|#0000ff"} << QStringList() << 1;
+    QTest::newRow("version 1 markers") << QByteArray(
+        "<qorm version='1'><markers><marker><timecode>10:00:00:05</timecode><comment>c1</comment>"
+        "<color>blue</color></marker><marker><comment>no time</comment></marker></markers></qorm>")
+                                       << QStringList {"|c1|3|#0000ff"} << QStringList() << 1;
     QTest::newRow("no version") << QByteArray("<qorm><markers><marker><in>10:00:00:00:25/1</in><name>v0</name>"
                                               "</marker></markers><logentries><logentry><in>10:00:00:00</in>"
                                               "<name>l0</name></logentry></logentries></qorm>")
@@ -406,15 +423,17 @@ void TestQormXML::versions()
     const auto names = [](const QList<Qorm::LogEntryData> &entries) {
         QStringList list;
         for (const Qorm::LogEntryData &e : entries) {
-            list << (e.name().isEmpty() ? QStringLiteral("|%1|%2|%3").arg(e.comment()).arg(e.rating()).arg(e.color().name())
-                                        : e.name());
+            list << (e.name().isEmpty()
+                    ? QStringLiteral("|%1|%2|%3").arg(e.comment()).arg(e.rating()).arg(e.color().name())
+                    : e.name());
         }
         return list;
     };
     QCOMPARE(names(markerListFromXML(document)), markerReader);
     QCOMPARE(names(logEntriesFromXML(document)), logEntryReader);
     if (version != 1 && !logEntryReader.isEmpty())
-        QVERIFY(capture.warnings().contains(QStringLiteral("logEntriesFromXML: unexpected XML version: %1").arg(version)));
+        QVERIFY(
+            capture.warnings().contains(QStringLiteral("logEntriesFromXML: unexpected XML version: %1").arg(version)));
 }
 
 void TestQormXML::roundTrip_data()
@@ -429,9 +448,9 @@ void TestQormXML::roundTrip_data()
     QTest::newRow("every colour") << [] {
         QList<Qorm::LogEntryData> list;
         int frame = 0;
-        for (const QColor &c : {QColor(255, 0, 0), QColor(255, 165, 0), QColor(255, 255, 0), QColor(0, 255, 0),
-                 QColor(0, 255, 255), QColor(0, 0, 255), QColor(128, 0, 128), QColor(255, 0, 255),
-                 QColor(255, 255, 255), QColor(0, 0, 0)})
+        for (const QColor &c :
+            {QColor(255, 0, 0), QColor(255, 165, 0), QColor(255, 255, 0), QColor(0, 255, 0), QColor(0, 255, 255),
+                QColor(0, 0, 255), QColor(128, 0, 128), QColor(255, 0, 255), QColor(255, 255, 255), QColor(0, 0, 0)})
             list << entry(Timecode(1, 0, 0, frame++, fps25), Timecode(), "", "", 3, c);
         return list;
     }();
@@ -469,8 +488,8 @@ void TestQormXML::schemaAcceptsEveryWriter()
     ExportOptions options;
     options.logEntryCustomFields = {{"field_a", "A"}};
     MessageCapture capture;
-    const QList<QByteArray> documents {logEntriesToXML({full, bare}, options), logEntriesToXML({}, options),
-        markerListToXML({bare}, options)};
+    const QList<QByteArray> documents {
+        logEntriesToXML({full, bare}, options), logEntriesToXML({}, options), markerListToXML({bare}, options)};
     for (const QByteArray &document : documents)
         QVERIFY2(PeerTools::relaxNgFailure(document).isEmpty(), qPrintable(PeerTools::relaxNgFailure(document)));
 }
@@ -481,7 +500,8 @@ void TestQormXML::pythonReadsTheValues()
         QSKIP("python3 is not installed");
     const QList<Qorm::LogEntryData> entries {
         entry(Timecode(10, 0, 0, 0, fps25), Timecode(10, 0, 5, 0, fps25), "<script>alert('x')</script>",
-            "A & B \"quoted\" – Zoë 東京", 4, QColor(Qt::cyan), {{"field_a", "x<y&z"}, {"field_b", QStringList {"p", "q"}}}),
+            "A & B \"quoted\" – Zoë 東京", 4, QColor(Qt::cyan),
+            {{"field_a", "x<y&z"}, {"field_b", QStringList {"p", "q"}}}),
         entry(Timecode(0, 0, 0, 1, ntscDrop), Timecode(), "plain", "", 2)};
     ExportOptions options;
     options.logEntryCustomFields = {{"field_a", "Ärger"}, {"field_b", "Players"}};
@@ -537,12 +557,12 @@ void TestQormXML::hostileDocuments_data()
               "<clip><clipname>&a11;</clipname></clip><image><comments>&a11;</comments></image>"
               "<file><comments>&a11;</comments></file></qorm>";
     QTest::newRow("entity expansion") << laughs << false;
-    QTest::newRow("external entity")
-        << ("<?xml version='1.0'?><!DOCTYPE qorm [<!ENTITY secret SYSTEM '" + m_secretUrl + "'>]>"
-                      "<qorm version='2'><markers><marker><in>10:00:00:00:25/1</in><name>&secret;</name></marker>"
-                      "</markers><clip><clipname>&secret;</clipname></clip><image><comments>&secret;</comments>"
-                      "</image><file><comments>&secret;</comments></file></qorm>")
-        << true;
+    QTest::newRow("external entity") << ("<?xml version='1.0'?><!DOCTYPE qorm [<!ENTITY secret SYSTEM '" + m_secretUrl
+        + "'>]>"
+          "<qorm version='2'><markers><marker><in>10:00:00:00:25/1</in><name>&secret;</name></marker>"
+          "</markers><clip><clipname>&secret;</clipname></clip><image><comments>&secret;</comments>"
+          "</image><file><comments>&secret;</comments></file></qorm>")
+                                     << true;
     QTest::newRow("truncated") << QByteArray("<qorm version='2'><markers><marker><in>10:00:00:00:25/1</in><na")
                                << false;
     QTest::newRow("not XML") << QByteArray("in,out,name\n10:00:00:00,,x\n") << false;

@@ -132,14 +132,16 @@ void TestQormXMLAssets::clipElement()
             "audio"}));
     QCOMPARE(clip.firstChildElement("clipname").text(), QString("A001 & <b>Zoë</b>"));
     QCOMPARE(clip.firstChildElement("proxy").text(), QString());
-    QCOMPARE(clip.firstChildElement("thumbnail").text(), QString("http://192.0.2.7:12010/images/images-ab/0123456789ab.jpg"));
+    QCOMPARE(clip.firstChildElement("thumbnail").text(),
+        QString("http://192.0.2.7:12010/images/images-ab/0123456789ab.jpg"));
     QCOMPARE(clip.firstChildElement("captured").text(), QString("2024-03-01T09:08:07Z"));
     QCOMPARE(clip.firstChildElement("timecode_start").text(), QString("10:00:00:00:25/1"));
     QCOMPARE(clip.firstChildElement("timecode_end").text(), QString("10:00:10:00:25/1"));
     QCOMPARE(clip.firstChildElement("timecode_in").text(), QString("--:--:--:--:--"));
     QCOMPARE(clip.firstChildElement("duration").text(), QString("00:00:10:00:25/1"));
     const QDomElement videoElement = clip.firstChildElement("video");
-    QCOMPARE(childNames(videoElement), (QStringList {"width", "height", "framerate", "display_aspect_ratio", "codec", "file"}));
+    QCOMPARE(childNames(videoElement),
+        (QStringList {"width", "height", "framerate", "display_aspect_ratio", "codec", "file"}));
     QCOMPARE(videoElement.firstChildElement("framerate").text(), QString("25/1"));
     QCOMPARE(videoElement.firstChildElement("display_aspect_ratio").text(), QString("16:9"));
     QCOMPARE(videoElement.firstChildElement("codec").text(), QString("Legacy codec"));
@@ -184,7 +186,8 @@ void TestQormXMLAssets::audioInTwoFiles()
     Qorm::ClipData clip;
     clip.setAudioEssence({audio(fileLocation(7, "/media/left.wav"), 1), audio(fileLocation(8, "/media/right.wav"), 2),
         audio(fileLocation(7, "/media/left.wav"), 3)});
-    const QDomElement audioElement = rootOf(clipToXML(clip, ExportOptions())).firstChildElement("clip").firstChildElement("audio");
+    const QDomElement audioElement
+        = rootOf(clipToXML(clip, ExportOptions())).firstChildElement("clip").firstChildElement("audio");
     const QDomNodeList files = audioElement.elementsByTagName("file");
     QCOMPARE(files.size(), 2);
     QCOMPARE(XmlUtils::readTextContainingElement(files.at(0).toElement(), "filename"), QString("left.wav"));
@@ -200,8 +203,9 @@ void TestQormXMLAssets::fileElement()
         Qorm::BackupLocationData(Qorm::DiskBackup, "tag2", "/disk", 4, {"ignored"})});
     ExportOptions options;
     const QDomElement element = rootOf(fileToXML(file, options)).firstChildElement("file");
-    QCOMPARE(childNames(element), (QStringList {"status", "comments", "thumbnail", "type", "hash", "created", "modified",
-                                      "size", "location", "gone_location", "backup", "backup"}));
+    QCOMPARE(childNames(element),
+        (QStringList {"status", "comments", "thumbnail", "type", "hash", "created", "modified", "size", "location",
+            "gone_location", "backup", "backup"}));
     QVERIFY(!element.firstChildElement("status").text().contains("No Proxy"));
     QCOMPARE(element.firstChildElement("type").text(), QString("mxf"));
     QCOMPARE(element.firstChildElement("hash").text(), QString("abc123"));
@@ -236,7 +240,8 @@ void TestQormXMLAssets::imageDocument()
     QVERIFY2(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE qorm>\n<qorm version=\"2\""),
         bytes.constData());
     const QDomElement element = rootOf(bytes).firstChildElement("image");
-    QCOMPARE(childNames(element), (QStringList {"status", "comments", "thumbnail", "width", "height", "preview", "file"}));
+    QCOMPARE(
+        childNames(element), (QStringList {"status", "comments", "thumbnail", "width", "height", "preview", "file"}));
     QCOMPARE(element.firstChildElement("preview").text(), QString());
     QCOMPARE(childNames(element.firstChildElement("file")).first(), QString("type"));
     QVERIFY(!fileToXML(fileLocation(1, "/a.mxf"), ExportOptions()).contains("DOCTYPE"));
@@ -246,9 +251,11 @@ void TestQormXMLAssets::assetDocument()
 {
     ExportOptions options;
     options.exportMarkers = false;
-    ClipExport clip {movClip(), {Qorm::LogEntryData(QImage(), "in clip", Timecode(10, 0, 0, 0, fps25), Timecode(), "", 3)}, {}};
+    ClipExport clip {
+        movClip(), {Qorm::LogEntryData(QImage(), "in clip", Timecode(10, 0, 0, 0, fps25), Timecode(), "", 3)}, {}};
     Qorm::ImageEssenceData image;
-    const QList<Qorm::LogEntryData> loose {Qorm::LogEntryData(QImage(), "loose", Timecode(1, 0, 0, 0, fps25), Timecode(), "", 3)};
+    const QList<Qorm::LogEntryData> loose {
+        Qorm::LogEntryData(QImage(), "loose", Timecode(1, 0, 0, 0, fps25), Timecode(), "", 3)};
     const QDomElement root = rootOf(assetsToXML({clip}, {image}, {fileLocation(2, "/b.mxf")}, loose, options));
     QCOMPARE(childNames(root), (QStringList {"clip", "image", "file", "marker"}));
     // The clip's own entries follow exportMarkers; the loose ones are written all the same.
@@ -264,18 +271,18 @@ void TestQormXMLAssets::clipReader_data()
     QTest::newRow("no video") << QByteArray("<qorm version='2'><clip><clipname>c</clipname></clip></qorm>") << QString()
                               << QStringList();
     QTest::newRow("video without filename")
-        << QByteArray("<qorm version='2'><clip><video><width>1</width></video></clip></qorm>") << QString() << QStringList();
+        << QByteArray("<qorm version='2'><clip><video><width>1</width></video></clip></qorm>") << QString()
+        << QStringList();
     QTest::newRow("two videos") << QByteArray("<qorm version='2'><clip><video><file><location><filename>a</filename>"
                                               "</location></file></video><video/></clip></qorm>")
                                 << QString() << QStringList();
     QTest::newRow("one video") << QByteArray("<qorm version='2'><clip><video><file><location><filename>a.mov</filename>"
                                              "</location></file></video></clip></qorm>")
                                << QString("a.mov") << QStringList();
-    QTest::newRow("version 1 log entries and markers")
-        << QByteArray("<qorm version='1'><clip><logentries><logentry><in>10:00:00:00</in><name>l</name></logentry>"
-                      "</logentries><markers><marker><timecode>10:00:01:00</timecode><comment>m</comment></marker>"
-                      "</markers></clip></qorm>")
-        << QString() << QStringList {"l", "|m"};
+    QTest::newRow("version 1 log entries and markers") << QByteArray(
+        "<qorm version='1'><clip><logentries><logentry><in>10:00:00:00</in><name>l</name></logentry>"
+        "</logentries><markers><marker><timecode>10:00:01:00</timecode><comment>m</comment></marker>"
+        "</markers></clip></qorm>") << QString() << QStringList {"l", "|m"};
 }
 
 void TestQormXMLAssets::clipReader()
@@ -305,7 +312,8 @@ void TestQormXMLAssets::clipRoundTripKeepsLogEntries()
     const QList<Qorm::LogEntryData> entries {
         Qorm::LogEntryData(QImage(), "first", Timecode(10, 0, 1, 0, fps25), Timecode(10, 0, 2, 0, fps25), "c1", 4),
         Qorm::LogEntryData(QImage(), "second", Timecode(10, 0, 3, 0, fps25), Timecode(), "c2", 2)};
-    const QList<Qorm::OldCaptureMarker> markers {Qorm::OldCaptureMarker(Timecode(10, 0, 5, 0, fps25), "m", QColor(Qt::red))};
+    const QList<Qorm::OldCaptureMarker> markers {
+        Qorm::OldCaptureMarker(Timecode(10, 0, 5, 0, fps25), "m", QColor(Qt::red))};
     const QByteArray bytes = clipToXML(movClip(), entries, markers, options);
     QCOMPARE(rootOf(bytes).firstChildElement("clip").elementsByTagName("markers").size(), 2);
     const QList<ClipExport> read = clipDataFromXML(bytes);
@@ -372,7 +380,8 @@ void TestQormXMLAssets::schemaAcceptsEveryWriter()
     Qorm::FileLocationData file = fileLocation(4, "/media/big.mxf");
     file.setBackupLocations({Qorm::BackupLocationData(Qorm::TapeBackup, "t", "/lto", 4, {"T01"}),
         Qorm::BackupLocationData(Qorm::DiskBackup, "d", "/disk", 4, {})});
-    file.setGoneMediaSpaceLocations({Qorm::LocationData(4, 99, "Old", QUuid(), "u", "/o.mxf", false, QDateTime(), QVariant())});
+    file.setGoneMediaSpaceLocations(
+        {Qorm::LocationData(4, 99, "Old", QUuid(), "u", "/o.mxf", false, QDateTime(), QVariant())});
     Qorm::ImageEssenceData image;
     image.setFileLocationData(fileLocation(9, "/media/still.jpg"));
     image.setPreviewThumbnailID("preview-ab.jpg");
@@ -386,8 +395,8 @@ void TestQormXMLAssets::schemaAcceptsEveryWriter()
     noAssets.exportAssetMetadata = false;
     const QList<QByteArray> documents {clipToXML(clip, entries, {marker}, ExportOptions()), clipToXML(clip, noFiles),
         clipToXML(clip, noAssets), fileToXML(file, ExportOptions()), fileToXML(file, noFiles),
-        imageToXML(image, ExportOptions()), assetsToXML({ClipExport {clip, entries, {marker}}}, {image}, {file}, entries,
-            ExportOptions()),
+        imageToXML(image, ExportOptions()),
+        assetsToXML({ClipExport {clip, entries, {marker}}}, {image}, {file}, entries, ExportOptions()),
         clipToXML(Qorm::ClipData(), ExportOptions())};
     for (const QByteArray &document : documents) {
         const QString failure = PeerTools::relaxNgFailure(document);
