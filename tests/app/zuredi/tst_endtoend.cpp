@@ -684,23 +684,26 @@ private:
         return true;
     }
 
-    // A right click into the logging table, as a user asks for its menu.
+    // The right button pressed in the logging table, as a user asks for its menu: the menu opens
+    // on the press, and runs while the button is down.
     bool openMenu()
     {
         auto *table = m_window->findChild<QTableView *>(QStringLiteral("loggingTableView"));
         QWidget *viewport = table->viewport();
-        QTimer::singleShot(0, viewport, [viewport] {
-            QTest::mouseClick(viewport->window()->windowHandle(), Qt::RightButton, {},
-                RealWindows::inWindow(viewport, viewport->rect().center()));
-        });
+        m_menuPoint = RealWindows::inWindow(viewport, viewport->rect().center());
+        QTimer::singleShot(
+            0, viewport, [this] { QTest::mousePress(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint); });
         return true;
     }
 
+    // The right button let go where it was pressed (the menu takes no item from that), then a
+    // click on "Import...".
     bool chooseImport()
     {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!menu || !menu->isVisible())
             return false;
+        QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint);
         for (QAction *action : menu->actions()) {
             if (action->text() == QLatin1String("Import...")) {
                 const QPoint point = menu->actionGeometry(action).center();
@@ -762,8 +765,18 @@ private:
     bool imported()
     {
         Logging::Panel *panel = m_zuredi->loggingPanel();
-        if (importDialog() || panel->count() < 2)
+        if (importDialog() || panel->count() < 2) {
+            // What holds the road up, now and then.
+            if (++m_waitPolls % 250 == 0) {
+                QWidget *modal = QApplication::activeModalWidget();
+                LoginDriver::say(QStringLiteral("waiting: dialog %1, modal %2, %3 entries")
+                                     .arg(importDialog() ? QStringLiteral("open") : QStringLiteral("closed"),
+                                         modal ? modal->objectName() + QLatin1Char(' ') + modal->windowTitle()
+                                               : QStringLiteral("none"))
+                                     .arg(panel->count()));
+            }
             return false;
+        }
         QStringList entries;
         for (int row = 0; row < panel->count(); ++row) {
             const Logging::LogListEntry entry = panel->at(static_cast<unsigned int>(row));
@@ -780,6 +793,8 @@ private:
     Zuredi::ZurediPrivate *m_zuredi;
     const QString m_screenshot;
     const QString m_path;
+    QPoint m_menuPoint;
+    int m_waitPolls = 0;
     QList<std::function<bool()>> m_steps;
     int m_step = 0;
     QPair<int, int> m_listed {-1, -1};
@@ -1292,7 +1307,11 @@ void TestEndToEnd::importedEntriesReachTheStandIn()
     const int before = logEntryRequests().size();
     startChild(child.process, home, QStringLiteral("import"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
         {{QLatin1String(ImportVariable), file.fileName()}});
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    for (const char *step : {"before import: ", "menu: ", "typed path: ", "summary: ", "imported: "}) {
+        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QCOMPARE(child.line(QStringLiteral("before import: ")), QStringLiteral("0 entries"));
@@ -1303,6 +1322,11 @@ void TestEndToEnd::importedEntriesReachTheStandIn()
         QStringLiteral("Imported goal 00:00:03:10:25/1 no out | Imported kick off 00:00:01:00:25/1 00:00:02:00:25/1"));
 
     // The stand-in keeps them for the second clip's capture, sent as new entries.
+    const auto bothStored = [&] {
+        const QVariantMap now = storedEntries();
+        return now.contains(QStringLiteral("Imported goal")) && now.contains(QStringLiteral("Imported kick off"));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(bothStored(), qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson()), 20000);
     const QVariantMap stored = storedEntries();
     const QVariantMap kickOff = stored.value(QStringLiteral("Imported kick off")).toMap();
     const QVariantMap goal = stored.value(QStringLiteral("Imported goal")).toMap();
