@@ -1,5 +1,6 @@
 #include "interchange/assetio/LogReaderRegistration.h"
 
+#include "interchange/assetio/LogEntryCSV.h"
 #include "interchange/assetio/LogReaders.h"
 #include "interchange/assetio/QormXML.h"
 
@@ -14,6 +15,10 @@ void registerLogReaders()
         setLogEntryReader(type, ImportExportQormXML, ownXml);
         setLogEntryReader(type, ImportExportXML, ownXml);
     }
+    // The CSV marker reader falls back to the log-entry reader without a "Timecode" heading.
+    const LogEntryReader csv = [](const QByteArray &bytes) { return markerListFromCSV(bytes); };
+    setLogEntryReader(ImportExportLogEntries, ImportExportCSV, csv);
+    setLogEntryReader(ImportExportMarkers, ImportExportCSV, csv);
 }
 
 } // namespace AssetIO

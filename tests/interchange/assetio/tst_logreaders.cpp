@@ -39,7 +39,8 @@ void TestLogReaders::ownXmlIsRegistered()
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.constFirst().name(), QString("n"));
     // Formats whose readers are not built stay without one.
-    QVERIFY(!logEntryReader(ImportExportType(type), ImportExportCSV));
+    QVERIFY(!logEntryReader(ImportExportType(type), ImportExportTranscript));
+    QVERIFY(logEntryReader(ImportExportType(type), ImportExportCSV));
 }
 
 QTEST_GUILESS_MAIN(TestLogReaders)
