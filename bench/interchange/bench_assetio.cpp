@@ -1,8 +1,10 @@
-// 10,000 log entries with custom values written as the own XML and as the own JSON and read back
-// into log entries, beside Python's xml.etree and json on the same bytes (own_documents.py):
+// 10,000 log entries with custom values written as the own XML and as the own JSON (and with 20
+// custom columns as CSV) and read back into log entries, beside Python's xml.etree, json and csv
+// on the same bytes (own_documents.py):
 // parsed into values, then written out. Each Python run starts an interpreter; the script times
 // only its parsing and writing, so ours is timed for the same work (writing, then reading the
 // written bytes), both in real time.
+#include "interchange/assetio/LogEntryCSV.h"
 #include "interchange/assetio/QormJSON.h"
 #include "interchange/assetio/QormXML.h"
 
@@ -53,6 +55,34 @@ const QList<Qorm::LogEntryData> &entries()
     return list;
 }
 
+constexpr int csvCustomColumns = 20;
+
+// The CSV case: 20 custom columns per entry.
+const QList<Qorm::LogEntryData> &csvEntries()
+{
+    static const QList<Qorm::LogEntryData> list = [] {
+        QList<Qorm::LogEntryData> all = makeEntries();
+        for (int i = 0; i < all.size(); ++i) {
+            QMap<QString, QVariant> custom;
+            for (int c = 0; c < csvCustomColumns; ++c)
+                custom.insert(QStringLiteral("field_%1").arg(c, 2, 10, QLatin1Char('0')),
+                    c % 5 == 0 ? QStringLiteral("value, \"%1\"").arg(i) : QStringLiteral("v%1-%2").arg(i).arg(c));
+            all[i].setCustomData(custom);
+        }
+        return all;
+    }();
+    return list;
+}
+
+AssetIO::ExportOptions csvOptions()
+{
+    AssetIO::ExportOptions o;
+    for (int c = 0; c < csvCustomColumns; ++c)
+        o.logEntryCustomFields.insert(
+            QStringLiteral("field_%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("Column %1").arg(c));
+    return o;
+}
+
 QString benchFile(const QString &name, const QByteArray &bytes)
 {
     const QString path = QDir::temp().filePath(QStringLiteral("zuredi-bench-assetio/") + name);
@@ -95,6 +125,22 @@ void BM_OwnJsonRoundTrip(benchmark::State &state)
 }
 BENCHMARK(BM_OwnJsonRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_CsvRoundTrip(benchmark::State &state)
+{
+    const AssetIO::ExportOptions o = csvOptions();
+    for (auto _ : state) {
+        const QByteArray bytes = AssetIO::logEntriesToCSV(csvEntries(), o);
+        const QList<Qorm::LogEntryData> read = AssetIO::logEntriesFromCSV(bytes);
+        if (read.size() != entryCount) {
+            state.SkipWithError("unexpected CSV result");
+            return;
+        }
+        benchmark::DoNotOptimize(read.constLast().name().constData());
+    }
+    state.SetItemsProcessed(state.iterations() * entryCount);
+}
+BENCHMARK(BM_CsvRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void runPython(benchmark::State &state, const char *kind, const QString &path)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
@@ -135,6 +181,14 @@ void BM_PythonJsonRoundTrip(benchmark::State &state)
 }
 BENCHMARK(BM_PythonJsonRoundTrip)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+void BM_PythonCsvRoundTrip(benchmark::State &state)
+{
+    static const QString path
+        = benchFile(QStringLiteral("entries.csv"), AssetIO::logEntriesToCSV(csvEntries(), csvOptions()));
+    runPython(state, "csv", path);
+}
+BENCHMARK(BM_PythonCsvRoundTrip)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -142,5 +196,6 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     return Bench::runWithPeers(argc, argv,
-        {{"BM_OwnXmlRoundTrip", "BM_PythonXmlRoundTrip"}, {"BM_OwnJsonRoundTrip", "BM_PythonJsonRoundTrip"}});
+        {{"BM_OwnXmlRoundTrip", "BM_PythonXmlRoundTrip"}, {"BM_OwnJsonRoundTrip", "BM_PythonJsonRoundTrip"},
+            {"BM_CsvRoundTrip", "BM_PythonCsvRoundTrip"}});
 }

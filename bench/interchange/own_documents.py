@@ -2,7 +2,9 @@
 parsed into values (one dict per log entry, custom values by name), then written out again.
 Prints the seconds that took and the number of entries, so that the caller can leave the
 interpreter's start and the file's reading out of the time.
-Usage: own_documents.py xml|json FILE"""
+Usage: own_documents.py xml|json|csv FILE"""
+import csv
+import io
 import json
 import sys
 import time
@@ -40,6 +42,12 @@ if kind == "xml":
     ET.indent(out, space="    ")
     written = ET.tostring(out, encoding="utf-8", xml_declaration=True)
     count = len(entries)
+elif kind == "csv":
+    rows = [r for r in csv.reader(io.StringIO(data.decode("utf-8-sig"), newline="")) if r and not r[0].startswith("#")]
+    out = io.StringIO(newline="")
+    csv.writer(out, lineterminator="\n").writerows(rows)
+    written = out.getvalue().encode("utf-8")
+    count = len(rows) - 1
 else:
     entries = json.loads(data.decode("utf-8"))
     written = json.dumps(entries, indent=4, ensure_ascii=False).encode("utf-8")
