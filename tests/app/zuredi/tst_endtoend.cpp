@@ -13,9 +13,9 @@
 // leaves the window's layout. A second start on the same home and stand-in logs in, lists each
 // clip's own entries (the thumbnail fetched from the files service) and shows the layout left.
 // The search road: a quick search typed in the search tab lists the search stand-in's hits in the
-// asset browser, and the clip chosen from them reaches the preview. The import road: from the
-// logging panel's menu, a file of log entries in the program's own XML is imported into the clip
-// shown; its entries join the panel and reach the metadata stand-in.
+// asset browser, and the clip chosen from them reaches the preview. The import roads: from the
+// logging panel's menu, a file of log entries in the program's own XML, and a CSV file, are
+// imported into the clip shown; their entries join the panel and reach the metadata stand-in.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -103,6 +103,8 @@ const char LoggedText[] = "Presenter walks in";
 const char LayoutVariable[] = "ZUREDI_ENDTOEND_LAYOUT";
 // The file the import road imports, written by the test.
 const char ImportVariable[] = "ZUREDI_ENDTOEND_IMPORT";
+// The clip it goes into; the second clip when not set.
+const char ImportClipVariable[] = "ZUREDI_ENDTOEND_IMPORT_CLIP";
 // How long a step waits for what the sound program shows before it says what it sees instead.
 const int SettleMs = 30000;
 
@@ -645,7 +647,7 @@ public:
         , m_screenshot(screenshot)
         , m_path(qEnvironmentVariable(ImportVariable))
     {
-        const QString clip = QLatin1String(SecondClipName);
+        const QString clip = qEnvironmentVariable(ImportClipVariable, QLatin1String(SecondClipName));
         m_steps = {
             [this] {
                 const QListWidgetItem *space = Road::chooseSpace(m_window, QLatin1String(SpaceName));
@@ -862,6 +864,7 @@ private slots:
     void secondStartShowsWhatWasLeft();
     void quickSearchReachesThePreview();
     void importedEntriesReachTheStandIn();
+    void importedCsvReachesTheStandIn();
 
 private:
     void startChild(QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments,
@@ -1342,6 +1345,51 @@ void TestEndToEnd::importedEntriesReachTheStandIn()
     }
     sentComments.sort();
     QCOMPARE(sentComments, (QStringList {QStringLiteral("Imported goal"), QStringLiteral("Imported kick off")}));
+    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
+}
+
+// The import road with a CSV file another logging tool wrote (semicolons, a quoted comment, CR LF
+// line ends), into the third clip.
+void TestEndToEnd::importedCsvReachesTheStandIn()
+{
+    const QString screenshot = picture(QStringLiteral("import"));
+    QFile file(m_state.filePath(QStringLiteral("imported entries.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("In;Out;Name;Comment;Rating\r\n00:00:00:05;00:00:01:00;Wide;\"CSV wide; \"\"shot\"\"\";2\r\n"
+               "00:00:02:00;;Close;CSV close;9\r\n");
+    file.close();
+
+    QTemporaryDir home;
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("import-csv")); });
+    const int before = logEntryRequests().size();
+    startChild(child.process, home, QStringLiteral("import"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
+        {{QLatin1String(ImportVariable), file.fileName()},
+            {QLatin1String(ImportClipVariable), QStringLiteral("Colour Wheel")}});
+    for (const char *step : {"before import: ", "summary: ", "imported: "}) {
+        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QCOMPARE(child.line(QStringLiteral("summary: ")), QStringLiteral("Read 2 log entries"));
+    // Times without a rate take the clip's, frames as written.
+    QCOMPARE(child.line(QStringLiteral("imported: ")),
+        QStringLiteral("CSV close 00:00:02:00:25/1 no out | CSV wide; \"shot\" 00:00:00:05:25/1 00:00:01:00:25/1"));
+    const auto bothStored = [&] {
+        const QVariantMap now = storedEntries();
+        return now.contains(QStringLiteral("CSV close")) && now.contains(QStringLiteral("CSV wide; \"shot\""));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(bothStored(), qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson()), 20000);
+    const QVariantMap close = storedEntries().value(QStringLiteral("CSV close")).toMap();
+    QCOMPARE(close.value(QStringLiteral("in_time")).toString(), QStringLiteral("00:00:02:00:25/1"));
+    QCOMPARE(close.value(QStringLiteral("rating")).toInt(), 5);
+    QCOMPARE(close.value(QStringLiteral("name")).toString(), QStringLiteral("Close"));
+    int posts = 0;
+    for (const auto &[request, body] : logEntryRequests().mid(before))
+        posts += request == QLatin1String("POST /log_entries");
+    QCOMPARE(posts, 2);
     QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
 }
 
