@@ -312,23 +312,31 @@ void TestLogEntryCSV::badInput_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("count");
-    QTest::newRow("ragged rows") << QByteArray("In,Out,Name\n10:00:00:00,,a\n10:00:00:01,b\n10:00:00:02,,c\n") << 2;
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("ragged rows") << QByteArray("In,Out,Name\n10:00:00:00,,a\n10:00:00:01,b\n10:00:00:02,,c\n") << 2
+                                 << QStringList {"a", "c"};
     // The record whose quote never closes is an error; reading goes on after it.
     QTest::newRow("unclosed quote") << QByteArray("In,Out,Name\n10:00:00:00,,a\n10:00:00:01,,\"b\n10:00:00:02,,c\n")
-                                    << 2;
+                                    << 2 << QStringList {"a", "c"};
     QTest::newRow("1 MiB in one cell") << QByteArray("In,Out,Name\n10:00:00:00,,") + QByteArray(1 << 20, 'x')
             + QByteArray("\n10:00:00:01,,b\n")
-                                       << 2;
-    QTest::newRow("NUL cuts the text") << QByteArray("In,Out,Name\n10:00:00:00,,a\n\0\n10:00:00:01,,b\n", 40) << 1;
+                                       << 2 << QStringList {QString(1 << 20, 'x'), "b"};
+    QTest::newRow("NUL cuts the text") << QByteArray("In,Out,Name\n10:00:00:00,,a\n\0\n10:00:00:01,,b\n", 40) << 1
+                                       << QStringList {"a"};
 }
 
 void TestLogEntryCSV::badInput()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, count);
+    QFETCH(QStringList, names);
     MessageCapture capture;
     const QList<Qorm::LogEntryData> read = markerListFromCSV(bytes);
     QCOMPARE(read.size(), count);
+    QStringList readNames;
+    for (const Qorm::LogEntryData &e : read)
+        readNames << e.name();
+    QCOMPARE(readNames, names);
 }
 
 QTEST_GUILESS_MAIN(TestLogEntryCSV)
