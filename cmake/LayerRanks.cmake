@@ -320,9 +320,10 @@ zuredi_layer_rank(zuredi_ui_customui 330
 
 # Metadata import and export formats (subsystem 42) so far: the asset metadata record, the
 # supplied scan metadata and the import entry points, which the asset entries hand out and the
-# device store applies.
+# device store applies; the own XML, JSON and HTML documents and the shared conversions.
 zuredi_layer_rank(zuredi_interchange_assetio 345
-    "the asset entries and the device store (350) carry and apply its records; it needs only the records (110 at most)")
+    "the asset entries and the device store (350) carry and apply its records; it needs only the records (110 at most)"
+    "the resource URL prefix asks the service monitor (115) for the files host")
 zuredi_layer_gui(zuredi_interchange_assetio "through the clip and log-entry records")
 
 # Asset entries (subsystem 15): browser rows over the live assets, painted with their thumbnails.

@@ -10,6 +10,7 @@
 #include "database/settings/SettingsStore.h"
 #include "ingest/storage/StorageServer.h"
 #include "interchange/dragfiles/DragExport.h"
+#include "interchange/assetio/LogReaderRegistration.h"
 #include "interchange/nle/NLE.h"
 #include "media/core/AspectRatio.h"
 #include "media/core/FrameRate.h"
@@ -248,6 +249,7 @@ int run(int argc, char **argv)
     processCommandLineOptions();
     QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins")));
     Media::registerMediaReading();
+    AssetIO::registerLogReaders();
     KitResources::install();
     iingest::IngestDirectoryClient::install();
     // The media browser's stores run their searches on these threads.

@@ -15,11 +15,36 @@ bool sameTime(const Media::Timecode &a, const Media::Timecode &b)
     return a == b;
 }
 
+// A time read with milliseconds (1000/1, from "hh:mm:ss,mmm") keeps its seconds; the fraction
+// becomes the frame of the target's rate that shows that instant. Keeping the field as a frame
+// number would give frame 345 at 25 fps, which no clip has.
+Media::Timecode fromMilliseconds(const Media::Timecode &time, const Media::FrameRate &rate)
+{
+    // Below 1000, so the frame stays below the rate's frames per second.
+    int frames = int(qint64(time.frames()) * rate.numerator() / (qint64(1000) * rate.denominator()));
+    // Drop-frame numbering has no first frames in most minutes: the instant falls on the first
+    // frame that is numbered.
+    const int dropped = rate.nearestWholeFps() / 15;
+    if (rate.isDropFrame() && time.seconds() == 0 && time.minutes() % 10 != 0)
+        frames = qMax(frames, dropped);
+    return Media::Timecode(time.hours(), time.minutes(), time.seconds(), frames, rate);
+}
+
+bool isMilliseconds(const Media::FrameRate &rate)
+{
+    return rate.numerator() == 1000 && rate.denominator() == 1;
+}
+
 // A time of an imported file at the target's rate; relative times are counted from the period's
-// start. Only the rate changes, so a null time lands on 00:00:00:00 at that rate.
+// start. Otherwise only the rate changes (frames stay as written), so a null time lands on
+// 00:00:00:00 at that rate.
 Media::Timecode placedTime(Media::Timecode time, ImportOptions options, const Media::TimecodePeriod &period)
 {
-    time.setFrameRate(period.frameRate());
+    const Media::FrameRate rate = period.frameRate();
+    if (!time.isNull() && isMilliseconds(time.framerate()) && !rate.isNull())
+        time = fromMilliseconds(time, rate);
+    else
+        time.setFrameRate(rate);
     if (!options.absoluteTimecodes && !time.isNull())
         time += period.start();
     return time;

@@ -4,12 +4,15 @@
 #include "PanelFixture.h"
 
 #include "app/logging/LoggingImportDialog.h"
+#include "interchange/assetio/LogReaderRegistration.h"
 #include "interchange/assetio/LogReaders.h"
+#include "interchange/assetio/QormXML.h"
 #include "model/markers/MarkerDefaults.h"
 #include "ui/customui/MetaDataExportDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,6 +92,8 @@ private slots:
     void drops();
     void menuImportThroughTheDialog();
     void cancelledDialogImportsNothing();
+    void ownXmlThroughTheDialog_data();
+    void ownXmlThroughTheDialog();
     void exportHandsTheSelection();
     void exportWithoutSelectionOpensNothing();
 
@@ -316,6 +321,60 @@ void TestLoggingPanelImport::cancelledDialogImportsNothing()
     QCOMPARE(fixture.calls.pending(), 0);
     QCOMPARE(fixture.panel.count(), 0);
     QCOMPARE(QormUndoStack::instance()->count(), 0);
+}
+
+void TestLoggingPanelImport::ownXmlThroughTheDialog_data()
+{
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("whole document") << 0 << "Read 2 log entries" << QStringList {"E", "P", "Q"};
+    // A truncated file reads as nothing: the dialog says so and the clip keeps its entries.
+    QTest::newRow("truncated document") << 40 << "Read 0 log entries" << QStringList {"E"};
+}
+
+void TestLoggingPanelImport::ownXmlThroughTheDialog()
+{
+    QFETCH(int, cut);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, listed);
+    AssetIO::registerLogReaders();
+    const QByteArray written = AssetIO::logEntriesToXML(
+        {record("P", "10:00:01:00", "10:00:02:00"), record("Q", "10:00:03:00")}, AssetIO::ExportOptions());
+    const QString path = m_dir.filePath(QStringLiteral("entries.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(written.left(written.size() - cut));
+    file.close();
+
+    Fixture fixture;
+    fixture.panel.importLogEntries({record("E", "10:00:04:00")}, AssetIO::ImportOptions());
+    if (cut)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^readXMLFile:"));
+    QString shownSummary;
+    fixture.calls.dialogNext([&](QDialog *shown) {
+        auto *dialog = qobject_cast<LoggingImportDialog *>(shown);
+        dialog->setCustomFieldSource([] { return QList<Qorm::CustomMetaDataFieldData>(); });
+        dialog->setImportPath(path);
+        // The file's times are the clip's (an earlier import may have left the box unticked).
+        dialog->findChild<QCheckBox *>("checkBox_absolute")->setChecked(true);
+        shownSummary = dialog->findChild<QPlainTextEdit *>("plainTextEdit")->toPlainText();
+        if (cut) {
+            fixture.calls.answerNext(QMessageBox::Ok);
+            dialog->accept();
+            return int(QDialog::Rejected);
+        }
+        dialog->accept();
+        return int(QDialog::Accepted);
+    });
+    fixture.d()->onImport();
+    QVERIFY2(fixture.calls.unexpected().isEmpty(), qPrintable(fixture.calls.unexpected().join('\n')));
+    QVERIFY2(shownSummary.contains(summary), qPrintable(shownSummary));
+    QCOMPARE(names(fixture), listed);
+    if (!cut) {
+        QVERIFY(fixture.model()->indexForEntry(tc("10:00:01:00"), tc("10:00:02:00")).isValid());
+        QCOMPARE(fixture.panel.at(0).name(-1).isEmpty(), false);
+    }
 }
 
 void TestLoggingPanelImport::exportHandsTheSelection()

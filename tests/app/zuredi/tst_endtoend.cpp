@@ -13,7 +13,9 @@
 // leaves the window's layout. A second start on the same home and stand-in logs in, lists each
 // clip's own entries (the thumbnail fetched from the files service) and shows the layout left.
 // The search road: a quick search typed in the search tab lists the search stand-in's hits in the
-// asset browser, and the clip chosen from them reaches the preview.
+// asset browser, and the clip chosen from them reaches the preview. The import roads: from the
+// logging panel's menu, a file of log entries in the program's own XML, and a CSV file, are
+// imported into the clip shown; their entries join the panel and reach the metadata stand-in.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -28,6 +30,7 @@
 #include "app/zuredi/ZurediLoginDialog.h"
 #include "ingest/previews/QormPreview.h"
 #include "ingest/servers/Server.h"
+#include "interchange/assetio/QormXML.h"
 #include "media/core/TimecodePeriod.h"
 #include "media/core/TimecodeUtil.h"
 #include "model/logging/LoggingModel.h"
@@ -54,8 +57,10 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -99,6 +104,10 @@ const char UnknownWord[] = "Zanzibar";
 const char LoggedText[] = "Presenter walks in";
 // The layout the second start is to show: the one the first run left.
 const char LayoutVariable[] = "ZUREDI_ENDTOEND_LAYOUT";
+// The file the import road imports, written by the test.
+const char ImportVariable[] = "ZUREDI_ENDTOEND_IMPORT";
+// The clip it goes into; the second clip when not set.
+const char ImportClipVariable[] = "ZUREDI_ENDTOEND_IMPORT_CLIP";
 // How long a step waits for what the sound program shows before it says what it sees instead.
 const int SettleMs = 30000;
 
@@ -749,6 +758,174 @@ private:
     QTimer m_poll;
 };
 
+// The import road in the child's main window: the second clip in the preview, the logging
+// table's menu and its "Import...", the file's path typed into the import dialog, the dialog's
+// summary and its "Import" button, then the entries in the panel. Every click is sent from an
+// event of its own: a menu or dialog opened by it runs its own event loop, in which the next
+// steps go on.
+class ImportRoad : public QObject
+{
+public:
+    ImportRoad(QMainWindow *window, const QString &screenshot)
+        : QObject(window)
+        , m_window(window)
+        , m_zuredi(dynamic_cast<Zuredi *>(window)->privateObject())
+        , m_screenshot(screenshot)
+        , m_path(qEnvironmentVariable(ImportVariable))
+    {
+        const QString clip = qEnvironmentVariable(ImportClipVariable, QLatin1String(SecondClipName));
+        m_steps = {
+            [this] { return Road::chooseSpace(m_window, QLatin1String(SpaceName)); },
+            [this, clip] { return chooseListedClip(m_window, clip, m_listed); },
+            [this, clip] { return clipListed(clip); },
+            [this] { return openMenu(); },
+            [this] { return chooseImport(); },
+            [this] { return typePath(); },
+            [this] { return summaryRead(); },
+            [this] { return pressImport(); },
+            [this] { return imported(); },
+            [this] {
+                m_poll.stop();
+                LoginDriver::keepPictureAndClose(m_window, m_screenshot);
+                return true;
+            },
+        };
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (m_step < m_steps.size() && m_steps.at(m_step)())
+                ++m_step;
+        });
+        m_poll.start(20);
+    }
+
+private:
+    bool clipListed(const QString &clip)
+    {
+        Logging::Panel *panel = m_zuredi->loggingPanel();
+        auto *table = m_window->findChild<QTableView *>(QStringLiteral("loggingTableView"));
+        if (!panel || !panel->sequence() || !panel->sequence()->isValid() || panel->sequence()->name() != clip || !table
+            || !table->accessibleDescription().isEmpty())
+            return false;
+        LoginDriver::say(QStringLiteral("before import: %1 entries").arg(panel->count()));
+        return true;
+    }
+
+    // The right button pressed in the logging table, as a user asks for its menu: the menu opens
+    // on the press, and runs while the button is down.
+    bool openMenu()
+    {
+        auto *table = m_window->findChild<QTableView *>(QStringLiteral("loggingTableView"));
+        QWidget *viewport = table->viewport();
+        m_menuPoint = RealWindows::inWindow(viewport, viewport->rect().center());
+        QTimer::singleShot(
+            0, viewport, [this] { QTest::mousePress(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint); });
+        return true;
+    }
+
+    // The right button let go where it was pressed (the menu takes no item from that), then a
+    // click on "Import...".
+    bool chooseImport()
+    {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return false;
+        QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint);
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QLatin1String("Import...")) {
+                const QPoint point = menu->actionGeometry(action).center();
+                LoginDriver::say(QStringLiteral("menu: %1").arg(action->text()));
+                QTimer::singleShot(
+                    0, menu, [menu, point] { QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, point); });
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QDialog *importDialog() const
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("LoggingImport") && widget->isVisible())
+                return qobject_cast<QDialog *>(widget);
+        }
+        return nullptr;
+    }
+
+    // The path typed where the dialog asks for it; the dialog reads it once typing pauses.
+    bool typePath()
+    {
+        QDialog *dialog = importDialog();
+        if (!dialog || !dialog->isActiveWindow())
+            return false;
+        auto *path = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_ImportPath"));
+        if (!path->hasFocus()) {
+            RealWindows::click(path);
+            return false;
+        }
+        path->selectAll();
+        RealWindows::type(dialog, m_path);
+        LoginDriver::say(QStringLiteral("typed path: %1").arg(path->text() == m_path ? "as given" : path->text()));
+        return true;
+    }
+
+    bool summaryRead()
+    {
+        QDialog *dialog = importDialog();
+        const QString summary = dialog->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"))->toPlainText();
+        if (!summary.contains(QLatin1String("Read ")))
+            return false;
+        LoginDriver::say(QStringLiteral("summary: %1").arg(summary.section(QLatin1Char('\n'), 2, 2)));
+        return true;
+    }
+
+    bool pressImport()
+    {
+        QDialog *dialog = importDialog();
+        QPushButton *button
+            = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
+        LoginDriver::say(QStringLiteral("button: %1").arg(button->text()));
+        QTimer::singleShot(0, button, [button] { RealWindows::click(button); });
+        return true;
+    }
+
+    bool imported()
+    {
+        Logging::Panel *panel = m_zuredi->loggingPanel();
+        if (importDialog() || panel->count() < 2) {
+            // What holds the road up, now and then.
+            if (++m_waitPolls % 250 == 0) {
+                QWidget *modal = QApplication::activeModalWidget();
+                LoginDriver::say(QStringLiteral("waiting: dialog %1, modal %2, %3 entries")
+                                     .arg(importDialog() ? QStringLiteral("open") : QStringLiteral("closed"),
+                                         modal ? modal->objectName() + QLatin1Char(' ') + modal->windowTitle()
+                                               : QStringLiteral("none"))
+                                     .arg(panel->count()));
+            }
+            return false;
+        }
+        QStringList entries;
+        for (int row = 0; row < panel->count(); ++row) {
+            const Logging::LogListEntry entry = panel->at(static_cast<unsigned int>(row));
+            entries << QStringLiteral("%1 %2 %3")
+                           .arg(entry.comments(), timecodeText(entry.in()),
+                               entry.out().isNull() ? QStringLiteral("no out") : timecodeText(entry.out()));
+        }
+        entries.sort();
+        LoginDriver::say(QStringLiteral("imported: %1").arg(entries.join(QStringLiteral(" | "))));
+        return true;
+    }
+
+    QMainWindow *m_window;
+    Zuredi::ZurediPrivate *m_zuredi;
+    const QString m_screenshot;
+    const QString m_path;
+    QPoint m_menuPoint;
+    int m_waitPolls = 0;
+    QList<std::function<bool()>> m_steps;
+    int m_step = 0;
+    QPair<int, int> m_listed {-1, -1};
+    QTimer m_poll;
+};
+
 // The child: the program's run with the real dialog, driven as the mode says, against the
 // stand-in on the ports of argv[4].
 int runChild(int argc, char **argv)
@@ -772,6 +949,9 @@ int runChild(int argc, char **argv)
         else if (mode == "search")
             LoginDriver::driveLogin(
                 screenshot, [screenshot](QMainWindow *window) { new SearchRoad(window, screenshot); });
+        else if (mode == "import")
+            LoginDriver::driveLogin(
+                screenshot, [screenshot](QMainWindow *window) { new ImportRoad(window, screenshot); });
         else if (mode == "capture")
             LoginDriver::driveLogin(
                 screenshot, [screenshot](QMainWindow *window) { new CaptureRoad(window, screenshot); });
@@ -806,6 +986,8 @@ private slots:
     void loginOpensMainWindow();
     void cancelEndsWithZero();
     void resetEndsBeforeLogin();
+    void importedEntriesReachTheStandIn();
+    void importedCsvReachesTheStandIn();
     void loggingReachesTheStandIn();
     void secondStartShowsWhatWasLeft();
     void quickSearchReachesThePreview();
@@ -889,7 +1071,7 @@ void TestEndToEnd::startChild(QProcess &child, const QTemporaryDir &home, const 
     child.setProcessEnvironment(environment);
     const QMap<QString, QString> pictures {{QStringLiteral("logging"), QStringLiteral("logging")},
         {QStringLiteral("again"), QStringLiteral("second-start")}, {QStringLiteral("search"), QStringLiteral("search")},
-        {QStringLiteral("capture"), QStringLiteral("capture")}};
+        {QStringLiteral("capture"), QStringLiteral("capture")}, {QStringLiteral("import"), QStringLiteral("import")}};
     const QString screenshot = picture(pictures.value(mode, QStringLiteral("main-window")));
     child.start(QCoreApplication::applicationFilePath(),
         QStringList {QLatin1String(ChildArgument), mode, screenshot, m_ports.toList()} + arguments);
@@ -1259,6 +1441,114 @@ void TestEndToEnd::captureHandsThePreviewItsServer()
     QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
     const QImage image(screenshot);
     QVERIFY(!image.isNull() && image.width() > 300 && image.height() > 200);
+}
+
+// The import road: a file of the program's own XML, imported from the logging panel into the
+// clip shown, lists its entries in the panel at the file's times, and the metadata stand-in
+// stores them (after the logging road and its second start, which count the clips' entries).
+void TestEndToEnd::importedEntriesReachTheStandIn()
+{
+    const QString screenshot = picture(QStringLiteral("import"));
+    QFile::remove(screenshot);
+    const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
+    const Media::FrameRate fps25(25, 1, false);
+    const QList<Qorm::LogEntryData> written {
+        Qorm::LogEntryData(QImage(), QStringLiteral("Kick off"), Media::Timecode(0, 0, 1, 0, fps25),
+            Media::Timecode(0, 0, 2, 0, fps25), QStringLiteral("Imported kick off"), 4),
+        Qorm::LogEntryData(QImage(), QStringLiteral("Goal"), Media::Timecode(0, 0, 3, 10, fps25), Media::Timecode(),
+            QStringLiteral("Imported goal"), 5)};
+    QFile file(m_state.filePath(QStringLiteral("imported-entries.xml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(AssetIO::logEntriesToXML(written, AssetIO::ExportOptions()));
+    file.close();
+
+    QTemporaryDir home;
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("import")); });
+    const int before = logEntryRequests().size();
+    startChild(child.process, home, QStringLiteral("import"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
+        {{QLatin1String(ImportVariable), file.fileName()}});
+    for (const char *step : {"before import: ", "menu: ", "typed path: ", "summary: ", "imported: "}) {
+        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QCOMPARE(child.line(QStringLiteral("before import: ")), QStringLiteral("0 entries"));
+    QCOMPARE(child.line(QStringLiteral("menu: ")), QStringLiteral("Import..."));
+    QCOMPARE(child.line(QStringLiteral("typed path: ")), QStringLiteral("as given"));
+    QCOMPARE(child.line(QStringLiteral("summary: ")), QStringLiteral("Read 2 log entries"));
+    QCOMPARE(child.line(QStringLiteral("imported: ")),
+        QStringLiteral("Imported goal 00:00:03:10:25/1 no out | Imported kick off 00:00:01:00:25/1 00:00:02:00:25/1"));
+
+    // The stand-in keeps them for the second clip's capture, sent as new entries.
+    const auto bothStored = [&] {
+        const QVariantMap now = storedEntries();
+        return now.contains(QStringLiteral("Imported goal")) && now.contains(QStringLiteral("Imported kick off"));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(bothStored(), qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson()), 20000);
+    const QVariantMap stored = storedEntries();
+    const QVariantMap kickOff = stored.value(QStringLiteral("Imported kick off")).toMap();
+    const QVariantMap goal = stored.value(QStringLiteral("Imported goal")).toMap();
+    QCOMPARE(kickOff.value(QStringLiteral("in_time")).toString(), QStringLiteral("00:00:01:00:25/1"));
+    QCOMPARE(kickOff.value(QStringLiteral("out_time")).toString(), QStringLiteral("00:00:02:00:25/1"));
+    QCOMPARE(kickOff.value(QStringLiteral("name")).toString(), QStringLiteral("Kick off"));
+    QCOMPARE(goal.value(QStringLiteral("in_time")).toString(), QStringLiteral("00:00:03:10:25/1"));
+    QCOMPARE(goal.value(QStringLiteral("capture_id")).toInt(), 2);
+    QStringList sentComments;
+    for (const auto &[request, body] : logEntryRequests().mid(before)) {
+        if (request == QLatin1String("POST /log_entries"))
+            sentComments << body.value(QStringLiteral("comment")).toString();
+    }
+    sentComments.sort();
+    QCOMPARE(sentComments, (QStringList {QStringLiteral("Imported goal"), QStringLiteral("Imported kick off")}));
+    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
+}
+
+// The import road with a CSV file another logging tool wrote (semicolons, a quoted comment, CR LF
+// line ends), into the third clip.
+void TestEndToEnd::importedCsvReachesTheStandIn()
+{
+    const QString screenshot = picture(QStringLiteral("import"));
+    QFile file(m_state.filePath(QStringLiteral("imported entries.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("In;Out;Name;Comment;Rating\r\n00:00:00:05;00:00:01:00;Wide;\"CSV wide; \"\"shot\"\"\";2\r\n"
+               "00:00:02:00;;Close;CSV close;9\r\n");
+    file.close();
+
+    QTemporaryDir home;
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("import-csv")); });
+    const int before = logEntryRequests().size();
+    startChild(child.process, home, QStringLiteral("import"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
+        {{QLatin1String(ImportVariable), file.fileName()},
+            {QLatin1String(ImportClipVariable), QStringLiteral("Colour Wheel")}});
+    for (const char *step : {"before import: ", "summary: ", "imported: "}) {
+        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QCOMPARE(child.line(QStringLiteral("summary: ")), QStringLiteral("Read 2 log entries"));
+    // Times without a rate take the clip's, frames as written.
+    QCOMPARE(child.line(QStringLiteral("imported: ")),
+        QStringLiteral("CSV close 00:00:02:00:25/1 no out | CSV wide; \"shot\" 00:00:00:05:25/1 00:00:01:00:25/1"));
+    const auto bothStored = [&] {
+        const QVariantMap now = storedEntries();
+        return now.contains(QStringLiteral("CSV close")) && now.contains(QStringLiteral("CSV wide; \"shot\""));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(bothStored(), qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson()), 20000);
+    const QVariantMap close = storedEntries().value(QStringLiteral("CSV close")).toMap();
+    QCOMPARE(close.value(QStringLiteral("in_time")).toString(), QStringLiteral("00:00:02:00:25/1"));
+    QCOMPARE(close.value(QStringLiteral("rating")).toInt(), 5);
+    QCOMPARE(close.value(QStringLiteral("name")).toString(), QStringLiteral("Close"));
+    int posts = 0;
+    for (const auto &[request, body] : logEntryRequests().mid(before))
+        posts += request == QLatin1String("POST /log_entries");
+    QCOMPARE(posts, 2);
+    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
 }
 
 int main(int argc, char **argv)

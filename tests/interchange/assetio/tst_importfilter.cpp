@@ -55,6 +55,8 @@ private slots:
     void markers();
     void emptyLists();
     void orderKeptAndInputsUntouched();
+    void fractionsOfASecond_data();
+    void fractionsOfASecond();
 };
 
 void TestImportFilter::initTestCase()
@@ -261,6 +263,69 @@ void TestImportFilter::orderKeptAndInputsUntouched()
     // The caller's list keeps its own rate and dirty marks.
     QCOMPARE(imported[3].inTime(), tc("00:00:01:00", fps30));
     QVERIFY(imported[0].isDirty());
+}
+
+void TestImportFilter::fractionsOfASecond_data()
+{
+    QTest::addColumn<Timecode>("read");
+    QTest::addColumn<FrameRate>("clipRate");
+    QTest::addColumn<bool>("absolute");
+    QTest::addColumn<Timecode>("placed");
+    const FrameRate ms(1000, 1, false);
+    const FrameRate hundred(100, 1, false);
+    const FrameRate drop(30000, 1001, true);
+    const FrameRate nonDrop(30000, 1001, false);
+    // Milliseconds become the frame that shows the instant.
+    QTest::newRow("345 ms at 25") << Timecode(0, 1, 2, 345, ms) << fps25 << true << Timecode(0, 1, 2, 8, fps25);
+    QTest::newRow("999 ms at 25") << Timecode(0, 1, 2, 999, ms) << fps25 << true << Timecode(0, 1, 2, 24, fps25);
+    QTest::newRow("0 ms at 25") << Timecode(0, 1, 2, 0, ms) << fps25 << true << Timecode(0, 1, 2, 0, fps25);
+    QTest::newRow("345 ms at 29.97 DF") << Timecode(0, 1, 2, 345, ms) << drop << true << Timecode(0, 1, 2, 10, drop);
+    QTest::newRow("10 ms at a dropped label")
+        << Timecode(10, 1, 0, 10, ms) << drop << true << Timecode(10, 1, 0, 2, drop);
+    QTest::newRow("500 ms at 29.97") << Timecode(10, 0, 0, 500, ms) << nonDrop << true
+                                     << Timecode(10, 0, 0, 14, nonDrop);
+    QTest::newRow("999 ms at 29.97") << Timecode(10, 0, 0, 999, ms) << nonDrop << true
+                                     << Timecode(10, 0, 0, 29, nonDrop);
+    QTest::newRow("relative milliseconds")
+        << Timecode(0, 0, 1, 500, ms) << fps25 << false << Timecode(10, 0, 1, 12, fps25);
+    // Four-field text read at 100/1 carries frame numbers as written.
+    QTest::newRow("100/1 at 25") << Timecode(10, 0, 0, 12, hundred) << fps25 << true << Timecode(10, 0, 0, 12, fps25);
+    QTest::newRow("100/1 at 29.97 DF") << Timecode(10, 0, 0, 12, hundred) << drop << true
+                                       << Timecode(10, 0, 0, 12, drop);
+    QTest::newRow("100/1 relative at 29.97")
+        << Timecode(0, 0, 0, 12, hundred) << nonDrop << false << Timecode(10, 0, 0, 12, nonDrop);
+}
+
+void TestImportFilter::fractionsOfASecond()
+{
+    QFETCH(Timecode, read);
+    QFETCH(FrameRate, clipRate);
+    QFETCH(bool, absolute);
+    QFETCH(Timecode, placed);
+    const Media::TimecodePeriod period(Timecode(10, 0, 0, 0, clipRate), Timecode(11, 0, 0, 0, clipRate));
+    ImportOptions options;
+    options.absoluteTimecodes = absolute;
+    Qorm::LogEntryData entry(QImage(), "e", read, read, "", 3);
+    const QList<Qorm::LogEntryData> entries = filterLogEntries({entry}, {}, options, period);
+    if (absolute && read.hours() == 0) {
+        // Absolute times outside the clip are dropped; the placing is seen through a clip
+        // that starts at midnight.
+        const Media::TimecodePeriod day(Timecode(0, 0, 0, 0, clipRate), Timecode(23, 0, 0, 0, clipRate));
+        const QList<Qorm::LogEntryData> dayEntries = filterLogEntries({entry}, {}, options, day);
+        QCOMPARE(dayEntries.size(), 1);
+        QCOMPARE(dayEntries.constFirst().inTime(), placed);
+        QVERIFY(dayEntries.constFirst().inTime().isValid());
+        return;
+    }
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.constFirst().inTime(), placed);
+    QCOMPARE(entries.constFirst().outTime(), placed);
+    QVERIFY(entries.constFirst().inTime().isValid());
+
+    const Qorm::OldCaptureMarker marker(read, "m", QColor());
+    const QList<Qorm::OldCaptureMarker> markers = filterCaptureMarkers({marker}, {}, options, period);
+    QCOMPARE(markers.size(), 1);
+    QCOMPARE(markers.constFirst().time(), placed);
 }
 
 QTEST_GUILESS_MAIN(TestImportFilter)

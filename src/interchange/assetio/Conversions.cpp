@@ -1,0 +1,161 @@
+#include "interchange/assetio/Conversions.h"
+#include "LibraryLogging.h"
+
+#include <QStringList>
+
+#include <array>
+#include <utility>
+
+namespace AssetIO {
+
+namespace {
+
+using Named = std::pair<QColor, const char *>;
+
+const QColor orange(255, 165, 0);
+const QColor purple(128, 0, 128);
+const QColor pink(255, 0, 255);
+
+const std::array<Named, 10> &userColors()
+{
+    static const std::array<Named, 10> table {
+        {{QColor(Qt::red), "red"}, {orange, "orange"}, {QColor(Qt::yellow), "yellow"}, {QColor(Qt::green), "green"},
+            {QColor(Qt::cyan), "cyan"}, {QColor(Qt::blue), "blue"}, {purple, "purple"}, {pink, "pink"},
+            {QColor(Qt::white), "white"}, {QColor(Qt::black), "black"}}};
+    return table;
+}
+
+const std::array<Named, 9> &avidColors()
+{
+    static const std::array<Named, 9> table {{{QColor(Qt::red), "red"}, {QColor(Qt::yellow), "yellow"},
+        {QColor(Qt::green), "green"}, {QColor(Qt::cyan), "cyan"}, {QColor(Qt::blue), "blue"}, {pink, "magenta"},
+        {purple, "magenta"}, {QColor(Qt::white), "white"}, {QColor(Qt::black), "black"}}};
+    return table;
+}
+
+template<typename Table>
+QString nameIn(const Table &table, const QColor &color)
+{
+    for (const Named &named : table) {
+        if (named.first == color)
+            return QString::fromLatin1(named.second);
+    }
+    qCWarning(lcLibrary) << "unexpected marker color:" << color;
+    return QString();
+}
+
+QColor colorFromName(QString text)
+{
+    text = text.toLower().trimmed();
+    static const std::array<Named, 11> names {
+        {{QColor(Qt::red), "red"}, {orange, "orange"}, {QColor(Qt::yellow), "yellow"}, {QColor(Qt::green), "green"},
+            {QColor(Qt::cyan), "cyan"}, {QColor(Qt::blue), "blue"}, {purple, "purple"}, {pink, "pink"},
+            {pink, "magenta"}, {QColor(Qt::white), "white"}, {QColor(Qt::black), "black"}}};
+    for (const Named &named : names) {
+        if (text == QLatin1String(named.second))
+            return named.first;
+    }
+    QColor parsed;
+    parsed.setNamedColor(text);
+    if (parsed.isValid() && !markerColorToUserString(parsed).isNull())
+        return parsed;
+    qCWarning(lcLibrary).noquote() << "unknown marker colour:" << text;
+    return QColor();
+}
+
+// "1:2:03" becomes "01:02:03": a one-digit field is two digits wide once written out, so the
+// length rule of the missing-field repair counts fields, not digits.
+QString padOneDigitFields(const QString &text)
+{
+    QStringList fields = text.split(QLatin1Char(':'));
+    for (QString &field : fields) {
+        if (field.size() == 1 && field.at(0).isDigit())
+            field.prepend(QLatin1Char('0'));
+    }
+    return fields.join(QLatin1Char(':'));
+}
+
+} // namespace
+
+QString markerColorToUserString(QColor color)
+{
+    return nameIn(userColors(), color);
+}
+
+QColor markerColorFromUserString(QString text)
+{
+    return colorFromName(std::move(text));
+}
+
+QString markerColorToAvidString(QColor color)
+{
+    return nameIn(avidColors(), color);
+}
+
+QColor markerColorFromAvidString(QString text)
+{
+    return colorFromName(std::move(text));
+}
+
+QString fixupTimecodeStringForStrippedZeros(QString text)
+{
+    if (text.startsWith(QLatin1Char(':')))
+        text.prepend(QLatin1String("00"));
+    if (text.startsWith(QLatin1String("0:")))
+        text.prepend(QLatin1Char('0'));
+    if (text.endsWith(QLatin1Char(':')))
+        text.append(QLatin1String("00"));
+    while (text.contains(QLatin1String("::")))
+        text.replace(QLatin1String("::"), QLatin1String(":00:"));
+    return text;
+}
+
+QString fixupTimecodeStringForMissingSecondsOrFrames(QString text)
+{
+    if (text.contains(QLatin1Char('/')))
+        return text;
+    while (text.size() <= 10)
+        text.append(QLatin1String(":00"));
+    return text;
+}
+
+QString fixupTimecodeStringWithMilliseconds(QString text)
+{
+    if (text.size() != 12)
+        return text;
+    text.replace(QLatin1Char(','), QLatin1Char(':'));
+    if (text.section(QLatin1Char(':'), -1).size() == 3)
+        text.append(QLatin1String(":1000/1"));
+    return text;
+}
+
+Media::Timecode interpretTimecode(QString text)
+{
+    text = text.trimmed();
+    if (text == QLatin1String("--:--:--:--") || text == QLatin1String("--:--:--:--:--"))
+        return Media::Timecode();
+    text.replace(QLatin1Char(';'), QLatin1Char(':'));
+    text = fixupTimecodeStringForStrippedZeros(text);
+    text = padOneDigitFields(text);
+    text = fixupTimecodeStringForMissingSecondsOrFrames(text);
+    text = fixupTimecodeStringWithMilliseconds(text);
+    const Media::Timecode withRate
+        = Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
+    if (!withRate.isNull())
+        return withRate;
+    return Media::Timecode::fromString(text, Media::FrameRate(100, 1, false));
+}
+
+} // namespace AssetIO
+
+namespace QormXML {
+
+QMap<QString, QString> customFieldImportMap()
+{
+    return {{QStringLiteral("/qorm/clip/clipname"), QStringLiteral("CLIPNAME")},
+        {QStringLiteral("/qorm/clip/comments"), QStringLiteral("COMMENTS")},
+        {QStringLiteral("/qorm/file/comments"), QStringLiteral("COMMENTS")},
+        {QStringLiteral("/qorm/image/comments"), QStringLiteral("COMMENTS")}};
+}
+
+} // namespace QormXML

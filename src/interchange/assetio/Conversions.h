@@ -1,0 +1,37 @@
+#pragma once
+
+#include "media/core/Timecode.h"
+
+#include <QColor>
+#include <QMap>
+#include <QString>
+
+// Conversions that several exchange formats share: marker colours as names, and timecode text
+// that people typed or other programs wrote. Pure functions; any thread.
+namespace AssetIO {
+
+// The user form names ten colours; a colour outside them gives a null text and a warning.
+QString markerColorToUserString(QColor color);
+// The table's names ("magenta" is pink), else any named or "#" colour equal to a table colour;
+// an invalid colour (and a warning) otherwise.
+QColor markerColorFromUserString(QString text);
+// The Avid form has no orange, and writes purple and pink alike as "magenta".
+QString markerColorToAvidString(QColor color);
+QColor markerColorFromAvidString(QString text);
+
+QString fixupTimecodeStringForStrippedZeros(QString text);
+QString fixupTimecodeStringForMissingSecondsOrFrames(QString text);
+// "hh:mm:ss,mmm" becomes a time at 1000/1 whose frames are the milliseconds.
+QString fixupTimecodeStringWithMilliseconds(QString text);
+// Reads hh:mm:ss:ff:num/den, else hh:mm:ss:ff at 100/1 so that the frame count survives as
+// written until the import filter moves it onto the clip's rate; null when neither reads.
+Media::Timecode interpretTimecode(QString text);
+
+} // namespace AssetIO
+
+namespace QormXML {
+
+// Source element path of the own XML to the field it feeds.
+QMap<QString, QString> customFieldImportMap();
+
+} // namespace QormXML

@@ -1,0 +1,24 @@
+#include "interchange/assetio/LogReaderRegistration.h"
+
+#include "interchange/assetio/LogEntryCSV.h"
+#include "interchange/assetio/LogReaders.h"
+#include "interchange/assetio/QormXML.h"
+
+namespace AssetIO {
+
+void registerLogReaders()
+{
+    // The own XML's marker reader takes log-entry and marker documents of both versions. The
+    // import dialog's "XML" is the own XML.
+    const LogEntryReader ownXml = [](const QByteArray &bytes) { return markerListFromXML(bytes); };
+    for (const ImportExportType type : {ImportExportLogEntries, ImportExportMarkers}) {
+        setLogEntryReader(type, ImportExportQormXML, ownXml);
+        setLogEntryReader(type, ImportExportXML, ownXml);
+    }
+    // The CSV marker reader falls back to the log-entry reader without a "Timecode" heading.
+    const LogEntryReader csv = [](const QByteArray &bytes) { return markerListFromCSV(bytes); };
+    setLogEntryReader(ImportExportLogEntries, ImportExportCSV, csv);
+    setLogEntryReader(ImportExportMarkers, ImportExportCSV, csv);
+}
+
+} // namespace AssetIO

@@ -1,0 +1,326 @@
+#include "interchange/assetio/QormXML.h"
+#include "LibraryLogging.h"
+
+#include "interchange/assetio/Conversions.h"
+#include "services/monitor/ServiceMonitor.h"
+#include "util/documents/XmlUtils.h"
+#include "util/resourcefiles/ResourceLocation.h"
+
+#include <QDomDocument>
+#include <QStringList>
+#include <QUrl>
+
+namespace AssetIO {
+
+namespace {
+
+const quint16 filesHttpPort = 12010;
+
+QDomDocument newQormDocument()
+{
+    return QDomDocument(QDomImplementation().createDocumentType(QStringLiteral("qorm"), QString(), QString()));
+}
+
+QString thumbnailUrl(const QString &thumbnailID)
+{
+    if (thumbnailID.isEmpty())
+        return QString();
+    return filesPrefix() + ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeImages, thumbnailID);
+}
+
+QString text(const QDomElement &element, const char *name)
+{
+    return XmlUtils::readTextContainingElement(element, QLatin1String(name));
+}
+
+QMap<QString, QVariant> customOf(const QDomElement &element)
+{
+    const QDomElement custom = XmlUtils::findImmediateChildElement(element, QStringLiteral("custom"));
+    return custom.isNull() ? QMap<QString, QVariant>() : customFromXML(custom);
+}
+
+// Every element of the name below the node, in document order.
+QList<QDomElement> elementsNamed(const QDomNodeList &nodes)
+{
+    QList<QDomElement> elements;
+    for (int i = 0; i < nodes.size(); ++i)
+        elements << nodes.at(i).toElement();
+    return elements;
+}
+
+// A container inside another of its name is read with the outer one.
+bool insideElementNamed(const QDomElement &element, const QString &name)
+{
+    for (QDomNode node = element.parentNode(); node.isElement(); node = node.parentNode()) {
+        if (node.nodeName() == name)
+            return true;
+    }
+    return false;
+}
+
+// A "logentry", or a "marker" of the current layout; false when it holds no time.
+bool readLogEntryElement(const QDomElement &element, Qorm::LogEntryData &entry)
+{
+    const Media::Timecode inTime = interpretTimecode(text(element, "in"));
+    const Media::Timecode outTime = interpretTimecode(text(element, "out"));
+    bool isNumber = false;
+    int rating = text(element, "rating").toInt(&isNumber);
+    if (!isNumber)
+        rating = 3;
+    rating = qBound(1, rating, 5);
+    if (inTime.isNull() && outTime.isNull())
+        return false;
+    entry = Qorm::LogEntryData(QImage(), text(element, "name"), inTime, outTime, text(element, "comment"), rating);
+    entry.setCustomData(customOf(element));
+    const QString colorName = text(element, "color");
+    if (!colorName.isEmpty()) {
+        const QColor color = markerColorFromUserString(colorName);
+        if (color.isValid())
+            entry.setColor(color);
+    }
+    return true;
+}
+
+// A version 1 "marker": one time, a comment and a colour.
+bool readVersion1Marker(const QDomElement &element, Qorm::LogEntryData &entry)
+{
+    const Media::Timecode time = interpretTimecode(text(element, "timecode"));
+    if (time.isNull())
+        return false;
+    const QString colorName = text(element, "color");
+    const QColor color = colorName.isEmpty() ? QColor() : markerColorFromUserString(colorName);
+    entry = Qorm::LogEntryData(time, text(element, "comment"), color);
+    entry.setCustomData(customOf(element));
+    return true;
+}
+
+} // namespace
+
+QString timecodeText(const Media::Timecode &timecode)
+{
+    return timecode.toString(Media::Timecode::FormatWithRate);
+}
+
+QDomElement createQormRootElement(QDomDocument &document)
+{
+    return XmlUtils::createAttributeElement(
+        document, document, QStringLiteral("qorm"), QStringLiteral("version"), QStringLiteral("2"));
+}
+
+int getQormXMLVersion(const QDomDocument &document)
+{
+    bool isNumber = false;
+    const int version = document.documentElement().attribute(QStringLiteral("version")).toInt(&isNumber, 10);
+    return isNumber ? version : 0;
+}
+
+QString filesPrefix()
+{
+    const QHostAddress host = ServiceMonitor::instance()->host(Qorm::FilesHttpService).address;
+    if (host.isNull()) {
+        qCWarning(lcLibrary) << "no files http server is known: resource addresses are left without a host";
+        return QString();
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host.toString());
+    url.setPort(filesHttpPort);
+    url.setPath(QStringLiteral("/"));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+void customToXML(
+    QDomDocument &document, QDomNode &parent, const Qorm::CustomSystemData &record, const QMap<QString, QString> &names)
+{
+    const QMap<QString, QVariant> values = record.customData();
+    if (values.isEmpty())
+        return;
+    QDomElement custom = XmlUtils::createElement(document, parent, QStringLiteral("custom"));
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        QDomElement field = XmlUtils::createAttributeElement(
+            document, custom, QStringLiteral("customfield"), QStringLiteral("id"), it.key());
+        const auto name = names.constFind(it.key());
+        if (name != names.constEnd())
+            field.setAttribute(QStringLiteral("username"), *name);
+        else
+            qCWarning(lcLibrary) << "AssetIO::customToXML: no custom field name supplied for" << it.key();
+        const QVariant &value = it.value();
+        const int type = value.userType();
+        if (type == QMetaType::QStringList || type == QMetaType::QVariantList) {
+            const QStringList list = value.toStringList();
+            if (list.size() >= 2) {
+                for (const QString &element : list)
+                    XmlUtils::createTextContainingElement(document, field, QStringLiteral("value"), element);
+            } else {
+                XmlUtils::appendText(document, field, list.value(0));
+            }
+        } else {
+            XmlUtils::appendText(document, field, value.toString());
+        }
+    }
+}
+
+QMap<QString, QVariant> customFromXML(const QDomElement &element)
+{
+    QMap<QString, QVariant> values;
+    for (const QDomElement &field : elementsNamed(element.elementsByTagName(QStringLiteral("customfield")))) {
+        const QString userName = field.attribute(QStringLiteral("username"));
+        const QString key = userName.isEmpty() ? field.attribute(QStringLiteral("id")) : userName;
+        if (key.isEmpty())
+            continue;
+        QStringList list;
+        for (const QDomElement &value : elementsNamed(field.elementsByTagName(QStringLiteral("value")))) {
+            const QString item = value.text();
+            if (!item.isEmpty())
+                list << item;
+        }
+        if (list.isEmpty())
+            values.insert(key, field.text());
+        else
+            values.insert(key, list);
+    }
+    return values;
+}
+
+void logEntryToXML(QDomDocument &document, QDomNode &parent, const Qorm::LogEntryData &entry, ExportOptions options)
+{
+    QDomElement marker = XmlUtils::createElement(document, parent, QStringLiteral("marker"));
+    XmlUtils::createTextContainingElement(
+        document, marker, QStringLiteral("thumbnail"), thumbnailUrl(entry.thumbnailID()));
+    XmlUtils::createTextContainingElement(document, marker, QStringLiteral("in"), timecodeText(entry.inTime()));
+    XmlUtils::createTextContainingElement(document, marker, QStringLiteral("out"), timecodeText(entry.outTime()));
+    XmlUtils::createTextContainingElement(document, marker, QStringLiteral("name"), entry.name());
+    XmlUtils::createTextContainingElement(document, marker, QStringLiteral("comment"), entry.comment());
+    XmlUtils::createTextContainingElement(document, marker, QStringLiteral("rating"), entry.rating());
+    if (entry.color().isValid()) {
+        XmlUtils::createTextContainingElement(
+            document, marker, QStringLiteral("color"), markerColorToUserString(entry.color()));
+    }
+    if (options.exportAssetCustomMetadata)
+        customToXML(document, marker, entry, options.logEntryCustomFields);
+}
+
+void logEntriesToXML(
+    QDomDocument &document, QDomNode &parent, const QList<Qorm::LogEntryData> &entries, ExportOptions options)
+{
+    if (entries.isEmpty() || !options.exportMarkers)
+        return;
+    QDomElement markers = XmlUtils::createElement(document, parent, QStringLiteral("markers"));
+    if (entries.constFirst().captureID() > 0)
+        XmlUtils::createTextContainingElement(
+            document, markers, QStringLiteral("capture"), entries.constFirst().captureID());
+    for (const Qorm::LogEntryData &entry : entries)
+        logEntryToXML(document, markers, entry, options);
+}
+
+void markerListToXML(
+    QDomDocument &document, QDomNode &parent, const QList<Qorm::OldCaptureMarker> &markers, ExportOptions options)
+{
+    if (markers.isEmpty() || !options.exportMarkers)
+        return;
+    QDomElement container = XmlUtils::createElement(document, parent, QStringLiteral("markers"));
+    if (markers.constFirst().captureID() > 0)
+        XmlUtils::createTextContainingElement(
+            document, container, QStringLiteral("capture"), markers.constFirst().captureID());
+    for (const Qorm::OldCaptureMarker &marker : markers) {
+        QDomElement element = XmlUtils::createElement(document, container, QStringLiteral("marker"));
+        XmlUtils::createTextContainingElement(
+            document, element, QStringLiteral("timecode"), timecodeText(marker.time()));
+        XmlUtils::createTextContainingElement(document, element, QStringLiteral("comment"), marker.comment());
+        XmlUtils::createTextContainingElement(
+            document, element, QStringLiteral("color"), markerColorToUserString(marker.color()));
+        if (options.exportAssetCustomMetadata)
+            customToXML(document, element, marker, options.markerCustomFields);
+    }
+}
+
+QByteArray qormDocumentBytes(const QDomDocument &document)
+{
+    return XmlUtils::docToXMLDataWithoutDOCTYPE(document, QStringLiteral("UTF-8"));
+}
+
+bool loadQormDocument(QDomDocument &document, const QByteArray &bytes)
+{
+    document = newQormDocument();
+    return XmlUtils::loadDomDocument(document, bytes);
+}
+
+QByteArray logEntriesToXML(const QList<Qorm::LogEntryData> &entries, ExportOptions options)
+{
+    QDomDocument document = newQormDocument();
+    QDomElement root = createQormRootElement(document);
+    logEntriesToXML(document, root, entries, options);
+    return qormDocumentBytes(document);
+}
+
+QByteArray markerListToXML(const QList<Qorm::LogEntryData> &entries, ExportOptions options)
+{
+    return logEntriesToXML(entries, options);
+}
+
+QList<Qorm::LogEntryData> logEntriesFromXML(const QDomElement &container, int version)
+{
+    if (version != 1)
+        qCWarning(lcLibrary) << "logEntriesFromXML: unexpected XML version:" << version;
+    QList<Qorm::LogEntryData> entries;
+    for (const QDomElement &element : elementsNamed(container.elementsByTagName(QStringLiteral("logentry")))) {
+        Qorm::LogEntryData entry;
+        if (readLogEntryElement(element, entry))
+            entries << entry;
+    }
+    return entries;
+}
+
+QList<Qorm::LogEntryData> markerListFromXML(const QDomElement &container, int version)
+{
+    QList<Qorm::LogEntryData> entries;
+    for (const QDomElement &element : elementsNamed(container.elementsByTagName(QStringLiteral("marker")))) {
+        Qorm::LogEntryData entry;
+        if (version == 1 ? readVersion1Marker(element, entry) : readLogEntryElement(element, entry))
+            entries << entry;
+    }
+    return entries;
+}
+
+QList<Qorm::LogEntryData> logEntriesFromXML(const QDomDocument &document)
+{
+    const QDomNodeList containers = document.elementsByTagName(QStringLiteral("logentries"));
+    if (containers.size() != 1)
+        return {};
+    return logEntriesFromXML(containers.at(0).toElement(), getQormXMLVersion(document));
+}
+
+QList<Qorm::LogEntryData> markerListFromXML(const QDomDocument &document)
+{
+    const int version = getQormXMLVersion(document);
+    if (version == 1) {
+        const QDomNodeList logEntries = document.elementsByTagName(QStringLiteral("logentries"));
+        if (!logEntries.isEmpty())
+            return logEntriesFromXML(logEntries.at(0).toElement(), 1);
+    }
+    // A clip written with log entries and capture markers holds two containers; each is read.
+    QList<Qorm::LogEntryData> entries;
+    for (const QDomElement &container : elementsNamed(document.elementsByTagName(QStringLiteral("markers")))) {
+        if (!insideElementNamed(container, QStringLiteral("markers")))
+            entries << markerListFromXML(container, version);
+    }
+    return entries;
+}
+
+QList<Qorm::LogEntryData> logEntriesFromXML(const QByteArray &bytes)
+{
+    QDomDocument document;
+    if (!loadQormDocument(document, bytes))
+        return {};
+    return logEntriesFromXML(document);
+}
+
+QList<Qorm::LogEntryData> markerListFromXML(const QByteArray &bytes)
+{
+    QDomDocument document;
+    if (!loadQormDocument(document, bytes))
+        return {};
+    return markerListFromXML(document);
+}
+
+} // namespace AssetIO

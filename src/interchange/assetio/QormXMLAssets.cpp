@@ -1,0 +1,360 @@
+#include "interchange/assetio/QormXMLAssets.h"
+#include "LibraryLogging.h"
+
+#include "interchange/assetio/QormXML.h"
+#include "media/streams/ProxyQuality.h"
+#include "util/documents/XmlUtils.h"
+#include "util/resourcefiles/ResourceLocation.h"
+#include "util/uuid/Uuid.h"
+
+#include <QDomDocument>
+#include <QSet>
+
+namespace AssetIO {
+
+namespace {
+
+// Files and images always have their proxy: "No Proxy" belongs to clips.
+const unsigned int proxyPresentFlag = 8;
+
+QDomDocument newDocument()
+{
+    return QDomDocument(QDomImplementation().createDocumentType(QStringLiteral("qorm"), QString(), QString()));
+}
+
+QString resourceUrl(ResourceLocation::ResourceType type, const QString &name)
+{
+    if (name.isEmpty())
+        return QString();
+    return filesPrefix() + ResourceLocation::pathForFilename(type, name);
+}
+
+QDomElement textElement(QDomDocument &document, QDomNode &parent, const char *name, const QString &value)
+{
+    return XmlUtils::createTextContainingElement(document, parent, QLatin1String(name), value);
+}
+
+QDomElement numberElement(QDomDocument &document, QDomNode &parent, const char *name, qint64 value)
+{
+    return XmlUtils::createTextContainingElement(document, parent, QLatin1String(name), QString::number(value));
+}
+
+QDomElement timeElement(QDomDocument &document, QDomNode &parent, const char *name, const QDateTime &value)
+{
+    return XmlUtils::createTextContainingElement(document, parent, QLatin1String(name), value);
+}
+
+QString hashText(const QByteArray &hash)
+{
+    const int zero = hash.indexOf('\0');
+    return QString::fromUtf8(zero >= 0 ? hash.left(zero) : hash);
+}
+
+void backupToXML(QDomDocument &document, QDomNode &parent, const Qorm::BackupLocationData &backup)
+{
+    QDomElement element = XmlUtils::createElement(document, parent, QStringLiteral("backup"));
+    const bool tape = backup.backupType() == Qorm::TapeBackup;
+    textElement(document, element, "type", tape ? QStringLiteral("tape") : QStringLiteral("disk"));
+    textElement(document, element, "tag", backup.backupTag());
+    textElement(document, element, "path", backup.backupPath());
+    timeElement(document, element, "date", backup.backedUpAt());
+    if (tape)
+        textElement(document, element, "tapes", backup.backupTapes().join(QLatin1Char(',')));
+}
+
+// Appends the essence's file element once per file over the whole clip.
+template<typename Essence>
+void filesOnce(QDomDocument &document, QDomNode &parent, const QList<Essence> &essences, QSet<int> &written,
+    const ExportOptions &fileOptions)
+{
+    for (const Essence &essence : essences) {
+        const int id = essence.fileData().fileID();
+        if (written.contains(id))
+            continue;
+        written.insert(id);
+        fileToXML(document, parent, essence.fileLocationData(), fileOptions);
+    }
+}
+
+QList<QDomElement> elements(const QDomNodeList &nodes)
+{
+    QList<QDomElement> list;
+    for (int i = 0; i < nodes.size(); ++i)
+        list << nodes.at(i).toElement();
+    return list;
+}
+
+QList<Qorm::AssetData> assetsOf(const QDomDocument &document, const QString &name, bool logComments)
+{
+    QList<Qorm::AssetData> assets;
+    for (const QDomElement &element : elements(document.elementsByTagName(name))) {
+        Qorm::AssetData asset;
+        const QString comments = XmlUtils::readTextContainingElement(element, QStringLiteral("comments"));
+        if (!comments.isNull())
+            asset.setComments(comments);
+        if (logComments)
+            qCDebug(lcLibrary) << "comments" << comments;
+        const QDomElement custom = XmlUtils::findImmediateChildElement(element, QStringLiteral("custom"));
+        if (!custom.isNull())
+            asset.setCustomData(customFromXML(custom));
+        assets << asset;
+    }
+    return assets;
+}
+
+} // namespace
+
+void assetToXml(QDomDocument &document, QDomNode &parent, const Qorm::AssetData &asset, ExportOptions options,
+    unsigned int statusFlags)
+{
+    if (!options.exportAssetMetadata)
+        return;
+    textElement(document, parent, "status", Qorm::AssetSystemData::statusText(statusFlags));
+    textElement(document, parent, "comments", asset.comments());
+    textElement(document, parent, "thumbnail", resourceUrl(ResourceLocation::ResourceTypeImages, asset.thumbnailID()));
+    if (options.exportAssetCustomMetadata)
+        customToXML(document, parent, asset, options.assetCustomFields);
+}
+
+void locationsToXML(
+    QDomDocument &document, QDomElement &parent, const QList<Qorm::LocationData> &locations, const QString &elementName)
+{
+    for (const Qorm::LocationData &location : locations) {
+        QDomElement element = XmlUtils::createElement(document, parent, elementName);
+        QDomElement space = XmlUtils::createElement(document, element, QStringLiteral("mediaspace"));
+        textElement(document, space, "name", location.mediaSpaceName());
+        textElement(document, space, "id", uuidToStrippedString(location.mediaSpaceUUID()));
+        textElement(document, element, "filename", location.baseName());
+        textElement(document, element, "path", location.userFullPath());
+        textElement(document, element, "user", location.userName());
+    }
+}
+
+void fileToXML(QDomDocument &document, QDomNode &parent, const Qorm::FileLocationData &file, ExportOptions options)
+{
+    if (!options.exportFileDetails)
+        return;
+    QDomElement element = XmlUtils::createElement(document, parent, QStringLiteral("file"));
+    const Qorm::FileData &data = file.fileData();
+    assetToXml(document, element, data.assetData(), options, file.status() | proxyPresentFlag);
+    textElement(document, element, "type", data.type().standardSuffix());
+    textElement(document, element, "hash", hashText(data.hash()));
+    timeElement(document, element, "created", data.created());
+    timeElement(document, element, "modified", data.modified());
+    numberElement(document, element, "size", data.fileSize());
+    if (options.exportLocationDetails && !file.mediaSpaceLocations().isEmpty())
+        locationsToXML(document, element, file.mediaSpaceLocations(), QStringLiteral("location"));
+    if (options.exportGoneLocations && !file.goneMediaSpaceLocations().isEmpty())
+        locationsToXML(document, element, file.goneMediaSpaceLocations(), QStringLiteral("gone_location"));
+    if (options.exportBackupDetails) {
+        for (const Qorm::BackupLocationData &backup : file.backupLocations())
+            backupToXML(document, element, backup);
+    }
+}
+
+void imageToXML(QDomDocument &document, QDomNode &parent, const Qorm::ImageEssenceData &image, ExportOptions options)
+{
+    QDomElement element = XmlUtils::createElement(document, parent, QStringLiteral("image"));
+    assetToXml(document, element, image.assetData(), options, image.fileLocationData().status() | proxyPresentFlag);
+    numberElement(document, element, "width", image.frameSize().width());
+    numberElement(document, element, "height", image.frameSize().height());
+    textElement(
+        document, element, "preview", resourceUrl(ResourceLocation::ResourceTypeImages, image.previewThumbnailID()));
+    fileToXML(document, element, image.fileLocationData(), optionsWithoutAssets(options));
+}
+
+void clipToXML(QDomDocument &document, QDomNode &parent, const Qorm::ClipData &clip,
+    const QList<Qorm::LogEntryData> &logEntries, const QList<Qorm::OldCaptureMarker> &markers, ExportOptions options)
+{
+    QDomElement element = XmlUtils::createElement(document, parent, QStringLiteral("clip"));
+    const Qorm::ClipMetaData &metaData = clip.metaData();
+    textElement(document, element, "clipname", metaData.clipName());
+    textElement(document, element, "proxy",
+        resourceUrl(ResourceLocation::ResourceTypeProxy, clip.proxyFileName(Media::ProxyTypeStreaming)));
+    assetToXml(document, element, clip.assetData(), options, clip.status());
+    textElement(document, element, "scene", metaData.scene());
+    textElement(document, element, "take", metaData.take());
+    textElement(document, element, "project", clip.capture().project());
+    textElement(document, element, "tape", clip.capture().tape());
+    timeElement(document, element, "captured", metaData.captured());
+    textElement(document, element, "timecode_start", timecodeText(clip.timecodeStart()));
+    textElement(document, element, "timecode_in", timecodeText(metaData.timecodeIn()));
+    textElement(document, element, "timecode_out", timecodeText(metaData.timecodeOut()));
+    textElement(document, element, "timecode_end", timecodeText(clip.timecodeEnd()));
+    const Media::TimecodePeriod period = clip.timecodePeriod();
+    textElement(document, element, "duration",
+        timecodeText(Media::Timecode::fromFrameCount(period.totalFrames(), period.frameRate())));
+
+    const ExportOptions fileOptions = optionsWithoutAssets(options);
+    QSet<int> written;
+    if (!clip.videoEssence().isEmpty()) {
+        const Qorm::VideoEssenceData &video = clip.videoEssence().constFirst();
+        QDomElement videoElement = XmlUtils::createElement(document, element, QStringLiteral("video"));
+        numberElement(document, videoElement, "width", video.frameSize().width());
+        numberElement(document, videoElement, "height", video.frameSize().height());
+        textElement(document, videoElement, "framerate", video.frameRate().toRationalString());
+        textElement(document, videoElement, "display_aspect_ratio", video.displayAspectRatio().toDisplayString());
+        const Media::VideoEncoding encoding = video.encoding();
+        QString codec = encoding.isNull() ? QString() : encoding.userName();
+        if (codec.isEmpty())
+            codec = video.legacyCodecName();
+        textElement(document, videoElement, "codec", codec);
+        written.insert(video.fileData().fileID());
+        fileToXML(document, videoElement, video.fileLocationData(), fileOptions);
+    }
+    if (!clip.audioEssence().isEmpty()) {
+        const Qorm::AudioEssenceData &audio = clip.audioEssence().constFirst();
+        QDomElement audioElement = XmlUtils::createElement(document, element, QStringLiteral("audio"));
+        numberElement(document, audioElement, "tracks", clip.audioEssence().size());
+        numberElement(document, audioElement, "bits", audio.bitDepth());
+        numberElement(document, audioElement, "samplerate", audio.sampleRate());
+        const Media::AudioEncoding encoding = audio.encoding();
+        textElement(document, audioElement, "compression",
+            encoding == Media::AudioEncoding::unknown() ? audio.compression().toUpper() : encoding.longName());
+        filesOnce(document, audioElement, clip.audioEssence(), written, fileOptions);
+    }
+    if (!clip.dataEssence().isEmpty()) {
+        QDomElement dataElement = XmlUtils::createElement(document, element, QStringLiteral("data"));
+        numberElement(document, dataElement, "tracks", clip.dataEssence().size());
+        filesOnce(document, dataElement, clip.dataEssence(), written, fileOptions);
+    }
+    logEntriesToXML(document, element, logEntries, options);
+    markerListToXML(document, element, markers, options);
+}
+
+QByteArray clipToXML(const Qorm::ClipData &clip, const QList<Qorm::LogEntryData> &logEntries,
+    const QList<Qorm::OldCaptureMarker> &markers, ExportOptions options)
+{
+    QDomDocument document = newDocument();
+    QDomElement root = createQormRootElement(document);
+    clipToXML(document, root, clip, logEntries, markers, options);
+    return qormDocumentBytes(document);
+}
+
+QByteArray clipToXML(const Qorm::ClipData &clip, ExportOptions options)
+{
+    return clipToXML(clip, {}, {}, options);
+}
+
+QByteArray clipToXML(const ClipExport &clipExport, ExportOptions options)
+{
+    return clipToXML(clipExport.clip, clipExport.logEntries, clipExport.markers, options);
+}
+
+QByteArray fileToXML(const Qorm::FileLocationData &file, ExportOptions options)
+{
+    QDomDocument document = newDocument();
+    QDomElement root = createQormRootElement(document);
+    fileToXML(document, root, file, options);
+    return qormDocumentBytes(document);
+}
+
+QByteArray imageToXML(const Qorm::ImageEssenceData &image, ExportOptions options)
+{
+    QDomDocument document = newDocument();
+    QDomElement root = createQormRootElement(document);
+    imageToXML(document, root, image, options);
+    return XmlUtils::docToXMLData(document);
+}
+
+QByteArray assetsToXML(const QList<ClipExport> &clips, const QList<Qorm::ImageEssenceData> &images,
+    const QList<Qorm::FileLocationData> &files, const QList<Qorm::LogEntryData> &logEntries, ExportOptions options)
+{
+    QDomDocument document = newDocument();
+    QDomElement root = createQormRootElement(document);
+    for (const ClipExport &clipExport : clips)
+        clipToXML(document, root, clipExport.clip, clipExport.logEntries, clipExport.markers, options);
+    for (const Qorm::ImageEssenceData &image : images)
+        imageToXML(document, root, image, options);
+    for (const Qorm::FileLocationData &file : files)
+        fileToXML(document, root, file, options);
+    for (const Qorm::LogEntryData &entry : logEntries)
+        logEntryToXML(document, root, entry, options);
+    return qormDocumentBytes(document);
+}
+
+QList<ClipExport> clipDataFromXML(const QDomDocument &document)
+{
+    const int version = getQormXMLVersion(document);
+    QList<ClipExport> clips;
+    for (const QDomElement &element : elements(document.elementsByTagName(QStringLiteral("clip")))) {
+        ClipExport clipExport;
+        Qorm::ClipData &clip = clipExport.clip;
+        const auto read = [&element](const char *name) {
+            return XmlUtils::readTextContainingElement(element, QLatin1String(name));
+        };
+        QString value = read("clipname");
+        if (!value.isNull())
+            clip.metaData().setClipName(value);
+        value = read("comments");
+        if (!value.isNull())
+            clip.assetData().setComments(value);
+        const QDomElement custom = XmlUtils::findImmediateChildElement(element, QStringLiteral("custom"));
+        if (!custom.isNull())
+            clip.assetData().setCustomData(customFromXML(custom));
+        if (!(value = read("scene")).isNull())
+            clip.metaData().setScene(value);
+        if (!(value = read("take")).isNull())
+            clip.metaData().setTake(value);
+        if (!(value = read("project")).isNull())
+            clip.capture().setProject(value);
+        if (!(value = read("tape")).isNull())
+            clip.capture().setTape(value);
+
+        const QDomNodeList videos = element.elementsByTagName(QStringLiteral("video"));
+        if (videos.size() == 1) {
+            const QString fileName
+                = XmlUtils::readTextContainingElement(videos.at(0).toElement(), QStringLiteral("filename"));
+            if (!fileName.isNull()) {
+                Qorm::VideoEssenceData video;
+                video.fileLocationData().addMediaSpaceLocation(Qorm::LocationData(
+                    -1, -1, QString(), QUuid(), QString(), fileName, false, QDateTime(), QVariant()));
+                clip.setVideoEssence({video});
+            }
+        }
+        // A clip written with log entries and capture markers holds a container of each: every
+        // one is read.
+        for (const QDomElement &container : elements(element.elementsByTagName(QStringLiteral("logentries"))))
+            clipExport.logEntries << logEntriesFromXML(container, version);
+        for (const QDomElement &container : elements(element.elementsByTagName(QStringLiteral("markers"))))
+            clipExport.logEntries << markerListFromXML(container, version);
+        clips << clipExport;
+    }
+    return clips;
+}
+
+QList<ClipExport> clipDataFromXML(const QByteArray &bytes)
+{
+    QDomDocument document;
+    if (!loadQormDocument(document, bytes))
+        return {};
+    return clipDataFromXML(document);
+}
+
+QList<Qorm::AssetData> imageDataFromXML(const QDomDocument &document)
+{
+    return assetsOf(document, QStringLiteral("image"), true);
+}
+
+QList<Qorm::AssetData> imageFromXML(const QByteArray &bytes)
+{
+    QDomDocument document;
+    if (!loadQormDocument(document, bytes))
+        return {};
+    return imageDataFromXML(document);
+}
+
+QList<Qorm::AssetData> fileDataFromXML(const QDomDocument &document)
+{
+    return assetsOf(document, QStringLiteral("file"), false);
+}
+
+QList<Qorm::AssetData> fileFromXML(const QByteArray &bytes)
+{
+    QDomDocument document;
+    if (!loadQormDocument(document, bytes))
+        return {};
+    return fileDataFromXML(document);
+}
+
+} // namespace AssetIO

@@ -1,0 +1,47 @@
+#include "interchange/assetio/LogReaderRegistration.h"
+#include "interchange/assetio/LogReaders.h"
+
+#include <QtTest>
+
+using namespace AssetIO;
+
+class TestLogReaders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ownXmlIsRegistered_data();
+    void ownXmlIsRegistered();
+};
+
+void TestLogReaders::ownXmlIsRegistered_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("format");
+    QTest::newRow("log entries, own XML") << int(ImportExportLogEntries) << int(ImportExportQormXML);
+    QTest::newRow("markers, own XML") << int(ImportExportMarkers) << int(ImportExportQormXML);
+    QTest::newRow("log entries, the dialog's XML") << int(ImportExportLogEntries) << int(ImportExportXML);
+    QTest::newRow("markers, the dialog's XML") << int(ImportExportMarkers) << int(ImportExportXML);
+}
+
+void TestLogReaders::ownXmlIsRegistered()
+{
+    QFETCH(int, type);
+    QFETCH(int, format);
+    clearLogEntryReaders();
+    QVERIFY(!logEntryReader(ImportExportType(type), ImportExportFormat(format)));
+    registerLogReaders();
+    registerLogReaders();
+    const LogEntryReader reader = logEntryReader(ImportExportType(type), ImportExportFormat(format));
+    QVERIFY(reader);
+    const QList<Qorm::LogEntryData> entries = reader(
+        "<qorm version='2'><markers><marker><in>10:00:00:00:25/1</in><name>n</name></marker></markers></qorm>");
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.constFirst().name(), QString("n"));
+    // Formats whose readers are not built stay without one.
+    QVERIFY(!logEntryReader(ImportExportType(type), ImportExportTranscript));
+    QVERIFY(logEntryReader(ImportExportType(type), ImportExportCSV));
+}
+
+QTEST_GUILESS_MAIN(TestLogReaders)
+#include "tst_logreaders.moc"

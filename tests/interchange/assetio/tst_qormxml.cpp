@@ -1,0 +1,594 @@
+#include "interchange/assetio/QormXML.h"
+
+#include "MessageCapture.h"
+#include "PeerTools.h"
+#include "services/monitor/ServiceMonitor.h"
+#include "util/documents/XmlUtils.h"
+
+#include <QDomDocument>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace AssetIO;
+using Media::FrameRate;
+using Media::Timecode;
+
+namespace {
+
+const FrameRate fps25(25, 1, false);
+const FrameRate ntscDrop(30000, 1001, true);
+
+Qorm::LogEntryData entry(const Timecode &in, const Timecode &out, const QString &name, const QString &comment,
+    int rating, const QColor &color = QColor(), const QMap<QString, QVariant> &custom = {})
+{
+    Qorm::LogEntryData e(QImage(), name, in, out, comment, rating);
+    if (color.isValid())
+        e.setColor(color);
+    e.setCustomData(custom);
+    return e;
+}
+
+void setFilesHost(const QHostAddress &address)
+{
+    ServiceMonitor::instance()->setOverrideHost(Qorm::FilesHttpService, address);
+}
+
+QDomDocument parsed(const QByteArray &bytes)
+{
+    QDomDocument document;
+    if (!document.setContent(bytes))
+        qWarning("the written bytes do not parse");
+    return document;
+}
+
+// The texts an entry carries through the format.
+QVariantMap valuesOf(const Qorm::LogEntryData &e)
+{
+    QVariantMap custom;
+    const QMap<QString, QVariant> values = e.customData();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        custom.insert(it.key(), it.value());
+    return {{"in", timecodeText(e.inTime())}, {"out", timecodeText(e.outTime())}, {"name", e.name()},
+        {"comment", e.comment()}, {"rating", e.rating()}, {"color", e.color().isValid() ? e.color().name() : ""},
+        {"custom", custom}};
+}
+
+} // namespace
+
+class TestQormXML : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void frameAndEmptyDocuments_data();
+    void frameAndEmptyDocuments();
+    void filesPrefix_data();
+    void filesPrefix();
+    void logEntryElements();
+    void captureMarkerElements();
+    void customBlock_data();
+    void customBlock();
+    void customBlockNames();
+    void readEntries_data();
+    void readEntries();
+    void versions_data();
+    void versions();
+    void roundTrip_data();
+    void roundTrip();
+    void schemaAcceptsEveryWriter();
+    void pythonReadsTheValues();
+    void hostileDocuments_data();
+    void hostileDocuments();
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_secretUrl;
+};
+
+void TestQormXML::initTestCase()
+{
+    QFile secret(m_dir.filePath("secret.txt"));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("top secret");
+    secret.close();
+    m_secretUrl = QUrl::fromLocalFile(secret.fileName()).toEncoded();
+}
+
+void TestQormXML::init()
+{
+    setFilesHost(QHostAddress(QStringLiteral("192.0.2.7")));
+}
+
+void TestQormXML::frameAndEmptyDocuments_data()
+{
+    QTest::addColumn<QList<Qorm::LogEntryData>>("entries");
+    QTest::addColumn<bool>("exportMarkers");
+    QTest::addColumn<bool>("emptyRoot");
+    const QList<Qorm::LogEntryData> one {entry(Timecode(10, 0, 0, 0, fps25), Timecode(), "a", "b", 3)};
+    QTest::newRow("empty list") << QList<Qorm::LogEntryData>() << true << true;
+    QTest::newRow("markers off") << one << false << true;
+    QTest::newRow("one entry") << one << true << false;
+}
+
+void TestQormXML::frameAndEmptyDocuments()
+{
+    QFETCH(QList<Qorm::LogEntryData>, entries);
+    QFETCH(bool, exportMarkers);
+    QFETCH(bool, emptyRoot);
+    ExportOptions options;
+    options.exportMarkers = exportMarkers;
+    const QByteArray bytes = logEntriesToXML(entries, options);
+    QVERIFY2(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qorm version=\"2\""), bytes.constData());
+    QVERIFY(!bytes.contains("DOCTYPE"));
+    QCOMPARE(markerListToXML(entries, options), bytes);
+    const QDomElement root = parsed(bytes).documentElement();
+    QCOMPARE(root.tagName(), QString("qorm"));
+    QCOMPARE(root.firstChildElement().isNull(), emptyRoot);
+}
+
+void TestQormXML::filesPrefix_data()
+{
+    QTest::addColumn<QString>("hostText");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("IPv4") << QString("192.0.2.7") << "http://192.0.2.7:12010/";
+    QTest::newRow("IPv6") << QString("2001:db8::5") << "http://[2001:db8::5]:12010/";
+    QTest::newRow("IPv6 loopback") << QString("::1") << "http://[::1]:12010/";
+    QTest::newRow("none") << QString() << QString();
+}
+
+void TestQormXML::filesPrefix()
+{
+    QFETCH(QString, hostText);
+    QFETCH(QString, prefix);
+    const QHostAddress host(hostText);
+    setFilesHost(host);
+    MessageCapture capture;
+    QCOMPARE(AssetIO::filesPrefix(), prefix);
+    QCOMPARE(capture.warnings().size(), prefix.isEmpty() ? 1 : 0);
+
+    Qorm::LogEntryData withThumbnail = entry(Timecode(1, 0, 0, 0, fps25), Timecode(), "", "", 3);
+    withThumbnail.setThumbnailID("0a1b2c3d-aaaa-bbbb-cccc-0123456789ef.jpg");
+    const QDomDocument document = parsed(logEntriesToXML({withThumbnail}, ExportOptions()));
+    const QString url = XmlUtils::readTextContainingElement(document.documentElement(), "thumbnail");
+    QCOMPARE(url, prefix + "images/images-ef/0a1b2c3d-aaaa-bbbb-cccc-0123456789ef.jpg");
+    if (!prefix.isEmpty()) {
+        const QUrl parsedUrl(url);
+        QVERIFY(parsedUrl.isValid());
+        QCOMPARE(QHostAddress(parsedUrl.host()), host);
+        QCOMPARE(parsedUrl.port(), 12010);
+    }
+}
+
+void TestQormXML::logEntryElements()
+{
+    Qorm::LogEntryData first = entry(Timecode(10, 0, 0, 0, fps25), Timecode(), "first", "", 4);
+    first.setCaptureID(0);
+    Qorm::LogEntryData second = entry(Timecode(10, 0, 1, 0, fps25), Timecode(10, 0, 2, 0, fps25), "second", "c", 2,
+        QColor(255, 165, 0), {{"field_a", "x"}});
+    second.setCaptureID(42);
+    second.setThumbnailID("thumb-12.jpg");
+    ExportOptions options;
+    options.logEntryCustomFields.insert("field_a", "Director");
+
+    // A first entry without a capture gives no "capture", whatever the later ones have.
+    QDomElement markers = parsed(logEntriesToXML({first, second}, options)).documentElement().firstChildElement();
+    QCOMPARE(markers.tagName(), QString("markers"));
+    QVERIFY(markers.firstChildElement("capture").isNull());
+    QDomElement marker = markers.firstChildElement("marker");
+    QStringList children;
+    for (QDomElement child = marker.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        children << child.tagName() + "=" + child.text();
+    QCOMPARE(children,
+        (QStringList {
+            "thumbnail=", "in=10:00:00:00:25/1", "out=--:--:--:--:--", "name=first", "comment=", "rating=4"}));
+    marker = marker.nextSiblingElement("marker");
+    QCOMPARE(
+        marker.firstChildElement("thumbnail").text(), QString("http://192.0.2.7:12010/images/images-12/thumb-12.jpg"));
+    QCOMPARE(marker.firstChildElement("color").text(), QString("orange"));
+    QCOMPARE(
+        marker.firstChildElement("custom").firstChildElement("customfield").attribute("username"), QString("Director"));
+
+    markers = parsed(logEntriesToXML({second, first}, options)).documentElement().firstChildElement();
+    QCOMPARE(markers.firstChildElement("capture").text(), QString("42"));
+
+    // Custom blocks only with custom metadata exported.
+    options.exportAssetCustomMetadata = false;
+    markers = parsed(logEntriesToXML({second}, options)).documentElement().firstChildElement();
+    QVERIFY(markers.firstChildElement("marker").firstChildElement("custom").isNull());
+
+    // A colour outside the palette leaves an empty "color".
+    MessageCapture capture;
+    markers
+        = parsed(logEntriesToXML({entry(Timecode(1, 0, 0, 0, fps25), Timecode(), "", "", 3, QColor(1, 2, 3))}, options))
+              .documentElement()
+              .firstChildElement();
+    QDomElement color = markers.firstChildElement("marker").firstChildElement("color");
+    QVERIFY(!color.isNull());
+    QCOMPARE(color.text(), QString());
+}
+
+void TestQormXML::captureMarkerElements()
+{
+    Qorm::OldCaptureMarker valid(Timecode(10, 0, 0, 5, fps25), "goal & <score>", QColor(Qt::red));
+    valid.setCaptureID(7);
+    valid.setCustomData({{"field_m", QStringList {"one", "two"}}});
+    const Qorm::OldCaptureMarker invalid(Timecode(10, 0, 0, 6, fps25), "", QColor());
+    ExportOptions options;
+    options.markerCustomFields.insert("field_m", "Players");
+
+    QDomDocument document(QStringLiteral("qorm"));
+    QDomElement root = createQormRootElement(document);
+    MessageCapture capture;
+    markerListToXML(document, root, {valid, invalid}, options);
+    const QDomElement markers = root.firstChildElement("markers");
+    QCOMPARE(markers.firstChildElement("capture").text(), QString("7"));
+    QDomElement marker = markers.firstChildElement("marker");
+    QCOMPARE(marker.firstChildElement("timecode").text(), QString("10:00:00:05:25/1"));
+    QCOMPARE(marker.firstChildElement("comment").text(), QString("goal & <score>"));
+    QCOMPARE(marker.firstChildElement("color").text(), QString("red"));
+    QCOMPARE(marker.firstChildElement("custom").elementsByTagName("value").size(), 2);
+    marker = marker.nextSiblingElement("marker");
+    QVERIFY(!marker.firstChildElement("color").isNull());
+    QCOMPARE(marker.firstChildElement("color").text(), QString());
+    QCOMPARE(capture.warnings().filter("unexpected marker color:").size(), 1);
+
+    QDomDocument off(QStringLiteral("qorm"));
+    QDomElement offRoot = createQormRootElement(off);
+    options.exportMarkers = false;
+    markerListToXML(off, offRoot, {valid}, options);
+    QVERIFY(offRoot.firstChildElement().isNull());
+}
+
+void TestQormXML::customBlock_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("valueChildren");
+    QTest::addColumn<QVariant>("readBack");
+    QTest::newRow("text") << QVariant("plain <b>&amp;") << "plain <b>&amp;" << 0 << QVariant("plain <b>&amp;");
+    QTest::newRow("number") << QVariant(42) << "42" << 0 << QVariant("42");
+    QTest::newRow("boolean") << QVariant(true) << "true" << 0 << QVariant("true");
+    QTest::newRow("three texts") << QVariant(QStringList {"a", "b", "c"}) << "abc" << 3
+                                 << QVariant(QStringList {"a", "b", "c"});
+    QTest::newRow("one text") << QVariant(QStringList {"only"}) << "only" << 0 << QVariant("only");
+    QTest::newRow("empty list") << QVariant(QStringList()) << "" << 0 << QVariant("");
+    QTest::newRow("variant list") << QVariant(QVariantList {1, "two"}) << "1two" << 2
+                                  << QVariant(QStringList {"1", "two"});
+    QTest::newRow("non-ASCII") << QVariant("Zoë – 東京") << "Zoë – 東京" << 0 << QVariant("Zoë – 東京");
+}
+
+void TestQormXML::customBlock()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QFETCH(int, valueChildren);
+    QFETCH(QVariant, readBack);
+    Qorm::LogEntryData record;
+    record.setCustomData({{"field_x", value}});
+    QDomDocument document;
+    QDomElement root = createQormRootElement(document);
+    customToXML(document, root, record, {{"field_x", "X name"}});
+    const QDomDocument reparsed = parsed(XmlUtils::docToXMLData(document));
+    const QDomElement custom = reparsed.documentElement().firstChildElement("custom");
+    const QDomElement field = custom.firstChildElement("customfield");
+    QCOMPARE(field.attribute("id"), QString("field_x"));
+    QCOMPARE(field.attribute("username"), QString("X name"));
+    QCOMPARE(field.text(), text);
+    QCOMPARE(field.elementsByTagName("value").size(), valueChildren);
+    const QMap<QString, QVariant> read = customFromXML(custom);
+    QCOMPARE(read.keys(), QStringList {"X name"});
+    QCOMPARE(read.value("X name"), readBack);
+}
+
+void TestQormXML::customBlockNames()
+{
+    Qorm::LogEntryData empty;
+    QDomDocument document;
+    QDomElement root = createQormRootElement(document);
+    customToXML(document, root, empty, {});
+    QVERIFY(root.firstChildElement().isNull());
+
+    Qorm::LogEntryData record;
+    record.setCustomData({{"field_b", "2"}, {"field_a", "1"}});
+    MessageCapture capture;
+    customToXML(document, root, record, {{"field_b", "B"}});
+    QCOMPARE(capture.warnings(), QStringList {"AssetIO::customToXML: no custom field name supplied for \"field_a\""});
+    const QDomElement first = root.firstChildElement("custom").firstChildElement("customfield");
+    QCOMPARE(first.attribute("id"), QString("field_a"));
+    QVERIFY(!first.hasAttribute("username"));
+    QCOMPARE(first.nextSiblingElement().attribute("id"), QString("field_b"));
+
+    QDomDocument read;
+    QVERIFY(read.setContent(QByteArray("<custom><customfield id='k1' username='User'>u</customfield>"
+                                       "<customfield id='k2'>i</customfield><customfield>none</customfield>"
+                                       "<customfield username='User'>later</customfield></custom>")));
+    const QMap<QString, QVariant> values = customFromXML(read.documentElement());
+    QCOMPARE(values, (QMap<QString, QVariant> {{"User", "later"}, {"k2", "i"}}));
+}
+
+void TestQormXML::readEntries_data()
+{
+    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("rating");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("color");
+    const QByteArray in = "<in>10:00:00:00:25/1</in>";
+    QTest::newRow("rating 0") << in + "<rating>0</rating>" << 1 << 1 << "10:00:00:00:25/1"
+                              << "--:--:--:--:--"
+                              << "";
+    QTest::newRow("rating 7") << in + "<rating>7</rating>" << 1 << 5 << "10:00:00:00:25/1"
+                              << "--:--:--:--:--"
+                              << "";
+    QTest::newRow("rating text") << in + "<rating>x</rating>" << 1 << 3 << "10:00:00:00:25/1"
+                                 << "--:--:--:--:--"
+                                 << "";
+    QTest::newRow("no rating") << in << 1 << 3 << "10:00:00:00:25/1"
+                               << "--:--:--:--:--"
+                               << "";
+    QTest::newRow("out only") << QByteArray("<out>00:00:05:00:25/1</out>") << 1 << 3 << "--:--:--:--:--"
+                              << "00:00:05:00:25/1"
+                              << "";
+    QTest::newRow("neither") << QByteArray("<name>n</name>") << 0 << 0 << ""
+                             << ""
+                             << "";
+    QTest::newRow("placeholders") << QByteArray("<in>--:--:--:--</in><out>--:--:--:--:--</out>") << 0 << 0 << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("colour name") << in + "<color> Magenta </color>" << 1 << 3 << "10:00:00:00:25/1"
+                                 << "--:--:--:--:--"
+                                 << "#ff00ff";
+    QTest::newRow("unknown colour") << in + "<color>mauve</color>" << 1 << 3 << "10:00:00:00:25/1"
+                                    << "--:--:--:--:--"
+                                    << "";
+    QTest::newRow("four-field time") << QByteArray("<in>10:00:00:12</in>") << 1 << 3 << "10:00:00:12:100/1"
+                                     << "--:--:--:--:--"
+                                     << "";
+    QTest::newRow("drop frame") << QByteArray("<in>01:00:00:02:30000/1001</in>") << 1 << 3 << "01:00:00:02:30000/1001"
+                                << "--:--:--:--:--"
+                                << "";
+}
+
+void TestQormXML::readEntries()
+{
+    QFETCH(QByteArray, marker);
+    QFETCH(int, count);
+    QFETCH(int, rating);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QFETCH(QString, color);
+    MessageCapture capture;
+    const QList<Qorm::LogEntryData> entries
+        = markerListFromXML(QByteArray("<qorm version='2'><markers><marker>") + marker + "</marker></markers></qorm>");
+    QCOMPARE(entries.size(), count);
+    if (count == 0)
+        return;
+    const Qorm::LogEntryData &e = entries.constFirst();
+    QCOMPARE(e.rating(), rating);
+    QCOMPARE(timecodeText(e.inTime()), in);
+    QCOMPARE(timecodeText(e.outTime()), out);
+    QCOMPARE(e.color().isValid() ? e.color().name() : QString(""), color);
+}
+
+void TestQormXML::versions_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QStringList>("markerReader");
+    QTest::addColumn<QStringList>("logEntryReader");
+    QTest::addColumn<int>("version");
+    const QByteArray logEntry = "<logentry><in>10:00:00:00</in><name>%1</name></logentry>";
+    QTest::newRow("version 1 log entries")
+        << QByteArray("<qorm version='1'><logentries><logentry><in>10:00:00:00</in><name>a</name><rating>4</rating>"
+                      "</logentry><logentry><in>10:00:01:00</in><name>b</name></logentry></logentries></qorm>")
+        << QStringList {"a", "b"} << QStringList {"a", "b"} << 1;
+    QTest::newRow("version 1 two containers")
+        << QByteArray("<qorm version='1'><logentries><logentry><in>10:00:00:00</in><name>a</name></logentry>"
+                      "</logentries><logentries><logentry><in>10:00:00:00</in><name>b</name></logentry>"
+                      "</logentries></qorm>")
+        << QStringList {"a"} << QStringList() << 1;
+    QTest::newRow("version 1 markers") << QByteArray(
+        "<qorm version='1'><markers><marker><timecode>10:00:00:05</timecode><comment>c1</comment>"
+        "<color>blue</color></marker><marker><comment>no time</comment></marker></markers></qorm>")
+                                       << QStringList {"|c1|3|#0000ff"} << QStringList() << 1;
+    QTest::newRow("no version") << QByteArray("<qorm><markers><marker><in>10:00:00:00:25/1</in><name>v0</name>"
+                                              "</marker></markers><logentries><logentry><in>10:00:00:00</in>"
+                                              "<name>l0</name></logentry></logentries></qorm>")
+                                << QStringList {"v0"} << QStringList {"l0"} << 0;
+    QTest::newRow("version text") << QByteArray("<qorm version='two'/>") << QStringList() << QStringList() << 0;
+    // A clip written with log entries and capture markers holds two containers; the log
+    // entries of both are read (capture markers carry no in or out time).
+    QTest::newRow("version 2 two containers")
+        << QByteArray("<qorm version='2'><clip><markers><marker><in>10:00:00:00:25/1</in><name>e1</name></marker>"
+                      "</markers><markers><marker><timecode>10:00:00:00:25/1</timecode></marker></markers></clip>"
+                      "<markers><marker><in>10:00:00:01:25/1</in><name>e2</name></marker></markers></qorm>")
+        << QStringList {"e1", "e2"} << QStringList() << 2;
+}
+
+void TestQormXML::versions()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, markerReader);
+    QFETCH(QStringList, logEntryReader);
+    QFETCH(int, version);
+    MessageCapture capture;
+    QDomDocument dom;
+    QVERIFY(loadQormDocument(dom, document));
+    QCOMPARE(getQormXMLVersion(dom), version);
+    const auto names = [](const QList<Qorm::LogEntryData> &entries) {
+        QStringList list;
+        for (const Qorm::LogEntryData &e : entries) {
+            list << (e.name().isEmpty()
+                    ? QStringLiteral("|%1|%2|%3").arg(e.comment()).arg(e.rating()).arg(e.color().name())
+                    : e.name());
+        }
+        return list;
+    };
+    QCOMPARE(names(markerListFromXML(document)), markerReader);
+    QCOMPARE(names(logEntriesFromXML(document)), logEntryReader);
+    if (version != 1 && !logEntryReader.isEmpty())
+        QVERIFY(
+            capture.warnings().contains(QStringLiteral("logEntriesFromXML: unexpected XML version: %1").arg(version)));
+}
+
+void TestQormXML::roundTrip_data()
+{
+    QTest::addColumn<QList<Qorm::LogEntryData>>("entries");
+    QTest::newRow("one") << QList<Qorm::LogEntryData> {
+        entry(Timecode(10, 0, 0, 0, fps25), Timecode(10, 0, 5, 0, fps25), "Goal", "Header", 5, QColor(Qt::green))};
+    QTest::newRow("markup and non-ASCII") << QList<Qorm::LogEntryData> {
+        entry(Timecode(0, 0, 1, 2, fps25), Timecode(), "<b>\"Zoë\" & 'Åsa'</b>", "]]> 東京\ttab", 1,
+            QColor(128, 0, 128), {{"field_a", "x<y"}, {"field_b", QStringList {"p", "q"}}}),
+        entry(Timecode(23, 59, 59, 29, ntscDrop), Timecode(), "", "", 2, QColor(255, 0, 255))};
+    QTest::newRow("every colour") << [] {
+        QList<Qorm::LogEntryData> list;
+        int frame = 0;
+        for (const QColor &c :
+            {QColor(255, 0, 0), QColor(255, 165, 0), QColor(255, 255, 0), QColor(0, 255, 0), QColor(0, 255, 255),
+                QColor(0, 0, 255), QColor(128, 0, 128), QColor(255, 0, 255), QColor(255, 255, 255), QColor(0, 0, 0)})
+            list << entry(Timecode(1, 0, 0, frame++, fps25), Timecode(), "", "", 3, c);
+        return list;
+    }();
+}
+
+void TestQormXML::roundTrip()
+{
+    QFETCH(QList<Qorm::LogEntryData>, entries);
+    ExportOptions options;
+    options.logEntryCustomFields = {{"field_a", "Alpha"}, {"field_b", "Beta"}};
+    const QByteArray bytes = logEntriesToXML(entries, options);
+    const QList<Qorm::LogEntryData> read = markerListFromXML(bytes);
+    QCOMPARE(read.size(), entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        QVariantMap expected = valuesOf(entries.at(i));
+        // Custom values come back under their user names.
+        QVariantMap custom;
+        const QVariantMap written = expected.value("custom").toMap();
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            custom.insert(options.logEntryCustomFields.value(it.key()), it.value());
+        expected.insert("custom", custom);
+        QCOMPARE(valuesOf(read.at(i)), expected);
+    }
+}
+
+void TestQormXML::schemaAcceptsEveryWriter()
+{
+    if (!PeerTools::haveTool("xmllint"))
+        QSKIP("xmllint is not installed");
+    Qorm::LogEntryData full = entry(Timecode(10, 0, 0, 0, fps25), Timecode(10, 0, 1, 0, fps25), "n & <m>", "c", 5,
+        QColor(Qt::red), {{"field_a", QStringList {"1", "2"}}, {"field_b", "b"}});
+    full.setCaptureID(3);
+    full.setThumbnailID("ab-cd.jpg");
+    const Qorm::LogEntryData bare = entry(Timecode(1, 2, 3, 4, ntscDrop), Timecode(), "", "", 1);
+    ExportOptions options;
+    options.logEntryCustomFields = {{"field_a", "A"}};
+    MessageCapture capture;
+    const QList<QByteArray> documents {
+        logEntriesToXML({full, bare}, options), logEntriesToXML({}, options), markerListToXML({bare}, options)};
+    for (const QByteArray &document : documents)
+        QVERIFY2(PeerTools::relaxNgFailure(document).isEmpty(), qPrintable(PeerTools::relaxNgFailure(document)));
+}
+
+void TestQormXML::pythonReadsTheValues()
+{
+    if (!PeerTools::haveTool("python3"))
+        QSKIP("python3 is not installed");
+    const QList<Qorm::LogEntryData> entries {
+        entry(Timecode(10, 0, 0, 0, fps25), Timecode(10, 0, 5, 0, fps25), "<script>alert('x')</script>",
+            "A & B \"quoted\" – Zoë 東京", 4, QColor(Qt::cyan),
+            {{"field_a", "x<y&z"}, {"field_b", QStringList {"p", "q"}}}),
+        entry(Timecode(0, 0, 0, 1, ntscDrop), Timecode(), "plain", "", 2)};
+    ExportOptions options;
+    options.logEntryCustomFields = {{"field_a", "Ärger"}, {"field_b", "Players"}};
+    static const char script[] = R"(
+import json, sys, xml.etree.ElementTree as ET
+root = ET.fromstring(sys.stdin.buffer.read())
+out = []
+for m in root.iter('marker'):
+    custom = {}
+    for f in m.iter('customfield'):
+        values = [v.text or '' for v in f.findall('value')]
+        custom[f.get('username') or f.get('id')] = values if values else (f.text or '')
+    color = m.find('color')
+    out.append({'in': m.findtext('in'), 'out': m.findtext('out'), 'name': m.findtext('name') or '',
+                'comment': m.findtext('comment') or '', 'rating': int(m.findtext('rating')),
+                'color': '' if color is None else (color.text or ''), 'custom': custom})
+sys.stdout.write(json.dumps({'version': root.get('version'), 'markers': out}))
+)";
+    QString failure;
+    const QByteArray answer = PeerTools::python(script, logEntriesToXML(entries, options), &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QJsonObject read = QJsonDocument::fromJson(answer).object();
+    QCOMPARE(read.value("version").toString(), QString("2"));
+    const QJsonArray markers = read.value("markers").toArray();
+    QCOMPARE(markers.size(), 2);
+    const QJsonObject first = markers.at(0).toObject();
+    QCOMPARE(first.value("in").toString(), QString("10:00:00:00:25/1"));
+    QCOMPARE(first.value("out").toString(), QString("10:00:05:00:25/1"));
+    QCOMPARE(first.value("name").toString(), entries.at(0).name());
+    QCOMPARE(first.value("comment").toString(), entries.at(0).comment());
+    QCOMPARE(first.value("rating").toInt(), 4);
+    QCOMPARE(first.value("color").toString(), QString("cyan"));
+    QCOMPARE(first.value("custom").toObject().toVariantMap(),
+        (QVariantMap {{"Ärger", "x<y&z"}, {"Players", QVariantList {"p", "q"}}}));
+    const QJsonObject second = markers.at(1).toObject();
+    QCOMPARE(second.value("in").toString(), QString("00:00:00:01:30000/1001"));
+    QCOMPARE(second.value("out").toString(), QString("--:--:--:--:--"));
+    QCOMPARE(second.value("color").toString(), QString());
+    QVERIFY(second.value("custom").toObject().isEmpty());
+}
+
+void TestQormXML::hostileDocuments_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("parses");
+    QByteArray laughs = "<?xml version='1.0'?><!DOCTYPE qorm [<!ENTITY a0 'haha'>";
+    for (int i = 1; i < 12; ++i)
+        laughs += QStringLiteral("<!ENTITY a%1 '&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;'>")
+                      .arg(i)
+                      .arg(i - 1)
+                      .toLatin1();
+    laughs += "]><qorm version='2'><markers><marker><in>10:00:00:00:25/1</in><name>&a11;</name></marker></markers>"
+              "<clip><clipname>&a11;</clipname></clip><image><comments>&a11;</comments></image>"
+              "<file><comments>&a11;</comments></file></qorm>";
+    QTest::newRow("entity expansion") << laughs << false;
+    QTest::newRow("external entity") << ("<?xml version='1.0'?><!DOCTYPE qorm [<!ENTITY secret SYSTEM '" + m_secretUrl
+        + "'>]>"
+          "<qorm version='2'><markers><marker><in>10:00:00:00:25/1</in><name>&secret;</name></marker>"
+          "</markers><clip><clipname>&secret;</clipname></clip><image><comments>&secret;</comments>"
+          "</image><file><comments>&secret;</comments></file></qorm>")
+                                     << true;
+    QTest::newRow("truncated") << QByteArray("<qorm version='2'><markers><marker><in>10:00:00:00:25/1</in><na")
+                               << false;
+    QTest::newRow("not XML") << QByteArray("in,out,name\n10:00:00:00,,x\n") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestQormXML::hostileDocuments()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(bool, parses);
+    MessageCapture capture;
+    const QList<Qorm::LogEntryData> markers = markerListFromXML(document);
+    const QList<Qorm::LogEntryData> logEntries = logEntriesFromXML(document);
+    QVERIFY(logEntries.isEmpty());
+    for (const Qorm::LogEntryData &e : markers) {
+        // Nothing of the file the entity names reaches an entry, and nothing grows past bounds.
+        QVERIFY(!e.name().contains("top secret"));
+        QVERIFY(e.name().size() < 100000);
+    }
+    QDomDocument dom;
+    QCOMPARE(loadQormDocument(dom, document), parses);
+    if (!parses) {
+        QVERIFY(markers.isEmpty());
+        QVERIFY(!capture.warnings().filter("readXMLFile:").isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestQormXML)
+#include "tst_qormxml.moc"

@@ -1,0 +1,437 @@
+#include "interchange/assetio/QormXML.h"
+#include "interchange/assetio/QormXMLAssets.h"
+
+#include "MessageCapture.h"
+#include "PeerTools.h"
+#include "services/monitor/ServiceMonitor.h"
+#include "util/documents/XmlUtils.h"
+
+#include <QDomDocument>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace AssetIO;
+using Media::FrameRate;
+using Media::Timecode;
+
+namespace {
+
+const FrameRate fps25(25, 1, false);
+const QUuid spaceUuid("{6f1c2b3a-1111-2222-3333-444455556666}");
+
+Qorm::FileLocationData fileLocation(int id, const QString &path, long long size = 1000)
+{
+    Qorm::FileData file;
+    file.setFileID(id);
+    file.setType(Util::FileType::fromSuffix(QFileInfo(path).suffix()));
+    file.setFileSize(size);
+    file.setHash(QByteArray("abc123") + '\0' + "junk");
+    file.setCreated(QDateTime(QDate(2024, 3, 1), QTime(12, 0, 0), Qt::UTC));
+    file.setModified(QDateTime(QDate(2024, 3, 2), QTime(13, 30, 5), Qt::UTC));
+    file.assetData().setComments("file comment");
+    Qorm::FileLocationData location(file);
+    location.addMediaSpaceLocation(
+        Qorm::LocationData(id, 10 + id, "Space <1>", spaceUuid, "editor", path, false, QDateTime(), QVariant()));
+    return location;
+}
+
+Qorm::VideoEssenceData video(const Qorm::FileLocationData &file)
+{
+    Qorm::VideoEssenceData essence;
+    essence.setFileLocationData(file);
+    essence.setFrameSize(Media::FrameSize(1920, 1080));
+    essence.setFrameRate(fps25);
+    essence.setDisplayAspectRatio(Media::AspectRatio(Media::AspectRatio::Display16_9));
+    essence.setLegacyCodecName("Legacy codec");
+    essence.setTimecodeStart(Timecode(10, 0, 0, 0, fps25));
+    essence.setTimecodeEnd(Timecode(10, 0, 10, 0, fps25));
+    return essence;
+}
+
+Qorm::AudioEssenceData audio(const Qorm::FileLocationData &file, int track)
+{
+    Qorm::AudioEssenceData essence(track, 1, 24, 48000, "pcm");
+    essence.setFileLocationData(file);
+    return essence;
+}
+
+// A clip of one MOV file with video and two audio tracks.
+Qorm::ClipData movClip()
+{
+    Qorm::ClipData clip;
+    clip.setClipID(5);
+    clip.metaData().setClipName("A001 & <b>Zoë</b>");
+    clip.metaData().setScene("12");
+    clip.metaData().setTake("3");
+    clip.metaData().setCaptured(QDateTime(QDate(2024, 3, 1), QTime(9, 8, 7), Qt::UTC));
+    clip.capture().setProject("Project ü");
+    clip.capture().setTape("T1");
+    clip.assetData().setComments("clip comment \"quoted\"");
+    clip.assetData().setThumbnailID("0123456789ab.jpg");
+    clip.assetData().setCustomData({{"field_a", "asset value"}});
+    const Qorm::FileLocationData mov = fileLocation(1, "/media/A001.mov");
+    clip.setVideoEssence({video(mov)});
+    clip.setAudioEssence({audio(mov, 1), audio(mov, 2)});
+    return clip;
+}
+
+QDomElement rootOf(const QByteArray &bytes)
+{
+    QDomDocument document;
+    document.setContent(bytes);
+    return document.documentElement();
+}
+
+QStringList childNames(const QDomElement &element)
+{
+    QStringList names;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        names << child.tagName();
+    return names;
+}
+
+} // namespace
+
+class TestQormXMLAssets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void clipElement();
+    void assetMetadataOff();
+    void fileDetailsOff();
+    void audioInTwoFiles();
+    void fileElement();
+    void imageDocument();
+    void assetDocument();
+    void clipReader_data();
+    void clipReader();
+    void clipRoundTripKeepsLogEntries();
+    void fileAndImageReaders();
+    void unparsable();
+    void schemaAcceptsEveryWriter();
+    void pythonReadsTheClip();
+};
+
+void TestQormXMLAssets::initTestCase()
+{
+    ServiceMonitor::instance()->setOverrideHost(Qorm::FilesHttpService, QHostAddress("192.0.2.7"));
+}
+
+void TestQormXMLAssets::clipElement()
+{
+    ExportOptions options;
+    options.assetCustomFields = {{"field_a", "Alpha"}};
+    const QDomElement clip = rootOf(clipToXML(movClip(), options)).firstChildElement("clip");
+    QCOMPARE(childNames(clip),
+        (QStringList {"clipname", "proxy", "status", "comments", "thumbnail", "custom", "scene", "take", "project",
+            "tape", "captured", "timecode_start", "timecode_in", "timecode_out", "timecode_end", "duration", "video",
+            "audio"}));
+    QCOMPARE(clip.firstChildElement("clipname").text(), QString("A001 & <b>Zoë</b>"));
+    QCOMPARE(clip.firstChildElement("proxy").text(), QString());
+    QCOMPARE(clip.firstChildElement("thumbnail").text(),
+        QString("http://192.0.2.7:12010/images/images-ab/0123456789ab.jpg"));
+    QCOMPARE(clip.firstChildElement("captured").text(), QString("2024-03-01T09:08:07Z"));
+    QCOMPARE(clip.firstChildElement("timecode_start").text(), QString("10:00:00:00:25/1"));
+    QCOMPARE(clip.firstChildElement("timecode_end").text(), QString("10:00:10:00:25/1"));
+    QCOMPARE(clip.firstChildElement("timecode_in").text(), QString("--:--:--:--:--"));
+    QCOMPARE(clip.firstChildElement("duration").text(), QString("00:00:10:00:25/1"));
+    const QDomElement videoElement = clip.firstChildElement("video");
+    QCOMPARE(childNames(videoElement),
+        (QStringList {"width", "height", "framerate", "display_aspect_ratio", "codec", "file"}));
+    QCOMPARE(videoElement.firstChildElement("framerate").text(), QString("25/1"));
+    QCOMPARE(videoElement.firstChildElement("display_aspect_ratio").text(), QString("16:9"));
+    QCOMPARE(videoElement.firstChildElement("codec").text(), QString("Legacy codec"));
+    // The MOV file is listed once, under "video", without an asset group of its own.
+    QCOMPARE(childNames(videoElement.firstChildElement("file")).first(), QString("type"));
+    const QDomElement audioElement = clip.firstChildElement("audio");
+    QCOMPARE(childNames(audioElement), (QStringList {"tracks", "bits", "samplerate", "compression"}));
+    QCOMPARE(audioElement.firstChildElement("tracks").text(), QString("2"));
+    QCOMPARE(audioElement.firstChildElement("samplerate").text(), QString("48000"));
+}
+
+void TestQormXMLAssets::assetMetadataOff()
+{
+    ExportOptions options;
+    options.exportAssetMetadata = false;
+    options.logEntryCustomFields = {{"field_l", "L"}};
+    Qorm::LogEntryData entry(QImage(), "e", Timecode(10, 0, 1, 0, fps25), Timecode(), "", 3);
+    entry.setCustomData({{"field_l", "v"}});
+    const QDomElement clip = rootOf(clipToXML(movClip(), {entry}, {}, options)).firstChildElement("clip");
+    const QStringList names = childNames(clip);
+    for (const char *absent : {"status", "comments", "thumbnail", "custom"})
+        QVERIFY2(!names.contains(absent), absent);
+    QVERIFY(!clip.firstChildElement("markers").firstChildElement("marker").firstChildElement("custom").isNull());
+}
+
+void TestQormXMLAssets::fileDetailsOff()
+{
+    ExportOptions options;
+    options.exportFileDetails = false;
+    Qorm::ClipData clip = movClip();
+    Qorm::DataEssenceData data;
+    data.setFileLocationData(fileLocation(3, "/media/A001.xml"));
+    clip.setDataEssence({data});
+    const QDomElement element = rootOf(clipToXML(clip, options)).firstChildElement("clip");
+    QCOMPARE(element.elementsByTagName("file").size(), 0);
+    QCOMPARE(childNames(element.firstChildElement("data")), QStringList {"tracks"});
+    QVERIFY(rootOf(fileToXML(fileLocation(1, "/media/a.mxf"), options)).firstChildElement().isNull());
+}
+
+void TestQormXMLAssets::audioInTwoFiles()
+{
+    Qorm::ClipData clip;
+    clip.setAudioEssence({audio(fileLocation(7, "/media/left.wav"), 1), audio(fileLocation(8, "/media/right.wav"), 2),
+        audio(fileLocation(7, "/media/left.wav"), 3)});
+    const QDomElement audioElement
+        = rootOf(clipToXML(clip, ExportOptions())).firstChildElement("clip").firstChildElement("audio");
+    const QDomNodeList files = audioElement.elementsByTagName("file");
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(XmlUtils::readTextContainingElement(files.at(0).toElement(), "filename"), QString("left.wav"));
+    QCOMPARE(XmlUtils::readTextContainingElement(files.at(1).toElement(), "filename"), QString("right.wav"));
+}
+
+void TestQormXMLAssets::fileElement()
+{
+    Qorm::FileLocationData file = fileLocation(4, "/media/big.mxf", 5LL * 1024 * 1024 * 1024 + 3);
+    file.setGoneMediaSpaceLocations(
+        {Qorm::LocationData(4, 99, "Old", QUuid(), "u", "/old/big.mxf", false, QDateTime(), QVariant())});
+    file.setBackupLocations({Qorm::BackupLocationData(Qorm::TapeBackup, "tag1", "/lto", 4, {"T01", "T02"}),
+        Qorm::BackupLocationData(Qorm::DiskBackup, "tag2", "/disk", 4, {"ignored"})});
+    ExportOptions options;
+    const QDomElement element = rootOf(fileToXML(file, options)).firstChildElement("file");
+    QCOMPARE(childNames(element),
+        (QStringList {"status", "comments", "thumbnail", "type", "hash", "created", "modified", "size", "location",
+            "gone_location", "backup", "backup"}));
+    QVERIFY(!element.firstChildElement("status").text().contains("No Proxy"));
+    QCOMPARE(element.firstChildElement("type").text(), QString("mxf"));
+    QCOMPARE(element.firstChildElement("hash").text(), QString("abc123"));
+    QCOMPARE(element.firstChildElement("size").text(), QString("5368709123"));
+    QCOMPARE(element.firstChildElement("modified").text(), QString("2024-03-02T13:30:05Z"));
+    const QDomElement location = element.firstChildElement("location");
+    QCOMPARE(location.firstChildElement("mediaspace").firstChildElement("name").text(), QString("Space <1>"));
+    QCOMPARE(location.firstChildElement("mediaspace").firstChildElement("id").text(),
+        QString("6f1c2b3a-1111-2222-3333-444455556666"));
+    QCOMPARE(location.firstChildElement("filename").text(), QString("big.mxf"));
+    QCOMPARE(location.firstChildElement("path").text(), QString("/media/big.mxf"));
+    QCOMPARE(location.firstChildElement("user").text(), QString("editor"));
+    const QDomElement tape = element.firstChildElement("backup");
+    QCOMPARE(childNames(tape), (QStringList {"type", "tag", "path", "date", "tapes"}));
+    QCOMPARE(tape.firstChildElement("tapes").text(), QString("T01,T02"));
+    QCOMPARE(childNames(tape.nextSiblingElement("backup")), (QStringList {"type", "tag", "path", "date"}));
+
+    options.exportLocationDetails = false;
+    options.exportGoneLocations = false;
+    options.exportBackupDetails = false;
+    QCOMPARE(childNames(rootOf(fileToXML(file, options)).firstChildElement("file")),
+        (QStringList {"status", "comments", "thumbnail", "type", "hash", "created", "modified", "size"}));
+}
+
+void TestQormXMLAssets::imageDocument()
+{
+    Qorm::ImageEssenceData image;
+    image.setFileLocationData(fileLocation(9, "/media/still.jpg"));
+    image.setFrameSize(Media::FrameSize(640, 480));
+    image.assetData().setComments("image comment");
+    const QByteArray bytes = imageToXML(image, ExportOptions());
+    QVERIFY2(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE qorm>\n<qorm version=\"2\""),
+        bytes.constData());
+    const QDomElement element = rootOf(bytes).firstChildElement("image");
+    QCOMPARE(
+        childNames(element), (QStringList {"status", "comments", "thumbnail", "width", "height", "preview", "file"}));
+    QCOMPARE(element.firstChildElement("preview").text(), QString());
+    QCOMPARE(childNames(element.firstChildElement("file")).first(), QString("type"));
+    QVERIFY(!fileToXML(fileLocation(1, "/a.mxf"), ExportOptions()).contains("DOCTYPE"));
+}
+
+void TestQormXMLAssets::assetDocument()
+{
+    ExportOptions options;
+    options.exportMarkers = false;
+    ClipExport clip {
+        movClip(), {Qorm::LogEntryData(QImage(), "in clip", Timecode(10, 0, 0, 0, fps25), Timecode(), "", 3)}, {}};
+    Qorm::ImageEssenceData image;
+    const QList<Qorm::LogEntryData> loose {
+        Qorm::LogEntryData(QImage(), "loose", Timecode(1, 0, 0, 0, fps25), Timecode(), "", 3)};
+    const QDomElement root = rootOf(assetsToXML({clip}, {image}, {fileLocation(2, "/b.mxf")}, loose, options));
+    QCOMPARE(childNames(root), (QStringList {"clip", "image", "file", "marker"}));
+    // The clip's own entries follow exportMarkers; the loose ones are written all the same.
+    QVERIFY(root.firstChildElement("clip").firstChildElement("markers").isNull());
+    QCOMPARE(root.firstChildElement("marker").firstChildElement("name").text(), QString("loose"));
+}
+
+void TestQormXMLAssets::clipReader_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("videoPath");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("no video") << QByteArray("<qorm version='2'><clip><clipname>c</clipname></clip></qorm>") << QString()
+                              << QStringList();
+    QTest::newRow("video without filename")
+        << QByteArray("<qorm version='2'><clip><video><width>1</width></video></clip></qorm>") << QString()
+        << QStringList();
+    QTest::newRow("two videos") << QByteArray("<qorm version='2'><clip><video><file><location><filename>a</filename>"
+                                              "</location></file></video><video/></clip></qorm>")
+                                << QString() << QStringList();
+    QTest::newRow("one video") << QByteArray("<qorm version='2'><clip><video><file><location><filename>a.mov</filename>"
+                                             "</location></file></video></clip></qorm>")
+                               << QString("a.mov") << QStringList();
+    QTest::newRow("version 1 log entries and markers") << QByteArray(
+        "<qorm version='1'><clip><logentries><logentry><in>10:00:00:00</in><name>l</name></logentry>"
+        "</logentries><markers><marker><timecode>10:00:01:00</timecode><comment>m</comment></marker>"
+        "</markers></clip></qorm>") << QString() << QStringList {"l", "|m"};
+}
+
+void TestQormXMLAssets::clipReader()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, videoPath);
+    QFETCH(QStringList, entries);
+    MessageCapture capture;
+    const QList<ClipExport> clips = clipDataFromXML(document);
+    QCOMPARE(clips.size(), 1);
+    const Qorm::ClipData &clip = clips.constFirst().clip;
+    QCOMPARE(clip.videoEssence().isEmpty(), videoPath.isEmpty());
+    if (!videoPath.isEmpty())
+        QCOMPARE(clip.videoEssence().constFirst().fileLocationData().mediaSpaceLocations().constFirst().userFullPath(),
+            videoPath);
+    QStringList names;
+    for (const Qorm::LogEntryData &e : clips.constFirst().logEntries)
+        names << (e.name().isEmpty() ? "|" + e.comment() : e.name());
+    QCOMPARE(names, entries);
+    QVERIFY(clips.constFirst().markers.isEmpty());
+}
+
+void TestQormXMLAssets::clipRoundTripKeepsLogEntries()
+{
+    ExportOptions options;
+    options.assetCustomFields = {{"field_a", "Alpha"}};
+    const QList<Qorm::LogEntryData> entries {
+        Qorm::LogEntryData(QImage(), "first", Timecode(10, 0, 1, 0, fps25), Timecode(10, 0, 2, 0, fps25), "c1", 4),
+        Qorm::LogEntryData(QImage(), "second", Timecode(10, 0, 3, 0, fps25), Timecode(), "c2", 2)};
+    const QList<Qorm::OldCaptureMarker> markers {
+        Qorm::OldCaptureMarker(Timecode(10, 0, 5, 0, fps25), "m", QColor(Qt::red))};
+    const QByteArray bytes = clipToXML(movClip(), entries, markers, options);
+    QCOMPARE(rootOf(bytes).firstChildElement("clip").elementsByTagName("markers").size(), 2);
+    const QList<ClipExport> read = clipDataFromXML(bytes);
+    QCOMPARE(read.size(), 1);
+    const ClipExport &clip = read.constFirst();
+    QCOMPARE(clip.clip.metaData().clipName(), QString("A001 & <b>Zoë</b>"));
+    QCOMPARE(clip.clip.metaData().scene(), QString("12"));
+    QCOMPARE(clip.clip.metaData().take(), QString("3"));
+    QCOMPARE(clip.clip.capture().project(), QString("Project ü"));
+    QCOMPARE(clip.clip.capture().tape(), QString("T1"));
+    QCOMPARE(clip.clip.assetData().comments(), QString("clip comment \"quoted\""));
+    QCOMPARE(clip.clip.assetData().customData(), (QMap<QString, QVariant> {{"Alpha", "asset value"}}));
+    QCOMPARE(clip.clip.videoEssence().size(), 1);
+    QCOMPARE(clip.logEntries.size(), 2);
+    QCOMPARE(clip.logEntries.at(0).name(), QString("first"));
+    QCOMPARE(clip.logEntries.at(1).comment(), QString("c2"));
+    // The markers reader of the logging import reads the same clip document.
+    QCOMPARE(markerListFromXML(bytes).size(), 2);
+}
+
+void TestQormXMLAssets::fileAndImageReaders()
+{
+    Qorm::ImageEssenceData image;
+    image.assetData().setComments("image words");
+    image.assetData().setCustomData({{"field_i", "iv"}});
+    image.setFileLocationData(fileLocation(9, "/media/still.jpg"));
+    ExportOptions options;
+    options.assetCustomFields = {{"field_i", "Image field"}};
+    Qorm::FileLocationData top = fileLocation(2, "/b.mxf");
+    top.fileData().assetData().setComments("top file");
+    const QByteArray bytes = assetsToXML({ClipExport {movClip(), {}, {}}}, {image}, {top}, {}, options);
+    const QList<Qorm::AssetData> files = fileFromXML(bytes);
+    // The files inside the clip and the image count too, with empty comments.
+    QCOMPARE(files.size(), 3);
+    QCOMPARE(files.at(0).comments(), QString());
+    QCOMPARE(files.at(1).comments(), QString());
+    QCOMPARE(files.at(2).comments(), QString("top file"));
+    const QList<Qorm::AssetData> images = imageFromXML(bytes);
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images.constFirst().comments(), QString("image words"));
+    QCOMPARE(images.constFirst().customData(), (QMap<QString, QVariant> {{"Image field", "iv"}}));
+    QCOMPARE(imageFromXML(imageToXML(image, options)).size(), 1);
+}
+
+void TestQormXMLAssets::unparsable()
+{
+    MessageCapture capture;
+    QVERIFY(clipDataFromXML(QByteArray("<qorm version='2'><clip><clipname>x")).isEmpty());
+    QVERIFY(fileFromXML(QByteArray("<qorm><file>")).isEmpty());
+    QVERIFY(imageFromXML(QByteArray("")).isEmpty());
+    QCOMPARE(capture.warnings().filter("readXMLFile:").size(), 3);
+}
+
+void TestQormXMLAssets::schemaAcceptsEveryWriter()
+{
+    if (!PeerTools::haveTool("xmllint"))
+        QSKIP("xmllint is not installed");
+    MessageCapture capture;
+    Qorm::ClipData clip = movClip();
+    clip.setProxyFile(3, "proxy-0123.mp4", Media::ProxyTypeStreaming);
+    Qorm::DataEssenceData data;
+    data.setFileLocationData(fileLocation(3, "/media/A001.xml"));
+    clip.setDataEssence({data});
+    Qorm::FileLocationData file = fileLocation(4, "/media/big.mxf");
+    file.setBackupLocations({Qorm::BackupLocationData(Qorm::TapeBackup, "t", "/lto", 4, {"T01"}),
+        Qorm::BackupLocationData(Qorm::DiskBackup, "d", "/disk", 4, {})});
+    file.setGoneMediaSpaceLocations(
+        {Qorm::LocationData(4, 99, "Old", QUuid(), "u", "/o.mxf", false, QDateTime(), QVariant())});
+    Qorm::ImageEssenceData image;
+    image.setFileLocationData(fileLocation(9, "/media/still.jpg"));
+    image.setPreviewThumbnailID("preview-ab.jpg");
+    const QList<Qorm::LogEntryData> entries {
+        Qorm::LogEntryData(QImage(), "e", Timecode(10, 0, 1, 0, fps25), Timecode(), "", 3)};
+    Qorm::OldCaptureMarker marker(Timecode(10, 0, 5, 0, fps25), "m", QColor(Qt::red));
+    marker.setCustomData({{"field_m", "1"}});
+    ExportOptions noFiles;
+    noFiles.exportFileDetails = false;
+    ExportOptions noAssets;
+    noAssets.exportAssetMetadata = false;
+    const QList<QByteArray> documents {clipToXML(clip, entries, {marker}, ExportOptions()), clipToXML(clip, noFiles),
+        clipToXML(clip, noAssets), fileToXML(file, ExportOptions()), fileToXML(file, noFiles),
+        imageToXML(image, ExportOptions()),
+        assetsToXML({ClipExport {clip, entries, {marker}}}, {image}, {file}, entries, ExportOptions()),
+        clipToXML(Qorm::ClipData(), ExportOptions())};
+    for (const QByteArray &document : documents) {
+        const QString failure = PeerTools::relaxNgFailure(document);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure + "\n" + document));
+    }
+}
+
+void TestQormXMLAssets::pythonReadsTheClip()
+{
+    if (!PeerTools::haveTool("python3"))
+        QSKIP("python3 is not installed");
+    ExportOptions options;
+    options.assetCustomFields = {{"field_a", "Alpha ä"}};
+    static const char script[] = R"(
+import json, sys, xml.etree.ElementTree as ET
+root = ET.fromstring(sys.stdin.buffer.read())
+clip = root.find('clip')
+out = {k: clip.findtext(k) or '' for k in ('clipname', 'comments', 'scene', 'take', 'project', 'tape', 'captured')}
+out['custom'] = {f.get('username'): f.text for f in clip.find('custom').iter('customfield')}
+out['files'] = [f.findtext('location/path') for f in clip.iter('file')]
+out['size'] = clip.findtext('video/file/size')
+sys.stdout.write(json.dumps(out))
+)";
+    QString failure;
+    const QByteArray answer = PeerTools::python(script, clipToXML(movClip(), options), &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QVariantMap read = QJsonDocument::fromJson(answer).object().toVariantMap();
+    QCOMPARE(read.value("clipname").toString(), QString("A001 & <b>Zoë</b>"));
+    QCOMPARE(read.value("comments").toString(), QString("clip comment \"quoted\""));
+    QCOMPARE(read.value("project").toString(), QString("Project ü"));
+    QCOMPARE(read.value("captured").toString(), QString("2024-03-01T09:08:07Z"));
+    QCOMPARE(read.value("custom").toMap(), (QVariantMap {{"Alpha ä", "asset value"}}));
+    QCOMPARE(read.value("files").toList(), QVariantList {"/media/A001.mov"});
+    QCOMPARE(read.value("size").toString(), QString("1000"));
+}
+
+QTEST_GUILESS_MAIN(TestQormXMLAssets)
+#include "tst_qormxmlassets.moc"
