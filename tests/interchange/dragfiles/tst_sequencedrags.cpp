@@ -28,17 +28,17 @@ const qint64 tenHours = 10 * 3600 * 25;
 Qorm::ClipPtr clipOf(const Util::FileType &type, qint64 start = tenHours, qint64 frames = 250,
     const QString &source = QString(), int captureId = -1)
 {
-    SequenceTest::ClipSpec spec;
-    spec.id = ++nextId;
-    spec.name = QStringLiteral("Clip%1").arg(spec.id);
-    spec.type = type;
-    spec.start = start;
-    spec.frames = frames;
-    spec.source = source;
-    spec.captureId = captureId;
-    spec.space = QUuid(QStringLiteral("{4f0c1a52-2b1e-4c55-9a51-6b7e5f3a9d01}"));
-    spec.path = QStringLiteral("Media/%1.mxf").arg(spec.name);
-    return SequenceTest::makeClip(spec);
+    SequenceTest::ClipSpec wanted;
+    wanted.id = ++nextId;
+    wanted.name = QStringLiteral("Clip%1").arg(wanted.id);
+    wanted.type = type;
+    wanted.start = start;
+    wanted.frames = frames;
+    wanted.source = source;
+    wanted.captureId = captureId;
+    wanted.space = QUuid(QStringLiteral("{4f0c1a52-2b1e-4c55-9a51-6b7e5f3a9d01}"));
+    wanted.path = QStringLiteral("Media/%1.mxf").arg(wanted.name);
+    return SequenceTest::makeClip(wanted);
 }
 
 struct Range
@@ -264,13 +264,13 @@ void TestSequenceDrags::checks()
     QList<Qorm::ClipPtr> clips;
     if (!empty) {
         clips << clipOf(Util::FileType::mov());
-        SequenceTest::ClipSpec spec;
-        spec.id = ++nextId;
-        spec.type = Util::FileType::mov();
-        spec.start = 0;
+        SequenceTest::ClipSpec wanted;
+        wanted.id = ++nextId;
+        wanted.type = Util::FileType::mov();
+        wanted.start = 0;
         if (mixedRates)
-            spec.rate = Media::FrameRate(30000, 1001, false);
-        clips << SequenceTest::makeClip(spec);
+            wanted.rate = Media::FrameRate(30000, 1001, false);
+        clips << SequenceTest::makeClip(wanted);
     }
     const Qorm::SequencePtr sequence = sequenceOf(clips);
     if (mixedRates)
