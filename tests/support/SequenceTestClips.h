@@ -37,6 +37,7 @@ struct ClipSpec
     Media::FrameRate rate = rate25();
     Util::FileType type = Util::FileType::mxfopatom();
     int captureId = -1;
+    QString source; // the capture's source (the camera or deck it came from)
     QUuid space; // the media space of the primary file, none when null
     QString path; // the primary file's path on that space
     QString proxy; // the streaming proxy's file name, none when empty
@@ -51,6 +52,7 @@ inline Qorm::ClipPtr makeClip(const ClipSpec &spec)
     data.setClipID(spec.id);
     data.metaData().setClipName(spec.name);
     data.capture().setCaptureID(spec.captureId);
+    data.capture().setSource(spec.source);
     Qorm::VideoEssenceData video;
     video.setFrameRate(spec.rate);
     video.setTimecodeStart(frame(spec.start, spec.rate));

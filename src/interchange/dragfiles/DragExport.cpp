@@ -1,8 +1,7 @@
 #include "interchange/dragfiles/DragExport.h"
 
-#include "LibraryLogging.h"
-
 #include "interchange/dragfiles/ClipDrags.h"
+#include "interchange/dragfiles/SequenceDrags.h"
 #include "interchange/nle/NLE.h"
 #include "model/dragexport/DragUtil.h"
 #include "ui/modelexport/ModelExporter.h"
@@ -36,26 +35,22 @@ QFileInfo DragExport::createLogClipFile(const Qorm::ClipPtr &clip, int logEntryI
 
 QFileInfo DragExport::createMulticamFile(const QList<Qorm::ClipPtr> &clips)
 {
-    qCDebug(lcLibrary) << "createMulticamFile: multicam drags carry no file yet," << clips.size() << "clips";
-    return QFileInfo();
+    return DragFiles::createMulticamFile(clips);
 }
 
-QFileInfo DragExport::createSequenceFile(const QExplicitlySharedDataPointer<Qorm::Sequence> &)
+QFileInfo DragExport::createSequenceFile(const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence)
 {
-    qCDebug(lcLibrary) << "createSequenceFile: sequence drags carry no file yet";
-    return QFileInfo();
+    return DragFiles::createSequenceFile(sequence);
 }
 
-QFileInfo DragExport::createSequenceGroupFile(const QExplicitlySharedDataPointer<Qorm::Sequence> &)
+QFileInfo DragExport::createSequenceGroupFile(const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence)
 {
-    qCDebug(lcLibrary) << "createSequenceGroupFile: sequence drags carry no file yet";
-    return QFileInfo();
+    return DragFiles::createSequenceGroupFile(sequence);
 }
 
-QFileInfo DragExport::createProjectFile(const Qorm::Projects::FolderStructure &)
+QFileInfo DragExport::createProjectFile(const Qorm::Projects::FolderStructure &structure)
 {
-    qCDebug(lcLibrary) << "createProjectFile: project drags carry no file yet";
-    return QFileInfo();
+    return DragFiles::createProjectFile(structure);
 }
 
 QString DragExport::exportToHTMLFile(

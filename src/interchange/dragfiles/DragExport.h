@@ -3,9 +3,8 @@
 #include "model/dragexport/DragExportAccess.h"
 
 // The drag export behind the models' seam, installed by the start-up. Clips, subclips and log
-// entries go as AAF, interchange XML or their media file; lists of rows as an HTML page of the
-// list exporter. Sequences, multicam groups and project folders carry no file yet (their
-// callers fall back as without a drag export).
+// entries go as AAF, interchange XML or their media file; sequences, multicam groups and project
+// folders as AAF or interchange XML; lists of rows as an HTML page of the list exporter.
 class DragExport : public DragExportAccess
 {
 public:

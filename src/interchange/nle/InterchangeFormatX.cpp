@@ -51,6 +51,15 @@ QString timeText(const Media::Timecode &time)
     return secondsText(time.totalFrames(), time.frameRate());
 }
 
+// The records' ends are last frames (as xmeml counts them), while a duration here covers every
+// frame: one more than the frames from start to end.
+Media::Timecode throughLast(const Media::Timecode &duration)
+{
+    if (duration.isNull())
+        return duration;
+    return Media::Timecode::fromFrameCount(duration.totalFrames() + 1, duration.frameRate());
+}
+
 QString clipElementId(const FCPClipData &clip)
 {
     return QStringLiteral("%1-clip-%2").arg(QStringLiteral("id")).arg(clip.clipId);
@@ -226,7 +235,7 @@ QDomElement Document::assetResource(const FCPClipData &clip, const QDomElement &
     const bool hasVideo = clip.frameFormat.width() > 0 && clip.frameFormat.height() > 0;
     asset.setAttribute(QStringLiteral("hasVideo"), hasVideo ? 1 : 0);
     asset.setAttribute(QStringLiteral("start"), timeText(clip.masterStart));
-    asset.setAttribute(QStringLiteral("duration"), timeText(clip.masterDuration()));
+    asset.setAttribute(QStringLiteral("duration"), timeText(throughLast(clip.masterDuration())));
     asset.setAttribute(QStringLiteral("src"), filePath(clip));
     asset.setAttribute(QStringLiteral("name"), clip.masterName);
     const int channels = clip.audioInfo.channelCount();
@@ -248,7 +257,7 @@ void Document::videoAndAudio(QDomElement &clipElement, const FCPClipData &clip)
 {
     QDomElement video = element(clipElement, QStringLiteral("video"));
     const QString start = timeText(clip.masterStart);
-    const QString duration = timeText(clip.masterDuration());
+    const QString duration = timeText(throughLast(clip.masterDuration()));
     video.setAttribute(QStringLiteral("start"), start);
     video.setAttribute(QStringLiteral("duration"), duration);
     video.setAttribute(QStringLiteral("offset"), start);
@@ -333,7 +342,7 @@ void Document::keyword(QDomElement &clipElement, const FCPClipData &clip, const 
     }
     m_keywordValues.insert(value);
     keyword.setAttribute(QStringLiteral("start"), timeText(clip.start()));
-    keyword.setAttribute(QStringLiteral("duration"), timeText(clip.duration()));
+    keyword.setAttribute(QStringLiteral("duration"), timeText(throughLast(clip.duration())));
     keyword.setAttribute(QStringLiteral("value"), value);
     if (!clip.logNote.isEmpty())
         keyword.setAttribute(QStringLiteral("note"), clip.logNote);
@@ -354,7 +363,7 @@ QDomElement Document::writeClip(QDomElement &parent, const FCPClipData &clip, co
             name = clip.clipName;
         clipElement.setAttribute(QStringLiteral("start"), timeText(inSpine ? clip.start() : clip.masterStart));
         clipElement.setAttribute(
-            QStringLiteral("duration"), timeText(inSpine ? clip.duration() : clip.masterDuration()));
+            QStringLiteral("duration"), timeText(throughLast(inSpine ? clip.duration() : clip.masterDuration())));
         clipElement.setAttribute(
             QStringLiteral("tcFormat"), clipRate(clip).isDropFrame() ? QStringLiteral("DF") : QStringLiteral("NDF"));
         clipElement.setAttribute(QStringLiteral("name"), name);
@@ -422,7 +431,7 @@ QDomElement Document::writeMultiClip(QDomElement &parent, const FCPMultiClipData
     const QDomElement media = mediaResource(multiClip);
     QDomElement mcClip = element(parent, QStringLiteral("mc-clip"));
     mcClip.setAttribute(QStringLiteral("start"), timeText(multiClip.start()));
-    mcClip.setAttribute(QStringLiteral("duration"), timeText(multiClip.duration()));
+    mcClip.setAttribute(QStringLiteral("duration"), timeText(throughLast(multiClip.duration())));
     mcClip.setAttribute(QStringLiteral("ref"), media.attribute(QStringLiteral("id")));
     mcClip.setAttribute(QStringLiteral("name"), media.attribute(QStringLiteral("name")));
     QDomElement source = element(mcClip, QStringLiteral("mc-source"));
@@ -445,7 +454,7 @@ void Document::writeSequence(QDomElement &parent, const FCPSequenceData &sequenc
         position.setFrameRate(clip.start().frameRate());
         const Media::Timecode offset = position;
         const qint64 from = offset.totalFrames();
-        const qint64 to = from + clip.duration().totalFrames();
+        const qint64 to = from + throughLast(clip.duration()).totalFrames();
         FCPClipData placed = clip;
         placed.markers.clear();
         // Half open: a marker on the frame where the next clip starts is that clip's only.

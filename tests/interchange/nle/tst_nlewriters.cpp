@@ -216,10 +216,10 @@ Records records(const QString &name)
         r.sequence.forPremiere = premiere;
         r.sequence.markers = {marker(at(0, 0, 2, 10), QStringLiteral("Beat"), QColor(Qt::yellow))};
         if (name.startsWith(QLatin1String("fcpx"))) {
-            // 10 and 5 seconds (the writer counts to the out point, not through it); markers inside
-            // the second clip and on the frame where it starts.
-            r.sequence.clips = {subclip(master(QStringLiteral("One"), 1, 500), QStringLiteral("One a"), 0, 250),
-                subclip(master(QStringLiteral("Two"), 2, 500), QStringLiteral("Two a"), 100, 225)};
+            // 10 and 5 seconds (the out point is the last frame used); markers inside the second
+            // clip and on the frame where it starts.
+            r.sequence.clips = {subclip(master(QStringLiteral("One"), 1, 500), QStringLiteral("One a"), 0, 249),
+                subclip(master(QStringLiteral("Two"), 2, 500), QStringLiteral("Two a"), 100, 224)};
             r.sequence.markers = {marker(at(0, 0, 12, 0), QStringLiteral("Twelve")),
                 marker(at(0, 0, 10, 0), QStringLiteral("Cut point"))};
         }
@@ -377,6 +377,7 @@ private slots:
     void fcpxTimes_data();
     void fcpxTimes();
     void fcpxSequenceMarkers();
+    void fcpxDurationsHoldTheLastFrame();
     void fcpxFormatNames_data();
     void fcpxFormatNames();
     void recordValues();
@@ -855,6 +856,45 @@ void TestNleWriters::fcpxSequenceMarkers()
     QCOMPARE(values, (QStringList {QStringLiteral("Twelve"), QStringLiteral("Cut point")}));
     // The second clip starts at frame 100 of a master at 10:00:00:00: 36004s; plus 2 seconds.
     QCOMPARE(starts, (QStringList {QStringLiteral("36006s"), QStringLiteral("36004s")}));
+}
+
+// The master's end and a subclip's out are their last frames, as in xmeml: a clip of 50 frames
+// lasts 2 seconds at 25 fps, not 49 frames.
+void TestNleWriters::fcpxDurationsHoldTheLastFrame()
+{
+    const std::unique_ptr<IInterchangeFormat> writer = writerFor(Writer::FinalCutX);
+    const QDomDocument whole = parse(writer->createXMLClipData(master(QStringLiteral("Whole"), 1, 50)));
+    QCOMPARE(attributes(whole, QStringLiteral("resources/asset"), QStringLiteral("duration")),
+        QStringList {QStringLiteral("2s")});
+    QCOMPARE(attributes(whole, QStringLiteral("library/event/clip"), QStringLiteral("duration")),
+        QStringList {QStringLiteral("2s")});
+    QCOMPARE(attributes(whole, QStringLiteral("library/event/clip/video"), QStringLiteral("duration")),
+        QStringList {QStringLiteral("2s")});
+
+    const QDomDocument part
+        = parse(writer->createXMLClipData(subclip(master(QStringLiteral("Part"), 2, 50), QStringLiteral("P"), 0, 24)));
+    QCOMPARE(attributes(part, QStringLiteral("library/event/clip/keyword"), QStringLiteral("duration")),
+        QStringList {QStringLiteral("1s")});
+
+    FCPSequenceData sequence;
+    sequence.name = QStringLiteral("Two");
+    sequence.clips = {subclip(master(QStringLiteral("A"), 3, 50), QStringLiteral("A a"), 0, 24),
+        subclip(master(QStringLiteral("B"), 4, 50), QStringLiteral("B a"), 0, 49)};
+    const QDomDocument cut = parse(writer->createXMLSequenceData(sequence));
+    const QList<QDomElement> clips = select(cut, QStringLiteral("library/event/project/sequence/spine/clip"));
+    QCOMPARE(clips.size(), 2);
+    QCOMPARE(clips.at(0).attribute(QStringLiteral("duration")), QStringLiteral("1s"));
+    QCOMPARE(clips.at(1).attribute(QStringLiteral("offset")), QStringLiteral("1s"));
+    QCOMPARE(clips.at(1).attribute(QStringLiteral("duration")), QStringLiteral("2s"));
+    QCOMPARE(attributes(cut, QStringLiteral("library/event/project/sequence"), QStringLiteral("duration")),
+        QStringList {QStringLiteral("3s")});
+
+    FCPMultiClipData angles;
+    angles.name = QStringLiteral("Angles");
+    angles.clips = {master(QStringLiteral("C"), 5, 50), master(QStringLiteral("D"), 6, 25)};
+    const QDomDocument multi = parse(writer->createXMLMultiClipData(angles));
+    QCOMPARE(attributes(multi, QStringLiteral("library/event/mc-clip"), QStringLiteral("duration")),
+        QStringList {QStringLiteral("2s")});
 }
 
 void TestNleWriters::fcpxFormatNames_data()
