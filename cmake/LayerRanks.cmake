@@ -344,6 +344,16 @@ zuredi_layer_rank(zuredi_interchange_searchclient 345
     "the asset data stores (350) read a search-service setting with it; it needs only the service-client base and the user record")
 zuredi_layer_gui(zuredi_interchange_searchclient "through the user record, which carries a thumbnail image")
 
+# The scan service's REST client and the automation service's interface (subsystems 48 and 47),
+# beside the search client: the browsers and the asset view (380) ask them; they need only the
+# service-client base (115) and the media-space record.
+zuredi_layer_rank(zuredi_interchange_scan 345
+    "the media-space browser and the asset view (380) ask it; it needs only the service-client base")
+zuredi_layer_gui(zuredi_interchange_scan "through the service records")
+zuredi_layer_rank(zuredi_interchange_automation 345
+    "the media-space browser and the asset view (380) ask it; it needs only the media-space record")
+zuredi_layer_gui(zuredi_interchange_automation "through the media-space record")
+
 # Asset data stores and their entry update thread (subsystem 15).
 zuredi_layer_rank(zuredi_model_stores 350
     "the browser stores of subsystem 15 hold asset entries (350) and read capture markers and custom values (330)")

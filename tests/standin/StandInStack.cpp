@@ -199,7 +199,9 @@ bool StandInStack::listen(QString *error)
     m_metadata.server().setPort(m_wanted.metadata);
     m_search.setPort(m_wanted.search);
     m_searchService.attach(m_search);
-    for (const QString &ping : {QStringLiteral("/ping"), QStringLiteral("/search/ping")})
+    // The scan service answers beside the search service, on the same port.
+    m_scanService.attach(m_search);
+    for (const QString &ping : {QStringLiteral("/ping"), QStringLiteral("/search/ping"), QStringLiteral("/scan/ping")})
         m_search.route("GET", ping, TestHttp::Reply::json("\"pong\""));
     m_files.server().setPort(m_wanted.files);
     m_ingestRpc.setPort(m_wanted.ingestRpc);
@@ -473,8 +475,8 @@ void StandInStack::registerMedia()
     QVariantList services;
     for (const auto &[name, port] : QList<std::pair<QString, quint16>> {{QStringLiteral("admin"), m_ports.adminRest},
              {QStringLiteral("daemon"), m_ports.daemon}, {QStringLiteral("metadata"), m_ports.metadata},
-             {QStringLiteral("search"), m_ports.search}, {QStringLiteral("files_http"), m_ports.files},
-             {QStringLiteral("ingest"), m_ports.ingestRest}}) {
+             {QStringLiteral("search"), m_ports.search}, {QStringLiteral("scan"), m_ports.search},
+             {QStringLiteral("files_http"), m_ports.files}, {QStringLiteral("ingest"), m_ports.ingestRest}}) {
         const QVariantMap service = {{QStringLiteral("name"), name}, {QStringLiteral("port"), port},
             {QStringLiteral("state"), QStringLiteral("running")}, {QStringLiteral("type"), QStringLiteral("service")}};
         m_daemon.addService(service);
@@ -590,6 +592,12 @@ bool StandInStack::startInspection()
     };
     m_inspection.route("GET", QStringLiteral("/metadata/requests"), requestLog(&m_metadata.server()));
     m_inspection.route("GET", QStringLiteral("/search/requests"), requestLog(&m_search));
+    m_inspection.route("GET", QStringLiteral("/scan/requests"), [this](const TestHttp::Request &) {
+        QVariantList posts;
+        for (const TestScan::Post &post : m_scanService.posts())
+            posts << QVariantMap {{QStringLiteral("path"), post.path}, {QStringLiteral("body"), post.body}};
+        return TestHttp::Reply::json(QJsonDocument::fromVariant(posts).toJson(QJsonDocument::Compact));
+    });
     m_inspection.route("GET", QStringLiteral("/files/requests"), requestLog(&m_files.server()));
     m_inspection.route("GET", QStringLiteral("/metadata/records/*"), [this](const TestHttp::Request &request) {
         const QString collection

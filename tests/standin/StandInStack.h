@@ -27,6 +27,7 @@
 #include "TestIngestServer.h"
 #include "TestMetadataService.h"
 #include "TestRpcServer.h"
+#include "TestScanService.h"
 #include "TestSearchService.h"
 
 #include <QList>
@@ -128,6 +129,7 @@ private:
     TestFilesService m_files {&m_metadata};
     TestHttp::Server m_search;
     TestSearch::Service m_searchService;
+    TestScan::Service m_scanService;
     TestHttp::Server m_inspection;
     int m_replyDelayMs = 0;
     QString m_silent;

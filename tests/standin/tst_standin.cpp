@@ -378,7 +378,9 @@ void TestStandIn::serviceListGivesThePorts()
     const QMap<QString, int> expected
         = {{QStringLiteral("admin"), port(AdminRest)}, {QStringLiteral("daemon"), port(Daemon)},
             {QStringLiteral("metadata"), port(Metadata)}, {QStringLiteral("search"), port(Search)},
-            {QStringLiteral("files_http"), port(Files)}, {QStringLiteral("ingest"), port(IngestRest)}};
+            // The scan service answers beside the search service.
+            {QStringLiteral("scan"), port(Search)}, {QStringLiteral("files_http"), port(Files)},
+            {QStringLiteral("ingest"), port(IngestRest)}};
     QCOMPARE(listed, expected);
 }
 

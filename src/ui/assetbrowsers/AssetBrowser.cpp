@@ -3,79 +3,556 @@
 #include "LibraryLogging.h"
 
 #include "interchange/searchdescription/SearchDescription.h"
-#include "model/browser/MediaMetaDataAssetModel.h"
+#include "interchange/searchdescription/SearchTextParsing.h"
 #include "model/stores/AssetDataStore.h"
 #include "model/stores/AssetProvider.h"
+#include "ui/assetbrowsers/AssetResults.h"
+#include "ui/assetbrowsers/AssetView.h"
+#include "ui/search/ResultsNotifier.h"
+#include "ui/time/ThumbnailSlider.h"
+#include "ui/widgets/ImageButton.h"
+#include "util/settings/Settings.h"
 
-#include <QListView>
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPointer>
+#include <QSpacerItem>
+#include <QTimer>
 #include <QVBoxLayout>
 
-AssetBrowser::AssetBrowser(QWidget *parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-    , m_spaceStores(&AssetProvider::createMediaSpaceStore)
-    , m_searchStores(&AssetProvider::createSearchStore)
-    , m_model(new MediaMetaDataAssetModel(this))
-    , m_view(new QListView(this))
+namespace {
+
+const Settings::Key group("mediabrowser");
+const Settings::Key viewModeKey = group + Settings::Key("view-mode");
+const Settings::Key thumbnailSizeKey = group + Settings::Key("thumbnail-size");
+const Settings::Key sortColumnKey = group + Settings::Key("sort-column");
+const Settings::Key sortOrderKey = group + Settings::Key("sort-order");
+const Settings::Key headerStateKey = group + Settings::Key("header-state");
+const Settings::Key autoRefreshKey = group + Settings::Key("auto-refresh-file-list");
+const Settings::Key autoRefreshIntervalKey = group + Settings::Key("auto-refresh-interval");
+const Settings::Key thumbnailMinKey("mediabrowser/thumbnail-size-min");
+const Settings::Key thumbnailMaxKey("mediabrowser/thumbnail-size-max");
+const Settings::Key pagedKey("mediabrowser/paged-search-results");
+const Settings::Key pageSizeKey("mediabrowser/paged-search-results-size");
+const Settings::Key aspectRatioKey("playback/display-aspect-ratio");
+
+bool isHeaderMode(int mode)
 {
-    auto *layout = new QVBoxLayout(this);
+    return mode == MediaMetaDataModel::DetailsViewMode || mode == MediaMetaDataModel::CaptureViewMode
+        || mode == MediaMetaDataModel::DirectoryViewMode;
+}
+
+Media::AspectRatio storedAspectRatio()
+{
+    const QVariant stored = Settings::instance()->value(aspectRatioKey);
+    return stored.canConvert<Media::AspectRatio>() ? stored.value<Media::AspectRatio>() : Media::AspectRatio();
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("AssetBrowser", text);
+}
+
+} // namespace
+
+class AssetBrowser::AssetBrowserPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AssetBrowserPrivate(AssetBrowser *browser);
+    ~AssetBrowserPrivate() override;
+
+    void buildForm();
+    void showStore(AssetDataStore *store);
+    void saveHeaderState();
+    void restoreHeaderState();
+    bool pagingActive() const;
+    int checkedMode() const;
+
+    AssetBrowser *browser;
+    AssetBrowser::SpaceStoreMaker spaceStores;
+    AssetBrowser::SearchStoreMaker searchStores;
+    Qorm::MediaSpaceData space;
+    QButtonGroup *modeButtons = nullptr;
+    QTimer autoRefreshTimer;
+    QByteArray pendingHeaderState;
+
+    QLabel *thumbnailSmaller = nullptr;
+    ThumbnailSlider *thumbnailSlider = nullptr;
+    QLabel *thumbnailLarger = nullptr;
+    QLabel *searchResults = nullptr;
+    AssetView *mediaView = nullptr;
+    QFrame *pagedFrame = nullptr;
+    AssetResults *pagedResults = nullptr;
+
+public slots:
+    void onSearchStarted(const Search::Description &description);
+    void onSearchCompleted(const Search::Description &description, int results);
+    void onSearchMessage(const QString &message);
+    void setViewMode(int mode);
+    int validateThumbnailSize(int size);
+    void thumbnailSizeChanged(int size);
+    void onAspectRatioChanged();
+    void onSortIndicatorChanged(int column, Qt::SortOrder order);
+    void onAutoRefreshChanged();
+    void onAutoRefreshTimeout();
+    void onSearchPagedResultsSettingsChanged();
+    void onSearchSortingChanged();
+    void onSearchPageShown(int page);
+    void onRequestdPageChanged(int page);
+};
+
+AssetBrowser::AssetBrowserPrivate::AssetBrowserPrivate(AssetBrowser *owner)
+    : QObject(owner)
+    , browser(owner)
+    , spaceStores(&AssetProvider::createMediaSpaceStore)
+    , searchStores(&AssetProvider::createSearchStore)
+{
+    buildForm();
+    modeButtons = new QButtonGroup(this);
+    const struct
+    {
+        const char *name;
+        int mode;
+    } buttons[] = {{"showDetailsButton", 0}, {"showFoldersButton", 5}, {"showIconsButton", 1}, {"showListButton", 2},
+        {"showCapturesButton", 4}};
+    for (const auto &button : buttons)
+        modeButtons->addButton(browser->findChild<ImageButton *>(QLatin1String(button.name)), button.mode);
+
+    mediaView->setAspectRatio(storedAspectRatio());
+    Settings *settings = Settings::instance();
+    settings->connectValueChanged(aspectRatioKey, this, SLOT(onAspectRatioChanged()));
+    settings->connectValueChanged(autoRefreshKey, this, SLOT(onAutoRefreshChanged()));
+    settings->connectValueChanged(pagedKey, this, SLOT(onSearchPagedResultsSettingsChanged()));
+    settings->connectValueChanged(pageSizeKey, this, SLOT(onSearchPagedResultsSettingsChanged()));
+    connect(thumbnailSlider, &QSlider::valueChanged, this, &AssetBrowserPrivate::thumbnailSizeChanged);
+    connect(mediaView, &AssetView::sortIndicatorChanged, this, &AssetBrowserPrivate::onSortIndicatorChanged);
+    connect(mediaView, &AssetView::entryChosen, browser, &AssetBrowser::entryChosen);
+    connect(mediaView, &AssetView::openEntryInProject, browser, &AssetBrowser::openEntryInProject);
+    connect(mediaView, &AssetView::openCaptures, browser, &AssetBrowser::openCaptures);
+    connect(modeButtons, &QButtonGroup::idClicked, this, &AssetBrowserPrivate::setViewMode);
+
+    const int mode = settings->value(viewModeKey, 0).toInt();
+    pendingHeaderState = settings->value(headerStateKey, QByteArray()).toByteArray();
+    const int size = validateThumbnailSize(settings->value(thumbnailSizeKey, 120).toInt());
+    if (QAbstractButton *button = modeButtons->button(mode))
+        button->setChecked(true);
+    thumbnailSlider->setValue(size);
+    mediaView->setThumbnailSize(QSize(size, size));
+    mediaView->setViewMode(MediaMetaDataModel::ViewMode(mode));
+    mediaView->setHeaderState(pendingHeaderState);
+    setViewMode(mode);
+    saveHeaderState();
+    mediaView->setStore(nullptr);
+
+    connect(&autoRefreshTimer, &QTimer::timeout, this, &AssetBrowserPrivate::onAutoRefreshTimeout);
+    onAutoRefreshChanged();
+    connect(mediaView, &AssetView::search, browser, &AssetBrowser::setSearch);
+    Search::ResultsNotifier *notifier = Search::ResultsNotifier::instance();
+    connect(notifier, &Search::ResultsNotifier::searchStarted, this, &AssetBrowserPrivate::onSearchStarted);
+    connect(notifier, &Search::ResultsNotifier::searchCompleted, this, &AssetBrowserPrivate::onSearchCompleted);
+    connect(notifier, &Search::ResultsNotifier::searchMessage, this, &AssetBrowserPrivate::onSearchMessage);
+    connect(pagedResults, &AssetResults::pageChanged, this, &AssetBrowserPrivate::onRequestdPageChanged);
+    pagedFrame->hide();
+}
+
+AssetBrowser::AssetBrowserPrivate::~AssetBrowserPrivate()
+{
+    if (isHeaderMode(mediaView->viewMode())) {
+        Settings::instance()->setValue(headerStateKey, mediaView->headerState());
+        // Handed to the stores' own threads: the GUI thread does not wait on the database.
+        Settings::instance()->flushSoon();
+    }
+}
+
+void AssetBrowser::AssetBrowserPrivate::buildForm()
+{
+    if (browser->objectName().isEmpty())
+        browser->setObjectName(QStringLiteral("AssetBrowser"));
+    browser->resize(446, 679);
+    browser->setFrameShape(QFrame::NoFrame);
+    auto *layout = new QVBoxLayout(browser);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view->setObjectName(QStringLiteral("assetView"));
-    m_view->setAccessibleName(tr("Assets"));
-    m_view->setModel(m_model);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    layout->addWidget(m_view);
-    connect(m_view, &QListView::activated, this, [this](const QModelIndex &index) {
-        const AssetEntry entry = m_model->entry(index);
-        emit entryChosen(entry);
-    });
+
+    auto *frame = new QFrame(browser);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setFixedHeight(46);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+    frame->setProperty("qorm-frame", translated("sunken-top"));
+    auto *top = new QHBoxLayout(frame);
+    top->setObjectName(QStringLiteral("horizontalLayout"));
+    top->setSpacing(0);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addItem(new QSpacerItem(4, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    thumbnailSmaller = new QLabel(frame);
+    thumbnailSmaller->setObjectName(QStringLiteral("thumbnailSmaller"));
+    thumbnailSmaller->setPixmap(QPixmap(QStringLiteral(":/icons/thumbnail-smaller")));
+    top->addWidget(thumbnailSmaller);
+    top->addItem(new QSpacerItem(2, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    thumbnailSlider = new ThumbnailSlider(frame);
+    thumbnailSlider->setObjectName(QStringLiteral("thumbnailSlider"));
+    thumbnailSlider->setAccessibleName(translated("Thumbnail size"));
+    thumbnailSlider->setOrientation(Qt::Horizontal);
+    thumbnailSlider->setRange(50, 240);
+    thumbnailSlider->setSingleStep(10);
+    thumbnailSlider->setMinimumSize(40, 20);
+    thumbnailSlider->setMaximumWidth(200);
+    top->addWidget(thumbnailSlider);
+    top->addItem(new QSpacerItem(2, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    thumbnailLarger = new QLabel(frame);
+    thumbnailLarger->setObjectName(QStringLiteral("thumbnailLarger"));
+    thumbnailLarger->setPixmap(QPixmap(QStringLiteral(":/icons/thumbnail-larger")));
+    top->addWidget(thumbnailLarger);
+    top->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    const struct
+    {
+        const char *name;
+        const char *tip;
+        const char *pressed;
+        const char *image;
+    } buttons[] = {
+        {"showDetailsButton", QT_TRANSLATE_NOOP("AssetBrowser", "Details"), ":/icons/list-on", ":/icons/list"},
+        {"showFoldersButton", QT_TRANSLATE_NOOP("AssetBrowser", "Folders"), ":/icons/folders-on", ":/icons/folders"},
+        {"showIconsButton", QT_TRANSLATE_NOOP("AssetBrowser", "Thumbnails"), ":/icons/thumbs-on", ":/icons/thumbs"},
+        {"showListButton", QT_TRANSLATE_NOOP("AssetBrowser", "List"), ":/icons/details-on", ":/icons/details"},
+        {"showCapturesButton", QT_TRANSLATE_NOOP("AssetBrowser", "Captures"), ":/icons/tapes-on", ":/icons/tapes"},
+    };
+    bool first = true;
+    for (const auto &spec : buttons) {
+        if (!first)
+            top->addItem(new QSpacerItem(2, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+        first = false;
+        auto *button = new ImageButton(frame);
+        button->setObjectName(QLatin1String(spec.name));
+        button->setText(QStringLiteral("..."));
+        button->setToolTip(translated(spec.tip));
+        button->setAccessibleName(translated(spec.tip));
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setProperty("backgroundImage", QPixmap(QStringLiteral(":/style/button-tool-normal")));
+        button->setProperty("pressedImage", QPixmap(QLatin1String(spec.pressed)));
+        button->setProperty("image", QPixmap(QLatin1String(spec.image)));
+        button->setChecked(QLatin1String(spec.name) == QLatin1String("showIconsButton"));
+        top->addWidget(button);
+    }
+    top->addItem(new QSpacerItem(4, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    layout->addWidget(frame);
+
+    auto *searchFrame = new QFrame(browser);
+    searchFrame->setObjectName(QStringLiteral("search_frame"));
+    searchFrame->setFrameShape(QFrame::StyledPanel);
+    searchFrame->setFrameShadow(QFrame::Raised);
+    searchFrame->setProperty("qorm-frame", translated("sunken-mid"));
+    auto *searchLayout = new QHBoxLayout(searchFrame);
+    searchLayout->setObjectName(QStringLiteral("horizontalLayout23"));
+    searchLayout->setContentsMargins(4, 0, 0, 0);
+    searchResults = new QLabel(searchFrame);
+    searchResults->setObjectName(QStringLiteral("search_results"));
+    searchLayout->addWidget(searchResults);
+    layout->addWidget(searchFrame);
+
+    mediaView = new AssetView(browser);
+    mediaView->setObjectName(QStringLiteral("mediaView"));
+    QSizePolicy viewPolicy = mediaView->sizePolicy();
+    viewPolicy.setVerticalStretch(1);
+    mediaView->setSizePolicy(viewPolicy);
+    mediaView->setProperty("currentIndex", 0);
+    mediaView->setProperty("qorm-frame", translated("sunken-bottom"));
+    layout->addWidget(mediaView);
+
+    pagedFrame = new QFrame(browser);
+    pagedFrame->setObjectName(QStringLiteral("paged_frame"));
+    pagedFrame->setFrameShape(QFrame::StyledPanel);
+    pagedFrame->setFrameShadow(QFrame::Raised);
+    pagedFrame->setProperty("qorm-frame", translated("sunken-mid"));
+    auto *pagedLayout = new QHBoxLayout(pagedFrame);
+    pagedLayout->setObjectName(QStringLiteral("horizontalLayout231"));
+    pagedLayout->setContentsMargins(4, 0, 0, 0);
+    pagedResults = new AssetResults(pagedFrame);
+    pagedResults->setObjectName(QStringLiteral("paged_results_settings"));
+    pagedLayout->addWidget(pagedResults);
+    layout->addWidget(pagedFrame);
+}
+
+int AssetBrowser::AssetBrowserPrivate::checkedMode() const
+{
+    return modeButtons->checkedId();
+}
+
+void AssetBrowser::AssetBrowserPrivate::showStore(AssetDataStore *store)
+{
+    if (!store) {
+        saveHeaderState();
+        mediaView->setStore(nullptr);
+        return;
+    }
+    if (store->supportsPaging()) {
+        Settings *settings = Settings::instance();
+        if (settings->value(pagedKey, false).toBool()) {
+            store->setMaxPageSize(settings->value(pageSizeKey, 100).toInt());
+            store->setSorting(mediaView->sortingBy());
+            pagedFrame->show();
+            connect(store, &AssetDataStore::pageChanged, this, &AssetBrowserPrivate::onSearchPageShown);
+        } else {
+            pagedFrame->hide();
+        }
+    }
+    store->init();
+    saveHeaderState();
+    mediaView->setStore(store);
+    setViewMode(checkedMode());
+}
+
+void AssetBrowser::AssetBrowserPrivate::saveHeaderState()
+{
+    if (!isHeaderMode(mediaView->viewMode()) || !pendingHeaderState.isEmpty())
+        return;
+    pendingHeaderState = mediaView->headerState();
+    qCDebug(lcLibrary) << "save header state:" << pendingHeaderState.size();
+    Settings::instance()->setValue(headerStateKey, pendingHeaderState);
+}
+
+void AssetBrowser::AssetBrowserPrivate::restoreHeaderState()
+{
+    if (!isHeaderMode(mediaView->viewMode()))
+        return;
+    qCDebug(lcLibrary) << "restore header state:" << pendingHeaderState.size();
+    mediaView->setHeaderState(pendingHeaderState);
+    pendingHeaderState.clear();
+}
+
+bool AssetBrowser::AssetBrowserPrivate::pagingActive() const
+{
+    AssetDataStore *store = mediaView->store();
+    return Settings::instance()->value(pagedKey, false).toBool() && store && store->supportsPaging();
+}
+
+void AssetBrowser::AssetBrowserPrivate::onSearchStarted(const Search::Description &description)
+{
+    qCDebug(lcLibrary) << "onSearchStarted:" << description.name;
+    searchResults->setText(tr("Searching..."));
+}
+
+void AssetBrowser::AssetBrowserPrivate::onSearchCompleted(const Search::Description &description, int results)
+{
+    qCDebug(lcLibrary) << "onSearchCompleted:" << description.name << results;
+    //: %n is the number of results found, an integer (0 or more)
+    searchResults->setText(tr("%n result(s) found", nullptr, results));
+}
+
+void AssetBrowser::AssetBrowserPrivate::onSearchMessage(const QString &message)
+{
+    searchResults->setText(message);
+}
+
+void AssetBrowser::AssetBrowserPrivate::setViewMode(int mode)
+{
+    saveHeaderState();
+    Settings::instance()->setValue(viewModeKey, mode);
+    const bool thumbnails = !isHeaderMode(mode);
+    thumbnailSmaller->setVisible(thumbnails);
+    thumbnailSlider->setVisible(thumbnails);
+    thumbnailLarger->setVisible(thumbnails);
+    if (QAbstractButton *button = modeButtons->button(mode))
+        button->setChecked(true);
+    mediaView->setViewMode(MediaMetaDataModel::ViewMode(mode));
+    restoreHeaderState();
+}
+
+int AssetBrowser::AssetBrowserPrivate::validateThumbnailSize(int size)
+{
+    const int lower = Settings::instance()->value(thumbnailMinKey, 50).toInt();
+    const int upper = Settings::instance()->value(thumbnailMaxKey, 300).toInt();
+    // A lower bound above the upper one wins.
+    return qMax(lower, qMin(upper, size));
+}
+
+void AssetBrowser::AssetBrowserPrivate::thumbnailSizeChanged(int size)
+{
+    const int validated = validateThumbnailSize(size);
+    Settings::instance()->setValue(thumbnailSizeKey, validated);
+    mediaView->setThumbnailSize(QSize(validated, validated));
+}
+
+void AssetBrowser::AssetBrowserPrivate::onAspectRatioChanged()
+{
+    mediaView->setAspectRatio(storedAspectRatio());
+}
+
+void AssetBrowser::AssetBrowserPrivate::onSortIndicatorChanged(int column, Qt::SortOrder order)
+{
+    Settings::instance()->setValue(sortColumnKey, column);
+    Settings::instance()->setValue(sortOrderKey, int(order));
+    onSearchSortingChanged();
+}
+
+void AssetBrowser::AssetBrowserPrivate::onAutoRefreshChanged()
+{
+    const bool on = Settings::instance()->value(autoRefreshKey, false).toBool();
+    const int interval = Settings::instance()->value(autoRefreshIntervalKey, 30000).toInt();
+    autoRefreshTimer.setInterval(interval <= 5000 ? 5000 : interval);
+    if (on)
+        autoRefreshTimer.start();
+    else
+        autoRefreshTimer.stop();
+}
+
+void AssetBrowser::AssetBrowserPrivate::onAutoRefreshTimeout()
+{
+    mediaView->refresh();
+}
+
+void AssetBrowser::AssetBrowserPrivate::onSearchPagedResultsSettingsChanged()
+{
+    pagedFrame->setVisible(pagingActive());
+    mediaView->refresh();
+}
+
+void AssetBrowser::AssetBrowserPrivate::onSearchSortingChanged()
+{
+    qCDebug(lcLibrary) << "onSearchSortingChanged";
+    if (pagingActive())
+        mediaView->store()->setSorting(mediaView->sortingBy());
+}
+
+void AssetBrowser::AssetBrowserPrivate::onSearchPageShown(int page)
+{
+    qCDebug(lcLibrary) << "onSearchPageShown" << page;
+    if (!pagingActive())
+        return;
+    pagedResults->setPageCount(mediaView->store()->pages());
+    pagedResults->setCurrentPage(mediaView->store()->currentPage());
+}
+
+void AssetBrowser::AssetBrowserPrivate::onRequestdPageChanged(int page)
+{
+    qCDebug(lcLibrary) << "onRequestPageChanged" << page;
+    if (pagingActive())
+        mediaView->store()->setCurrentPage(pagedResults->currentPage());
+}
+
+AssetBrowser::AssetBrowser(QWidget *parent, Qt::WindowFlags flags)
+    : QFrame(parent, flags)
+    , d(new AssetBrowserPrivate(this))
+{
+    setAcceptDrops(true);
 }
 
 AssetBrowser::~AssetBrowser()
 {
-    // The model lets go of the store before either goes.
-    m_model->setStore(nullptr);
+    // The view lets go of its store (a child of the private part) while both are whole.
+    d->mediaView->setStore(nullptr);
+    delete d;
 }
 
 void AssetBrowser::setStoreMakers(SpaceStoreMaker space, SearchStoreMaker search)
 {
-    m_spaceStores = std::move(space);
-    m_searchStores = std::move(search);
+    d->spaceStores = std::move(space);
+    d->searchStores = std::move(search);
+}
+
+Qorm::MediaSpaceData AssetBrowser::mediaSpace() const
+{
+    return d->space;
+}
+
+AssetEntry AssetBrowser::currentEntry() const
+{
+    return d->mediaView->selectedEntry();
+}
+
+AssetView *AssetBrowser::view() const
+{
+    return d->mediaView;
+}
+
+bool AssetBrowser::refresh()
+{
+    d->mediaView->refresh();
+    return true;
+}
+
+int AssetBrowser::autoRefreshInterval() const
+{
+    return d->autoRefreshTimer.isActive() ? d->autoRefreshTimer.interval() : -1;
+}
+
+void AssetBrowser::setDirectory(const QDir &dir)
+{
+    d->showStore(AssetProvider::createDirectoryStore(dir, d));
+}
+
+void AssetBrowser::setSearch(const Search::Description &description)
+{
+    d->showStore(d->searchStores ? d->searchStores(description, d) : nullptr);
 }
 
 void AssetBrowser::setMediaSpace(const Qorm::MediaSpaceData &space)
 {
     qCDebug(lcLibrary) << "AssetBrowser::setMediaSpace" << space.name();
-    m_space = space;
-    show(space.isValid() && m_spaceStores ? m_spaceStores(space, this) : nullptr);
+    d->space = space;
+    d->showStore(space.isValid() && d->spaceStores ? d->spaceStores(space, d) : nullptr);
 }
 
-Qorm::MediaSpaceData AssetBrowser::mediaSpace() const
+void AssetBrowser::setDevice(const QDir &dir)
 {
-    return m_space;
+    d->showStore(AssetProvider::createDevicesStore({dir}, d));
 }
 
-void AssetBrowser::setSearch(const Search::Description &description)
+void AssetBrowser::setDevices(const QList<QDir> &dirs)
 {
-    show(m_searchStores ? m_searchStores(description, this) : nullptr);
+    d->showStore(AssetProvider::createDevicesStore(dirs, d));
 }
 
-void AssetBrowser::show(AssetDataStore *store)
+void AssetBrowser::setTape(const QString &tape)
 {
-    AssetDataStore *old = m_store;
-    m_store = store;
-    m_model->setStore(store);
-    if (old)
-        old->deleteLater();
-    if (store)
-        store->init();
+    Search::Description description;
+    description.search.rule = Search::MATCH_ANY;
+    description.search.filters << Search::Filter(Search::TAPE, Search::EQUAL_TO, tape);
+    setSearch(description);
 }
 
-AssetEntry AssetBrowser::currentEntry() const
+void AssetBrowser::dragEnterEvent(QDragEnterEvent *event)
 {
-    return m_model->entry(m_view->currentIndex());
+    if (!event->source() && event->mimeData()->hasText()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QFrame::dragEnterEvent(event);
 }
 
-QListView *AssetBrowser::view() const
+void AssetBrowser::dropEvent(QDropEvent *event)
 {
-    return m_view;
+    if (event->source() || !event->mimeData()->hasText()) {
+        QFrame::dropEvent(event);
+        return;
+    }
+    const QString text = event->mimeData()->text();
+    qCDebug(lcLibrary) << "dropped text:" << text;
+    QStringList tokens = Search::tokenizeText(text);
+    // A piece of white space only would search for an empty name the user never dropped.
+    tokens.removeAll(QString());
+    if (tokens.isEmpty())
+        return;
+    // Each token is one clip-name filter, its value only ever a bound search value.
+    Search::Description description;
+    description.search.rule = Search::MATCH_ANY;
+    const Search::SearchField field(Search::SEARCH_FILES, Search::CLIPNAME, QVariant::String);
+    for (const QString &token : tokens) {
+        const Search::Wildcard wildcard(token, Search::EQUAL_TO);
+        description.search.filters << Search::Filter(field, wildcard.match, wildcard.text);
+    }
+    event->acceptProposedAction();
+    setSearch(description);
 }
+
+#include "AssetBrowser.moc"

@@ -2,26 +2,34 @@
 
 #include "model/entries/AssetEntry.h"
 #include "records/mediaspaces/MediaSpaceData.h"
+#include "ui/shared/AbstractRefreshInterface.h"
 
-#include <QWidget>
+#include <QDir>
+#include <QFrame>
+#include <QList>
+#include <QSet>
 
 #include <functional>
 
 class AssetDataStore;
-class MediaMetaDataAssetModel;
-class QListView;
+class AssetView;
 
 namespace Search {
 class Description;
 }
 
-// Lists the assets of a media space, or the results of a search, through the browser stores and
-// their item model; activating a row chooses its asset. GUI thread only.
-class AssetBrowser : public QWidget
+// The page that shows the assets of one source (a media space, a search, a folder, devices or a
+// tape) in an asset view, with the thumbnail-size slider and the five view-mode buttons above it,
+// the search status line, and the page bar of paged searches below it. It keeps the view mode,
+// thumbnail size and header layout in the settings, refreshes on a timer when asked to, and turns
+// text dropped from another program into a clip-name search. GUI thread only.
+class AssetBrowser : public QFrame, public AbstractRefreshInterface
 {
     Q_OBJECT
 
 public:
+    class AssetBrowserPrivate;
+
     // Each makes the store of what is shown, with the given Qt parent; the stores of the asset
     // provider unless a test gives others. A null store shows nothing.
     using SpaceStoreMaker = std::function<AssetDataStore *(const Qorm::MediaSpaceData &, QObject *)>;
@@ -32,26 +40,33 @@ public:
 
     void setStoreMakers(SpaceStoreMaker space, SearchStoreMaker search);
 
-    // An empty record (no media space) shows nothing.
-    void setMediaSpace(const Qorm::MediaSpaceData &space);
     Qorm::MediaSpaceData mediaSpace() const;
-    // The entry of the current row, an empty entry when there is none.
+    // The view's selected entry; an empty entry when no row is current.
     AssetEntry currentEntry() const;
-    QListView *view() const;
+    AssetView *view() const;
+
+    bool refresh() override;
+    // The auto-refresh timer's interval in milliseconds, -1 while it is stopped.
+    int autoRefreshInterval() const;
 
 public slots:
+    void setDirectory(const QDir &dir);
     void setSearch(const Search::Description &description);
+    // An empty record (no media space) shows nothing.
+    void setMediaSpace(const Qorm::MediaSpaceData &space);
+    void setDevice(const QDir &dir);
+    void setDevices(const QList<QDir> &dirs);
+    void setTape(const QString &tape);
 
 signals:
     void entryChosen(AssetEntry entry);
+    void openEntryInProject(AssetEntry entry);
+    void openCaptures(QSet<int> captureIDs);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
-    void show(AssetDataStore *store);
-
-    SpaceStoreMaker m_spaceStores;
-    SearchStoreMaker m_searchStores;
-    Qorm::MediaSpaceData m_space;
-    MediaMetaDataAssetModel *m_model = nullptr;
-    AssetDataStore *m_store = nullptr;
-    QListView *m_view = nullptr;
+    AssetBrowserPrivate *d;
 };

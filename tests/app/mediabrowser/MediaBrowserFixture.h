@@ -14,6 +14,7 @@
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
 #include "ui/searchpage/SearchPage.h"
+#include "ui/widgets/HighlightedTreeView.h"
 #include "util/settings/Settings.h"
 
 #include <QListWidget>
@@ -28,8 +29,9 @@ const Settings::Key modeKey("mediabrowser/mode");
 
 inline bool addSpace(DatabaseTest::DirectConnection &direct, const QString &name)
 {
-    return direct.exec(QStringLiteral("INSERT INTO velmorant.media_spaces (uuid, media_space_name, media_space_type) "
-                                      "VALUES (?, ?, 'velmorant')"),
+    // Browseable, as the spaces the media-space tree lists are.
+    return direct.exec(QStringLiteral("INSERT INTO velmorant.media_spaces (uuid, media_space_name, media_space_type, "
+                                      "browse) VALUES (?, ?, 'velmorant', TRUE)"),
         {QUuid::createUuid().toString(), name.toUtf8()});
 }
 
@@ -52,7 +54,7 @@ struct Fixture
         for (const QString &name : listed)
             spaces << SQL::MediaSpace::namedSpace(name);
         panel.setEnabled(enabled);
-        spaceList()->setLister([list = spaces](const Qorm::UserData &) { return list; });
+        spaceList()->setSpaceSource([list = spaces] { return list; });
         assets()->setStoreMakers(
             [this](const Qorm::MediaSpaceData &space, QObject *) {
                 made << QStringLiteral("space ") + space.name();

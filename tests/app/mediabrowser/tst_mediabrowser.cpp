@@ -73,27 +73,27 @@ void TestMediaBrowser::form()
     QCOMPARE(fixture.tabs()->currentIndex(), 0);
     QCOMPARE(fixture.panel.state(), MediaBrowser::MEDIA_SPACE_BROWSE);
     QCOMPARE(Fixture::mode(), QStringLiteral("mediaspace"));
-    QVERIFY(!fixture.spaceList()->list()->accessibleName().isEmpty());
+    QVERIFY(!fixture.spaceList()->treeView()->accessibleName().isEmpty());
 }
 
 void TestMediaBrowser::opensOnTheStoredSpace_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QStringList>("made");
-    QTest::addColumn<int>("selectedRow");
+    QTest::addColumn<QString>("current");
 
-    QTest::newRow("plain name") << "News" << QStringList {"space News"} << 0;
-    QTest::newRow("quotes") << "O'Brien's \"cut\"" << QStringList {"space O'Brien's \"cut\""} << 1;
-    QTest::newRow("a condition in quotes") << "x' OR '1'='1" << QStringList {"space x' OR '1'='1"} << 2;
-    QTest::newRow("no longer there") << "Gone" << QStringList {} << -1;
-    QTest::newRow("never chosen") << "" << QStringList {} << -1;
+    QTest::newRow("plain name") << "News" << QStringList {"space News"} << "News";
+    QTest::newRow("quotes") << "O'Brien's \"cut\"" << QStringList {"space O'Brien's \"cut\""} << "O'Brien's \"cut\"";
+    QTest::newRow("a condition in quotes") << "x' OR '1'='1" << QStringList {"space x' OR '1'='1"} << "x' OR '1'='1";
+    QTest::newRow("no longer there") << "Gone" << QStringList {} << QString();
+    QTest::newRow("never chosen") << "" << QStringList {} << QString();
 }
 
 void TestMediaBrowser::opensOnTheStoredSpace()
 {
     QFETCH(QString, stored);
     QFETCH(QStringList, made);
-    QFETCH(int, selectedRow);
+    QFETCH(QString, current);
     if (!stored.isEmpty())
         Settings::instance()->setValue(MediaBrowserTest::spaceKey, stored);
     GuiGapProbe probe;
@@ -105,7 +105,8 @@ void TestMediaBrowser::opensOnTheStoredSpace()
     QVERIFY(fixture.spaceList()->isEnabled());
     QCOMPARE(fixture.made, made);
     QCOMPARE(fixture.assets()->mediaSpace().isValid(), !made.isEmpty());
-    QCOMPARE(fixture.spaceList()->list()->currentRow(), selectedRow);
+    // The tree shows the stored space as current once it holds it.
+    QTRY_COMPARE(fixture.spaceList()->mediaSpace().name(), current);
 }
 
 void TestMediaBrowser::disabledPanelShowsNoAssets()
@@ -121,9 +122,14 @@ void TestMediaBrowser::choosingASpaceStoresIt()
 {
     Fixture fixture({"News", "O'Brien's \"cut\""});
     QVERIFY(fixture.initialised());
-    QListWidget *list = fixture.spaceList()->list();
-    QCOMPARE(list->count(), 2);
-    emit list->itemActivated(list->item(1));
+    HighlightedTreeView *tree = fixture.spaceList()->treeView();
+    QTRY_VERIFY(fixture.spaceList()->model()->enabled);
+    const QModelIndex second = tree->model()
+                                   ->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                       QStringLiteral("O'Brien's \"cut\""), 1, Qt::MatchRecursive | Qt::MatchExactly)
+                                   .value(0);
+    QVERIFY(second.isValid());
+    emit tree->activated(second);
     QCOMPARE(Settings::instance()->value(MediaBrowserTest::spaceKey).toString(), QStringLiteral("O'Brien's \"cut\""));
     QCOMPARE(fixture.made, QStringList {"space O'Brien's \"cut\""});
     // The next start opens on it.

@@ -42,9 +42,15 @@ void TestMediaBrowserWindow::chooseASpace()
     fixture.panel.resize(400, 600);
     QVERIFY(RealWindows::showActive(&fixture.panel));
     QVERIFY(fixture.initialised());
-    QListWidget *list = fixture.spaceList()->list();
-    const QRect second = list->visualItemRect(list->item(1));
-    RealWindows::doubleClick(list->viewport(), second.center());
+    HighlightedTreeView *tree = fixture.spaceList()->treeView();
+    QTRY_VERIFY(fixture.spaceList()->model()->enabled);
+    const QModelIndex second = tree->model()
+                                   ->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                       QStringLiteral("Sport's \"best\""), 1, Qt::MatchRecursive | Qt::MatchExactly)
+                                   .value(0);
+    QVERIFY(second.isValid());
+    tree->scrollTo(second);
+    RealWindows::doubleClick(tree->viewport(), tree->visualRect(second).center());
     QTRY_COMPARE(fixture.made, QStringList {"space Sport's \"best\""});
     QCOMPARE(Settings::instance()->value(MediaBrowserTest::spaceKey).toString(), QStringLiteral("Sport's \"best\""));
 }

@@ -11,10 +11,12 @@
 #include "services/metadata/JSONClient.h"
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
 #include "ui/sessions/AdminServer.h"
+#include "ui/widgets/HighlightedTreeView.h"
 #include "ui/widgets/WrappingTextEdit.h"
 #include "util/settings/Settings.h"
 
-#include <QListWidget>
+#include <QAbstractButton>
+#include <QListView>
 #include <QMainWindow>
 #include <QObject>
 #include <QProcess>
@@ -117,16 +119,61 @@ private:
     int m_lines = 0;
 };
 
-// The space double-clicked in the media space browser; null while it is not listed.
-inline QListWidgetItem *chooseSpace(QMainWindow *window, const QString &name)
+// The space double-clicked in the media space tree, its group opened first; false while it is
+// not listed or the tree does not take choices yet.
+inline bool chooseSpace(QMainWindow *window, const QString &name)
 {
-    QListWidget *list = window->findChild<MediaSpaceBrowser *>(QStringLiteral("media_space_page"))->list();
-    const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
-    if (found.isEmpty())
+    auto *browser = window->findChild<MediaSpaceBrowser *>(QStringLiteral("media_space_page"));
+    HighlightedTreeView *tree = browser->treeView();
+    if (!browser->model()->enabled)
+        return false;
+    const QModelIndex found
+        = tree->model()
+              ->match(tree->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchRecursive | Qt::MatchExactly)
+              .value(0);
+    if (!found.isValid())
+        return false;
+    tree->scrollTo(found);
+    const QRect rect = tree->visualRect(found);
+    if (!rect.isValid() || !tree->viewport()->rect().contains(rect.center()))
+        return false;
+    RealWindows::doubleClick(tree->viewport(), rect.center());
+    return true;
+}
+
+// The asset view's list (its thumbnail and list modes) in the media browser.
+inline QListView *assetList(QMainWindow *window)
+{
+    QWidget *view = window->findChild<QWidget *>(QStringLiteral("mediaView"));
+    return view ? view->findChild<QListView *>(QStringLiteral("listView")) : nullptr;
+}
+
+// The item view the asset view shows its rows in, in whichever mode it is.
+inline QAbstractItemView *assetItemView(QMainWindow *window)
+{
+    QWidget *view = window->findChild<QWidget *>(QStringLiteral("mediaView"));
+    if (!view)
         return nullptr;
-    list->scrollToItem(found.first());
-    RealWindows::doubleClick(list->viewport(), list->visualItemRect(found.first()).center());
-    return found.first();
+    for (QAbstractItemView *items : view->findChildren<QAbstractItemView *>()) {
+        if (items->isVisibleTo(view) && items->model())
+            return items;
+    }
+    return nullptr;
+}
+
+// Clicks the asset browser's view-mode button as a user does; true once the list shows the mode
+// with the space's rows.
+inline bool showAssetsAs(QMainWindow *window, const QString &buttonName, QListView::ViewMode mode)
+{
+    auto *button = window->findChild<QAbstractButton *>(buttonName);
+    QListView *list = assetList(window);
+    if (!button || !list)
+        return false;
+    if (!button->isChecked()) {
+        RealWindows::click(button, button->rect().center());
+        return false;
+    }
+    return list->isVisible() && list->viewMode() == mode && list->model() && list->model()->rowCount() > 0;
 }
 
 // A click into the text entry of the active window, as a user starts; true once it has the focus.

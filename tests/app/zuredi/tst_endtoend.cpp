@@ -130,9 +130,14 @@ QString pictureText(const QImage &picture)
 // listed keeps the row count and the clip's row of the last poll.
 bool chooseListedClip(QMainWindow *window, const QString &name, QPair<int, int> &listed)
 {
-    auto *view = window->findChild<QListView *>(QStringLiteral("assetView"));
-    const QModelIndexList found = view->model()->match(
+    // The list shows the name above the clip's location, size and format; the table the name alone.
+    QAbstractItemView *view = Road::assetItemView(window);
+    if (!view)
+        return false;
+    QModelIndexList found = view->model()->match(
         view->model()->index(0, 0), Qt::DisplayRole, name + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
+    if (found.isEmpty())
+        found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
     if (found.isEmpty())
         return false;
     const QPair<int, int> now(view->model()->rowCount(), found.first().row());
@@ -142,7 +147,6 @@ bool chooseListedClip(QMainWindow *window, const QString &name, QPair<int, int> 
     }
     listed = {-1, -1};
     view->scrollTo(found.first());
-    // The list shows the name above the clip's location, size and format.
     const QString shown = found.first().data().toString().section(QLatin1Char('\n'), 0, 0);
     RealWindows::doubleClick(view->viewport(), view->visualRect(found.first()).center());
     LoginDriver::say(QStringLiteral("clip: %1").arg(shown));
@@ -169,6 +173,9 @@ public:
         if (run == FirstRun) {
             m_steps = {
                 [this] { return chooseSpace(); },
+                // The space's assets as thumbnails, then as the list the road goes on in.
+                [this] { return showAssetsAs(QStringLiteral("showIconsButton"), QListView::IconMode); },
+                [this] { return showAssetsAs(QStringLiteral("showListButton"), QListView::ListMode); },
                 [this, first] { return chooseClip(first); },
                 [this] { return clipShown(); },
                 [this] { return focusEntry(); },
@@ -210,10 +217,24 @@ public:
 private:
     bool chooseSpace()
     {
-        const QListWidgetItem *space = Road::chooseSpace(m_window, QLatin1String(SpaceName));
-        if (space)
-            LoginDriver::say(QStringLiteral("space: %1").arg(space->text()));
-        return space != nullptr;
+        const bool chosen = Road::chooseSpace(m_window, QLatin1String(SpaceName));
+        if (chosen)
+            LoginDriver::say(QStringLiteral("space: %1").arg(QLatin1String(SpaceName)));
+        return chosen;
+    }
+
+    bool showAssetsAs(const QString &button, QListView::ViewMode mode)
+    {
+        if (!Road::showAssetsAs(m_window, button, mode))
+            return false;
+        QListView *list = Road::assetList(m_window);
+        LoginDriver::say(QStringLiteral("assets as %1: %2 rows, page bar %3")
+                             .arg(mode == QListView::IconMode ? QStringLiteral("thumbnails") : QStringLiteral("list"))
+                             .arg(list->model()->rowCount())
+                             .arg(m_window->findChild<QWidget *>(QStringLiteral("paged_frame"))->isVisible()
+                                     ? QStringLiteral("shown")
+                                     : QStringLiteral("hidden")));
+        return true;
     }
 
     bool chooseClip(const QString &name) { return chooseListedClip(m_window, name, m_listed); }
@@ -565,7 +586,9 @@ private:
 
     bool resultsListed()
     {
-        auto *view = m_window->findChild<QListView *>(QStringLiteral("assetView"));
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        if (!view)
+            return false;
         QStringList names;
         for (int row = 0; row < view->model()->rowCount(); ++row)
             names << view->model()->index(row, 0).data().toString().section(QLatin1Char('\n'), 0, 0);
@@ -593,7 +616,9 @@ private:
     {
         if (m_unknownResults < 0)
             return false;
-        auto *view = m_window->findChild<QListView *>(QStringLiteral("assetView"));
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        if (!view)
+            return false;
         if (view->model()->rowCount() != m_unknownResults)
             return false;
         QStringList names;
@@ -1011,6 +1036,13 @@ void TestEndToEnd::loggingReachesTheStandIn()
         child.said(QStringLiteral("logged: ")) || child.ended(), child.report().constData(), 60000);
     QVERIFY2(child.said(QStringLiteral("logged: ")), child.report().constData());
     QCOMPARE(line(QStringLiteral("space: ")), QStringLiteral("Demo Media"));
+    // The space's assets filled the view as thumbnails and as a list, a search store without
+    // paging leaving the page bar hidden.
+    QVERIFY2(line(QStringLiteral("assets as thumbnails: ")).endsWith(QLatin1String("page bar hidden")),
+        child.report().constData());
+    QVERIFY2(
+        !line(QStringLiteral("assets as thumbnails: ")).startsWith(QLatin1String("0 ")), child.report().constData());
+    QVERIFY2(!line(QStringLiteral("assets as list: ")).isEmpty(), child.report().constData());
     QCOMPARE(line(QStringLiteral("clip: ")), QStringLiteral("Bars and Tone"));
     QCOMPARE(line(QStringLiteral("preview: ")), QStringLiteral("Bars and Tone at 00:00:00:00:25/1"));
     QCOMPARE(line(QStringLiteral("timeline: ")), QStringLiteral("00:00:00:00:25/1 - 00:00:04:24:25/1"));

@@ -154,6 +154,8 @@ public:
         const QString second = QLatin1String(SecondClipName);
         m_steps = {
             {QString(), [this] { return chooseSpace(); }},
+            {QString(),
+                [this] { return Road::showAssetsAs(m_window, QStringLiteral("showListButton"), QListView::ListMode); }},
             {QString(), [this, first] { return chooseClip(first); }},
             {QString(), [this, first] { return clipShown(first); }},
             {QString(), [this] { return focusEntry(); }},
@@ -213,7 +215,7 @@ private:
 
     bool chooseSpace() { return Road::chooseSpace(m_window, QLatin1String(SpaceName)); }
 
-    QListView *assetView() const { return m_window->findChild<QListView *>(QStringLiteral("assetView")); }
+    QListView *assetView() const { return Road::assetList(m_window); }
 
     bool chooseClip(const QString &name)
     {

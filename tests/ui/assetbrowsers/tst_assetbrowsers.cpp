@@ -1,18 +1,15 @@
 // The asset browser over a store the test fills: the rows of a media space, the entry chosen by
-// activating one, and nothing for no space; the media-space browser over a list the test gives,
-// read off the GUI thread, with its selection kept by UUID and found by name.
+// activating one, and nothing for no space.
 #include "BrowserRows.h"
 #include "StandInTemplates.h"
 
 #include "interchange/searchdescription/SearchDescription.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
-#include "ui/assetbrowsers/MediaSpaceBrowser.h"
+#include "ui/assetbrowsers/AssetView.h"
 
-#include <QListView>
-#include <QListWidget>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QThread>
+#include <QStackedWidget>
 #include <QtTest>
 
 namespace {
@@ -24,6 +21,13 @@ Qorm::MediaSpaceData space(int id, const QString &name)
     data.setMediaSpaceUUID(QUuid::createUuid());
     data.setName(name);
     return data;
+}
+
+// The item view of the asset view's current mode.
+QAbstractItemView *itemView(const AssetBrowser &browser)
+{
+    auto *stack = browser.view()->findChild<QStackedWidget *>(QStringLiteral("fileViewStack"));
+    return stack->currentWidget()->findChild<QAbstractItemView *>();
 }
 
 } // namespace
@@ -39,8 +43,6 @@ private slots:
     void listsTheSpacesAssets();
     void noSpaceShowsNothing();
     void searchesGetTheirStore();
-    void spacesReadOffTheGuiThread();
-    void selectionByUuidAndName();
 
 private:
     StandInTemplates::Service m_service;
@@ -78,13 +80,13 @@ void TestAssetBrowsers::listsTheSpacesAssets()
     second.name = QStringLiteral("Goal");
     store->add(BrowserRows::entryOf(BrowserRows::makeClip(first)));
     store->add(BrowserRows::entryOf(BrowserRows::makeClip(second)));
-    QTRY_COMPARE(browser.view()->model()->rowCount(), 2);
+    QTRY_COMPARE(itemView(browser)->model()->rowCount(), 2);
 
     QSignalSpy chosen(&browser, &AssetBrowser::entryChosen);
-    const QModelIndex row = browser.view()->model()->index(1, 0);
-    browser.view()->setCurrentIndex(row);
+    const QModelIndex row = itemView(browser)->model()->index(1, 0);
+    itemView(browser)->setCurrentIndex(row);
     QCOMPARE(browser.currentEntry().clip->clipID(), 41);
-    emit browser.view()->activated(row);
+    emit itemView(browser)->activated(row);
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.first().first().value<AssetEntry>().clip->clipID(), 41);
 }
@@ -103,10 +105,10 @@ void TestAssetBrowsers::noSpaceShowsNothing()
         },
         nullptr);
     browser.setMediaSpace(space(3, "News"));
-    QTRY_COMPARE(browser.view()->model()->rowCount(), 1);
+    QTRY_COMPARE(itemView(browser)->model()->rowCount(), 1);
     browser.setMediaSpace(Qorm::MediaSpaceData());
     QCOMPARE(made, 1);
-    QCOMPARE(browser.view()->model()->rowCount(), 0);
+    QCOMPARE(itemView(browser)->model()->rowCount(), 0);
     QVERIFY(browser.currentEntry().clip == nullptr);
     // The old store goes once the event loop turns.
     QTRY_VERIFY(!store);
@@ -122,56 +124,6 @@ void TestAssetBrowsers::searchesGetTheirStore()
     });
     browser.setSearch(Search::Description());
     QCOMPARE(searches, 1);
-}
-
-void TestAssetBrowsers::spacesReadOffTheGuiThread()
-{
-    MediaSpaceBrowser browser;
-    QThread *reader = nullptr;
-    browser.setLister([&](const Qorm::UserData &) {
-        reader = QThread::currentThread();
-        return QList<Qorm::MediaSpaceData> {space(1, "News"), space(2, "Sport")};
-    });
-    QSignalSpy refreshed(&browser, &MediaSpaceBrowser::refreshed);
-    browser.refresh();
-    QVERIFY(refreshed.wait());
-    QVERIFY(reader && reader != QThread::currentThread());
-    QCOMPARE(browser.list()->count(), 2);
-    QCOMPARE(browser.list()->item(1)->text(), QStringLiteral("Sport"));
-
-    QSignalSpy chosen(&browser, &MediaSpaceBrowser::mediaSpaceChosen);
-    emit browser.list()->itemActivated(browser.list()->item(0));
-    QCOMPARE(chosen.count(), 1);
-    QCOMPARE(chosen.first().first().value<Qorm::MediaSpaceData>().name(), QStringLiteral("News"));
-}
-
-void TestAssetBrowsers::selectionByUuidAndName()
-{
-    MediaSpaceBrowser browser;
-    const Qorm::MediaSpaceData news = space(1, "News");
-    Qorm::MediaSpaceData sport = space(2, "Sport");
-    QList<Qorm::MediaSpaceData> listed {news, sport};
-    browser.setLister([&listed](const Qorm::UserData &) { return listed; });
-    QSignalSpy refreshed(&browser, &MediaSpaceBrowser::refreshed);
-    browser.setMediaSpace(sport);
-    browser.refresh();
-    QVERIFY(refreshed.wait());
-    QCOMPARE(browser.list()->currentRow(), 1);
-
-    // A refresh in another order keeps the space by its UUID, renamed or not.
-    sport.setName("Sport HD");
-    listed = {sport, news};
-    browser.refresh();
-    QVERIFY(refreshed.wait());
-    QCOMPARE(browser.list()->currentRow(), 0);
-
-    // A record known by name only, as the stored name gives it.
-    Qorm::MediaSpaceData byName;
-    byName.setName("News");
-    browser.setMediaSpace(byName);
-    QCOMPARE(browser.list()->currentRow(), 1);
-    browser.setMediaSpace(Qorm::MediaSpaceData());
-    QCOMPARE(browser.list()->currentRow(), -1);
 }
 
 QTEST_MAIN(TestAssetBrowsers)

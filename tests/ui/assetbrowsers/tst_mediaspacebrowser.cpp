@@ -1,15 +1,17 @@
-// The media-space browser against a space list that comes late or not at all: the GUI thread
-// keeps turning while the list is read, the list still arrives, and a browser destroyed while its
-// read hangs goes at once.
+// The media-space browser against a scan service that answers late or not at all: the GUI thread
+// keeps turning while a scan request waits, the answer still arrives, and a browser destroyed
+// while its request hangs goes at once.
 #include "GuiGapProbe.h"
+#include "PlainServiceClient.h"
 #include "TestHttpServer.h"
 
+#include "interchange/scan/ScanJSONClient.h"
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
-#include "util/http/SyncHttp.h"
+#include "ui/widgets/HighlightedTreeView.h"
 #include "util/thread/GuiThreadCheck.h"
 
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QMenu>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
@@ -19,25 +21,63 @@
 
 namespace {
 
-// Reads the names of the spaces from the stand-in, one per line, with a blocking call as the
-// admin client makes.
-MediaSpaceBrowser::Lister listerOf(quint16 port, std::shared_ptr<std::atomic<int>> ended)
+Qorm::MediaSpaceData news()
 {
-    return [port, ended](const Qorm::UserData &) {
-        SyncHttp client(QStringLiteral("127.0.0.1"), port);
-        client.setTimeout(20000);
-        QByteArray body;
-        QList<Qorm::MediaSpaceData> spaces;
-        if (client.syncGet(QStringLiteral("/spaces"), body)) {
-            for (const QByteArray &name : body.split('\n')) {
-                Qorm::MediaSpaceData space;
-                space.setName(QString::fromUtf8(name));
-                spaces.append(space);
+    Qorm::MediaSpaceData data;
+    data.setMediaSpaceID(1);
+    data.setMediaSpaceUUID(QUuid::createUuid());
+    data.setName(QStringLiteral("News"));
+    return data;
+}
+
+// A browser over one space, that space clicked, scanning through the stand-in.
+void prepare(MediaSpaceBrowser &browser, quint16 port, std::shared_ptr<std::atomic<int>> ended)
+{
+    const Qorm::MediaSpaceData space = news();
+    browser.setSpaceSource([space] { return QList<Qorm::MediaSpaceData> {space}; });
+    browser.setRights([] { return true; }, [] { return false; });
+    browser.setScanClientMaker([port, ended](const Credentials &) {
+        // Counted when the request has ended, on the worker thread.
+        struct Counting : TestHttp::PlainServiceClient<Scan::JSONClient>
+        {
+            Counting(quint16 port, std::shared_ptr<std::atomic<int>> ended)
+                : TestHttp::PlainServiceClient<Scan::JSONClient>(port)
+                , ended(std::move(ended))
+            {
+                setTimeout(20);
             }
+            ~Counting() override { ++*ended; }
+            std::shared_ptr<std::atomic<int>> ended;
+        };
+        return std::unique_ptr<Scan::JSONClient>(new Counting(port, ended));
+    });
+}
+
+bool clickNews(MediaSpaceBrowser &browser)
+{
+    HighlightedTreeView *tree = browser.treeView();
+    const QModelIndex row
+        = tree->model()
+              ->match(tree->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("News"), 1, Qt::MatchRecursive)
+              .value(0);
+    if (!row.isValid())
+        return false;
+    emit tree->clicked(row);
+    return true;
+}
+
+void scanQuickly(MediaSpaceBrowser &browser)
+{
+    std::unique_ptr<QMenu> menu(browser.contextMenu());
+    QVERIFY(menu);
+    for (QAction *action : menu->actions()) {
+        if (!action->menu())
+            continue;
+        for (QAction *inner : action->menu()->actions()) {
+            if (inner->text() == QLatin1String("Quick"))
+                inner->trigger();
         }
-        ++*ended;
-        return spaces;
-    };
+    }
 }
 
 } // namespace
@@ -49,8 +89,8 @@ class TestMediaSpaceBrowser : public QObject
 private slots:
     void initTestCase();
     void init();
-    void slowListArrivesWithoutHoldingTheWindow();
-    void destroyedWhileTheListHangs();
+    void slowScanAnswersWithoutHoldingTheWindow();
+    void destroyedWhileTheScanHangs();
 
 private:
     TestHttp::Server m_server;
@@ -68,39 +108,43 @@ void TestMediaSpaceBrowser::init()
     Thread::GuiThreadCheck::reset();
 }
 
-void TestMediaSpaceBrowser::slowListArrivesWithoutHoldingTheWindow()
+void TestMediaSpaceBrowser::slowScanAnswersWithoutHoldingTheWindow()
 {
-    m_server.route("GET", "/spaces", TestHttp::Reply::text(200, "News\nSport").withDelay(600));
+    m_server.route("POST", "/scan/mediaspace",
+        TestHttp::Reply::json(R"({"scan_id":"0e5c2d1a-6b7f-4a38-9c21-5d4e3f2a1b09"})").withDelay(600));
     auto ended = std::make_shared<std::atomic<int>>(0);
     MediaSpaceBrowser browser;
-    browser.setLister(listerOf(m_server.port(), ended));
+    prepare(browser, m_server.port(), ended);
     browser.show();
-    QSignalSpy refreshed(&browser, &MediaSpaceBrowser::refreshed);
+    QTRY_VERIFY(browser.model()->enabled);
+    QVERIFY(clickNews(browser));
+    QSignalSpy finished(&browser, &MediaSpaceBrowser::scanRequestFinished);
 
     GuiGapProbe probe;
-    browser.refresh();
-    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 10000);
+    scanQuickly(browser);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QCOMPARE(finished.first().first().toBool(), true);
     QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
-    QCOMPARE(browser.list()->count(), 2);
-    QCOMPARE(browser.list()->item(1)->text(), QStringLiteral("Sport"));
     QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
 }
 
-void TestMediaSpaceBrowser::destroyedWhileTheListHangs()
+void TestMediaSpaceBrowser::destroyedWhileTheScanHangs()
 {
     // The server holds its answer until the browser has gone.
     QSemaphore release;
     std::atomic<bool> entered {false};
-    m_server.route("GET", "/spaces", [&](const TestHttp::Request &) {
+    m_server.route("POST", "/scan/mediaspace", [&](const TestHttp::Request &) {
         entered = true;
         release.tryAcquire(1, 15000);
-        return TestHttp::Reply::text(200, "News");
+        return TestHttp::Reply::json(R"({"scan_id":"0e5c2d1a-6b7f-4a38-9c21-5d4e3f2a1b09"})");
     });
     auto ended = std::make_shared<std::atomic<int>>(0);
     auto *browser = new MediaSpaceBrowser;
-    browser->setLister(listerOf(m_server.port(), ended));
+    prepare(*browser, m_server.port(), ended);
     browser->show();
-    browser->refresh();
+    QTRY_VERIFY(browser->model()->enabled);
+    QVERIFY(clickNews(*browser));
+    scanQuickly(*browser);
     QTRY_VERIFY(entered);
 
     GuiGapProbe probe;
@@ -110,7 +154,7 @@ void TestMediaSpaceBrowser::destroyedWhileTheListHangs()
     const qint64 destroying = clock.elapsed();
     release.release();
     QVERIFY2(destroying < 100, qPrintable(QString::number(destroying)));
-    // The read ends on its own; what it brings goes nowhere.
+    // The request ends on its own; its answer goes nowhere.
     QTRY_COMPARE_WITH_TIMEOUT(ended->load(), 1, 10000);
     QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QVERIFY(Thread::GuiThreadCheck::warnings().isEmpty());

@@ -1,0 +1,625 @@
+#include "ui/assetbrowsers/AssetView.h"
+
+#include "LibraryLogging.h"
+
+#include "model/assets/AssetRegister.h"
+#include "model/browser/MediaMetaDataAssetModel.h"
+#include "model/browser/MediaMetaDataCaptureModel.h"
+#include "model/browser/MediaMetaDataDirectoryModel.h"
+#include "model/browser/MediaMetaDataSortModel.h"
+#include "model/custom/CustomConfiguration.h"
+#include "model/stores/AssetDataStore.h"
+#include "model/undo/QormSignals.h"
+#include "ui/assetbrowsers/AssetViewItemDelegate.h"
+#include "ui/customui/CustomUI.h"
+#include "util/settings/Settings.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMap>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const Settings::Key autoRefreshKey("mediabrowser/auto-refresh-scan-ingest");
+
+// A menu that stays open when one of its entries is clicked, so that several columns can be
+// switched in one go; Escape or a click outside still closes it.
+class StayOpenMenu : public QMenu
+{
+public:
+    using QMenu::QMenu;
+
+    void setVisible(bool visible) override
+    {
+        if (m_releasedOnAction) {
+            m_releasedOnAction = false;
+            return;
+        }
+        QMenu::setVisible(visible);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        m_releasedOnAction = actionAt(event->pos()) != nullptr;
+        QMenu::mouseReleaseEvent(event);
+    }
+
+private:
+    bool m_releasedOnAction = false;
+};
+
+QWidget *pageOf(QStackedWidget *stack, const char *name, const char *layoutName, QWidget *content)
+{
+    auto *page = new QWidget();
+    page->setObjectName(QString::fromLatin1(name));
+    auto *layout = new QVBoxLayout(page);
+    layout->setObjectName(QString::fromLatin1(layoutName));
+    layout->setSpacing(0);
+    layout->setContentsMargins(3, 3, 3, 3);
+    content->setParent(page);
+    layout->addWidget(content);
+    stack->addWidget(page);
+    return page;
+}
+
+} // namespace
+
+class AssetView::MediaViewPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MediaViewPrivate(AssetView *owner);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void applyViewMode(MediaMetaDataModel::ViewMode mode);
+    void updateListGeometry();
+    QHeaderView *headerOfMode() const;
+    AssetEntry entryAt(const QModelIndex &proxyIndex) const;
+    void selectAllRows(const QModelIndex &index, int lastColumn, QItemSelection &ranges) const;
+    QMenu *buildColumnMenu() const;
+
+    QVBoxLayout *verticalLayout = nullptr;
+    QStackedWidget *fileViewStack = nullptr;
+    QListView *listView = nullptr;
+    QTableView *tableView = nullptr;
+    QTreeView *treeView = nullptr;
+    int thumbnailSize = 0;
+    AssetViewItemDelegate *delegate = nullptr;
+    MediaMetaDataModel::ViewMode viewMode = MediaMetaDataModel::DetailsViewMode;
+    QAbstractItemView::DragDropMode dragDropMode = QAbstractItemView::DragOnly;
+    QShortcut *selectAllShortcut = nullptr;
+    QShortcut *deleteShortcut = nullptr;
+    QAbstractItemView *currentView = nullptr;
+    // Owned; a store deleted by its Qt parent first is not deleted twice.
+    QPointer<AssetDataStore> store;
+    MediaMetaDataModel *model = nullptr;
+    QItemSelectionModel *selectionModel = nullptr;
+    MediaMetaDataSortModel *sortModel = nullptr;
+    AssetEntry lastActivatedEntry;
+    AssetView *view;
+
+signals:
+    void entryChosen(AssetEntry entry);
+
+public slots:
+    void onTemplateChanged();
+
+private slots:
+    void onFirstEntryAdded();
+    void onEntryActivated(const QModelIndex &index);
+    void onSelectAll();
+    void onFilesChanged();
+    void onDeleteAssetsShortcut();
+    void onHeaderCustomContextMenuRequested(const QPoint &position);
+    void onHeaderCustomContextMenuActionTriggered(QAction *action);
+    void onCustomContextMenuRequested(const QPoint &position);
+};
+
+AssetView::MediaViewPrivate::MediaViewPrivate(AssetView *owner)
+    : QObject(owner)
+    , view(owner)
+{
+    if (view->objectName().isEmpty())
+        view->setObjectName(QStringLiteral("AssetView"));
+    view->resize(446, 679);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    policy.setVerticalStretch(1);
+    view->setSizePolicy(policy);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setFrameShadow(QFrame::Plain);
+    verticalLayout = new QVBoxLayout(view);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(0);
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+    fileViewStack = new QStackedWidget(view);
+    fileViewStack->setObjectName(QStringLiteral("fileViewStack"));
+    QSizePolicy stackPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    stackPolicy.setVerticalStretch(1);
+    fileViewStack->setSizePolicy(stackPolicy);
+    verticalLayout->addWidget(fileViewStack);
+
+    listView = new QListView();
+    listView->setObjectName(QStringLiteral("listView"));
+    listView->setAccessibleName(tr("Assets"));
+    listView->setMinimumSize(230, 200);
+    listView->setFrameShape(QFrame::NoFrame);
+    listView->setFrameShadow(QFrame::Plain);
+    listView->setGridSize(QSize(102, 80));
+    listView->setViewMode(QListView::ListMode);
+    pageOf(fileViewStack, "page", "verticalLayout_2", listView);
+    tableView = new QTableView();
+    tableView->setObjectName(QStringLiteral("tableView"));
+    tableView->setAccessibleName(tr("Assets"));
+    tableView->setFrameShape(QFrame::NoFrame);
+    tableView->setFrameShadow(QFrame::Plain);
+    tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pageOf(fileViewStack, "page_2", "vboxLayout", tableView);
+    treeView = new QTreeView();
+    treeView->setObjectName(QStringLiteral("treeView"));
+    treeView->setAccessibleName(tr("Assets"));
+    treeView->setFrameShape(QFrame::NoFrame);
+    treeView->setFrameShadow(QFrame::Plain);
+    treeView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    treeView->header()->setVisible(true);
+    treeView->header()->setProperty("showSortIndicator", true);
+    pageOf(fileViewStack, "page_3", "vboxLayout1", treeView);
+    fileViewStack->setCurrentIndex(2);
+
+    listView->installEventFilter(this);
+    tableView->installEventFilter(this);
+    treeView->installEventFilter(this);
+
+    delegate = new AssetViewItemDelegate(this);
+    listView->setItemDelegate(delegate);
+
+    tableView->verticalHeader()->hide();
+    tableView->horizontalHeader()->setSectionsMovable(true);
+    treeView->header()->setSectionsMovable(true);
+    treeView->header()->show();
+    listView->setTextElideMode(Qt::ElideMiddle);
+    tableView->setTextElideMode(Qt::ElideMiddle);
+    tableView->horizontalHeader()->setSortIndicatorShown(false);
+    tableView->setSortingEnabled(true);
+    treeView->header()->setSortIndicatorShown(false);
+    treeView->setSortingEnabled(true);
+
+    selectAllShortcut = new QShortcut(QKeySequence::SelectAll, view);
+    selectAllShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(selectAllShortcut, &QShortcut::activated, this, &MediaViewPrivate::onSelectAll);
+    deleteShortcut = new QShortcut(QKeySequence::Delete, view);
+    deleteShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(deleteShortcut, &QShortcut::activated, this, &MediaViewPrivate::onDeleteAssetsShortcut);
+
+    if (Qorm::AssetRegister *assetRegister = Qorm::AssetRegister::instance())
+        connect(assetRegister, &Qorm::AssetRegister::filesChanged, this, &MediaViewPrivate::onFilesChanged);
+
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, &MediaViewPrivate::onCustomContextMenuRequested);
+    tableView->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tableView->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+        &MediaViewPrivate::onHeaderCustomContextMenuRequested);
+    connect(QormSignals::instance(), &QormSignals::signalTemplateChanged, this, &MediaViewPrivate::onTemplateChanged);
+}
+
+bool AssetView::MediaViewPrivate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == listView || watched == tableView || watched == treeView)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            onEntryActivated(static_cast<QAbstractItemView *>(watched)->currentIndex());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AssetView::MediaViewPrivate::applyViewMode(MediaMetaDataModel::ViewMode mode)
+{
+    viewMode = mode;
+    listView->disconnect(this);
+    tableView->disconnect(this);
+    treeView->disconnect(this);
+    if (currentView) {
+        currentView->disconnect(this);
+        currentView->setModel(nullptr);
+    }
+    if (model) {
+        model->setStore(nullptr);
+        delete model;
+        model = nullptr;
+    }
+    // The old selection model went with the view's model; it was the view's to keep or drop.
+    delete selectionModel;
+    selectionModel = nullptr;
+
+    int page = -1;
+    switch (mode) {
+    case MediaMetaDataModel::DetailsViewMode:
+        model = new MediaMetaDataAssetModel();
+        currentView = tableView;
+        page = 1;
+        break;
+    case MediaMetaDataModel::IconViewMode:
+    case MediaMetaDataModel::ListViewMode:
+        model = new MediaMetaDataAssetModel();
+        currentView = listView;
+        page = 0;
+        listView->setViewMode(mode == MediaMetaDataModel::IconViewMode ? QListView::IconMode : QListView::ListMode);
+        break;
+    case MediaMetaDataModel::CaptureViewMode:
+        model = new MediaMetaDataCaptureModel();
+        currentView = treeView;
+        page = 2;
+        break;
+    case MediaMetaDataModel::DirectoryViewMode:
+        model = new MediaMetaDataDirectoryModel();
+        currentView = treeView;
+        page = 2;
+        break;
+    }
+    if (!model) {
+        // No model and no view for this value: nothing is shown.
+        currentView = nullptr;
+        delete sortModel;
+        sortModel = nullptr;
+        updateListGeometry();
+        return;
+    }
+    connect(model, &MediaMetaDataModel::firstEntryAdded, this, &MediaViewPrivate::onFirstEntryAdded);
+    fileViewStack->setCurrentIndex(page);
+    model->setViewMode(mode);
+    model->setStore(store);
+    delete sortModel;
+    sortModel = new MediaMetaDataSortModel();
+    sortModel->setSourceModel(model);
+    if (currentView == listView) {
+        // The list has no header of its own: it follows the table's sort indicator.
+        QHeaderView *header = tableView->horizontalHeader();
+        sortModel->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    }
+    selectionModel = new QItemSelectionModel(sortModel);
+    currentView->setDragEnabled(true);
+    currentView->setDragDropMode(dragDropMode);
+    currentView->setModel(sortModel);
+    treeView->header()->show();
+    QItemSelectionModel *replaced = currentView->selectionModel();
+    currentView->setSelectionModel(selectionModel);
+    if (replaced && replaced != selectionModel)
+        replaced->deleteLater();
+    currentView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(currentView, &QAbstractItemView::activated, this, &MediaViewPrivate::onEntryActivated);
+    updateListGeometry();
+}
+
+void AssetView::MediaViewPrivate::updateListGeometry()
+{
+    listView->setResizeMode(QListView::Adjust);
+    int s = thumbnailSize;
+    if (viewMode == MediaMetaDataModel::ListViewMode && s < 80)
+        s = 80;
+    const int h = int(double(s) / 1.333);
+    const QSize icon(s, h);
+    const QSize grid = viewMode == MediaMetaDataModel::IconViewMode ? QSize(s + 3, h + 30) : QSize(s, h + 3);
+    listView->setGridSize(grid);
+    listView->setIconSize(icon);
+}
+
+QHeaderView *AssetView::MediaViewPrivate::headerOfMode() const
+{
+    return viewMode == MediaMetaDataModel::DetailsViewMode ? tableView->horizontalHeader() : treeView->header();
+}
+
+AssetEntry AssetView::MediaViewPrivate::entryAt(const QModelIndex &proxyIndex) const
+{
+    if (!model || !sortModel || !proxyIndex.isValid() || proxyIndex.model() != sortModel)
+        return AssetEntry();
+    return model->entry(sortModel->mapToSource(proxyIndex));
+}
+
+void AssetView::MediaViewPrivate::onTemplateChanged()
+{
+    if (!model || !sortModel)
+        return;
+    const Qorm::CustomConfiguration configuration = CustomUI::instance()->configuration();
+    if (!configuration.isValid() || configuration.data().sortOrder().isAbsent())
+        return;
+    const Search::SortDescription description = configuration.data().sortOrder().value();
+    if (!description.isValid())
+        return;
+    const int column = model->columnPosition(description);
+    if (column < 0)
+        return;
+    if (currentView == tableView)
+        tableView->horizontalHeader()->setSortIndicator(column, description.order);
+    else if (currentView == treeView)
+        treeView->header()->setSortIndicator(column, description.order);
+    sortModel->sort(column, description.order);
+}
+
+void AssetView::MediaViewPrivate::onFirstEntryAdded()
+{
+    if (viewMode == MediaMetaDataModel::DirectoryViewMode)
+        treeView->expandAll();
+}
+
+void AssetView::MediaViewPrivate::onEntryActivated(const QModelIndex &index)
+{
+    if (!model)
+        return;
+    lastActivatedEntry = entryAt(index);
+    emit entryChosen(lastActivatedEntry);
+}
+
+void AssetView::MediaViewPrivate::selectAllRows(const QModelIndex &index, int lastColumn, QItemSelection &ranges) const
+{
+    if (index.isValid())
+        ranges.select(index, sortModel->index(index.row(), lastColumn, index.parent()));
+    if (!sortModel->hasChildren(index))
+        return;
+    const int rows = sortModel->rowCount(index);
+    for (int row = 0; row < rows; ++row)
+        selectAllRows(sortModel->index(row, 0, index), lastColumn, ranges);
+}
+
+void AssetView::MediaViewPrivate::onSelectAll()
+{
+    qCDebug(lcLibrary) << "Select All";
+    if (!model || !sortModel || !selectionModel)
+        return;
+    const int lastColumn = sortModel->columnCount(QModelIndex()) - 1;
+    QItemSelection ranges;
+    selectAllRows(QModelIndex(), lastColumn, ranges);
+    selectionModel->select(ranges, QItemSelectionModel::ClearAndSelect);
+}
+
+void AssetView::MediaViewPrivate::onFilesChanged()
+{
+    if (!view->isEnabled() || !store || !model)
+        return;
+    if (Settings::instance()->value(autoRefreshKey, false).toBool())
+        store->refresh();
+}
+
+void AssetView::MediaViewPrivate::onDeleteAssetsShortcut()
+{
+    // Deletion comes with the asset actions.
+}
+
+QMenu *AssetView::MediaViewPrivate::buildColumnMenu() const
+{
+    if (currentView != tableView || !model)
+        return nullptr;
+    QHeaderView *header = tableView->horizontalHeader();
+    QMap<QString, int> columns;
+    const int count = model->columnCount(QModelIndex());
+    for (int column = 0; column < count; ++column)
+        columns.insert(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), column);
+    auto *menu = new StayOpenMenu(header);
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        QAction *action = menu->addAction(it.key());
+        action->setCheckable(true);
+        action->setChecked(!header->isSectionHidden(it.value()));
+        action->setData(it.value());
+        if (it.key() == QLatin1String("Name"))
+            action->setEnabled(false);
+    }
+    connect(menu, &QMenu::triggered, this, &MediaViewPrivate::onHeaderCustomContextMenuActionTriggered);
+    return menu;
+}
+
+void AssetView::MediaViewPrivate::onHeaderCustomContextMenuRequested(const QPoint &position)
+{
+    QMenu *menu = buildColumnMenu();
+    if (!menu)
+        return;
+    QPointer<QMenu> guard(menu);
+    menu->exec(tableView->horizontalHeader()->mapToGlobal(position));
+    delete guard.data();
+}
+
+void AssetView::MediaViewPrivate::onHeaderCustomContextMenuActionTriggered(QAction *action)
+{
+    if (!action)
+        return;
+    bool ok = false;
+    const int column = action->data().toInt(&ok);
+    if (!ok || column < 0)
+        return;
+    QHeaderView *header = tableView->horizontalHeader();
+    header->setSectionHidden(column, !header->isSectionHidden(column));
+    if (header->sectionSize(column) <= 0)
+        header->resizeSection(column, header->defaultSectionSize());
+}
+
+void AssetView::MediaViewPrivate::onCustomContextMenuRequested(const QPoint &)
+{
+    // The context menu comes with the asset actions.
+}
+
+AssetView::AssetView(QWidget *parent, Qt::WindowFlags flags)
+    : QFrame(parent, flags)
+    , d(new MediaViewPrivate(this))
+{
+    connect(d, &MediaViewPrivate::entryChosen, this, &AssetView::entryChosen);
+    connect(
+        d->tableView->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &AssetView::sortIndicatorChanged);
+    connect(d->treeView->header(), &QHeaderView::sortIndicatorChanged, this, &AssetView::sortIndicatorChanged);
+    setTextZoomTarget(nullptr);
+}
+
+AssetView::~AssetView()
+{
+    // The model lets go of the store before the store goes.
+    if (d->currentView)
+        d->currentView->setModel(nullptr);
+    if (d->model)
+        d->model->setStore(nullptr);
+    delete d->selectionModel;
+    d->selectionModel = nullptr;
+    delete d->sortModel;
+    d->sortModel = nullptr;
+    delete d->model;
+    d->model = nullptr;
+    delete d->store.data();
+}
+
+void AssetView::setStore(AssetDataStore *store)
+{
+    if (store == d->store)
+        return;
+    if (d->model)
+        d->model->setStore(nullptr);
+    delete d->store.data();
+    d->store = store;
+    d->applyViewMode(d->viewMode);
+}
+
+AssetDataStore *AssetView::store() const
+{
+    return d->store;
+}
+
+void AssetView::refresh()
+{
+    if (isEnabled() && d->store && d->model)
+        d->store->refresh();
+}
+
+void AssetView::setViewMode(MediaMetaDataModel::ViewMode mode)
+{
+    d->applyViewMode(mode);
+}
+
+MediaMetaDataModel::ViewMode AssetView::viewMode() const
+{
+    return d->viewMode;
+}
+
+void AssetView::setThumbnailSize(QSize size)
+{
+    if (size.width() == d->thumbnailSize)
+        return;
+    d->thumbnailSize = size.width();
+    d->updateListGeometry();
+}
+
+void AssetView::setAspectRatio(const Media::AspectRatio &ratio)
+{
+    d->delegate->setAspectRatio(ratio);
+    d->updateListGeometry();
+}
+
+QByteArray AssetView::headerState() const
+{
+    return d->headerOfMode()->saveState();
+}
+
+void AssetView::setHeaderState(const QByteArray &state)
+{
+    const MediaMetaDataModel::ViewMode mode = d->viewMode;
+    const bool headerMode = mode == MediaMetaDataModel::DetailsViewMode || mode == MediaMetaDataModel::CaptureViewMode
+        || mode == MediaMetaDataModel::DirectoryViewMode;
+    if (headerMode) {
+        QHeaderView *header = d->headerOfMode();
+        if (!state.isEmpty()) {
+            header->restoreState(state);
+        } else {
+            const int widths[] = {200, 80, 60, 120};
+            for (int section = 0; section < 4; ++section)
+                header->resizeSection(section, widths[section]);
+        }
+    }
+    d->onTemplateChanged();
+}
+
+void AssetView::setDragDropMode(QAbstractItemView::DragDropMode mode)
+{
+    d->dragDropMode = mode;
+    if (!d->currentView)
+        return;
+    d->currentView->setDragDropMode(mode);
+    d->currentView->setAcceptDrops(mode == QAbstractItemView::DropOnly || mode == QAbstractItemView::DragDrop);
+}
+
+AssetEntry AssetView::selectedEntry() const
+{
+    if (!d->selectionModel || !d->model)
+        return AssetEntry();
+    return d->entryAt(d->selectionModel->currentIndex());
+}
+
+QList<AssetEntry> AssetView::selectedEntries() const
+{
+    QList<AssetEntry> entries;
+    if (!d->selectionModel || !d->model)
+        return entries;
+    QModelIndexList rows;
+    const QModelIndexList selected = d->selectionModel->selectedIndexes();
+    for (const QModelIndex &index : selected) {
+        if (index.column() == 0)
+            rows << index;
+    }
+    std::sort(rows.begin(), rows.end());
+    for (const QModelIndex &index : qAsConst(rows)) {
+        const AssetEntry entry = d->entryAt(index);
+        if (entry.isValid())
+            entries << entry;
+    }
+    return entries;
+}
+
+Search::SortDescription AssetView::sortingBy() const
+{
+    if (!d->model)
+        return Search::SortDescription();
+    QHeaderView *header = nullptr;
+    switch (d->viewMode) {
+    case MediaMetaDataModel::DetailsViewMode:
+        header = d->tableView->horizontalHeader();
+        break;
+    case MediaMetaDataModel::ListViewMode:
+    case MediaMetaDataModel::CaptureViewMode:
+    case MediaMetaDataModel::DirectoryViewMode:
+        header = d->treeView->header();
+        break;
+    default:
+        return Search::SortDescription();
+    }
+    Search::SortDescription description = d->model->columnDescription(header->sortIndicatorSection());
+    description.order = header->sortIndicatorOrder();
+    return description;
+}
+
+QMenu *AssetView::columnMenu() const
+{
+    return d->buildColumnMenu();
+}
+
+bool AssetView::increaseFontSize()
+{
+    increaseWidgetFontSize(d->currentView);
+    return true;
+}
+
+bool AssetView::decreaseFontSize()
+{
+    decreaseWidgetFontSize(d->currentView);
+    return true;
+}
+
+#include "AssetView.moc"

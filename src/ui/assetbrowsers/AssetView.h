@@ -1,0 +1,71 @@
+#pragma once
+
+#include "interchange/searchdescription/SearchDescription.h"
+#include "interchange/searchresults/SearchResults.h"
+#include "media/core/AspectRatio.h"
+#include "model/browser/MediaMetaDataModel.h"
+#include "model/entries/AssetEntry.h"
+#include "ui/textzoom/TextZoom.h"
+
+#include <QAbstractItemView>
+#include <QByteArray>
+#include <QFrame>
+#include <QList>
+#include <QSet>
+
+class AssetDataStore;
+class QMenu;
+
+// The rows of one asset store in one of five view modes (details table, thumbnail tiles, list,
+// capture tree, folder tree): the item model of the mode over the store, sorted through the
+// browser sort model, with the selection, activation, select-all, a header menu that hides and
+// shows table columns, the current template's sort order and a refresh when files change. The
+// view owns the store it was last given. GUI thread only.
+class AssetView : public QFrame, public AbstractTextZoomInterface
+{
+    Q_OBJECT
+
+public:
+    class MediaViewPrivate;
+
+    explicit AssetView(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~AssetView() override;
+
+    // Deletes the store held before; null leaves a model over no store.
+    void setStore(AssetDataStore *store);
+    AssetDataStore *store() const;
+    // The store's refresh, when the view is enabled and has a store and a model.
+    void refresh();
+    // Modes 0, 1, 2, 4 and 5; any other value shows no model.
+    void setViewMode(MediaMetaDataModel::ViewMode mode);
+    MediaMetaDataModel::ViewMode viewMode() const;
+    // Only the width counts: the edge length of the thumbnails.
+    void setThumbnailSize(QSize size);
+    void setAspectRatio(const Media::AspectRatio &ratio);
+    // The table's header state in mode 0, the tree's in the others.
+    QByteArray headerState() const;
+    // An empty state gives the default widths of the first four columns.
+    void setHeaderState(const QByteArray &state);
+    void setDragDropMode(QAbstractItemView::DragDropMode mode);
+    // The entry of the current index; an empty entry when there is none.
+    AssetEntry selectedEntry() const;
+    // One per selected row, in row order; entries no longer valid are left out.
+    QList<AssetEntry> selectedEntries() const;
+    Search::SortDescription sortingBy() const;
+    // The header's column menu as the user gets it, not yet shown; null outside the table mode
+    // or without a model. The caller owns it.
+    QMenu *columnMenu() const;
+
+    bool increaseFontSize() override;
+    bool decreaseFontSize() override;
+
+signals:
+    void entryChosen(AssetEntry entry);
+    void sortIndicatorChanged(int column, Qt::SortOrder order);
+    void search(Search::Description description);
+    void openEntryInProject(AssetEntry entry);
+    void openCaptures(QSet<int> captureIDs);
+
+private:
+    MediaViewPrivate *d;
+};

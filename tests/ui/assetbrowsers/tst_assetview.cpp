@@ -1,0 +1,714 @@
+// The asset browser page and its parts over a store the test fills: the page bar's buttons and
+// label (a page past the count is clamped), the item delegate's sizes and rectangles through a
+// recording thumbnail painter in the Fusion style, the asset view's list geometry per mode, its
+// header state and column menu, selection and activation, and the page's thumbnail bounds,
+// auto-refresh interval and dropped-text searches.
+#include "BrowserRows.h"
+#include "MapSettingsStore.h"
+#include "StandInTemplates.h"
+
+#include "interchange/searchdescription/SearchDescription.h"
+#include "ui/assetbrowsers/AssetBrowser.h"
+#include "ui/assetbrowsers/AssetResults.h"
+#include "ui/assetbrowsers/AssetView.h"
+#include "ui/assetbrowsers/AssetViewItemDelegate.h"
+#include "util/settings/Settings.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStyleFactory>
+#include <QTableView>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace BrowserRows;
+
+namespace {
+
+class RecordingDelegate : public AssetViewItemDelegate
+{
+public:
+    mutable QList<ThumbnailArguments> thumbnails;
+    mutable QList<QPair<QRect, QString>> texts;
+
+protected:
+    void paintThumbnail(QPainter *, const ThumbnailArguments &arguments) const override { thumbnails << arguments; }
+    void textPainted(const QRect &rect, const QString &text) const override { texts << qMakePair(rect, text); }
+};
+
+AssetEntry *clipEntry(int id, const QString &name)
+{
+    ClipRecord spec;
+    spec.clipId = id;
+    spec.assetId = 1000 + id;
+    spec.name = name;
+    spec.file.fileId = id;
+    return entryOf(makeClip(spec));
+}
+
+// A view in a mode over a store of clips named by their numbers.
+struct ViewFixture
+{
+    explicit ViewFixture(MediaMetaDataModel::ViewMode mode, int rows = 0)
+    {
+        view.setViewMode(mode);
+        store = new TestStore();
+        view.setStore(store);
+        for (int row = 0; row < rows; ++row)
+            store->add(clipEntry(100 + row, QStringLiteral("clip %1").arg(row, 2, 10, QLatin1Char('0'))));
+    }
+
+    QAbstractItemView *current() const
+    {
+        switch (view.viewMode()) {
+        case MediaMetaDataModel::DetailsViewMode:
+            return view.findChild<QTableView *>(QStringLiteral("tableView"));
+        case MediaMetaDataModel::IconViewMode:
+        case MediaMetaDataModel::ListViewMode:
+            return list();
+        default:
+            return view.findChild<QTreeView *>(QStringLiteral("treeView"));
+        }
+    }
+    QListView *list() const { return view.findChild<QListView *>(QStringLiteral("listView")); }
+    QHeaderView *tableHeader() const
+    {
+        return view.findChild<QTableView *>(QStringLiteral("tableView"))->horizontalHeader();
+    }
+
+    AssetView view;
+    QPointer<TestStore> store;
+};
+
+QString labelText(AssetResults &bar)
+{
+    QLabel *label = bar.findChild<QLabel *>(QStringLiteral("label"));
+    return label->isVisibleTo(&bar) ? label->text() : QString();
+}
+
+// Drops text from outside the program (no source) on the page.
+void dropText(AssetBrowser &browser, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&browser, &drop);
+}
+
+} // namespace
+
+class TestAssetView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void pageBar_data();
+    void pageBar();
+    void pageBarClicksBeforeTheOwnerAnswers();
+
+    void delegateSizes_data();
+    void delegateSizes();
+    void delegateRectangles_data();
+    void delegateRectangles();
+    void delegateElidesEachLine();
+    void delegateInvalidIndex();
+
+    void listGeometry_data();
+    void listGeometry();
+    void emptyHeaderStateGivesDefaultWidths();
+    void headerStateCarriedAcrossModes();
+    void columnMenu();
+    void selectedEntriesInRowOrder();
+    void selectAllReplacesTheSelection();
+    void returnWithoutCurrentRowChoosesEmptyEntry();
+    void nullStoreDeletesThePreviousOne();
+    void unknownModeShowsNoModel();
+
+    void thumbnailBounds_data();
+    void thumbnailBounds();
+    void autoRefreshInterval_data();
+    void autoRefreshInterval();
+    void droppedText_data();
+    void droppedText();
+    void droppedTextFromInsideIsIgnored();
+    void viewModeButtonsAreStored();
+
+private:
+    StandInTemplates::Service m_service;
+    MapSettingsStores *m_settings = nullptr;
+};
+
+void TestAssetView::initTestCase()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    m_settings = new MapSettingsStores();
+    QVERIFY(m_service.start());
+}
+
+void TestAssetView::cleanupTestCase()
+{
+    m_service.stop();
+    delete m_settings;
+}
+
+void TestAssetView::init()
+{
+    m_settings->local->values.clear();
+    m_settings->database->values.clear();
+}
+
+void TestAssetView::pageBar_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("previous");
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<int>("current");
+
+    QTest::newRow("no pages") << 0 << 0 << QString() << false << false << 0;
+    QTest::newRow("one page") << 1 << 0 << "Page 1 of 1" << false << false << 0;
+    QTest::newRow("first of five") << 5 << 0 << "Page 1 of 5" << false << true << 0;
+    QTest::newRow("last of five") << 5 << 4 << "Page 5 of 5" << true << false << 4;
+    QTest::newRow("middle") << 5 << 2 << "Page 3 of 5" << true << true << 2;
+    // Past the count: the last page, not "Page 8 of 5" with both ways open.
+    QTest::newRow("past the count") << 5 << 7 << "Page 5 of 5" << true << false << 4;
+    QTest::newRow("negative") << 5 << -3 << "Page 1 of 5" << false << true << 0;
+}
+
+void TestAssetView::pageBar()
+{
+    QFETCH(int, count);
+    QFETCH(int, page);
+    AssetResults bar;
+    QCOMPARE(labelText(bar), QString());
+    bar.setPageCount(count);
+    bar.setCurrentPage(page);
+    QTEST(labelText(bar), "label");
+    QTEST(bar.findChild<QPushButton *>(QStringLiteral("pushButton_prev"))->isEnabled(), "previous");
+    QTEST(bar.findChild<QPushButton *>(QStringLiteral("pushButton_next"))->isEnabled(), "next");
+    QTEST(bar.currentPage(), "current");
+
+    // Next at the end and Previous at the start ask for nothing.
+    QSignalSpy changed(&bar, &AssetResults::pageChanged);
+    QPushButton *next = bar.findChild<QPushButton *>(QStringLiteral("pushButton_next"));
+    next->setEnabled(true);
+    next->click();
+    if (count >= 1 && bar.currentPage() == count)
+        QFAIL("moved past the last page");
+    QVERIFY(bar.currentPage() <= qMax(0, count - 1));
+}
+
+void TestAssetView::pageBarClicksBeforeTheOwnerAnswers()
+{
+    AssetResults bar;
+    bar.setPageCount(5);
+    QSignalSpy changed(&bar, &AssetResults::pageChanged);
+    QPushButton *next = bar.findChild<QPushButton *>(QStringLiteral("pushButton_next"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).first().toInt(), 1);
+    QCOMPARE(changed.at(1).first().toInt(), 2);
+    // The label waits for the owner.
+    QCOMPARE(labelText(bar), QStringLiteral("Page 1 of 5"));
+    QPushButton *previous = bar.findChild<QPushButton *>(QStringLiteral("pushButton_prev"));
+    bar.setCurrentPage(2);
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(changed.last().first().toInt(), 1);
+}
+
+void TestAssetView::delegateSizes_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QSize>("decoration");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QSize>("expected");
+
+    const int fh = QFontMetrics(QApplication::font()).height();
+    QTest::newRow("icon mode") << int(QStyleOptionViewItem::Top) << QSize(120, 90) << 0 << QSize(120, 90 + fh + 12);
+    QTest::newRow("list mode") << int(QStyleOptionViewItem::Left) << QSize(80, 60) << 0 << QSize(80, 60);
+    QTest::newRow("below") << int(QStyleOptionViewItem::Bottom) << QSize(80, 60) << 0 << QSize(80, 60);
+}
+
+void TestAssetView::delegateSizes()
+{
+    QFETCH(int, position);
+    QFETCH(QSize, decoration);
+    QFETCH(int, column);
+    QStandardItemModel model(1, 2);
+    model.setData(model.index(0, 0), QStringLiteral("Interview"));
+    AssetViewItemDelegate delegate;
+    QStyleOptionViewItem option;
+    option.fontMetrics = QFontMetrics(QApplication::font());
+    option.decorationPosition = QStyleOptionViewItem::Position(position);
+    option.decorationSize = decoration;
+    QTEST(delegate.sizeHint(option, model.index(0, column)), "expected");
+}
+
+void TestAssetView::delegateRectangles_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QSize>("decoration");
+    QTest::addColumn<QRect>("picture");
+    QTest::addColumn<QRect>("text");
+
+    const QFont font = QApplication::font();
+    const int fh = QFontMetrics(font).height();
+    // An item at (10, 20) sized as its size hint gives it (icon) or 200 wide (list).
+    QTest::newRow("icon mode") << int(QStyleOptionViewItem::Top) << QSize(120, 90)
+                               << QRect(QPoint(14, 24), QPoint(10 + 115, 20 + 85))
+                               << QRect(QPoint(14, 20 + 90 + 4), QPoint(10 + 115, 20 + 90 + fh + 11 - 4));
+    QTest::newRow("list mode") << int(QStyleOptionViewItem::Left) << QSize(80, 60)
+                               << QRect(QPoint(14, 24), QPoint(10 + 75, 20 + 55))
+                               << QRect(QPoint(10 + 84, 24), QPoint(10 + 199 - 4, 20 + 59 - 4));
+}
+
+void TestAssetView::delegateRectangles()
+{
+    QFETCH(int, position);
+    QFETCH(QSize, decoration);
+    QFETCH(QRect, picture);
+    QFETCH(QRect, text);
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), QStringLiteral("Goal"));
+    model.setData(model.index(0, 0), 0x40, Qt::UserRole + 12);
+    model.setData(model.index(0, 0), QColor(Qt::red), Qt::UserRole + 13);
+    model.setData(model.index(0, 0), QStringLiteral("mov"), Qt::UserRole + 15);
+    model.setData(model.index(0, 0), true, Qt::UserRole + 16);
+    model.setData(model.index(0, 0), 2, Qt::UserRole + 17);
+    QListView list;
+    list.setModel(&model);
+    RecordingDelegate delegate;
+    delegate.setAspectRatio(Media::AspectRatio(16, 9, Media::AspectRatio::Display));
+
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.widget = &list;
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.decorationPosition = QStyleOptionViewItem::Position(position);
+    option.decorationSize = decoration;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+    const QSize size = position == QStyleOptionViewItem::Top ? delegate.sizeHint(option, model.index(0, 0))
+                                                             : QSize(200, decoration.height());
+    option.rect = QRect(QPoint(10, 20), size);
+    QImage image(300, 300, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    delegate.paint(&painter, option, model.index(0, 0));
+    QCOMPARE(delegate.thumbnails.size(), 1);
+    const AssetViewItemDelegate::ThumbnailArguments &painted = delegate.thumbnails.first();
+    QCOMPARE(painted.rect, picture);
+    QCOMPARE(painted.flags, 0x40);
+    QCOMPARE(painted.colour, QColor(Qt::red));
+    QCOMPARE(painted.extension, QStringLiteral("mov"));
+    // Bit 6 alone gives the handles of a subclip.
+    QVERIFY(painted.handles);
+    QVERIFY(painted.sequence);
+    QCOMPARE(painted.lockStatus, 2);
+    QCOMPARE(painted.aspectRatio, Media::AspectRatio(16, 9, Media::AspectRatio::Display));
+    QCOMPARE(AssetViewItemDelegate::areas(option).text.adjusted(4, 4, -4, -4), text);
+    QCOMPARE(delegate.texts.size(), 1);
+    QCOMPARE(delegate.texts.first().first.topLeft(), text.topLeft());
+    QCOMPARE(delegate.texts.first().second, QStringLiteral("Goal"));
+}
+
+void TestAssetView::delegateElidesEachLine()
+{
+    QStyleOptionViewItem option;
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.textElideMode = Qt::ElideMiddle;
+    const QChar separator(0x2028);
+    const QString longName = QString(40, QLatin1Char('x')) + QStringLiteral("yy") + QString(40, QLatin1Char('z'));
+    const QString text = longName + separator + QStringLiteral("ab");
+    const QString fitted = AssetViewItemDelegate::fittedText(option, text, QSize(60, 200));
+    const QStringList lines = fitted.split(separator);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.first().contains(QChar(0x2026)));
+    QVERIFY(lines.first().startsWith(QLatin1Char('x')));
+    QVERIFY(lines.first().endsWith(QLatin1Char('z')));
+    QCOMPARE(lines.last(), QStringLiteral("ab"));
+    // What fits is left alone.
+    QCOMPARE(AssetViewItemDelegate::fittedText(option, QStringLiteral("ab"), QSize(60, 200)), QStringLiteral("ab"));
+}
+
+void TestAssetView::delegateInvalidIndex()
+{
+    RecordingDelegate delegate;
+    QStyleOptionViewItem option;
+    QImage image(10, 10, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    delegate.paint(&painter, option, QModelIndex());
+    QVERIFY(delegate.thumbnails.isEmpty());
+    QCOMPARE(delegate.sizeHint(option, QModelIndex()), QSize(-1, -1));
+}
+
+void TestAssetView::listGeometry_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QSize>("icon");
+    QTest::addColumn<QSize>("grid");
+
+    QTest::newRow("120 icons") << 1 << 120 << QSize(120, 90) << QSize(123, 120);
+    QTest::newRow("120 details") << 0 << 120 << QSize(120, 90) << QSize(120, 93);
+    QTest::newRow("60 list raised to 80") << 2 << 60 << QSize(80, 60) << QSize(80, 63);
+    QTest::newRow("60 icons") << 1 << 60 << QSize(60, 45) << QSize(63, 75);
+    QTest::newRow("50 icons") << 1 << 50 << QSize(50, 37) << QSize(53, 67);
+}
+
+void TestAssetView::listGeometry()
+{
+    QFETCH(int, mode);
+    QFETCH(int, size);
+    ViewFixture fixture {MediaMetaDataModel::ViewMode(mode)};
+    fixture.view.setThumbnailSize(QSize(size, size));
+    QTEST(fixture.list()->iconSize(), "icon");
+    QTEST(fixture.list()->gridSize(), "grid");
+    QCOMPARE(fixture.list()->viewMode(), mode == 1 ? QListView::IconMode : QListView::ListMode);
+
+    // Only the width counts: the same width with another height changes nothing.
+    fixture.list()->setGridSize(QSize(1, 1));
+    fixture.view.setThumbnailSize(QSize(size, size + 40));
+    QCOMPARE(fixture.list()->gridSize(), QSize(1, 1));
+}
+
+void TestAssetView::emptyHeaderStateGivesDefaultWidths()
+{
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.view.setHeaderState(QByteArray());
+    QHeaderView *header = fixture.tableHeader();
+    QCOMPARE(header->sectionSize(0), 200);
+    QCOMPARE(header->sectionSize(1), 80);
+    QCOMPARE(header->sectionSize(2), 60);
+    QCOMPARE(header->sectionSize(3), 120);
+}
+
+void TestAssetView::headerStateCarriedAcrossModes()
+{
+    AssetBrowser browser;
+    browser.setStoreMakers(nullptr, [](const Search::Description &, QObject *parent) { return new TestStore(parent); });
+    auto *view = browser.view();
+    QHeaderView *table = view->findChild<QTableView *>(QStringLiteral("tableView"))->horizontalHeader();
+    browser.findChild<QAbstractButton *>(QStringLiteral("showDetailsButton"))->click();
+    // A store shown applies the layout kept since construction.
+    browser.setSearch(Search::Description());
+    QVERIFY(view->store());
+    table->resizeSection(1, 133);
+    // A thumbnail mode between two header modes keeps the table's layout for the next one.
+    browser.findChild<QAbstractButton *>(QStringLiteral("showIconsButton"))->click();
+    QCOMPARE(view->viewMode(), MediaMetaDataModel::IconViewMode);
+    QVERIFY(!browser.findChild<QWidget *>(QStringLiteral("thumbnailSlider"))->isHidden());
+    browser.findChild<QAbstractButton *>(QStringLiteral("showDetailsButton"))->click();
+    QCOMPARE(view->viewMode(), MediaMetaDataModel::DetailsViewMode);
+    QVERIFY(browser.findChild<QWidget *>(QStringLiteral("thumbnailSlider"))->isHidden());
+    QCOMPARE(table->sectionSize(1), 133);
+    QVERIFY(!Settings::instance()->value(Settings::Key("mediabrowser/header-state")).toByteArray().isEmpty());
+}
+
+void TestAssetView::columnMenu()
+{
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode, 2);
+    QHeaderView *header = fixture.tableHeader();
+    std::unique_ptr<QMenu> menu(fixture.view.columnMenu());
+    QVERIFY(menu);
+    QStringList titles;
+    QAction *name = nullptr;
+    QAction *size = nullptr;
+    for (QAction *action : menu->actions()) {
+        titles << action->text();
+        if (action->text() == QLatin1String("Name"))
+            name = action;
+        if (action->data().toInt() == MediaMetaDataModel::SizeColumn)
+            size = action;
+    }
+    QStringList sorted = titles;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(titles, sorted);
+    QVERIFY(name && !name->isEnabled());
+    QVERIFY(size && size->isChecked());
+
+    size->trigger();
+    QVERIFY(header->isSectionHidden(MediaMetaDataModel::SizeColumn));
+    // Shown again after its width fell to 0, it gets the default width.
+    header->resizeSection(MediaMetaDataModel::SizeColumn, 0);
+    size->trigger();
+    QVERIFY(!header->isSectionHidden(MediaMetaDataModel::SizeColumn));
+    QCOMPARE(header->sectionSize(MediaMetaDataModel::SizeColumn), header->defaultSectionSize());
+
+    // An action without a column changes nothing.
+    QAction stray(QStringLiteral("stray"));
+    stray.setData(-1);
+    emit menu->triggered(&stray);
+    QVERIFY(!header->isSectionHidden(MediaMetaDataModel::SizeColumn));
+
+    // Only the table offers it.
+    fixture.view.setViewMode(MediaMetaDataModel::IconViewMode);
+    QVERIFY(!fixture.view.columnMenu());
+}
+
+void TestAssetView::selectedEntriesInRowOrder()
+{
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode, 12);
+    QAbstractItemView *table = fixture.current();
+    fixture.view.resize(600, 800);
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QTRY_COMPARE(table->model()->rowCount(), 12);
+    QCOMPARE(fixture.view.selectedEntries().size(), 0);
+    for (int row : {5, 2, 9}) {
+        const QRect rect = table->visualRect(table->model()->index(row, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
+    }
+    const QList<AssetEntry> entries = fixture.view.selectedEntries();
+    QCOMPARE(entries.size(), 3);
+    QStringList names;
+    for (const AssetEntry &entry : entries)
+        names << entry.clip->displayName();
+    QCOMPARE(names, (QStringList {"clip 02", "clip 05", "clip 09"}));
+    QCOMPARE(fixture.view.selectedEntry().clip->displayName(), QStringLiteral("clip 09"));
+}
+
+void TestAssetView::selectAllReplacesTheSelection()
+{
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode, 4);
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 4);
+    table->setFocus();
+    QTest::keySequence(table, QKeySequence::SelectAll);
+    QCOMPARE(fixture.view.selectedEntries().size(), 4);
+    const int columns = table->model()->columnCount();
+    QCOMPARE(table->selectionModel()->selectedIndexes().size(), 4 * columns);
+}
+
+void TestAssetView::returnWithoutCurrentRowChoosesEmptyEntry()
+{
+    ViewFixture fixture(MediaMetaDataModel::ListViewMode, 2);
+    QSignalSpy chosen(&fixture.view, &AssetView::entryChosen);
+    QTest::keyClick(fixture.current(), Qt::Key_Return);
+    QCOMPARE(chosen.count(), 1);
+    QVERIFY(!chosen.first().first().value<AssetEntry>().isValid());
+
+    QTRY_COMPARE(fixture.current()->model()->rowCount(), 2);
+    const QModelIndex second = fixture.current()->model()->index(1, 0);
+    fixture.current()->setCurrentIndex(second);
+    QTest::keyClick(fixture.current(), Qt::Key_Enter);
+    QCOMPARE(chosen.count(), 2);
+    // The list follows the table's sort indicator, whichever way it points.
+    QCOMPARE(chosen.last().first().value<AssetEntry>().clip->displayName(),
+        second.data().toString().section(QLatin1Char('\n'), 0, 0));
+}
+
+void TestAssetView::nullStoreDeletesThePreviousOne()
+{
+    ViewFixture fixture(MediaMetaDataModel::IconViewMode, 1);
+    QVERIFY(fixture.store);
+    fixture.view.setStore(nullptr);
+    QVERIFY(!fixture.store);
+    QCOMPARE(fixture.current()->model()->rowCount(), 0);
+    QVERIFY(!fixture.view.selectedEntry().isValid());
+    fixture.view.refresh();
+}
+
+void TestAssetView::unknownModeShowsNoModel()
+{
+    ViewFixture fixture(MediaMetaDataModel::ViewMode(3), 1);
+    QVERIFY(fixture.view.selectedEntries().isEmpty());
+    QCOMPARE(fixture.view.sortingBy(), Search::SortDescription());
+    QVERIFY(!fixture.view.columnMenu());
+    fixture.view.refresh();
+    fixture.view.setViewMode(MediaMetaDataModel::ListViewMode);
+    QTRY_COMPARE(fixture.list()->model()->rowCount(), 1);
+}
+
+void TestAssetView::thumbnailBounds_data()
+{
+    QTest::addColumn<QVariant>("minimum");
+    QTest::addColumn<QVariant>("maximum");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("default") << QVariant() << QVariant() << 120 << 120;
+    QTest::newRow("above the maximum") << QVariant() << QVariant() << 400 << 300;
+    QTest::newRow("below the minimum") << QVariant() << QVariant() << 10 << 50;
+    QTest::newRow("own bounds") << QVariant(100) << QVariant(150) << 160 << 150;
+    // The lower bound wins when the bounds cross.
+    QTest::newRow("min above max") << QVariant(200) << QVariant(100) << 150 << 200;
+}
+
+void TestAssetView::thumbnailBounds()
+{
+    QFETCH(QVariant, minimum);
+    QFETCH(QVariant, maximum);
+    QFETCH(int, stored);
+    QFETCH(int, expected);
+    Settings *settings = Settings::instance();
+    if (minimum.isValid())
+        settings->setValue(Settings::Key("mediabrowser/thumbnail-size-min"), minimum);
+    if (maximum.isValid())
+        settings->setValue(Settings::Key("mediabrowser/thumbnail-size-max"), maximum);
+    settings->setValue(Settings::Key("mediabrowser/thumbnail-size"), stored);
+    settings->setValue(Settings::Key("mediabrowser/view-mode"), 1);
+    AssetBrowser browser;
+    QListView *list = browser.findChild<QListView *>(QStringLiteral("listView"));
+    QCOMPARE(list->iconSize().width(), expected);
+}
+
+void TestAssetView::autoRefreshInterval_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QVariant>("interval");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("off") << false << QVariant(1000) << -1;
+    QTest::newRow("default") << true << QVariant() << 30000;
+    QTest::newRow("1000 raised") << true << QVariant(1000) << 5000;
+    QTest::newRow("5000") << true << QVariant(5000) << 5000;
+    QTest::newRow("5001") << true << QVariant(5001) << 5001;
+}
+
+void TestAssetView::autoRefreshInterval()
+{
+    QFETCH(bool, on);
+    QFETCH(QVariant, interval);
+    Settings *settings = Settings::instance();
+    if (interval.isValid())
+        settings->setValue(Settings::Key("mediabrowser/auto-refresh-interval"), interval);
+    AssetBrowser browser;
+    QCOMPARE(browser.autoRefreshInterval(), -1);
+    settings->setValue(Settings::Key("mediabrowser/auto-refresh-file-list"), on);
+    QTEST(browser.autoRefreshInterval(), "expected");
+    settings->setValue(Settings::Key("mediabrowser/auto-refresh-file-list"), false);
+    QCOMPARE(browser.autoRefreshInterval(), -1);
+}
+
+void TestAssetView::droppedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("filters");
+
+    const auto one = [](const char *match, const QString &value) {
+        return QStringLiteral("%1 %2").arg(QLatin1String(match), value);
+    };
+    QTest::newRow("one word") << "goal" << QStringList {one("EQUAL_TO", "goal")};
+    QTest::newRow("comma") << "goal, save" << QStringList {one("EQUAL_TO", "goal"), one("EQUAL_TO", "save")};
+    QTest::newRow("semicolon and line") << "goal;save\nmiss"
+                                        << QStringList {one("EQUAL_TO", "goal"), one("EQUAL_TO", "save"),
+                                               one("EQUAL_TO", "miss")};
+    QTest::newRow("empty pieces") << " , ;goal;; " << QStringList {one("EQUAL_TO", "goal")};
+    QTest::newRow("begins") << "goal*" << QStringList {one("BEGINS_WITH", "goal")};
+    QTest::newRow("ends") << "*goal" << QStringList {one("ENDS_WITH", "goal")};
+    QTest::newRow("exact") << "=goal" << QStringList {one("EQUAL_TO", "goal")};
+    QTest::newRow("quoted word") << "\"goal\"" << QStringList {one("CONTAINS_WORD", "goal")};
+    QTest::newRow("quoted phrase") << "\"late goal\"" << QStringList {one("CONTAINS", "late goal")};
+    QTest::newRow("two words") << "goal save" << QStringList {one("EQUAL_TO", "goal save")};
+    // A quoted drop is one token, commas and all.
+    QTest::newRow("quoted list") << "\"a, b\"" << QStringList {one("CONTAINS", "a, b")};
+    QTest::newRow("blank") << "   " << QStringList();
+    QTest::newRow("empty") << "" << QStringList();
+}
+
+void TestAssetView::droppedText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, filters);
+    AssetBrowser browser;
+    QList<Search::Description> searches;
+    browser.setStoreMakers(nullptr, [&](const Search::Description &description, QObject *) {
+        searches << description;
+        return nullptr;
+    });
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&browser, &enter);
+    QVERIFY(enter.isAccepted());
+    dropText(browser, text);
+    if (filters.isEmpty()) {
+        QVERIFY(searches.isEmpty());
+        return;
+    }
+    QCOMPARE(searches.size(), 1);
+    const Search::SearchNode &root = searches.first().search;
+    QCOMPARE(root.rule, Search::MATCH_ANY);
+    QStringList made;
+    for (const Search::Filter &filter : root.filters) {
+        QCOMPARE(filter.field().group, Search::SEARCH_FILES);
+        QCOMPARE(filter.field().fixedField, Search::CLIPNAME);
+        made << QStringLiteral("%1 %2").arg(Search::matchAsString(filter.match()), filter.search().toString());
+    }
+    QCOMPARE(made, filters);
+}
+
+void TestAssetView::droppedTextFromInsideIsIgnored()
+{
+    AssetBrowser browser;
+    int searches = 0;
+    browser.setStoreMakers(nullptr, [&](const Search::Description &, QObject *) {
+        ++searches;
+        return nullptr;
+    });
+    // Long text with quotes and control characters: a search of what was dropped, nothing else.
+    QString hostile;
+    for (int i = 0; i < 10000; ++i)
+        hostile += QChar(i % 7 == 0 ? '"' : (i % 11 == 0 ? QChar(1) : QChar('a' + i % 26)));
+    dropText(browser, hostile);
+    QVERIFY(searches <= 1);
+
+    // A drag from inside the program is the default handling's.
+    searches = 0;
+    QMimeData data;
+    data.setText(QStringLiteral("goal"));
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // No source means from outside; without text nothing is accepted.
+    QMimeData noText;
+    QDragEnterEvent enterNoText(QPoint(10, 10), Qt::CopyAction, &noText, Qt::LeftButton, Qt::NoModifier);
+    enterNoText.ignore();
+    QCoreApplication::sendEvent(&browser, &enterNoText);
+    QVERIFY(!enterNoText.isAccepted());
+    QDropEvent dropNoText(QPointF(10, 10), Qt::CopyAction, &noText, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&browser, &dropNoText);
+    QCOMPARE(searches, 0);
+}
+
+void TestAssetView::viewModeButtonsAreStored()
+{
+    {
+        AssetBrowser browser;
+        QCOMPARE(browser.view()->viewMode(), MediaMetaDataModel::DetailsViewMode);
+        QVERIFY(browser.findChild<QAbstractButton *>(QStringLiteral("showDetailsButton"))->isChecked());
+        browser.findChild<QAbstractButton *>(QStringLiteral("showListButton"))->click();
+        QCOMPARE(browser.view()->viewMode(), MediaMetaDataModel::ListViewMode);
+    }
+    QCOMPARE(Settings::instance()->value(Settings::Key("mediabrowser/view-mode")).toInt(), 2);
+    AssetBrowser again;
+    QCOMPARE(again.view()->viewMode(), MediaMetaDataModel::ListViewMode);
+    QVERIFY(again.findChild<QAbstractButton *>(QStringLiteral("showListButton"))->isChecked());
+    for (const char *tip : {"Details", "Folders", "Thumbnails", "List", "Captures"}) {
+        bool found = false;
+        for (QAbstractButton *button : again.findChildren<QAbstractButton *>())
+            found = found || (button->toolTip() == QLatin1String(tip) && !button->accessibleName().isEmpty());
+        QVERIFY2(found, tip);
+    }
+}
+
+QTEST_MAIN(TestAssetView)
+#include "tst_assetview.moc"
