@@ -497,6 +497,9 @@ zuredi_layer_rank(zuredi_app_preview 375
 # The asset and media-space browsers (subsystem 38) and the search page (subsystem 40), so far in
 # their least forms.
 zuredi_layer_rank(zuredi_ui_assetbrowsers 380)
+
+# The project browser (subsystem 37): its context menu opens the proxy download dialog (380).
+zuredi_layer_rank(zuredi_ui_projects 385)
 zuredi_layer_rank(zuredi_ui_searchpage 400)
 
 # The media browser panel (subsystem 30): the application ranks above the libraries it joins,
