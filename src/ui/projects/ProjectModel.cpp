@@ -2,7 +2,9 @@
 
 #include "LibraryLogging.h"
 
+#include "database/core/DatabaseUtil.h"
 #include "media/core/TimecodePeriod.h"
+#include "model/projects/Projects.h"
 #include "model/users/User.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
@@ -34,7 +36,17 @@ public:
         delete rootItem;
     }
 
-    bool handleMessage(const QString &, const QVariant &) override { return false; }
+    bool handleMessage(const QString &name, const QVariant &value) override;
+    // Takes the item's row out of the tree, announced; the caller deletes it.
+    void unlink(TreeItem *item)
+    {
+        TreeItem *parent = item->parentItem();
+        const int row = item->row();
+        model->beginRemoveRows(indexOf(parent), row, row);
+        parent->children().removeAt(row);
+        item->setParentItem(nullptr);
+        model->endRemoveRows();
+    }
 
     TreeItem *itemOf(const QModelIndex &index) const
     {
@@ -524,6 +536,233 @@ void ProjectModel::onItemChanged()
         return;
     qDebug() << "ProjectModel::onItemChanged";
     d->rowChanged(item);
+}
+
+// --- remote updates
+
+bool ProjectModel::ProjectModelPrivate::handleMessage(const QString &name, const QVariant &value)
+{
+    using Database::Util::isValidDatabaseID;
+    const QVariantMap map = value.toMap();
+    const auto number = [&map](const char *key) { return map.value(QLatin1String(key)).toInt(); };
+    if (name == QLatin1String("sequence:lock") || name == QLatin1String("sequence:release")) {
+        const int sequenceId = number("sequence_id");
+        const int projectId = number("project_id");
+        const QString owner = map.value(QStringLiteral("owner_name")).toString();
+        if (isValidDatabaseID(sequenceId) && isValidDatabaseID(projectId)) {
+            model->updateSequenceOwner(
+                name == QLatin1String("sequence:lock") ? SequenceLock : SequenceRelease, projectId, sequenceId, owner);
+            return true;
+        }
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: lock/release - unexpected arguments" << map;
+        return false;
+    }
+    if (!name.startsWith(QLatin1String("project:")))
+        return false;
+    const int projectId = number("project_id");
+    if (!isValidDatabaseID(projectId)) {
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: add entry - unexpected message values - no 'project_id'"
+                             << map;
+        return false;
+    }
+    if (name == QLatin1String("project:entry:lock")) {
+        const int entryId = number("project_entry_id");
+        const QString owner = map.value(QStringLiteral("owner_name")).toString();
+        if (isValidDatabaseID(entryId) && !owner.isEmpty()) {
+            model->updateOwner(entryId, owner);
+            return true;
+        }
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: lock/release - unexpected arguments" << map;
+        return false;
+    }
+    if (name == QLatin1String("project:entry:release")) {
+        model->updateOwner(number("project_entry_id"), QString());
+        return true;
+    }
+    if (name == QLatin1String("project:folder:removed")) {
+        const int folderId = number("project_folder_id");
+        if (isValidDatabaseID(folderId)) {
+            model->updateRemoveFolder(folderId);
+            return true;
+        }
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: remove folder - bad folder id" << value;
+        return false;
+    }
+    if (name == QLatin1String("project:folder:added")) {
+        const int folderId = number("project_folder_id");
+        if (!isValidDatabaseID(folderId)) {
+            qCWarning(lcLibrary) << "ProjectModel::handleMessage: add folder - bad folder id" << value;
+            return false;
+        }
+        model->updateAddFolder(projectId, folderId);
+    }
+    if (name == QLatin1String("project:folder:moved"))
+        model->updateMoveFolder(number("project_folder_id"), number("parent_folder_id"), projectId);
+    if (name == QLatin1String("project:folder:renamed"))
+        model->updateRenameFolder(number("project_folder_id"), map.value(QStringLiteral("name")).toString());
+    if (name == QLatin1String("project:entry:removed")) {
+        if (!map.contains(QStringLiteral("project_entry_id"))) {
+            qCWarning(lcLibrary) << "ProjectModel::handleMessage: remove entry - 'project_entry_id' not found";
+            return false;
+        }
+        const int entryId = number("project_entry_id");
+        if (isValidDatabaseID(entryId)) {
+            model->updateRemoveEntry(entryId);
+            return true;
+        }
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: remove entry - bad folder id" << entryId;
+        return false;
+    }
+    if (name == QLatin1String("project:entry:added")) {
+        const int entryId = number("project_entry_id");
+        if (isValidDatabaseID(entryId)) {
+            model->updateAddEntry(projectId, entryId);
+            return true;
+        }
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: add entry - unexpected message values" << map;
+        return false;
+    }
+    if (name == QLatin1String("project:entry:moved")) {
+        const int entryId = number("project_entry_id");
+        if (isValidDatabaseID(entryId)) {
+            model->updateMoveEntry(entryId, number("parent_folder_id"), projectId);
+            return true;
+        }
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: move entry - unexpected message values" << map;
+        return false;
+    }
+    if (name == QLatin1String("project:entry:renamed"))
+        model->updateRenameEntry(projectId, number("project_entry_id"), map.value(QStringLiteral("name")).toString());
+    return false;
+}
+
+void ProjectModel::updateAddFolder(int projectId, int folderId)
+{
+    ProjectItem *project = findProjectByID(d->rootItem, projectId);
+    if (!project || findFolderItem(project, folderId))
+        return;
+    addFolder(QormAPI::getProjectFolder(folderId), true, true);
+}
+
+void ProjectModel::updateAddEntry(int projectId, int entryId)
+{
+    ProjectItem *project = findProjectByID(d->rootItem, projectId);
+    if (!project || findEntryItem(project, entryId))
+        return;
+    addEntry(QormAPI::getProjectEntry(entryId), false, true);
+}
+
+void ProjectModel::updateRemoveFolder(int folderId)
+{
+    if (FolderItem *item = findFolderItem(d->rootItem, folderId)) {
+        d->unlink(item);
+        delete item;
+    }
+}
+
+void ProjectModel::updateRemoveEntry(int entryId)
+{
+    if (EntryItemBase *item = findEntryItem(d->rootItem, entryId)) {
+        d->unlink(item);
+        delete item;
+    }
+}
+
+void ProjectModel::updateMoveFolder(int folderId, int parentFolderId, int projectId)
+{
+    FolderItem *item = findFolderItem(d->rootItem, folderId);
+    ProjectItem *project = findProjectByID(d->rootItem, projectId);
+    qDebug() << "moving folder:" << folderId << "to" << parentFolderId;
+    if (item && project) {
+        TreeItem *target
+            = parentFolderId == -1 ? static_cast<TreeItem *>(project) : findFolderItem(d->rootItem, parentFolderId);
+        if (target && reparentItem(item->number(), target->number()))
+            item->updateProjectIDs();
+    } else if (item) {
+        updateRemoveFolder(folderId);
+    } else if (project) {
+        updateAddFolder(projectId, folderId);
+    }
+}
+
+void ProjectModel::updateMoveEntry(int entryId, int parentFolderId, int projectId)
+{
+    EntryItemBase *item = findEntryItem(d->rootItem, entryId);
+    ProjectItem *project = findProjectByID(d->rootItem, projectId);
+    qDebug() << "moving entry:" << entryId << "to" << parentFolderId;
+    if (item && project) {
+        TreeItem *target
+            = parentFolderId == -1 ? static_cast<TreeItem *>(project) : findFolderItem(d->rootItem, parentFolderId);
+        if (target && reparentItem(item->number(), target->number()))
+            item->updateProjectIDs();
+    } else if (item) {
+        updateRemoveEntry(entryId);
+    } else if (project) {
+        updateAddEntry(projectId, entryId);
+    }
+}
+
+bool ProjectModel::reparentItem(int itemNumber, int parentNumber)
+{
+    TreeItem *item = findItemByNumber(d->rootItem, itemNumber);
+    TreeItem *parent = findItemByNumber(d->rootItem, parentNumber);
+    if (!item || !parent || item == d->rootItem || parent == item || parent == item->parentItem())
+        return false;
+    // A folder moved into its own subtree would leave the tree with a loop cut off from the root.
+    for (TreeItem *above = parent->parentItem(); above; above = above->parentItem()) {
+        if (above == item) {
+            qCWarning(lcLibrary) << "ProjectModel::reparentItem: refused - the new parent lies inside the item";
+            return false;
+        }
+    }
+    d->unlink(item);
+    int row = 0;
+    for (int i = 0; i < parent->children().size(); ++i) {
+        if (parent->children().at(i)->kind() == FolderKind)
+            row = i + 1;
+    }
+    beginInsertRows(d->indexOf(parent), row, row);
+    insertChild(parent, item, row);
+    endInsertRows();
+    return true;
+}
+
+void ProjectModel::updateRenameFolder(int folderId, const QString &name)
+{
+    FolderItem *item = findFolderItem(d->rootItem, folderId);
+    if (!item || item->folder().name() == name)
+        return;
+    item->folder().setName(name);
+    d->rowChanged(item);
+}
+
+void ProjectModel::updateRenameEntry(int projectId, int entryId, const QString &name)
+{
+    ProjectItem *project = findProjectByID(d->rootItem, projectId);
+    EntryItemBase *item = project ? findEntryItem(project, entryId) : nullptr;
+    if (!item)
+        return;
+    item->rename(name);
+    d->rowChanged(item);
+}
+
+void ProjectModel::updateOwner(int entryId, const QString &ownerName)
+{
+    EntryItemBase *item = findEntryItem(d->rootItem, entryId);
+    if (!item || item->entry().owner().name() == ownerName)
+        return;
+    item->setOwner(
+        ownerName.isEmpty() ? Qorm::OwnerData() : Qorm::OwnerData(ownerName, Qorm::Projects::idFromOwner(ownerName)));
+    d->rowChanged(item);
+}
+
+void ProjectModel::updateSequenceOwner(SequenceLockType, int projectId, int sequenceId, const QString &ownerName)
+{
+    ProjectItem *project = findProjectByID(d->rootItem, projectId);
+    SequenceItem *item = project ? findSequenceItem(project, sequenceId) : nullptr;
+    if (!item)
+        return;
+    updateOwner(item->entry().databaseEntryID(), ownerName);
 }
 
 #include "ProjectModel.moc"

@@ -49,6 +49,22 @@ public:
     bool shouldDisplay(const QModelIndex &index, const QString &text, const bool &sequences, const bool &clips,
         const bool &files) const;
 
+    // Changes other clients announced (never written back to the service).
+    enum SequenceLockType { SequenceLock, SequenceRelease };
+    void updateAddFolder(int projectId, int folderId);
+    void updateAddEntry(int projectId, int entryId);
+    void updateRemoveFolder(int folderId);
+    void updateRemoveEntry(int entryId);
+    void updateMoveFolder(int folderId, int parentFolderId, int projectId);
+    void updateMoveEntry(int entryId, int parentFolderId, int projectId);
+    // False, nothing moved, when the new parent is the item, its parent already, or lies
+    // inside the item's subtree.
+    bool reparentItem(int itemNumber, int parentNumber);
+    void updateRenameFolder(int folderId, const QString &name);
+    void updateRenameEntry(int projectId, int entryId, const QString &name);
+    void updateOwner(int entryId, const QString &ownerName);
+    void updateSequenceOwner(SequenceLockType type, int projectId, int sequenceId, const QString &ownerName);
+
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &index) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -15,8 +15,10 @@
 #include "records/assets/ClipData.h"
 #include "records/logentries/LogEntryData.h"
 #include "services/messages/SystemMessageHandler.h"
+#include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/metadata/QormAPI.h"
 #include "ui/projects/ProjectModel.h"
+#include "ui/resources/KitResources.h"
 #include "util/settings/Settings.h"
 
 #include <QAbstractItemModelTester>
@@ -88,8 +90,17 @@ private slots:
     void filter_data();
     void filter();
     void projectForIndex();
+    void messages_data();
+    void messages();
+    void messageThroughTheBroker();
 
 private:
+    // The shown tree of messages(): folders Rushes (10, holding Inner 12 and the log entry
+    // Deep 21) and Cuts (11), the log entry Sunrise (20) and sequence 72 (entry 22, locked by
+    // bob), all fetched.
+    void showMessageTree();
+    // One line per row, indented per level; sequences as "sequence <padlock colour>".
+    QStringList treeText(const QModelIndex &parent = QModelIndex(), int depth = 0) const;
     QVariantMap project(int id, const QString &name) const;
     void putFolder(int id, const QString &name, int parent = -1);
     // A project entry of the kind (its item key), under the folder.
@@ -118,6 +129,7 @@ void TestProjectModel::initTestCase()
     bus.transportFactory = broker().factory();
     SystemMessageHandler::setInstanceEnvironment(bus);
     SystemMessageHandler::instance()->setProvider(busHost);
+    KitResources::install();
     QVERIFY(m_environment.isValid());
     m_server = TestFixtures::mariadb();
     QVERIFY2(m_server.valid, qPrintable(m_server.reason));
@@ -617,6 +629,7 @@ void TestProjectModel::padlocks()
     putSequenceEntry(21, 71, owner);
     show();
     const QModelIndex row = m_model->index(0, 0, m_model->index(0, 0));
+    QVERIFY(!QPixmap(padlock).isNull());
     QCOMPARE(row.siblingAtColumn(3).data(Qt::DecorationRole).value<QPixmap>().toImage(), QPixmap(padlock).toImage());
     QVERIFY(!row.siblingAtColumn(3).data(Qt::DisplayRole).isValid());
     QCOMPARE(row.siblingAtColumn(3).data(Qt::SizeHintRole).toSize(), QSize(20, 20));
@@ -756,6 +769,201 @@ void TestProjectModel::projectForIndex()
     QCOMPARE(contents.name, QStringLiteral("Features"));
     QCOMPARE(contents.subFolders.size(), 1);
     QCOMPARE(contents.subFolders.first().name, QStringLiteral("Rushes"));
+}
+
+void TestProjectModel::showMessageTree()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    putFolder(11, QStringLiteral("Cuts"));
+    putFolder(12, QStringLiteral("Inner"), 10);
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    putLogEntry(31, QStringLiteral("Deep"));
+    putEntry(21, QStringLiteral("log_entry_id"), 31, 10);
+    putSequenceEntry(22, 72, QStringLiteral("bob"));
+    show();
+    // Known to the service only: what "added" messages announce.
+    putFolder(13, QStringLiteral("Announced"));
+    putLogEntry(32, QStringLiteral("Arrived"));
+    putEntry(25, QStringLiteral("log_entry_id"), 32);
+    QCOMPARE(
+        treeText(), QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Sunrise", " sequence red"}));
+}
+
+QStringList TestProjectModel::treeText(const QModelIndex &parent, int depth) const
+{
+    const QImage green = QPixmap(QStringLiteral(":/padlock/green")).toImage();
+    const QImage red = QPixmap(QStringLiteral(":/padlock/red")).toImage();
+    QStringList lines;
+    for (int row = 0; row < m_model->rowCount(parent); ++row) {
+        const QModelIndex index = m_model->index(row, 0, parent);
+        QString text = index.data().toString();
+        const QVariant padlock = index.siblingAtColumn(3).data(Qt::DecorationRole);
+        if (padlock.isValid()) {
+            const QImage image = padlock.value<QPixmap>().toImage();
+            text = QStringLiteral("sequence ")
+                + (image == green      ? QStringLiteral("green")
+                        : image == red ? QStringLiteral("red")
+                                       : QStringLiteral("yellow"));
+        }
+        lines << QString(depth, QLatin1Char(' ')) + text;
+        lines += treeText(index, depth + 1);
+    }
+    return lines;
+}
+
+void TestProjectModel::messages_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariantMap>("value");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<QString>("warning"); // the start of the one warning logged, or none
+    QTest::addColumn<QStringList>("tree"); // after the message; empty: unchanged
+
+    const QString noProject = "ProjectModel::handleMessage: add entry - unexpected message values - no 'project_id'";
+    const QString lockArguments = "ProjectModel::handleMessage: lock/release - unexpected arguments";
+    const QVariantMap p {{"project_id", ProjectId}};
+    const auto with = [&p](const QVariantMap &more) {
+        QVariantMap map = p;
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            map.insert(it.key(), it.value());
+        return map;
+    };
+    const QStringList none;
+
+    QTest::newRow("no project_id") << "project:entry:added" << QVariantMap {{"project_entry_id", 25}} << false
+                                   << noProject << none;
+    QTest::newRow("project id of another type")
+        << "project:entry:added" << QVariantMap {{"project_id", "five"}, {"project_entry_id", 25}} << false << noProject
+        << none;
+    QTest::newRow("whole project message") << "project:added" << p << false << "" << none;
+    QTest::newRow("whole project message without id") << "project:added" << QVariantMap() << false << noProject << none;
+    QTest::newRow("capitals") << "PROJECT:ENTRY:ADDED" << with({{"project_entry_id", 25}}) << false << "" << none;
+    QTest::newRow("unknown name") << "project:entry:exploded" << with({{"project_entry_id", 20}}) << false << ""
+                                  << none;
+
+    QTest::newRow("entry lock by the user")
+        << "project:entry:lock" << with({{"project_entry_id", 22}, {"owner_name", "ada"}}) << true << ""
+        << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Sunrise", " sequence green"});
+    QTest::newRow("entry lock without owner")
+        << "project:entry:lock" << with({{"project_entry_id", 22}}) << false << lockArguments << none;
+    QTest::newRow("entry lock of an unknown entry")
+        << "project:entry:lock" << with({{"project_entry_id", 999}, {"owner_name", "ada"}}) << true << "" << none;
+    QTest::newRow("entry release") << "project:entry:release" << with({{"project_entry_id", 22}}) << true << ""
+                                   << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Sunrise",
+                                          " sequence yellow"});
+    QTest::newRow("sequence release without owner")
+        << "sequence:release" << with({{"sequence_id", 72}}) << true << ""
+        << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Sunrise", " sequence yellow"});
+    QTest::newRow("sequence lock of another project")
+        << "sequence:lock" << QVariantMap {{"project_id", 6}, {"sequence_id", 72}, {"owner_name", "ada"}} << true << ""
+        << none;
+    QTest::newRow("sequence lock without ids")
+        << "sequence:lock" << QVariantMap {{"owner_name", "ada"}} << false << lockArguments << none;
+
+    QTest::newRow("folder to the top level")
+        << "project:folder:moved" << with({{"project_folder_id", 12}, {"parent_folder_id", -1}}) << false << ""
+        << QStringList({"Features", " Rushes", "  Deep", " Cuts", " Inner", " Sunrise", " sequence red"});
+    QTest::newRow("folder into its own subfolder")
+        << "project:folder:moved" << with({{"project_folder_id", 10}, {"parent_folder_id", 12}}) << false
+        << "ProjectModel::reparentItem: refused" << none;
+    QTest::newRow("folder into itself") << "project:folder:moved"
+                                        << with({{"project_folder_id", 10}, {"parent_folder_id", 10}}) << false << ""
+                                        << none;
+    QTest::newRow("entry into another folder")
+        << "project:entry:moved" << with({{"project_entry_id", 20}, {"parent_folder_id", 11}}) << true << ""
+        << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", "  Sunrise", " sequence red"});
+    QTest::newRow("entry into an unknown folder")
+        << "project:entry:moved" << with({{"project_entry_id", 20}, {"parent_folder_id", 99}}) << true << "" << none;
+    QTest::newRow("entry into a project not shown")
+        << "project:entry:moved" << QVariantMap {{"project_id", 6}, {"project_entry_id", 20}, {"parent_folder_id", -1}}
+        << true << "" << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " sequence red"});
+    QTest::newRow("entry move without id")
+        << "project:entry:moved" << with({{"parent_folder_id", 11}}) << false
+        << "ProjectModel::handleMessage: move entry - unexpected message values" << none;
+
+    QTest::newRow("folder renamed") << "project:folder:renamed" << with({{"project_folder_id", 11}, {"name", "Final"}})
+                                    << false << ""
+                                    << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Final", " Sunrise",
+                                           " sequence red"});
+    QTest::newRow("entry renamed") << "project:entry:renamed" << with({{"project_entry_id", 20}, {"name", "Dusk"}})
+                                   << false << ""
+                                   << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Dusk",
+                                          " sequence red"});
+
+    QTest::newRow("entry removed") << "project:entry:removed" << with({{"project_entry_id", 21}}) << true << ""
+                                   << QStringList(
+                                          {"Features", " Rushes", "  Inner", " Cuts", " Sunrise", " sequence red"});
+    QTest::newRow("entry removed without its key")
+        << "project:entry:removed" << p << false
+        << "ProjectModel::handleMessage: remove entry - 'project_entry_id' not found" << none;
+    QTest::newRow("entry removed, bad id") << "project:entry:removed" << with({{"project_entry_id", -4}}) << false
+                                           << "ProjectModel::handleMessage: remove entry - bad folder id" << none;
+    QTest::newRow("entry not loaded removed")
+        << "project:entry:removed" << with({{"project_entry_id", 999}}) << true << "" << none;
+    QTest::newRow("folder removed with its contents")
+        << "project:folder:removed" << with({{"project_folder_id", 10}}) << true << ""
+        << QStringList({"Features", " Cuts", " Sunrise", " sequence red"});
+    QTest::newRow("folder removed, no id") << "project:folder:removed" << p << false
+                                           << "ProjectModel::handleMessage: remove folder - bad folder id" << none;
+
+    QTest::newRow("folder added") << "project:folder:added" << with({{"project_folder_id", 13}}) << false << ""
+                                  << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Announced",
+                                         " Sunrise", " sequence red"});
+    QTest::newRow("folder added, bad id") << "project:folder:added" << with({{"project_folder_id", 0}}) << false
+                                          << "ProjectModel::handleMessage: add folder - bad folder id" << none;
+    QTest::newRow("entry added") << "project:entry:added" << with({{"project_entry_id", 25}}) << true << ""
+                                 << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Sunrise",
+                                        " sequence red", " Arrived"});
+    QTest::newRow("entry added, unknown to the service")
+        << "project:entry:added" << with({{"project_entry_id", 998}}) << true << "" << none;
+    QTest::newRow("entry added, wrong-typed id")
+        << "project:entry:added" << with({{"project_entry_id", QVariantList {25}}}) << false
+        << "ProjectModel::handleMessage: add entry - unexpected message values" << none;
+}
+
+void TestProjectModel::messages()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariantMap, value);
+    QFETCH(bool, handled);
+    QFETCH(QString, warning);
+    QFETCH(QStringList, tree);
+    showMessageTree();
+    const QStringList before = treeText();
+    m_service.server().clearRequests();
+    MessageCapture capture;
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    SystemMessageHandlerInterface *receiver = nullptr;
+    for (QObject *child : m_model->children()) {
+        if ((receiver = qobject_cast<SystemMessageHandlerInterface *>(child)))
+            break;
+    }
+    QVERIFY(receiver);
+    QCOMPARE(receiver->handleMessage(name, value), handled);
+    const QStringList warnings = capture.warnings().filter(QStringLiteral("ProjectModel::"));
+    if (warning.isEmpty()) {
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith(warning), qPrintable(warnings.first()));
+    }
+    QCOMPARE(treeText(), tree.isEmpty() ? before : tree);
+    if (tree.isEmpty() && !name.endsWith(QLatin1String(":added")))
+        QCOMPARE(changed.count(), 0);
+    // Nothing here writes to the service.
+    for (const QString &request : TestHttp::targets(m_service.server().requests()))
+        QVERIFY2(request.startsWith(QLatin1String("GET ")), qPrintable(request));
+}
+
+void TestProjectModel::messageThroughTheBroker()
+{
+    showMessageTree();
+    QTRY_VERIFY(SystemMessageHandler::instance()->isConnected());
+    const QByteArray json = R"({"key": "project:folder:renamed", "origin": "another-host",
+        "value": {"project_id": 5, "project_folder_id": 10, "name": "Dailies"}})";
+    broker().route(busHost, SystemMessageHandler::instance()->exchangeName(), Qorm::AMQP::Message(json));
+    QTRY_COMPARE(m_model->index(0, 0, m_model->index(0, 0)).data().toString(), QStringLiteral("Dailies"));
 }
 
 QTEST_MAIN(TestProjectModel)
