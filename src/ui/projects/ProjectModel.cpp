@@ -6,6 +6,7 @@
 #include "media/core/TimecodePeriod.h"
 #include "model/projects/Projects.h"
 #include "model/users/User.h"
+#include "records/projects/SequenceData.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/metadata/JSONClient.h"
@@ -536,6 +537,117 @@ void ProjectModel::onItemChanged()
         return;
     qDebug() << "ProjectModel::onItemChanged";
     d->rowChanged(item);
+}
+
+// --- creations
+
+namespace {
+
+ProjectItem *projectAtOrAbove(TreeItem *item)
+{
+    while (item && item->kind() != ProjectKind)
+        item = item->parentItem();
+    return qobject_cast<ProjectItem *>(item);
+}
+
+} // namespace
+
+bool ProjectModel::createFolder(const QModelIndex &index)
+{
+    TreeItem *item = d->itemOf(index);
+    ProjectItem *project = projectAtOrAbove(item);
+    if (!item || !project)
+        return false;
+    Qorm::FolderData folder;
+    folder.setName(tr("Untitled"));
+    folder.setProjectID(project->project().databaseProjectID());
+    auto *parentFolder = qobject_cast<FolderItem *>(item);
+    folder.setParentFolderID(parentFolder ? parentFolder->folder().databaseFolderID() : -1);
+    if (!QormAPI::createProjectFolder(folder))
+        return false;
+    if (item->isFetched())
+        addFolder(folder, true, true);
+    else
+        fetchMore(index);
+    return true;
+}
+
+bool ProjectModel::removeFolder(const QModelIndex &index)
+{
+    return removeRows(index.row(), 1, index.parent());
+}
+
+QModelIndex ProjectModel::createSequence(const QModelIndex &index)
+{
+    TreeItem *item = d->itemOf(index);
+    ProjectItem *project = projectAtOrAbove(item);
+    if (!project)
+        return QModelIndex();
+    Qorm::SequenceData sequence;
+    sequence.setName(QStringLiteral("New Sequence"));
+    sequence.setProjectID(project->project().databaseProjectID());
+    auto *folder = qobject_cast<FolderItem *>(item);
+    if (!QormAPI::client()->createSequence(sequence, folder ? folder->folder().databaseFolderID() : -1)) {
+        qCWarning(lcLibrary) << "Failed to create new sequence";
+        return QModelIndex();
+    }
+    if (item->isFetched())
+        return addSequence(
+            index, Qorm::SequencePtr(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, sequence.sequenceID())));
+    fetchMore(index);
+    return d->indexOf(findSequenceItem(project, sequence.sequenceID()));
+}
+
+QModelIndex ProjectModel::addSequence(const QModelIndex &index, const Qorm::SequencePtr &sequence)
+{
+    TreeItem *parent = d->itemOf(index);
+    ProjectItem *project = projectAtOrAbove(parent);
+    if (!project || !sequence)
+        return QModelIndex();
+    const int row = parent->children().size();
+    beginInsertRows(d->indexOf(parent), row, row);
+    const QList<Qorm::ProjectEntryData> holders = QormAPI::getSequenceProjectEntries(sequence->db_id());
+    Qorm::ProjectEntryData entry;
+    entry.setSequenceID(sequence->db_id());
+    entry.setProjectID(sequence->projectID());
+    entry.setDatabaseEntryID(holders.isEmpty() ? -1 : holders.first().databaseEntryID());
+    entry.clearDirty();
+    auto *item = new SequenceItem(parent, entry, sequence, true);
+    sequence->setOwner(currentUserOwner().name());
+    d->connectItem(item);
+    sequence->setProject(project->name());
+    parent->children().append(item);
+    endInsertRows();
+    d->rowChanged(item);
+    return d->indexOf(item);
+}
+
+QModelIndex ProjectModel::addSharedResource(const QModelIndex &index, const Qorm::SharedResourceData &resource)
+{
+    TreeItem *parent = d->itemOf(index);
+    if (!projectAtOrAbove(parent))
+        return QModelIndex();
+    const int row = parent->children().size();
+    beginInsertRows(d->indexOf(parent), row, row);
+    Qorm::ProjectEntryData entry;
+    entry.setSharedResource(resource.databaseID());
+    entry.clearDirty();
+    auto *item = new SharedResouceItem(parent, entry, resource);
+    d->connectItem(item);
+    parent->children().append(item);
+    endInsertRows();
+    if (ProjectItem *project = qobject_cast<ProjectItem *>(item->ancestorOfKind(ProjectKind))) {
+        Qorm::ProjectEntryData record = item->projectEntryData();
+        record.setProjectID(project->project().databaseProjectID());
+        if (!Database::Util::isValidDatabaseID(record.databaseEntryID())
+            && (record.hasValidItem() || record.sharedResourceID() > 0) && QormAPI::createProjectEntry(record)) {
+            Qorm::ProjectEntryData stored = item->entry();
+            stored.setDatabaseEntryID(record.databaseEntryID());
+            item->setEntry(stored);
+        }
+    }
+    d->rowChanged(item);
+    return d->indexOf(item);
 }
 
 // --- remote updates

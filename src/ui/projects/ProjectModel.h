@@ -6,6 +6,8 @@
 
 #include "model/entries/AssetEntry.h"
 #include "model/projects/FolderStructure.h"
+#include "model/sequences/Sequence.h"
+#include "records/assets/SharedResourceData.h"
 #include "records/projects/FolderData.h"
 #include "records/projects/ProjectData.h"
 #include "records/projects/ProjectEntryData.h"
@@ -39,6 +41,13 @@ public:
     void addEntryWithChildren(const Qorm::ProjectEntryData &entry);
     void addFolder(const Qorm::FolderData &folder, bool notify, bool fetched);
     void addEntry(const Qorm::ProjectEntryData &entry, bool flag, bool notify);
+
+    // Creations on the service, their rows added under the index's own item.
+    bool createFolder(const QModelIndex &index);
+    bool removeFolder(const QModelIndex &index);
+    QModelIndex createSequence(const QModelIndex &index);
+    QModelIndex addSequence(const QModelIndex &index, const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence);
+    QModelIndex addSharedResource(const QModelIndex &index, const Qorm::SharedResourceData &resource);
 
     AssetEntry entry(const QModelIndex &index) const;
     QList<AssetEntry> entries(const QModelIndex &index) const;

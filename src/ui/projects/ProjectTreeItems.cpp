@@ -460,19 +460,22 @@ QPixmap EntryItemBase::bordered(QPixmap pixmap)
 
 // --- sequence
 
-SequenceItem::SequenceItem(TreeItem *parent, const Qorm::ProjectEntryData &entry, const Qorm::SequencePtr &sequence)
+SequenceItem::SequenceItem(
+    TreeItem *parent, const Qorm::ProjectEntryData &entry, const Qorm::SequencePtr &sequence, bool created)
     : EntryItemBase(parent, entry)
     , m_sequence(sequence)
     , m_normalIcon(QStringLiteral(":/sequences/sequence_empty"))
 {
     m_warningIcon = UtilPixmap::colorize(m_normalIcon, Qt::red, 0.8);
-    if (m_sequence) {
-        connect(m_sequence.data(), &Qorm::Sequence::validChanged, this, &SequenceItem::onSequenceValidChanged);
-        connect(m_sequence.data(), &Qorm::Sequence::nameChanged, this, &SequenceItem::onSequenceNameChanged);
-        connect(m_sequence.data(), &Qorm::Sequence::entryAdded, this, &SequenceItem::onSequenceChanged);
-        connect(m_sequence.data(), &Qorm::Sequence::entryRemoved, this, &SequenceItem::onSequenceChanged);
-        connect(m_sequence.data(), &Qorm::Sequence::entryChanged, this, &SequenceItem::onSequenceChanged);
-    }
+    if (!m_sequence)
+        return;
+    connect(m_sequence.data(), &Qorm::Sequence::validChanged, this, &SequenceItem::onSequenceValidChanged);
+    connect(m_sequence.data(), &Qorm::Sequence::entryChanged, this, &SequenceItem::onSequenceChanged);
+    if (created)
+        return;
+    connect(m_sequence.data(), &Qorm::Sequence::nameChanged, this, &SequenceItem::onSequenceNameChanged);
+    connect(m_sequence.data(), &Qorm::Sequence::entryAdded, this, &SequenceItem::onSequenceChanged);
+    connect(m_sequence.data(), &Qorm::Sequence::entryRemoved, this, &SequenceItem::onSequenceChanged);
 }
 
 Qt::ItemFlags SequenceItem::flags(int column) const

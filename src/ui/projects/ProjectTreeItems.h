@@ -171,7 +171,9 @@ class SequenceItem : public EntryItemBase
 {
     Q_OBJECT
 public:
-    SequenceItem(TreeItem *parent, const Qorm::ProjectEntryData &entry, const Qorm::SequencePtr &sequence);
+    // A sequence the user just created follows only its validity and its entries' changes.
+    SequenceItem(
+        TreeItem *parent, const Qorm::ProjectEntryData &entry, const Qorm::SequencePtr &sequence, bool created = false);
     const Qorm::SequencePtr &sequence() const { return m_sequence; }
     Qt::ItemFlags flags(int column) const override;
     QVariant data(int column, int role) const override;

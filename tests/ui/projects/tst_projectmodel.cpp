@@ -90,6 +90,10 @@ private slots:
     void filter_data();
     void filter();
     void projectForIndex();
+    void createFolder_data();
+    void createFolder();
+    void createSequence();
+    void addSharedResource();
     void messages_data();
     void messages();
     void messageThroughTheBroker();
@@ -769,6 +773,78 @@ void TestProjectModel::projectForIndex()
     QCOMPARE(contents.name, QStringLiteral("Features"));
     QCOMPARE(contents.subFolders.size(), 1);
     QCOMPARE(contents.subFolders.first().name, QStringLiteral("Rushes"));
+}
+
+void TestProjectModel::createFolder_data()
+{
+    QTest::addColumn<QString>("row"); // where the user asked
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QStringList>("tree");
+    QTest::newRow("in the project") << "project" << false
+                                    << QStringList({"Features", " Rushes", " Untitled", " Sunrise"});
+    QTest::newRow("in a fetched folder") << "Rushes" << false
+                                         << QStringList({"Features", " Rushes", "  Untitled", " Sunrise"});
+    QTest::newRow("refused") << "project" << true << QStringList({"Features", " Rushes", " Sunrise"});
+}
+
+void TestProjectModel::createFolder()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, refused);
+    QFETCH(QStringList, tree);
+    putFolder(10, QStringLiteral("Rushes"));
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    show();
+    if (refused)
+        m_service.failNext("POST", QStringLiteral("/project_folders"), 500);
+    const QModelIndex projectRow = m_model->index(0, 0);
+    const QModelIndex index = row == QLatin1String("project") ? projectRow : rowNamed(row, projectRow);
+    QCOMPARE(m_model->createFolder(index), !refused);
+    QCOMPARE(treeText(), tree);
+    QCOMPARE(m_service.count(QStringLiteral("project_folders")), refused ? 1 : 2);
+    QVERIFY(!m_model->createFolder(QModelIndex()));
+}
+
+void TestProjectModel::createSequence()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    show();
+    m_service.setPostAnswersRecord(QStringLiteral("sequences"), true);
+    const QModelIndex rushes = rowNamed(QStringLiteral("Rushes"), m_model->index(0, 0));
+    const QModelIndex created = m_model->createSequence(rushes);
+    QVERIFY(created.isValid());
+    QCOMPARE(created.parent(), rushes);
+    QCOMPARE(created.row(), m_model->rowCount(rushes) - 1);
+    const QVariantMap stored = m_service.record(QStringLiteral("sequences"), m_model->entry(created).sequence->db_id());
+    QCOMPARE(stored.value(QStringLiteral("name")).toString(), QStringLiteral("New Sequence"));
+    QCOMPARE(stored.value(QStringLiteral("project_folder_id")).toInt(), 10);
+    // The user made it: it is theirs to edit.
+    QCOMPARE(m_model->entry(created).sequence->owner(), QStringLiteral("ada"));
+
+    m_service.failNext("POST", QStringLiteral("/sequences"), 500);
+    MessageCapture capture;
+    QVERIFY(!m_model->createSequence(rushes).isValid());
+    QVERIFY(capture.warnings().contains(QStringLiteral("Failed to create new sequence")));
+    QCOMPARE(m_model->rowCount(rushes), 1);
+    QVERIFY(!m_model->createSequence(QModelIndex()).isValid());
+}
+
+void TestProjectModel::addSharedResource()
+{
+    show();
+    m_service.setPostAnswersRecord(QStringLiteral("project_entries"));
+    Qorm::SharedResourceData resource;
+    resource.setDatabaseID(44);
+    resource.setName(QStringLiteral("Logo"));
+    const QModelIndex row = m_model->addSharedResource(m_model->index(0, 0), resource);
+    QVERIFY(row.isValid());
+    QCOMPARE(row.data().toString(), QStringLiteral("Logo"));
+    QCOMPARE(m_service.count(QStringLiteral("project_entries")), 1);
+    const QVariantMap stored = m_service.record(QStringLiteral("project_entries"), m_service.nextId() - 1);
+    QCOMPARE(stored.value(QStringLiteral("shared_resource_id")).toInt(), 44);
+    QCOMPARE(stored.value(QStringLiteral("project_id")).toInt(), ProjectId);
+    QVERIFY(!m_model->addSharedResource(QModelIndex(), resource).isValid());
 }
 
 void TestProjectModel::showMessageTree()
