@@ -3,6 +3,7 @@
 // still reachable from the root with its parent where the model says, that no folder ended up
 // inside itself, and that nothing was written to the service (no client can reach one here).
 #include "FuzzSupport.h"
+#include "database/core/Connection.h"
 #include "records/projects/FolderData.h"
 #include "records/projects/ProjectEntryData.h"
 #include "services/messages/SystemMessageHandler.h"
@@ -73,6 +74,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static NoService service;
     QormAPI::setClientForTesting(&service);
     std::atexit([] {
+        // A lock message looks its owner up in the database: the thread's connection goes
+        // while Qt's SQL globals are still there.
+        if (Database::Connection::haveInstance())
+            Database::Connection::remove();
         delete application;
         application = nullptr;
     });

@@ -134,6 +134,11 @@ QVariant TreeItem::data(int column, int role) const
         const QPixmap picture = icon();
         return picture.isNull() ? QVariant() : QVariant(picture);
     }
+    case Qt::SizeHintRole: {
+        // The view opens the row on a double click inside this area.
+        const QPixmap picture = icon();
+        return picture.isNull() ? QVariant() : QVariant(picture.size());
+    }
     default:
         return {};
     }

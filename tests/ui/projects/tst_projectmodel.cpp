@@ -18,6 +18,8 @@
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/metadata/QormAPI.h"
 #include "ui/projects/ProjectModel.h"
+#include "ui/projects/ProjectSortModel.h"
+#include "ui/projects/ProjectView.h"
 #include "ui/resources/KitResources.h"
 #include "util/settings/Settings.h"
 
@@ -94,6 +96,10 @@ private slots:
     void createFolder();
     void createSequence();
     void addSharedResource();
+    void viewSortsFoldersFirst();
+    void viewFilters();
+    void viewActivationAndHighlight();
+    void viewTarget();
     void messages_data();
     void messages();
     void messageThroughTheBroker();
@@ -845,6 +851,115 @@ void TestProjectModel::addSharedResource()
     QCOMPARE(stored.value(QStringLiteral("shared_resource_id")).toInt(), 44);
     QCOMPARE(stored.value(QStringLiteral("project_id")).toInt(), ProjectId);
     QVERIFY(!m_model->addSharedResource(QModelIndex(), resource).isValid());
+}
+
+namespace {
+
+QStringList shownNames(const QAbstractItemModel *model, const QModelIndex &parent)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(parent); ++row)
+        names << model->index(row, 0, parent).data().toString();
+    return names;
+}
+
+Qorm::ProjectData features()
+{
+    Qorm::ProjectData project(QStringLiteral("Features"), ProjectId);
+    project.setUuid(QUuid::createUuid());
+    return project;
+}
+
+} // namespace
+
+void TestProjectModel::viewSortsFoldersFirst()
+{
+    putFolder(10, QStringLiteral("zeta"));
+    putFolder(11, QStringLiteral("Alpha"));
+    putLogEntry(30, QStringLiteral("Bravo"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    putLogEntry(31, QStringLiteral("apple"));
+    putEntry(21, QStringLiteral("log_entry_id"), 31);
+    ProjectView view;
+    QVERIFY(!view.rootIndex().isValid());
+    QCOMPARE(view.model()->rowCount(), 0);
+    QVERIFY(view.selectedEntries().isEmpty());
+    view.setProject(features());
+    view.setFilter(QString(), true, true, true);
+    QVERIFY(view.rootIndex().isValid());
+    // Folders first, each group in the order of the process's collation (only C here).
+    const auto collated = [](QStringList names) {
+        std::sort(names.begin(), names.end(),
+            [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+        return names;
+    };
+    QCOMPARE(shownNames(view.model(), view.rootIndex()), collated({"zeta", "Alpha"}) + collated({"Bravo", "apple"}));
+    view.setProject(Qorm::ProjectData());
+    QCOMPARE(view.model()->rowCount(), 0);
+}
+
+void TestProjectModel::viewFilters()
+{
+    putFolder(10, QStringLiteral("Interviews"));
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    ProjectView view;
+    view.setProject(features());
+    view.setFilter(QStringLiteral("inter"), true, true, true);
+    QCOMPARE(shownNames(view.model(), view.rootIndex()), QStringList({"Interviews"}));
+    // A new project starts unfiltered.
+    view.setProject(features());
+    QVERIFY(view.sortModel()->filterText().isEmpty());
+    view.setFilter(QString(), true, false, true);
+    QCOMPARE(shownNames(view.model(), view.rootIndex()), QStringList({"Interviews"}));
+}
+
+void TestProjectModel::viewActivationAndHighlight()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    putSequenceEntry(22, 72, QStringLiteral("ada"));
+    ProjectView view;
+    view.setProject(features());
+    view.setFilter(QString(), true, true, true);
+    QSignalSpy chosen(&view, &ProjectView::entryChosen);
+    const QModelIndex folder = view.model()->index(0, 0, view.rootIndex());
+    const QModelIndex sequence = view.model()->index(1, 0, view.rootIndex());
+    emit view.activated(folder);
+    QCOMPARE(chosen.count(), 0);
+    emit view.activated(sequence);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().value<AssetEntry>().sequence->db_id(), 72);
+
+    AssetEntry entry;
+    entry.sequence = chosen.first().first().value<AssetEntry>().sequence;
+    entry.projectID = ProjectId;
+    view.highlightEntry(entry);
+    QCOMPARE(view.selectionModel()->selectedRows(0), QModelIndexList {sequence});
+    QCOMPARE(view.selectedEntries().size(), 1);
+    // Hidden by the filter: the selection stays as it is.
+    view.selectionModel()->clearSelection();
+    view.setFilter(QString(), false, true, true);
+    view.highlightEntry(entry);
+    QVERIFY(view.selectionModel()->selectedRows(0).isEmpty());
+    // A clip entry is no sequence.
+    view.highlightEntry(AssetEntry());
+    QVERIFY(view.selectionModel()->selectedRows(0).isEmpty());
+}
+
+void TestProjectModel::viewTarget()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    ProjectView view;
+    view.setProject(features());
+    view.setFilter(QString(), true, true, true);
+    QCOMPARE(view.targetIndex(), view.projectModel()->projectIndex(features()));
+    const QModelIndex folder = view.model()->index(0, 0, view.rootIndex());
+    view.selectionModel()->setCurrentIndex(
+        folder.siblingAtColumn(3), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(view.targetIndex().column(), 3);
+    QCOMPARE(view.targetIndex().siblingAtColumn(0).data().toString(), QStringLiteral("Rushes"));
+    view.setProjects({features(), Qorm::ProjectData(QStringLiteral("Other"), 6)});
+    QVERIFY(!view.targetIndex().isValid());
 }
 
 void TestProjectModel::showMessageTree()
