@@ -13,6 +13,7 @@
 #include "ui/projects/ProjectModel.h"
 
 #include <QGuiApplication>
+#include <QSqlDatabase>
 
 #include <cstdint>
 #include <cstdlib>
@@ -73,9 +74,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     application = new QGuiApplication(*argc, *argv);
     static NoService service;
     QormAPI::setClientForTesting(&service);
+    // A lock message looks its owner up in the database. Qt's SQL globals are made now, so that
+    // the handler registered after them removes the thread's connection before they go.
+    QSqlDatabase::contains(QString());
     std::atexit([] {
-        // A lock message looks its owner up in the database: the thread's connection goes
-        // while Qt's SQL globals are still there.
         if (Database::Connection::haveInstance())
             Database::Connection::remove();
         delete application;
