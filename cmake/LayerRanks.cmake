@@ -523,6 +523,8 @@ zuredi_layer_rank(zuredi_ui_assetbrowsers 380)
 zuredi_layer_rank(zuredi_ui_browsers 380 "components for a host window beside the asset browser; they read the database core (130)")
 # The proxy download dialog's naming (subsystem 38), which the asset and project views open.
 zuredi_layer_rank(zuredi_ui_proxydownload 380 "the asset view (380) and the project view (385) open the dialog; it needs only the file helpers")
+# The project browser (subsystem 37): its context menu opens the proxy download dialog (380).
+zuredi_layer_rank(zuredi_ui_projects 385)
 zuredi_layer_rank(zuredi_ui_searchpage 400)
 
 # The media browser panel (subsystem 30): the application ranks above the libraries it joins,

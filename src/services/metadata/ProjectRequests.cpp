@@ -414,8 +414,9 @@ bool JSONClient::deleteProjectFolder(Qorm::FolderData &folder)
     Util::JSONClientLastError scope(this);
     if (!Requests::storedId(scope, "deleteProjectFolder", folder.databaseFolderID()))
         return false;
-    return Requests::remove(*this, scope, QStringLiteral("API::deleteProjectFolder:"),
-        QStringLiteral("/project_folders/%1").arg(folder.databaseFolderID()));
+    // The service answers a refused item in the reply's item map, under a success status.
+    Requests::logLabel(*this, QStringLiteral("API::deleteProjectFolder:"));
+    return deleteItem(QStringLiteral("/project_folders/%1").arg(folder.databaseFolderID()), scope);
 }
 
 bool JSONClient::updateProjectEntry(Qorm::ProjectEntryData &entry)
@@ -432,8 +433,9 @@ bool JSONClient::deleteProjectEntry(Qorm::ProjectEntryData &entry)
     Util::JSONClientLastError scope(this);
     if (!Requests::storedId(scope, "deleteProjectEntry", entry.databaseEntryID()))
         return false;
-    return Requests::remove(*this, scope, QStringLiteral("API::deleteProjectEntry:"),
-        QStringLiteral("/project_entries/%1").arg(entry.databaseEntryID()));
+    // The service answers a refused item in the reply's item map, under a success status.
+    Requests::logLabel(*this, QStringLiteral("API::deleteProjectEntry:"));
+    return deleteItem(QStringLiteral("/project_entries/%1").arg(entry.databaseEntryID()), scope);
 }
 
 bool JSONClient::createProjectClipEntry(Qorm::ProjectClipEntryData &entry)
@@ -465,8 +467,9 @@ bool JSONClient::deleteProjectClipEntry(Qorm::ProjectClipEntryData &entry)
     Util::JSONClientLastError scope(this);
     if (!Requests::storedId(scope, "deleteProjectClipEntry", entry.databaseEntryID()))
         return false;
-    return Requests::remove(*this, scope, QStringLiteral("API::deleteProjectClipEntry:"),
-        QStringLiteral("/project_clips/%1").arg(entry.databaseEntryID()));
+    // The service answers a refused item in the reply's item map, under a success status.
+    Requests::logLabel(*this, QStringLiteral("API::deleteProjectClipEntry:"));
+    return deleteItem(QStringLiteral("/project_clips/%1").arg(entry.databaseEntryID()), scope);
 }
 
 } // namespace Metadata

@@ -96,6 +96,39 @@ bool TestMetadataService::handleFamily(const Request &request, const QStringList
         return true;
     }
 
+    // A project's contents at one level: the folders of "project_folders" and the entries of
+    // "project_entries" whose parent is the folder (-1 or none: the project's top level).
+    if (first == QLatin1String("projects") && segments.size() == 2 && method == "GET"
+        && item(request, QStringLiteral("contents")) == QLatin1String("true")
+        && hasItem(request, QStringLiteral("folder_id"))) {
+        bool haveProject = false;
+        const int project = segments.at(1).toInt(&haveProject);
+        if (!haveProject || !m_collections.value(first).contains(project)) {
+            reply = Reply::text(404);
+            return true;
+        }
+        const int folder = item(request, QStringLiteral("folder_id")).toInt();
+        const auto parentOf = [](const QVariantMap &record) {
+            const QVariant parent = record.value(QStringLiteral("parent_folder_id"));
+            return parent.isNull() ? -1 : parent.toInt();
+        };
+        const auto inLevel = [&](const QVariantMap &record) {
+            return record.value(QStringLiteral("project_id")).toInt() == project && parentOf(record) == folder;
+        };
+        QVariantList list;
+        for (const QVariantMap &record : m_collections.value(QStringLiteral("project_folders"))) {
+            if (inLevel(record))
+                list.append(QVariantMap {{QStringLiteral("folder"), record}, {QStringLiteral("project_id"), project},
+                    {QStringLiteral("parent_folder_id"), folder}});
+        }
+        for (const QVariantMap &record : m_collections.value(QStringLiteral("project_entries"))) {
+            if (inLevel(record))
+                list.append(record);
+        }
+        reply = jsonOf(list);
+        return true;
+    }
+
     if (first == QLatin1String("shared_resources")) {
         auto &resources = m_collections[first];
         const bool dataCreate = segments.size() == 2 && segments.at(1) == QLatin1String("data");

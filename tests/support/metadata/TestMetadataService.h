@@ -33,6 +33,8 @@
 // "/clips/<id>/locations" lists them;
 // "/<log_entries|sequence_markers>/<id>/comments" keeps a thread and answers a new comment's id
 // as bare decimal text, and "?include_comments=true" embeds the thread in its entry;
+// GET "/projects/<id>?contents=true&folder_id=<folder>" lists one level of the project: the
+// "project_folders" records under the folder as folder entries, then the "project_entries" there;
 // "/interchange/<kind>" answers the AAF bytes of interchangeBytes(); "/clips/status" takes
 // the capturing clips; "/clips/<id>/image_sequence/" puts file names from "start" on; GET
 // "/clips" answers ids for "offset" and "limit", the clip holding an essence of a "file_id",

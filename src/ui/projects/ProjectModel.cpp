@@ -1,0 +1,880 @@
+#include "ui/projects/ProjectModel.h"
+
+#include "LibraryLogging.h"
+
+#include "database/core/DatabaseUtil.h"
+#include "media/core/TimecodePeriod.h"
+#include "model/projects/Projects.h"
+#include "model/users/User.h"
+#include "records/projects/SequenceData.h"
+#include "services/messages/SystemMessageHandler.h"
+#include "services/messages/SystemMessageHandlerInterface.h"
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/QormAPI.h"
+#include "ui/projects/ProjectTreeItems.h"
+
+#include <QMap>
+
+using namespace ProjectTree;
+
+class ProjectModel::ProjectModelPrivate : public QObject, public SystemMessageHandlerInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(SystemMessageHandlerInterface)
+
+public:
+    explicit ProjectModelPrivate(ProjectModel *owner)
+        : QObject(owner)
+        , rootItem(new ProjectsRootItem)
+        , model(owner)
+    {
+        SystemMessageHandler::instance()->installMessageHandler(this);
+    }
+
+    ~ProjectModelPrivate() override
+    {
+        SystemMessageHandler::instance()->uninstallMessageHandler(this);
+        delete rootItem;
+    }
+
+    bool handleMessage(const QString &name, const QVariant &value) override;
+    // Takes the item's row out of the tree, announced; the caller deletes it.
+    void unlink(TreeItem *item)
+    {
+        TreeItem *parent = item->parentItem();
+        const int row = item->row();
+        model->beginRemoveRows(indexOf(parent), row, row);
+        parent->children().removeAt(row);
+        item->setParentItem(nullptr);
+        model->endRemoveRows();
+    }
+
+    TreeItem *itemOf(const QModelIndex &index) const
+    {
+        if (index.row() < 0 || index.column() < 0 || !index.model() || !index.internalPointer())
+            return rootItem;
+        return static_cast<TreeItem *>(index.internalPointer());
+    }
+
+    QModelIndex indexOf(TreeItem *item, int column = 0) const
+    {
+        if (!item || item == rootItem)
+            return QModelIndex();
+        return model->createIndex(item->row(), column, item);
+    }
+
+    void addWithChildren(const Qorm::ProjectEntryData &entry, bool notify)
+    {
+        if (entry.isFolderEntry())
+            model->addFolder(entry.folder(), notify, false);
+        else if (entry.entryType() != Qorm::EntryTypeNone && entry.entryType() != Qorm::EntryTypeUnknown)
+            model->addEntry(entry, false, notify);
+        for (const Qorm::ProjectEntryData &child : entry.children)
+            addWithChildren(child, notify);
+    }
+
+    void connectItem(TreeItem *item) { connect(item, &TreeItem::changed, model, &ProjectModel::onItemChanged); }
+
+    void rowChanged(TreeItem *item) { emit model->dataChanged(indexOf(item, 0), indexOf(item, 4)); }
+
+    ProjectsRootItem *rootItem;
+    ProjectModel *model;
+    QString aafFile;
+    Qorm::ProjectData aafProject;
+};
+
+namespace {
+
+void insertChild(TreeItem *parent, TreeItem *item, int row)
+{
+    item->setParentItem(parent);
+    if (row >= parent->children().size())
+        parent->children().append(item);
+    else
+        parent->children().insert(row, item);
+}
+
+// One asset entry per chunk clip of the capture that the log entry's period overlaps; chunks
+// lie end to end, one frame apart.
+QList<AssetEntry> captureChunkEntries(const Qorm::LogEntryData &logEntry)
+{
+    QList<AssetEntry> assets;
+    const Media::TimecodePeriod wanted(logEntry.inTime(), logEntry.outTime());
+    QMap<int, Qorm::ClipData> chunks;
+    for (const Qorm::ClipData &clip : QormAPI::getCaptureClips(logEntry.captureID()))
+        chunks.insert(clip.capture().chunkGroupIndex(), clip);
+    Media::TimecodePeriod running;
+    bool first = true;
+    for (const Qorm::ClipData &clip : chunks) {
+        const Media::TimecodePeriod own = clip.timecodePeriod();
+        if (first) {
+            running = own;
+            first = false;
+        } else {
+            const Media::Timecode start = running.end() + 1;
+            running = Media::TimecodePeriod(start, start + int(own.totalFrames()));
+        }
+        const Media::TimecodePeriod overlap = running.intersect(wanted);
+        if (overlap.isNull())
+            continue;
+        AssetEntry asset(Qorm::Clip::getClip(clip), logEntry.databaseEntryID(), logEntry.name(), overlap.start(),
+            overlap.end(), logEntry.comment(), logEntry.thumbnailID());
+        qDebug() << "LogEntryItem - Asset" << asset.name << overlap.start().toString(Media::Timecode::FormatColon)
+                 << overlap.end().toString(Media::Timecode::FormatColon);
+        assets.append(asset);
+    }
+    return assets;
+}
+
+} // namespace
+
+ProjectModel::ProjectModel(QObject *parent)
+    : QAbstractItemModel(parent)
+    , d(new ProjectModelPrivate(this))
+{
+}
+
+ProjectModel::ProjectModel(const QList<Qorm::ProjectData> &projects, QObject *parent)
+    : ProjectModel(parent)
+{
+    for (const Qorm::ProjectData &project : projects)
+        innerAddProject(project);
+}
+
+ProjectModel::~ProjectModel() = default;
+
+void ProjectModel::innerAddProject(const Qorm::ProjectData &project)
+{
+    const int row = d->rootItem->children().size();
+    beginInsertRows(QModelIndex(), row, row);
+    auto *item = new ProjectItem(d->rootItem, project);
+    d->rootItem->children().append(item);
+    d->connectItem(item);
+    endInsertRows();
+    d->rowChanged(item);
+}
+
+void ProjectModel::addProject(const Qorm::ProjectData &project)
+{
+    if (findProjectByName(d->rootItem, project.name()))
+        return;
+    innerAddProject(project);
+}
+
+void ProjectModel::removeProject(const Qorm::ProjectData &project)
+{
+    ProjectItem *item = findProjectByName(d->rootItem, project.name());
+    if (!item)
+        return;
+    const QModelIndex index = d->indexOf(item);
+    removeRows(index.row(), 1, index.parent());
+}
+
+void ProjectModel::updateProject(const Qorm::ProjectData &project)
+{
+    ProjectItem *item = findProjectByID(d->rootItem, project.databaseProjectID());
+    if (!item)
+        return;
+    item->project() = project;
+    d->rowChanged(item);
+}
+
+QList<Qorm::ProjectData> ProjectModel::projects() const
+{
+    QList<Qorm::ProjectData> list;
+    for (TreeItem *child : d->rootItem->children()) {
+        if (auto *project = qobject_cast<ProjectItem *>(child))
+            list.append(project->project());
+    }
+    return list;
+}
+
+QModelIndex ProjectModel::projectIndex(const Qorm::ProjectData &project) const
+{
+    return d->indexOf(findProjectByName(d->rootItem, project.name()));
+}
+
+Qorm::ProjectData ProjectModel::projectForIndex(const QModelIndex &index) const
+{
+    TreeItem *item = d->itemOf(index);
+    while (item && item->kind() != ProjectKind)
+        item = item->parentItem();
+    if (auto *project = qobject_cast<ProjectItem *>(item))
+        return Qorm::ProjectData(project->project().name());
+    return Qorm::ProjectData();
+}
+
+void ProjectModel::forceFetchMore(const QModelIndex &index)
+{
+    if (canFetchMore(index))
+        fetchMore(index);
+}
+
+void ProjectModel::addEntryWithChildren(const Qorm::ProjectEntryData &entry)
+{
+    d->addWithChildren(entry, false);
+}
+
+void ProjectModel::addFolder(const Qorm::FolderData &folder, bool notify, bool fetched)
+{
+    qDebug() << "addFolder:" << folder.name() << folder.databaseFolderID() << "parent:" << folder.parentFolderID();
+    ProjectItem *project = findProjectByID(d->rootItem, folder.projectID());
+    if (!project || findFolderItem(project, folder.databaseFolderID()))
+        return;
+    TreeItem *parent = project;
+    if (folder.parentFolderID() != -1)
+        parent = findFolderItem(project, folder.parentFolderID());
+    if (!parent || !parent->isFetched())
+        return;
+    int row = 0;
+    for (int i = 0; i < parent->children().size(); ++i) {
+        if (parent->children().at(i)->kind() == FolderKind)
+            row = i + 1;
+    }
+    if (notify)
+        beginInsertRows(d->indexOf(parent), row, row);
+    auto *item = new FolderItem(parent, folder, fetched);
+    insertChild(parent, item, row);
+    d->connectItem(item);
+    if (notify) {
+        endInsertRows();
+        d->rowChanged(item);
+    }
+}
+
+void ProjectModel::addEntry(const Qorm::ProjectEntryData &entry, bool, bool notify)
+{
+    qDebug() << "addEntry:" << entry.entryType() << entry.databaseEntryID() << "parent:" << entry.parentFolderID();
+    ProjectItem *project = findProjectByID(d->rootItem, entry.projectID());
+    if (!project || findEntryItem(project, entry.databaseEntryID()))
+        return;
+    if (entry.isSequenceEntry()) {
+        if (SequenceItem *existing = findSequenceItem(project, entry.sequenceID())) {
+            existing->setEntry(entry);
+            return;
+        }
+    }
+    switch (entry.entryType()) {
+    case Qorm::EntryTypeSequence:
+    case Qorm::EntryTypeProjectClip:
+    case Qorm::EntryTypeLogEntry:
+    case Qorm::EntryTypeFile:
+    case Qorm::EntryTypeImage:
+    case Qorm::EntryTypeSharedResource:
+        break;
+    default:
+        qCWarning(lcLibrary) << "project entry type not supported";
+        return;
+    }
+    TreeItem *parent = project;
+    if (entry.parentFolderID() != -1)
+        parent = findFolderItem(project, entry.parentFolderID());
+    if (!parent || !parent->isFetched())
+        return;
+    const int row = parent->children().size();
+    if (notify)
+        beginInsertRows(d->indexOf(parent), row, row);
+    Qorm::ProjectEntryData copy = entry;
+    copy.children.clear();
+    EntryItemBase *item = nullptr;
+    switch (entry.entryType()) {
+    case Qorm::EntryTypeSequence:
+        item = new SequenceItem(
+            parent, copy, Qorm::Sequence::getSequence(entry.sequenceID(), Qorm::Asset::Asynchronous));
+        break;
+    case Qorm::EntryTypeProjectClip: {
+        Qorm::ProjectClipEntryData clipEntry = QormAPI::getProjectClipEntry(entry.databaseEntryIDOfContainedItem());
+        Qorm::ClipPtr clip = Qorm::Clip::getClip(clipEntry.clipID(), Qorm::Asset::Asynchronous);
+        if (clip)
+            clip->refresh(false);
+        if (!clipEntry.thumbnailID().isEmpty()) {
+            clipEntry.setThumbnail(QormAPI::getThumbnailImage(clipEntry.thumbnailID()));
+            clipEntry.clearDirty(Qorm::SequenceEntryThumbnail);
+        }
+        item = new ClipEntryItem(parent, copy, clipEntry, clip);
+        break;
+    }
+    case Qorm::EntryTypeLogEntry: {
+        const Qorm::LogEntryData logEntry = QormAPI::getLogEntry(entry.databaseEntryIDOfContainedItem(), false);
+        QList<AssetEntry> assets;
+        if (logEntry.captureID() != -1)
+            assets = captureChunkEntries(logEntry);
+        item = new LogEntryItem(parent, copy, logEntry, assets);
+        break;
+    }
+    case Qorm::EntryTypeFile:
+        item = new FileEntryItem(parent, copy, Qorm::File::getFile(entry.fileID(), Qorm::Asset::Asynchronous));
+        break;
+    case Qorm::EntryTypeImage:
+        item = new ImageEntryItem(parent, copy, Qorm::Image::getImage(entry.imageID(), Qorm::Asset::Asynchronous));
+        break;
+    default: {
+        Metadata::JSONClient client(User::current().credentials());
+        item = new SharedResouceItem(parent, copy, client.getSharedResource(entry.sharedResourceID()));
+        break;
+    }
+    }
+    insertChild(parent, item, row);
+    d->connectItem(item);
+    if (notify) {
+        endInsertRows();
+        d->rowChanged(item);
+    }
+}
+
+AssetEntry ProjectModel::entry(const QModelIndex &index) const
+{
+    return d->itemOf(index)->assetEntry();
+}
+
+QList<AssetEntry> ProjectModel::entries(const QModelIndex &index) const
+{
+    return d->itemOf(index)->assetEntries();
+}
+
+int ProjectModel::itemType(const QModelIndex &index) const
+{
+    return d->itemOf(index)->kind();
+}
+
+Qorm::Projects::FolderStructure ProjectModel::itemContents(const QModelIndex &index) const
+{
+    TreeItem *item = d->itemOf(index);
+    if (item->kind() == ProjectKind || item->kind() == FolderKind)
+        return item->folderStructure();
+    Qorm::Projects::FolderStructure structure;
+    if (item->kind() == EntryKind)
+        structure.items = item->folderStructureEntries();
+    return structure;
+}
+
+QModelIndex ProjectModel::findEntry(const AssetEntry &entry) const
+{
+    ProjectItem *project = findProjectByID(d->rootItem, entry.projectID);
+    if (!project || !entry.sequence)
+        return QModelIndex();
+    return d->indexOf(findSequenceItem(project, entry.sequence->db_id()));
+}
+
+bool ProjectModel::isReadOnly(const QModelIndex &index) const
+{
+    return d->itemOf(index)->isReadOnly();
+}
+
+namespace {
+
+bool shown(TreeItem *item, const QString &text, bool sequences, bool clips, bool files)
+{
+    const bool matches = text.isEmpty() || item->name().contains(text, Qt::CaseInsensitive);
+    switch (item->kind()) {
+    case ProjectKind:
+    case FolderKind:
+        if (matches)
+            return true;
+        for (TreeItem *child : item->children()) {
+            if (shown(child, text, sequences, clips, files))
+                return true;
+        }
+        return false;
+    case EntryKind: {
+        const AssetEntry asset = item->assetEntry();
+        if (asset.hasValidSequence() && sequences && matches)
+            return true;
+        if ((asset.hasValidClip() || asset.hasValidLogEntry()) && clips && matches)
+            return true;
+        if ((asset.hasValidImage() || asset.hasValidFile()) && files && matches)
+            return true;
+        return item->isSharedResource();
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool ProjectModel::shouldDisplay(
+    const QModelIndex &index, const QString &text, const bool &sequences, const bool &clips, const bool &files) const
+{
+    return shown(d->itemOf(index), text, sequences, clips, files);
+}
+
+QModelIndex ProjectModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return QModelIndex();
+    if (column < 0 || column >= 5)
+        return QModelIndex();
+    TreeItem *item = d->itemOf(parent);
+    if (row < 0 || row >= item->children().size() || !item->children().at(row))
+        return QModelIndex();
+    return createIndex(row, column, item->children().at(row));
+}
+
+QModelIndex ProjectModel::parent(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return QModelIndex();
+    TreeItem *parent = d->itemOf(index)->parentItem();
+    if (!parent || parent == d->rootItem)
+        return QModelIndex();
+    return d->indexOf(parent);
+}
+
+int ProjectModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    return d->itemOf(parent)->children().size();
+}
+
+int ProjectModel::columnCount(const QModelIndex &) const
+{
+    return 5;
+}
+
+bool ProjectModel::hasChildren(const QModelIndex &parent) const
+{
+    // Only column 0 holds rows: index() gives none under another column.
+    if (parent.isValid() && parent.column() != 0)
+        return false;
+    TreeItem *item = d->itemOf(parent);
+    return !item->children().isEmpty() || !item->isFetched();
+}
+
+QVariant ProjectModel::data(const QModelIndex &index, int role) const
+{
+    if (index.column() >= columnCount() || !index.internalPointer())
+        return QVariant();
+    TreeItem *item = d->itemOf(index);
+    if (role == IsFolderRole)
+        return bool(qobject_cast<FolderItem *>(item));
+    return item->data(index.column(), role);
+}
+
+bool ProjectModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    if (!d->itemOf(index)->setData(index.column(), value, role))
+        return false;
+    emit dataChanged(index, index);
+    return true;
+}
+
+QVariant ProjectModel::headerData(int, Qt::Orientation, int) const
+{
+    return QVariant();
+}
+
+bool ProjectModel::insertRows(int, int, const QModelIndex &)
+{
+    return false;
+}
+
+bool ProjectModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (count != 1) {
+        qDebug() << "ProjectModel::removeRows: multi row removal not currently supported";
+        return false;
+    }
+    TreeItem *parentItem = d->itemOf(parent);
+    if (row < 0 || row >= parentItem->children().size())
+        return false;
+    TreeItem *child = parentItem->children().at(row);
+    if (!child->canRemove())
+        return false;
+    // The service is asked first: a row it refuses to delete stays in the tree.
+    if (!child->removeFromServer())
+        return false;
+    beginRemoveRows(parent, row, row);
+    parentItem->children().removeAt(row);
+    delete child;
+    endRemoveRows();
+    return true;
+}
+
+void ProjectModel::fetchMore(const QModelIndex &parent)
+{
+    TreeItem *item = d->itemOf(parent);
+    QList<Qorm::ProjectEntryData> contents;
+    if (auto *folder = qobject_cast<FolderItem *>(item)) {
+        qDebug() << "Fetch more:" << folder->folder().databaseFolderID();
+        auto *project = qobject_cast<ProjectItem *>(folder->ancestorOfKind(ProjectKind));
+        const int projectId = project ? project->project().databaseProjectID() : -1;
+        contents = QormAPI::client()->getProjectContentsAsListForFolder(projectId, folder->folder().databaseFolderID());
+        qDebug() << "  folder items:" << contents.size();
+    } else if (auto *project = qobject_cast<ProjectItem *>(item)) {
+        qDebug() << "FETCH MORE: PROJECT";
+        contents = QormAPI::client()->getProjectContentsAsListForFolder(project->project().databaseProjectID(), -1);
+        qDebug() << "  root items:" << contents.size();
+    } else {
+        return;
+    }
+    item->setFetched(true);
+    // Each addition is announced: views and proxies that already counted the rows follow it.
+    for (const Qorm::ProjectEntryData &entry : contents)
+        d->addWithChildren(entry, true);
+}
+
+bool ProjectModel::canFetchMore(const QModelIndex &parent) const
+{
+    TreeItem *item = d->itemOf(parent);
+    return item && !item->isFetched();
+}
+
+Qt::ItemFlags ProjectModel::flags(const QModelIndex &index) const
+{
+    if (index.model() && index.row() >= 0 && index.column() >= 0)
+        return d->itemOf(index)->flags(index.column());
+    return QAbstractItemModel::flags(index);
+}
+
+void ProjectModel::onItemChanged()
+{
+    auto *item = qobject_cast<TreeItem *>(sender());
+    if (!item)
+        return;
+    qDebug() << "ProjectModel::onItemChanged";
+    d->rowChanged(item);
+}
+
+// --- creations
+
+namespace {
+
+ProjectItem *projectAtOrAbove(TreeItem *item)
+{
+    while (item && item->kind() != ProjectKind)
+        item = item->parentItem();
+    return qobject_cast<ProjectItem *>(item);
+}
+
+} // namespace
+
+bool ProjectModel::createFolder(const QModelIndex &index)
+{
+    TreeItem *item = d->itemOf(index);
+    ProjectItem *project = projectAtOrAbove(item);
+    if (!item || !project)
+        return false;
+    Qorm::FolderData folder;
+    folder.setName(tr("Untitled"));
+    folder.setProjectID(project->project().databaseProjectID());
+    auto *parentFolder = qobject_cast<FolderItem *>(item);
+    folder.setParentFolderID(parentFolder ? parentFolder->folder().databaseFolderID() : -1);
+    if (!QormAPI::createProjectFolder(folder))
+        return false;
+    if (item->isFetched())
+        addFolder(folder, true, true);
+    else
+        fetchMore(index);
+    return true;
+}
+
+bool ProjectModel::removeFolder(const QModelIndex &index)
+{
+    return removeRows(index.row(), 1, index.parent());
+}
+
+QModelIndex ProjectModel::createSequence(const QModelIndex &index)
+{
+    TreeItem *item = d->itemOf(index);
+    ProjectItem *project = projectAtOrAbove(item);
+    if (!project)
+        return QModelIndex();
+    Qorm::SequenceData sequence;
+    sequence.setName(QStringLiteral("New Sequence"));
+    sequence.setProjectID(project->project().databaseProjectID());
+    auto *folder = qobject_cast<FolderItem *>(item);
+    if (!QormAPI::client()->createSequence(sequence, folder ? folder->folder().databaseFolderID() : -1)) {
+        qCWarning(lcLibrary) << "Failed to create new sequence";
+        return QModelIndex();
+    }
+    if (item->isFetched())
+        return addSequence(
+            index, Qorm::SequencePtr(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, sequence.sequenceID())));
+    fetchMore(index);
+    return d->indexOf(findSequenceItem(project, sequence.sequenceID()));
+}
+
+QModelIndex ProjectModel::addSequence(const QModelIndex &index, const Qorm::SequencePtr &sequence)
+{
+    TreeItem *parent = d->itemOf(index);
+    ProjectItem *project = projectAtOrAbove(parent);
+    if (!project || !sequence)
+        return QModelIndex();
+    const int row = parent->children().size();
+    beginInsertRows(d->indexOf(parent), row, row);
+    const QList<Qorm::ProjectEntryData> holders = QormAPI::getSequenceProjectEntries(sequence->db_id());
+    Qorm::ProjectEntryData entry;
+    entry.setSequenceID(sequence->db_id());
+    entry.setProjectID(sequence->projectID());
+    entry.setDatabaseEntryID(holders.isEmpty() ? -1 : holders.first().databaseEntryID());
+    entry.clearDirty();
+    auto *item = new SequenceItem(parent, entry, sequence, true);
+    sequence->setOwner(currentUserOwner().name());
+    d->connectItem(item);
+    sequence->setProject(project->name());
+    parent->children().append(item);
+    endInsertRows();
+    d->rowChanged(item);
+    return d->indexOf(item);
+}
+
+QModelIndex ProjectModel::addSharedResource(const QModelIndex &index, const Qorm::SharedResourceData &resource)
+{
+    TreeItem *parent = d->itemOf(index);
+    if (!projectAtOrAbove(parent))
+        return QModelIndex();
+    const int row = parent->children().size();
+    beginInsertRows(d->indexOf(parent), row, row);
+    Qorm::ProjectEntryData entry;
+    entry.setSharedResource(resource.databaseID());
+    entry.clearDirty();
+    auto *item = new SharedResouceItem(parent, entry, resource);
+    d->connectItem(item);
+    parent->children().append(item);
+    endInsertRows();
+    if (ProjectItem *project = qobject_cast<ProjectItem *>(item->ancestorOfKind(ProjectKind))) {
+        Qorm::ProjectEntryData record = item->projectEntryData();
+        record.setProjectID(project->project().databaseProjectID());
+        if (!Database::Util::isValidDatabaseID(record.databaseEntryID())
+            && (record.hasValidItem() || record.sharedResourceID() > 0) && QormAPI::createProjectEntry(record)) {
+            Qorm::ProjectEntryData stored = item->entry();
+            stored.setDatabaseEntryID(record.databaseEntryID());
+            item->setEntry(stored);
+        }
+    }
+    d->rowChanged(item);
+    return d->indexOf(item);
+}
+
+// --- remote updates
+
+bool ProjectModel::ProjectModelPrivate::handleMessage(const QString &name, const QVariant &value)
+{
+    using Database::Util::isValidDatabaseID;
+    const QVariantMap map = value.toMap();
+    const auto number = [&map](const char *key) { return map.value(QLatin1String(key)).toInt(); };
+    if (name == QLatin1String("sequence:lock") || name == QLatin1String("sequence:release")) {
+        const int sequenceId = number("sequence_id");
+        const int projectId = number("project_id");
+        const QString owner = map.value(QStringLiteral("owner_name")).toString();
+        if (isValidDatabaseID(sequenceId) && isValidDatabaseID(projectId)) {
+            model->updateSequenceOwner(
+                name == QLatin1String("sequence:lock") ? SequenceLock : SequenceRelease, projectId, sequenceId, owner);
+            return true;
+        }
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: lock/release - unexpected arguments" << map;
+        return false;
+    }
+    if (!name.startsWith(QLatin1String("project:")))
+        return false;
+    const int projectId = number("project_id");
+    if (!isValidDatabaseID(projectId)) {
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: add entry - unexpected message values - no 'project_id'"
+                             << map;
+        return false;
+    }
+    if (name == QLatin1String("project:entry:lock")) {
+        const int entryId = number("project_entry_id");
+        const QString owner = map.value(QStringLiteral("owner_name")).toString();
+        if (isValidDatabaseID(entryId) && !owner.isEmpty()) {
+            model->updateOwner(entryId, owner);
+            return true;
+        }
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: lock/release - unexpected arguments" << map;
+        return false;
+    }
+    if (name == QLatin1String("project:entry:release")) {
+        model->updateOwner(number("project_entry_id"), QString());
+        return true;
+    }
+    if (name == QLatin1String("project:folder:removed")) {
+        const int folderId = number("project_folder_id");
+        if (isValidDatabaseID(folderId)) {
+            model->updateRemoveFolder(folderId);
+            return true;
+        }
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: remove folder - bad folder id" << value;
+        return false;
+    }
+    if (name == QLatin1String("project:folder:added")) {
+        const int folderId = number("project_folder_id");
+        if (!isValidDatabaseID(folderId)) {
+            qCWarning(lcLibrary) << "ProjectModel::handleMessage: add folder - bad folder id" << value;
+            return false;
+        }
+        model->updateAddFolder(projectId, folderId);
+    }
+    if (name == QLatin1String("project:folder:moved"))
+        model->updateMoveFolder(number("project_folder_id"), number("parent_folder_id"), projectId);
+    if (name == QLatin1String("project:folder:renamed"))
+        model->updateRenameFolder(number("project_folder_id"), map.value(QStringLiteral("name")).toString());
+    if (name == QLatin1String("project:entry:removed")) {
+        if (!map.contains(QStringLiteral("project_entry_id"))) {
+            qCWarning(lcLibrary) << "ProjectModel::handleMessage: remove entry - 'project_entry_id' not found";
+            return false;
+        }
+        const int entryId = number("project_entry_id");
+        if (isValidDatabaseID(entryId)) {
+            model->updateRemoveEntry(entryId);
+            return true;
+        }
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: remove entry - bad folder id" << entryId;
+        return false;
+    }
+    if (name == QLatin1String("project:entry:added")) {
+        const int entryId = number("project_entry_id");
+        if (isValidDatabaseID(entryId)) {
+            model->updateAddEntry(projectId, entryId);
+            return true;
+        }
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: add entry - unexpected message values" << map;
+        return false;
+    }
+    if (name == QLatin1String("project:entry:moved")) {
+        const int entryId = number("project_entry_id");
+        if (isValidDatabaseID(entryId)) {
+            model->updateMoveEntry(entryId, number("parent_folder_id"), projectId);
+            return true;
+        }
+        qCWarning(lcLibrary) << "ProjectModel::handleMessage: move entry - unexpected message values" << map;
+        return false;
+    }
+    if (name == QLatin1String("project:entry:renamed"))
+        model->updateRenameEntry(projectId, number("project_entry_id"), map.value(QStringLiteral("name")).toString());
+    return false;
+}
+
+void ProjectModel::updateAddFolder(int projectId, int folderId)
+{
+    ProjectItem *project = findProjectByID(d->rootItem, projectId);
+    if (!project || findFolderItem(project, folderId))
+        return;
+    addFolder(QormAPI::getProjectFolder(folderId), true, true);
+}
+
+void ProjectModel::updateAddEntry(int projectId, int entryId)
+{
+    ProjectItem *project = findProjectByID(d->rootItem, projectId);
+    if (!project || findEntryItem(project, entryId))
+        return;
+    addEntry(QormAPI::getProjectEntry(entryId), false, true);
+}
+
+void ProjectModel::updateRemoveFolder(int folderId)
+{
+    if (FolderItem *item = findFolderItem(d->rootItem, folderId)) {
+        d->unlink(item);
+        delete item;
+    }
+}
+
+void ProjectModel::updateRemoveEntry(int entryId)
+{
+    if (EntryItemBase *item = findEntryItem(d->rootItem, entryId)) {
+        d->unlink(item);
+        delete item;
+    }
+}
+
+void ProjectModel::updateMoveFolder(int folderId, int parentFolderId, int projectId)
+{
+    FolderItem *item = findFolderItem(d->rootItem, folderId);
+    ProjectItem *project = findProjectByID(d->rootItem, projectId);
+    qDebug() << "moving folder:" << folderId << "to" << parentFolderId;
+    if (item && project) {
+        TreeItem *target
+            = parentFolderId == -1 ? static_cast<TreeItem *>(project) : findFolderItem(d->rootItem, parentFolderId);
+        if (target && reparentItem(item->number(), target->number()))
+            item->updateProjectIDs();
+    } else if (item) {
+        updateRemoveFolder(folderId);
+    } else if (project) {
+        updateAddFolder(projectId, folderId);
+    }
+}
+
+void ProjectModel::updateMoveEntry(int entryId, int parentFolderId, int projectId)
+{
+    EntryItemBase *item = findEntryItem(d->rootItem, entryId);
+    ProjectItem *project = findProjectByID(d->rootItem, projectId);
+    qDebug() << "moving entry:" << entryId << "to" << parentFolderId;
+    if (item && project) {
+        TreeItem *target
+            = parentFolderId == -1 ? static_cast<TreeItem *>(project) : findFolderItem(d->rootItem, parentFolderId);
+        if (target && reparentItem(item->number(), target->number()))
+            item->updateProjectIDs();
+    } else if (item) {
+        updateRemoveEntry(entryId);
+    } else if (project) {
+        updateAddEntry(projectId, entryId);
+    }
+}
+
+bool ProjectModel::reparentItem(int itemNumber, int parentNumber)
+{
+    TreeItem *item = findItemByNumber(d->rootItem, itemNumber);
+    TreeItem *parent = findItemByNumber(d->rootItem, parentNumber);
+    if (!item || !parent || item == d->rootItem || parent == item || parent == item->parentItem())
+        return false;
+    // A folder moved into its own subtree would leave the tree with a loop cut off from the root.
+    for (TreeItem *above = parent->parentItem(); above; above = above->parentItem()) {
+        if (above == item) {
+            qCWarning(lcLibrary) << "ProjectModel::reparentItem: refused - the new parent lies inside the item";
+            return false;
+        }
+    }
+    d->unlink(item);
+    int row = 0;
+    for (int i = 0; i < parent->children().size(); ++i) {
+        if (parent->children().at(i)->kind() == FolderKind)
+            row = i + 1;
+    }
+    beginInsertRows(d->indexOf(parent), row, row);
+    insertChild(parent, item, row);
+    endInsertRows();
+    return true;
+}
+
+void ProjectModel::updateRenameFolder(int folderId, const QString &name)
+{
+    FolderItem *item = findFolderItem(d->rootItem, folderId);
+    if (!item || item->folder().name() == name)
+        return;
+    item->folder().setName(name);
+    d->rowChanged(item);
+}
+
+void ProjectModel::updateRenameEntry(int projectId, int entryId, const QString &name)
+{
+    ProjectItem *project = findProjectByID(d->rootItem, projectId);
+    EntryItemBase *item = project ? findEntryItem(project, entryId) : nullptr;
+    if (!item)
+        return;
+    item->rename(name);
+    d->rowChanged(item);
+}
+
+void ProjectModel::updateOwner(int entryId, const QString &ownerName)
+{
+    EntryItemBase *item = findEntryItem(d->rootItem, entryId);
+    if (!item || item->entry().owner().name() == ownerName)
+        return;
+    item->setOwner(
+        ownerName.isEmpty() ? Qorm::OwnerData() : Qorm::OwnerData(ownerName, Qorm::Projects::idFromOwner(ownerName)));
+    d->rowChanged(item);
+}
+
+void ProjectModel::updateSequenceOwner(SequenceLockType, int projectId, int sequenceId, const QString &ownerName)
+{
+    ProjectItem *project = findProjectByID(d->rootItem, projectId);
+    SequenceItem *item = project ? findSequenceItem(project, sequenceId) : nullptr;
+    if (!item)
+        return;
+    updateOwner(item->entry().databaseEntryID(), ownerName);
+}
+
+#include "ProjectModel.moc"

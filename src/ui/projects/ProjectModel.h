@@ -1,0 +1,97 @@
+#pragma once
+
+// The item model behind every project tree: the projects a user may see, their folders and
+// the entries placed in them, five columns under every parent. Contents load one level at a
+// time, when a view first expands a project or folder.
+
+#include "model/entries/AssetEntry.h"
+#include "model/projects/FolderStructure.h"
+#include "model/sequences/Sequence.h"
+#include "records/assets/SharedResourceData.h"
+#include "records/projects/FolderData.h"
+#include "records/projects/ProjectData.h"
+#include "records/projects/ProjectEntryData.h"
+
+#include <QAbstractItemModel>
+#include <QList>
+
+class ProjectModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    // Role 257: whether the row is a folder (the sort proxy keeps folders first).
+    static constexpr int IsFolderRole = Qt::UserRole + 1;
+
+    explicit ProjectModel(QObject *parent = nullptr);
+    // No name check, unlike addProject.
+    explicit ProjectModel(const QList<Qorm::ProjectData> &projects, QObject *parent = nullptr);
+    ~ProjectModel() override;
+
+    void addProject(const Qorm::ProjectData &project);
+    void innerAddProject(const Qorm::ProjectData &project);
+    void removeProject(const Qorm::ProjectData &project);
+    void updateProject(const Qorm::ProjectData &project);
+    QList<Qorm::ProjectData> projects() const;
+    QModelIndex projectIndex(const Qorm::ProjectData &project) const;
+    // A record holding the project's name alone, for any row inside it.
+    Qorm::ProjectData projectForIndex(const QModelIndex &index) const;
+
+    void forceFetchMore(const QModelIndex &index);
+    void addEntryWithChildren(const Qorm::ProjectEntryData &entry);
+    void addFolder(const Qorm::FolderData &folder, bool notify, bool fetched);
+    void addEntry(const Qorm::ProjectEntryData &entry, bool flag, bool notify);
+
+    // Creations on the service, their rows added under the index's own item.
+    bool createFolder(const QModelIndex &index);
+    bool removeFolder(const QModelIndex &index);
+    QModelIndex createSequence(const QModelIndex &index);
+    QModelIndex addSequence(const QModelIndex &index, const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence);
+    QModelIndex addSharedResource(const QModelIndex &index, const Qorm::SharedResourceData &resource);
+
+    AssetEntry entry(const QModelIndex &index) const;
+    QList<AssetEntry> entries(const QModelIndex &index) const;
+    int itemType(const QModelIndex &index) const;
+    Qorm::Projects::FolderStructure itemContents(const QModelIndex &index) const;
+    QModelIndex findEntry(const AssetEntry &entry) const;
+    bool isReadOnly(const QModelIndex &index) const;
+    bool shouldDisplay(const QModelIndex &index, const QString &text, const bool &sequences, const bool &clips,
+        const bool &files) const;
+
+    // Changes other clients announced (never written back to the service).
+    enum SequenceLockType { SequenceLock, SequenceRelease };
+    void updateAddFolder(int projectId, int folderId);
+    void updateAddEntry(int projectId, int entryId);
+    void updateRemoveFolder(int folderId);
+    void updateRemoveEntry(int entryId);
+    void updateMoveFolder(int folderId, int parentFolderId, int projectId);
+    void updateMoveEntry(int entryId, int parentFolderId, int projectId);
+    // False, nothing moved, when the new parent is the item, its parent already, or lies
+    // inside the item's subtree.
+    bool reparentItem(int itemNumber, int parentNumber);
+    void updateRenameFolder(int folderId, const QString &name);
+    void updateRenameEntry(int projectId, int entryId, const QString &name);
+    void updateOwner(int entryId, const QString &ownerName);
+    void updateSequenceOwner(SequenceLockType type, int projectId, int sequenceId, const QString &ownerName);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    void fetchMore(const QModelIndex &parent) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private slots:
+    void onItemChanged();
+
+private:
+    class ProjectModelPrivate;
+    ProjectModelPrivate *d;
+};

@@ -1,0 +1,978 @@
+#include "ui/projects/ProjectTreeItems.h"
+
+#include "LibraryLogging.h"
+
+#include "database/core/Field.h"
+#include "media/core/TimecodePeriod.h"
+#include "model/assets/Thumbnail.h"
+#include "model/projects/Projects.h"
+#include "model/users/User.h"
+#include "records/projects/SequenceData.h"
+#include "services/messages/SystemMessageHandler.h"
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/QormAPI.h"
+#include "ui/sessions/AdminServer.h"
+#include "util/images/UtilPixmap.h"
+#include "util/qorm/Wrapper.h"
+#include "util/settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QPen>
+#include <QSize>
+
+namespace ProjectTree {
+
+namespace {
+
+// Items are numbered across every model of the process; used from the GUI thread only.
+int itemCounter = 0;
+
+constexpr Qt::ItemFlags Flags33 = Qt::ItemIsSelectable | Qt::ItemIsEnabled; // 33
+constexpr Qt::ItemFlags Flags41 = Qt::ItemIsSelectable | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled; // 41
+constexpr Qt::ItemFlags Flags45 = Flags41 | Qt::ItemIsDragEnabled; // 45
+constexpr Qt::ItemFlags Flags47 = Flags45 | Qt::ItemIsEditable; // 47
+
+const QPixmap &padlock(const QString &colour)
+{
+    static QPixmap green(QStringLiteral(":/padlock/green"));
+    static QPixmap red(QStringLiteral(":/padlock/red"));
+    static QPixmap yellow(QStringLiteral(":/padlock/yellow"));
+    if (colour == QLatin1String("green"))
+        return green;
+    if (colour == QLatin1String("red"))
+        return red;
+    return yellow;
+}
+
+Metadata::JSONClient userClient()
+{
+    return Metadata::JSONClient(User::current().credentials());
+}
+
+bool mixedContainersAllowed()
+{
+    static const Settings::Key key("mediabrowser/sequence-allow-mixed-containers");
+    return Settings::instance()->value(key, false).toBool();
+}
+
+template<typename T, typename Match>
+T *findFirst(TreeItem *from, Match match)
+{
+    if (!from)
+        return nullptr;
+    if (T *item = qobject_cast<T *>(from)) {
+        if (match(item))
+            return item;
+    }
+    for (TreeItem *child : from->children()) {
+        if (T *found = findFirst<T>(child, match))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Qorm::OwnerData currentUserOwner()
+{
+    const QString name = User::current().userName();
+    return Qorm::OwnerData(name, Qorm::Projects::idFromOwner(name));
+}
+
+bool currentUserIsAdministrator()
+{
+    Admin::Server *server = Admin::Server::instance();
+    return server && server->isAdministrator();
+}
+
+// --- TreeItem
+
+TreeItem::TreeItem(TreeItem *parent, int kind, bool fetched)
+    : m_parent(parent)
+    , m_kind(kind)
+    , m_fetched(fetched)
+    , m_number(++itemCounter)
+{
+}
+
+TreeItem::~TreeItem()
+{
+    const QList<TreeItem *> children = m_children;
+    m_children.clear();
+    for (TreeItem *child : children)
+        delete child;
+}
+
+int TreeItem::row() const
+{
+    return m_parent ? m_parent->m_children.indexOf(const_cast<TreeItem *>(this)) : 0;
+}
+
+TreeItem *TreeItem::ancestorOfKind(int kind) const
+{
+    for (TreeItem *item = m_parent; item; item = item->m_parent) {
+        if (item->m_kind == kind)
+            return item;
+    }
+    return nullptr;
+}
+
+Qt::ItemFlags TreeItem::flags(int) const
+{
+    return Flags33;
+}
+
+QVariant TreeItem::data(int column, int role) const
+{
+    if (column != 0)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return name();
+    case Qt::DecorationRole: {
+        const QPixmap picture = icon();
+        return picture.isNull() ? QVariant() : QVariant(picture);
+    }
+    case Qt::SizeHintRole: {
+        // The view opens the row on a double click inside this area.
+        const QPixmap picture = icon();
+        return picture.isNull() ? QVariant() : QVariant(picture.size());
+    }
+    default:
+        return {};
+    }
+}
+
+bool TreeItem::setData(int, const QVariant &, int)
+{
+    return false;
+}
+
+bool TreeItem::isReadOnly() const
+{
+    return m_parent ? m_parent->isReadOnly() : false;
+}
+
+bool TreeItem::canRemove() const
+{
+    return !isReadOnly();
+}
+
+bool TreeItem::removeFromServer()
+{
+    return true;
+}
+
+void TreeItem::updateProjectIDs()
+{
+    for (TreeItem *child : m_children)
+        child->updateProjectIDs();
+}
+
+// --- root and project
+
+ProjectsRootItem::ProjectsRootItem()
+    : TreeItem(nullptr, RootKind, true)
+    , m_icon(QStringLiteral(":/sequences/sequences"))
+{
+}
+
+Qt::ItemFlags ProjectsRootItem::flags(int) const
+{
+    return Flags33;
+}
+
+ProjectItem::ProjectItem(TreeItem *parent, const Qorm::ProjectData &project)
+    : TreeItem(parent, ProjectKind, false)
+    , m_project(project)
+    , m_icon(QStringLiteral(":/sequences/sequences"))
+{
+}
+
+Qt::ItemFlags ProjectItem::flags(int) const
+{
+    return Flags45;
+}
+
+bool ProjectItem::isReadOnly() const
+{
+    if (!parentItem())
+        return false;
+    if (m_project.isReadOnlyToUser(User::current().userName()))
+        return true;
+    return parentItem()->isReadOnly();
+}
+
+namespace {
+
+Qorm::Projects::FolderStructure structureOf(const TreeItem *item, const QString &name)
+{
+    Qorm::Projects::FolderStructure structure;
+    structure.name = name;
+    for (TreeItem *child : item->children()) {
+        if (child->kind() == EntryKind)
+            structure.items += child->folderStructureEntries();
+        else if (child->kind() == FolderKind)
+            structure.subFolders.append(child->folderStructure());
+    }
+    return structure;
+}
+
+} // namespace
+
+Qorm::Projects::FolderStructure ProjectItem::folderStructure() const
+{
+    return structureOf(this, m_project.name());
+}
+
+// --- folder
+
+FolderItem::FolderItem(TreeItem *parent, const Qorm::FolderData &folder, bool fetched)
+    : TreeItem(parent, FolderKind, fetched)
+    , m_folder(folder)
+    , m_icon(QStringLiteral(":/sequences/folder"))
+{
+}
+
+Qorm::FolderData FolderItem::folderData() const
+{
+    Qorm::FolderData data = m_folder;
+    auto *folder = qobject_cast<FolderItem *>(ancestorOfKind(FolderKind));
+    data.setParentFolderID(folder ? folder->m_folder.databaseFolderID() : -1);
+    if (auto *project = qobject_cast<ProjectItem *>(ancestorOfKind(ProjectKind)))
+        data.setProjectID(project->project().databaseProjectID());
+    data.clearDirty();
+    return data;
+}
+
+Qt::ItemFlags FolderItem::flags(int column) const
+{
+    if (isReadOnly())
+        return Flags41;
+    return column == 0 ? Flags47 : Flags45;
+}
+
+bool FolderItem::setData(int column, const QVariant &value, int)
+{
+    if (column != 0)
+        return false;
+    Qorm::FolderData data = folderData();
+    data.setName(value.toString());
+    if (!QormAPI::updateProjectFolder(data))
+        return false;
+    m_folder.setName(value.toString());
+    m_folder.clearDirty();
+    return true;
+}
+
+bool FolderItem::canRemove() const
+{
+    return children().isEmpty();
+}
+
+bool FolderItem::removeFromServer()
+{
+    if (!children().isEmpty())
+        return false;
+    if (m_folder.databaseFolderID() == -1) {
+        qCWarning(lcLibrary) << "ProjectModel::removeRows: can't remove folder row - invalid folder id";
+        return false;
+    }
+    Qorm::FolderData data = folderData();
+    return QormAPI::deleteProjectFolder(data);
+}
+
+void FolderItem::storeParent()
+{
+    Qorm::FolderData data = folderData();
+    const int parent = data.parentFolderID();
+    data.setParentFolderID(-2);
+    data.setParentFolderID(parent);
+    QormAPI::updateProjectFolder(data);
+}
+
+void FolderItem::updateProjectIDs()
+{
+    if (auto *project = qobject_cast<ProjectItem *>(ancestorOfKind(ProjectKind)))
+        m_folder.setProjectID(project->project().databaseProjectID());
+    TreeItem::updateProjectIDs();
+}
+
+Qorm::Projects::FolderStructure FolderItem::folderStructure() const
+{
+    return structureOf(this, m_folder.name());
+}
+
+void FolderItem::rename(const QString &name)
+{
+    m_folder.setName(name);
+    m_folder.clearDirty();
+}
+
+// --- entries
+
+EntryItemBase::EntryItemBase(TreeItem *parent, const Qorm::ProjectEntryData &entry)
+    : TreeItem(parent, EntryKind, true)
+    , m_entry(entry)
+{
+}
+
+Qorm::ProjectEntryData EntryItemBase::projectEntryData() const
+{
+    Qorm::ProjectEntryData data = m_entry;
+    data.children.clear();
+    data.setOwner(currentUserOwner());
+    if (!parentItem())
+        return data;
+    if (auto *folder = qobject_cast<FolderItem *>(ancestorOfKind(FolderKind))) {
+        data.setParentFolderID(folder->folder().databaseFolderID());
+        data.setProjectID(folder->folder().projectID());
+    } else if (auto *project = qobject_cast<ProjectItem *>(ancestorOfKind(ProjectKind))) {
+        data.setParentFolderID(-1);
+        data.setProjectID(project->project().databaseProjectID());
+    }
+    return data;
+}
+
+Qorm::OwnerData EntryItemBase::owner() const
+{
+    return m_entry.isSequenceEntry() ? m_entry.owner() : Qorm::OwnerData();
+}
+
+void EntryItemBase::setOwner(const Qorm::OwnerData &owner)
+{
+    m_entry.setOwner(owner);
+}
+
+QVariant EntryItemBase::data(int column, int role) const
+{
+    if (m_entry.isSequenceEntry()) {
+        const Qorm::OwnerData &lock = m_entry.owner();
+        const bool mine = lock.isValid() && lock.name() == currentUserOwner().name();
+        if (column == 4 && (role == Qt::DisplayRole || role == Qt::EditRole) && lock.isValid() && !mine)
+            return lock.name();
+        if (column == 3) {
+            switch (role) {
+            case Qt::DisplayRole:
+                return {};
+            case Qt::DecorationRole:
+                return padlock(!lock.isValid() ? QStringLiteral("yellow")
+                        : mine                 ? QStringLiteral("green")
+                                               : QStringLiteral("red"));
+            case Qt::SizeHintRole:
+                return QSize(20, 20);
+            default:
+                break;
+            }
+        }
+    }
+    return TreeItem::data(column, role);
+}
+
+bool EntryItemBase::setData(int column, const QVariant &, int)
+{
+    if (column != 3 || !m_entry.isSequenceEntry())
+        return false;
+    const Qorm::OwnerData me = currentUserOwner();
+    Qorm::SequenceData sequence;
+    sequence.setSequenceID(projectEntryData().sequenceID());
+    const Qorm::OwnerData lock = m_entry.owner();
+    if (lock.isValid()) {
+        if (lock.name() != me.name() && !currentUserIsAdministrator())
+            return false;
+        if (!QormAPI::releaseSequence(sequence))
+            return false;
+        setOwner(Qorm::OwnerData());
+    } else {
+        if (!QormAPI::acquireSequence(sequence, me.name()))
+            return false;
+        setOwner(me);
+    }
+    return true;
+}
+
+bool EntryItemBase::isReadOnly() const
+{
+    if (m_entry.isSequenceEntry()) {
+        const Qorm::OwnerData &lock = m_entry.owner();
+        if (!lock.isValid() || lock.name() != currentUserOwner().name())
+            return true;
+    }
+    return parentItem() ? parentItem()->isReadOnly() : false;
+}
+
+bool EntryItemBase::removeFromServer()
+{
+    Qorm::ProjectEntryData data = projectEntryData();
+    return QormAPI::deleteProjectEntry(data);
+}
+
+void EntryItemBase::storeParent()
+{
+    if (!qobject_cast<ProjectItem *>(ancestorOfKind(ProjectKind)))
+        return;
+    Qorm::ProjectEntryData data = projectEntryData();
+    if (data.databaseEntryID() <= 0)
+        return;
+    const int parent = data.parentFolderID();
+    data.setParentFolderID(-2);
+    data.setParentFolderID(parent);
+    QormAPI::updateProjectEntry(data);
+}
+
+void EntryItemBase::updateProjectIDs()
+{
+    if (auto *project = qobject_cast<ProjectItem *>(ancestorOfKind(ProjectKind)))
+        m_entry.setProjectID(project->project().databaseProjectID());
+    TreeItem::updateProjectIDs();
+}
+
+QList<Qorm::Projects::FolderStructureItem> EntryItemBase::folderStructureEntries() const
+{
+    return {folderStructureEntry()};
+}
+
+void EntryItemBase::announceRename(const QString &name) const
+{
+    const Qorm::ProjectEntryData data = projectEntryData();
+    QVariantMap map;
+    map.insert(QStringLiteral("project_id"), data.projectID());
+    map.insert(QStringLiteral("project_entry_id"), data.databaseEntryID());
+    map.insert(QStringLiteral("name"), name);
+    SystemMessageHandler::instance()->sendMessage(SystemMessage(QStringLiteral("project:entry:renamed"), map));
+}
+
+Qt::ItemFlags EntryItemBase::entryFlags(int column) const
+{
+    return column == 0 && !isReadOnly() ? Flags47 : Flags45;
+}
+
+Qt::ItemFlags EntryItemBase::lockableFlags(int column) const
+{
+    if (!isReadOnly())
+        return column == 0 || column == 3 ? Flags47 : Flags45;
+    if (column == 3)
+        return currentUserIsAdministrator() ? Flags47 : Flags45;
+    return Flags45;
+}
+
+QPixmap EntryItemBase::bordered(QPixmap pixmap)
+{
+    UtilPixmap::addBorder(&pixmap, QPen(QColor(135, 135, 135), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    return pixmap;
+}
+
+// --- sequence
+
+SequenceItem::SequenceItem(
+    TreeItem *parent, const Qorm::ProjectEntryData &entry, const Qorm::SequencePtr &sequence, bool created)
+    : EntryItemBase(parent, entry)
+    , m_sequence(sequence)
+    , m_normalIcon(QStringLiteral(":/sequences/sequence_empty"))
+{
+    m_warningIcon = UtilPixmap::colorize(m_normalIcon, Qt::red, 0.8);
+    if (!m_sequence)
+        return;
+    connect(m_sequence.data(), &Qorm::Sequence::validChanged, this, &SequenceItem::onSequenceValidChanged);
+    connect(m_sequence.data(), &Qorm::Sequence::entryChanged, this, &SequenceItem::onSequenceChanged);
+    if (created)
+        return;
+    connect(m_sequence.data(), &Qorm::Sequence::nameChanged, this, &SequenceItem::onSequenceNameChanged);
+    connect(m_sequence.data(), &Qorm::Sequence::entryAdded, this, &SequenceItem::onSequenceChanged);
+    connect(m_sequence.data(), &Qorm::Sequence::entryRemoved, this, &SequenceItem::onSequenceChanged);
+}
+
+Qt::ItemFlags SequenceItem::flags(int column) const
+{
+    return lockableFlags(column);
+}
+
+QString SequenceItem::tooltip() const
+{
+    QStringList messages;
+    if (m_sequence->size() >= 1) {
+        QStringList offline;
+        if (!m_sequence->allFilesAreOnline(&offline))
+            messages << QCoreApplication::translate("QObject", "One or more files are Offline (%1).")
+                            .arg(offline.join(QStringLiteral(", ")));
+    }
+    if (m_sequence->size() >= 2) {
+        QList<Media::FrameRate> rates;
+        if (!m_sequence->hasAAFData() && !m_sequence->frameRatesMatch(&rates)) {
+            QStringList texts;
+            for (const Media::FrameRate &rate : rates)
+                texts << rate.toString();
+            messages << QCoreApplication::translate("QObject", "Mixed frame rates in sequence (%1).")
+                            .arg(texts.join(QStringLiteral(", ")));
+        }
+        QSet<Qorm::Wrapper> wrappers;
+        if (!mixedContainersAllowed() && !m_sequence->fileTypesAreConsistent(&wrappers)) {
+            messages << QCoreApplication::translate("QObject", "Mixed file types in sequence (%1).")
+                            .arg(Qorm::extensions(wrappers).join(QStringLiteral(", ")));
+        }
+    }
+    return messages.join(QCoreApplication::translate("QObject", "\n"));
+}
+
+QVariant SequenceItem::data(int column, int role) const
+{
+    if (column == 0 && role == Qt::ToolTipRole && m_sequence) {
+        const QString text = tooltip();
+        if (!text.isEmpty())
+            return text;
+    }
+    return EntryItemBase::data(column, role);
+}
+
+bool SequenceItem::setData(int column, const QVariant &value, int role)
+{
+    if (column != 0)
+        return EntryItemBase::setData(column, value, role);
+    if (!m_sequence)
+        return false;
+    m_sequence->setName(value.toString(), true);
+    announceRename(value.toString());
+    return true;
+}
+
+bool SequenceItem::removeFromServer()
+{
+    if (!EntryItemBase::removeFromServer() || !m_sequence)
+        return false;
+    if (m_sequence->isValid())
+        m_sequence->removeFromDatabase();
+    return true;
+}
+
+Qorm::Projects::FolderStructureItem SequenceItem::folderStructureEntry() const
+{
+    Qorm::Projects::FolderStructureItem item;
+    item.sequence = m_sequence;
+    return item;
+}
+
+AssetEntry SequenceItem::assetEntry() const
+{
+    return AssetEntry(m_sequence, projectEntryData().projectID());
+}
+
+QPixmap SequenceItem::icon() const
+{
+    if (!m_sequence)
+        return m_normalIcon;
+    if (!m_sequence->allFilesAreOnline())
+        return m_warningIcon;
+    if (m_sequence->size() < 2)
+        return m_normalIcon;
+    if (!m_sequence->frameRatesMatch())
+        return m_warningIcon;
+    if (mixedContainersAllowed())
+        return m_normalIcon;
+    return m_sequence->fileTypesAreConsistent() ? m_normalIcon : m_warningIcon;
+}
+
+QString SequenceItem::name() const
+{
+    return m_sequence ? m_sequence->name() : QString();
+}
+
+void SequenceItem::setOwner(const Qorm::OwnerData &owner)
+{
+    EntryItemBase::setOwner(owner);
+    if (m_sequence)
+        m_sequence->setOwner(owner.name());
+}
+
+void SequenceItem::rename(const QString &name)
+{
+    if (m_sequence)
+        m_sequence->setName(name, false);
+}
+
+void SequenceItem::onSequenceNameChanged(const QString &)
+{
+    emit changed();
+}
+
+void SequenceItem::onSequenceValidChanged(bool)
+{
+    auto *sequence = qobject_cast<Qorm::Sequence *>(sender());
+    if (!sequence)
+        return;
+    if (m_entry.databaseEntryIDOfContainedItem() == -1 && sequence->db_id() != -1)
+        m_entry.setSequenceID(sequence->db_id());
+    if (m_entry.databaseEntryID() <= 0) {
+        const QList<Qorm::ProjectEntryData> entries = QormAPI::getSequenceProjectEntries(sequence->db_id());
+        if (!entries.isEmpty())
+            m_entry.setDatabaseEntryID(entries.first().databaseEntryID());
+    }
+    emit changed();
+}
+
+void SequenceItem::onSequenceChanged()
+{
+    qDebug() << "ProjectModel::onSequenceChanged" << name();
+    emit changed();
+}
+
+// --- shared resource
+
+SharedResouceItem::SharedResouceItem(
+    TreeItem *parent, const Qorm::ProjectEntryData &entry, const Qorm::SharedResourceData &resource)
+    : EntryItemBase(parent, entry)
+    , m_resource(resource)
+{
+}
+
+Qt::ItemFlags SharedResouceItem::flags(int column) const
+{
+    return lockableFlags(column);
+}
+
+bool SharedResouceItem::setData(int column, const QVariant &value, int role)
+{
+    if (column != 0)
+        return EntryItemBase::setData(column, value, role);
+    m_resource.setName(value.toString());
+    if (m_resource.isDirty()) {
+        Metadata::JSONClient client = userClient();
+        client.updateSharedResource(m_resource);
+    }
+    return true;
+}
+
+bool SharedResouceItem::removeFromServer()
+{
+    if (!EntryItemBase::removeFromServer() || !m_resource.isValid())
+        return false;
+    Metadata::JSONClient client = userClient();
+    client.deleteSharedResource(m_resource);
+    return true;
+}
+
+namespace {
+
+// The icon of a stored thumbnail: the blank one for a missing picture, a transparent one when
+// the request failed in another way.
+QPixmap thumbnailIcon(const QString &thumbnailID)
+{
+    Metadata::JSONClient *client = QormAPI::client();
+    QImage image = client->getThumbnailImage(thumbnailID);
+    if (image.isNull() && client->getHttpStatusCode() == 404)
+        image = MediaMetaData::Thumbnail::blank();
+    return MediaMetaData::Thumbnail::scaleForIcon(image);
+}
+
+} // namespace
+
+QPixmap SharedResouceItem::icon() const
+{
+    if (m_iconCache.isNull() && !m_resource.thumbnailID().isEmpty())
+        m_iconCache = bordered(thumbnailIcon(m_resource.thumbnailID()));
+    return m_iconCache;
+}
+
+QString SharedResouceItem::name() const
+{
+    return m_resource.isValid() ? m_resource.name() : QString();
+}
+
+void SharedResouceItem::rename(const QString &name)
+{
+    m_resource.setName(name);
+    m_resource.clearDirty();
+}
+
+// --- log entry
+
+LogEntryItem::LogEntryItem(TreeItem *parent, const Qorm::ProjectEntryData &entry, const Qorm::LogEntryData &logEntry,
+    const QList<AssetEntry> &assets)
+    : EntryItemBase(parent, entry)
+    , m_logEntry(logEntry)
+    , m_assets(assets)
+{
+}
+
+Qt::ItemFlags LogEntryItem::flags(int column) const
+{
+    return entryFlags(column);
+}
+
+QVariant LogEntryItem::data(int column, int role) const
+{
+    if (column == 1 && (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::UserRole))
+        return m_logEntry.rating();
+    return EntryItemBase::data(column, role);
+}
+
+bool LogEntryItem::setData(int column, const QVariant &value, int role)
+{
+    if (column != 0)
+        return EntryItemBase::setData(column, value, role);
+    m_logEntry.setName(value.toString(), true);
+    if (!QormAPI::updateLogEntry(m_logEntry))
+        return false;
+    announceRename(value.toString());
+    return true;
+}
+
+QList<Qorm::Projects::FolderStructureItem> LogEntryItem::folderStructureEntries() const
+{
+    QList<Qorm::Projects::FolderStructureItem> items;
+    for (const AssetEntry &asset : m_assets) {
+        Qorm::Projects::FolderStructureItem item;
+        item.clip = asset.clip;
+        item.in = asset.timecodeStart();
+        item.out = asset.timecodeEnd();
+        items.append(item);
+    }
+    return items;
+}
+
+AssetEntry LogEntryItem::assetEntry() const
+{
+    if (!m_assets.isEmpty())
+        return m_assets.first();
+    return AssetEntry(Qorm::ClipPtr(), m_logEntry.databaseEntryID(), m_logEntry.name(), m_logEntry.inTime(),
+        m_logEntry.outTime(), m_logEntry.comment(), m_logEntry.thumbnailID());
+}
+
+QPixmap LogEntryItem::icon() const
+{
+    if (m_iconCache.isNull() && !m_logEntry.thumbnailID().isEmpty()) {
+        m_iconCache = bordered(thumbnailIcon(m_logEntry.thumbnailID()));
+        MediaMetaData::Thumbnail::addSubClipHandles(&m_iconCache, 1.0);
+    }
+    return m_iconCache;
+}
+
+void LogEntryItem::rename(const QString &name)
+{
+    m_logEntry.setName(name, false);
+}
+
+// --- project clip
+
+ClipEntryItem::ClipEntryItem(TreeItem *parent, const Qorm::ProjectEntryData &entry,
+    const Qorm::ProjectClipEntryData &clipEntry, const Qorm::ClipPtr &clip)
+    : EntryItemBase(parent, entry)
+    , m_clipEntry(clipEntry)
+    , m_clip(clip)
+{
+    if (m_clip)
+        m_clip->connectValueChanged(this, SLOT(onClipChanged(Qorm::Field)));
+}
+
+Qt::ItemFlags ClipEntryItem::flags(int column) const
+{
+    return entryFlags(column);
+}
+
+QVariant ClipEntryItem::data(int column, int role) const
+{
+    if (column == 0 && role == Qt::ToolTipRole)
+        return QStringLiteral("%1 - %2").arg(m_clipEntry.start().toString(Media::Timecode::FormatDisplay),
+            m_clipEntry.end().toString(Media::Timecode::FormatDisplay));
+    return EntryItemBase::data(column, role);
+}
+
+bool ClipEntryItem::setData(int column, const QVariant &value, int role)
+{
+    if (column != 0)
+        return EntryItemBase::setData(column, value, role);
+    const QString name = value.toString();
+    if (name == m_clipEntry.name())
+        return true;
+    m_clipEntry.setName(name);
+    QormAPI::updateProjectClipEntry(m_clipEntry);
+    announceRename(name);
+    return true;
+}
+
+Qorm::Projects::FolderStructureItem ClipEntryItem::folderStructureEntry() const
+{
+    Qorm::Projects::FolderStructureItem item;
+    item.name = m_clipEntry.name();
+    item.clip = m_clip;
+    item.in = m_clipEntry.start();
+    item.out = m_clipEntry.end();
+    return item;
+}
+
+AssetEntry ClipEntryItem::assetEntry() const
+{
+    AssetEntry asset(m_clip);
+    asset.inTime = m_clipEntry.start();
+    asset.outTime = m_clipEntry.end();
+    asset.name = m_clipEntry.name();
+    return asset;
+}
+
+QPixmap ClipEntryItem::icon() const
+{
+    if (!m_iconCache.isNull())
+        return m_iconCache;
+    QImage picture = m_clipEntry.thumbnail();
+    if (picture.isNull() && m_clip)
+        picture = m_clip->thumbnail();
+    QPixmap icon = picture.isNull() && m_clip ? MediaMetaData::Thumbnail::forFileType(m_clip->fileType())
+                                              : MediaMetaData::Thumbnail::scaleForIcon(picture);
+    icon = bordered(icon);
+    int flags = m_clip ? m_clip->status() : 0;
+    if (m_clip && m_clip->isPeriodOnline(Media::TimecodePeriod(m_clipEntry.start(), m_clipEntry.end()))) {
+        flags |= 1;
+        if (flags & 128)
+            flags |= 256;
+    }
+    m_iconCache = MediaMetaData::Thumbnail::addStatusIcons(icon, flags, QColor(), false, false, 0);
+    return m_iconCache;
+}
+
+QString ClipEntryItem::name() const
+{
+    if (!m_clipEntry.name().isEmpty())
+        return m_clipEntry.name();
+    if (m_clip && m_clip->isValid())
+        return m_clip->clipName(Qorm::Clip::UseFileName);
+    return QString();
+}
+
+void ClipEntryItem::rename(const QString &name)
+{
+    m_clipEntry.setName(name);
+    m_clipEntry.clearDirty(Qorm::SequenceEntryName);
+}
+
+namespace {
+
+bool dropsIcon(const Qorm::Asset *asset, Qorm::Field field)
+{
+    return asset && asset->isValid()
+        && (field == Qorm::FieldThumbnail || field == Qorm::FieldValid || field == Qorm::FieldStatus);
+}
+
+} // namespace
+
+void ClipEntryItem::onClipChanged(Qorm::Field field)
+{
+    if (!dropsIcon(m_clip.data(), field))
+        return;
+    m_iconCache = QPixmap();
+    emit changed();
+}
+
+// --- image and file
+
+ImageEntryItem::ImageEntryItem(
+    TreeItem *parent, const Qorm::ProjectEntryData &entry, const QExplicitlySharedDataPointer<Qorm::Image> &image)
+    : EntryItemBase(parent, entry)
+    , m_image(image)
+{
+    if (m_image)
+        connect(m_image.data(), &Qorm::Asset::valueChanged, this, &ImageEntryItem::onImageChanged);
+}
+
+AssetEntry ImageEntryItem::assetEntry() const
+{
+    return AssetEntry(m_image);
+}
+
+QPixmap ImageEntryItem::icon() const
+{
+    if (!m_iconCache.isNull() || !m_image)
+        return m_iconCache;
+    const QImage picture = m_image->thumbnail();
+    QPixmap icon = picture.isNull()
+        ? MediaMetaData::Thumbnail::forFileType(m_image->fileLocationData().fileData().type())
+        : MediaMetaData::Thumbnail::scaleForIcon(picture);
+    m_iconCache
+        = MediaMetaData::Thumbnail::addStatusIcons(bordered(icon), m_image->status(), QColor(), false, false, 0);
+    return m_iconCache;
+}
+
+QString ImageEntryItem::name() const
+{
+    return m_image ? m_image->displayName() : QString();
+}
+
+void ImageEntryItem::onImageChanged(Qorm::Field field)
+{
+    if (!dropsIcon(m_image.data(), field))
+        return;
+    m_iconCache = QPixmap();
+    emit changed();
+}
+
+FileEntryItem::FileEntryItem(
+    TreeItem *parent, const Qorm::ProjectEntryData &entry, const QExplicitlySharedDataPointer<Qorm::File> &file)
+    : EntryItemBase(parent, entry)
+    , m_file(file)
+{
+    if (m_file)
+        connect(m_file.data(), &Qorm::Asset::valueChanged, this, &FileEntryItem::onFileChanged);
+}
+
+AssetEntry FileEntryItem::assetEntry() const
+{
+    return AssetEntry(m_file);
+}
+
+QPixmap FileEntryItem::icon() const
+{
+    if (!m_iconCache.isNull() || !m_file)
+        return m_iconCache;
+    const QPixmap icon = MediaMetaData::Thumbnail::forFileType(m_file->fileLocationData().fileData().type());
+    m_iconCache = MediaMetaData::Thumbnail::addStatusIcons(bordered(icon), m_file->status(), QColor(), false, false, 0);
+    return m_iconCache;
+}
+
+QString FileEntryItem::name() const
+{
+    return m_file ? m_file->displayName() : QString();
+}
+
+void FileEntryItem::onFileChanged(Qorm::Field field)
+{
+    if (!dropsIcon(m_file.data(), field))
+        return;
+    m_iconCache = QPixmap();
+    emit changed();
+}
+
+// --- lookups
+
+ProjectItem *findProjectByName(TreeItem *from, const QString &name)
+{
+    return findFirst<ProjectItem>(from, [&](ProjectItem *item) { return item->project().name() == name; });
+}
+
+ProjectItem *findProjectByID(TreeItem *from, int projectId)
+{
+    return findFirst<ProjectItem>(
+        from, [&](ProjectItem *item) { return item->project().databaseProjectID() == projectId; });
+}
+
+SequenceItem *findSequenceItem(TreeItem *from, int sequenceId)
+{
+    return findFirst<SequenceItem>(
+        from, [&](SequenceItem *item) { return item->sequence() && item->sequence()->db_id() == sequenceId; });
+}
+
+FolderItem *findFolderItem(TreeItem *from, int folderId)
+{
+    return findFirst<FolderItem>(from, [&](FolderItem *item) { return item->folder().databaseFolderID() == folderId; });
+}
+
+EntryItemBase *findEntryItem(TreeItem *from, int entryId)
+{
+    return findFirst<EntryItemBase>(
+        from, [&](EntryItemBase *item) { return item->entry().databaseEntryID() == entryId; });
+}
+
+TreeItem *findItemByNumber(TreeItem *from, int number)
+{
+    return findFirst<TreeItem>(from, [&](TreeItem *item) { return item->number() == number; });
+}
+
+} // namespace ProjectTree

@@ -1,0 +1,1161 @@
+// The project model and its tree items over an in-memory project tree on the metadata stand-in:
+// lazy loading under the model tester, row placement, the capture-chunk rule, removals the
+// service refuses, flags and data per class and column, renames seen on the bus, lock toggles
+// and the browser's filter. Owners' ids come from the users of the MariaDB fixture.
+#include "DatabaseTestSupport.h"
+#include "FakeBroker.h"
+#include "LocalServices.h"
+#include "MessageCapture.h"
+#include "RequestTargets.h"
+#include "TestFixtures.h"
+#include "TestMetadataService.h"
+
+#include "database/core/Connection.h"
+#include "model/users/User.h"
+#include "records/assets/ClipData.h"
+#include "records/logentries/LogEntryData.h"
+#include "services/messages/SystemMessageHandler.h"
+#include "services/messages/SystemMessageHandlerInterface.h"
+#include "services/metadata/QormAPI.h"
+#include "ui/projects/ProjectModel.h"
+#include "ui/projects/ProjectSortModel.h"
+#include "ui/projects/ProjectView.h"
+#include "ui/resources/KitResources.h"
+#include "util/settings/Settings.h"
+
+#include <QAbstractItemModelTester>
+#include <QPixmap>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString busHost = QStringLiteral("10.9.0.24");
+const int ProjectId = 5;
+
+FakeBroker &broker()
+{
+    static FakeBroker *instance = new FakeBroker;
+    return *instance;
+}
+
+// The keys and values of "project:entry:renamed" messages published so far.
+QList<QVariantMap> renameMessages()
+{
+    QList<QVariantMap> found;
+    for (const FakeBroker::Published &published : broker().published) {
+        const SystemMessage message = SystemMessageHandler::messageFromJSON(published.message.payload());
+        if (message.key() == QLatin1String("project:entry:renamed"))
+            found.append(message.value().toMap());
+    }
+    return found;
+}
+
+Media::Timecode tc(const QString &text)
+{
+    return Media::Timecode::fromString(text, Media::FrameRate(25, 1, false));
+}
+
+} // namespace
+
+class TestProjectModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void emptyModel();
+    void projectsByName();
+    void lazyLoading();
+    void rowPlacement();
+    void unsupportedEntryTypes_data();
+    void unsupportedEntryTypes();
+    void sequenceEntryReplacesItsRecord();
+    void captureChunks();
+    void removals_data();
+    void removals();
+    void removalCountsAndRowsOutsideTheList_data();
+    void removalCountsAndRowsOutsideTheList();
+    void flags_data();
+    void flags();
+    void padlocks_data();
+    void padlocks();
+    void lockToggles_data();
+    void lockToggles();
+    void renames_data();
+    void renames();
+    void filter_data();
+    void filter();
+    void projectForIndex();
+    void createFolder_data();
+    void createFolder();
+    void createSequence();
+    void addSharedResource();
+    void viewSortsFoldersFirst();
+    void viewFilters();
+    void viewActivationAndHighlight();
+    void viewTarget();
+    void messages_data();
+    void messages();
+    void messageThroughTheBroker();
+
+private:
+    // The shown tree of messages(): folders Rushes (10, holding Inner 12 and the log entry
+    // Deep 21) and Cuts (11), the log entry Sunrise (20) and sequence 72 (entry 22, locked by
+    // bob), all fetched.
+    void showMessageTree();
+    // One line per row, indented per level; sequences as "sequence <padlock colour>".
+    QStringList treeText(const QModelIndex &parent = QModelIndex(), int depth = 0) const;
+    QVariantMap project(int id, const QString &name) const;
+    void putFolder(int id, const QString &name, int parent = -1);
+    // A project entry of the kind (its item key), under the folder.
+    void putEntry(int id, const QString &itemKey, int itemId, int parent = -1, const QVariantMap &extra = {});
+    void putLogEntry(int id, const QString &name, int captureId = -1);
+    void putSequenceEntry(int id, int sequenceId, const QString &owner = QString(), int parent = -1);
+    // A model over project 5 ("Features"), its top level fetched, under the tester.
+    void show();
+    QModelIndex rowNamed(const QString &name, const QModelIndex &parent = QModelIndex()) const;
+    int contentRequests() const;
+
+    DatabaseTest::Environment m_environment;
+    TestFixtures::ServerInfo m_server;
+    mutable TestMetadataService m_service;
+    std::unique_ptr<TestMetadata::StandInClient> m_client;
+    std::unique_ptr<ProjectModel> m_model;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+    int m_ada = -1;
+    int m_bob = -1;
+};
+
+void TestProjectModel::initTestCase()
+{
+    // Before anything makes the process-wide handler, so that it runs over the in-memory bus.
+    SystemMessageHandlerEnvironment bus;
+    bus.transportFactory = broker().factory();
+    SystemMessageHandler::setInstanceEnvironment(bus);
+    SystemMessageHandler::instance()->setProvider(busHost);
+    KitResources::install();
+    QVERIFY(m_environment.isValid());
+    m_server = TestFixtures::mariadb();
+    QVERIFY2(m_server.valid, qPrintable(m_server.reason));
+    QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
+    m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
+    QormAPI::setClientForTesting(m_client.get());
+}
+
+void TestProjectModel::init()
+{
+    QVERIFY(DatabaseTest::useFixtureServer());
+    QVERIFY(Database::Connection::instance()->openIfNecessary());
+    DatabaseTest::DirectConnection direct;
+    QVERIFY(direct.empty({QStringLiteral("admin.users")}));
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO admin.users ( username ) VALUES( 'ada' ), ( 'bob' )")));
+    m_ada = direct.value(QStringLiteral("SELECT user_id FROM admin.users WHERE username='ada'")).toInt();
+    m_bob = direct.value(QStringLiteral("SELECT user_id FROM admin.users WHERE username='bob'")).toInt();
+    User::current().setUserName(QStringLiteral("ada"));
+    m_service.reset();
+    m_service.setIdKey(QStringLiteral("projects"), QStringLiteral("project_id"));
+    m_service.setIdKey(QStringLiteral("project_folders"), QStringLiteral("project_folder_id"));
+    m_service.setIdKey(QStringLiteral("project_entries"), QStringLiteral("project_entry_id"));
+    m_service.setIdKey(QStringLiteral("shared_resources"), QStringLiteral("shared_resource_id"));
+    m_service.setIdKey(QStringLiteral("sequences"), QStringLiteral("sequence_id"));
+    m_service.put(QStringLiteral("projects"), ProjectId, project(ProjectId, QStringLiteral("Features")));
+    broker().published.clear();
+}
+
+void TestProjectModel::cleanup()
+{
+    m_tester.reset();
+    m_model.reset();
+}
+
+void TestProjectModel::cleanupTestCase()
+{
+    QormAPI::setClientForTesting(nullptr);
+    if (Database::Connection::haveInstance())
+        Database::Connection::remove();
+}
+
+QVariantMap TestProjectModel::project(int id, const QString &name) const
+{
+    Qorm::ProjectData data(name, id);
+    data.setUuid(QUuid::createUuid());
+    data.setOwner(QStringLiteral("ada"));
+    return data.toJSON(0).toMap();
+}
+
+void TestProjectModel::putFolder(int id, const QString &name, int parent)
+{
+    QVariantMap folder {{QStringLiteral("project_folder_id"), id}, {QStringLiteral("project_id"), ProjectId},
+        {QStringLiteral("name"), name}, {QStringLiteral("parent_folder_id"), parent == -1 ? QVariant() : parent}};
+    m_service.put(QStringLiteral("project_folders"), id, folder);
+}
+
+void TestProjectModel::putEntry(int id, const QString &itemKey, int itemId, int parent, const QVariantMap &extra)
+{
+    QVariantMap entry = extra;
+    entry.insert(QStringLiteral("project_entry_id"), id);
+    entry.insert(QStringLiteral("project_entry_uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    entry.insert(QStringLiteral("project_id"), ProjectId);
+    entry.insert(QStringLiteral("parent_folder_id"), parent == -1 ? QVariant() : parent);
+    entry.insert(itemKey, itemId);
+    m_service.put(QStringLiteral("project_entries"), id, entry);
+}
+
+void TestProjectModel::putLogEntry(int id, const QString &name, int captureId)
+{
+    QVariantMap record {{QStringLiteral("log_entry_id"), id}, {QStringLiteral("name"), name},
+        {QStringLiteral("rating"), 3}, {QStringLiteral("capture_id"), captureId == -1 ? QVariant() : captureId}};
+    m_service.put(QStringLiteral("log_entries"), id, record);
+}
+
+void TestProjectModel::putSequenceEntry(int id, int sequenceId, const QString &owner, int parent)
+{
+    QVariantMap extra;
+    if (!owner.isEmpty()) {
+        extra.insert(QStringLiteral("owner_name"), owner);
+        extra.insert(QStringLiteral("owner_id"), owner == QLatin1String("ada") ? m_ada : m_bob);
+    }
+    putEntry(id, QStringLiteral("sequence_id"), sequenceId, parent, extra);
+    m_service.put(QStringLiteral("sequences"), sequenceId, {{QStringLiteral("sequence_id"), sequenceId}});
+}
+
+void TestProjectModel::show()
+{
+    Qorm::ProjectData features(QStringLiteral("Features"), ProjectId);
+    m_model = std::make_unique<ProjectModel>(QList<Qorm::ProjectData> {features});
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    m_model->forceFetchMore(m_model->index(0, 0));
+}
+
+QModelIndex TestProjectModel::rowNamed(const QString &name, const QModelIndex &parent) const
+{
+    for (int row = 0; row < m_model->rowCount(parent); ++row) {
+        const QModelIndex index = m_model->index(row, 0, parent);
+        if (index.data().toString() == name)
+            return index;
+    }
+    return QModelIndex();
+}
+
+int TestProjectModel::contentRequests() const
+{
+    int count = 0;
+    for (const TestHttp::Request &request : m_service.server().requests()) {
+        if (request.path.startsWith(QLatin1String("/projects/"))
+            && request.queryItems().hasQueryItem(QStringLiteral("contents")))
+            ++count;
+    }
+    return count;
+}
+
+void TestProjectModel::emptyModel()
+{
+    ProjectModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(!model.hasChildren());
+    QVERIFY(!model.canFetchMore(QModelIndex()));
+    QVERIFY(model.projects().isEmpty());
+    QCOMPARE(model.itemType(QModelIndex()), 1);
+    QCOMPARE(model.columnCount(), 5);
+    QVERIFY(!model.headerData(0, Qt::Horizontal).isValid());
+    QVERIFY(!model.insertRows(0, 1));
+}
+
+void TestProjectModel::projectsByName()
+{
+    const Qorm::ProjectData a(QStringLiteral("Same"), 1);
+    const Qorm::ProjectData b(QStringLiteral("Same"), 2);
+    ProjectModel both({a, b});
+    QCOMPARE(both.rowCount(), 2);
+    ProjectModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.addProject(a);
+    model.addProject(b);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.projectIndex(b), model.index(0, 0));
+    Qorm::ProjectData renamed(QStringLiteral("Renamed"), 1);
+    model.updateProject(renamed);
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Renamed"));
+    m_service.server().clearRequests();
+    model.removeProject(renamed);
+    QCOMPARE(model.rowCount(), 0);
+    // Projects ask nothing of the service when they leave.
+    QCOMPARE(m_service.server().requestCount(), 0);
+}
+
+void TestProjectModel::lazyLoading()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    putFolder(11, QStringLiteral("Cuts"));
+    putFolder(12, QStringLiteral("Inner"), 10);
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    putLogEntry(31, QStringLiteral("Deep"));
+    putEntry(21, QStringLiteral("log_entry_id"), 31, 10);
+
+    Qorm::ProjectData features(QStringLiteral("Features"), ProjectId);
+    m_model = std::make_unique<ProjectModel>(QList<Qorm::ProjectData> {features});
+    const QModelIndex projectRow = m_model->index(0, 0);
+    QVERIFY(m_model->hasChildren(projectRow));
+    QCOMPARE(m_model->rowCount(projectRow), 0);
+    QVERIFY(m_model->canFetchMore(projectRow));
+    QCOMPARE(contentRequests(), 0);
+
+    m_model->fetchMore(projectRow);
+    QCOMPARE(contentRequests(), 1);
+    // The tester walks every row and expands every folder as it starts.
+    m_service.server().clearRequests();
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QVERIFY(!m_model->canFetchMore(projectRow));
+    // Folders ahead of entries; folders come unfetched, with an expander.
+    QCOMPARE(m_model->rowCount(projectRow), 3);
+    QCOMPARE(m_model->index(0, 0, projectRow).data().toString(), QStringLiteral("Rushes"));
+    QCOMPARE(m_model->index(1, 0, projectRow).data().toString(), QStringLiteral("Cuts"));
+    QCOMPARE(m_model->index(2, 0, projectRow).data().toString(), QStringLiteral("Sunrise"));
+    QCOMPARE(m_model->index(2, 1, projectRow).data().toInt(), 3);
+    QVERIFY(m_model->index(0, 0, projectRow).data(ProjectModel::IsFolderRole).toBool());
+    QVERIFY(!m_model->index(2, 0, projectRow).data(ProjectModel::IsFolderRole).toBool());
+    QCOMPARE(m_model->itemType(m_model->index(0, 0, projectRow)), 4);
+    QCOMPARE(m_model->itemType(m_model->index(2, 0, projectRow)), 3);
+
+    // The tester expanded the three folders, the one inside included: one request each.
+    QCOMPARE(contentRequests(), 3);
+    const QModelIndex rushes = rowNamed(QStringLiteral("Rushes"), projectRow);
+    QVERIFY(m_model->hasChildren(rushes));
+    QCOMPARE(m_model->rowCount(rushes), 2);
+    QCOMPARE(m_model->index(0, 0, rushes).data().toString(), QStringLiteral("Inner"));
+    QCOMPARE(m_model->index(1, 0, rushes).data().toString(), QStringLiteral("Deep"));
+    QStringList levels = TestHttp::targets(m_service.server().requests()).filter(QStringLiteral("contents"));
+    levels.sort();
+    QCOMPARE(levels,
+        QStringList({"GET /projects/5?contents=true&folder_id=10", "GET /projects/5?contents=true&folder_id=11",
+            "GET /projects/5?contents=true&folder_id=12"}));
+    // A fetched level is not asked again.
+    m_model->forceFetchMore(rushes);
+    QCOMPARE(contentRequests(), 3);
+
+    // An empty folder is fetched and empty.
+    const QModelIndex cuts = rowNamed(QStringLiteral("Cuts"), projectRow);
+    m_model->fetchMore(cuts);
+    QVERIFY(!m_model->hasChildren(cuts));
+    // Cells past the columns and under a parent of another column.
+    QVERIFY(!m_model->index(0, 0, m_model->index(0, 1, projectRow)).isValid());
+    QCOMPARE(m_model->rowCount(m_model->index(0, 1)), 0);
+}
+
+void TestProjectModel::rowPlacement()
+{
+    putFolder(10, QStringLiteral("A"));
+    putFolder(11, QStringLiteral("B"));
+    for (int i = 0; i < 3; ++i) {
+        putLogEntry(30 + i, QStringLiteral("Log %1").arg(i));
+        putEntry(20 + i, QStringLiteral("log_entry_id"), 30 + i);
+    }
+    putFolder(12, QStringLiteral("Child of A"), 10);
+    // No tester until the end: it would expand folder A.
+    m_model = std::make_unique<ProjectModel>(
+        QList<Qorm::ProjectData> {Qorm::ProjectData(QStringLiteral("Features"), ProjectId)});
+    const QModelIndex projectRow = m_model->index(0, 0);
+    m_model->fetchMore(projectRow);
+    QCOMPARE(m_model->rowCount(projectRow), 5);
+
+    Qorm::FolderData folder;
+    folder.setDatabaseFolderID(13);
+    folder.setProjectID(ProjectId);
+    folder.setName(QStringLiteral("New"));
+    m_model->addFolder(folder, true, true);
+    QCOMPARE(m_model->index(2, 0, projectRow).data().toString(), QStringLiteral("New"));
+    m_model->addFolder(folder, true, true);
+    QCOMPARE(m_model->rowCount(projectRow), 6);
+
+    // A folder under a parent that was never fetched waits for that fetch.
+    Qorm::FolderData nested;
+    nested.setDatabaseFolderID(14);
+    nested.setProjectID(ProjectId);
+    nested.setParentFolderID(10);
+    nested.setName(QStringLiteral("Later"));
+    m_model->addFolder(nested, true, false);
+    const QModelIndex a = rowNamed(QStringLiteral("A"), projectRow);
+    QCOMPARE(m_model->rowCount(a), 0);
+    m_model->fetchMore(a);
+    QCOMPARE(m_model->rowCount(a), 1);
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    putLogEntry(40, QStringLiteral("Appended"));
+    Qorm::ProjectEntryData entry;
+    entry.setDatabaseEntryID(25);
+    entry.setProjectID(ProjectId);
+    entry.setLogEntryID(40);
+    m_model->addEntry(entry, false, true);
+    QCOMPARE(m_model->rowCount(projectRow), 7);
+    QCOMPARE(m_model->index(6, 0, projectRow).data().toString(), QStringLiteral("Appended"));
+    // Again: already there.
+    m_model->addEntry(entry, false, true);
+    QCOMPARE(m_model->rowCount(projectRow), 7);
+    // A project not in the tree adds nothing.
+    entry.setProjectID(99);
+    entry.setDatabaseEntryID(26);
+    m_model->addEntry(entry, false, true);
+    QCOMPARE(m_model->rowCount(projectRow), 7);
+}
+
+void TestProjectModel::unsupportedEntryTypes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("capture") << int(Qorm::EntryTypeCapture);
+    QTest::newRow("folder record") << int(Qorm::EntryTypeFolder);
+    QTest::newRow("unknown") << int(Qorm::EntryTypeUnknown);
+}
+
+void TestProjectModel::unsupportedEntryTypes()
+{
+    QFETCH(int, type);
+    show();
+    Qorm::ProjectEntryData entry;
+    entry.setDatabaseEntryID(40);
+    entry.setProjectID(ProjectId);
+    if (type == Qorm::EntryTypeCapture)
+        entry.setCaptureID(3);
+    else if (type == Qorm::EntryTypeFolder)
+        entry.setFolder(Qorm::FolderData());
+    else
+        QVERIFY(entry.fromJSON(QVariantMap {{QStringLiteral("project_entry_id"), 40},
+            {QStringLiteral("project_id"), ProjectId}, {QStringLiteral("mystery_id"), 1}}));
+    QCOMPARE(int(entry.entryType()), type);
+    MessageCapture capture;
+    m_model->addEntry(entry, false, true);
+    QVERIFY2(capture.warnings().contains(QStringLiteral("project entry type not supported")),
+        qPrintable(capture.warnings().join(QLatin1Char('\n'))));
+    QCOMPARE(m_model->rowCount(m_model->index(0, 0)), 0);
+}
+
+void TestProjectModel::sequenceEntryReplacesItsRecord()
+{
+    putSequenceEntry(20, 70);
+    show();
+    const QModelIndex projectRow = m_model->index(0, 0);
+    QCOMPARE(m_model->rowCount(projectRow), 1);
+    Qorm::ProjectEntryData again;
+    again.setDatabaseEntryID(21);
+    again.setProjectID(ProjectId);
+    again.setSequenceID(70);
+    again.setOwner(Qorm::OwnerData(QStringLiteral("ada"), m_ada));
+    m_model->addEntry(again, false, true);
+    QCOMPARE(m_model->rowCount(projectRow), 1);
+    // The replaced record holds the lock now.
+    QCOMPARE(m_model->index(0, 3, projectRow).data(Qt::DecorationRole).value<QPixmap>().toImage(),
+        QPixmap(QStringLiteral(":/padlock/green")).toImage());
+    AssetEntry sequence;
+    sequence.sequence = m_model->entry(m_model->index(0, 0, projectRow)).sequence;
+    sequence.projectID = ProjectId;
+    QCOMPARE(m_model->findEntry(sequence), m_model->index(0, 0, projectRow));
+    sequence.projectID = 99;
+    QVERIFY(!m_model->findEntry(sequence).isValid());
+}
+
+void TestProjectModel::captureChunks()
+{
+    // Two chunks of capture 7: the first 00:00:00:00-00:01:00:00, the second 30 seconds long.
+    const auto clip = [](int id, int chunk, const QString &start, const QString &end) {
+        Qorm::ClipData data;
+        data.setClipID(id);
+        data.metaData().setTimecodeIn(tc(start));
+        data.metaData().setTimecodeOut(tc(end));
+        data.capture().setChunkGroupIndex(chunk);
+        return data.toJSON(0).toMap();
+    };
+    m_service.put(QStringLiteral("clips"), 1, clip(1, 0, QStringLiteral("00:00:00:00"), QStringLiteral("00:01:00:00")));
+    m_service.put(QStringLiteral("clips"), 2, clip(2, 1, QStringLiteral("10:00:00:00"), QStringLiteral("10:00:30:00")));
+    m_service.server().route("GET", QStringLiteral("/captures/7/clips"), TestHttp::Reply::json("[2, 1]"));
+    Qorm::LogEntryData log;
+    log.setDatabaseEntryID(30);
+    log.setName(QStringLiteral("Across"), false);
+    log.setCaptureID(7);
+    log.setInTime(tc(QStringLiteral("00:00:50:00")));
+    log.setOutTime(tc(QStringLiteral("00:01:10:00")));
+    m_service.put(QStringLiteral("log_entries"), 30, log.toJSON(0).toMap());
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    show();
+
+    const QList<AssetEntry> assets = m_model->entries(m_model->index(0, 0, m_model->index(0, 0)));
+    QCOMPARE(assets.size(), 2);
+    QCOMPARE(assets.at(0).clip->clipID(), 1);
+    QCOMPARE(assets.at(0).inTime, tc(QStringLiteral("00:00:50:00")));
+    QCOMPARE(assets.at(0).outTime, tc(QStringLiteral("00:01:00:00")));
+    QCOMPARE(assets.at(1).clip->clipID(), 2);
+    QCOMPARE(assets.at(1).inTime, tc(QStringLiteral("00:01:00:00")) + 1);
+    QCOMPARE(assets.at(1).outTime, tc(QStringLiteral("00:01:10:00")));
+    QCOMPARE(assets.at(0).logEntryID, 30);
+}
+
+void TestProjectModel::removals_data()
+{
+    QTest::addColumn<QString>("failure"); // "" none, "status" a refused request, "error" an item error
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("deleted") << "" << true;
+    QTest::newRow("refused request") << "status" << false;
+    QTest::newRow("item error") << "error" << false;
+}
+
+void TestProjectModel::removals()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, removed);
+    putFolder(10, QStringLiteral("Empty"));
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    show();
+    const QModelIndex projectRow = m_model->index(0, 0);
+    if (failure == QLatin1String("status")) {
+        m_service.failNext("DELETE", QStringLiteral("/project_entries/20"), 500);
+        m_service.failNext("DELETE", QStringLiteral("/project_folders/10"), 500);
+    } else if (failure == QLatin1String("error")) {
+        m_service.setDeleteError(QStringLiteral("project_entries"), 20, QStringLiteral("in use"));
+        m_service.setDeleteError(QStringLiteral("project_folders"), 10, QStringLiteral("in use"));
+    }
+    QCOMPARE(m_model->removeRows(1, 1, projectRow), removed);
+    QCOMPARE(m_model->removeRows(0, 1, projectRow), removed);
+    QCOMPARE(m_model->rowCount(projectRow), removed ? 0 : 2);
+    QCOMPARE(m_service.count(QStringLiteral("project_entries")), removed ? 0 : 1);
+    QCOMPARE(m_service.count(QStringLiteral("project_folders")), removed ? 0 : 1);
+}
+
+void TestProjectModel::removalCountsAndRowsOutsideTheList_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("count");
+    QTest::newRow("two rows") << 0 << 2;
+    QTest::newRow("negative row") << -1 << 1;
+    QTest::newRow("past the end") << 1 << 1;
+    QTest::newRow("folder with children") << 0 << 1;
+}
+
+void TestProjectModel::removalCountsAndRowsOutsideTheList()
+{
+    QFETCH(int, row);
+    QFETCH(int, count);
+    putFolder(10, QStringLiteral("Full"));
+    putLogEntry(30, QStringLiteral("Inside"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30, 10);
+    show();
+    const QModelIndex projectRow = m_model->index(0, 0);
+    m_model->fetchMore(m_model->index(0, 0, projectRow));
+    m_service.server().clearRequests();
+    MessageCapture capture;
+    QVERIFY(!m_model->removeRows(row, count, projectRow));
+    if (count == 2)
+        QVERIFY(capture.debugs().contains(
+            QStringLiteral("ProjectModel::removeRows: multi row removal not currently supported")));
+    QCOMPARE(m_model->rowCount(projectRow), 1);
+    QCOMPARE(m_service.server().requestCount(), 0);
+}
+
+void TestProjectModel::flags_data()
+{
+    QTest::addColumn<QString>("row"); // the row's name, or "project"
+    QTest::addColumn<bool>("readOnlyProject");
+    QTest::addColumn<QList<int>>("flags"); // per column
+    const QList<int> editable0 {47, 45, 45, 45, 45};
+    const QList<int> lockable {47, 45, 45, 47, 45};
+    const QList<int> plain {45, 45, 45, 45, 45};
+    QTest::newRow("project") << "project" << false << plain;
+    QTest::newRow("folder") << "Rushes" << false << editable0;
+    QTest::newRow("folder of a read-only project") << "Rushes" << true << QList<int> {41, 41, 41, 41, 41};
+    QTest::newRow("log entry") << "Sunrise" << false << editable0;
+    QTest::newRow("log entry of a read-only project") << "Sunrise" << true << plain;
+    QTest::newRow("sequence locked by the user") << "mine" << false << lockable;
+    QTest::newRow("sequence locked by another") << "theirs" << false << plain;
+    QTest::newRow("unlocked sequence") << "free" << false << plain;
+}
+
+void TestProjectModel::flags()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, readOnlyProject);
+    QFETCH(QList<int>, flags);
+    putFolder(10, QStringLiteral("Rushes"));
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    putSequenceEntry(21, 71, QStringLiteral("ada"));
+    putSequenceEntry(22, 72, QStringLiteral("bob"));
+    putSequenceEntry(23, 73);
+    Qorm::ProjectData features(QStringLiteral("Features"), ProjectId);
+    features.setOwner(QStringLiteral("bob"));
+    if (readOnlyProject)
+        features.setReadOnly(true);
+    m_model = std::make_unique<ProjectModel>(QList<Qorm::ProjectData> {features});
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QModelIndex projectRow = m_model->index(0, 0);
+    m_model->fetchMore(projectRow);
+    QCOMPARE(m_model->isReadOnly(projectRow), readOnlyProject);
+    QModelIndex index = projectRow;
+    if (row != QLatin1String("project")) {
+        const int sequenceRow = row == QLatin1String("mine") ? 2 : row == QLatin1String("theirs") ? 3 : 4;
+        index = row == QLatin1String("mine") || row == QLatin1String("theirs") || row == QLatin1String("free")
+            ? m_model->index(sequenceRow, 0, projectRow)
+            : rowNamed(row, projectRow);
+    }
+    QVERIFY(index.isValid());
+    QList<int> actual;
+    for (int column = 0; column < 5; ++column)
+        actual << int(m_model->flags(index.siblingAtColumn(column)));
+    QCOMPARE(actual, flags);
+    QCOMPARE(int(m_model->flags(QModelIndex())), 0);
+}
+
+void TestProjectModel::padlocks_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("padlock");
+    QTest::addColumn<QString>("lockedBy");
+    QTest::newRow("the user") << "ada"
+                              << ":/padlock/green"
+                              << "";
+    QTest::newRow("another user") << "bob"
+                                  << ":/padlock/red"
+                                  << "bob";
+    QTest::newRow("nobody") << ""
+                            << ":/padlock/yellow"
+                            << "";
+}
+
+void TestProjectModel::padlocks()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, padlock);
+    QFETCH(QString, lockedBy);
+    putSequenceEntry(21, 71, owner);
+    show();
+    const QModelIndex row = m_model->index(0, 0, m_model->index(0, 0));
+    QVERIFY(!QPixmap(padlock).isNull());
+    QCOMPARE(row.siblingAtColumn(3).data(Qt::DecorationRole).value<QPixmap>().toImage(), QPixmap(padlock).toImage());
+    QVERIFY(!row.siblingAtColumn(3).data(Qt::DisplayRole).isValid());
+    QCOMPARE(row.siblingAtColumn(3).data(Qt::SizeHintRole).toSize(), QSize(20, 20));
+    QCOMPARE(row.siblingAtColumn(4).data().toString(), lockedBy);
+}
+
+void TestProjectModel::lockToggles_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("serviceAnswers");
+    QTest::addColumn<bool>("toggled");
+    QTest::addColumn<QString>("request");
+    QTest::newRow("unlocked: acquired") << "" << true << true << "PUT /sequences/71?acquire=true";
+    QTest::newRow("unlocked: refused") << "" << false << false << "PUT /sequences/71?acquire=true";
+    QTest::newRow("the user's: released") << "ada" << true << true << "PUT /sequences/71?release=true";
+    QTest::newRow("the user's: refused") << "ada" << false << false << "PUT /sequences/71?release=true";
+    QTest::newRow("another user's: not asked") << "bob" << true << false << "";
+}
+
+void TestProjectModel::lockToggles()
+{
+    QFETCH(QString, owner);
+    QFETCH(bool, serviceAnswers);
+    QFETCH(bool, toggled);
+    QFETCH(QString, request);
+    putSequenceEntry(21, 71, owner);
+    show();
+    if (!serviceAnswers)
+        m_service.failNext("PUT", QStringLiteral("/sequences/71"), 409);
+    m_service.server().clearRequests();
+    const QModelIndex lock = m_model->index(0, 3, m_model->index(0, 0));
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    QCOMPARE(m_model->setData(lock, true), toggled);
+    QCOMPARE(changed.count(), toggled ? 1 : 0);
+    const QStringList sent = TestHttp::targets(m_service.server().requests());
+    QCOMPARE(sent, request.isEmpty() ? QStringList() : QStringList {request});
+    const bool lockedNow = toggled ? owner.isEmpty() : !owner.isEmpty();
+    QCOMPARE(lock.data(Qt::DecorationRole).value<QPixmap>().toImage(),
+        QPixmap(!lockedNow                      ? QStringLiteral(":/padlock/yellow")
+                : owner == QLatin1String("bob") ? QStringLiteral(":/padlock/red")
+                                                : QStringLiteral(":/padlock/green"))
+            .toImage());
+}
+
+void TestProjectModel::renames_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("folder") << "Rushes"
+                            << "Dailies" << true << QStringList {"PUT /project_folders/10"} << false;
+    QTest::newRow("log entry") << "Sunrise"
+                               << "Sunset" << true << QStringList {"PUT /log_entries/30"} << true;
+    QTest::newRow("project") << "project"
+                             << "Other" << false << QStringList() << false;
+}
+
+void TestProjectModel::renames()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, requests);
+    QFETCH(bool, announced);
+    putFolder(10, QStringLiteral("Rushes"));
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    show();
+    QTRY_VERIFY(SystemMessageHandler::instance()->isConnected());
+    const QModelIndex projectRow = m_model->index(0, 0);
+    const QModelIndex index = row == QLatin1String("project") ? projectRow : rowNamed(row, projectRow);
+    m_service.server().clearRequests();
+    QCOMPARE(m_model->setData(index, name), accepted);
+    QCOMPARE(TestHttp::targets(m_service.server().requests()), requests);
+    if (accepted)
+        QCOMPARE(index.data().toString(), name);
+    if (announced) {
+        QTRY_COMPARE(renameMessages().size(), 1);
+        const QVariantMap message = renameMessages().first();
+        QCOMPARE(message.value(QStringLiteral("project_id")).toInt(), ProjectId);
+        QCOMPARE(message.value(QStringLiteral("project_entry_id")).toInt(), 20);
+        QCOMPARE(message.value(QStringLiteral("name")).toString(), name);
+    } else {
+        QVERIFY(renameMessages().isEmpty());
+    }
+}
+
+void TestProjectModel::filter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("sequences");
+    QTest::addColumn<bool>("clips");
+    QTest::addColumn<QStringList>("shown"); // top-level rows of the project, and the project
+    QTest::newRow("everything") << "" << true << true << QStringList {"Features", "Interviews", "Other", "Sunrise"};
+    QTest::newRow("no clips") << "" << true << false << QStringList {"Features", "Interviews", "Other"};
+    QTest::newRow("inter") << "inter" << true << true << QStringList {"Features", "Interviews"};
+    QTest::newRow("a log entry's name") << "sunr" << false << true << QStringList {"Features", "Sunrise"};
+    QTest::newRow("nothing matches") << "zzz" << true << true << QStringList();
+}
+
+void TestProjectModel::filter()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, sequences);
+    QFETCH(bool, clips);
+    QFETCH(QStringList, shown);
+    putFolder(10, QStringLiteral("Interviews"));
+    putFolder(11, QStringLiteral("Other"));
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    show();
+    QStringList actual;
+    const QModelIndex projectRow = m_model->index(0, 0);
+    if (m_model->shouldDisplay(projectRow, text, sequences, clips, false))
+        actual << projectRow.data().toString();
+    for (int row = 0; row < m_model->rowCount(projectRow); ++row) {
+        const QModelIndex index = m_model->index(row, 0, projectRow);
+        if (m_model->shouldDisplay(index, text, sequences, clips, false))
+            actual << index.data().toString();
+    }
+    QCOMPARE(actual, shown);
+    QVERIFY(!m_model->shouldDisplay(QModelIndex(), QString(), true, true, true));
+}
+
+void TestProjectModel::projectForIndex()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    show();
+    const QModelIndex projectRow = m_model->index(0, 0);
+    const Qorm::ProjectData record = m_model->projectForIndex(m_model->index(0, 2, projectRow));
+    QCOMPARE(record.name(), QStringLiteral("Features"));
+    QCOMPARE(record.databaseProjectID(), -1);
+    QVERIFY(m_model->projectForIndex(QModelIndex()).name().isEmpty());
+    const Qorm::Projects::FolderStructure contents = m_model->itemContents(projectRow);
+    QCOMPARE(contents.name, QStringLiteral("Features"));
+    QCOMPARE(contents.subFolders.size(), 1);
+    QCOMPARE(contents.subFolders.first().name, QStringLiteral("Rushes"));
+}
+
+void TestProjectModel::createFolder_data()
+{
+    QTest::addColumn<QString>("row"); // where the user asked
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QStringList>("tree");
+    QTest::newRow("in the project") << "project" << false
+                                    << QStringList({"Features", " Rushes", " Untitled", " Sunrise"});
+    QTest::newRow("in a fetched folder") << "Rushes" << false
+                                         << QStringList({"Features", " Rushes", "  Untitled", " Sunrise"});
+    QTest::newRow("refused") << "project" << true << QStringList({"Features", " Rushes", " Sunrise"});
+}
+
+void TestProjectModel::createFolder()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, refused);
+    QFETCH(QStringList, tree);
+    putFolder(10, QStringLiteral("Rushes"));
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    show();
+    if (refused)
+        m_service.failNext("POST", QStringLiteral("/project_folders"), 500);
+    const QModelIndex projectRow = m_model->index(0, 0);
+    const QModelIndex index = row == QLatin1String("project") ? projectRow : rowNamed(row, projectRow);
+    QCOMPARE(m_model->createFolder(index), !refused);
+    QCOMPARE(treeText(), tree);
+    QCOMPARE(m_service.count(QStringLiteral("project_folders")), refused ? 1 : 2);
+    QVERIFY(!m_model->createFolder(QModelIndex()));
+}
+
+void TestProjectModel::createSequence()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    show();
+    m_service.setPostAnswersRecord(QStringLiteral("sequences"), true);
+    const QModelIndex rushes = rowNamed(QStringLiteral("Rushes"), m_model->index(0, 0));
+    const QModelIndex created = m_model->createSequence(rushes);
+    QVERIFY(created.isValid());
+    QCOMPARE(created.parent(), rushes);
+    QCOMPARE(created.row(), m_model->rowCount(rushes) - 1);
+    const QVariantMap stored = m_service.record(QStringLiteral("sequences"), m_model->entry(created).sequence->db_id());
+    QCOMPARE(stored.value(QStringLiteral("name")).toString(), QStringLiteral("New Sequence"));
+    QCOMPARE(stored.value(QStringLiteral("project_folder_id")).toInt(), 10);
+    // The user made it: it is theirs to edit.
+    QCOMPARE(m_model->entry(created).sequence->owner(), QStringLiteral("ada"));
+
+    m_service.failNext("POST", QStringLiteral("/sequences"), 500);
+    MessageCapture capture;
+    QVERIFY(!m_model->createSequence(rushes).isValid());
+    QVERIFY(capture.warnings().contains(QStringLiteral("Failed to create new sequence")));
+    QCOMPARE(m_model->rowCount(rushes), 1);
+    QVERIFY(!m_model->createSequence(QModelIndex()).isValid());
+}
+
+void TestProjectModel::addSharedResource()
+{
+    show();
+    m_service.setPostAnswersRecord(QStringLiteral("project_entries"));
+    Qorm::SharedResourceData resource;
+    resource.setDatabaseID(44);
+    resource.setName(QStringLiteral("Logo"));
+    const QModelIndex row = m_model->addSharedResource(m_model->index(0, 0), resource);
+    QVERIFY(row.isValid());
+    QCOMPARE(row.data().toString(), QStringLiteral("Logo"));
+    QCOMPARE(m_service.count(QStringLiteral("project_entries")), 1);
+    const QVariantMap stored = m_service.record(QStringLiteral("project_entries"), m_service.nextId() - 1);
+    QCOMPARE(stored.value(QStringLiteral("shared_resource_id")).toInt(), 44);
+    QCOMPARE(stored.value(QStringLiteral("project_id")).toInt(), ProjectId);
+    QVERIFY(!m_model->addSharedResource(QModelIndex(), resource).isValid());
+}
+
+namespace {
+
+QStringList shownNames(const QAbstractItemModel *model, const QModelIndex &parent)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(parent); ++row)
+        names << model->index(row, 0, parent).data().toString();
+    return names;
+}
+
+Qorm::ProjectData features()
+{
+    Qorm::ProjectData project(QStringLiteral("Features"), ProjectId);
+    project.setUuid(QUuid::createUuid());
+    return project;
+}
+
+} // namespace
+
+void TestProjectModel::viewSortsFoldersFirst()
+{
+    putFolder(10, QStringLiteral("zeta"));
+    putFolder(11, QStringLiteral("Alpha"));
+    putLogEntry(30, QStringLiteral("Bravo"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    putLogEntry(31, QStringLiteral("apple"));
+    putEntry(21, QStringLiteral("log_entry_id"), 31);
+    ProjectView view;
+    QVERIFY(!view.rootIndex().isValid());
+    QCOMPARE(view.model()->rowCount(), 0);
+    QVERIFY(view.selectedEntries().isEmpty());
+    view.setProject(features());
+    view.setFilter(QString(), true, true, true);
+    QVERIFY(view.rootIndex().isValid());
+    // Folders first, each group in the order of the process's collation (only C here).
+    const auto collated = [](QStringList names) {
+        std::sort(names.begin(), names.end(),
+            [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+        return names;
+    };
+    QCOMPARE(shownNames(view.model(), view.rootIndex()), collated({"zeta", "Alpha"}) + collated({"Bravo", "apple"}));
+    view.setProject(Qorm::ProjectData());
+    QCOMPARE(view.model()->rowCount(), 0);
+}
+
+void TestProjectModel::viewFilters()
+{
+    putFolder(10, QStringLiteral("Interviews"));
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    ProjectView view;
+    view.setProject(features());
+    view.setFilter(QStringLiteral("inter"), true, true, true);
+    QCOMPARE(shownNames(view.model(), view.rootIndex()), QStringList({"Interviews"}));
+    // A new project starts unfiltered.
+    view.setProject(features());
+    QVERIFY(view.sortModel()->filterText().isEmpty());
+    view.setFilter(QString(), true, false, true);
+    QCOMPARE(shownNames(view.model(), view.rootIndex()), QStringList({"Interviews"}));
+}
+
+void TestProjectModel::viewActivationAndHighlight()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    putSequenceEntry(22, 72, QStringLiteral("ada"));
+    ProjectView view;
+    view.setProject(features());
+    view.setFilter(QString(), true, true, true);
+    QSignalSpy chosen(&view, &ProjectView::entryChosen);
+    const QModelIndex folder = view.model()->index(0, 0, view.rootIndex());
+    const QModelIndex sequence = view.model()->index(1, 0, view.rootIndex());
+    emit view.activated(folder);
+    QCOMPARE(chosen.count(), 0);
+    emit view.activated(sequence);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().value<AssetEntry>().sequence->db_id(), 72);
+
+    AssetEntry entry;
+    entry.sequence = chosen.first().first().value<AssetEntry>().sequence;
+    entry.projectID = ProjectId;
+    view.highlightEntry(entry);
+    QCOMPARE(view.selectionModel()->selectedRows(0), QModelIndexList {sequence});
+    QCOMPARE(view.selectedEntries().size(), 1);
+    // Hidden by the filter: the selection stays as it is.
+    view.selectionModel()->clearSelection();
+    view.setFilter(QString(), false, true, true);
+    view.highlightEntry(entry);
+    QVERIFY(view.selectionModel()->selectedRows(0).isEmpty());
+    // A clip entry is no sequence.
+    view.highlightEntry(AssetEntry());
+    QVERIFY(view.selectionModel()->selectedRows(0).isEmpty());
+}
+
+void TestProjectModel::viewTarget()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    ProjectView view;
+    view.setProject(features());
+    view.setFilter(QString(), true, true, true);
+    QCOMPARE(view.targetIndex(), view.projectModel()->projectIndex(features()));
+    const QModelIndex folder = view.model()->index(0, 0, view.rootIndex());
+    view.selectionModel()->setCurrentIndex(
+        folder.siblingAtColumn(3), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(view.targetIndex().column(), 3);
+    QCOMPARE(view.targetIndex().siblingAtColumn(0).data().toString(), QStringLiteral("Rushes"));
+    view.setProjects({features(), Qorm::ProjectData(QStringLiteral("Other"), 6)});
+    QVERIFY(!view.targetIndex().isValid());
+}
+
+void TestProjectModel::showMessageTree()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    putFolder(11, QStringLiteral("Cuts"));
+    putFolder(12, QStringLiteral("Inner"), 10);
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    putLogEntry(31, QStringLiteral("Deep"));
+    putEntry(21, QStringLiteral("log_entry_id"), 31, 10);
+    putSequenceEntry(22, 72, QStringLiteral("bob"));
+    show();
+    // Known to the service only: what "added" messages announce.
+    putFolder(13, QStringLiteral("Announced"));
+    putLogEntry(32, QStringLiteral("Arrived"));
+    putEntry(25, QStringLiteral("log_entry_id"), 32);
+    QCOMPARE(
+        treeText(), QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Sunrise", " sequence red"}));
+}
+
+QStringList TestProjectModel::treeText(const QModelIndex &parent, int depth) const
+{
+    const QImage green = QPixmap(QStringLiteral(":/padlock/green")).toImage();
+    const QImage red = QPixmap(QStringLiteral(":/padlock/red")).toImage();
+    QStringList lines;
+    for (int row = 0; row < m_model->rowCount(parent); ++row) {
+        const QModelIndex index = m_model->index(row, 0, parent);
+        QString text = index.data().toString();
+        const QVariant padlock = index.siblingAtColumn(3).data(Qt::DecorationRole);
+        if (padlock.isValid()) {
+            const QImage image = padlock.value<QPixmap>().toImage();
+            text = QStringLiteral("sequence ")
+                + (image == green      ? QStringLiteral("green")
+                        : image == red ? QStringLiteral("red")
+                                       : QStringLiteral("yellow"));
+        }
+        lines << QString(depth, QLatin1Char(' ')) + text;
+        lines += treeText(index, depth + 1);
+    }
+    return lines;
+}
+
+void TestProjectModel::messages_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariantMap>("value");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<QString>("warning"); // the start of the one warning logged, or none
+    QTest::addColumn<QStringList>("tree"); // after the message; empty: unchanged
+
+    const QString noProject = "ProjectModel::handleMessage: add entry - unexpected message values - no 'project_id'";
+    const QString lockArguments = "ProjectModel::handleMessage: lock/release - unexpected arguments";
+    const QVariantMap p {{"project_id", ProjectId}};
+    const auto with = [&p](const QVariantMap &more) {
+        QVariantMap map = p;
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            map.insert(it.key(), it.value());
+        return map;
+    };
+    const QStringList none;
+
+    QTest::newRow("no project_id") << "project:entry:added" << QVariantMap {{"project_entry_id", 25}} << false
+                                   << noProject << none;
+    QTest::newRow("project id of another type")
+        << "project:entry:added" << QVariantMap {{"project_id", "five"}, {"project_entry_id", 25}} << false << noProject
+        << none;
+    QTest::newRow("whole project message") << "project:added" << p << false << "" << none;
+    QTest::newRow("whole project message without id") << "project:added" << QVariantMap() << false << noProject << none;
+    QTest::newRow("capitals") << "PROJECT:ENTRY:ADDED" << with({{"project_entry_id", 25}}) << false << "" << none;
+    QTest::newRow("unknown name") << "project:entry:exploded" << with({{"project_entry_id", 20}}) << false << ""
+                                  << none;
+
+    QTest::newRow("entry lock by the user")
+        << "project:entry:lock" << with({{"project_entry_id", 22}, {"owner_name", "ada"}}) << true << ""
+        << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Sunrise", " sequence green"});
+    QTest::newRow("entry lock without owner")
+        << "project:entry:lock" << with({{"project_entry_id", 22}}) << false << lockArguments << none;
+    QTest::newRow("entry lock of an unknown entry")
+        << "project:entry:lock" << with({{"project_entry_id", 999}, {"owner_name", "ada"}}) << true << "" << none;
+    QTest::newRow("entry release") << "project:entry:release" << with({{"project_entry_id", 22}}) << true << ""
+                                   << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Sunrise",
+                                          " sequence yellow"});
+    QTest::newRow("sequence release without owner")
+        << "sequence:release" << with({{"sequence_id", 72}}) << true << ""
+        << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Sunrise", " sequence yellow"});
+    QTest::newRow("sequence lock of another project")
+        << "sequence:lock" << QVariantMap {{"project_id", 6}, {"sequence_id", 72}, {"owner_name", "ada"}} << true << ""
+        << none;
+    QTest::newRow("sequence lock without ids")
+        << "sequence:lock" << QVariantMap {{"owner_name", "ada"}} << false << lockArguments << none;
+
+    QTest::newRow("folder to the top level")
+        << "project:folder:moved" << with({{"project_folder_id", 12}, {"parent_folder_id", -1}}) << false << ""
+        << QStringList({"Features", " Rushes", "  Deep", " Cuts", " Inner", " Sunrise", " sequence red"});
+    QTest::newRow("folder into its own subfolder")
+        << "project:folder:moved" << with({{"project_folder_id", 10}, {"parent_folder_id", 12}}) << false
+        << "ProjectModel::reparentItem: refused" << none;
+    QTest::newRow("folder into itself") << "project:folder:moved"
+                                        << with({{"project_folder_id", 10}, {"parent_folder_id", 10}}) << false << ""
+                                        << none;
+    QTest::newRow("entry into another folder")
+        << "project:entry:moved" << with({{"project_entry_id", 20}, {"parent_folder_id", 11}}) << true << ""
+        << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", "  Sunrise", " sequence red"});
+    QTest::newRow("entry into an unknown folder")
+        << "project:entry:moved" << with({{"project_entry_id", 20}, {"parent_folder_id", 99}}) << true << "" << none;
+    QTest::newRow("entry into a project not shown")
+        << "project:entry:moved" << QVariantMap {{"project_id", 6}, {"project_entry_id", 20}, {"parent_folder_id", -1}}
+        << true << "" << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " sequence red"});
+    QTest::newRow("entry move without id")
+        << "project:entry:moved" << with({{"parent_folder_id", 11}}) << false
+        << "ProjectModel::handleMessage: move entry - unexpected message values" << none;
+
+    QTest::newRow("folder renamed") << "project:folder:renamed" << with({{"project_folder_id", 11}, {"name", "Final"}})
+                                    << false << ""
+                                    << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Final", " Sunrise",
+                                           " sequence red"});
+    QTest::newRow("entry renamed") << "project:entry:renamed" << with({{"project_entry_id", 20}, {"name", "Dusk"}})
+                                   << false << ""
+                                   << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Dusk",
+                                          " sequence red"});
+
+    QTest::newRow("entry removed") << "project:entry:removed" << with({{"project_entry_id", 21}}) << true << ""
+                                   << QStringList(
+                                          {"Features", " Rushes", "  Inner", " Cuts", " Sunrise", " sequence red"});
+    QTest::newRow("entry removed without its key")
+        << "project:entry:removed" << p << false
+        << "ProjectModel::handleMessage: remove entry - 'project_entry_id' not found" << none;
+    QTest::newRow("entry removed, bad id") << "project:entry:removed" << with({{"project_entry_id", -4}}) << false
+                                           << "ProjectModel::handleMessage: remove entry - bad folder id" << none;
+    QTest::newRow("entry not loaded removed")
+        << "project:entry:removed" << with({{"project_entry_id", 999}}) << true << "" << none;
+    QTest::newRow("folder removed with its contents")
+        << "project:folder:removed" << with({{"project_folder_id", 10}}) << true << ""
+        << QStringList({"Features", " Cuts", " Sunrise", " sequence red"});
+    QTest::newRow("folder removed, no id") << "project:folder:removed" << p << false
+                                           << "ProjectModel::handleMessage: remove folder - bad folder id" << none;
+
+    QTest::newRow("folder added") << "project:folder:added" << with({{"project_folder_id", 13}}) << false << ""
+                                  << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Announced",
+                                         " Sunrise", " sequence red"});
+    QTest::newRow("folder added, bad id") << "project:folder:added" << with({{"project_folder_id", 0}}) << false
+                                          << "ProjectModel::handleMessage: add folder - bad folder id" << none;
+    QTest::newRow("entry added") << "project:entry:added" << with({{"project_entry_id", 25}}) << true << ""
+                                 << QStringList({"Features", " Rushes", "  Inner", "  Deep", " Cuts", " Sunrise",
+                                        " sequence red", " Arrived"});
+    QTest::newRow("entry added, unknown to the service")
+        << "project:entry:added" << with({{"project_entry_id", 998}}) << true << "" << none;
+    QTest::newRow("entry added, wrong-typed id")
+        << "project:entry:added" << with({{"project_entry_id", QVariantList {25}}}) << false
+        << "ProjectModel::handleMessage: add entry - unexpected message values" << none;
+}
+
+void TestProjectModel::messages()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariantMap, value);
+    QFETCH(bool, handled);
+    QFETCH(QString, warning);
+    QFETCH(QStringList, tree);
+    showMessageTree();
+    const QStringList before = treeText();
+    m_service.server().clearRequests();
+    MessageCapture capture;
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    SystemMessageHandlerInterface *receiver = nullptr;
+    for (QObject *child : m_model->children()) {
+        if ((receiver = qobject_cast<SystemMessageHandlerInterface *>(child)))
+            break;
+    }
+    QVERIFY(receiver);
+    QCOMPARE(receiver->handleMessage(name, value), handled);
+    const QStringList warnings = capture.warnings().filter(QStringLiteral("ProjectModel::"));
+    if (warning.isEmpty()) {
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith(warning), qPrintable(warnings.first()));
+    }
+    QCOMPARE(treeText(), tree.isEmpty() ? before : tree);
+    if (tree.isEmpty() && !name.endsWith(QLatin1String(":added")))
+        QCOMPARE(changed.count(), 0);
+    // Nothing here writes to the service.
+    for (const QString &request : TestHttp::targets(m_service.server().requests()))
+        QVERIFY2(request.startsWith(QLatin1String("GET ")), qPrintable(request));
+}
+
+void TestProjectModel::messageThroughTheBroker()
+{
+    showMessageTree();
+    QTRY_VERIFY(SystemMessageHandler::instance()->isConnected());
+    const QByteArray json = R"({"key": "project:folder:renamed", "origin": "another-host",
+        "value": {"project_id": 5, "project_folder_id": 10, "name": "Dailies"}})";
+    broker().route(busHost, SystemMessageHandler::instance()->exchangeName(), Qorm::AMQP::Message(json));
+    QTRY_COMPARE(m_model->index(0, 0, m_model->index(0, 0)).data().toString(), QStringLiteral("Dailies"));
+}
+
+QTEST_MAIN(TestProjectModel)
+#include "tst_projectmodel.moc"
