@@ -129,6 +129,7 @@ void Timeline::reset()
         m_slider->setTrimInAndOut(Media::Timecode(), Media::Timecode());
     emit inChanged(Media::Timecode());
     emit outChanged(Media::Timecode());
+    setMarkers(nullptr);
     setLog(nullptr);
 }
 

@@ -40,7 +40,7 @@ public:
     Timeline(AbstractTimelineInterface *slider, QObject *parent = nullptr);
     ~Timeline() override;
 
-    // Shows nothing, with null in and out announced, and detaches the log list.
+    // Shows nothing, with null in and out announced, and detaches both lists.
     void reset();
     void setStartAndEndTimes(const Media::TimecodePeriod &period);
     void setTrimInterface(AbstractTrimInterface *trim);
