@@ -574,3 +574,7 @@ zuredi_layer_rank(zuredi_app_mainwindow 410
 # The program's start-up (subsystem 30).
 zuredi_layer_rank(zuredi_app_zuredi 420
     "the start-up belongs to the application (300), but it opens the main window (410)")
+
+# The sequence model (subsystem 37): a table over a live sequence (140) and the log drag payloads
+# (350), beside the timeline controller; the project model's drops (385) use it.
+zuredi_layer_rank(zuredi_ui_sequences 370)

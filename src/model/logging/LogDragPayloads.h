@@ -21,7 +21,13 @@ namespace DragMime {
 constexpr const char LogEntryList[] = "application/log.entry.list";
 constexpr const char ClipMarkInOut[] = "application/clip.mark.in.out";
 constexpr const char PreviewLogId[] = "application/preview/log.id";
+constexpr const char SequenceEntryList[] = "application/sequence.entry.list";
+// The process that wrote a drag's entry ids and item numbers; they name rows of that process only.
+constexpr const char ProcessToken[] = "application/internal/process.token";
 } // namespace DragMime
+
+// Made once per process; a drop whose token differs comes from another instance.
+QByteArray processToken();
 
 // A clip range that stands for a log entry.
 struct LogEntryRecord
@@ -54,6 +60,19 @@ struct PreviewLogId
     int logEntryId = -1;
 };
 
+// A sequence entry in a drag: its entry id names a row of the writing process only.
+struct SequenceEntryRecord
+{
+    int clipId = -1;
+    Media::Timecode start;
+    Media::Timecode end;
+    QString name;
+    // -1 for an entry to be added anew.
+    int entryId = -1;
+    QImage thumbnail;
+    QString comment;
+};
+
 // The record of a sequence entry: its clip's id (-1 without a clip), its range, texts and
 // log-entry id. Reading the thumbnail may fetch it from the server.
 LogEntryRecord logEntryRecord(Qorm::SequenceEntry &entry);
@@ -75,6 +94,8 @@ QByteArray writeLogEntryList(const QList<LogEntryRecord> &records);
 QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records);
 QByteArray writeLogEntryList(QList<Qorm::SequenceEntry> entries);
 QByteArray writeClipMarkInOut(const ClipMarkInOut &range);
+// A count, then per entry: clip id, start, end, name, entry id, thumbnail, comment.
+QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records);
 // The two ids, with no count in front.
 QByteArray writePreviewLogId(const PreviewLogId &ids);
 
@@ -82,6 +103,7 @@ QByteArray writePreviewLogId(const PreviewLogId &ids);
 // field are not read.
 bool readLogEntryList(const QByteArray &payload, QList<LogEntryRecord> *records);
 bool readClipMarkInOut(const QByteArray &payload, ClipMarkInOut *range);
+bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord> *records);
 bool readPreviewLogId(const QByteArray &payload, PreviewLogId *ids);
 bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord> *records);
 

@@ -7,13 +7,27 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class AbstractTimelineInterface;
 class PreviewInterface;
 
+// A host's own keeper of the trim range; with one set, trim edits go to it instead of the source.
+class AbstractTrimInterface
+{
+public:
+    virtual ~AbstractTrimInterface() = default;
+    virtual void setTrimPeriod(const Media::TimecodePeriod &period) = 0;
+    virtual Media::TimecodePeriod trimPeriod() const = 0;
+};
+
 namespace Logging {
 class LogList;
 }
+namespace Markers {
+class MarkerList;
+class MarkerListEntry;
+} // namespace Markers
 
 // Sits between the slider under the player, the player and the log list: shows the range of the
 // clip or sequence played and turns in, out, trim and marker commands at the player's time into
@@ -26,6 +40,12 @@ public:
     Timeline(AbstractTimelineInterface *slider, QObject *parent = nullptr);
     ~Timeline() override;
 
+    // Shows nothing, with null in and out announced, and detaches both lists.
+    void reset();
+    void setStartAndEndTimes(const Media::TimecodePeriod &period);
+    void setTrimInterface(AbstractTrimInterface *trim);
+    void setReadOnly(bool readOnly);
+
     // Null unbinds; the shown range follows the player's duration.
     void setPreviewInterface(PreviewInterface *preview);
     PreviewInterface *previewInterface() const;
@@ -36,36 +56,88 @@ public:
     // selection selects the mark.
     void setLog(Logging::LogList *log);
     Logging::LogList *log() const;
+    // Null detaches. Its markers show as marks beside the log entries; its current selection is
+    // not applied.
+    void setMarkers(Markers::MarkerList *markers);
     Media::TimecodePeriod shownPeriod() const;
 
+signals:
+    void inChanged(const Media::Timecode &tc);
+    void outChanged(const Media::Timecode &tc);
+    void trimInChanged(const Media::Timecode &tc);
+    void trimOutChanged(const Media::Timecode &tc);
+    // For the preview; the controller itself never emits it.
+    void currentChanged(const Media::Timecode &tc);
+
 public slots:
-    // The current entry's in point to now, or a new entry there when none is current.
+    // The current entry's in point to now, or a new entry there when none is current. Nothing
+    // changes unless now lies before the entry's out point.
     void setInPoint();
+    void setInPoint(const Media::Timecode &time);
     void createInPoint();
+    // Never makes an entry.
     void setOutPoint();
+    void setOutPoint(const Media::Timecode &time);
     void clearInPoint();
     void clearOutPoint();
-    // Removes the current entry, or without a log puts the trim points back at the range's ends.
+    // Removes the current entry, undoably.
     void clearInOutPoints();
+    // The public trim operations write a clip at once; read-only stops them.
     void setTrimInPoint();
+    void setTrimInPoint(const Media::Timecode &time);
     void setTrimOutPoint();
+    void setTrimOutPoint(const Media::Timecode &time);
     void clearTrimInPoint();
     void clearTrimOutPoint();
+    Media::Timecode trimInPoint() const;
+    Media::Timecode trimOutPoint() const;
+    // The player's picture, at full size, becomes the thumbnail of what is shown.
+    void setPosterFrame();
+    // A log entry and a sequence marker at now, for each list attached.
+    void addMarker();
     void addMarker(const Logging::LogListEntry &entry);
     void goToNextMarker();
     void goToPreviousMarker();
     void clearMarker();
 
 private:
+    void clearSource();
+    bool effectiveReadOnly() const;
+    void rebuildBreaks(bool inPlace);
+    void computeSections();
+    // Both trim points back at the shown period's ends, written to the source.
+    void resetTrimRange();
+    // Whether the public trim operations may act on what is shown.
+    bool trimAllowed() const;
+    void onTimelineSetBreak(int deltaHead, int deltaTail, int id, bool showFrame);
+    void onTimelineSetTrimInTime(const Media::Timecode &in);
+    void onTimelineSetTrimOutTime(const Media::Timecode &out);
+    void onTimeout();
+    void onClipChanged(int field);
+    void onEntryChanged(const Qorm::SequenceEntry &entry);
+    void onEntriesChanged();
+    void onEntryAddedOrRemoved();
+    void onEntryMoved();
+    void onSequenceSelectionChanged(const QList<int> &ids);
     void showPeriod(const Media::TimecodePeriod &period);
-    void refreshPeriod();
     Logging::LogListEntry currentEntry() const;
     Media::Timecode now() const;
     QImage playerThumbnail() const;
-    void goToMarker(bool forward);
     void showEntries();
-    void showEntry(int id, bool added);
-    void removeEntry(int id);
+    void selectEntry(const Logging::LogListEntry &entry);
+    void onLogEntriesSelected(const QList<Logging::LogListEntry> &entries);
+    void onMarkersSelected(const QList<Markers::MarkerListEntry> &markers);
+    void onLogAdded(int id);
+    void onLogChanged(int id);
+    void onLogRemoved(int id);
+    void onMarkerAdded(int id);
+    void onMarkerChanged(int id);
+    void onMarkerRemoved(int id);
+    void onTimelineSetInTime(const Media::Timecode &time, int id);
+    void onTimelineSetOutTime(const Media::Timecode &time, int id);
+    void onTimelineSetMarkerColor(const QColor &color, int id);
+    void onTimelineSetMarkerComment(const QString &comment, int id);
+    void onTimelineSelectedLog(int id);
     void askForThumbnail(const Logging::LogListEntry &entry);
     // Updates the marks of the entries that show that picture.
     void showFetchedThumbnail(const QString &thumbnailID);
@@ -73,8 +145,17 @@ private:
     AbstractTimelineInterface *m_slider;
     QPointer<PreviewInterface> m_preview;
     QPointer<Logging::LogList> m_log;
+    QPointer<Markers::MarkerList> m_markers;
+    QList<QMetaObject::Connection> m_logConnections;
+    QList<QMetaObject::Connection> m_markerConnections;
     Qorm::ClipPtr m_clip;
     Qorm::SequencePtr m_sequence;
     Qorm::SequenceEntry m_entry;
     Media::TimecodePeriod m_period;
+    AbstractTrimInterface *m_trim = nullptr;
+    bool m_readOnly = false;
+    // Coalesces trim-handle drags on a clip into one write a second.
+    QTimer m_writeBack;
+    QMetaObject::Connection m_clipConnection;
+    QList<QMetaObject::Connection> m_sequenceConnections;
 };

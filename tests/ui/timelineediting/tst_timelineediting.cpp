@@ -6,6 +6,7 @@
 #include "HostilePictures.h"
 #include "StandInServices.h"
 #include "logging/MemoryLogList.h"
+#include "markers/MemoryMarkerList.h"
 
 #include "model/undo/QormSignals.h"
 #include "model/undo/QormUndoStack.h"
@@ -85,6 +86,12 @@ private slots:
     void markers();
     void logEntriesShowAsMarks();
     void logEntryPicturesComeInTheBackground();
+    void selectionReachesPlayerAndSignals_data();
+    void selectionReachesPlayerAndSignals();
+    void markEditsOnTheSlider_data();
+    void markEditsOnTheSlider();
+    void addMarkerToBothLists();
+    void outPointNeverMakesAnEntry();
 };
 
 void TestTimelineEditing::clipRangeReachesSliderAndPlayer()
@@ -102,6 +109,7 @@ void TestTimelineEditing::clipRangeReachesSliderAndPlayer()
 void TestTimelineEditing::inAndOutPoints()
 {
     Fixture fixture;
+    fixture.timeline->setClip(clip());
     fixture.timeline->setLog(&fixture.log);
     fixture.timeline->setPreviewInterface(&fixture.preview);
     fixture.preview.time = at(5);
@@ -117,6 +125,12 @@ void TestTimelineEditing::inAndOutPoints()
     // Already there: no command.
     const int commands = QormUndoStack::instance()->count();
     fixture.timeline->setOutPoint();
+    QCOMPARE(QormUndoStack::instance()->count(), commands);
+    // At or after the out point the in point stays.
+    fixture.preview.time = at(9);
+    fixture.timeline->setInPoint();
+    fixture.preview.time = at(12);
+    fixture.timeline->setInPoint();
     QCOMPARE(QormUndoStack::instance()->count(), commands);
     fixture.preview.time = at(2);
     fixture.timeline->setInPoint();
@@ -153,13 +167,14 @@ void TestTimelineEditing::clearInOutPoints()
     QormUndoStack::instance()->undo();
     QCOMPARE(fixture.log.count(), 1);
 
-    // Without a log list the trim points go back to the range's ends.
+    // Without a log list nothing is removed, and the trim points stay.
+    fixture.log.setSelection({fixture.log.at(0).id()});
     fixture.timeline->setLog(nullptr);
     fixture.timeline->setClip(clip());
     fixture.slider->setTrimIn(at(10));
     fixture.timeline->clearInOutPoints();
-    QCOMPARE(fixture.slider->trimIn(), at(0));
-    QCOMPARE(fixture.slider->trimOut(), at(59));
+    QCOMPARE(fixture.log.count(), 1);
+    QCOMPARE(fixture.slider->trimIn(), at(10));
 }
 
 void TestTimelineEditing::trimPoints()
@@ -187,12 +202,17 @@ void TestTimelineEditing::markers()
     fixture.entry(30, 31);
     fixture.entry(10, 12);
     fixture.entry(20, 22);
-    fixture.preview.time = at(15);
+    // Navigation moves the list's selection in its own order; at the last row nothing is added.
+    const int last = fixture.log.at(2).id();
+    fixture.log.setSelection({fixture.log.at(1).id()});
     fixture.timeline->goToNextMarker();
+    QCOMPARE(fixture.log.currentRow(), 2);
+    fixture.timeline->goToNextMarker();
+    QCOMPARE(fixture.log.count(), 3);
+    QCOMPARE(fixture.log.currentEntryList().first().id(), last);
     fixture.timeline->goToPreviousMarker();
-    fixture.preview.time = at(30);
-    fixture.timeline->goToNextMarker();
-    QCOMPARE(fixture.preview.calls, QStringList({"seek 10:00:20:00", "seek 10:00:10:00"}));
+    QCOMPARE(fixture.log.currentRow(), 1);
+    QVERIFY(!fixture.preview.calls.contains(QStringLiteral("seek 10:00:20:00")));
     fixture.timeline->addMarker(Logging::LogListEntry(QImage(), "marker", at(44), Media::Timecode(), QString(), 0));
     QCOMPARE(fixture.log.count(), 4);
     fixture.timeline->clearMarker();
@@ -275,6 +295,140 @@ void TestTimelineEditing::logEntryPicturesComeInTheBackground()
         QCOMPARE(requests, 1);
     }
     standIns.stop();
+}
+
+void TestTimelineEditing::selectionReachesPlayerAndSignals_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("playerCalls");
+    QTest::addColumn<int>("signals_");
+    QTest::newRow("one") << 1 << QStringList({"setOutTime 10:00:03:00", "setInTime 10:00:01:00"}) << 1;
+    // Two at once have no one range: the player's in and out are cleared, no mark selected.
+    QTest::newRow("two") << 2 << QStringList({"setOutTime null", "setInTime null"}) << 0;
+    QTest::newRow("none") << 0 << QStringList({"setOutTime null", "setInTime null"}) << 0;
+}
+
+void TestTimelineEditing::selectionReachesPlayerAndSignals()
+{
+    QFETCH(int, selected);
+    QFETCH(QStringList, playerCalls);
+    QFETCH(int, signals_);
+    Fixture fixture;
+    const int first = fixture.entry(1, 3);
+    const int second = fixture.entry(5, 6);
+    fixture.timeline->setPreviewInterface(&fixture.preview);
+    fixture.timeline->setLog(&fixture.log);
+    fixture.preview.calls.clear();
+    QSignalSpy in(fixture.timeline.data(), &Timeline::inChanged);
+    QSignalSpy out(fixture.timeline.data(), &Timeline::outChanged);
+    QList<int> ids;
+    if (selected >= 1)
+        ids << first;
+    if (selected >= 2)
+        ids << second;
+    fixture.log.setSelection(ids);
+    emit fixture.log.entriesSelected(fixture.log.currentEntryList());
+    QCOMPARE(fixture.preview.calls, playerCalls);
+    QCOMPARE(in.count(), signals_);
+    QCOMPARE(out.count(), signals_);
+    QCOMPARE(fixture.slider->selectedLog(), selected == 1 ? first : -1);
+    if (signals_) {
+        QCOMPARE(in.at(0).at(0).value<Media::Timecode>(), at(1));
+        QCOMPARE(out.at(0).at(0).value<Media::Timecode>(), at(3));
+    }
+}
+
+// Colour and comment changes on a mark are undoable edits of the entry; moving, deleting or
+// selecting a marker changes no data.
+void TestTimelineEditing::markEditsOnTheSlider_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("colour") << "colour" << true;
+    QTest::newRow("comment") << "comment" << true;
+    QTest::newRow("in handle") << "in" << true;
+    QTest::newRow("out handle") << "out" << true;
+    QTest::newRow("marker moved") << "moved" << false;
+    QTest::newRow("marker deleted") << "deleted" << false;
+    QTest::newRow("marker selected") << "selected" << false;
+}
+
+void TestTimelineEditing::markEditsOnTheSlider()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, changes);
+    Fixture fixture;
+    const int id = fixture.entry(1, 3);
+    fixture.timeline->setClip(clip());
+    fixture.timeline->setLog(&fixture.log);
+    const Logging::LogListEntry before = fixture.log.byID(id);
+    if (edit == "colour")
+        emit fixture.slider->markerColorChanged(QColor(Qt::red), id);
+    else if (edit == "comment")
+        emit fixture.slider->markerCommentChanged(QStringLiteral("typed"), id);
+    else if (edit == "in")
+        emit fixture.slider->inChanged(at(2), id);
+    else if (edit == "out")
+        emit fixture.slider->outChanged(at(7), id);
+    else if (edit == "moved")
+        emit fixture.slider->markerChanged(at(9), id);
+    else if (edit == "deleted")
+        emit fixture.slider->markerDeleted(id);
+    else
+        emit fixture.slider->markerSelected(id);
+    QCOMPARE(QormUndoStack::instance()->count(), changes ? 1 : 0);
+    QCOMPARE(fixture.log.count(), 1);
+    const Logging::LogListEntry after = fixture.log.byID(id);
+    if (edit == "colour")
+        QCOMPARE(after.color(), QColor(Qt::red));
+    else if (edit == "comment")
+        QCOMPARE(after.comments(), QStringLiteral("typed"));
+    else if (edit == "in")
+        QCOMPARE(after.in(), at(2));
+    else if (edit == "out")
+        QCOMPARE(after.out(), at(7));
+    else
+        QCOMPARE(after.in(), before.in());
+    if (changes) {
+        QormUndoStack::instance()->undo();
+        QCOMPARE(fixture.log.byID(id).in(), before.in());
+        QCOMPARE(fixture.log.byID(id).out(), before.out());
+        QCOMPARE(fixture.log.byID(id).comments(), before.comments());
+    }
+}
+
+void TestTimelineEditing::addMarkerToBothLists()
+{
+    Fixture fixture;
+    Markers::MemoryMarkerList markers;
+    fixture.timeline->setClip(clip());
+    fixture.timeline->setLog(&fixture.log);
+    fixture.timeline->setMarkers(&markers);
+    fixture.timeline->setPreviewInterface(&fixture.preview);
+    fixture.preview.time = at(12);
+    fixture.timeline->addMarker();
+    QCOMPARE(fixture.log.count(), 1);
+    QCOMPARE(fixture.log.at(0).in(), at(12));
+    QCOMPARE(markers.count(), 1);
+    QCOMPARE(markers.at(0).time, at(12));
+    // The marker's mark follows the list, beside the log entry's.
+    QVERIFY(fixture.slider->impl()->findMark(Mark::LogEntry, markers.at(0).id()));
+    QormUndoStack::instance()->undo();
+    QCOMPARE(markers.count(), 0);
+    QVERIFY(!fixture.slider->impl()->findMark(Mark::LogEntry, markers.ids().value(0, -7)));
+    fixture.timeline->setMarkers(nullptr);
+}
+
+void TestTimelineEditing::outPointNeverMakesAnEntry()
+{
+    Fixture fixture;
+    fixture.timeline->setLog(&fixture.log);
+    fixture.timeline->setPreviewInterface(&fixture.preview);
+    fixture.preview.time = at(4);
+    fixture.timeline->setOutPoint();
+    fixture.timeline->setOutPoint(at(6));
+    QCOMPARE(fixture.log.count(), 0);
+    QCOMPARE(QormUndoStack::instance()->count(), 0);
 }
 
 QTEST_MAIN(TestTimelineEditing)

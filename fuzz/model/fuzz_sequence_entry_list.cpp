@@ -1,0 +1,36 @@
+// Feeds fuzzed drops to the reader of the sequence-entry list (other programs and other
+// instances drop it too). A list the reader takes holds no more records than its bytes can,
+// and what is written again from it reads back the same.
+#include "FuzzSupport.h"
+#include "model/logging/LogDragPayloads.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+
+namespace {
+
+// The least bytes of a record: clip id, two timecodes, a null name, entry id, no picture and a
+// null comment.
+constexpr int minimumRecordBytes = 70;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = fuzzBytes(data, size, 0);
+    QList<Logging::SequenceEntryRecord> records;
+    if (!Logging::readSequenceEntryList(bytes, &records))
+        return 0;
+    check(records.size() <= (bytes.size() - 4) / minimumRecordBytes);
+    QList<Logging::SequenceEntryRecord> again;
+    check(Logging::readSequenceEntryList(Logging::writeSequenceEntryList(records), &again));
+    check(again.size() == records.size());
+    for (int i = 0; i < records.size(); ++i) {
+        const Logging::SequenceEntryRecord &a = records.at(i);
+        const Logging::SequenceEntryRecord &b = again.at(i);
+        check(a.clipId == b.clipId && a.start == b.start && a.end == b.end && a.name == b.name && a.entryId == b.entryId
+            && a.comment == b.comment && a.thumbnail.size() == b.thumbnail.size());
+    }
+    return 0;
+}

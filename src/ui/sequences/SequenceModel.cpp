@@ -1,0 +1,537 @@
+#include "ui/sequences/SequenceModel.h"
+
+#include "LibraryLogging.h"
+
+#include "model/dragexport/DragExportAccess.h"
+#include "model/dragexport/DragUtil.h"
+#include "model/logging/LogDragPayloads.h"
+#include "util/settings/Settings.h"
+
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPixmap>
+#include <QUrl>
+
+namespace {
+
+const char *const missingTimecode = "--:--:--:--";
+
+std::function<Qt::KeyboardModifiers()> &modifierSource()
+{
+    static std::function<Qt::KeyboardModifiers()> source;
+    return source;
+}
+
+Qt::KeyboardModifiers modifiers()
+{
+    const auto &source = modifierSource();
+    return source ? source() : QGuiApplication::keyboardModifiers();
+}
+
+QString timecodeText(const Media::Timecode &time)
+{
+    return time.isNull() ? QString::fromLatin1(missingTimecode) : time.toString(Media::Timecode::FormatDisplay);
+}
+
+// The clip's name, or its file's name without the extension when it has none.
+QString nameOf(const Qorm::ClipPtr &clip)
+{
+    return clip ? clip->clipName(Qorm::Clip::UseFileName) : QString();
+}
+
+const Settings::Key &mixedContainersKey()
+{
+    static const Settings::Key key("mediabrowser/sequence-allow-mixed-containers");
+    return key;
+}
+
+} // namespace
+
+class SequenceModel::SequenceModelPrivate : public QObject
+{
+public:
+    explicit SequenceModelPrivate(SequenceModel *model)
+        : QObject(model)
+        , q(model)
+    {
+    }
+
+    void onEntryChanged(const Qorm::SequenceEntry &entry)
+    {
+        if (!sequence)
+            return;
+        const int row = sequence->indexOfEntry(entry);
+        if (row >= 0)
+            emit q->dataChanged(q->index(row, ColumnNumber), q->index(row, ColumnComment));
+    }
+
+    void onEntriesChanged()
+    {
+        if (!updating && sequence) {
+            q->beginResetModel();
+            q->endResetModel();
+        }
+    }
+
+    void onValidChanged()
+    {
+        if (updating || !sequence)
+            return;
+        const bool valid = sequence->isValid();
+        if (valid != lastValid) {
+            q->beginResetModel();
+            lastValid = valid;
+            q->endResetModel();
+        }
+    }
+
+    bool accepts(const Qorm::SequenceEntry &entry)
+    {
+        if (!sequence)
+            return false;
+        QString message;
+        const bool mixed = Settings::instance()->value(mixedContainersKey(), false).toBool();
+        if (sequence->canAddEntry(entry.clip(), mixed, message))
+            return true;
+        if (!message.isEmpty())
+            emit q->error(message);
+        return false;
+    }
+
+    // Entry ids name entries of the process that wrote them; from another one they are new.
+    QByteArray entryList(const QList<Qorm::SequenceEntry> &entries, bool keepIds) const
+    {
+        QList<Logging::SequenceEntryRecord> records;
+        for (Qorm::SequenceEntry entry : entries) {
+            Logging::SequenceEntryRecord record;
+            const Qorm::ClipPtr clip = entry.clip();
+            record.clipId = clip ? clip->clipID() : -1;
+            record.start = entry.start();
+            record.end = entry.end();
+            record.name = entry.name();
+            record.entryId = keepIds ? entry.id() : -1;
+            record.thumbnail = entry.thumbnail();
+            record.comment = entry.comment();
+            records << record;
+        }
+        return Logging::writeSequenceEntryList(records);
+    }
+
+    QList<Qorm::SequenceEntry> readDrop(const QMimeData *data) const
+    {
+        QList<Qorm::SequenceEntry> entries;
+        const bool ownProcess = data->data(QLatin1String(Logging::DragMime::ProcessToken)) == Logging::processToken();
+        if (data->hasFormat(QLatin1String(Logging::DragMime::ClipMarkInOut))) {
+            Logging::ClipMarkInOut range;
+            if (Logging::readClipMarkInOut(data->data(QLatin1String(Logging::DragMime::ClipMarkInOut)), &range)) {
+                const Qorm::ClipPtr clip = Qorm::Clip::getClip(range.clipId, Qorm::Asset::Asynchronous);
+                qDebug() << "Timecodes:" << range.in.toString(Media::Timecode::FormatColon)
+                         << range.out.toString(Media::Timecode::FormatColon);
+                entries << Qorm::SequenceEntry(clip, range.in, range.out, nameOf(clip), range.picture, QString());
+            }
+        }
+        if (data->hasFormat(QStringLiteral("application/clip.id.list"))) {
+            const QList<int> ids = DragUtil::getIntListFromMimeData(data, QStringLiteral("application/clip.id.list"));
+            qDebug() << "Clip ids:" << ids;
+            for (int id : ids) {
+                const Qorm::ClipPtr clip = Qorm::Clip::getClip(id, Qorm::Asset::Asynchronous);
+                if (!clip)
+                    continue;
+                entries << Qorm::SequenceEntry(
+                    clip, clip->timecodeStart(), clip->timecodeEnd(), nameOf(clip), QImage(), QString());
+            }
+        }
+        if (data->hasFormat(QLatin1String(Logging::DragMime::SequenceEntryList))) {
+            QList<Logging::SequenceEntryRecord> records;
+            if (Logging::readSequenceEntryList(
+                    data->data(QLatin1String(Logging::DragMime::SequenceEntryList)), &records)) {
+                for (const Logging::SequenceEntryRecord &record : qAsConst(records)) {
+                    const Qorm::ClipPtr clip = record.clipId >= 0
+                        ? Qorm::Clip::getClip(record.clipId, Qorm::Asset::Asynchronous)
+                        : Qorm::ClipPtr();
+                    Qorm::SequenceEntry entry(
+                        clip, record.start, record.end, record.name, record.thumbnail, record.comment);
+                    entry.setID(ownProcess ? record.entryId : -1);
+                    qDebug() << "Sequence entry:" << entry.id() << entry.name();
+                    entries << entry;
+                }
+            }
+        }
+        if (data->hasFormat(QLatin1String(Logging::DragMime::LogEntryList))) {
+            QList<Logging::LogEntryRecord> records;
+            if (Logging::readLogEntryList(data->data(QLatin1String(Logging::DragMime::LogEntryList)), &records)) {
+                for (const Logging::LogEntryRecord &record : qAsConst(records)) {
+                    const Qorm::ClipPtr clip = Qorm::Clip::getClip(record.clipId, Qorm::Asset::Asynchronous);
+                    qDebug() << "Log entry:" << record.name;
+                    entries << Qorm::SequenceEntry(
+                        clip, record.start, record.end, record.name, record.thumbnail, record.comment);
+                }
+            }
+        }
+        return entries;
+    }
+
+    SequenceModel *q;
+    Qorm::SequencePtr sequence;
+    bool updating = false;
+    bool lastValid = false;
+    QList<QMetaObject::Connection> connections;
+};
+
+SequenceModel::SequenceModel(QObject *parent)
+    : QAbstractTableModel(parent)
+    , d(new SequenceModelPrivate(this))
+{
+}
+
+SequenceModel::~SequenceModel() = default;
+
+void SequenceModel::setModifiersForTesting(std::function<Qt::KeyboardModifiers()> source)
+{
+    modifierSource() = std::move(source);
+}
+
+void SequenceModel::setSequence(Qorm::SequencePtr sequence)
+{
+    for (const QMetaObject::Connection &connection : qAsConst(d->connections))
+        disconnect(connection);
+    d->connections.clear();
+    beginResetModel();
+    d->sequence = sequence;
+    if (d->sequence) {
+        Qorm::Sequence *shown = d->sequence.data();
+        d->lastValid = shown->isValid();
+        d->connections << connect(shown, &Qorm::Sequence::validChanged, d, [this] { d->onValidChanged(); })
+                       << connect(shown, &Qorm::Sequence::entryChanged, d,
+                              [this](const Qorm::SequenceEntry &entry) { d->onEntryChanged(entry); })
+                       << connect(shown, &Qorm::Sequence::entriesChanged, d, [this] { d->onEntriesChanged(); })
+                       << connect(shown, &Qorm::Sequence::entryAdded, this, &SequenceModel::onEntryAdded)
+                       << connect(shown, &Qorm::Sequence::entryRemoved, this, &SequenceModel::onEntryRemoved);
+    }
+    endResetModel();
+}
+
+Qorm::SequencePtr SequenceModel::sequence() const
+{
+    return d->sequence;
+}
+
+bool SequenceModel::isReadOnly() const
+{
+    return d->sequence && d->sequence->isReadOnly();
+}
+
+void SequenceModel::onEntryAdded(const Qorm::SequenceEntry &, int)
+{
+    d->onEntriesChanged();
+}
+
+void SequenceModel::onEntryRemoved(const Qorm::SequenceEntry &, int)
+{
+    d->onEntriesChanged();
+}
+
+int SequenceModel::rowCount(const QModelIndex &) const
+{
+    return d->sequence ? d->sequence->size() : 0;
+}
+
+int SequenceModel::columnCount(const QModelIndex &) const
+{
+    return 7;
+}
+
+QVariant SequenceModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() > ColumnComment || !d->sequence)
+        return QVariant();
+    Qorm::SequenceEntry entry = d->sequence->entryAt(index.row());
+    const Qorm::ClipPtr clip = entry.clip();
+    const int column = index.column();
+    if (role == Qt::TextAlignmentRole)
+        return int(
+            column == ColumnName || column == ColumnComment ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    if (role == Qt::ToolTipRole && (column == ColumnThumb || column == ColumnName)) {
+        if (!clip || !clip->isValid() || !clip->hasVideo())
+            return QVariant();
+        const Qorm::VideoEssenceData video = clip->videoEssenceData();
+        return QStringLiteral("%1 - %2 - %3x%4")
+            .arg(clip->displayName(), video.frameRate().toString())
+            .arg(video.frameSize().width())
+            .arg(video.frameSize().height());
+    }
+    if (role == StatusRole && column == ColumnThumb) {
+        if (!entry.isValid() || !clip)
+            return 0;
+        int status = clip->status();
+        if (clip->isPeriodOnline(entry.period())) {
+            status |= 0x1;
+            if (status & 0x80)
+                status |= 0x100;
+        }
+        return status;
+    }
+    if (role == Qt::DecorationRole && column == ColumnThumb) {
+        QImage picture = entry.thumbnail();
+        if (picture.isNull() && clip)
+            picture = clip->thumbnail();
+        return picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
+    }
+    if (role == Qt::DisplayRole || role == Qt::UserRole) {
+        switch (column) {
+        case ColumnNumber:
+            return QStringLiteral("%1").arg(index.row() + 1, 3, 10, QLatin1Char('0'));
+        case ColumnName:
+            return entry.name();
+        case ColumnIn:
+            return timecodeText(entry.start());
+        case ColumnOut:
+            return timecodeText(entry.end());
+        case ColumnDuration: {
+            const Media::Timecode start = entry.start();
+            const Media::Timecode end = entry.end();
+            if (start.isNull() || end.isNull())
+                return QString::fromLatin1(missingTimecode);
+            const qint64 frames = Media::TimecodePeriod(start, end).totalFrames() + 1;
+            return timecodeText(Media::Timecode::fromFrameCount(frames, start.frameRate()));
+        }
+        case ColumnComment:
+            return entry.comment();
+        default:
+            return QVariant();
+        }
+    }
+    if (role == Qt::EditRole) {
+        switch (column) {
+        case ColumnName:
+            return entry.name();
+        case ColumnIn:
+            return QVariant::fromValue(entry.start());
+        case ColumnOut:
+            return QVariant::fromValue(entry.end());
+        case ColumnComment:
+            return entry.comment();
+        default:
+            return QVariant();
+        }
+    }
+    return QVariant();
+}
+
+bool SequenceModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !d->sequence)
+        return false;
+    const Qorm::SequenceEntry entry = d->sequence->entryAt(index.row());
+    switch (index.column()) {
+    case ColumnName:
+        d->sequence->setEntryName(entry, value.toString());
+        break;
+    case ColumnIn:
+        d->sequence->setEntryStart(entry, value.value<Media::Timecode>(), false);
+        break;
+    case ColumnOut:
+        d->sequence->setEntryEnd(entry, value.value<Media::Timecode>(), false);
+        break;
+    case ColumnComment:
+        d->sequence->setEntryComment(entry, value.toString());
+        break;
+    default:
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
+}
+
+QVariant SequenceModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    switch (section) {
+    case ColumnNumber:
+        return tr("No.");
+    case ColumnThumb:
+        return tr("Thumb");
+    case ColumnName:
+        return tr("Name");
+    case ColumnIn:
+        return tr("In");
+    case ColumnOut:
+        return tr("Out");
+    case ColumnDuration:
+        return tr("Duration");
+    case ColumnComment:
+        return tr("Comment");
+    default:
+        return QVariant();
+    }
+}
+
+QStringList SequenceModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list"), QStringLiteral("application/clip.id.list"),
+        QLatin1String(Logging::DragMime::ClipMarkInOut), QLatin1String(Logging::DragMime::LogEntryList),
+        QLatin1String(Logging::DragMime::SequenceEntryList)};
+}
+
+QMimeData *SequenceModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (!d->sequence)
+        return nullptr;
+    const bool alt = modifiers() & Qt::AltModifier;
+    QList<Qorm::SequenceEntry> entries;
+    QList<QUrl> urls;
+    for (const QModelIndex &index : indexes) {
+        if (index.column() != ColumnNumber)
+            continue;
+        const Qorm::SequenceEntry entry = d->sequence->entryAt(index.row());
+        if (!entry.isValid())
+            continue;
+        entries << entry;
+        if (alt)
+            continue;
+        const QFileInfo file = DragExportAccess::instance().createSubClipFile(
+            entry.clip(), entry.start(), entry.end(), entry.name(), entry.comment());
+        if (file.exists()) {
+            qCDebug(lcLibrary) << "Created a subclip file:" << file.absoluteFilePath();
+            urls << QUrl::fromLocalFile(file.absoluteFilePath());
+        } else {
+            qCDebug(lcLibrary) << "Failed to create a subclip file for:" << entry.name();
+        }
+    }
+    QMimeData *data = nullptr;
+    if (!entries.isEmpty()) {
+        data = new QMimeData;
+        data->setData(QLatin1String(Logging::DragMime::SequenceEntryList), d->entryList(entries, true));
+        data->setData(QLatin1String(Logging::DragMime::ProcessToken), Logging::processToken());
+    }
+    if (alt) {
+        const QString html = DragExportAccess::instance().exportToHTMLFile(
+            this, &indexes, QString(), DragExportAccess::ExportThumbnails);
+        if (!html.isEmpty() && QFileInfo::exists(html)) {
+            qCDebug(lcLibrary) << "Created a html file:" << html;
+            urls << QUrl::fromLocalFile(html);
+        }
+    }
+    if (!urls.isEmpty()) {
+        if (!data)
+            data = new QMimeData;
+        data->setUrls(urls);
+    }
+    return data;
+}
+
+QMimeData *SequenceModel::mimeDataForCopy(const QList<QModelIndex> &indexes) const
+{
+    if (!d->sequence)
+        return nullptr;
+    QList<Qorm::SequenceEntry> entries;
+    for (const QModelIndex &index : indexes) {
+        if (index.column() == ColumnNumber)
+            entries << d->sequence->entryAt(index.row());
+    }
+    if (entries.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(QLatin1String(Logging::DragMime::SequenceEntryList), d->entryList(entries, false));
+    return data;
+}
+
+bool SequenceModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent)
+{
+    if (isReadOnly()) {
+        qCWarning(lcLibrary) << "SequenceModel::dropMimeData on a read-only model - check itemFlags!";
+        return false;
+    }
+    if (!data)
+        return false;
+    const QList<Qorm::SequenceEntry> entries = d->readDrop(data);
+    if (entries.isEmpty())
+        return false;
+    int placed = 0;
+    for (const Qorm::SequenceEntry &entry : entries) {
+        if (!d->accepts(entry))
+            continue;
+        const int row = parent.isValid() ? parent.row() + placed : rowCount() - 1;
+        addSequenceEntry(entry, row);
+        d->onEntryChanged(entry);
+        ++placed;
+    }
+    beginResetModel();
+    endResetModel();
+    return true;
+}
+
+Qt::DropActions SequenceModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+bool SequenceModel::insertRows(int, int, const QModelIndex &)
+{
+    return false;
+}
+
+bool SequenceModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (count != 1) {
+        qCDebug(lcLibrary) << "SequenceModel::removeRows: multi row removal not currently supported";
+        return false;
+    }
+    if (!d->sequence)
+        return false;
+    const Qorm::SequenceEntry entry = d->sequence->entryAt(row);
+    if (entry.id() < 0)
+        return false;
+    beginRemoveRows(parent, row, row);
+    d->updating = true;
+    d->sequence->deleteEntry(entry);
+    d->updating = false;
+    endRemoveRows();
+    return true;
+}
+
+Qt::ItemFlags SequenceModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const bool readOnly = isReadOnly();
+    if (!index.isValid())
+        return readOnly ? flags : flags | Qt::ItemIsDropEnabled;
+    flags |= Qt::ItemIsDragEnabled;
+    if (readOnly)
+        return flags;
+    const int column = index.column();
+    if (column == ColumnName || column == ColumnIn || column == ColumnOut || column == ColumnComment)
+        flags |= Qt::ItemIsEditable;
+    return flags | Qt::ItemIsDropEnabled;
+}
+
+void SequenceModel::addSequenceEntry(Qorm::SequenceEntry entry, int row)
+{
+    if (!d->sequence)
+        return;
+    const bool copy = modifiers() & Qt::ControlModifier;
+    if (entry.id() != -1 && d->sequence->entryByID(entry.id()).id() == entry.id() && !copy) {
+        const int current = d->sequence->indexOfEntry(entry);
+        qCDebug(lcLibrary) << "Moving item from" << current << "to" << row;
+        if (row == current)
+            return;
+        int target = row < current ? row + 1 : row;
+        if (target >= d->sequence->size())
+            target = d->sequence->size() - 1;
+        d->updating = true;
+        d->sequence->moveEntry(entry, target);
+        beginRemoveRows(QModelIndex(), current, current);
+        endRemoveRows();
+        beginInsertRows(QModelIndex(), target, target);
+        endInsertRows();
+        d->updating = false;
+        return;
+    }
+    const int at = row == -1 ? rowCount() : row + 1;
+    beginInsertRows(QModelIndex(), at, at);
+    d->updating = true;
+    d->sequence->insertEntry(entry, at);
+    d->updating = false;
+    endInsertRows();
+}

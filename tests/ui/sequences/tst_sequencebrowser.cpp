@@ -1,0 +1,242 @@
+// The sequence browser and its view: the context menu's actions for what is selected, removal
+// of a scattered selection, the selection in step with other views, activation with and without
+// Shift, and the row height that the thumbnail column sets.
+#include "SequenceTestClips.h"
+
+#include "model/assets/AssetRegister.h"
+#include "model/undo/QormSignals.h"
+#include "ui/sequences/SequenceBrowser.h"
+#include "ui/sequences/SequenceModel.h"
+#include "ui/sequences/SequenceView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using SequenceTest::frame;
+
+class TestSequenceBrowser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void removeActionNamesTheSelection_data();
+    void removeActionNamesTheSelection();
+    void menuOfOneNamedRow_data();
+    void menuOfOneNamedRow();
+    void removesAScatteredSelection();
+    void selectionFollowsOtherViewsWithoutEcho();
+    void activation_data();
+    void activation();
+    void rowsAsHighAsTheThumbnails();
+
+private:
+    void fill(const QStringList &names);
+    void select(SequenceBrowser &browser, const QList<int> &rows);
+    QStringList names() const;
+
+    std::unique_ptr<Qorm::AssetRegister> m_register;
+    Qorm::SequencePtr m_sequence;
+    QList<Qorm::ClipPtr> m_clips;
+    Qt::KeyboardModifiers m_modifiers = Qt::NoModifier;
+};
+
+void TestSequenceBrowser::init()
+{
+    m_register = std::make_unique<Qorm::AssetRegister>();
+    m_register->finaliseUpdatesAndShutdown();
+    m_modifiers = Qt::NoModifier;
+    SequenceBrowser::setModifiersForTesting([this] { return m_modifiers; });
+    m_sequence = Qorm::SequencePtr(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+    QApplication::clipboard()->clear();
+}
+
+void TestSequenceBrowser::cleanup()
+{
+    SequenceBrowser::setModifiersForTesting(nullptr);
+    m_sequence.reset();
+    m_clips.clear();
+    m_register.reset();
+}
+
+void TestSequenceBrowser::fill(const QStringList &entryNames)
+{
+    for (int i = 0; i < entryNames.size(); ++i) {
+        SequenceTest::ClipSpec spec;
+        spec.id = 801 + i;
+        spec.start = 1000 * i;
+        const Qorm::ClipPtr clip = SequenceTest::makeClip(spec);
+        m_clips << clip;
+        const int id = m_sequence->insertEntry(clip, frame(1000 * i), frame(1000 * i + 24), -1);
+        m_sequence->setEntryName(m_sequence->entryByID(id), entryNames.at(i));
+    }
+}
+
+void TestSequenceBrowser::select(SequenceBrowser &browser, const QList<int> &rows)
+{
+    QItemSelectionModel *selection = browser.view()->selectionModel();
+    selection->clearSelection();
+    for (int row : rows)
+        selection->select(browser.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QStringList TestSequenceBrowser::names() const
+{
+    QStringList result;
+    for (const Qorm::SequenceEntry &entry : m_sequence->entries())
+        result << entry.name();
+    return result;
+}
+
+void TestSequenceBrowser::removeActionNamesTheSelection_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two names and a nameless one")
+        << QStringList({"A", "B", ""}) << QList<int>({0, 1, 2}) << "Remove 'A, B' from Sequence";
+    QTest::newRow("seven names") << QStringList({"a", "b", "c", "d", "e", "f", "g"})
+                                 << QList<int>({0, 1, 2, 3, 4, 5, 6}) << "Remove entries from Sequence";
+    QTest::newRow("one nameless") << QStringList({"", "x"}) << QList<int>({0}) << "Remove entry";
+    QTest::newRow("two nameless") << QStringList({"", ""}) << QList<int>({0, 1}) << "Remove entries from Sequence";
+}
+
+void TestSequenceBrowser::removeActionNamesTheSelection()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, text);
+    fill(entries);
+    SequenceBrowser browser;
+    browser.setSequence(m_sequence);
+    select(browser, rows);
+    const std::unique_ptr<QMenu> menu(browser.view()->buildContextMenu());
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().first()->text(), text);
+}
+
+void TestSequenceBrowser::menuOfOneNamedRow_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QStringList>("actions");
+    QTest::newRow("editable") << false
+                              << QStringList(
+                                     {"Remove 'Take' from Sequence", "Open Parent Clip of 'Take'", "Copy", "Paste"});
+    QTest::newRow("read-only") << true << QStringList({"Open Parent Clip of 'Take'", "Copy"});
+}
+
+void TestSequenceBrowser::menuOfOneNamedRow()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QStringList, actions);
+    fill({"Take", "Other"});
+    SequenceBrowser browser;
+    browser.setSequence(m_sequence);
+    select(browser, {0});
+    browser.view()->copyToClipboard();
+    QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("application/sequence.entry.list")));
+    m_sequence->setReadOnly(readOnly);
+    const std::unique_ptr<QMenu> menu(browser.view()->buildContextMenu());
+    QVERIFY(menu);
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text();
+    QCOMPARE(texts, actions);
+    // Without a sequence nothing is offered.
+    browser.setSequence(Qorm::SequencePtr());
+    QVERIFY(!browser.view()->buildContextMenu());
+}
+
+void TestSequenceBrowser::removesAScatteredSelection()
+{
+    fill({"e0", "e1", "e2", "e3", "e4", "e5", "e6", "e7"});
+    SequenceBrowser browser;
+    browser.setSequence(m_sequence);
+    select(browser, {2, 3, 7});
+    browser.view()->removeSelectedEntries();
+    QCOMPARE(names(), QStringList({"e0", "e1", "e4", "e5", "e6"}));
+    // Pasting what was copied adds after the selected row.
+    select(browser, {0});
+    browser.view()->copyToClipboard();
+    select(browser, {3});
+    browser.view()->pasteFromClipboard();
+    QCOMPARE(names(), QStringList({"e0", "e1", "e4", "e5", "e0", "e6"}));
+}
+
+void TestSequenceBrowser::selectionFollowsOtherViewsWithoutEcho()
+{
+    fill({"e0", "e1", "e2", "e3"});
+    SequenceBrowser browser;
+    browser.setSequence(m_sequence);
+    QSignalSpy sent(QormSignals::instance(), &QormSignals::signalSequenceSelectionChanged);
+    const QList<int> wanted {m_sequence->entryAt(1).id(), m_sequence->entryAt(3).id()};
+    QormSignals::instance()->emitSignalSequenceSelectionChanged(wanted);
+    QCOMPARE(sent.count(), 1);
+    QList<int> rows;
+    for (const QModelIndex &row : browser.view()->selectionModel()->selectedRows())
+        rows << row.row();
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(rows, QList<int>({1, 3}));
+    // The page's own selection goes out once.
+    sent.clear();
+    select(browser, {0});
+    QVERIFY(sent.count() >= 1);
+    QCOMPARE(sent.last().at(0).value<QList<int>>(), QList<int>({m_sequence->entryAt(0).id()}));
+}
+
+void TestSequenceBrowser::activation_data()
+{
+    QTest::addColumn<bool>("shift");
+    QTest::newRow("entry") << false;
+    QTest::newRow("clip with Shift") << true;
+}
+
+void TestSequenceBrowser::activation()
+{
+    QFETCH(bool, shift);
+    fill({"e0", "e1"});
+    SequenceBrowser browser;
+    browser.setSequence(m_sequence);
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    QList<int> entries;
+    QList<Qorm::ClipPtr> clips;
+    connect(&browser, &SequenceBrowser::sequenceEntryActivated,
+        [&entries](Qorm::SequencePtr, Qorm::SequenceEntry entry) { entries << entry.id(); });
+    connect(&browser, &SequenceBrowser::clipActivated, [&clips](Qorm::ClipPtr clip) { clips << clip; });
+    m_modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    const QRect cell = browser.view()->visualRect(browser.model()->index(1, 0));
+    QTest::mouseClick(browser.view()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(browser.view()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(entries.count(), shift ? 0 : 1);
+    QCOMPARE(clips.count(), shift ? 1 : 0);
+    if (shift)
+        QCOMPARE(clips.at(0), m_clips.at(1));
+    else
+        QCOMPARE(entries.at(0), m_sequence->entryAt(1).id());
+}
+
+void TestSequenceBrowser::rowsAsHighAsTheThumbnails()
+{
+    fill({"e0", "e1", "e2"});
+    SequenceBrowser browser;
+    browser.setSequence(m_sequence);
+    // The default aspect ratio: whatever it is, the rows follow the column's width.
+    browser.view()->horizontalHeader()->resizeSection(SequenceModel::ColumnThumb, 176);
+    const int height = browser.view()->rowHeight(0);
+    QVERIFY(height > 0);
+    QCOMPARE(browser.view()->rowHeight(2), height);
+    QCOMPARE(browser.view()->verticalHeader()->defaultSectionSize(), height);
+}
+
+QTEST_MAIN(TestSequenceBrowser)
+#include "tst_sequencebrowser.moc"

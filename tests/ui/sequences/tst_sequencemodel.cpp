@@ -1,0 +1,325 @@
+// The sequence model: what its columns show, single-row removal, and drops and the clipboard
+// against payloads written here field by field, with moves inside one sequence and drops from
+// another process.
+#include "SequenceTestClips.h"
+
+#include "model/assets/AssetRegister.h"
+#include "model/logging/LogDragPayloads.h"
+#include "ui/sequences/SequenceModel.h"
+
+#include <QDataStream>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using SequenceTest::frame;
+
+namespace {
+
+// One record of the entry list as the layout has it, written without the code under test.
+struct Record
+{
+    qint32 clipId;
+    qint64 start;
+    qint64 end;
+    QString name;
+    qint32 entryId;
+    QString comment;
+};
+
+QByteArray entryList(const QList<Record> &records, qint64 count = -1)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << (count == -1 ? qint32(records.size()) : qint32(count));
+    for (const Record &record : records)
+        out << record.clipId << frame(record.start) << frame(record.end) << record.name << record.entryId << QImage()
+            << record.comment;
+    return bytes;
+}
+
+QMimeData *drop(const QByteArray &payload, const QByteArray &token)
+{
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("application/sequence.entry.list"), payload);
+    if (!token.isEmpty())
+        data->setData(QStringLiteral("application/internal/process.token"), token);
+    return data;
+}
+
+} // namespace
+
+class TestSequenceModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void columns_data();
+    void columns();
+    void removesOneRowAtATime();
+    void dragWritesTheLayout();
+    void drops_data();
+    void drops();
+    void moves_data();
+    void moves();
+    void copyThenPasteAddsNewEntries();
+    void clipIdsAppendInOrder();
+    void readOnlyRefusesDrops();
+
+private:
+    // Eight entries over clips 601.. named "e0" to "e7".
+    void fill(int entries = 8);
+    QList<int> ids() const;
+    QStringList names() const;
+
+    std::unique_ptr<Qorm::AssetRegister> m_register;
+    Qorm::SequencePtr m_sequence;
+    QList<Qorm::ClipPtr> m_clips;
+    Qt::KeyboardModifiers m_modifiers = Qt::NoModifier;
+};
+
+void TestSequenceModel::init()
+{
+    m_register = std::make_unique<Qorm::AssetRegister>();
+    m_register->finaliseUpdatesAndShutdown();
+    m_modifiers = Qt::NoModifier;
+    SequenceModel::setModifiersForTesting([this] { return m_modifiers; });
+    m_sequence = Qorm::SequencePtr(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+}
+
+void TestSequenceModel::cleanup()
+{
+    SequenceModel::setModifiersForTesting(nullptr);
+    m_sequence.reset();
+    m_clips.clear();
+    m_register.reset();
+}
+
+void TestSequenceModel::fill(int entries)
+{
+    for (int i = 0; i < entries; ++i) {
+        SequenceTest::ClipSpec spec;
+        spec.id = 601 + i;
+        spec.name = QStringLiteral("clip%1").arg(i);
+        spec.start = 1000 * i;
+        const Qorm::ClipPtr clip = SequenceTest::makeClip(spec);
+        m_clips << clip;
+        const int id = m_sequence->insertEntry(clip, frame(1000 * i), frame(1000 * i + 24), -1);
+        m_sequence->setEntryName(m_sequence->entryByID(id), QStringLiteral("e%1").arg(i));
+    }
+}
+
+QList<int> TestSequenceModel::ids() const
+{
+    QList<int> result;
+    for (const Qorm::SequenceEntry &entry : m_sequence->entries())
+        result << entry.id();
+    return result;
+}
+
+QStringList TestSequenceModel::names() const
+{
+    QStringList result;
+    for (const Qorm::SequenceEntry &entry : m_sequence->entries())
+        result << entry.name();
+    return result;
+}
+
+void TestSequenceModel::columns_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first number") << 0 << 0 << "001";
+    QTest::newRow("name") << 1 << 2 << "e1";
+    QTest::newRow("in") << 0 << 3 << frame(0).toString(Media::Timecode::FormatDisplay);
+    QTest::newRow("duration of 25 frames") << 0 << 5 << frame(25).toString(Media::Timecode::FormatDisplay);
+    QTest::newRow("beyond the rows") << 9 << 2 << "";
+    QTest::newRow("beyond the columns") << 0 << 7 << "";
+}
+
+void TestSequenceModel::columns()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    fill(2);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.columnCount(), 7);
+    QCOMPARE(model.data(model.index(row, column), Qt::DisplayRole).toString(), text);
+    QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("No."));
+    QVERIFY(model.headerData(0, Qt::Vertical, Qt::DisplayRole).isNull());
+}
+
+void TestSequenceModel::removesOneRowAtATime()
+{
+    fill(3);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    QVERIFY(!model.removeRows(0, 2, QModelIndex()));
+    QCOMPARE(m_sequence->size(), 3);
+    QVERIFY(!model.removeRows(7, 1, QModelIndex()));
+    QVERIFY(model.removeRows(1, 1, QModelIndex()));
+    QCOMPARE(names(), QStringList({"e0", "e2"}));
+    QCOMPARE(model.rowCount(), 2);
+}
+
+// The drag's bytes are the layout's, field by field, with the entry's own id and this
+// process's token beside them.
+void TestSequenceModel::dragWritesTheLayout()
+{
+    fill(2);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    m_modifiers = Qt::AltModifier;
+    const std::unique_ptr<QMimeData> data(model.mimeData({model.index(1, 0), model.index(1, 2)}));
+    QVERIFY(data);
+    const int id = m_sequence->entryAt(1).id();
+    QByteArray expected;
+    {
+        QDataStream out(&expected, QIODevice::WriteOnly);
+        out << qint32(1) << qint32(602) << frame(1000) << frame(1024) << QStringLiteral("e1") << qint32(id)
+            << m_sequence->entryAt(1).thumbnail() << QString();
+    }
+    QCOMPARE(data->data(QStringLiteral("application/sequence.entry.list")), expected);
+    QCOMPARE(data->data(QStringLiteral("application/internal/process.token")), Logging::processToken());
+}
+
+void TestSequenceModel::drops_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("ownToken");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("after");
+    const QList<Record> one {{603, 2000, 2010, QStringLiteral("dropped"), 0, QStringLiteral("c")}};
+    const QByteArray whole = entryList(one);
+    QTest::newRow("new entry") << whole << false << true << QStringList({"e0", "dropped", "e1", "e2"});
+    QTest::newRow("truncated") << whole.left(whole.size() - 3) << false << false << QStringList({"e0", "e1", "e2"});
+    QTest::newRow("count only") << whole.left(4) << false << false << QStringList({"e0", "e1", "e2"});
+    QTest::newRow("huge count") << entryList(one, 0x7fffffff) << false << false << QStringList({"e0", "e1", "e2"});
+    QTest::newRow("negative count") << entryList(one, -5) << false << false << QStringList({"e0", "e1", "e2"});
+    QTest::newRow("empty") << QByteArray() << false << false << QStringList({"e0", "e1", "e2"});
+}
+
+void TestSequenceModel::drops()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, ownToken);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, after);
+    fill(3);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    const std::unique_ptr<QMimeData> data(drop(payload, ownToken ? Logging::processToken() : QByteArray()));
+    QCOMPARE(model.dropMimeData(data.get(), Qt::CopyAction, -1, -1, model.index(0, 0)), accepted);
+    QCOMPARE(names(), after);
+}
+
+// The entry of row 5 dragged within its sequence: after row 1 it lands on row 2, onto row 7 on row
+// 7, onto itself nowhere; with Control, or from another process (its token, or none), the same
+// drop adds a copy after the row.
+void TestSequenceModel::moves_data()
+{
+    QTest::addColumn<int>("onto");
+    QTest::addColumn<int>("token"); // 0 none, 1 this process's, 2 another's
+    QTest::addColumn<bool>("control");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("to row 1") << 1 << 1 << false << QStringList({"e0", "e1", "e5", "e2", "e3", "e4", "e6", "e7"});
+    QTest::newRow("to row 7") << 7 << 1 << false << QStringList({"e0", "e1", "e2", "e3", "e4", "e6", "e7", "e5"});
+    QTest::newRow("onto itself") << 5 << 1 << false << QStringList({"e0", "e1", "e2", "e3", "e4", "e5", "e6", "e7"});
+    QTest::newRow("copy with Control") << 1 << 1 << true
+                                       << QStringList({"e0", "e1", "e5", "e2", "e3", "e4", "e5", "e6", "e7"});
+    QTest::newRow("foreign token") << 1 << 2 << false
+                                   << QStringList({"e0", "e1", "e5", "e2", "e3", "e4", "e5", "e6", "e7"});
+    QTest::newRow("no token") << 1 << 0 << false << QStringList({"e0", "e1", "e5", "e2", "e3", "e4", "e5", "e6", "e7"});
+}
+
+void TestSequenceModel::moves()
+{
+    QFETCH(int, onto);
+    QFETCH(int, token);
+    QFETCH(bool, control);
+    QFETCH(QStringList, after);
+    fill(8);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    const QList<int> before = ids();
+    const Record dragged {606, 5000, 5024, QStringLiteral("e5"), qint32(before.at(5)), QString()};
+    const QByteArray tokenBytes = token == 1 ? Logging::processToken()
+        : token == 2                         ? QByteArray("another-process")
+                                             : QByteArray();
+    const std::unique_ptr<QMimeData> data(drop(entryList({dragged}), tokenBytes));
+    m_modifiers = control ? Qt::ControlModifier : Qt::NoModifier;
+    QVERIFY(model.dropMimeData(data.get(), Qt::MoveAction, -1, -1, model.index(onto, 0)));
+    QCOMPARE(names(), after);
+    // A move keeps the entry; the others' rows are untouched.
+    const QList<int> now = ids();
+    if (after.size() == before.size())
+        QCOMPARE(QSet<int>(now.begin(), now.end()), QSet<int>(before.begin(), before.end()));
+    else
+        QVERIFY(!before.contains(now.at(onto + 1)));
+    QCOMPARE(model.rowCount(), after.size());
+}
+
+void TestSequenceModel::copyThenPasteAddsNewEntries()
+{
+    fill(3);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    const std::unique_ptr<QMimeData> copied(model.mimeDataForCopy({model.index(0, 0), model.index(2, 0)}));
+    QVERIFY(copied);
+    QVERIFY(!model.mimeDataForCopy({model.index(0, 1)}));
+    const QList<int> before = ids();
+    QVERIFY(model.dropMimeData(copied.get(), Qt::CopyAction, -1, -1, model.index(1, 0)));
+    QCOMPARE(names(), QStringList({"e0", "e1", "e0", "e2", "e2"}));
+    QCOMPARE(ids().at(0), before.at(0));
+    QVERIFY(!before.contains(ids().at(2)));
+    QVERIFY(!before.contains(ids().at(3)));
+}
+
+void TestSequenceModel::clipIdsAppendInOrder()
+{
+    fill(1);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    for (int i = 0; i < 3; ++i) {
+        SequenceTest::ClipSpec spec;
+        spec.id = 701 + i;
+        spec.name = QStringLiteral("new%1").arg(i);
+        // Held, so that the drop finds them in the register.
+        m_clips << SequenceTest::makeClip(spec);
+    }
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << qint32(703) << qint32(701) << qint32(702);
+    }
+    QMimeData data;
+    data.setData(QStringLiteral("application/clip.id.list"), bytes);
+    QVERIFY(model.dropMimeData(&data, Qt::CopyAction, -1, -1, QModelIndex()));
+    QCOMPARE(names(), QStringList({"e0", "new2", "new0", "new1"}));
+}
+
+void TestSequenceModel::readOnlyRefusesDrops()
+{
+    fill(2);
+    m_sequence->setReadOnly(true);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    const std::unique_ptr<QMimeData> data(
+        drop(entryList({{601, 0, 10, QStringLiteral("x"), -1, QString()}}), QByteArray()));
+    QVERIFY(!model.dropMimeData(data.get(), Qt::CopyAction, -1, -1, QModelIndex()));
+    QCOMPARE(m_sequence->size(), 2);
+    QVERIFY(!(model.flags(model.index(0, 2)) & Qt::ItemIsEditable));
+    QVERIFY(!(model.flags(QModelIndex()) & Qt::ItemIsDropEnabled));
+}
+
+QTEST_MAIN(TestSequenceModel)
+#include "tst_sequencemodel.moc"
