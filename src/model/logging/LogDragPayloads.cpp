@@ -225,49 +225,6 @@ bool readClipMarkInOut(const QByteArray &payload, ClipMarkInOut *range)
     return true;
 }
 
-QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << qint32(records.size());
-    for (const SequenceEntryRecord &record : records)
-        out << qint32(record.clipId) << record.start << record.end << record.name << qint32(record.entryId)
-            << record.thumbnail << record.comment;
-    return bytes;
-}
-
-bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord> *records)
-{
-    QDataStream in(payload);
-    qint32 count = 0;
-    in >> count;
-    // The same fields as a log-entry record, in another order.
-    if (in.status() != QDataStream::Ok || count < 0 || count > in.device()->bytesAvailable() / minimumRecordBytes)
-        return false;
-    QList<SequenceEntryRecord> read;
-    read.reserve(count);
-    for (qint32 i = 0; i < count; ++i) {
-        SequenceEntryRecord record;
-        qint32 clipId = 0;
-        in >> clipId;
-        if (in.status() != QDataStream::Ok || !readTimecode(in, record.start) || !readTimecode(in, record.end))
-            return false;
-        in >> record.name;
-        qint32 entryId = 0;
-        in >> entryId;
-        if (in.status() != QDataStream::Ok || !readImage(in, payload, record.thumbnail))
-            return false;
-        in >> record.comment;
-        if (in.status() != QDataStream::Ok)
-            return false;
-        record.clipId = clipId;
-        record.entryId = entryId;
-        read << record;
-    }
-    *records = read;
-    return true;
-}
-
 bool readPreviewLogId(const QByteArray &payload, PreviewLogId *ids)
 {
     QDataStream in(payload);

@@ -77,21 +77,8 @@ struct SequenceEntryRecord
 // log-entry id. Reading the thumbnail may fetch it from the server.
 LogEntryRecord logEntryRecord(Qorm::SequenceEntry &entry);
 
-// One entry of a sequence as its drags carry it ("application/sequence.entry.list").
-struct SequenceEntryRecord
-{
-    int clipId = -1;
-    Media::Timecode start;
-    Media::Timecode end;
-    QString name;
-    int entryId = -1; // the sequence entry's database id
-    QImage thumbnail;
-    QString comment;
-};
-
 // A count, then the records in order.
 QByteArray writeLogEntryList(const QList<LogEntryRecord> &records);
-QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records);
 QByteArray writeLogEntryList(QList<Qorm::SequenceEntry> entries);
 QByteArray writeClipMarkInOut(const ClipMarkInOut &range);
 // A count, then per entry: clip id, start, end, name, entry id, thumbnail, comment.
@@ -103,7 +90,6 @@ QByteArray writePreviewLogId(const PreviewLogId &ids);
 // field are not read.
 bool readLogEntryList(const QByteArray &payload, QList<LogEntryRecord> *records);
 bool readClipMarkInOut(const QByteArray &payload, ClipMarkInOut *range);
-bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord> *records);
 bool readPreviewLogId(const QByteArray &payload, PreviewLogId *ids);
 bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord> *records);
 

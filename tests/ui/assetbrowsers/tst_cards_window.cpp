@@ -30,6 +30,16 @@
 
 #include <memory>
 
+// The asset view's item view of its current mode; null before one shows a model.
+QAbstractItemView *shownItemView(AssetBrowser *browser)
+{
+    for (QAbstractItemView *each : browser->view()->findChildren<QAbstractItemView *>()) {
+        if (each->isVisible() && each->model())
+            return each;
+    }
+    return nullptr;
+}
+
 class TestCardsWindow : public QObject
 {
     Q_OBJECT
@@ -130,14 +140,7 @@ void TestCardsWindow::fakeDeviceFolderIsListedAndShowsItsClips()
     QVERIFY(!devicePicture.isNull());
     QVERIFY(devicePicture.toImage() != folderPicture.toImage());
 
-    // The asset view's item view of its current mode.
-    const auto shown = [browser]() -> QAbstractItemView * {
-        for (QAbstractItemView *each : browser->view()->findChildren<QAbstractItemView *>()) {
-            if (each->isVisible() && each->model())
-                return each;
-        }
-        return nullptr;
-    };
+    const auto shown = [browser] { return shownItemView(browser); };
     // A plain folder opens nothing; the device opens its page.
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(plain).center());
     QVERIFY(!shown() || shown()->model()->rowCount() == 0);
@@ -219,7 +222,7 @@ void TestCardsWindow::p2CardsJoinAndListTheSpan()
     QCOMPARE((QList<int> {a.cardNumber, a.cardCount, b.cardNumber, b.cardCount}), (QList<int> {1, 2, 2, 2}));
 
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(model->index(cardA)).center());
-    QTRY_COMPARE(browser->view()->model()->rowCount(), 3);
+    QTRY_VERIFY(shownItemView(browser) && shownItemView(browser)->model()->rowCount() == 3);
     QVERIFY(store);
     QStringList names;
     QExplicitlySharedDataPointer<Qorm::Sequence> sequence;
