@@ -520,8 +520,8 @@ zuredi_layer_rank(zuredi_ui_metadatadialogs 360)
 zuredi_layer_rank(zuredi_ui_assetbrowsers 380)
 # The directory, device and tape browsers (subsystem 38): components beside the asset browser.
 zuredi_layer_rank(zuredi_ui_browsers 380 "components for a host window beside the asset browser; they read the database core (130)")
-# The proxy download dialog's naming (subsystem 38), which the asset and project views open.
-zuredi_layer_rank(zuredi_ui_proxydownload 380 "the asset view (380) and the project view (385) open the dialog; it needs only the file helpers")
+# The proxy download dialog (subsystem 38), which the asset and project views open.
+zuredi_layer_rank(zuredi_ui_proxydownload 380 "the asset view (380) and the project view (385) open the dialog; it needs the entries (350) and the shared widgets (250)")
 zuredi_layer_rank(zuredi_ui_searchpage 400)
 
 # The media browser panel (subsystem 30): the application ranks above the libraries it joins,
