@@ -208,7 +208,8 @@ void DownloadProxyDialog::DownloadProxyDialogPrivate::rebuild()
         const QString url = urlPrefix() + QLatin1Char('/')
             + ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeProxy, clip->proxyFileName());
         auto *item = new ProxyItem(url, manager, nameItem, model, clip, entry.thumbIfReady(), this);
-        connect(item, &ProxyItem::finished, this, &DownloadProxyDialogPrivate::startNextDownLoad, Qt::QueuedConnection);
+        // Direct: a finish that was queued could run after a new run had begun and end it.
+        connect(item, &ProxyItem::finished, this, &DownloadProxyDialogPrivate::startNextDownLoad);
         items.append(item);
         if (entry.thumbIfReady().isNull() && !entry.thumbReady())
             fetchThumbnail(entry, item);
