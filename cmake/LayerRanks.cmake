@@ -522,6 +522,8 @@ zuredi_layer_rank(zuredi_ui_assetbrowsers 380)
 zuredi_layer_rank(zuredi_ui_browsers 380 "components for a host window beside the asset browser; they read the database core (130)")
 # The proxy download dialog (subsystem 38), which the asset and project views open.
 zuredi_layer_rank(zuredi_ui_proxydownload 380 "the asset view (380) and the project view (385) open the dialog; it needs the entries (350) and the shared widgets (250)")
+# The merge-clips dialog (subsystem 38), which the asset view opens.
+zuredi_layer_rank(zuredi_ui_mergeclips 380 "the asset view (380) opens the dialog; it needs the entries (350), the time widgets and the logging tables")
 zuredi_layer_rank(zuredi_ui_searchpage 400)
 
 # The media browser panel (subsystem 30): the application ranks above the libraries it joins,
