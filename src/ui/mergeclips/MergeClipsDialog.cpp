@@ -67,6 +67,7 @@ struct Counts
 {
     int entries = 0;
     int markers = 0;
+    bool failed = false;
 };
 
 QString dateText(const QDateTime &time)
@@ -234,8 +235,15 @@ void MergeClipsDialog::MergeClipsDialogPrivate::rebuild()
         [ids] {
             Counts counts;
             for (const int id : ids) {
-                counts.entries += qMax(0, SQL::Logging::getCountOfEntriesForCapture(id, {}));
-                counts.markers += qMax(0, SQL::OldMarkers::getCountOfMarkersForCapture(id));
+                // A clip of no capture brings nothing with it.
+                if (id <= 0)
+                    continue;
+                const int entries = SQL::Logging::getCountOfEntriesForCapture(id, {});
+                const int markers = SQL::OldMarkers::getCountOfMarkersForCapture(id);
+                if (entries < 0 || markers < 0)
+                    counts.failed = true;
+                counts.entries += qMax(0, entries);
+                counts.markers += qMax(0, markers);
             }
             return counts;
         },
@@ -243,6 +251,13 @@ void MergeClipsDialog::MergeClipsDialogPrivate::rebuild()
             if (current != generation)
                 return;
             busy = false;
+            createButton->setEnabled(true);
+            // Unknown counts are not shown as none; the merge itself is all or nothing.
+            if (counts.failed) {
+                setMessage(text("Failed to count the log entries and markers."), true);
+                emit dialog->workFinished();
+                return;
+            }
             setMessage(QStringLiteral("Merging %1 Log Entries and %2 Markers into new Capture.")
                            .arg(counts.entries)
                            .arg(counts.markers),

@@ -284,6 +284,8 @@ void TestMergeClipsDialog::countsOfCaptures_data()
     QTest::newRow("one clip of two") << QList<int> {101} << "Merging 2 Log Entries and 1 Markers into new Capture.";
     QTest::newRow("two clips of one capture")
         << QList<int> {101, 102} << "Merging 2 Log Entries and 1 Markers into new Capture.";
+    // A clip of no capture adds nothing and is no failure.
+    QTest::newRow("a clip of none") << QList<int> {201, 1} << "Merging 1 Log Entries and 2 Markers into new Capture.";
 }
 
 void TestMergeClipsDialog::countsOfCaptures()
@@ -292,8 +294,10 @@ void TestMergeClipsDialog::countsOfCaptures()
     QFETCH(QString, message);
     QList<ClipPtr> clips;
     int hour = 9;
-    for (const int id : ids)
-        clips << hourClip(id, hour++);
+    for (const int id : ids) {
+        clips << (id < 100 ? makeClip(id, -1, -1, -1, tc(hour, 0, 0, 0), tc(hour, 59, 59, 24)) : hourClip(id, hour));
+        ++hour;
+    }
     auto dialog = open(clips);
     QSignalSpy done(dialog.get(), &MergeClipsDialog::workFinished);
     QVERIFY(done.wait(10000));
