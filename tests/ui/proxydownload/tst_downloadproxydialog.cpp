@@ -7,6 +7,7 @@
 #include "ui/proxydownload/DownloadProxyDialog.h"
 #include "util/resourcefiles/ResourceLocation.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -64,6 +65,9 @@ private slots:
     void closingMidRunRemovesFile();
     void contextMenuOnlyForOneCompletedRow();
     void optionsAreSavedWhenRunStarts();
+    void rowClicks_data();
+    void rowClicks();
+    void optionChangeRebuildsAfterRun();
 
 private:
     // A dialog over the clips, its folder the temporary one.
@@ -339,6 +343,47 @@ void TestDownloadProxyDialog::optionsAreSavedWhenRunStarts()
     QCOMPARE(m_store->values.value(QStringLiteral("downloadproxy/folder")).toString(), m_dir->path());
     QCOMPARE(m_store->values.value(QStringLiteral("downloadproxy/mov")).toBool(), true);
     QCOMPARE(m_store->values.value(QStringLiteral("downloadproxy/upercase")).toBool(), true);
+}
+
+void TestDownloadProxyDialog::rowClicks_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("untick pending") << "Pending" << false << "";
+    QTest::newRow("tick empty") << "" << true << "Pending";
+    // A finished row keeps what it ended as.
+    QTest::newRow("untick completed") << "Completed" << false << "Completed";
+    QTest::newRow("tick failed") << "Failed" << true << "Failed";
+}
+
+void TestDownloadProxyDialog::rowClicks()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, ticked);
+    QFETCH(QString, after);
+    auto dialog = makeDialog({makeClip(1, QStringLiteral("a"), QStringLiteral("p1.mp4"))});
+    QStandardItem *name = dialog->model()->item(0, 0);
+    dialog->model()->item(0, 2)->setText(before);
+    name->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    emit dialog->tableView()->clicked(name->index());
+    QCOMPARE(stateOf(*dialog, 0), after);
+    QCOMPARE(dialog->runState(), int(DownloadProxyDialog::Ready));
+}
+
+void TestDownloadProxyDialog::optionChangeRebuildsAfterRun()
+{
+    m_files.putFile(ResourceLocation::ResourceTypeProxy, QStringLiteral("p1.mp4"), QByteArray("one"));
+    auto dialog = makeDialog({makeClip(1, QStringLiteral("Take.2"), QStringLiteral("p1.mp4"))});
+    QCOMPARE(dialog->model()->item(0, 0)->text(), QStringLiteral("Take.2.mp4"));
+    QVERIFY(runToEnd(*dialog));
+    QCOMPARE(stateOf(*dialog, 0), QStringLiteral("Completed"));
+    QTest::mouseClick(dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_mov")), Qt::LeftButton);
+    QCOMPARE(dialog->model()->item(0, 0)->text(), QStringLiteral("Take.2.mov"));
+    QCOMPARE(dialog->model()->item(0, 0)->checkState(), Qt::Checked);
+    QCOMPARE(stateOf(*dialog, 0), QStringLiteral("Pending"));
+    QCOMPARE(dialog->okButton()->text(), QStringLiteral("Download"));
+    QCOMPARE(dialog->runState(), int(DownloadProxyDialog::Ready));
 }
 
 QTEST_MAIN(TestDownloadProxyDialog)
