@@ -521,8 +521,10 @@ zuredi_layer_rank(zuredi_ui_metadatadialogs 360)
 zuredi_layer_rank(zuredi_ui_assetbrowsers 380)
 # The directory, device and tape browsers (subsystem 38): components beside the asset browser.
 zuredi_layer_rank(zuredi_ui_browsers 380 "components for a host window beside the asset browser; they read the database core (130)")
-# The proxy download dialog's naming (subsystem 38), which the asset and project views open.
-zuredi_layer_rank(zuredi_ui_proxydownload 380 "the asset view (380) and the project view (385) open the dialog; it needs only the file helpers")
+# The proxy download dialog (subsystem 38), which the asset and project views open.
+zuredi_layer_rank(zuredi_ui_proxydownload 380 "the asset view (380) and the project view (385) open the dialog; it needs the entries (350) and the shared widgets (250)")
+# The merge-clips dialog (subsystem 38), which the asset view opens.
+zuredi_layer_rank(zuredi_ui_mergeclips 380 "the asset view (380) opens the dialog; it needs the entries (350), the time widgets and the logging tables")
 # The project browser (subsystem 37): its context menu opens the proxy download dialog (380).
 zuredi_layer_rank(zuredi_ui_projects 385)
 zuredi_layer_rank(zuredi_ui_searchpage 400)
