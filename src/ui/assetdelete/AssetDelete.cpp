@@ -352,6 +352,14 @@ bool deleteAaf(const AssetEntry &entry)
 
 bool deleteMetaData(const AssetEntry &entry, bool checkBackups)
 {
+    return deleteMetaData(entry, checkBackups, [](const QString &key, const QVariant &value) {
+        SystemMessageHandler::instance()->sendMessage(SystemMessage(key, value));
+    });
+}
+
+bool deleteMetaData(const AssetEntry &entry, bool checkBackups,
+    const std::function<void(const QString &key, const QVariant &value)> &announce)
+{
     if (!entry.isValid())
         return false;
     if (checkBackups) {
@@ -416,7 +424,7 @@ bool deleteMetaData(const AssetEntry &entry, bool checkBackups)
         entry.image->makeInvalid();
     else if (entry.hasValidFile())
         entry.file->makeInvalid();
-    SystemMessageHandler::instance()->sendMessage(SystemMessage(QStringLiteral("asset:deleted"), message));
+    announce(QStringLiteral("asset:deleted"), message);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -77,6 +78,9 @@ bool deleteTapeBackups(const QList<Qorm::BackupLocationData> &backups);
 bool deleteBackups(const QList<Qorm::BackupLocationData> &backups);
 bool deleteProxy(const AssetEntry &entry);
 bool deleteMetaData(const AssetEntry &entry, bool checkBackups);
+// announce takes "asset:deleted" and its map once the rows are gone (the process bus by default).
+bool deleteMetaData(const AssetEntry &entry, bool checkBackups,
+    const std::function<void(const QString &key, const QVariant &value)> &announce);
 bool deleteAaf(const AssetEntry &entry);
 QList<Qorm::LocationData> getAssetOnlineLocations(const AssetEntry &entry);
 QList<Qorm::BackupLocationData> getAssetBackups(const AssetEntry &entry);
