@@ -1,3 +1,4 @@
+#include "model/assets/File.h"
 #include "ui/assetdelete/AssetDelete.h"
 
 #include <QtTest>
@@ -81,6 +82,21 @@ DeleteSubject clipSubject(bool proxy)
     return subject;
 }
 
+// A file asset online at two places, with a disk, a tape and an unknown-kind backup.
+AssetEntry fileEntry(bool online, bool backups)
+{
+    Qorm::FileData file;
+    file.setFileID(5);
+    QList<Qorm::LocationData> places;
+    if (online)
+        places = {location(5, 50, "A", ""), location(5, 51, "B", "")};
+    Qorm::FileLocationData record(file, places, {}, {}, {});
+    if (backups)
+        record.setBackupLocations({backup(Qorm::TapeBackup, "t", 5, 1), backup(Qorm::UnknownBackup, "u", 5, 2),
+            backup(Qorm::DiskBackup, "d", 5, 3)});
+    return AssetEntry(QExplicitlySharedDataPointer<Qorm::File>(new Qorm::File(record)));
+}
+
 } // namespace
 
 class tst_AssetDelete : public QObject
@@ -92,6 +108,8 @@ private slots:
     void steps();
     void proxyNamedOnlyWhenDeleted();
     void nothingDoneSendsNoEvent();
+    void quickList_data();
+    void quickList();
     void reasons_data();
     void reasons();
     void summary();
@@ -179,6 +197,49 @@ void tst_AssetDelete::nothingDoneSendsNoEvent()
     QVERIFY(outcome.ok);
     QVERIFY(outcome.refresh);
     QVERIFY(fake.events.isEmpty());
+}
+
+void tst_AssetDelete::quickList_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("backups");
+    // records, metadata, proxy, files, disk, tape
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("metadata") << int(DeleteMetadataFlag) << false << false << QList<int> {1, 1, 0, 0, 0, 0};
+    QTest::newRow("proxy of a file") << int(DeleteProxyFlag) << true << true << QList<int> {0, 0, 0, 0, 0, 0};
+    QTest::newRow("online") << int(DeleteOnlineFlag) << true << false << QList<int> {1, 0, 0, 2, 0, 0};
+    QTest::newRow("online, none") << int(DeleteOnlineFlag) << false << true << QList<int> {0, 0, 0, 0, 0, 0};
+    QTest::newRow("backups") << int(DeleteBackupsFlag) << false << true << QList<int> {1, 0, 0, 0, 1, 1};
+    QTest::newRow("backups, none") << int(DeleteBackupsFlag) << true << false << QList<int> {0, 0, 0, 0, 0, 0};
+    QTest::newRow("all") << int(DeleteAllFlag) << true << true << QList<int> {1, 1, 0, 2, 1, 1};
+    QTest::newRow("all, bare") << int(DeleteAllFlag) << false << false << QList<int> {1, 1, 0, 0, 0, 0};
+    QTest::newRow("aaf of a file") << int(DeleteAafFlag) << true << true << QList<int> {0, 0, 0, 0, 0, 0};
+    QTest::newRow("two flags") << int(DeleteMetadataFlag | DeleteProxyFlag) << true << true
+                               << QList<int> {0, 0, 0, 0, 0, 0};
+}
+
+void tst_AssetDelete::quickList()
+{
+    QFETCH(int, flag);
+    QFETCH(bool, online);
+    QFETCH(bool, backups);
+    QFETCH(QList<int>, expected);
+    const AssetEntry entry = fileEntry(online, backups);
+    const QList<AssetDeleteConfig> configs = generateClipsToDeleteList({entry}, DeleteFlag(flag));
+    QCOMPARE(configs.size(), expected[0]);
+    if (configs.isEmpty())
+        return;
+    const AssetDeleteConfig &config = configs.first();
+    QVERIFY(config.entry == entry);
+    QCOMPARE(int(config.metadata), expected[1]);
+    QCOMPARE(int(config.proxy), expected[2]);
+    QCOMPARE(config.files.size(), expected[3]);
+    QCOMPARE(config.diskBackups.size(), expected[4]);
+    QCOMPARE(config.tapeBackups.size(), expected[5]);
+    QVERIFY(!config.aaf);
+    if (config.diskBackups.size() == 1)
+        QCOMPARE(config.diskBackups.first().backupTag(), QStringLiteral("d"));
 }
 
 void tst_AssetDelete::reasons_data()
