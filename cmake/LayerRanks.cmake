@@ -517,6 +517,9 @@ zuredi_layer_rank(zuredi_app_preview 375
 
 # The metadata dialogs (subsystem 43) that take asset entries (350) and that the asset views (380) open.
 zuredi_layer_rank(zuredi_ui_metadatadialogs 360)
+# Asset deletion (subsystem 38): the asset view (380) opens its dialogs; it deletes through the
+# archive session (290), the SQL tables and the storage server (350).
+zuredi_layer_rank(zuredi_ui_assetdelete 375 "the asset view (380) opens it; it takes the storage server's spaces (350)")
 # The asset and media-space browsers (subsystem 38) and the search page (subsystem 40).
 zuredi_layer_rank(zuredi_ui_assetbrowsers 380)
 # The directory, device and tape browsers (subsystem 38): components beside the asset browser.
