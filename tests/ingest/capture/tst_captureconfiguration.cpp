@@ -1,6 +1,7 @@
 #include "AdminServerScript.h"
 #include "AdminTestClient.h"
 #include "CaptureStandIns.h"
+#include "StandInTemplates.h"
 #include "TestDeviceControlServer.h"
 
 #include "ingest/capture/CaptureConfigurationPrivate.h"
@@ -123,6 +124,7 @@ private:
     std::unique_ptr<TestCapture> channel(const QList<Ingest::Source> &sources = {});
     void addOutput(TestCapture &c, int index, Qorm::Wrapper wrapper, const QString &codec);
 
+    StandInTemplates::Service m_templates;
     CaptureStandIns::Servers m_servers;
     TestAdminService m_adminRest;
     TestRpc::Server m_adminRpc;
@@ -139,6 +141,18 @@ private:
 
 void TestCaptureConfiguration::initTestCase()
 {
+    QVERIFY(m_templates.start());
+    // Template 7 enables XDCAM alone.
+    m_templates.putTemplate(7, {});
+    QVariantMap restricted = StandInTemplates::templateRecord(7, false, {});
+    {
+        Qorm::CustomMetaDataConfigurationData data;
+        data.fromJSON(restricted);
+        data.setCodecs({Ingest::Codec(Qorm::QuickTime, QStringLiteral("XDCAM"))});
+        restricted = data.toJSON(0).toMap();
+    }
+    m_templates.service().put(QStringLiteral("custom_metadata_configurations"), 7, restricted);
+    QVERIFY(StandInTemplates::Service::use(0));
     QVERIFY(m_servers.start());
     QVERIFY(m_devices.start());
     m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_devices.server().certificates());
@@ -178,7 +192,7 @@ void TestCaptureConfiguration::init()
     m_servers.ingest().setSourceUse({});
     m_servers.ingest().setRouterID(m_router);
     m_servers.ingest().setOutputFormats(
-        {format("ProRes 422", Qorm::QuickTime), format("DNxHD", Qorm::MXFOpAtom), format("XDCAM", Qorm::MXFOp1a)});
+        {format("ProRes 422", Qorm::QuickTime), format("DNxHD", Qorm::MXFOpAtom), format("XDCAM", Qorm::QuickTime)});
     ++m_channel;
     // Allowed: SDI 1 twice under two names, and SDI 2; the NDI source is not.
     m_admin->setChannelInputs(m_channel,
@@ -186,7 +200,7 @@ void TestCaptureConfiguration::init()
             {serverId, QStringLiteral("sdi"), 1, QStringLiteral("Studio 1")},
             {serverId, QStringLiteral("sdi"), 1, QStringLiteral("Studio 1 again")}});
     m_admin->setChannelCodecs(m_channel,
-        {{int(Qorm::QuickTime), QStringLiteral("ProRes 422")}, {int(Qorm::MXFOp1a), QStringLiteral("DNxHD")}});
+        {{int(Qorm::QuickTime), QStringLiteral("ProRes 422")}, {int(Qorm::QuickTime), QStringLiteral("XDCAM")}});
     m_devices.route(m_router, 1, 5);
     m_devices.route(m_router, 2, 7);
 }
@@ -195,6 +209,7 @@ void TestCaptureConfiguration::cleanup()
 {
     m_devices.resetRoutes();
     m_servers.rest().resetRoutes();
+    QVERIFY(StandInTemplates::Service::use(0));
 }
 
 void TestCaptureConfiguration::cleanupTestCase()
@@ -202,6 +217,7 @@ void TestCaptureConfiguration::cleanupTestCase()
     ManagedServerDirectory::install(nullptr);
     m_servers.stop();
     m_trust.reset();
+    m_templates.stop();
 }
 
 std::unique_ptr<TestCapture> TestCaptureConfiguration::channel(const QList<Ingest::Source> &sources)
@@ -235,16 +251,22 @@ void TestCaptureConfiguration::enabledSources()
 void TestCaptureConfiguration::formats_data()
 {
     QTest::addColumn<bool>("channelSources");
+    QTest::addColumn<int>("templateId");
     QTest::addColumn<QStringList>("expected");
-    // DNxHD is allowed as OP1a only, and the server offers it as OP-Atom; XDCAM is not allowed.
-    QTest::newRow("given sources") << false << QStringList {"ProRes 422"};
-    QTest::newRow("channel's sources") << true << QStringList {"ProRes 422"};
+    // No codec of the channel is DNxHD.
+    QTest::newRow("given sources") << false << 0 << QStringList {"ProRes 422", "XDCAM"};
+    QTest::newRow("channel's sources") << true << 0 << QStringList {"ProRes 422", "XDCAM"};
+    QTest::newRow("template without codecs") << true << 4 << QStringList {"ProRes 422", "XDCAM"};
+    QTest::newRow("template with XDCAM alone") << true << 7 << QStringList {"XDCAM"};
 }
 
 void TestCaptureConfiguration::formats()
 {
     QFETCH(bool, channelSources);
+    QFETCH(int, templateId);
     QFETCH(QStringList, expected);
+    if (templateId)
+        QVERIFY(StandInTemplates::Service::use(templateId));
     auto c = channel({m_a});
     const QList<Ingest::OutputFormat> found
         = c->outputFormats(channelSources ? QList<Ingest::Source>() : QList<Ingest::Source> {m_b}, Qorm::Other, {});
