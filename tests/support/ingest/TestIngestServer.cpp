@@ -161,6 +161,12 @@ QUuid TestIngestServer::addJob(QVariantMap job)
     return id;
 }
 
+void TestIngestServer::setNextJobId(const QUuid &id)
+{
+    QMutexLocker lock(&m_mutex);
+    m_nextJobId = id;
+}
+
 bool TestIngestServer::setJobState(const QUuid &id, JobState state)
 {
     QMutexLocker lock(&m_mutex);
@@ -480,7 +486,8 @@ Reply TestIngestServer::jobs(const Request &request, const QStringList &segments
             QVariantMap job = JSON::JSONToVariant(request.body).toMap();
             if (job.isEmpty())
                 return Reply::text(400, "no job");
-            const QUuid id = QUuid::createUuid();
+            const QUuid id = m_nextJobId.isNull() ? QUuid::createUuid() : m_nextJobId;
+            m_nextJobId = QUuid();
             job.insert(jobIdKey, uuidToStrippedString(id));
             m_jobOrder.append(id);
             m_jobs.insert(id, job);

@@ -21,8 +21,8 @@
 //   string; GET "/jobs" (all, or "?job_type=" by internal type text, or "?channel_id=" the jobs
 //   with that channel), "/jobs/all?username=", "/jobs/<id>", "/jobs/<id>/timecode" (the job's
 //   "current_timecode" as a JSON string); PUT "/jobs/<id>" (replaces it), ".../start"
-//   (the job's "state" becomes "configured"), ".../stop" (its "state" "stopped"), ".../chunk" (the body's "at" kept in
-//   chunks()),
+//   (the job's "state" becomes "configured"; setNextJobId fixes the next POST's id), ".../stop" (its "state"
+//   "stopped"), ".../chunk" (the body's "at" kept in chunks()),
 //   ".../switchcamera/<n>" (kept in cameraSwitches()); DELETE "/jobs/<id>". An unknown job is 404.
 // - channels: GET "/channels", "/channels/<id>"; channel groups: POST "/channels/groups" (a new id,
 //   answered as a bare integer), GET the list and "/channels/groups/<id>", PUT and DELETE it, GET
@@ -92,6 +92,9 @@ public:
 
     // The tables of the "/ingest" routes, as the server writes them.
     QUuid addJob(QVariantMap job);
+    // The id the next POST "/jobs" gives its job, so that a test can ready the capture the
+    // server makes for it; one POST only.
+    void setNextJobId(const QUuid &id);
     QVariantMap job(const QUuid &id) const;
     // Moves a job on, as the server does through configuring, configured, pending, in progress
     // and complete or failed; false for a job not listed.
@@ -166,6 +169,7 @@ private:
     QList<TestHttp::Request> m_ingestRequests;
     QHash<QString, TestHttp::Reply> m_failures;
     QList<QUuid> m_jobOrder;
+    QUuid m_nextJobId;
     QHash<QUuid, QVariantMap> m_jobs;
     QHash<QUuid, QStringList> m_chunks;
     QHash<QUuid, QList<int>> m_cameraSwitches;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ingest/capture/Configuration.h"
+#include "ingest/devicecontrol/DeviceRecords.h"
+#include "ingest/jobrecords/JobData.h"
+#include "media/core/Timecode.h"
+
+#include <QUuid>
+
+namespace Ingest {
+
+class CaptureConfigurationPrivate;
+
+// The configuration of one capture channel of an ingest server: the live sources it records,
+// the router inputs that feed them, the formats that suit them, whether the channel is active,
+// and the recording itself. Every change is reported through configurationChanged. The REST and
+// RPC calls block their caller; GUI thread only, callers keep the calls off the user's way.
+class CaptureConfiguration : public Configuration
+{
+    Q_OBJECT
+
+public:
+    enum InactiveBehaviour : qint32 {
+        ContinueWhenInactive = 0,
+        StopWhenInactive = 1,
+    };
+
+    CaptureConfiguration(int channelID, int userChannelID, QObject *parent = nullptr);
+    ~CaptureConfiguration() override;
+
+    void setBehaviour(InactiveBehaviour behaviour);
+    bool haveTransportControl() const;
+
+    void setInputSources(const QList<Source> &sources);
+    QList<Source> inputSources() const;
+    void setCurrentInputSource(const Source &source);
+    Source currentInputSource() const;
+    QUuid inputModule() const;
+    // The server's sources that the admin server allows on the channel, under its user names.
+    QList<Source> enabledInputSources() const;
+
+    void setRouterSources(const QList<DeviceControl::DeviceInput> &inputs);
+    QList<DeviceControl::DeviceInput> routerSources() const;
+    QList<DeviceControl::DeviceInput> enabledDeviceInputs();
+    int routerInputId(int routerOutput);
+    bool setCrosspoint(int index);
+    void refreshInputsFromSourceOutputIds();
+
+    // Recording.
+    void startRecording();
+    void stopRecording();
+    bool chunkNow(const Media::Timecode &at);
+    Media::Timecode captureStartTime() const;
+    JobData buildJobData() const;
+    QUuid createJob(const JobData &job, QString &error);
+    bool startJob(const JobData &job);
+
+public slots:
+    void setActive(bool active) override;
+    bool isRecording() const override;
+    QBitArray audioChannels() const override;
+    bool dataChannels() const override;
+    QList<OutputFormat> outputFormats(
+        const QList<Source> &sources, Qorm::Wrapper wrapper, const QString &codec) const override;
+    bool haveValidSource() const override;
+    bool supportsChunking() const override;
+    bool supportsCropping() const override;
+    QList<Media::FrameFormat> sourceFrameFormats() const override;
+    void setClipNameTokens(const StringTokenList &tokens) override;
+
+private:
+    CaptureConfigurationPrivate *cd() const;
+    friend class CaptureConfigurationPrivate;
+};
+
+} // namespace Ingest
+
+QDebug &operator<<(QDebug &debug, const Ingest::CaptureConfiguration *configuration);

@@ -1,0 +1,237 @@
+// The recording operations of a capture configuration: the job description, its creation,
+// linking and start on the ingest server, stop and chunk, and the re-linking to a capture the
+// server kept running while the client was away.
+
+#include "ingest/capture/CaptureConfiguration.h"
+
+#include "LibraryLogging.h"
+
+#include "ingest/capture/CaptureConfigurationPrivate.h"
+#include "ingest/client/JSONClient.h"
+#include "ingest/servers/Server.h"
+#include "model/users/User.h"
+#include "ui/customui/CustomUI.h"
+#include "ui/sessions/AdminServer.h"
+
+#include <QDebug>
+
+#include <memory>
+
+namespace Ingest {
+
+namespace {
+
+const int restoreIntervalMs = 500;
+
+std::unique_ptr<JSONClient> restClient(Server *server)
+{
+    const Qorm::UserData &user = User::current();
+    return std::make_unique<JSONClient>(server->host(), user.userName(), user.password(), IngestServer);
+}
+
+} // namespace
+
+JobData CaptureConfiguration::buildJobData() const
+{
+    CaptureConfigurationPrivate *p = cd();
+    Server *s = p->liveServer();
+    JobData job;
+    JobChannelData channel;
+    channel.setServerID(s ? s->id() : QUuid());
+    channel.setDatabaseID(channelID());
+    channel.setChannelName(QStringLiteral("%1").arg(userChannelID()));
+    channel.setChannelPosition(unsigned(userChannelID()));
+
+    const Qorm::CustomConfiguration &custom = CustomUI::instance()->configuration();
+    const Maybe<QBitArray> audioMask = custom.isValid() ? custom.data().audioChannels() : Maybe<QBitArray>();
+    const QList<Source> sources = inputSources();
+    const QList<DeviceControl::DeviceInput> routed = routerSources();
+    for (int i = 0; i < sources.size(); ++i) {
+        const Source &source = sources.at(i);
+        JobSourceData record(source.moduleID(), source.internalName(), source.timecodeSource(), -1);
+        for (int j = 0; j < p->outputCount(); ++j) {
+            const Output &out = p->output(j);
+            JobOutputData output = out.outputData;
+            if (output.container == Qorm::Other)
+                continue;
+            if (!output.locations.isEmpty()) {
+                const JobOutputLocationData &first = output.locations.first();
+                qCDebug(lcLibrary) << "mount:" << out.mediaSpace.mediaSpaceUUID() << out.mediaSpace.name();
+                qCDebug(lcLibrary) << "location:" << first.mediaSpaceID() << first.mediaSpaceName();
+            }
+            QBitArray audio = output.audioChannels.isPresent() ? output.audioChannels.value() : QBitArray();
+            if (audioMask.isPresent())
+                audio &= audioMask.value();
+            output.audioChannels.set(audio);
+            const QRect crop = cropCoordinates(j);
+            if (supportsCropping() && crop.left() <= crop.right() && crop.top() <= crop.bottom())
+                output.croppingRect.set(crop);
+            if (!chunkingEnabled(j))
+                output.chunkLengthSeconds = 0;
+            if (!output.clipnameTokens.isEmpty()) {
+                const StringTokenList filled
+                    = clipNameTokens(output.clipnameTokens, record.sourceName(), channel.channelName());
+                output.clipnameTokens = filled;
+                output.clipname = filled.text();
+            }
+            record.addOutput(output);
+        }
+        if (i < routed.size())
+            record.setRouterInput(routed.at(i).inputId());
+        channel.addSource(record);
+    }
+    job.addChannel(channel);
+    return job;
+}
+
+QUuid CaptureConfiguration::createJob(const JobData &job, QString &error)
+{
+    Server *s = cd()->liveServer();
+    if (!s) {
+        error = tr("Not connected to the ingest server");
+        return QUuid();
+    }
+    const std::unique_ptr<JSONClient> client = restClient(s);
+    const QUuid id = client->createJob(job);
+    if (client->didError()) {
+        qCWarning(lcLibrary) << "failed to create job:" << client->getError();
+        error = client->getUserErrorMsg(false);
+        return QUuid();
+    }
+    return id;
+}
+
+bool CaptureConfiguration::startJob(const JobData &job)
+{
+    Server *s = cd()->liveServer();
+    if (!s)
+        return false;
+    const std::unique_ptr<JSONClient> client = restClient(s);
+    if (!client->startJob(job.jobID()) || client->didError()) {
+        qCWarning(lcLibrary) << "startJob failed:" << client->getError();
+        return false;
+    }
+    return true;
+}
+
+void CaptureConfigurationPrivate::discardCreatedJob(const QUuid &id, const QString &reason)
+{
+    if (Server *s = liveServer()) {
+        const std::unique_ptr<JSONClient> client = restClient(s);
+        if (!client->deleteJob(id) || client->didError())
+            qCWarning(lcLibrary) << "could not delete the job that failed to start:" << id << client->getError();
+    }
+    qCWarning(lcLibrary) << "startRecording failed:" << reason;
+    emit publicConfiguration()->recordingFailed(reason);
+}
+
+void CaptureConfiguration::startRecording()
+{
+    qCDebug(lcLibrary) << "Ingest::CaptureConfiguration::startRecording";
+    if (isRecording())
+        return;
+    CaptureConfigurationPrivate *p = cd();
+    QString error;
+    const QUuid id = createJob(buildJobData(), error);
+    if (id.isNull()) {
+        qCDebug(lcLibrary) << "Ingest::CaptureConfiguration::startRecording - failed - could not create job";
+        return;
+    }
+    p->job.setServer(p->liveServer());
+    if (!p->job.syncJob(id)) {
+        qCDebug(lcLibrary) << "Ingest::CaptureConfiguration::startRecording - failed - could not link to created job";
+        p->job.reset();
+        p->discardCreatedJob(id, tr("The capture could not be linked to its job on the ingest server."));
+        return;
+    }
+    p->job.linkJob();
+    if (!p->job.start()) {
+        qCDebug(lcLibrary) << "Ingest::CaptureConfiguration::start - failed";
+        p->job.reset();
+        p->discardCreatedJob(id, tr("The ingest server did not start the capture."));
+        return;
+    }
+    if (autoIncrementStringToken())
+        p->emitValueChanged(CLIP_NAME);
+}
+
+void CaptureConfiguration::stopRecording()
+{
+    if (!isRecording())
+        return;
+    qCDebug(lcLibrary) << "Ingest::Configuration::stopRecording";
+    // The job's recording-terminated signal resets it.
+    if (!cd()->job.stop())
+        qCDebug(lcLibrary) << "IngestConfiguration::stop - failed";
+}
+
+bool CaptureConfiguration::chunkNow(const Media::Timecode &at)
+{
+    if (!isRecording())
+        return false;
+    qCDebug(lcLibrary) << "Ingest::Configuration::chunkNow";
+    if (cd()->job.chunkNow(at))
+        return true;
+    qCDebug(lcLibrary) << "IngestConfiguration::chunkNow - failed";
+    return false;
+}
+
+Media::Timecode CaptureConfiguration::captureStartTime() const
+{
+    return isRecording() ? cd()->job.actualStartTime() : Media::Timecode();
+}
+
+void CaptureConfigurationPrivate::onRestoreJobTimeout()
+{
+    Server *s = liveServer();
+    if (!s || !s->connected() || !job.jobID().isNull())
+        return;
+    if (!Admin::Server::instance()->connected()) {
+        restoreTimer.start(restoreIntervalMs);
+        return;
+    }
+    CaptureConfiguration *c = captureConfiguration();
+    input.refreshSources(c->enabledInputSources());
+    deviceInput.refreshDeviceInputs(enabledDeviceInputs());
+    refreshOutputFormats();
+
+    const QUuid id = s->getCaptureJob(channelID);
+    if (id.isNull()) {
+        qCDebug(lcLibrary) << "No current job on" << channelID;
+        job.reset();
+        emitValueChanged(Channel::Configuration::INGEST_SOURCE);
+        return;
+    }
+    job.setServer(s);
+    if (!job.syncJob(id)) {
+        qCWarning(lcLibrary) << "restoreCaptureJobLinks: failed to link job on" << channelID;
+        job.reset();
+        return;
+    }
+    if (job.captureID() == -1) {
+        qCWarning(lcLibrary) << "restoreCaptureJobLinks: job has no capture id- removing";
+        job.reset();
+        return;
+    }
+    QList<Source> sources;
+    QList<DeviceControl::DeviceInput> routed;
+    for (const JobChannelData &channel : job.jobData().channels())
+        for (const JobSourceData &source : channel.sources()) {
+            sources << Source(source.sourceID(), QString(), QString(), -1);
+            if (source.routerInput() != -1)
+                routed << DeviceControl::DeviceInput(QString(), source.routerInput());
+        }
+    input.setSources(sources);
+    input.refreshSources(c->enabledInputSources());
+    for (DeviceControl::DeviceInput &entry : routed)
+        if (entry.mnemonic().isEmpty())
+            entry = getDeviceInputFromServer(entry.inputId());
+    deviceInput.setDeviceInputs(routed);
+    deviceInput.refreshDeviceInputs(enabledDeviceInputs());
+    emitValueChanged(Channel::Configuration::INGEST_SOURCE);
+    emitValueChanged(Channel::Configuration::ROUTER_SOURCES);
+    emitValueChanged(Channel::Configuration::CROP);
+    emitValueChanged(Channel::Configuration::CONTROL_STATE);
+}
+
+} // namespace Ingest

@@ -1,0 +1,612 @@
+#include "AdminServerScript.h"
+#include "AdminTestClient.h"
+#include "CaptureStandIns.h"
+#include "StandInTemplates.h"
+#include "TestDeviceControlServer.h"
+
+#include "ingest/capture/CaptureConfigurationPrivate.h"
+#include "ui/sessions/AdminServer.h"
+
+#include <QRegularExpression>
+
+using Field = Channel::Configuration::Field;
+
+namespace {
+
+const QHostAddress localhost {QStringLiteral("127.0.0.1")};
+const QUuid serverId = TestRpc::IngestServerScript::serverId;
+const Media::FrameRate rate25 {25, 1, false};
+
+Ingest::Source source(const char *name, int channel, const char *plugin = "sdi", int routerOutput = -1)
+{
+    Ingest::Source s(QUuid::createUuid(), QString::fromLatin1(plugin), QString::fromLatin1(name), channel);
+    s.setServerID(serverId);
+    s.setRouterOutput(routerOutput);
+    Media::FrameFormat format;
+    format.setFrameRate(rate25);
+    s.setFrameFormat(format);
+    return s;
+}
+
+Ingest::OutputFormat format(const QString &name, Qorm::Wrapper wrapper)
+{
+    return Ingest::OutputFormat(QStringLiteral("plugin"), name.toLower(), name, Media::VideoEncoding::dv50Pal(), rate25,
+        false, true, false, false, false, wrapper);
+}
+
+QString names(const QList<Ingest::Source> &sources)
+{
+    QStringList list;
+    for (const Ingest::Source &s : sources)
+        list << s.internalName() + QLatin1Char('/') + s.userName();
+    return list.join(QStringLiteral(", "));
+}
+
+// The fields in order, as one text so that a failure shows them.
+QString changedFields(const QList<QVariantList> &spy)
+{
+    QStringList fields;
+    for (const QVariantList &args : spy) {
+        const Field field = args.first().value<Field>();
+        // The clip-name and router codes have no name of their own.
+        fields << (field == Field::ROUTER_SOURCES ? QStringLiteral("ROUTER_SOURCES")
+                : field == Field::CLIP_NAME       ? QStringLiteral("CLIP_NAME")
+                                                  : Channel::fieldName(field));
+    }
+    return fields.join(QLatin1Char(' '));
+}
+
+// The admin session's server: the RPC stand-in on 127.0.0.1.
+class LocalAdmin : public ManagedServerDirectory
+{
+public:
+    Qorm::ServerData host(Qorm::Service service) const override
+    {
+        return service == Qorm::AdminService ? Qorm::ServerData(QUuid(), machine, localhost, QString())
+                                             : Qorm::ServerData();
+    }
+    QHostAddress serverHost(const QUuid &id) const override { return id == machine ? localhost : QHostAddress(); }
+    QList<Qorm::Service> runningServices(const QUuid &id) const override
+    {
+        return id == machine ? QList<Qorm::Service> {Qorm::AdminService} : QList<Qorm::Service>();
+    }
+    const QUuid machine = QUuid::createUuid();
+};
+
+class TestCapture : public Ingest::CaptureConfiguration
+{
+public:
+    explicit TestCapture(int channel)
+        : Ingest::CaptureConfiguration(channel, channel + 100)
+    {
+    }
+    ~TestCapture() override { shutdown(); }
+    Ingest::CaptureConfigurationPrivate *p() const { return static_cast<Ingest::CaptureConfigurationPrivate *>(d()); }
+};
+
+} // namespace
+
+class TestCaptureConfiguration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void enabledSources();
+    void formats_data();
+    void formats();
+    void activation();
+    void refusedChannel();
+    void continueWhenInactive();
+    void reconnectionRefreshes();
+    void sourceChangeNarrowsOutputs();
+    void crosspointBounds_data();
+    void crosspointBounds();
+    void crosspointSent();
+    void routingRead();
+    void jobDescription();
+    void recordingRoad();
+    void recordingGuards();
+    void createFails();
+    void failedStartLeavesNoJob_data();
+    void failedStartLeavesNoJob();
+    void relink();
+    void relinkWithoutJob();
+    // Last: it takes the admin server away.
+    void relinkWaitsForAdmin();
+
+private:
+    // A channel on the proxy, its sources set and the connection reported.
+    std::unique_ptr<TestCapture> channel(const QList<Ingest::Source> &sources = {});
+    void addOutput(TestCapture &c, int index, Qorm::Wrapper wrapper, const QString &codec);
+
+    StandInTemplates::Service m_templates;
+    CaptureStandIns::Servers m_servers;
+    TestAdminService m_adminRest;
+    TestRpc::Server m_adminRpc;
+    std::unique_ptr<TestRpc::AdminServerScript> m_admin;
+    LocalAdmin m_directory;
+    TestDeviceControlServer m_devices;
+    std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
+    QUuid m_router;
+    int m_channel = 0;
+    Ingest::Source m_a;
+    Ingest::Source m_b;
+    Ingest::Source m_c;
+};
+
+void TestCaptureConfiguration::initTestCase()
+{
+    QVERIFY(m_templates.start());
+    // Template 7 enables XDCAM alone.
+    m_templates.putTemplate(7, {});
+    QVariantMap restricted = StandInTemplates::templateRecord(7, false, {});
+    {
+        Qorm::CustomMetaDataConfigurationData data;
+        data.fromJSON(restricted);
+        data.setCodecs({Ingest::Codec(Qorm::QuickTime, QStringLiteral("XDCAM"))});
+        restricted = data.toJSON(0).toMap();
+    }
+    m_templates.service().put(QStringLiteral("custom_metadata_configurations"), 7, restricted);
+    QVERIFY(StandInTemplates::Service::use(0));
+    QVERIFY(m_servers.start());
+    QVERIFY(m_devices.start());
+    m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_devices.server().certificates());
+    Settings::instance()->setValue(Settings::Key("devicecontrol-rest-port"), m_devices.port(), Settings::MemoryStore);
+    m_router = m_devices.addRouter({{5, "CAM 5"}, {7, "CAM 7"}, {9, "VT 9"}}, 4, {"video"});
+
+    // The login reads the user's details from the admin service.
+    QVERIFY(m_adminRest.start());
+    m_adminRest.addUser(1, QStringLiteral("anna"), QStringLiteral("secret"), {}, true);
+    Admin::Server::setAdminClientMaker(TestAdmin::standInClientMaker(m_adminRest.port()));
+    QVERIFY(m_adminRpc.start());
+    m_admin = std::make_unique<TestRpc::AdminServerScript>(m_adminRpc);
+    m_admin->addUser(QStringLiteral("anna"), QStringLiteral("secret"));
+    QList<iadmin::ChannelStatus> channels;
+    for (int id = 1; id < 60; ++id)
+        channels << iadmin::ChannelStatus {id, true, {}};
+    // Channel 99 is not the user's to take.
+    channels << iadmin::ChannelStatus {99, false, {}};
+    m_admin->setChannels(channels);
+    ServiceDetails devices;
+    devices.address = localhost;
+    m_admin->setServiceDetails(TestRpc::AdminServerScript::DevicecontrolServer, devices);
+    Admin::Server::setPortForTesting(m_adminRpc.port());
+    Admin::Server::setRetryIntervalForTesting(50);
+    ManagedServerDirectory::install(&m_directory);
+    QTRY_VERIFY(Admin::Server::instance()->connectionReady());
+    QCOMPARE(Admin::Server::instance()->login("anna", "secret", Qorm::App(2), QString()), 0);
+}
+
+void TestCaptureConfiguration::init()
+{
+    QVERIFY(m_servers.connect());
+    m_a = source("SDI 1", 1, "sdi", 1);
+    m_b = source("SDI 2", 2, "sdi", 2);
+    m_c = source("NDI 1", 1, "ndi", 3);
+    m_servers.ingest().setSources({m_a, m_b, m_c});
+    m_servers.ingest().setSourceUse({});
+    m_servers.ingest().setRouterID(m_router);
+    m_servers.ingest().setOutputFormats(
+        {format("ProRes 422", Qorm::QuickTime), format("DNxHD", Qorm::MXFOpAtom), format("XDCAM", Qorm::QuickTime)});
+    ++m_channel;
+    // Allowed: SDI 1 twice under two names, and SDI 2; the NDI source is not.
+    m_admin->setChannelInputs(m_channel,
+        {{serverId, QStringLiteral("sdi"), 2, QStringLiteral("Studio 2")},
+            {serverId, QStringLiteral("sdi"), 1, QStringLiteral("Studio 1")},
+            {serverId, QStringLiteral("sdi"), 1, QStringLiteral("Studio 1 again")}});
+    m_admin->setChannelCodecs(m_channel,
+        {{int(Qorm::QuickTime), QStringLiteral("ProRes 422")}, {int(Qorm::QuickTime), QStringLiteral("XDCAM")}});
+    m_devices.route(m_router, 1, 5);
+    m_devices.route(m_router, 2, 7);
+}
+
+void TestCaptureConfiguration::cleanup()
+{
+    m_devices.resetRoutes();
+    m_servers.rest().resetRoutes();
+    QVERIFY(StandInTemplates::Service::use(0));
+}
+
+void TestCaptureConfiguration::cleanupTestCase()
+{
+    ManagedServerDirectory::install(nullptr);
+    m_servers.stop();
+    m_trust.reset();
+    m_templates.stop();
+}
+
+std::unique_ptr<TestCapture> TestCaptureConfiguration::channel(const QList<Ingest::Source> &sources)
+{
+    auto c = std::make_unique<TestCapture>(m_channel);
+    c->p()->setServer(m_servers.proxy());
+    emit m_servers.proxy()->connectionChanged(true);
+    c->p()->restoreTimer.stop();
+    if (!sources.isEmpty())
+        c->setInputSources(sources);
+    return c;
+}
+
+void TestCaptureConfiguration::addOutput(TestCapture &c, int index, Qorm::Wrapper wrapper, const QString &codec)
+{
+    Ingest::JobOutputData &out = c.p()->output(index).outputData;
+    out.container = wrapper;
+    out.codec = codec;
+    out.chunkLengthSeconds = 120;
+}
+
+// Each allowance the server source matches gives it once more, under the allowance's name.
+void TestCaptureConfiguration::enabledSources()
+{
+    auto c = channel();
+    QCOMPARE(names(c->enabledInputSources()), QStringLiteral("SDI 1/Studio 1, SDI 1/Studio 1 again, SDI 2/Studio 2"));
+    TestCapture detached(m_channel);
+    QVERIFY(detached.enabledInputSources().isEmpty());
+}
+
+void TestCaptureConfiguration::formats_data()
+{
+    QTest::addColumn<bool>("channelSources");
+    QTest::addColumn<int>("templateId");
+    QTest::addColumn<QStringList>("expected");
+    // No codec of the channel is DNxHD.
+    QTest::newRow("given sources") << false << 0 << QStringList {"ProRes 422", "XDCAM"};
+    QTest::newRow("channel's sources") << true << 0 << QStringList {"ProRes 422", "XDCAM"};
+    QTest::newRow("template without codecs") << true << 4 << QStringList {"ProRes 422", "XDCAM"};
+    QTest::newRow("template with XDCAM alone") << true << 7 << QStringList {"XDCAM"};
+}
+
+void TestCaptureConfiguration::formats()
+{
+    QFETCH(bool, channelSources);
+    QFETCH(int, templateId);
+    QFETCH(QStringList, expected);
+    if (templateId)
+        QVERIFY(StandInTemplates::Service::use(templateId));
+    auto c = channel({m_a});
+    const QList<Ingest::OutputFormat> found
+        = c->outputFormats(channelSources ? QList<Ingest::Source>() : QList<Ingest::Source> {m_b}, Qorm::Other, {});
+    QStringList got;
+    for (const Ingest::OutputFormat &f : found)
+        got << f.username();
+    QCOMPARE(got, expected);
+    TestCapture detached(m_channel);
+    QVERIFY(detached.outputFormats({m_a}, Qorm::Other, {}).isEmpty());
+}
+
+void TestCaptureConfiguration::activation()
+{
+    auto c = channel({m_a});
+    QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
+    c->setActive(true);
+    QVERIFY(c->isActive());
+    QVERIFY(changedFields(changes).endsWith(QLatin1String("ACTIVE")));
+    QTRY_VERIFY(Admin::Server::instance()->acquiredChannels().contains(m_channel));
+    changes.clear();
+    c->setActive(true);
+    QCOMPARE(changes.count(), 0);
+    c->setActive(false);
+    QVERIFY(!c->isActive());
+    QVERIFY(changedFields(changes).endsWith(QLatin1String("ACTIVE")));
+    QTRY_VERIFY(!Admin::Server::instance()->acquiredChannels().contains(m_channel));
+}
+
+// A channel the admin server will not give stays inactive, holding nothing.
+void TestCaptureConfiguration::refusedChannel()
+{
+    auto c = std::make_unique<TestCapture>(99);
+    c->p()->setServer(m_servers.proxy());
+    QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
+    const int acquires = m_servers.rpc().callCount(TestRpc::IngestServerScript::objectName(), 28);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setActive: the admin server refused channel 99"));
+    c->setActive(true);
+    QVERIFY(!c->isActive());
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(m_servers.rpc().callCount(TestRpc::IngestServerScript::objectName(), 28), acquires);
+}
+
+// With a job on the channel, deactivation keeps the inputs but gives the channel back.
+void TestCaptureConfiguration::continueWhenInactive()
+{
+    auto c = channel({m_a});
+    c->setActive(true);
+    Ingest::JobData data;
+    data.setJobID(QUuid::createUuid());
+    data.setUser(QStringLiteral("anna"));
+    data.setState(JobStateConfigured);
+    m_servers.rest().addJob(CaptureStandIns::jobJSON(data));
+    c->p()->job.setServer(m_servers.proxy());
+    QVERIFY(c->p()->job.syncJob(data.jobID()));
+    const int releases = m_servers.rpc().callCount(TestRpc::IngestServerScript::objectName(), 29);
+    QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
+    c->setActive(false);
+    QCOMPARE(changedFields(changes), QStringLiteral("ACTIVE"));
+    QCOMPARE(m_servers.rpc().callCount(TestRpc::IngestServerScript::objectName(), 29), releases);
+    QTRY_VERIFY(!Admin::Server::instance()->acquiredChannels().contains(m_channel));
+}
+
+// A reconnection resets the job, refreshes the inputs from the server and starts the re-link
+// timer; a disconnection stops it and forgets the sources held.
+void TestCaptureConfiguration::reconnectionRefreshes()
+{
+    auto c = channel({m_a, m_b});
+    QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
+    emit m_servers.proxy()->connectionChanged(true);
+    QCOMPARE(changedFields(changes), QStringLiteral("INGEST_SOURCE ROUTER_SOURCES CROP SERVER_CONNECTION"));
+    QVERIFY(c->p()->restoreTimer.isActive());
+    QCOMPARE(c->inputSources().size(), 2);
+    changes.clear();
+    m_servers.dropProxy();
+    QTRY_VERIFY(!c->server());
+}
+
+// A source change that loses audio channels narrows the outputs to what is left.
+void TestCaptureConfiguration::sourceChangeNarrowsOutputs()
+{
+    auto c = channel({m_a});
+    c->setCurrentInputSource(m_a);
+    c->setEnabledAudioChannels(QBitArray(4, true), 0, true);
+    Ingest::Source changed = m_a;
+    Media::AudioInfo audio;
+    audio.setSourceChannels(QBitArray(2, true));
+    changed.setAudioInfo(audio);
+    QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
+    m_servers.ingest().changeSource(changed);
+    QTRY_VERIFY(changedFields(changes).contains(QLatin1String("INGEST_SOURCE")));
+    const QBitArray narrowed = c->enabledAudioChannel(0);
+    QCOMPARE(narrowed.count(true), 2);
+    QVERIFY(narrowed.testBit(0) && narrowed.testBit(1));
+}
+
+void TestCaptureConfiguration::crosspointBounds_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("negative") << -1 << "setCrosspoint : Index out of bounds for input sources";
+    QTest::newRow("past the sources") << 3 << "setCrosspoint : Index out of bounds for input sources";
+    // A valid source index with no router input of its own.
+    QTest::newRow("past the router inputs") << 1 << "setCrosspoint : Index out of bounds for device inputs";
+}
+
+void TestCaptureConfiguration::crosspointBounds()
+{
+    QFETCH(int, index);
+    QFETCH(QString, warning);
+    auto c = channel({m_a, m_b, m_c});
+    c->setRouterSources({DeviceControl::DeviceInput(QStringLiteral("CAM 9"), 9)});
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QVERIFY(!c->setCrosspoint(index));
+    QVERIFY(m_devices.puts().isEmpty());
+}
+
+void TestCaptureConfiguration::crosspointSent()
+{
+    auto c = channel({m_a, m_b});
+    c->setRouterSources({DeviceControl::DeviceInput(QStringLiteral("VT 9"), 9)});
+    QVERIFY(c->setCrosspoint(0));
+    QCOMPARE(m_devices.routed(m_router, 1), 9);
+    QCOMPARE(m_devices.puts().size(), 1);
+}
+
+// The router's routing fills the router inputs, only while the two lists run parallel.
+void TestCaptureConfiguration::routingRead()
+{
+    auto c = channel({m_a, m_b});
+    QCOMPARE(c->enabledDeviceInputs().size(), 3);
+    QCOMPARE(c->routerInputId(1), 5);
+    QCOMPARE(c->routerInputId(4), -1);
+    c->setRouterSources({DeviceControl::DeviceInput(QString(), 0), DeviceControl::DeviceInput(QString(), 0)});
+    c->refreshInputsFromSourceOutputIds();
+    QCOMPARE(c->routerSources().value(0).mnemonic(), QStringLiteral("CAM 5"));
+    QCOMPARE(c->routerSources().value(1).inputId(), 7);
+    // Three sources, two router inputs: nothing changes.
+    c->setInputSources({m_a, m_b, m_c});
+    m_devices.route(m_router, 1, 9);
+    c->refreshInputsFromSourceOutputIds();
+    QCOMPARE(c->routerSources().value(0).inputId(), 5);
+}
+
+void TestCaptureConfiguration::jobDescription()
+{
+    auto c = channel({m_a, m_b, m_c});
+    c->setRouterSources({DeviceControl::DeviceInput(QStringLiteral("CAM 7"), 7)});
+    addOutput(*c, 0, Qorm::QuickTime, QStringLiteral("ProRes 422"));
+    // The second output has no container.
+    const QRect reversed(QPoint(10, 0), QPoint(5, 10));
+    c->p()->output(0).outputData.croppingRect.set(reversed);
+    c->setChunkingEnabled(false, 0);
+    const Ingest::JobData job = c->buildJobData();
+    QCOMPARE(job.channels().size(), 1);
+    const Ingest::JobChannelData &ch = job.channels().first();
+    QCOMPARE(ch.serverID(), serverId);
+    QCOMPARE(ch.databaseID(), m_channel);
+    QCOMPARE(ch.channelName(), QString::number(m_channel + 100));
+    QCOMPARE(ch.sources().size(), 3);
+    QList<int> routerInputs;
+    for (const Ingest::JobSourceData &s : ch.sources()) {
+        routerInputs << s.routerInput();
+        QCOMPARE(s.outputs().size(), 1);
+        const Ingest::JobOutputData &out = s.outputs().first();
+        QCOMPARE(out.chunkLengthSeconds, 0);
+        // right < left: the template's rectangle stays.
+        QCOMPARE(out.croppingRect.value(), reversed);
+        QVERIFY(out.audioChannels.isPresent());
+    }
+    QCOMPARE(routerInputs, (QList<int> {7, -1, -1}));
+    QCOMPARE(ch.sources().first().sourceID(), m_a.moduleID());
+}
+
+// Create, read back, link, start; the capture's signals then make it recording, a chunk goes to
+// the capture and a stop ends it.
+void TestCaptureConfiguration::recordingRoad()
+{
+    auto c = channel({m_a});
+    addOutput(*c, 0, Qorm::QuickTime, QStringLiteral("ProRes 422"));
+    const QUuid id = QUuid::createUuid();
+    m_servers.rest().setNextJobId(id);
+    TestRpc::CaptureJobScript::Job capture;
+    capture.id = id;
+    capture.captureId = 21;
+    capture.path = QStringLiteral("/media/a.mov");
+    m_servers.captureJobs().addJob(capture);
+    const int before = m_servers.rest().ingestRequests().size();
+    c->startRecording();
+    QCOMPARE(c->p()->job.jobID(), id);
+    QStringList verbs;
+    const QList<TestHttp::Request> requests = m_servers.rest().ingestRequests().mid(before);
+    for (const TestHttp::Request &r : requests)
+        verbs << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path.section('/', 3);
+    const QString job = uuidToStrippedString(id);
+    QCOMPARE(verbs.first(), QStringLiteral("POST "));
+    QCOMPARE(verbs.at(1), "GET " + job);
+    QCOMPARE(verbs.last(), "PUT " + job + "/start");
+    bool linked = false;
+    for (int connection = 0; connection < 16 && !linked; ++connection)
+        linked = m_servers.captureJobs().linkedJob(connection) == id;
+    QVERIFY(linked);
+
+    QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
+    m_servers.rest().setJobState(id, JobStateInProgress);
+    m_servers.captureJobs().sendRecordingStarted(id, capture.path, Media::Timecode(10, 0, 0, 0, rate25));
+    QTRY_VERIFY(c->isRecording());
+    QCOMPARE(c->captureStartTime(), Media::Timecode(10, 0, 0, 0, rate25));
+    QVERIFY(changedFields(changes).contains(QLatin1String("CONTROL_STATE")));
+    QVERIFY(c->chunkNow(Media::Timecode(10, 0, 5, 0, rate25)));
+    QCOMPARE(m_servers.rest().chunks(id).size(), 1);
+    c->stopRecording();
+    QCOMPARE(m_servers.captureJobs().job(id).state, JobStateStopped);
+}
+
+// While recording a start sends nothing; while idle a chunk sends nothing.
+void TestCaptureConfiguration::recordingGuards()
+{
+    auto c = channel({m_a});
+    const int before = m_servers.rest().ingestRequests().size();
+    QVERIFY(!c->chunkNow(Media::Timecode(10, 0, 0, 0, rate25)));
+    c->stopRecording();
+    QCOMPARE(m_servers.rest().ingestRequests().size(), before);
+    QVERIFY(c->captureStartTime().isNull());
+}
+
+void TestCaptureConfiguration::createFails()
+{
+    auto c = channel({m_a});
+    addOutput(*c, 0, Qorm::QuickTime, QStringLiteral("ProRes 422"));
+    m_servers.rest().fail("POST", "/jobs", TestHttp::Reply::text(500, "no room"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^failed to create job:"));
+    QString error;
+    QVERIFY(c->createJob(c->buildJobData(), error).isNull());
+    QVERIFY(!error.isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^failed to create job:"));
+    c->startRecording();
+    QVERIFY(!c->p()->job.isValid());
+    QCOMPARE(m_servers.rest().jobCount(), 0);
+}
+
+void TestCaptureConfiguration::failedStartLeavesNoJob_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("read back") << "GET";
+    QTest::newRow("start") << "PUT start";
+}
+
+// A job the server made but the client could not read back or start is deleted there, and the
+// failure reported.
+void TestCaptureConfiguration::failedStartLeavesNoJob()
+{
+    QFETCH(QString, failing);
+    auto c = channel({m_a});
+    addOutput(*c, 0, Qorm::QuickTime, QStringLiteral("ProRes 422"));
+    const QUuid id = QUuid::createUuid();
+    const QString path = QStringLiteral("/jobs/") + uuidToStrippedString(id);
+    m_servers.rest().setNextJobId(id);
+    if (failing == "GET")
+        m_servers.rest().fail("GET", path, TestHttp::Reply::text(409, "busy"));
+    else
+        m_servers.rest().fail("PUT", path + "/start", TestHttp::Reply::text(409, "busy"));
+    const int jobs = m_servers.rest().jobCount();
+    QSignalSpy failed(c.get(), &Ingest::Configuration::recordingFailed);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^startRecording failed:"));
+    c->startRecording();
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!c->p()->job.isValid());
+    QCOMPARE(m_servers.requests("DELETE", id), 1);
+    QCOMPARE(m_servers.rest().jobCount(), jobs);
+}
+
+// The server's capture on the channel is found again, with its sources and router inputs.
+void TestCaptureConfiguration::relink()
+{
+    auto c = channel();
+    Ingest::JobData data;
+    data.setJobID(QUuid::createUuid());
+    data.setUser(QStringLiteral("anna"));
+    data.setState(JobStateInProgress);
+    data.setJobType(Ingest::JobTypeUser);
+    data.setCaptureDatabaseID(31);
+    Ingest::JobChannelData ch;
+    ch.setDatabaseID(m_channel);
+    ch.addSource(Ingest::JobSourceData(m_a.moduleID(), m_a.internalName(), Ingest::TimecodeSource(1), 5));
+    ch.addSource(Ingest::JobSourceData(m_b.moduleID(), m_b.internalName(), Ingest::TimecodeSource(1), 7));
+    data.addChannel(ch);
+    m_servers.rest().addJob(CaptureStandIns::jobJSON(data));
+    Ingest::JobDescription description;
+    description.jobID = data.jobID();
+    description.channel = m_channel;
+    description.user = QStringLiteral("anna");
+    description.jobType = Ingest::JobTypeUser;
+    description.state = JobStateInProgress;
+    m_servers.ingest().addCaptureJob(description);
+    QTRY_VERIFY(!m_servers.proxy()->getCaptureJob(m_channel).isNull());
+    QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
+    QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
+    QCOMPARE(c->p()->job.jobID(), data.jobID());
+    QVERIFY2(changedFields(changes).endsWith(QLatin1String("INGEST_SOURCE ROUTER_SOURCES CROP CONTROL_STATE")),
+        qPrintable(changedFields(changes)));
+    QCOMPARE(names(c->inputSources()), QStringLiteral("SDI 1/Studio 1, SDI 2/Studio 2"));
+    QCOMPARE(c->routerSources().size(), 2);
+    QCOMPARE(c->routerSources().at(0).mnemonic(), QStringLiteral("CAM 5"));
+    QCOMPARE(c->routerSources().at(1).mnemonic(), QStringLiteral("CAM 7"));
+    // Linked now: the next attempt does nothing.
+    changes.clear();
+    QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
+    QCOMPARE(changes.count(), 0);
+}
+
+void TestCaptureConfiguration::relinkWaitsForAdmin()
+{
+    auto c = channel();
+    m_adminRpc.stop();
+    QTRY_VERIFY(!Admin::Server::instance()->connected());
+    const int before = m_servers.rest().ingestRequests().size();
+    QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
+    QVERIFY(c->p()->restoreTimer.isActive());
+    QCOMPARE(c->p()->restoreTimer.interval(), 500);
+    QCOMPARE(m_servers.rest().ingestRequests().size(), before);
+    // Once a job is linked meanwhile, the next attempt does nothing.
+    c->p()->restoreTimer.stop();
+    Ingest::JobData data;
+    data.setJobID(QUuid::createUuid());
+    data.setUser(QStringLiteral("anna"));
+    m_servers.rest().addJob(CaptureStandIns::jobJSON(data));
+    c->p()->job.setServer(m_servers.proxy());
+    QVERIFY(c->p()->job.syncJob(data.jobID()));
+    QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
+    QVERIFY(!c->p()->restoreTimer.isActive());
+}
+
+void TestCaptureConfiguration::relinkWithoutJob()
+{
+    auto c = channel();
+    QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
+    QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
+    QCOMPARE(changedFields(changes), QStringLiteral("INGEST_SOURCE"));
+    QVERIFY(!c->p()->job.isValid());
+}
+
+QTEST_MAIN(TestCaptureConfiguration)
+#include "tst_captureconfiguration.moc"
