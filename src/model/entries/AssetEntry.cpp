@@ -42,16 +42,6 @@ QStringList sortedMembers(const QSet<QString> &set)
     return list;
 }
 
-// Shows the file in the file manager; failing that, opens the folder that holds it.
-void reveal(const QString &path)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    DesktopLauncher::instance()->showItem(QUrl::fromLocalFile(path), [folder](bool shown) {
-        if (!shown)
-            DesktopLauncher::instance()->startDetached(QStringLiteral("xdg-open"), {folder});
-    });
-}
-
 } // namespace
 
 AssetEntry::AssetEntry() = default;
@@ -893,7 +883,7 @@ bool AssetEntry::open(const AssetEntry &entry)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     } else {
         qCInfo(lcLibrary) << "Entry::open: revealing instead of opening" << path;
-        reveal(path);
+        DesktopLauncher::reveal(path);
     }
     return true;
 }
@@ -907,7 +897,7 @@ bool AssetEntry::exploreTo(const AssetEntry &entry)
         path = localPath(entry);
     if (path.isEmpty())
         return false;
-    reveal(path);
+    DesktopLauncher::reveal(path);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "model/entries/DesktopLauncher.h"
+
 #include "LibraryLogging.h"
+#include <QFileInfo>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -55,4 +57,13 @@ DesktopLauncher *DesktopLauncher::instance()
 void DesktopLauncher::install(DesktopLauncher *launcher)
 {
     installed = launcher;
+}
+
+void DesktopLauncher::reveal(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    instance()->showItem(QUrl::fromLocalFile(path), [folder](bool shown) {
+        if (!shown)
+            instance()->startDetached(QStringLiteral("xdg-open"), {folder});
+    });
 }

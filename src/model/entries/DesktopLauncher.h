@@ -20,6 +20,9 @@ public:
     // Starts the program with its arguments as a list, not waited for.
     virtual bool startDetached(const QString &program, const QStringList &arguments);
 
+    // Shows the file in the file manager; failing that, opens the folder that holds it.
+    static void reveal(const QString &path);
+
     // The launcher in use; never null.
     static DesktopLauncher *instance();
     // Puts a launcher in place (not owned); null restores the desktop's.

@@ -4,6 +4,7 @@
 #include "ProxyItem.h"
 
 #include "model/assets/Thumbnail.h"
+#include "model/entries/DesktopLauncher.h"
 #include "model/sequences/SequenceEntry.h"
 #include "model/users/User.h"
 #include "records/assets/AssetCollectionData.h"
@@ -346,15 +347,7 @@ void DownloadProxyDialog::DownloadProxyDialogPrivate::onExploreToProxy()
     ProxyItem *item = singleCompletedItem();
     if (!item)
         return;
-    // The path goes as an argument of the script, never into its text.
-    const QStringList script = {QStringLiteral("on run argv"), QStringLiteral("tell application \"Finder\""),
-        QStringLiteral("activate"), QStringLiteral("select POSIX file (item 1 of argv)"), QStringLiteral("end tell"),
-        QStringLiteral("end run")};
-    QStringList arguments;
-    for (const QString &line : script)
-        arguments << QStringLiteral("-e") << line;
-    arguments << item->outputPath();
-    QProcess::startDetached(QStringLiteral("osascript"), arguments);
+    DesktopLauncher::reveal(item->outputPath());
 }
 
 void DownloadProxyDialog::DownloadProxyDialogPrivate::onOpenProxy()

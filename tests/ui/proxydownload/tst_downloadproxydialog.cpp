@@ -3,6 +3,7 @@
 
 #include "model/assets/Clip.h"
 #include "model/entries/AssetEntry.h"
+#include "model/entries/DesktopLauncher.h"
 #include "records/assets/AssetCollectionData.h"
 #include "ui/proxydownload/DownloadProxyDialog.h"
 #include "util/resourcefiles/ResourceLocation.h"
@@ -24,6 +25,26 @@ using Qorm::ClipData;
 using Qorm::ClipPtr;
 
 namespace {
+
+// Stands in for the desktop: records what it was asked, answers the file manager as told.
+class FakeLauncher : public DesktopLauncher
+{
+public:
+    bool fileManagerAnswers = true;
+    QList<QUrl> shown;
+    QList<QPair<QString, QStringList>> started;
+
+    void showItem(const QUrl &url, std::function<void(bool)> done) override
+    {
+        shown << url;
+        done(fileManagerAnswers);
+    }
+    bool startDetached(const QString &program, const QStringList &arguments) override
+    {
+        started << qMakePair(program, arguments);
+        return true;
+    }
+};
 
 ClipPtr makeClip(int id, const QString &name, const QString &proxy)
 {
@@ -324,6 +345,18 @@ void TestDownloadProxyDialog::contextMenuOnlyForOneCompletedRow()
     for (QAction *action : menu->actions())
         texts << action->text();
     QCOMPARE(texts, (QStringList {QStringLiteral("Explore to..."), QStringLiteral("Open...")}));
+    // "Explore to..." has the file manager show the file; without one, the folder opens.
+    FakeLauncher launcher;
+    DesktopLauncher::install(&launcher);
+    const QString path = dialog->outputPath(0);
+    menu->actions().first()->trigger();
+    launcher.fileManagerAnswers = false;
+    menu->actions().first()->trigger();
+    DesktopLauncher::install(nullptr);
+    QCOMPARE(launcher.shown, (QList<QUrl> {QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)}));
+    QCOMPARE(launcher.started.size(), 1);
+    QCOMPARE(launcher.started.first().first, QStringLiteral("xdg-open"));
+    QCOMPARE(launcher.started.first().second, QStringList {QFileInfo(path).absolutePath()});
     dialog->tableView()->selectRow(1);
     QVERIFY(!dialog->contextMenu());
     dialog->tableView()->selectAll();
