@@ -144,6 +144,10 @@ MediaSpaceBrowser::MediaSpaceBrowserPrivate::MediaSpaceBrowserPrivate(MediaSpace
     lineEditFilter->setObjectName(QStringLiteral("lineEdit_filter"));
     lineEditFilter->setAccessibleName(QCoreApplication::translate("MediaSpaceBrowser", "Media space filter"));
     label->setBuddy(lineEditFilter);
+    // The field takes the width the bar has left rather than asking for its own: the bar's wish
+    // would widen the whole media browser panel and narrow the logging panel beside it.
+    lineEditFilter->setSizePolicy(QSizePolicy::Ignored, lineEditFilter->sizePolicy().verticalPolicy());
+    lineEditFilter->setMinimumWidth(60);
     filterLayout->addWidget(lineEditFilter);
     checkBoxGroup = new QCheckBox(QCoreApplication::translate("MediaSpaceBrowser", "Group"), filterWidget);
     checkBoxGroup->setObjectName(QStringLiteral("checkBox_group"));
