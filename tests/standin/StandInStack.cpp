@@ -465,10 +465,10 @@ void StandInStack::registerMedia()
     m_admin.addGroup(
         QStringLiteral("loggers"), {QStringLiteral("logging"), QStringLiteral("browse")}, {QStringLiteral("zuredi")});
     m_admin.addUser(1, DemoUser, DemoPassword, {QStringLiteral("loggers")});
-    const QVariantMap space
-        = {{QStringLiteral("mediaspace_id"), MediaSpaceId}, {QStringLiteral("uuid"), MediaSpaceUuid.toString()},
-            {QStringLiteral("name"), MediaSpaceName}, {QStringLiteral("type"), QStringLiteral("local")},
-            {QStringLiteral("path"), QDir(m_state).filePath(QStringLiteral("media"))}};
+    const QVariantMap space = {{QStringLiteral("mediaspace_id"), MediaSpaceId},
+        {QStringLiteral("uuid"), MediaSpaceUuid.toString()}, {QStringLiteral("name"), MediaSpaceName},
+        {QStringLiteral("type"), QStringLiteral("local")}, {QStringLiteral("mount_type"), QStringLiteral("local")},
+        {QStringLiteral("path"), QDir(m_state).filePath(QStringLiteral("media"))}};
     m_admin.addMediaSpace(space, {DemoUser}, {{DemoUser, true}});
     const QVariantMap broker = {{QStringLiteral("address"), host},
         {QStringLiteral("port"), serverValue(QStringLiteral("rabbitmq"), QStringLiteral("port")).toInt()},
