@@ -986,12 +986,13 @@ private slots:
     void loginOpensMainWindow();
     void cancelEndsWithZero();
     void resetEndsBeforeLogin();
-    void importedEntriesReachTheStandIn();
-    void importedCsvReachesTheStandIn();
     void loggingReachesTheStandIn();
     void secondStartShowsWhatWasLeft();
     void quickSearchReachesThePreview();
     void captureHandsThePreviewItsServer();
+    // Last: they add entries to the second clip, which the roads above count.
+    void importedEntriesReachTheStandIn();
+    void importedCsvReachesTheStandIn();
 
 private:
     void startChild(QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments,

@@ -55,7 +55,6 @@ const QStringList kRegisteredOptions {
     QStringLiteral("  -api                   API server IP address"),
     QStringLiteral("  -pelorin               Pelorin server IP address"),
     QStringLiteral("  -nogl                  disable OpenGL use"),
-    QStringLiteral("  -fakedevices           Paths to treat as devices"),
 };
 
 struct Run
