@@ -2,6 +2,7 @@
 // removal of a member in one transaction with the collection message on the bus, failures that
 // leave the collection as it was, activation and the context menu.
 #include "CollectionsFixture.h"
+#include "FakeLauncher.h"
 #include "FixtureResources.h"
 #include "ScriptedModalCalls.h"
 
@@ -82,18 +83,6 @@ public:
 private:
     DatabaseTest::DirectConnection m_direct;
     bool m_valid = false;
-};
-
-class FakeLauncher : public DesktopLauncher
-{
-public:
-    QList<QUrl> shown;
-    void showItem(const QUrl &url, std::function<void(bool)> done) override
-    {
-        shown << url;
-        done(true);
-    }
-    bool startDetached(const QString &, const QStringList &) override { return true; }
 };
 
 } // namespace

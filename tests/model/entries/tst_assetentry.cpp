@@ -5,6 +5,7 @@
 #include "TestHelpers.h"
 #include "TestMetadataService.h"
 
+#include "FakeLauncher.h"
 #include "model/entries/AssetEntry.h"
 #include "model/entries/DesktopLauncher.h"
 #include "model/mounts/MediaSpaceProvider.h"
@@ -135,26 +136,6 @@ QByteArray png(const QColor &colour, QSize size = QSize(8, 6))
     image.save(&buffer, "PNG");
     return bytes;
 }
-
-// Stands in for the desktop: records what it was asked, answers the file manager as told.
-class FakeLauncher : public DesktopLauncher
-{
-public:
-    bool fileManagerAnswers = true;
-    QList<QUrl> shown;
-    QList<QPair<QString, QStringList>> started;
-
-    void showItem(const QUrl &url, std::function<void(bool)> done) override
-    {
-        shown << url;
-        done(fileManagerAnswers);
-    }
-    bool startDetached(const QString &program, const QStringList &arguments) override
-    {
-        started << qMakePair(program, arguments);
-        return true;
-    }
-};
 
 } // namespace
 

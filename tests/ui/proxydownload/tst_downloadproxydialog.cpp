@@ -1,6 +1,7 @@
 #include "MapSettingsStore.h"
 #include "metadata/TestFilesService.h"
 
+#include "FakeLauncher.h"
 #include "model/assets/Clip.h"
 #include "model/entries/AssetEntry.h"
 #include "model/entries/DesktopLauncher.h"
@@ -25,26 +26,6 @@ using Qorm::ClipData;
 using Qorm::ClipPtr;
 
 namespace {
-
-// Stands in for the desktop: records what it was asked, answers the file manager as told.
-class FakeLauncher : public DesktopLauncher
-{
-public:
-    bool fileManagerAnswers = true;
-    QList<QUrl> shown;
-    QList<QPair<QString, QStringList>> started;
-
-    void showItem(const QUrl &url, std::function<void(bool)> done) override
-    {
-        shown << url;
-        done(fileManagerAnswers);
-    }
-    bool startDetached(const QString &program, const QStringList &arguments) override
-    {
-        started << qMakePair(program, arguments);
-        return true;
-    }
-};
 
 ClipPtr makeClip(int id, const QString &name, const QString &proxy)
 {
