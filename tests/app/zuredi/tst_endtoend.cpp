@@ -776,6 +776,9 @@ public:
         const QString clip = qEnvironmentVariable(ImportClipVariable, QLatin1String(SecondClipName));
         m_steps = {
             [this] { return Road::chooseSpace(m_window, QLatin1String(SpaceName)); },
+            // The space's assets as thumbnails, then as the list, where a double-click opens a clip.
+            [this] { return Road::showAssetsAs(m_window, QStringLiteral("showIconsButton"), QListView::IconMode); },
+            [this] { return Road::showAssetsAs(m_window, QStringLiteral("showListButton"), QListView::ListMode); },
             [this, clip] { return chooseListedClip(m_window, clip, m_listed); },
             [this, clip] { return clipListed(clip); },
             [this] { return openMenu(); },
