@@ -3,6 +3,7 @@
 #include "interchange/assetio/LogEntryCSV.h"
 #include "interchange/assetio/LogReaders.h"
 #include "interchange/assetio/QormXML.h"
+#include "interchange/assetio/Transcript.h"
 
 namespace AssetIO {
 
@@ -19,6 +20,12 @@ void registerLogReaders()
     const LogEntryReader csv = [](const QByteArray &bytes) { return markerListFromCSV(bytes); };
     setLogEntryReader(ImportExportLogEntries, ImportExportCSV, csv);
     setLogEntryReader(ImportExportMarkers, ImportExportCSV, csv);
+    const LogEntryReader transcript = [](const QByteArray &bytes) { return logEntriesFromTranscript(bytes); };
+    const LogEntryReader avidSubtitle = [](const QByteArray &bytes) { return logEntriesFromAvidSubtitle(bytes); };
+    for (const ImportExportType type : {ImportExportLogEntries, ImportExportMarkers}) {
+        setLogEntryReader(type, ImportExportTranscript, transcript);
+        setLogEntryReader(type, ImportExportAvidSubtitle, avidSubtitle);
+    }
 }
 
 } // namespace AssetIO

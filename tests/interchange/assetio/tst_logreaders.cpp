@@ -39,8 +39,15 @@ void TestLogReaders::ownXmlIsRegistered()
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.constFirst().name(), QString("n"));
     // Formats whose readers are not built stay without one.
-    QVERIFY(!logEntryReader(ImportExportType(type), ImportExportTranscript));
+    QVERIFY(!logEntryReader(ImportExportType(type), ImportExportAvidLogExchange));
     QVERIFY(logEntryReader(ImportExportType(type), ImportExportCSV));
+    const LogEntryReader transcript = logEntryReader(ImportExportType(type), ImportExportTranscript);
+    QVERIFY(transcript);
+    QCOMPARE(transcript("00:00:01 [n]\ntext\n").constFirst().name(), QString("n"));
+    const LogEntryReader avidSubtitle = logEntryReader(ImportExportType(type), ImportExportAvidSubtitle);
+    QVERIFY(avidSubtitle);
+    QCOMPARE(avidSubtitle("<begin subtitles>\n00:00:01:00 00:00:02:00\ncue\n<end subtitles>").constFirst().comment(),
+        QString("cue"));
 }
 
 QTEST_GUILESS_MAIN(TestLogReaders)
