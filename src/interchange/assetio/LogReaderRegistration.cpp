@@ -1,5 +1,6 @@
 #include "interchange/assetio/LogReaderRegistration.h"
 
+#include "interchange/assetio/AvidLists.h"
 #include "interchange/assetio/LogEntryCSV.h"
 #include "interchange/assetio/LogReaders.h"
 #include "interchange/assetio/QormXML.h"
@@ -25,6 +26,8 @@ void registerLogReaders()
     for (const ImportExportType type : {ImportExportLogEntries, ImportExportMarkers}) {
         setLogEntryReader(type, ImportExportTranscript, transcript);
         setLogEntryReader(type, ImportExportAvidSubtitle, avidSubtitle);
+        setLogEntryReader(type, ImportExportAvidLogExchange, logEntriesFromAvidLogExchange);
+        setLogEntryReader(type, ImportExportAvidMarkers, markerListFromAvidMarkers);
     }
 }
 

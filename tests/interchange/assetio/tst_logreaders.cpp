@@ -39,7 +39,7 @@ void TestLogReaders::ownXmlIsRegistered()
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.constFirst().name(), QString("n"));
     // Formats whose readers are not built stay without one.
-    QVERIFY(!logEntryReader(ImportExportType(type), ImportExportAvidLogExchange));
+    QVERIFY(!logEntryReader(ImportExportType(type), ImportExportFCPXML));
     QVERIFY(logEntryReader(ImportExportType(type), ImportExportCSV));
     const LogEntryReader transcript = logEntryReader(ImportExportType(type), ImportExportTranscript);
     QVERIFY(transcript);
@@ -48,6 +48,13 @@ void TestLogReaders::ownXmlIsRegistered()
     QVERIFY(avidSubtitle);
     QCOMPARE(avidSubtitle("<begin subtitles>\n00:00:01:00 00:00:02:00\ncue\n<end subtitles>").constFirst().comment(),
         QString("cue"));
+    const LogEntryReader ale = logEntryReader(ImportExportType(type), ImportExportAvidLogExchange);
+    QVERIFY(ale);
+    QCOMPARE(ale("Column\nName\tStart\tEnd\tTape\n\nData\nn\t01:00:00:00\t01:00:01:00\tt\n").constFirst().name(),
+        QString("n"));
+    const LogEntryReader avidMarkers = logEntryReader(ImportExportType(type), ImportExportAvidMarkers);
+    QVERIFY(avidMarkers);
+    QCOMPARE(avidMarkers("m\t01:00:00:00\tV1\tred\tc\t1\n").constFirst().comment(), QString("c"));
 }
 
 QTEST_GUILESS_MAIN(TestLogReaders)
