@@ -1,6 +1,7 @@
 #include "interchange/assetio/Conversions.h"
 #include "LibraryLogging.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <array>
@@ -139,11 +140,15 @@ Media::Timecode interpretTimecode(QString text)
     text = padOneDigitFields(text);
     text = fixupTimecodeStringForMissingSecondsOrFrames(text);
     text = fixupTimecodeStringWithMilliseconds(text);
-    const Media::Timecode withRate
-        = Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
-    if (!withRate.isNull())
-        return withRate;
-    return Media::Timecode::fromString(text, Media::FrameRate(100, 1, false));
+    Media::Timecode time = Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
+    if (time.isNull())
+        time = Media::Timecode::fromString(text, Media::FrameRate(100, 1, false));
+    // Timecode turns out-of-range fields ("99:99:99") into zero; that is text we cannot read,
+    // not midnight.
+    if (!time.isNull() && time.isZero()
+        && text.section(QLatin1Char(':'), 0, 3).contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        return Media::Timecode();
+    return time;
 }
 
 } // namespace AssetIO

@@ -1,8 +1,10 @@
 #include "interchange/assetio/LogReaderRegistration.h"
 
+#include "interchange/assetio/AvidLists.h"
 #include "interchange/assetio/LogEntryCSV.h"
 #include "interchange/assetio/LogReaders.h"
 #include "interchange/assetio/QormXML.h"
+#include "interchange/assetio/Transcript.h"
 
 namespace AssetIO {
 
@@ -19,6 +21,14 @@ void registerLogReaders()
     const LogEntryReader csv = [](const QByteArray &bytes) { return markerListFromCSV(bytes); };
     setLogEntryReader(ImportExportLogEntries, ImportExportCSV, csv);
     setLogEntryReader(ImportExportMarkers, ImportExportCSV, csv);
+    const LogEntryReader transcript = [](const QByteArray &bytes) { return logEntriesFromTranscript(bytes); };
+    const LogEntryReader avidSubtitle = [](const QByteArray &bytes) { return logEntriesFromAvidSubtitle(bytes); };
+    for (const ImportExportType type : {ImportExportLogEntries, ImportExportMarkers}) {
+        setLogEntryReader(type, ImportExportTranscript, transcript);
+        setLogEntryReader(type, ImportExportAvidSubtitle, avidSubtitle);
+        setLogEntryReader(type, ImportExportAvidLogExchange, logEntriesFromAvidLogExchange);
+        setLogEntryReader(type, ImportExportAvidMarkers, markerListFromAvidMarkers);
+    }
 }
 
 } // namespace AssetIO

@@ -94,6 +94,8 @@ private slots:
     void cancelledDialogImportsNothing();
     void ownXmlThroughTheDialog_data();
     void ownXmlThroughTheDialog();
+    void textFormatsThroughTheDialog_data();
+    void textFormatsThroughTheDialog();
     void exportHandsTheSelection();
     void exportWithoutSelectionOpensNothing();
 
@@ -375,6 +377,73 @@ void TestLoggingPanelImport::ownXmlThroughTheDialog()
         QVERIFY(fixture.model()->indexForEntry(tc("10:00:01:00"), tc("10:00:02:00")).isValid());
         QCOMPARE(fixture.panel.at(0).name(-1).isEmpty(), false);
     }
+}
+
+void TestLoggingPanelImport::textFormatsThroughTheDialog_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("transcript") << "entries.txt"
+                                << QByteArray("Notes\n10:00:01 [P]\nfirst\n10:00:02\n10:00:03 [Q]\nsecond\n")
+                                << QStringList {"E", "P", "Q"} << "10:00:01:00"
+                                << "10:00:02:00";
+    QTest::newRow("SubRip cues") << "cues.txt"
+                                 << QByteArray("1\r\n10:00:01,000 --> 10:00:02,000\r\nfirst\r\n\r\n"
+                                               "2\r\n10:00:03,000 --> 10:00:03,500\r\nsecond\r\n")
+                                 << QStringList {"", "", "E"} << "10:00:01:00"
+                                 << "10:00:02:00";
+    QTest::newRow("Avid subtitle") << "subtitles.txt"
+                                   << QByteArray("<begin subtitles>\n\n10:00:01:00 10:00:02:00\nfirst\n\n"
+                                                 "10:00:03:00 10:00:03:12\nsecond\n\n<end subtitles>")
+                                   << QStringList {"", "", "E"} << "10:00:01:00"
+                                   << "10:00:02:00";
+    QTest::newRow("ALE") << "clips.ale"
+                         << QByteArray(
+                                "Heading\nFPS\t25\n\nColumn\nName\tTracks\tStart\tEnd\tComments\n\nData\n"
+                                "P\tV1\t10:00:01:00\t10:00:02:00\tfirst\nQ\tV1\t10:00:03:00\t10:00:03:12\tsecond\n")
+                         << QStringList {"E", "P", "Q"} << "10:00:01:00"
+                         << "10:00:02:00";
+}
+
+// The logging import's text formats, chosen by the file's suffix and head, read into the clip
+// at the file's times once the user accepts.
+void TestLoggingPanelImport::textFormatsThroughTheDialog()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    AssetIO::registerLogReaders();
+    const QString path = m_dir.filePath(fileName);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    Fixture fixture;
+    fixture.panel.importLogEntries({record("E", "10:00:04:00")}, AssetIO::ImportOptions());
+    QString shownSummary;
+    QStringList beforeAccept;
+    fixture.calls.dialogNext([&](QDialog *shown) {
+        auto *dialog = qobject_cast<LoggingImportDialog *>(shown);
+        dialog->setCustomFieldSource([] { return QList<Qorm::CustomMetaDataFieldData>(); });
+        dialog->setImportPath(path);
+        dialog->findChild<QCheckBox *>("checkBox_absolute")->setChecked(true);
+        shownSummary = dialog->findChild<QPlainTextEdit *>("plainTextEdit")->toPlainText();
+        beforeAccept = names(fixture);
+        dialog->accept();
+        return int(QDialog::Accepted);
+    });
+    fixture.d()->onImport();
+    QVERIFY2(fixture.calls.unexpected().isEmpty(), qPrintable(fixture.calls.unexpected().join('\n')));
+    QVERIFY2(shownSummary.contains(QLatin1String("Read 2 log entries")), qPrintable(shownSummary));
+    QCOMPARE(beforeAccept, QStringList {"E"});
+    QCOMPARE(names(fixture), listed);
+    QVERIFY(fixture.model()->indexForEntry(tc(in), tc(out)).isValid());
 }
 
 void TestLoggingPanelImport::exportHandsTheSelection()

@@ -808,7 +808,8 @@ private:
         if (!panel || !panel->sequence() || !panel->sequence()->isValid() || panel->sequence()->name() != clip || !table
             || !table->accessibleDescription().isEmpty())
             return false;
-        LoginDriver::say(QStringLiteral("before import: %1 entries").arg(panel->count()));
+        m_before = panel->count();
+        LoginDriver::say(QStringLiteral("before import: %1 entries").arg(m_before));
         return true;
     }
 
@@ -893,7 +894,8 @@ private:
     bool imported()
     {
         Logging::Panel *panel = m_zuredi->loggingPanel();
-        if (importDialog() || panel->count() < 2) {
+        // Every file of the road holds two entries; the clip may have some from earlier runs.
+        if (importDialog() || panel->count() < m_before + 2) {
             // What holds the road up, now and then.
             if (++m_waitPolls % 250 == 0) {
                 QWidget *modal = QApplication::activeModalWidget();
@@ -923,6 +925,7 @@ private:
     const QString m_path;
     QPoint m_menuPoint;
     int m_waitPolls = 0;
+    int m_before = 0;
     QList<std::function<bool()>> m_steps;
     int m_step = 0;
     QPair<int, int> m_listed {-1, -1};
@@ -995,7 +998,8 @@ private slots:
     void captureHandsThePreviewItsServer();
     // Last: they add entries to the second clip, which the roads above count.
     void importedEntriesReachTheStandIn();
-    void importedCsvReachesTheStandIn();
+    void importedTextReachesTheStandIn_data();
+    void importedTextReachesTheStandIn();
 
 private:
     void startChild(QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments,
@@ -1512,18 +1516,58 @@ void TestEndToEnd::importedEntriesReachTheStandIn()
 
 // The import road with a CSV file another logging tool wrote (semicolons, a quoted comment, CR LF
 // line ends), into the third clip.
-void TestEndToEnd::importedCsvReachesTheStandIn()
+void TestEndToEnd::importedTextReachesTheStandIn_data()
 {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("comments");
+    QTest::addColumn<QString>("storedIn");
+    QTest::addColumn<QString>("storedName");
+    // Times without a rate take the clip's, frames as written.
+    QTest::newRow("CSV") << "imported entries.csv"
+                         << QByteArray("In;Out;Name;Comment;Rating\r\n00:00:00:05;00:00:01:00;Wide;\"CSV wide; "
+                                       "\"\"shot\"\"\";2\r\n00:00:02:00;;Close;CSV close;9\r\n")
+                         << QStringList {"CSV close 00:00:02:00:25/1 no out",
+                                "CSV wide; \"shot\" 00:00:00:05:25/1 00:00:01:00:25/1"}
+                         << QStringList {"CSV close", "CSV wide; \"shot\""} << "00:00:02:00:25/1"
+                         << "Close";
+    QTest::newRow("ALE") << "imported clips.ale"
+                         << QByteArray("Heading\nFIELD_DELIM\tTABS\nFPS\t25\n\nColumn\nName\tTracks\tStart\tEnd\t"
+                                       "Comments\n\nData\nPan\tV1\t00:00:00:10\t00:00:01:10\tALE pan\n"
+                                       "Tilt\tV1\t00:00:02:00\t00:00:02:20\tALE tilt\n")
+                         << QStringList {"ALE pan 00:00:00:10:25/1 00:00:01:10:25/1",
+                                "ALE tilt 00:00:02:00:25/1 00:00:02:20:25/1"}
+                         << QStringList {"ALE tilt", "ALE pan"} << "00:00:02:00:25/1"
+                         << "Tilt";
+    // Milliseconds land on the frame showing that instant.
+    QTest::newRow("SubRip transcript") << "imported cues.txt"
+                                       << QByteArray("1\r\n00:00:00,200 --> 00:00:01,500\r\nSRT first\r\n\r\n"
+                                                     "2\r\n00:00:02,000 --> 00:00:02,900\r\nSRT second\r\n\r\n")
+                                       << QStringList {"SRT first 00:00:00:05:25/1 00:00:01:12:25/1",
+                                              "SRT second 00:00:02:00:25/1 00:00:02:22:25/1"}
+                                       << QStringList {"SRT second", "SRT first"} << "00:00:02:00:25/1"
+                                       << "";
+}
+
+// Rows run in order into the same clip; each adds its own two entries.
+void TestEndToEnd::importedTextReachesTheStandIn()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, comments);
+    QFETCH(QString, storedIn);
+    QFETCH(QString, storedName);
     const QString screenshot = picture(QStringLiteral("import"));
-    QFile file(m_state.filePath(QStringLiteral("imported entries.csv")));
+    QFile file(m_state.filePath(fileName));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("In;Out;Name;Comment;Rating\r\n00:00:00:05;00:00:01:00;Wide;\"CSV wide; \"\"shot\"\"\";2\r\n"
-               "00:00:02:00;;Close;CSV close;9\r\n");
+    file.write(bytes);
     file.close();
 
     QTemporaryDir home;
     Road::DrivenChild child;
-    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("import-csv")); });
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("import-") + QTest::currentDataTag()); });
     const int before = logEntryRequests().size();
     startChild(child.process, home, QStringLiteral("import"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
         {{QLatin1String(ImportVariable), file.fileName()},
@@ -1536,18 +1580,20 @@ void TestEndToEnd::importedCsvReachesTheStandIn()
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QCOMPARE(child.line(QStringLiteral("summary: ")), QStringLiteral("Read 2 log entries"));
-    // Times without a rate take the clip's, frames as written.
-    QCOMPARE(child.line(QStringLiteral("imported: ")),
-        QStringLiteral("CSV close 00:00:02:00:25/1 no out | CSV wide; \"shot\" 00:00:00:05:25/1 00:00:01:00:25/1"));
+    const QStringList listed = child.line(QStringLiteral("imported: ")).split(QStringLiteral(" | "));
+    for (const QString &entry : shown)
+        QVERIFY2(listed.contains(entry), qPrintable(listed.join('\n')));
     const auto bothStored = [&] {
         const QVariantMap now = storedEntries();
-        return now.contains(QStringLiteral("CSV close")) && now.contains(QStringLiteral("CSV wide; \"shot\""));
+        return now.contains(comments.first()) && now.contains(comments.last());
     };
     QTRY_VERIFY2_WITH_TIMEOUT(bothStored(), qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson()), 20000);
-    const QVariantMap close = storedEntries().value(QStringLiteral("CSV close")).toMap();
-    QCOMPARE(close.value(QStringLiteral("in_time")).toString(), QStringLiteral("00:00:02:00:25/1"));
-    QCOMPARE(close.value(QStringLiteral("rating")).toInt(), 5);
-    QCOMPARE(close.value(QStringLiteral("name")).toString(), QStringLiteral("Close"));
+    // The first comment's entry, as the stand-in stored it.
+    const QVariantMap entry = storedEntries().value(comments.first()).toMap();
+    QCOMPARE(entry.value(QStringLiteral("in_time")).toString(), storedIn);
+    QCOMPARE(entry.value(QStringLiteral("name")).toString(), storedName);
+    if (comments.first() == QLatin1String("CSV close"))
+        QCOMPARE(entry.value(QStringLiteral("rating")).toInt(), 5);
     int posts = 0;
     for (const auto &[request, body] : logEntryRequests().mid(before))
         posts += request == QLatin1String("POST /log_entries");

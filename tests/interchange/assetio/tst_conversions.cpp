@@ -240,6 +240,12 @@ void TestConversions::interpret_data()
     QTest::newRow("one-digit fields") << "1:2:3:4" << Timecode(1, 2, 3, 4, rate100);
     QTest::newRow("one-digit hours, milliseconds") << "1:02:03,456" << Timecode(1, 2, 3, 456, rate1000);
     QTest::newRow("one-digit hours with rate") << "1:00:00:00:25/1" << Timecode(1, 0, 0, 0, rate25);
+    // Fields out of range cannot be read: no time rather than midnight.
+    QTest::newRow("99:99:99") << "99:99:99" << Timecode();
+    QTest::newRow("minutes out of range") << "10:60:00:00" << Timecode();
+    QTest::newRow("frames above the rate") << "10:00:00:30:25/1" << Timecode();
+    QTest::newRow("midnight") << "00:00:00:00" << Timecode(0, 0, 0, 0, rate100);
+    QTest::newRow("midnight with rate") << "00:00:00:00:25/1" << Timecode(0, 0, 0, 0, rate25);
 }
 
 void TestConversions::interpret()

@@ -39,8 +39,22 @@ void TestLogReaders::ownXmlIsRegistered()
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.constFirst().name(), QString("n"));
     // Formats whose readers are not built stay without one.
-    QVERIFY(!logEntryReader(ImportExportType(type), ImportExportTranscript));
+    QVERIFY(!logEntryReader(ImportExportType(type), ImportExportFCPXML));
     QVERIFY(logEntryReader(ImportExportType(type), ImportExportCSV));
+    const LogEntryReader transcript = logEntryReader(ImportExportType(type), ImportExportTranscript);
+    QVERIFY(transcript);
+    QCOMPARE(transcript("00:00:01 [n]\ntext\n").constFirst().name(), QString("n"));
+    const LogEntryReader avidSubtitle = logEntryReader(ImportExportType(type), ImportExportAvidSubtitle);
+    QVERIFY(avidSubtitle);
+    QCOMPARE(avidSubtitle("<begin subtitles>\n00:00:01:00 00:00:02:00\ncue\n<end subtitles>").constFirst().comment(),
+        QString("cue"));
+    const LogEntryReader ale = logEntryReader(ImportExportType(type), ImportExportAvidLogExchange);
+    QVERIFY(ale);
+    QCOMPARE(ale("Column\nName\tStart\tEnd\tTape\n\nData\nn\t01:00:00:00\t01:00:01:00\tt\n").constFirst().name(),
+        QString("n"));
+    const LogEntryReader avidMarkers = logEntryReader(ImportExportType(type), ImportExportAvidMarkers);
+    QVERIFY(avidMarkers);
+    QCOMPARE(avidMarkers("m\t01:00:00:00\tV1\tred\tc\t1\n").constFirst().comment(), QString("c"));
 }
 
 QTEST_GUILESS_MAIN(TestLogReaders)

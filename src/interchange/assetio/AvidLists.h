@@ -1,0 +1,21 @@
+#pragma once
+
+#include "interchange/assetio/ImportOptions.h"
+#include "records/logentries/LogEntryData.h"
+
+#include <QByteArray>
+#include <QList>
+
+// Avid's tab-separated logging files: Avid Log Exchange (read) and marker lists (read and
+// written). Readers keep times as the file gives them. Stateless; any thread.
+namespace AssetIO {
+
+// Data rows after the "Column" section, by the "Name", "Comments", "Start" and "End" headings.
+QList<Qorm::LogEntryData> logEntriesFromAvidLogExchange(const QByteArray &bytes);
+
+// Empty bytes for an empty list or when markers are not exported.
+QByteArray markerListToAvidMarkers(const QList<Qorm::LogEntryData> &entries, ExportOptions options);
+// Entries with a colour and no out time.
+QList<Qorm::LogEntryData> markerListFromAvidMarkers(const QByteArray &bytes);
+
+} // namespace AssetIO

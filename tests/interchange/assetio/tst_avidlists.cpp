@@ -1,0 +1,197 @@
+#include "PeerTools.h"
+
+#include "interchange/assetio/AvidLists.h"
+#include "interchange/assetio/Conversions.h"
+
+#include <QtTest>
+
+using namespace AssetIO;
+
+namespace {
+
+Media::Timecode tc(const char *text)
+{
+    return interpretTimecode(QString::fromLatin1(text));
+}
+
+// An ALE as Avid writes it: heading section, Column section, Data section.
+const QByteArray ale = "Heading\nFIELD_DELIM\tTABS\nVIDEO_FORMAT\t1080\nFPS\t25\n\n"
+                       "Column\nName\tTracks\tStart\tEnd\tTape\tComments\n\n"
+                       "Data\nGoal\tV1A1\t10:00:00:00\t10:00:05:12\tT1\tfrom the left\n"
+                       "\"Save, late\"\tV1\t10:01:00:00\t10:01:02:00\tT1\t\xC3\xA9t\xC3\xA9\n";
+
+// Python's csv module, tab dialect, reading the rows after "Data".
+QList<QStringList> pythonDataRows(const QByteArray &bytes, QString *failure)
+{
+    const QByteArray out = PeerTools::python("import sys, csv, json\n"
+                                             "text = sys.stdin.buffer.read().decode('utf-8')\n"
+                                             "rows = list(csv.reader(text.split('Data\\n', 1)[1].splitlines(),"
+                                             " dialect='excel-tab'))\n"
+                                             "print(json.dumps([r for r in rows if r]))\n",
+        bytes, failure);
+    QList<QStringList> rows;
+    for (const QVariant &row : QJsonDocument::fromJson(out).array().toVariantList())
+        rows << row.toStringList();
+    return rows;
+}
+
+} // namespace
+
+class TestAvidLists : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aleEntries();
+    void aleColumns_data();
+    void aleColumns();
+    void markerListRoundTrip();
+    void markerListOptions();
+    void markerListBadLines_data();
+    void markerListBadLines();
+};
+
+void TestAvidLists::aleEntries()
+{
+    const QList<Qorm::LogEntryData> entries = logEntriesFromAvidLogExchange(ale);
+    QCOMPARE(entries.size(), 2);
+    QString failure;
+    const QList<QStringList> rows = pythonDataRows(ale, &failure);
+    if (!failure.isEmpty())
+        QSKIP(qPrintable(failure));
+    QCOMPARE(rows.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(entries.at(i).name(), rows.at(i).at(0));
+        QCOMPARE(entries.at(i).inTime(), interpretTimecode(rows.at(i).at(2)));
+        QCOMPARE(entries.at(i).outTime(), interpretTimecode(rows.at(i).at(3)));
+        QCOMPARE(entries.at(i).comment(), rows.at(i).at(5));
+    }
+    QCOMPARE(entries.at(1).name(), QString("Save, late"));
+    QCOMPARE(entries.at(1).comment(), QString::fromUtf8("été"));
+    QCOMPARE(entries.at(0).outTime(), tc("10:00:05:12"));
+}
+
+void TestAvidLists::aleColumns_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("no Comments column") << QByteArray(
+        "Column\nStart\tEnd\tName\tTape\n\nData\n10:00:00:00\t10:00:01:00\tn\tt\n")
+                                        << 1 << "" << QStringList();
+    QTest::newRow("no Column keyword") << QByteArray("Name\tStart\tEnd\tComments\nn\t10:00:00:00\t10:00:01:00\tc\n")
+                                       << 1 << "c" << QStringList();
+    QTest::newRow("empty cells") << QByteArray("Column\nName\tStart\tEnd\tComments\n\nData\nn\t\t\t\n") << 1 << ""
+                                 << QStringList();
+    QTest::newRow("no Start heading") << QByteArray("Column\nName\tIn\tEnd\tComments\n\nData\nn\tx\ty\tz\n") << 0
+                                      << QString()
+                                      << QStringList {"logEntriesFromAvidLogExchange: no Start column at line 2"};
+    QTest::newRow("three fields") << QByteArray("Column\nName\tStart\tEnd\n\nData\nn\t10:00:00:00\t10:00:01:00\n") << 0
+                                  << QString()
+                                  << QStringList {"logEntriesFromAvidSubtitle: not enough values at line 2",
+                                         "logEntriesFromAvidSubtitle: not enough values at line 5"};
+    QTest::newRow("no Column and no Data") << QByteArray("just text\n") << 0 << QString()
+                                           << QStringList {"logEntriesFromAvidSubtitle: not enough values at line 1"};
+}
+
+void TestAvidLists::aleColumns()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(QString, comment);
+    QFETCH(QStringList, warnings);
+    for (const QString &warning : warnings)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    const QList<Qorm::LogEntryData> entries = logEntriesFromAvidLogExchange(bytes);
+    QCOMPARE(entries.size(), count);
+    if (count > 0) {
+        QCOMPARE(entries.first().comment(), comment);
+        QCOMPARE(entries.first().name(), QString("n"));
+    }
+}
+
+void TestAvidLists::markerListRoundTrip()
+{
+    const QList<Qorm::LogEntryData> entries {
+        Qorm::LogEntryData(tc("10:00:01:12:25/1"), Media::Timecode(), "First", "one", QColor(Qt::red)),
+        Qorm::LogEntryData(tc("10:00:02:00:25/1"), tc("10:00:03:00:25/1"), "", "tab\tinside", QColor(Qt::cyan)),
+        Qorm::LogEntryData(
+            tc("10:00:04:05:25/1"), Media::Timecode(), "Third", QString::fromUtf8("drei, \"ü\""), QColor(128, 0, 128))};
+    const QByteArray written = markerListToAvidMarkers(entries, ExportOptions());
+    QString failure;
+    const QByteArray cells
+        = PeerTools::python("import sys, csv, json\n"
+                            "print(json.dumps(list(csv.reader(sys.stdin.buffer.read().decode('utf-8').splitlines(True),"
+                            " dialect='excel-tab'))))\n",
+            written, &failure);
+    if (failure.isEmpty()) {
+        const QVariantList rows = QJsonDocument::fromJson(cells).array().toVariantList();
+        QCOMPARE(rows.size(), 3);
+        const QStringList names {"First", "Marker 2", "Third"};
+        for (int i = 0; i < 3; ++i) {
+            const QStringList row = rows.at(i).toStringList();
+            QCOMPARE(row.size(), 6);
+            QCOMPARE(row.at(0), names.at(i));
+            QCOMPARE(row.at(2), QString("V1"));
+            QCOMPARE(row.at(5), QString("1"));
+            QCOMPARE(row.at(4), entries.at(i).comment());
+        }
+    }
+    const QList<Qorm::LogEntryData> read = markerListFromAvidMarkers(written);
+    QCOMPARE(read.size(), 3);
+    const QList<QColor> colours {QColor(Qt::red), QColor(Qt::cyan), markerColorFromAvidString("magenta")};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(read.at(i).name(), i == 1 ? QString("Marker 2") : entries.at(i).name());
+        QCOMPARE(read.at(i).comment(), entries.at(i).comment());
+        QCOMPARE(read.at(i).color(), colours.at(i));
+        QVERIFY(read.at(i).outTime().isNull());
+        const Media::Timecode in = read.at(i).inTime();
+        const Media::Timecode original = entries.at(i).inTime();
+        QCOMPARE(QList<int>({in.hours(), in.minutes(), in.seconds(), in.frames()}),
+            QList<int>({original.hours(), original.minutes(), original.seconds(), original.frames()}));
+    }
+}
+
+void TestAvidLists::markerListOptions()
+{
+    const QList<Qorm::LogEntryData> entries {
+        Qorm::LogEntryData(tc("10:00:01:12"), Media::Timecode(), "n", "c", QColor(Qt::green))};
+    QVERIFY(markerListToAvidMarkers({}, ExportOptions()).isEmpty());
+    ExportOptions options;
+    options.exportMarkers = false;
+    QVERIFY(markerListToAvidMarkers(entries, options).isEmpty());
+    options.exportMarkers = true;
+    options.exportCsvBom = true;
+    QVERIFY(markerListToAvidMarkers(entries, options).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(markerListFromAvidMarkers(markerListToAvidMarkers(entries, options)).size(), 1);
+}
+
+void TestAvidLists::markerListBadLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("four fields") << QByteArray("a\t10:00:00:00\tV1\tred\nb\t10:00:01:00\tV1\tred\n") << 0
+                                 << QStringList {"markerListFromAvidMarkers: not enough values at line 1",
+                                        "markerListFromAvidMarkers: not enough values at line 2"};
+    QTest::newRow("unreadable time skipped quietly")
+        << QByteArray("a\tlater\tV1\tred\tc\t1\nb\t10:00:01:00\tV1\t\tc\t1\n") << 1 << QStringList();
+    QTest::newRow("null time written as dashes") << QByteArray("a\t--:--:--:--\tV1\tred\tc\t1\n") << 0 << QStringList();
+}
+
+void TestAvidLists::markerListBadLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(QStringList, warnings);
+    for (const QString &warning : warnings)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    const QList<Qorm::LogEntryData> read = markerListFromAvidMarkers(bytes);
+    QCOMPARE(read.size(), count);
+    if (count == 1 && bytes.contains("\t\tc"))
+        QVERIFY(!read.first().color().isValid());
+}
+
+QTEST_GUILESS_MAIN(TestAvidLists)
+#include "tst_avidlists.moc"
