@@ -741,8 +741,11 @@ private:
         return true;
     }
 
+    // Back in file logging before the close, as the logging mode is kept for the next start
+    // (which the roads after this one make with the same user).
     bool close()
     {
+        ShortCuts::instance()->getAction(QStringLiteral("zuredi/switch_to_file_logging"))->trigger();
         m_poll.stop();
         LoginDriver::keepPictureAndClose(m_window, m_screenshot);
         return true;

@@ -14,7 +14,8 @@ using Field = Channel::Configuration::Field;
 namespace {
 
 const QHostAddress localhost {QStringLiteral("127.0.0.1")};
-const QUuid serverId = TestRpc::IngestServerScript::serverId;
+// A reference: a copy made at start-up could be taken before the stand-in's own id is set.
+const QUuid &serverId = TestRpc::IngestServerScript::serverId;
 const Media::FrameRate rate25 {25, 1, false};
 
 Ingest::Source source(const char *name, int channel, const char *plugin = "sdi", int routerOutput = -1)
