@@ -1,5 +1,6 @@
 #include "interchange/assetio/QormXML.h"
 #include "LibraryLogging.h"
+#include "services/metadata/JSONClient.h"
 
 #include "interchange/assetio/Conversions.h"
 #include "services/monitor/ServiceMonitor.h"
@@ -13,8 +14,6 @@
 namespace AssetIO {
 
 namespace {
-
-const quint16 filesHttpPort = 12010;
 
 QDomDocument newQormDocument()
 {
@@ -124,7 +123,7 @@ QString filesPrefix()
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(host.toString());
-    url.setPort(filesHttpPort);
+    url.setPort(Metadata::JSONClient::filesHttpPort());
     url.setPath(QStringLiteral("/"));
     return url.toString(QUrl::FullyEncoded);
 }

@@ -1,4 +1,5 @@
 #include "interchange/assetio/HtmlExport.h"
+#include "services/metadata/JSONClient.h"
 
 #include "MessageCapture.h"
 #include "PeerTools.h"
@@ -6,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QtTest>
 
 using namespace AssetIO;
@@ -13,6 +15,19 @@ using Media::FrameRate;
 using Media::Timecode;
 
 namespace {
+
+// The files service's port as the program is given it: a free one, never the service's own.
+quint16 filesPort()
+{
+    static const quint16 port = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const quint16 free = probe.serverPort();
+        Metadata::JSONClient::setFilesHttpPortForTesting(free);
+        return free;
+    }();
+    return port;
+}
 
 const FrameRate fps25(25, 1, false);
 
@@ -50,6 +65,7 @@ private slots:
 
 void TestHtmlExport::initTestCase()
 {
+    filesPort();
     ServiceMonitor::instance()->setOverrideHost(Qorm::FilesHttpService, QHostAddress("2001:db8::9"));
 }
 
@@ -95,8 +111,8 @@ void TestHtmlExport::logEntryTable()
     QCOMPARE(document.title, QString("QORM Export of Markers"));
     QCOMPARE(texts(document.headings), (QStringList {"Thumbnail", "In", "Out", "Name", "Comment", "Rating", "Color"}));
     QCOMPARE(texts(document.rows.at(0)),
-        (QStringList {"img:http://[2001:db8::9]:12010/images/images-ab/thumbnail-ab.jpg", "10:00:00:01:25/1",
-            "--:--:--:--:--", "n1", "c1", "4", "yellow"}));
+        (QStringList {QString("img:http://[2001:db8::9]:%1/images/images-ab/thumbnail-ab.jpg").arg(filesPort()),
+            "10:00:00:01:25/1", "--:--:--:--:--", "n1", "c1", "4", "yellow"}));
     QCOMPARE(texts(document.rows.at(1)), (QStringList {"", "10:00:00:01:25/1", "--:--:--:--:--", "n2", "c2", "4", ""}));
     options.exportName = "Clip 7";
     HtmlUtils::HtmlDocument named;

@@ -1,4 +1,5 @@
 #include "interchange/assetio/QormXML.h"
+#include "services/metadata/JSONClient.h"
 
 #include "MessageCapture.h"
 #include "PeerTools.h"
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +19,19 @@ using Media::FrameRate;
 using Media::Timecode;
 
 namespace {
+
+// The files service's port as the program is given it: a free one, never the service's own.
+quint16 filesPort()
+{
+    static const quint16 port = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const quint16 free = probe.serverPort();
+        Metadata::JSONClient::setFilesHttpPortForTesting(free);
+        return free;
+    }();
+    return port;
+}
 
 const FrameRate fps25(25, 1, false);
 const FrameRate ntscDrop(30000, 1001, true);
@@ -92,6 +107,7 @@ private:
 
 void TestQormXML::initTestCase()
 {
+    filesPort();
     QFile secret(m_dir.filePath("secret.txt"));
     QVERIFY(secret.open(QIODevice::WriteOnly));
     secret.write("top secret");
@@ -135,9 +151,9 @@ void TestQormXML::filesPrefix_data()
 {
     QTest::addColumn<QString>("hostText");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("IPv4") << QString("192.0.2.7") << "http://192.0.2.7:12010/";
-    QTest::newRow("IPv6") << QString("2001:db8::5") << "http://[2001:db8::5]:12010/";
-    QTest::newRow("IPv6 loopback") << QString("::1") << "http://[::1]:12010/";
+    QTest::newRow("IPv4") << QString("192.0.2.7") << QString("http://192.0.2.7:%1/").arg(filesPort());
+    QTest::newRow("IPv6") << QString("2001:db8::5") << QString("http://[2001:db8::5]:%1/").arg(filesPort());
+    QTest::newRow("IPv6 loopback") << QString("::1") << QString("http://[::1]:%1/").arg(filesPort());
     QTest::newRow("none") << QString() << QString();
 }
 
@@ -160,7 +176,7 @@ void TestQormXML::filesPrefix()
         const QUrl parsedUrl(url);
         QVERIFY(parsedUrl.isValid());
         QCOMPARE(QHostAddress(parsedUrl.host()), host);
-        QCOMPARE(parsedUrl.port(), 12010);
+        QCOMPARE(parsedUrl.port(), int(filesPort()));
     }
 }
 
@@ -187,8 +203,8 @@ void TestQormXML::logEntryElements()
         (QStringList {
             "thumbnail=", "in=10:00:00:00:25/1", "out=--:--:--:--:--", "name=first", "comment=", "rating=4"}));
     marker = marker.nextSiblingElement("marker");
-    QCOMPARE(
-        marker.firstChildElement("thumbnail").text(), QString("http://192.0.2.7:12010/images/images-12/thumb-12.jpg"));
+    QCOMPARE(marker.firstChildElement("thumbnail").text(),
+        QString("http://192.0.2.7:%1/images/images-12/thumb-12.jpg").arg(filesPort()));
     QCOMPARE(marker.firstChildElement("color").text(), QString("orange"));
     QCOMPARE(
         marker.firstChildElement("custom").firstChildElement("customfield").attribute("username"), QString("Director"));

@@ -1,5 +1,6 @@
 #include "interchange/assetio/QormXML.h"
 #include "interchange/assetio/QormXMLAssets.h"
+#include "services/metadata/JSONClient.h"
 
 #include "MessageCapture.h"
 #include "PeerTools.h"
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QtTest>
 
 using namespace AssetIO;
@@ -17,6 +19,19 @@ using Media::FrameRate;
 using Media::Timecode;
 
 namespace {
+
+// The files service's port as the program is given it: a free one, never the service's own.
+quint16 filesPort()
+{
+    static const quint16 port = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const quint16 free = probe.serverPort();
+        Metadata::JSONClient::setFilesHttpPortForTesting(free);
+        return free;
+    }();
+    return port;
+}
 
 const FrameRate fps25(25, 1, false);
 const QUuid spaceUuid("{6f1c2b3a-1111-2222-3333-444455556666}");
@@ -118,6 +133,7 @@ private slots:
 
 void TestQormXMLAssets::initTestCase()
 {
+    filesPort();
     ServiceMonitor::instance()->setOverrideHost(Qorm::FilesHttpService, QHostAddress("192.0.2.7"));
 }
 
@@ -133,7 +149,7 @@ void TestQormXMLAssets::clipElement()
     QCOMPARE(clip.firstChildElement("clipname").text(), QString("A001 & <b>Zoë</b>"));
     QCOMPARE(clip.firstChildElement("proxy").text(), QString());
     QCOMPARE(clip.firstChildElement("thumbnail").text(),
-        QString("http://192.0.2.7:12010/images/images-ab/0123456789ab.jpg"));
+        QString("http://192.0.2.7:%1/images/images-ab/0123456789ab.jpg").arg(filesPort()));
     QCOMPARE(clip.firstChildElement("captured").text(), QString("2024-03-01T09:08:07Z"));
     QCOMPARE(clip.firstChildElement("timecode_start").text(), QString("10:00:00:00:25/1"));
     QCOMPARE(clip.firstChildElement("timecode_end").text(), QString("10:00:10:00:25/1"));
