@@ -3,6 +3,7 @@
 // audio tracks on the clip's own file and a start inside the day.
 #include "FuzzSupport.h"
 #include "model/devices/XDCamStructure.h"
+#include "model/devices/XDCamXml.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,5 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(track.containerPos().file().toLocalFile() == video && track.channelCount() == 1);
     check(result.startFrame < 24 * 3600 * 61);
     structure->metaDataForVideoFile(video, QStringLiteral("Title:usAscii"), QVariant::String);
+    // The sidecar's own reader, asked directly with the same files.
+    const Media::FileDataResult direct = XDCamXml::clipData(root.filePath(QStringLiteral("Clip/C0001M01.XML")), video);
+    check(direct.videoTracks.size() <= 1 && direct.startFrame < 24 * 3600 * 61);
+    XDCamXml::thumbnailFile(video);
     return 0;
 }

@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace Keb {
 
@@ -192,6 +193,11 @@ void KebPage::KebPagePrivate::init()
                 return;
             }
             for (const RestoreJob &config : jobs) {
+                // A job the user made while the list was read is listed by it too: it has its item.
+                const bool shown = std::any_of(self->items.cbegin(), self->items.cend(),
+                    [&config](KebItem *item) { return config.id > 0 && item->job()->jobID() == config.id; });
+                if (shown)
+                    continue;
                 KebJobPtr job(new KebJob);
                 job->setJobConfig(config);
                 self->addItem(job);
