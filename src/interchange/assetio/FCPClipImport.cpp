@@ -1,0 +1,302 @@
+#include "interchange/assetio/FCPClipImport.h"
+#include "LibraryLogging.h"
+
+#include "records/assets/VideoEssenceData.h"
+#include "util/documents/XmlUtils.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QUrl>
+
+using NLE::FCP::InterchangeFormat::FCPClipData;
+using NLE::FCP::InterchangeFormat::FCPMarkerEntry;
+
+namespace AssetIO::FCP {
+
+namespace {
+
+QString textOf(const QDomElement &element, const char *tagName)
+{
+    return XmlUtils::readTextContainingElement(element, QLatin1String(tagName));
+}
+
+// Text that is no number, and missing text, count as 0.
+qint64 numberOf(const QDomElement &element, const char *tagName)
+{
+    bool ok = false;
+    const qint64 value = textOf(element, tagName).toLongLong(&ok, 10);
+    return ok ? value : 0;
+}
+
+bool hasNumber(const QDomElement &element, const char *tagName)
+{
+    bool ok = false;
+    textOf(element, tagName).toLongLong(&ok, 10);
+    return ok;
+}
+
+bool isTrue(const QString &text)
+{
+    return text.toLower() == QLatin1String("true");
+}
+
+Media::Timecode fromFrames(qint64 count, const Media::FrameRate &rate)
+{
+    return Media::Timecode::fromFrameCount(count, rate);
+}
+
+// An end before the first frame would wrap round to the last frame of the day: there is none.
+Media::Timecode endFromFrames(qint64 count, const Media::FrameRate &rate)
+{
+    return count < 0 ? Media::Timecode() : fromFrames(count, rate);
+}
+
+QDomElement firstElement(const QDomElement &element, const char *tagName)
+{
+    return element.elementsByTagName(QLatin1String(tagName)).at(0).toElement();
+}
+
+QColor convertToQormColor(const QColor &color)
+{
+    struct Entry
+    {
+        QColor fcp;
+        QColor qorm;
+    };
+    static const Entry table[] = {
+        {QColor(255, 0, 0), QColor(Qt::red)},
+        {QColor(255, 127, 0), QColor(QStringLiteral("orange"))},
+        {QColor(255, 255, 0), QColor(Qt::yellow)},
+        {QColor(48, 191, 72), QColor(Qt::green)},
+        {QColor(48, 191, 191), QColor(Qt::cyan)},
+        {QColor(0, 128, 255), QColor(Qt::blue)},
+        {QColor(127, 0, 255), QColor(Qt::darkMagenta)},
+        {QColor(255, 0, 127), QColor(Qt::magenta)},
+    };
+    for (const Entry &entry : table) {
+        if (entry.fcp == color)
+            return entry.qorm;
+    }
+    qCWarning(lcLibrary) << "convertToQormColor: unknown color:" << color.name();
+    return color;
+}
+
+} // namespace
+
+QList<FCPClipData> clipDataFromXML(const QByteArray &bytes)
+{
+    QDomDocument document;
+    if (!XmlUtils::loadDomDocument(document, bytes))
+        return {};
+    return clipDataFromXML(document);
+}
+
+QList<FCPClipData> clipDataFromXML(QDomDocument &document)
+{
+    QList<FCPClipData> clips;
+    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("clip"));
+    for (int i = 0; i < elements.size(); ++i)
+        clips << clipDataFromClipElement(elements.at(i).toElement());
+    return clips;
+}
+
+FCPClipData clipDataFromClipElement(const QDomElement &element)
+{
+    FCPClipData clip;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("name"))
+            clip.clipName = child.text();
+        else if (tag == QLatin1String("ismasterclip"))
+            clip.isMaster = isTrue(child.text());
+        else if (tag == QLatin1String("rate"))
+            clip.frameFormat.setFrameRate(frameRateFromElement(child));
+        else if (tag == QLatin1String("logginginfo"))
+            updateLoggingInfoFromElement(clip, child);
+        else if (tag == QLatin1String("labels"))
+            updateLabelInfoFromElement(clip, child);
+        else if (tag == QLatin1String("comments"))
+            updateCommentsFromElement(clip, child);
+        else if (tag == QLatin1String("media"))
+            updateFromMediaElement(clip, child);
+        else if (tag == QLatin1String("marker"))
+            updateFromMarkerElement(clip, child);
+    }
+    return clip;
+}
+
+Media::FrameRate frameRateFromElement(const QDomElement &element)
+{
+    const bool ntsc = isTrue(textOf(element, "ntsc"));
+    const qint64 timebase = numberOf(element, "timebase");
+    switch (timebase) {
+    case 25:
+    case 50:
+        return Media::FrameRate(int(timebase), 1, false);
+    case 24:
+    case 30:
+    case 60:
+        break;
+    default:
+        qCWarning(lcLibrary) << "FCP XML Import: unhandled framerate:" << timebase
+                             << "drop:" << (ntsc ? "true" : "false");
+        return Media::FrameRate();
+    }
+    if (!ntsc)
+        return Media::FrameRate(int(timebase), 1, false);
+    // How frames are counted is the timecode's business: a clip's rate finds it below the clip,
+    // a timecode's rate beside itself.
+    bool drop = timebase != 24;
+    const QString display = textOf(element.parentNode().toElement(), "displayformat").trimmed();
+    if (display.compare(QLatin1String("DF"), Qt::CaseInsensitive) == 0)
+        drop = timebase != 24;
+    else if (display.compare(QLatin1String("NDF"), Qt::CaseInsensitive) == 0)
+        drop = false;
+    return Media::FrameRate(int(timebase) * 1000, 1001, drop);
+}
+
+void updateLoggingInfoFromElement(FCPClipData &clip, const QDomElement &element)
+{
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("description"))
+            clip.description = child.text();
+        else if (tag == QLatin1String("scene"))
+            clip.scene = child.text();
+        else if (tag == QLatin1String("shottake"))
+            clip.take = child.text();
+        else if (tag == QLatin1String("lognote"))
+            clip.logNote = child.text();
+        else if (tag == QLatin1String("good")) {
+            clip.hasGood = true;
+            clip.good = isTrue(child.text());
+        }
+    }
+}
+
+void updateLabelInfoFromElement(FCPClipData &clip, const QDomElement &element)
+{
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() == QLatin1String("label2"))
+            clip.label2 = child.text();
+    }
+}
+
+void updateCommentsFromElement(FCPClipData &clip, const QDomElement &element)
+{
+    const QPair<const char *, QString FCPClipData::*> fields[] = {
+        {"mastercomment1", &FCPClipData::masterComment1},
+        {"mastercomment2", &FCPClipData::masterComment2},
+        {"mastercomment3", &FCPClipData::masterComment3},
+        {"mastercomment4", &FCPClipData::masterComment4},
+        {"clipcommenta", &FCPClipData::commentA},
+        {"clipcommentb", &FCPClipData::commentB},
+    };
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        for (const auto &field : fields) {
+            if (child.tagName() == QLatin1String(field.first))
+                clip.*field.second = child.text();
+        }
+    }
+}
+
+void updateFromMediaElement(FCPClipData &clip, const QDomElement &element)
+{
+    // media, video, track, clip item: the writer's nesting, taken by first children only.
+    QDomElement item = element;
+    for (int level = 0; level < 3; ++level) {
+        if (!item.hasChildNodes())
+            return;
+        item = item.firstChild().toElement();
+        if (item.isNull())
+            return;
+    }
+    const Media::FrameRate rate = clip.frameFormat.frameRate();
+    clip.masterStart = fromFrames(numberOf(item, "start"), rate);
+    // "end" counts one past the last frame; without it the clip item has no last frame.
+    clip.masterEnd = hasNumber(item, "end") ? endFromFrames(numberOf(item, "end") - 1, rate) : Media::Timecode();
+
+    const QDomElement file = firstElement(item, "file");
+    if (!file.isNull()) {
+        // Percent escapes stand for UTF-8 bytes, as the writer makes them.
+        clip.path = QUrl::fromPercentEncoding(textOf(file, "pathurl").toUtf8());
+        const QDomElement timecode = firstElement(item, "timecode");
+        if (!timecode.isNull()) {
+            const qint64 first = numberOf(timecode, "frame");
+            clip.masterStart = fromFrames(first, rate);
+            if (!clip.masterEnd.isNull())
+                clip.masterEnd = fromFrames(first + clip.masterEnd.totalFrames(), rate);
+            clip.reel = textOf(timecode, "name");
+        }
+        if (hasNumber(file, "duration"))
+            clip.masterEnd = endFromFrames(clip.masterStart.totalFrames() + numberOf(file, "duration") - 1, rate);
+    }
+
+    const QDomElement subclip = firstElement(item, "subclipinfo");
+    if (!subclip.isNull()) {
+        clip.subIn = fromFrames(clip.masterStart.totalFrames() + numberOf(subclip, "startoffset"), rate);
+        // The writer's "endoffset" leaves out one frame more than lie after the last one.
+        clip.subOut = clip.masterEnd.isNull()
+            ? Media::Timecode()
+            : endFromFrames(clip.masterEnd.totalFrames() - numberOf(subclip, "endoffset") - 1, rate);
+    }
+}
+
+void updateFromMarkerElement(FCPClipData &clip, const QDomElement &element)
+{
+    if (!element.hasChildNodes())
+        return;
+    const qint64 in = numberOf(element, "in");
+    const qint64 out = numberOf(element, "out");
+    const qint64 red = numberOf(element, "red");
+    const qint64 green = numberOf(element, "green");
+    const qint64 blue = numberOf(element, "blue");
+    const auto component = [](qint64 value) { return value >= 0 && value <= 255; };
+    const QColor color
+        = component(red) && component(green) && component(blue) ? QColor(int(red), int(green), int(blue)) : QColor();
+
+    FCPMarkerEntry marker;
+    marker.name = textOf(element, "name");
+    marker.comment = textOf(element, "comment");
+    marker.colour = convertToQormColor(color);
+    const Media::FrameRate rate = clip.frameFormat.frameRate();
+    const qint64 base = clip.masterStart.totalFrames();
+    marker.in = fromFrames(base + in, rate);
+    if (out >= 0)
+        marker.out = fromFrames(base + out, rate);
+    clip.markers << marker;
+}
+
+ClipExport clipExportFromFCPClipData(const FCPClipData &clip, const QList<Qorm::CustomMetaDataFieldData> &)
+{
+    Qorm::AssetData asset;
+    asset.setCustomData(QMap<QString, QVariant>());
+    asset.setComments(clip.description);
+    Qorm::VideoEssenceData video;
+    video.setFrameRate(clip.frameFormat.frameRate());
+
+    ClipExport result;
+    result.clip.metaData().setClipName(clip.clipName);
+    result.clip.metaData().setScene(clip.scene);
+    result.clip.metaData().setTake(clip.take);
+    result.clip.capture().setTape(clip.reel);
+    result.clip.setAssetData(asset);
+    result.clip.setVideoEssence({video});
+    for (const FCPMarkerEntry &marker : clip.markers)
+        result.logEntries << Qorm::LogEntryData(marker.in, marker.out, marker.name, marker.comment, marker.colour);
+    return result;
+}
+
+QMap<QString, QString> customFieldImportMap()
+{
+    QMap<QString, QString> map;
+    map.insert(QStringLiteral("/xmeml/clip/name"), QStringLiteral("CLIPNAME"));
+    map.insert(QStringLiteral("/xmeml/clip/logginginfo/scene"), QStringLiteral("SCENE"));
+    map.insert(QStringLiteral("/xmeml/clip/logginginfo/shottake"), QStringLiteral("TAKE"));
+    for (const char *comment :
+        {"mastercomment1", "mastercomment2", "mastercomment3", "mastercomment4", "clipcommenta", "clipcommentb"})
+        map.insert(QStringLiteral("/xmeml/clip/comments/") + QLatin1String(comment), QStringLiteral("COMMENTS"));
+    return map;
+}
+
+} // namespace AssetIO::FCP

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "interchange/assetio/AssetMetaData.h"
+#include "interchange/nle/FCPData.h"
+#include "media/core/FrameRate.h"
+#include "records/metadata/CustomMetaDataFieldData.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class QDomDocument;
+class QDomElement;
+
+// The clips of a Final Cut Pro 7 XML ("xmeml") document, read into the records the FCP 7 writer
+// fills, and turned into clip exports. Stateless; any thread.
+namespace AssetIO::FCP {
+
+// Empty when the bytes do not load as XML.
+QList<NLE::FCP::InterchangeFormat::FCPClipData> clipDataFromXML(const QByteArray &bytes);
+// One record per "clip" element at any depth, in document order.
+QList<NLE::FCP::InterchangeFormat::FCPClipData> clipDataFromXML(QDomDocument &document);
+NLE::FCP::InterchangeFormat::FCPClipData clipDataFromClipElement(const QDomElement &element);
+
+// "ntsc" TRUE is a 1000/1001 rate of the timebase, FALSE the whole one. Drop frame follows the
+// "displayformat" of the first timecode beside or below the rate, else ntsc at 30 and 60. Other
+// timebases give a null rate and a warning.
+Media::FrameRate frameRateFromElement(const QDomElement &element);
+
+void updateLoggingInfoFromElement(NLE::FCP::InterchangeFormat::FCPClipData &clip, const QDomElement &element);
+void updateLabelInfoFromElement(NLE::FCP::InterchangeFormat::FCPClipData &clip, const QDomElement &element);
+void updateCommentsFromElement(NLE::FCP::InterchangeFormat::FCPClipData &clip, const QDomElement &element);
+// The master and sub-clip times, the media path and the reel, at the record's rate so far.
+void updateFromMediaElement(NLE::FCP::InterchangeFormat::FCPClipData &clip, const QDomElement &element);
+// Marker times count from the master start, as the writer writes them.
+void updateFromMarkerElement(NLE::FCP::InterchangeFormat::FCPClipData &clip, const QDomElement &element);
+
+// Clip name, scene, take, tape, comments, the rate and one log entry per marker.
+ClipExport clipExportFromFCPClipData(
+    const NLE::FCP::InterchangeFormat::FCPClipData &clip, const QList<Qorm::CustomMetaDataFieldData> &customFields);
+
+// Document path to the search field it feeds.
+QMap<QString, QString> customFieldImportMap();
+
+} // namespace AssetIO::FCP
