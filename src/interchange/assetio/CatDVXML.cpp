@@ -1,0 +1,206 @@
+#include "interchange/assetio/CatDVXML.h"
+#include "LibraryLogging.h"
+
+#include "interchange/assetio/Conversions.h"
+#include "records/assets/LocationData.h"
+#include "records/assets/VideoEssenceData.h"
+#include "util/documents/XmlUtils.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace AssetIO::CatDV {
+
+namespace {
+
+const QChar lineFeed = QLatin1Char('\n');
+const QChar tab = QLatin1Char('\t');
+
+QString textOf(const QDomElement &element, const char *tagName)
+{
+    return XmlUtils::readTextContainingElement(element, QLatin1String(tagName));
+}
+
+QString timecodeText(const Media::Timecode &time)
+{
+    return time.toString(Media::Timecode::FormatUniformSeparators);
+}
+
+void readEvents(ClipExport &clip, const QString &events)
+{
+    for (const QString &line : events.split(lineFeed, Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(tab);
+        if (fields.size() < 4)
+            continue;
+        const QString type = fields.at(1).toLower().trimmed();
+        if (type != QLatin1String("event") && type != QLatin1String("range")) {
+            qCWarning(lcLibrary) << "CatDV Import: unsupported marker type:" << type;
+            continue;
+        }
+        // The in time, then the name: everything after the first space.
+        const QString &first = fields.at(0);
+        const int space = first.indexOf(QLatin1Char(' '));
+        const QString inText = space < 0 ? first : first.left(space);
+        const QString name = space < 0 ? QString() : first.mid(space + 1);
+        const Media::Timecode in = interpretTimecode(inText);
+        const QString &comment = fields.at(3);
+        if (type == QLatin1String("range")) {
+            clip.logEntries << Qorm::LogEntryData(QImage(), name, in, interpretTimecode(fields.at(2)), comment, 3);
+            continue;
+        }
+        QString text = name;
+        if (!comment.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral(" - ")) + comment;
+        clip.markers << Qorm::OldCaptureMarker(in, text, QColor(0, 255, 0));
+    }
+}
+
+QString eventsText(const ClipExport &clip)
+{
+    QStringList lines;
+    int number = 0;
+    for (const Qorm::OldCaptureMarker &marker : clip.markers) {
+        lines << timecodeText(marker.time()) + QStringLiteral(" Marker ") + QString::number(++number) + tab
+                + QStringLiteral("Event") + tab + tab + marker.comment();
+    }
+    // The name goes where the reader takes it, after the in time; the comment in the fourth field.
+    for (const Qorm::LogEntryData &entry : clip.logEntries) {
+        lines << timecodeText(entry.inTime()) + QLatin1Char(' ') + entry.name() + tab + QStringLiteral("Range") + tab
+                + timecodeText(entry.outTime()) + tab + entry.comment();
+    }
+    return lines.join(lineFeed);
+}
+
+} // namespace
+
+ClipExport clipDataFromClipElement(const QDomElement &element)
+{
+    ClipExport result;
+    Qorm::ClipData &clip = result.clip;
+    if (element.hasAttribute(QStringLiteral("INDEX")))
+        clip.assetData().setCustomData(QStringLiteral("CLIPINDEX"), element.attribute(QStringLiteral("INDEX")));
+    QString value = textOf(element, "NAME");
+    if (!value.isNull())
+        clip.metaData().setClipName(QFileInfo(value).completeBaseName());
+    if (!(value = textOf(element, "NOTES")).isNull())
+        clip.assetData().setComments(value);
+    if (!(value = textOf(element, "SCENE")).isNull())
+        clip.metaData().setScene(value);
+    if (!(value = textOf(element, "TAKE")).isNull())
+        clip.metaData().setTake(value);
+    if (!(value = textOf(element, "PROJECT")).isNull())
+        clip.capture().setProject(value);
+    if (!(value = textOf(element, "TAPE")).isNull())
+        clip.capture().setTape(value);
+
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement() || !node.nodeName().startsWith(QLatin1String("USER")))
+            continue;
+        const QDomElement user = node.toElement();
+        const QString name = user.attribute(QStringLiteral("name"));
+        if (name.isEmpty())
+            continue;
+        qCDebug(lcLibrary) << "CatDV Import: user field" << name << user.text();
+        clip.assetData().setCustomData(name, user.text());
+    }
+
+    if (!(value = textOf(element, "MEDIAPATH")).isNull()) {
+        Qorm::VideoEssenceData video;
+        video.fileLocationData().addMediaSpaceLocation(
+            Qorm::LocationData(-1, -1, QString(), QUuid(), QString(), value, false, QDateTime(), QVariant()));
+        clip.setVideoEssence({video});
+    }
+    value = textOf(element, "EVENTS");
+    if (!value.isEmpty())
+        readEvents(result, value);
+    return result;
+}
+
+QList<ClipExport> clipDataFromXML(QDomDocument &document)
+{
+    QList<ClipExport> clips;
+    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("CLIP"));
+    for (int i = 0; i < elements.size(); ++i)
+        clips << clipDataFromClipElement(elements.at(i).toElement());
+    return clips;
+}
+
+QList<ClipExport> clipDataFromXML(const QByteArray &bytes)
+{
+    QDomDocument document;
+    if (!XmlUtils::loadDomDocument(document, bytes))
+        return {};
+    return clipDataFromXML(document);
+}
+
+QByteArray clipDataToXML(const QList<ClipExport> &clips)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("CLIPS"));
+    document.appendChild(root);
+    for (const ClipExport &clipExport : clips) {
+        const Qorm::ClipData &clip = clipExport.clip;
+        QDomElement element = XmlUtils::createElement(document, root, QStringLiteral("CLIP"));
+        const QPair<const char *, QString> fields[] = {
+            {"NAME", clip.metaData().clipName()},
+            {"SCENE", clip.metaData().scene()},
+            {"TAKE", clip.metaData().take()},
+            {"PROJECT", clip.capture().project()},
+            {"TAPE", clip.capture().tape()},
+            {"NOTES", clip.assetData().comments()},
+        };
+        for (const auto &field : fields)
+            XmlUtils::createTextContainingElement(document, element, QLatin1String(field.first), field.second);
+        const QMap<QString, QVariant> custom = clip.assetData().customData();
+        int number = 0;
+        for (auto it = custom.constBegin(); it != custom.constEnd(); ++it) {
+            QDomElement user = XmlUtils::createTextContainingElement(
+                document, element, QStringLiteral("USER%1").arg(number++), it.value().toString());
+            user.setAttribute(QStringLiteral("name"), it.key());
+        }
+        if (!clip.videoEssence().isEmpty()) {
+            XmlUtils::createTextContainingElement(document, element, QStringLiteral("MEDIAPATH"),
+                clip.videoEssence().constFirst().fileLocationData().filePath());
+        }
+        const QString events = eventsText(clipExport);
+        if (!events.isEmpty())
+            XmlUtils::createTextContainingElement(document, element, QStringLiteral("EVENTS"), events);
+    }
+    return XmlUtils::docToXMLData(document);
+}
+
+QMap<QString, QString> customFieldImportMap(const QString &path)
+{
+    QMap<QString, QString> map;
+    map.insert(QStringLiteral("/CLIPS/CLIP/NAME"), QStringLiteral("CLIPNAME"));
+    map.insert(QStringLiteral("/CLIPS/CLIP/TAPE"), QStringLiteral("TAPE"));
+    map.insert(QStringLiteral("/CLIPS/CLIP/NOTES"), QStringLiteral("COMMENTS"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return map;
+    QXmlStreamReader reader(&file);
+    QStringList open;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            open << reader.name().toString();
+            if (open.constLast().startsWith(QLatin1String("USER"))) {
+                for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                    if (attribute.name() == QLatin1String("name")) {
+                        map.insert(QLatin1Char('/') + open.join(QLatin1Char('/')), attribute.value().toString());
+                        break;
+                    }
+                }
+            }
+        } else if (token == QXmlStreamReader::EndElement && !open.isEmpty()) {
+            open.removeLast();
+        }
+    }
+    return map;
+}
+
+} // namespace AssetIO::CatDV

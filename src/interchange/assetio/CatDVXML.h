@@ -1,0 +1,29 @@
+#pragma once
+
+#include "interchange/assetio/AssetMetaData.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class QDomDocument;
+class QDomElement;
+
+// The XML sidecars of the CatDV catalogue: a "CLIPS" document of "CLIP" elements whose
+// "EVENTS" text lists markers ("Event") and log entries ("Range"), a line each with tab-separated
+// fields. Stateless; any thread.
+namespace AssetIO::CatDV {
+
+ClipExport clipDataFromClipElement(const QDomElement &element);
+// One clip per "CLIP" element at any depth, in document order.
+QList<ClipExport> clipDataFromXML(QDomDocument &document);
+// Empty when the bytes are no XML.
+QList<ClipExport> clipDataFromXML(const QByteArray &bytes);
+// The whole document, UTF-8 with its declaration.
+QByteArray clipDataToXML(const QList<ClipExport> &clips);
+
+// Clip name, tape and notes, and the path of every user field the file holds, by its "name".
+QMap<QString, QString> customFieldImportMap(const QString &path);
+
+} // namespace AssetIO::CatDV
