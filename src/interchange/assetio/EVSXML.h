@@ -1,0 +1,20 @@
+#pragma once
+
+#include "interchange/assetio/AssetMetaData.h"
+#include "records/metadata/CustomMetaDataFieldData.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+// The XML that accompanies a clip from an EVS server: only its clip name is read here; other
+// values come through a metadata mapping. Stateless; any thread.
+namespace AssetIO::EVS {
+
+// The first "XT_ClipName" anywhere in the document; an empty name for bytes that are no XML.
+ClipExport clipDataFromXML(const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &customFields);
+// Document path to the field it feeds.
+QMap<QString, QString> customFieldImportMap();
+
+} // namespace AssetIO::EVS
