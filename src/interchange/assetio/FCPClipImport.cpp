@@ -146,12 +146,8 @@ Media::FrameRate frameRateFromElement(const QDomElement &element)
         return Media::FrameRate(int(timebase), 1, false);
     // How frames are counted is the timecode's business: a clip's rate finds it below the clip,
     // a timecode's rate beside itself.
-    bool drop = timebase != 24;
     const QString display = textOf(element.parentNode().toElement(), "displayformat").trimmed();
-    if (display.compare(QLatin1String("DF"), Qt::CaseInsensitive) == 0)
-        drop = timebase != 24;
-    else if (display.compare(QLatin1String("NDF"), Qt::CaseInsensitive) == 0)
-        drop = false;
+    const bool drop = timebase != 24 && display.compare(QLatin1String("NDF"), Qt::CaseInsensitive) != 0;
     return Media::FrameRate(int(timebase) * 1000, 1001, drop);
 }
 
