@@ -392,6 +392,12 @@ zuredi_layer_rank(zuredi_interchange_dragfiles 352
     "the drag export reads the markers of stored sequences (350), the current template (330) and the project helpers (340)")
 zuredi_layer_gui(zuredi_interchange_dragfiles "through the live clips and the template provider")
 
+# The AAF import dialog (subsystem 45): its relinking asks the AAF link, capture and clip tables
+# (305 to 330) and the metadata client; the project view (385) opens it on a drop.
+zuredi_layer_rank(zuredi_interchange_aafdialog 360
+    "above the search client (345) and the SQL lookups and project helpers (310 to 340) it links, below the project view (385) that opens it")
+zuredi_layer_gui(zuredi_interchange_aafdialog "a dialog of widgets")
+
 # The drag export's seam (subsystem 44): the models call it, the drag export installs itself.
 zuredi_layer_rank(zuredi_model_dragexport 345
     "the browser, logging and markers models (350 and above) ask it for interchange files; it needs only the live clips and sequences (140)")
