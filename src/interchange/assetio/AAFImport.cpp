@@ -95,7 +95,14 @@ Qorm::ClipData AAFImporter::getQormClip(AafImport::AafQormData::AafQormClip *cli
         const QString fileName = fileNameOf(clip->tracks.constFirst()->locators.constFirst());
         if (!fileName.isEmpty())
             fileIds = m_lookups.filesOfName(fileName);
-        // Files of the same name in several places cannot tell which one the AAF means.
+        // One file lies in as many locations as it has copies; it is still one file.
+        QList<int> distinct;
+        for (int id : qAsConst(fileIds)) {
+            if (!distinct.contains(id))
+                distinct.append(id);
+        }
+        fileIds = distinct;
+        // Different files of the same name cannot tell which one the AAF means.
         if (fileIds.size() > 1) {
             QStringList ids;
             for (int id : qAsConst(fileIds))

@@ -203,6 +203,8 @@ void TestAafImport::clipMatching_data()
     QTest::newRow("locator, several files give no match")
         << QList<int>() << QList<int> {6, 5} << mov << a001 << -1
         << QStringLiteral("AAFImporter: several files are named A001.mov (file ids 6, 5)");
+    QTest::newRow("locator, one file in two places")
+        << QList<int>() << QList<int> {5, 5} << mov << a001 << 7 << QString();
     QTest::newRow("locator, no file") << QList<int>() << QList<int>() << mov << a001 << -1 << QString();
     QTest::newRow("no tracks") << QList<int>() << QList<int> {5} << QString() << QStringList() << -1 << QString();
     QTest::newRow("no locator") << QList<int>() << QList<int> {5} << QStringLiteral("") << QStringList() << -1
