@@ -323,7 +323,8 @@ zuredi_layer_rank(zuredi_ui_customui 330
 # device store applies; the own XML, JSON and HTML documents and the shared conversions.
 zuredi_layer_rank(zuredi_interchange_assetio 345
     "the asset entries and the device store (350) carry and apply its records; it needs only the records (110 at most)"
-    "the resource URL prefix asks the service monitor (115) for the files host")
+    "the resource URL prefix asks the service monitor (115) for the files host"
+    "the AAF import asks the AAF links (305), files (320) and clips (330) directly for the clips an AAF reading names")
 zuredi_layer_gui(zuredi_interchange_assetio "through the clip and log-entry records")
 
 # Asset entries (subsystem 15): browser rows over the live assets, painted with their thumbnails.
