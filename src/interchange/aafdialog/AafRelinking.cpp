@@ -5,6 +5,7 @@
 #include "database/capture/Capture.h"
 #include "database/clips/Clip.h"
 #include "interchange/aafimport/AafQormData.h"
+#include "interchange/assetio/AAFImport.h"
 #include "services/metadata/JSONClient.h"
 
 #include <QFileInfo>
@@ -72,15 +73,23 @@ Media::Timecode offsetTimecode(const Media::Timecode &start, qint64 units, const
 
 RelinkLookups::~RelinkLookups() = default;
 
-QUuid RelinkLookups::tapeMobIdFromFileMobId(const QString &fileMobId)
+QString RelinkLookups::tapeMobIdFromFileMobId(const QString &fileMobId)
 {
-    return Aaf::SQL::getTapeMobIdFromFileMobId(fileMobId);
+    // The whole mob id as the row holds it: the rows hold no braced material number, so the
+    // lookup by tape mob id finds the files only by the stored text.
+    for (int fileId : Aaf::SQL::getFileIdFromMobId(fileMobId)) {
+        if (fileId <= 0)
+            continue;
+        const QStringList mobIds = Aaf::SQL::getModIdsFromFileID(fileId);
+        if (mobIds.size() >= 2 && !mobIds.at(1).isEmpty())
+            return mobIds.at(1);
+    }
+    return QString();
 }
 
-QList<Qorm::ClipData> RelinkLookups::clipsFromTapeMobId(Metadata::JSONClient &, const QUuid &)
+QList<Qorm::ClipData> RelinkLookups::clipsFromTapeMobId(Metadata::JSONClient &client, const QString &tapeMobId)
 {
-    // The asset importer's tape lookup takes this place once it is in this tree.
-    return {};
+    return AssetIO::AAF::AAFImporter(&client).getQormClipsFromTapeSourceID(tapeMobId);
 }
 
 QList<int> RelinkLookups::clipIdsInSameCaptureGroupPosition(const Qorm::CaptureData &capture)
@@ -145,9 +154,9 @@ RelinkTables relinkClips(
             QList<RelinkCandidate> tapeCandidates;
             QList<RelinkCandidate> otherCandidates;
             bool tapeFound = false;
-            const QUuid tape = lookups.tapeMobIdFromFileMobId(input.mobId);
-            qCDebug(lcLibrary).noquote() << "           tape mob:" << tape.toString();
-            if (!tape.isNull()) {
+            const QString tape = lookups.tapeMobIdFromFileMobId(input.mobId);
+            qCDebug(lcLibrary).noquote() << "           tape mob:" << tape;
+            if (!tape.isEmpty()) {
                 const QList<Qorm::ClipData> shared = lookups.clipsFromTapeMobId(client, tape);
                 qCDebug(lcLibrary).noquote() << "              clips:" << shared.size();
                 tapeFound = !shared.isEmpty();

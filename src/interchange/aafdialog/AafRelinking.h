@@ -8,7 +8,6 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <QUuid>
 
 namespace Metadata {
 class JSONClient;
@@ -49,10 +48,11 @@ class RelinkLookups
 {
 public:
     virtual ~RelinkLookups();
-    // The source mob id stored for the file whose file mob id is given; null when none.
-    virtual QUuid tapeMobIdFromFileMobId(const QString &fileMobId);
+    // The whole source (tape) mob id stored for the first file whose file mob id is given, as
+    // stored; empty when there is none.
+    virtual QString tapeMobIdFromFileMobId(const QString &fileMobId);
     // The master clips whose files carry that tape mob id, each once.
-    virtual QList<Qorm::ClipData> clipsFromTapeMobId(Metadata::JSONClient &client, const QUuid &tapeMobId);
+    virtual QList<Qorm::ClipData> clipsFromTapeMobId(Metadata::JSONClient &client, const QString &tapeMobId);
     virtual QList<int> clipIdsInSameCaptureGroupPosition(const Qorm::CaptureData &capture);
     virtual QList<int> clipIdsWithSameClipname(const QString &clipName);
     virtual Qorm::ClipData clip(Metadata::JSONClient &client, int clipId);

@@ -36,12 +36,12 @@ Qorm::ClipData clipRecord(int id, const QString &name, qint64 size = 0, int pare
 class TableLookups : public RelinkLookups
 {
 public:
-    QUuid tapeMobIdFromFileMobId(const QString &fileMobId) override
+    QString tapeMobIdFromFileMobId(const QString &fileMobId) override
     {
         ++tapeQueries;
         return tapes.value(fileMobId);
     }
-    QList<Qorm::ClipData> clipsFromTapeMobId(Metadata::JSONClient &, const QUuid &tape) override
+    QList<Qorm::ClipData> clipsFromTapeMobId(Metadata::JSONClient &, const QString &tape) override
     {
         return byTape.value(tape);
     }
@@ -53,8 +53,8 @@ public:
     }
     Qorm::ClipData clip(Metadata::JSONClient &, int id) override { return clips.value(id); }
 
-    QMap<QString, QUuid> tapes;
-    QMap<QUuid, QList<Qorm::ClipData>> byTape;
+    QMap<QString, QString> tapes;
+    QMap<QString, QList<Qorm::ClipData>> byTape;
     QMap<QString, QList<int>> byName;
     QList<int> captureGroup;
     QMap<int, Qorm::ClipData> clips;
@@ -62,7 +62,7 @@ public:
     int tapeQueries = 0;
 };
 
-const QUuid tapeA = QUuid::fromString(QStringLiteral("{6a0d3f1e-0000-4000-8000-00000000000a}"));
+const QString tapeA = QStringLiteral("060a2b340101010501010f1013000000f3c2a1b200000000000000000000000a");
 
 } // namespace
 
