@@ -66,8 +66,13 @@ qint64 unitsAtRate(qint64 count, const Media::FrameRate &from, const Media::Fram
 
 Media::Timecode offsetTimecode(const Media::Timecode &start, qint64 units, const Media::FrameRate &editRate)
 {
+    if (start.isNull())
+        return start;
+    // A reading may hold any 64-bit count: held far inside the range so that adding the start
+    // cannot overflow (such a count means nothing on a 24-hour clock anyway).
+    constexpr qint64 far = qint64(1) << 50;
     Media::Timecode result = start;
-    result.addFrames(unitsAtRate(units, editRate, start.framerate()));
+    result.addFrames(qBound(-far, unitsAtRate(units, editRate, start.framerate()), far));
     return result;
 }
 

@@ -82,6 +82,7 @@ private slots:
     void redClips();
     void rescale_data();
     void rescale();
+    void hugeOffsets();
 
 private:
     Metadata::JSONClient m_client;
@@ -263,6 +264,17 @@ void TestAafRelinking::rescale()
         const Media::Timecode start(10, 0, 0, 0, clipRate);
         QCOMPARE(offsetTimecode(start, units, editRate).totalFrames(), start.totalFrames() + frames);
     }
+}
+
+void TestAafRelinking::hugeOffsets()
+{
+    // Counts at the ends of the 64-bit range land somewhere on the clock, without overflow.
+    const Media::Timecode start(23, 59, 59, 24, Media::FrameRate(25, 1, false));
+    for (qint64 units : {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
+        QVERIFY(!offsetTimecode(start, units, Media::FrameRate(25, 1, false)).isNull());
+        QVERIFY(!offsetTimecode(start, units, Media::FrameRate(1, 1000, false)).isNull());
+    }
+    QVERIFY(offsetTimecode(Media::Timecode(), 10, Media::FrameRate(25, 1, false)).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestAafRelinking)
