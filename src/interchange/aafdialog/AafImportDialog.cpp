@@ -7,6 +7,7 @@
 #include "interchange/aafdialog/ProgressUpdater.h"
 #include "model/assets/Thumbnail.h"
 #include "model/users/User.h"
+#include "ui/modal/ModalCalls.h"
 #include "util/core/CheckedConnect.h"
 #include "util/settings/Settings.h"
 #include "util/thread/BackgroundCall.h"
@@ -593,4 +594,11 @@ void AafImportDialog::setAafFile(const QString &path, const Qorm::ProjectData &p
     d->progressUpdater = new ProgressUpdater(d->ui.progressBar, d->ui.progress_label, d->aafFile);
     d->stage = AafImportDialogPrivate::FileSet;
     QTimer::singleShot(500, d, SLOT(onOpenFileAndParse()));
+}
+
+void AafImportDialog::runImport(const QString &path, const Qorm::ProjectData &project, ModalCalls *calls)
+{
+    AafImportDialog dialog;
+    dialog.setAafFile(path, project);
+    ModalCalls::orReal(calls)->exec(&dialog);
 }

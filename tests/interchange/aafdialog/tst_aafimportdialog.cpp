@@ -4,6 +4,7 @@
 // the summary the reading gives.
 #include "LocalServices.h"
 #include "MessageCapture.h"
+#include "ScriptedModalCalls.h"
 #include "TestMetadataService.h"
 
 #include "interchange/aafdialog/AafImportDialog.h"
@@ -85,6 +86,7 @@ private slots:
     void summaryFollowsOptions();
     void rebuildResetsTicks();
     void importEndsWithDone();
+    void importOfADrop();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
@@ -163,7 +165,7 @@ std::unique_ptr<AafImportDialog> TestAafImportDialog::open(const QString &path, 
     dialog->setAafFile(path, Qorm::ProjectData());
     dialog->show();
     if (waitForSummary)
-        QTest::qWaitFor([&dialog] { return dialog->d->aafData && summaryShown(*dialog); });
+        (void)QTest::qWaitFor([&dialog] { return dialog->d->aafData && summaryShown(*dialog); });
     return dialog;
 }
 
@@ -611,6 +613,29 @@ void TestAafImportDialog::importEndsWithDone()
     QTest::mouseClick(ui.ok_button, Qt::LeftButton);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(Settings::instance()->value(Settings::Key("aafimport/showclips")), QVariant(true));
+}
+
+void TestAafImportDialog::importOfADrop()
+{
+    Qorm::ProjectData project;
+    project.setDatabaseProjectID(42);
+    project.setName(QStringLiteral("Features"));
+    ScriptedModalCalls calls;
+    QString fileSeen;
+    int projectSeen = 0;
+    calls.dialogNext([&](QDialog *shown) {
+        auto *dialog = dynamic_cast<AafImportDialog *>(shown);
+        if (!dialog)
+            return int(QDialog::Accepted);
+        fileSeen = dialog->d->aafFile;
+        projectSeen = dialog->d->project.databaseProjectID();
+        return int(QDialog::Rejected);
+    });
+    AafImportDialog::runImport(m_interview, project, &calls);
+    QCOMPARE(calls.pending(), 0);
+    QVERIFY(calls.unexpected().isEmpty());
+    QCOMPARE(fileSeen, m_interview);
+    QCOMPARE(projectSeen, 42);
 }
 
 QTEST_MAIN(TestAafImportDialog)
