@@ -3,6 +3,7 @@
 #include "LibraryLogging.h"
 #include "database/core/Field.h"
 #include "interchange/aafdialog/AafImportDialogPrivate.h"
+#include "interchange/aafdialog/AafImportRun.h"
 #include "interchange/aafdialog/AafImportThreadRemote.h"
 #include "interchange/aafdialog/ProgressUpdater.h"
 #include "model/assets/Thumbnail.h"
@@ -13,6 +14,7 @@
 #include "util/thread/BackgroundCall.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPixmap>
@@ -529,11 +531,125 @@ void AafImportDialog::AafImportDialogPrivate::addSubClipComments(const AafQormSu
         parent->removeRow(group->row());
 }
 
+namespace {
+
+// A record whose row the summary has is imported unless the row is unchecked.
+template<typename Key>
+bool included(const QMap<Key, QStandardItem *> &items, Key key)
+{
+    const auto item = items.constFind(key);
+    return item == items.cend() || item.value()->data(Qt::CheckStateRole).toInt() != Qt::Unchecked;
+}
+
+} // namespace
+
 void AafImportDialog::AafImportDialogPrivate::onImportToQorm()
 {
-    // The writes into the asset database come with the import's own step; until then the user
-    // is told plainly that nothing was imported.
-    finishImportWithError(QStringLiteral("the import into the asset database is not available in this build"));
+    if (!aafData) {
+        finishImportWithError(tr("No data returned from Aaf Parser"));
+        return;
+    }
+    ui.progressBar->setValue(0);
+    const Media::FrameRate editRate = aafData->getEditRate();
+    AafImport::ImportPlan plan;
+    plan.projectId = project.databaseProjectID();
+    plan.makeFolder = ui.newfolder_checkBox->isChecked();
+    plan.folderName = ui.folder_lineEdit->text();
+    if (plan.makeFolder && plan.folderName.isEmpty())
+        plan.folderName = QDateTime::currentDateTime().toString(Qt::TextDate);
+    QStringList leftOut;
+
+    if (ui.showLogEntriesCheckBox->isChecked()) {
+        plan.replaceLogEntries = ui.logreplace_radioButton->isChecked();
+        for (const AafQormSubClip *subClip : aafData->getSubClips()) {
+            const auto row = subClipItems.constFind(subClip);
+            if (!subClip->clip || !subClipClipItems.contains(subClip) || row == subClipItems.cend()
+                || row.value()->data(Qt::CheckStateRole).toInt() != Qt::Checked)
+                continue;
+            const Qorm::ClipData master = linkedClip(subClip->clip);
+            // An entry needs a capture to belong to.
+            if (!master.isValid())
+                continue;
+            const Media::Timecode in
+                = AafImport::offsetTimecode(clipStartTimecode(subClip->clip), subClip->startTime, editRate);
+            const Media::Timecode out = AafImport::offsetTimecode(in, subClip->length, editRate);
+            Qorm::LogEntryData entry;
+            entry.setName(subClip->name, true);
+            entry.setInTime(in);
+            entry.setOutTime(out);
+            entry.setComment(subClip->comments.value(QStringLiteral("Comments")).toString());
+            entry.setRating(3);
+            entry.setCaptureID(master.capture().captureID());
+            plan.logEntries << entry;
+            if (ui.showMetadataCheckBox->isChecked()) {
+                const QMap<QString, QStandardItem *> comments = subClipCommentItems.value(subClip);
+                for (auto comment = comments.cbegin(); comment != comments.cend(); ++comment) {
+                    if (included(comments, comment.key()) && !leftOut.contains(tr("log entry comments")))
+                        leftOut << tr("log entry comments");
+                }
+            }
+        }
+    }
+
+    if (ui.showSequencesCheckBox->isChecked()) {
+        const QMap<QString, AafSeqComponents *> sequences = aafData->getSequences();
+        for (const AafSeqComponents *sequence : sequences) {
+            if (included(sequenceItems, static_cast<const AafSeqComponents *>(sequence))) {
+                leftOut << tr("sequences");
+                break;
+            }
+        }
+    }
+
+    const bool clipMarkers = ui.showMarkersCheckBox->isChecked() && ui.addToClipCheckBox->isChecked();
+    for (const AafQormClip *clip : aafData->getClips()) {
+        const Qorm::ClipData master = linkedClip(clip);
+        if (!master.isValid())
+            continue;
+        if (ui.showClipsCheckBox->isChecked() && included(clipItems, clip))
+            plan.clipEntries << master;
+        const QList<AafQormMarker *> markers = aafData->getMarkers(clip->sourceMobId);
+        if (clipMarkers && !markers.isEmpty()
+            && included(markerGroupItems, static_cast<const AafQormMarker *>(markers.first()))
+            && !leftOut.contains(tr("clip markers")))
+            leftOut << tr("clip markers");
+        if (ui.showMetadataCheckBox->isChecked() && !clip->metadata.isEmpty() && !leftOut.contains(tr("clip metadata")))
+            leftOut << tr("clip metadata");
+    }
+
+    // The writes wait on the service: they run on a worker, the bar follows them.
+    QPointer<QProgressBar> bar(ui.progressBar);
+    Thread::runInBackground(
+        this,
+        [plan, bar, makeClient = makeWorkerClient] {
+            const std::unique_ptr<Metadata::JSONClient> worker = makeClient();
+            return AafImport::runImportPlan(plan, *worker, [bar](int value) {
+                QMetaObject::invokeMethod(
+                    bar.data(),
+                    [bar, value] {
+                        if (bar)
+                            bar->setValue(value);
+                    },
+                    Qt::QueuedConnection);
+            });
+        },
+        [this, leftOut](const AafImport::ImportOutcome &outcome) {
+            if (!outcome.fatal.isEmpty()) {
+                finishImportWithError(outcome.fatal);
+                return;
+            }
+            QStringList problems = outcome.failures;
+            if (!leftOut.isEmpty())
+                problems << tr("not imported by this build: %1").arg(leftOut.join(QStringLiteral(", ")));
+            if (!problems.isEmpty()) {
+                finishImportWithError(problems.join(QStringLiteral("; ")));
+                return;
+            }
+            ui.progress_label->setText(QStringLiteral("Finished import of %1").arg(aafFile));
+            ui.progressBar->setValue(100);
+            ui.ok_button->setEnabled(true);
+            ui.ok_button->setText(tr("Done"));
+        });
 }
 
 void AafImportDialog::AafImportDialogPrivate::finishImportWithError(QString msg)

@@ -12,10 +12,13 @@
 #include "interchange/aafdialog/AafImportThreadRemote.h"
 #include "interchange/aafdialog/ProgressUpdater.h"
 #include "model/users/User.h"
+#include "records/assets/VideoEssenceData.h"
+#include "records/logentries/LogEntryData.h"
 #include "services/client/JSONClient.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/QormAPI.h"
+#include "util/json/JSON.h"
 #include "util/settings/Settings.h"
 
 #include <QLabel>
@@ -57,6 +60,55 @@ QStandardItem *section(const QStandardItemModel *model, const QString &text)
     return nullptr;
 }
 
+const QString interviewMobId
+    = QStringLiteral("urn:smpte:umid:060a2b34.01010105.01010f20.13000000.0000a1b2.0000c3d4.0000e5f6.00000001");
+
+// Links the interview clip of the canned reading to one master clip through its tape.
+class LinkLookups : public AafImport::RelinkLookups
+{
+public:
+    explicit LinkLookups(const Qorm::ClipData &master)
+        : master(master)
+    {
+    }
+    QString tapeMobIdFromFileMobId(const QString &fileMobId) override
+    {
+        return fileMobId == interviewMobId ? QStringLiteral("tape-1") : QString();
+    }
+    QList<Qorm::ClipData> clipsFromTapeMobId(Metadata::JSONClient &, const QString &tape) override
+    {
+        return tape == QLatin1String("tape-1") ? QList<Qorm::ClipData> {master} : QList<Qorm::ClipData>();
+    }
+    QList<int> clipIdsInSameCaptureGroupPosition(const Qorm::CaptureData &) override { return {}; }
+    QList<int> clipIdsWithSameClipname(const QString &) override { return {}; }
+    Qorm::ClipData clip(Metadata::JSONClient &, int) override { return Qorm::ClipData(); }
+
+    Qorm::ClipData master;
+};
+
+// A master clip at 50 fps starting at 10:00:00:00, of capture 77.
+Qorm::ClipData masterClip()
+{
+    Qorm::ClipData clip;
+    clip.setClipID(500);
+    clip.metaData().setClipName(QStringLiteral("Interview"));
+    clip.capture().setCaptureID(77);
+    Qorm::VideoEssenceData video;
+    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, Media::FrameRate(50, 1, false)));
+    clip.videoEssence() << video;
+    return clip;
+}
+
+QStringList writes(const QList<TestHttp::Request> &requests)
+{
+    QStringList lines;
+    for (const TestHttp::Request &request : requests) {
+        if (request.method != "GET")
+            lines << QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestAafImportDialog : public QObject
@@ -87,12 +139,15 @@ private slots:
     void rebuildResetsTicks();
     void importEndsWithDone();
     void importOfADrop();
+    void importWrites_data();
+    void importWrites();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
     // The dialog over the file, shown, its reading arrived (the summary shown) unless told:
     // the caller checks summaryShown.
-    std::unique_ptr<AafImportDialog> open(const QString &path, bool waitForSummary = true);
+    std::unique_ptr<AafImportDialog> open(
+        const QString &path, bool waitForSummary = true, std::shared_ptr<AafImport::RelinkLookups> lookups = nullptr);
     static bool summaryShown(const AafImportDialog &dialog);
 
     QTemporaryDir m_folder;
@@ -155,14 +210,19 @@ bool TestAafImportDialog::summaryShown(const AafImportDialog &dialog)
         && !dialog.d->building;
 }
 
-std::unique_ptr<AafImportDialog> TestAafImportDialog::open(const QString &path, bool waitForSummary)
+std::unique_ptr<AafImportDialog> TestAafImportDialog::open(
+    const QString &path, bool waitForSummary, std::shared_ptr<AafImport::RelinkLookups> lookups)
 {
     auto dialog = std::make_unique<AafImportDialog>();
+    if (lookups)
+        dialog->d->lookups = std::move(lookups);
     const quint16 port = m_service.port();
     dialog->d->makeWorkerClient = [port]() -> std::unique_ptr<Metadata::JSONClient> {
         return std::make_unique<TestMetadata::StandInClient>(port);
     };
-    dialog->setAafFile(path, Qorm::ProjectData());
+    Qorm::ProjectData project;
+    project.setDatabaseProjectID(42);
+    dialog->setAafFile(path, project);
     dialog->show();
     if (waitForSummary)
         (void)QTest::qWaitFor([&dialog] { return dialog->d->aafData && summaryShown(*dialog); });
@@ -636,6 +696,123 @@ void TestAafImportDialog::importOfADrop()
     QVERIFY(calls.unexpected().isEmpty());
     QCOMPARE(fileSeen, m_interview);
     QCOMPARE(projectSeen, 42);
+}
+
+void TestAafImportDialog::importWrites_data()
+{
+    QTest::addColumn<bool>("logs");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<bool>("clips");
+    QTest::addColumn<QString>("failPost"); // a path prefix whose POST fails
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("end");
+
+    const QString finished = QStringLiteral("Finished import of %1");
+    QTest::newRow("every option off") << false << false << false << false << QString() << QStringList() << finished;
+    QTest::newRow("log entries") << true << false << false << false << QString()
+                                 << QStringList {QStringLiteral("POST /log_entries")} << finished;
+    QTest::newRow("folder, replace, clips")
+        << true << true << true << true << QString()
+        << QStringList {QStringLiteral("POST /project_folders"), QStringLiteral("DELETE /log_entries/1"),
+               QStringLiteral("POST /log_entries"), QStringLiteral("POST /project_clips"),
+               QStringLiteral("POST /project_entries")}
+        << finished;
+    QTest::newRow("folder fails") << true << true << false << true << QStringLiteral("/project_folders")
+                                  << QStringList {QStringLiteral("POST /project_folders"),
+                                         QStringLiteral("POST /log_entries"), QStringLiteral("POST /project_clips"),
+                                         QStringLiteral("POST /project_entries")}
+                                  << QStringLiteral("Import of %1 failed: folder 'AAF cuts' not created");
+    QTest::newRow("log entry fails") << true << false << false << false << QStringLiteral("/log_entries")
+                                     << QStringList {QStringLiteral("POST /log_entries")}
+                                     << QStringLiteral("Import of %1 failed: log entry 'Answer' not created");
+    QTest::newRow("project entry fails") << true << false << false << true << QStringLiteral("/project_entries")
+                                         << QStringList {QStringLiteral("POST /log_entries"),
+                                                QStringLiteral("POST /project_clips"),
+                                                QStringLiteral("POST /project_entries")}
+                                         << QStringLiteral("Import of %1 failed: Failed to add project entry");
+}
+
+void TestAafImportDialog::importWrites()
+{
+    QFETCH(bool, logs);
+    QFETCH(bool, folder);
+    QFETCH(bool, replace);
+    QFETCH(bool, clips);
+    QFETCH(QString, failPost);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, end);
+
+    m_service.setIdKey(QStringLiteral("project_folders"), QStringLiteral("project_folder_id"));
+    m_service.setIdKey(QStringLiteral("project_entries"), QStringLiteral("project_entry_id"));
+    m_service.setIdKey(QStringLiteral("log_entries"), QStringLiteral("log_entry_id"));
+    m_service.setIdKey(QStringLiteral("project_clips"), QStringLiteral("project_clip_id"));
+    // The service gives each new project entry its UUID, which the read-back carries.
+    m_service.server().route("GET", QStringLiteral("/project_entries/*"), [this](const TestHttp::Request &request) {
+        const int id = request.path.section(QLatin1Char('/'), -1).toInt();
+        QVariantMap stored = m_service.record(QStringLiteral("project_entries"), id);
+        if (stored.isEmpty())
+            return TestHttp::Reply::text(404);
+        stored.insert(QStringLiteral("project_entry_uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        return TestHttp::Reply::json(JSON::VariantToJSON(stored));
+    });
+    // Two entries of the capture: one at the new entry's times, one ending elsewhere.
+    const Media::FrameRate fifty(50, 1, false);
+    for (int id : {1, 2}) {
+        Qorm::LogEntryData old;
+        old.setDatabaseEntryID(id);
+        old.setCaptureID(77);
+        old.setName(QStringLiteral("old %1").arg(id), true);
+        old.setInTime(Media::Timecode(10, 0, 10, 0, fifty));
+        old.setOutTime(Media::Timecode(10, 0, id == 1 ? 15 : 16, 0, fifty));
+        m_service.put(QStringLiteral("log_entries"), id, old.toJSON(0).toMap());
+    }
+    Settings::instance()->setValue(Settings::Key("aafimport/relink"), true);
+    Settings::instance()->setValue(Settings::Key("aafimport/showsequences"), false);
+    Settings::instance()->setValue(Settings::Key("aafimport/showmarkers"), false);
+    Settings::instance()->setValue(Settings::Key("aafimport/showmetadata"), false);
+    Settings::instance()->setValue(Settings::Key("aafimport/showclips"), clips);
+    Settings::instance()->setValue(Settings::Key("aafimport/appendlogs"), !replace);
+    Settings::instance()->setValue(Settings::Key("aafimport/showlogentries"), logs);
+    auto dialog = open(m_interview, true, std::make_shared<LinkLookups>(masterClip()));
+    QVERIFY(summaryShown(*dialog));
+    Ui::aaf_import_dialog &ui = dialog->d->ui;
+    QCOMPARE(dialog->d->linkedClips.value(interviewMobId).clipID(), 500);
+    if (folder) {
+        QTest::mouseClick(ui.newfolder_checkBox, Qt::LeftButton, {}, QPoint(4, ui.newfolder_checkBox->height() / 2));
+        QTest::keyClicks(ui.folder_lineEdit, QStringLiteral("AAF cuts"));
+    }
+    if (!failPost.isEmpty())
+        m_service.failNext("POST", failPost, 500);
+    m_service.server().clearRequests();
+    QTest::mouseClick(ui.ok_button, Qt::LeftButton);
+    QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
+    QStringList written = writes(m_service.server().requests());
+    for (QString &line : written) {
+        // Creates are named by their collection.
+        if (line.startsWith(QLatin1String("POST ")))
+            line = line.section(QLatin1Char('?'), 0, 0);
+    }
+    QCOMPARE(written, expected);
+    QCOMPARE(ui.progress_label->text(), end.arg(m_interview));
+    QCOMPARE(ui.progressBar->value(), 100);
+    if (!logs || failPost == QLatin1String("/log_entries"))
+        return;
+    // The log entry: the subclip's times at 25 fps rescaled to the clip's 50 fps and counted
+    // from its start; the entry at the same times is gone in replace mode.
+    QVariantMap created;
+    for (const TestHttp::Request &request : m_service.server().requests()) {
+        if (request.method == "POST" && request.path.startsWith(QLatin1String("/log_entries")))
+            created = JSON::JSONToVariant(request.body).toMap();
+    }
+    Qorm::LogEntryData entry;
+    entry.fromJSON(created);
+    QCOMPARE(entry.inTime(), Media::Timecode(10, 0, 10, 0, fifty));
+    QCOMPARE(entry.outTime(), Media::Timecode(10, 0, 15, 0, fifty));
+    QCOMPARE(entry.captureID(), 77);
+    QCOMPARE(entry.name(), QStringLiteral("Answer"));
+    QCOMPARE(m_service.record(QStringLiteral("log_entries"), 1).isEmpty(), replace);
+    QVERIFY(!m_service.record(QStringLiteral("log_entries"), 2).isEmpty());
 }
 
 QTEST_MAIN(TestAafImportDialog)
