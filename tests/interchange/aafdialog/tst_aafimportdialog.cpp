@@ -141,6 +141,8 @@ private slots:
     void importOfADrop();
     void importWrites_data();
     void importWrites();
+    void badReadings_data();
+    void badReadings();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
@@ -813,6 +815,62 @@ void TestAafImportDialog::importWrites()
     QCOMPARE(entry.name(), QStringLiteral("Answer"));
     QCOMPARE(m_service.record(QStringLiteral("log_entries"), 1).isEmpty(), replace);
     QVERIFY(!m_service.record(QStringLiteral("log_entries"), 2).isEmpty());
+}
+
+void TestAafImportDialog::badReadings_data()
+{
+    QTest::addColumn<QByteArray>("reading");
+    QTest::addColumn<QStringList>("sections");
+
+    QTest::newRow("no clips") << TestMetadataService::cannedAafReading(QStringLiteral("empty"))
+                              << QStringList {QStringLiteral("Edit Rate 25 fps"), QStringLiteral("Clips")};
+    QTest::newRow("unknown mob ids, negative and huge extents")
+        << QByteArray(R"({"editrate":"25/1","clips":[{"mobid":"m1","sourcemobid":"s1","name":"A"}],
+            "subclips":[{"starttime":9223372036854775807,"length":-100,"clip":"s1","name":"far"},
+                        {"starttime":5,"length":5,"clip":"no such clip","name":"lost"}],
+            "markers":{"s1":[{"position":-9223372036854775807,"comment":"early"}]},
+            "sequences":{"q":{"name":"Edit","sequencecomponents":[{"clips":[
+                {"starttime":1,"length":2,"clipRef":"missing"},{"starttime":0,"length":-1,"clip":"s1"}]}]}}})")
+        << QStringList {QStringLiteral("Edit Rate 25 fps"), QStringLiteral("Sub Clips"), QStringLiteral("Sequences"),
+               QStringLiteral("Clips")};
+}
+
+void TestAafImportDialog::badReadings()
+{
+    QFETCH(QByteArray, reading);
+    QFETCH(QStringList, sections);
+
+    const QByteArray bytes = "bad reading " + QByteArray(QTest::currentDataTag());
+    const QString path = writeFile(QStringLiteral("bad.aaf"), bytes);
+    m_service.addAafReading(bytes, reading);
+    Settings::instance()->setValue(Settings::Key("aafimport/showsequences"), false);
+    auto dialog = open(path);
+    QVERIFY(summaryShown(*dialog));
+    Ui::aaf_import_dialog &ui = dialog->d->ui;
+    // Sequences off, so that the end text has nothing it leaves out.
+    QStringList expected = sections;
+    expected.removeAll(QStringLiteral("Sequences"));
+    QCOMPARE(rootTexts(dialog->d->summaryModel.get()), expected);
+    // Subclips whose clip is missing are left out.
+    if (QStandardItem *subClips = section(dialog->d->summaryModel.get(), QStringLiteral("Sub Clips")))
+        QCOMPARE(subClips->rowCount(), 1);
+    QVERIFY(ui.ok_button->isEnabled());
+    ui.showSequencesCheckBox->click();
+    QTRY_VERIFY(summaryShown(*dialog));
+    QCOMPARE(rootTexts(dialog->d->summaryModel.get()), sections);
+    if (QStandardItem *sequences = section(dialog->d->summaryModel.get(), QStringLiteral("Sequences")))
+        QCOMPARE(sequences->child(0)->rowCount(), 1);
+    ui.showSequencesCheckBox->click();
+    QTRY_VERIFY(summaryShown(*dialog));
+    ui.showMetadataCheckBox->setChecked(false);
+    ui.showMarkersCheckBox->setChecked(false);
+
+    // Nothing is linked: the import writes nothing and says it finished.
+    m_service.server().clearRequests();
+    QTest::mouseClick(ui.ok_button, Qt::LeftButton);
+    QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
+    QCOMPARE(ui.progress_label->text(), QStringLiteral("Finished import of %1").arg(path));
+    QCOMPARE(writes(m_service.server().requests()), QStringList());
 }
 
 QTEST_MAIN(TestAafImportDialog)
