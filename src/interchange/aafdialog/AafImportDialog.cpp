@@ -216,8 +216,85 @@ void AafImportDialog::AafImportDialogPrivate::onFileParseFinished()
     buildModel();
 }
 
+namespace {
+
+template<typename Key>
+void keepTable(QMap<QPair<const void *, QString>, int> &kept, const QMap<Key, QStandardItem *> &items,
+    const QString &key = QString())
+{
+    for (auto item = items.cbegin(); item != items.cend(); ++item) {
+        if (item.value()->isCheckable())
+            kept.insert({item.key(), key}, item.value()->checkState());
+    }
+}
+
+template<typename Key>
+void restoreTable(const QMap<QPair<const void *, QString>, int> &kept, const QMap<Key, QStandardItem *> &items,
+    const QString &key = QString())
+{
+    for (auto item = items.cbegin(); item != items.cend(); ++item) {
+        const auto tick = kept.constFind({item.key(), key});
+        if (tick != kept.cend() && item.value()->isCheckable())
+            item.value()->setCheckState(Qt::CheckState(tick.value()));
+    }
+}
+
+} // namespace
+
+void AafImportDialog::AafImportDialogPrivate::keepTicks()
+{
+    // A build still under way has emptied the tables: the ticks kept before it stay.
+    if (building || !summaryModel)
+        return;
+    keptTicks.clear();
+    keepTable(keptTicks[QStringLiteral("sequences")], sequenceItems);
+    keepTable(keptTicks[QStringLiteral("subclips")], subClipItems);
+    keepTable(keptTicks[QStringLiteral("subclipclips")], subClipClipItems);
+    keepTable(keptTicks[QStringLiteral("clips")], clipItems);
+    keepTable(keptTicks[QStringLiteral("markers")], markerGroupItems);
+    for (auto clip = clipMetadataItems.cbegin(); clip != clipMetadataItems.cend(); ++clip) {
+        for (auto item = clip.value().cbegin(); item != clip.value().cend(); ++item) {
+            if (item.value()->isCheckable())
+                keptTicks[QStringLiteral("metadata")].insert({clip.key(), item.key()}, item.value()->checkState());
+        }
+    }
+    for (auto subClip = subClipCommentItems.cbegin(); subClip != subClipCommentItems.cend(); ++subClip) {
+        for (auto item = subClip.value().cbegin(); item != subClip.value().cend(); ++item) {
+            if (item.value()->isCheckable())
+                keptTicks[QStringLiteral("comments")].insert({subClip.key(), item.key()}, item.value()->checkState());
+        }
+    }
+}
+
+void AafImportDialog::AafImportDialogPrivate::restoreTicks()
+{
+    restoreTable(keptTicks.value(QStringLiteral("sequences")), sequenceItems);
+    restoreTable(keptTicks.value(QStringLiteral("subclips")), subClipItems);
+    restoreTable(keptTicks.value(QStringLiteral("subclipclips")), subClipClipItems);
+    restoreTable(keptTicks.value(QStringLiteral("clips")), clipItems);
+    restoreTable(keptTicks.value(QStringLiteral("markers")), markerGroupItems);
+    const auto metadata = keptTicks.value(QStringLiteral("metadata"));
+    for (auto clip = clipMetadataItems.cbegin(); clip != clipMetadataItems.cend(); ++clip) {
+        for (auto item = clip.value().cbegin(); item != clip.value().cend(); ++item) {
+            const auto tick = metadata.constFind({clip.key(), item.key()});
+            if (tick != metadata.cend() && item.value()->isCheckable())
+                item.value()->setCheckState(Qt::CheckState(tick.value()));
+        }
+    }
+    const auto comments = keptTicks.value(QStringLiteral("comments"));
+    for (auto subClip = subClipCommentItems.cbegin(); subClip != subClipCommentItems.cend(); ++subClip) {
+        for (auto item = subClip.value().cbegin(); item != subClip.value().cend(); ++item) {
+            const auto tick = comments.constFind({subClip.key(), item.key()});
+            if (tick != comments.cend() && item.value()->isCheckable())
+                item.value()->setCheckState(Qt::CheckState(tick.value()));
+        }
+    }
+    keptTicks.clear();
+}
+
 void AafImportDialog::AafImportDialogPrivate::buildModel()
 {
+    keepTicks();
     linkedClips.clear();
     linkedClipStartTimecodes.clear();
     relinkModes.clear();
@@ -370,6 +447,7 @@ void AafImportDialog::AafImportDialogPrivate::showSummary(const BuildResult &res
     }
 
     ui.ok_button->setEnabled(!decorated || lastHadEntry);
+    restoreTicks();
     ui.summary_treeView->setModel(model.get());
     summaryModel = std::move(model);
     ui.summary_treeView->setEnabled(true);

@@ -112,4 +112,11 @@ private:
     Media::Timecode zero() const;
 
     QMap<QString, QImage> thumbnails;
+
+    // The user's ticks of the last summary, by table and record (and key), put back on the rows
+    // of the same records when the next summary comes.
+    using Ticks = QMap<QString, QMap<QPair<const void *, QString>, int>>;
+    Ticks keptTicks;
+    void keepTicks();
+    void restoreTicks();
 };

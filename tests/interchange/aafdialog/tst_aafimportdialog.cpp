@@ -136,7 +136,7 @@ private slots:
     void failedReadings();
     void summary();
     void summaryFollowsOptions();
-    void rebuildResetsTicks();
+    void rebuildKeepsTicks();
     void importEndsWithDone();
     void importOfADrop();
     void importWrites_data();
@@ -643,17 +643,33 @@ void TestAafImportDialog::summaryFollowsOptions()
     QVERIFY(!ui.relinkOnClipnameCheckBox->isEnabled());
 }
 
-void TestAafImportDialog::rebuildResetsTicks()
+void TestAafImportDialog::rebuildKeepsTicks()
 {
     auto dialog = open(m_interview);
     QVERIFY(summaryShown(*dialog));
-    QStandardItem *sequence = section(dialog->d->summaryModel.get(), QStringLiteral("Sequences"))->child(0);
-    sequence->setCheckState(Qt::Unchecked);
-    QTest::mouseClick(dialog->d->ui.showMetadataCheckBox, Qt::LeftButton, {},
-        QPoint(4, dialog->d->ui.showMetadataCheckBox->height() / 2));
+    const auto sequenceRow
+        = [&dialog] { return section(dialog->d->summaryModel.get(), QStringLiteral("Sequences"))->child(0); };
+    const auto sceneRow = [&dialog] {
+        return section(dialog->d->summaryModel.get(), QStringLiteral("Clips"))->child(0)->child(0)->child(1);
+    };
+    QCOMPARE(sceneRow()->text(), QStringLiteral("Scene = 12"));
+    sequenceRow()->setCheckState(Qt::Unchecked);
+    sceneRow()->setCheckState(Qt::Unchecked);
+    QCheckBox *logs = dialog->d->ui.showLogEntriesCheckBox;
+    QTest::mouseClick(logs, Qt::LeftButton, {}, QPoint(4, logs->height() / 2));
     QTRY_VERIFY(summaryShown(*dialog));
-    sequence = section(dialog->d->summaryModel.get(), QStringLiteral("Sequences"))->child(0);
-    QCOMPARE(sequence->checkState(), Qt::Checked);
+    QVERIFY(!section(dialog->d->summaryModel.get(), QStringLiteral("Sub Clips")));
+    // The same records come back with the user's ticks; the others as a build makes them.
+    QCOMPARE(sequenceRow()->checkState(), Qt::Unchecked);
+    QCOMPARE(sceneRow()->checkState(), Qt::Unchecked);
+    QCOMPARE(section(dialog->d->summaryModel.get(), QStringLiteral("Clips"))->child(0)->checkState(), Qt::Checked);
+
+    // Two clicks, the second while the first build is under way: the ticks still come back.
+    QTest::mouseClick(logs, Qt::LeftButton, {}, QPoint(4, logs->height() / 2));
+    QTest::mouseClick(logs, Qt::LeftButton, {}, QPoint(4, logs->height() / 2));
+    QTRY_VERIFY(summaryShown(*dialog));
+    QCOMPARE(sequenceRow()->checkState(), Qt::Unchecked);
+    QCOMPARE(sceneRow()->checkState(), Qt::Unchecked);
 }
 
 void TestAafImportDialog::importEndsWithDone()
