@@ -323,7 +323,8 @@ zuredi_layer_rank(zuredi_ui_customui 330
 # device store applies; the own XML, JSON and HTML documents and the shared conversions.
 zuredi_layer_rank(zuredi_interchange_assetio 345
     "the asset entries and the device store (350) carry and apply its records; it needs only the records (110 at most)"
-    "the resource URL prefix asks the service monitor (115) for the files host")
+    "the resource URL prefix asks the service monitor (115) for the files host"
+    "the AAF import asks the AAF links (305), files (320) and clips (330) directly for the clips an AAF reading names")
 zuredi_layer_gui(zuredi_interchange_assetio "through the clip and log-entry records")
 
 # Asset entries (subsystem 15): browser rows over the live assets, painted with their thumbnails.
@@ -391,6 +392,12 @@ zuredi_layer_gui(zuredi_interchange_nle "marker palettes are colours (QColor)")
 zuredi_layer_rank(zuredi_interchange_dragfiles 352
     "the drag export reads the markers of stored sequences (350), the current template (330) and the project helpers (340)")
 zuredi_layer_gui(zuredi_interchange_dragfiles "through the live clips and the template provider")
+
+# The AAF import dialog (subsystem 45): its relinking asks the AAF link, capture and clip tables
+# (305 to 330) and the metadata client; the project view (385) opens it on a drop.
+zuredi_layer_rank(zuredi_interchange_aafdialog 360
+    "above the search client (345) and the SQL lookups and project helpers (310 to 340) it links, below the project view (385) that opens it")
+zuredi_layer_gui(zuredi_interchange_aafdialog "a dialog of widgets")
 
 # The drag export's seam (subsystem 44): the models call it, the drag export installs itself.
 zuredi_layer_rank(zuredi_model_dragexport 345

@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 
+#include <QHash>
 #include <qalgorithms.h>
 
 #include <algorithm>
@@ -21,7 +22,7 @@ void readKey(const QVariantMap &json, const char *key, Field &field, Convert con
 
 qint64 toInteger(const QVariant &value)
 {
-    return value.toInt(); // 32-bit, widened to the field
+    return value.toLongLong(); // AAF positions and lengths pass 2^31 in long media
 }
 
 QString toText(const QVariant &value)
@@ -335,24 +336,38 @@ bool AafQormData::addSubClip(AafQormSubClip *subClip)
 
 void AafQormData::resolveRefs()
 {
-    for (const AafSeqComponents *sequence : qAsConst(sequences)) {
-        for (const AafSeqComponent *component : sequence->components) {
+    // The top-level subclips by reference, each list in their order, made once: a reading of
+    // thousands of subclips compared pair by pair takes minutes.
+    QHash<QString, QList<const AafQormSubClip *>> byRef;
+    for (const AafQormSubClip *top : qAsConst(subClips))
+        byRef[top->clipRef].append(top);
+    for (auto sequence = sequences.cbegin(); sequence != sequences.cend(); ++sequence) {
+        int unresolvedCount = 0;
+        int resolvedCount = 0;
+        for (const AafSeqComponent *component : sequence.value()->components) {
             for (AafQormSubClip *unresolved : component->clips) {
                 if (unresolved->clip)
                     continue;
-                for (const AafQormSubClip *top : qAsConst(subClips)) {
-                    qCDebug(lcLibrary).noquote()
-                        << QStringLiteral("resolve %1 to %2").arg(top->clipRef, unresolved->clipRef);
-                    if (top->clipRef != unresolved->clipRef)
-                        continue;
+                ++unresolvedCount;
+                const auto matches = byRef.constFind(unresolved->clipRef);
+                if (matches == byRef.cend())
+                    continue;
+                for (const AafQormSubClip *top : matches.value()) {
                     ++unresolved->refCount;
                     unresolved->clip = top->clip;
                     unresolved->name = top->name;
                     unresolved->startTime = qMax(unresolved->startTime, top->startTime);
                     unresolved->length = qMax(unresolved->length, top->length);
                 }
+                if (unresolved->clip)
+                    ++resolvedCount;
             }
         }
+        if (unresolvedCount > 0)
+            qCDebug(lcLibrary).noquote() << QStringLiteral("resolve %1: %2 of %3 subclips without a clip resolved")
+                                                .arg(sequence.key())
+                                                .arg(resolvedCount)
+                                                .arg(unresolvedCount);
     }
 }
 

@@ -155,7 +155,8 @@ public:
     void setEditRate(const Media::FrameRate &rate) { editRate = rate; }
 
     // Gives each sequence subclip without a clip the clip, name and largest extent of the
-    // top-level subclips with the same clip reference.
+    // top-level subclips with the same clip reference; one debug line per sequence that had
+    // subclips to resolve.
     void resolveRefs();
 
     QMap<QString, QList<AafQormMarker *>> markers; // a clip's under its source mob id

@@ -65,7 +65,7 @@ private slots:
     void clipReferences_data();
     void clipReferences();
     void clipMetadataAndTracksAdd();
-    void integersReadAs32Bit();
+    void integersReadAs64Bit();
     void resolveRefsTakesEveryMatch();
     void resolveRefsWithoutWork();
     void addSubClip_data();
@@ -265,21 +265,27 @@ void TestAafQormData::clipMetadataAndTracksAdd()
     QVERIFY(!clip.toJSON().contains("comments"));
 }
 
-void TestAafQormData::integersReadAs32Bit()
+void TestAafQormData::integersReadAs64Bit()
 {
     Track track;
     track.length = 5000000000;
     Track trackBack;
     trackBack.fromJSON(throughText(track.toJSON()));
-    QVERIFY(trackBack.length != 5000000000);
+    QCOMPARE(trackBack.length, Q_INT64_C(5000000000));
 
     SubClip subClip;
     subClip.startTime = 5000000000;
     subClip.length = -20;
     SubClip subClipBack;
     subClipBack.fromJSON(throughText(subClip.toJSON()), nullptr);
-    QVERIFY(subClipBack.startTime != 5000000000);
+    QCOMPARE(subClipBack.startTime, Q_INT64_C(5000000000));
     QCOMPARE(subClipBack.length, -20);
+
+    Marker marker;
+    marker.position = -5000000000;
+    Marker markerBack;
+    markerBack.fromJSON(throughText(marker.toJSON()));
+    QCOMPARE(markerBack.position, Q_INT64_C(-5000000000));
 }
 
 void TestAafQormData::resolveRefsTakesEveryMatch()
@@ -316,10 +322,9 @@ void TestAafQormData::resolveRefsTakesEveryMatch()
     QCOMPARE(bound->refCount, 0);
     QCOMPARE(unmatched->clip, nullptr);
     QCOMPARE(unmatched->refCount, 0);
-    // One line per pair compared, matching or not; subclips with a clip are not compared.
-    QCOMPARE(capture.debugs().size(), 9);
-    QVERIFY(capture.contains("resolve A to A"));
-    QVERIFY(capture.contains("resolve B to C"));
+    // One line for the sequence, counting the subclips without a clip and those it resolved.
+    QCOMPARE(capture.debugs().size(), 1);
+    QVERIFY(capture.contains("resolve seq: 2 of 3 subclips without a clip resolved"));
     QCOMPARE(topX->refCount, 0);
     QCOMPARE(topX->startTime, 10);
 }

@@ -83,6 +83,7 @@ TestMetadataService::TestMetadataService()
 
 void TestMetadataService::reset()
 {
+    holdAafReadings(false);
     m_server.clearRoutes();
     m_server.clearRequests();
     m_replyDelay.store(0);
@@ -101,6 +102,7 @@ void TestMetadataService::reset()
     m_thumbnails.clear();
     m_aafs.clear();
     m_clipAafs.clear();
+    m_aafReadings.clear();
     m_deleteErrors.clear();
     m_resourceBytes.clear();
     m_recordReplies.clear();
@@ -187,6 +189,7 @@ QString TestMetadataService::idKey(const QString &collection) const
 TestMetadataService::~TestMetadataService()
 {
     // The handlers run in the server's thread on the members below it: it ends before they go.
+    holdAafReadings(false);
     m_server.stop();
 }
 
@@ -285,8 +288,44 @@ void TestMetadataService::saveStore()
     }
 }
 
+void TestMetadataService::addAafReading(const QByteArray &fileBytes, const QByteArray &readingJson)
+{
+    QMutexLocker lock(&m_mutex);
+    m_aafReadings.insert(fileBytes, readingJson);
+}
+
+QByteArray TestMetadataService::cannedAafReading(const QString &name)
+{
+    QFile file(QStringLiteral(ZUREDI_AAF_READINGS "/%1.json").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void TestMetadataService::holdAafReadings(bool hold)
+{
+    QMutexLocker lock(&m_holdMutex);
+    m_holdReadings = hold;
+    if (!hold)
+        m_holdReleased.wakeAll();
+}
+
+int TestMetadataService::aafReadingsWaiting() const
+{
+    QMutexLocker lock(&m_holdMutex);
+    return m_readingsWaiting;
+}
+
 Reply TestMetadataService::handle(const Request &request)
 {
+    const bool aafReading = request.method == "GET" && request.path == QLatin1String("/aaf/");
+    if (aafReading) {
+        QMutexLocker hold(&m_holdMutex);
+        ++m_readingsWaiting;
+        while (m_holdReadings)
+            m_holdReleased.wait(&m_holdMutex);
+        --m_readingsWaiting;
+    }
     QMutexLocker lock(&m_mutex);
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (segments.isEmpty())
@@ -296,6 +335,12 @@ Reply TestMetadataService::handle(const Request &request)
             --failure.times;
             return Reply::text(failure.status, "failing as asked");
         }
+    }
+    if (aafReading) {
+        const auto reading = m_aafReadings.constFind(request.body);
+        if (reading == m_aafReadings.cend())
+            return Reply::text(500, "cannot read the AAF file");
+        return Reply::json(reading.value());
     }
     Reply familyReply;
     if (handleFamily(request, segments, familyReply))

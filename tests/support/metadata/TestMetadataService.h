@@ -41,6 +41,11 @@
 // the clips whose "master_mob_id" is among "master_mob_ids"; "/mediaspaces/<id>/defaultDir"
 // answers the space's "default_dir" and the wrapper name as a JSON text.
 //
+// AAF readings: GET "/aaf/" with a file's bytes as its body answers the reading given for
+// exactly those bytes (addAafReading; canned ones under tests/data/aaf), and 500 for bytes it
+// has none for, as the service does for a file it cannot read. While readings are held, such a
+// request waits in the server thread until they are released.
+//
 // Templates: GET "/custom_metadata_configurations?basic=true" answers the user's templates (all
 // stored ones unless setUserTemplates names them) as their five basic keys only;
 // "&all=true" answers every stored one.
@@ -58,6 +63,7 @@
 #include <QStringList>
 #include <QUrlQuery>
 #include <QVariantMap>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -131,6 +137,16 @@ public:
     void setReplyDelay(int milliseconds) { m_replyDelay.store(milliseconds); }
     void setSilent(bool silent) { m_silent.store(silent); }
 
+    // The reading answered to a GET "/aaf/" of exactly these bytes.
+    void addAafReading(const QByteArray &fileBytes, const QByteArray &readingJson);
+    // A canned reading of tests/data/aaf by its base name; empty when there is none.
+    static QByteArray cannedAafReading(const QString &name);
+    // Held readings wait until released; releasing answers those waiting. reset() and the
+    // destructor release them.
+    void holdAafReadings(bool hold);
+    // The "/aaf/" requests waiting now.
+    int aafReadingsWaiting() const;
+
 private:
     QString idKey(const QString &collection) const;
     // The id the segment names: a number, or the UUID of a stored record; 0 when neither.
@@ -168,6 +184,11 @@ private:
     QList<int> m_userTemplates;
     bool m_userTemplatesSet = false;
     QString m_storeFile;
+    QMap<QByteArray, QByteArray> m_aafReadings; // file bytes -> reading
+    mutable QMutex m_holdMutex;
+    QWaitCondition m_holdReleased;
+    bool m_holdReadings = false;
+    int m_readingsWaiting = 0;
     std::atomic<int> m_replyDelay {0};
     std::atomic<bool> m_silent {false};
 };

@@ -1,0 +1,798 @@
+#include "interchange/aafdialog/AafImportDialog.h"
+
+#include "LibraryLogging.h"
+#include "database/core/Field.h"
+#include "interchange/aafdialog/AafImportDialogPrivate.h"
+#include "interchange/aafdialog/AafImportRun.h"
+#include "interchange/aafdialog/AafImportThreadRemote.h"
+#include "interchange/aafdialog/ProgressUpdater.h"
+#include "model/assets/Thumbnail.h"
+#include "model/users/User.h"
+#include "ui/modal/ModalCalls.h"
+#include "util/core/CheckedConnect.h"
+#include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+using Private = AafImportDialog::AafImportDialogPrivate;
+
+Settings::Key optionKey(const char *key)
+{
+    return Settings::Key("aafimport", Settings::Key::Reset) + Settings::Key(key, Settings::Key::Reset);
+}
+
+bool storedOption(const char *key, bool defaultValue)
+{
+    return Settings::instance()->value(optionKey(key), defaultValue).toBool();
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("AafImportDialog::AafImportDialogPrivate", text);
+}
+
+QStandardItem *textItem(const QString &text)
+{
+    auto *item = new QStandardItem(text);
+    item->setEditable(false);
+    return item;
+}
+
+QStandardItem *checkedItem(const QString &text)
+{
+    QStandardItem *item = textItem(text);
+    item->setCheckable(true);
+    item->setCheckState(Qt::Checked);
+    return item;
+}
+
+const QStringList standardKeys = {QStringLiteral("clipname"), QStringLiteral("project"), QStringLiteral("project_id"),
+    QStringLiteral("project_folder_id"), QStringLiteral("scene"), QStringLiteral("take"), QStringLiteral("keywords"),
+    QStringLiteral("comments"), QStringLiteral("comment"), QStringLiteral("thumbnail"), QStringLiteral("in"),
+    QStringLiteral("out"), QStringLiteral("tape"), QStringLiteral("custom")};
+
+} // namespace
+
+AafImportDialog::AafImportDialogPrivate::AafImportDialogPrivate(AafImportDialog *dialog)
+    : QObject(dialog)
+    , dialog(dialog)
+    , client(User::current().credentials())
+    , lookups(std::make_shared<AafImport::RelinkLookups>())
+{
+    const Credentials credentials = User::current().credentials();
+    makeWorkerClient = [credentials] {
+        auto worker = std::make_unique<Metadata::JSONClient>(credentials);
+        worker->setSendOrigin(false);
+        return worker;
+    };
+    client.setSendOrigin(false);
+    ui.setupUi(dialog);
+    ui.progressBar->hide();
+    ui.cancel_button->setText(tr("Cancel"));
+    ui.progress_label->clear();
+    ui.ok_button->setEnabled(false);
+    ui.cancel_button->setEnabled(false);
+    readOptions();
+
+    checked_connect(ui.ok_button, SIGNAL(clicked(bool)), this, SLOT(onOK()));
+    checked_connect(ui.cancel_button, SIGNAL(clicked(bool)), this, SLOT(onCancel()));
+    checked_connect(ui.newfolder_checkBox, SIGNAL(clicked(bool)), this, SLOT(onNewFolderClicked(bool)));
+    for (QCheckBox *box : {ui.showClipsCheckBox, ui.showLogEntriesCheckBox, ui.showSequencesCheckBox,
+             ui.showMarkersCheckBox, ui.showMetadataCheckBox, ui.relinkToMasterCheckBox, ui.relinkOnClipnameCheckBox,
+             ui.relinkOnFilenameCheckBox})
+        checked_connect(box, SIGNAL(clicked(bool)), this, SLOT(onViewOptionChanged(bool)));
+}
+
+AafImportDialog::AafImportDialogPrivate::~AafImportDialogPrivate()
+{
+    delete aafData;
+    aafData = nullptr;
+    delete progressUpdater;
+    progressUpdater = nullptr;
+    if (readThread) {
+        // Closed during the reading: the thread ends on its own, then deletes itself and its
+        // reading on the GUI thread.
+        AafImportThreadRemote *thread = readThread;
+        readThread = nullptr;
+        thread->disconnect(this);
+        if (thread->isFinished())
+            delete thread;
+        else
+            QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    }
+    // The tree view lets go of the model before it goes.
+    ui.summary_treeView->setModel(nullptr);
+}
+
+void AafImportDialog::AafImportDialogPrivate::readOptions()
+{
+    const bool appendMarkers = storedOption("appendmarkers", true);
+    ui.append_radioButton->setChecked(appendMarkers);
+    ui.replace_radioButton->setChecked(!appendMarkers);
+    const bool appendLogs = storedOption("appendlogs", true);
+    ui.logappend_radioButton->setChecked(appendLogs);
+    ui.logreplace_radioButton->setChecked(!appendLogs);
+    ui.addToClipCheckBox->setChecked(storedOption("addmarkersclips", true));
+    ui.addToSeqCheckBox->setChecked(storedOption("addmarkersseqs", true));
+    ui.showClipsCheckBox->setChecked(storedOption("showclips", true));
+    ui.showMarkersCheckBox->setChecked(storedOption("showmarkers", true));
+    ui.showMetadataCheckBox->setChecked(storedOption("showmetadata", true));
+    ui.showSequencesCheckBox->setChecked(storedOption("showsequences", true));
+    ui.showLogEntriesCheckBox->setChecked(storedOption("showlogentries", true));
+    ui.relinkToMasterCheckBox->setChecked(storedOption("relink", false));
+    ui.relinkOnClipnameCheckBox->setChecked(storedOption("relink-on-clipname", false));
+    ui.relinkOnClipnameCheckBox->setEnabled(ui.relinkToMasterCheckBox->isChecked());
+    ui.relinkOnFilenameCheckBox->setChecked(storedOption("relink-on-filename", false));
+    ui.relinkOnFilenameCheckBox->setEnabled(ui.relinkToMasterCheckBox->isChecked());
+    ui.relinkOnFilenameCheckBox->hide();
+}
+
+void AafImportDialog::AafImportDialogPrivate::saveOptions()
+{
+    Settings *settings = Settings::instance();
+    settings->setValue(optionKey("appendmarkers"), ui.append_radioButton->isChecked());
+    settings->setValue(optionKey("appendlogs"), ui.logappend_radioButton->isChecked());
+    settings->setValue(optionKey("addmarkersclips"), ui.addToClipCheckBox->isChecked());
+    settings->setValue(optionKey("addmarkersseqs"), ui.addToSeqCheckBox->isChecked());
+    settings->setValue(optionKey("showclips"), ui.showClipsCheckBox->isChecked());
+    settings->setValue(optionKey("showmarkers"), ui.showMarkersCheckBox->isChecked());
+    settings->setValue(optionKey("showmetadata"), ui.showMetadataCheckBox->isChecked());
+    settings->setValue(optionKey("showlogentries"), ui.showLogEntriesCheckBox->isChecked());
+    settings->setValue(optionKey("showsequences"), ui.showSequencesCheckBox->isChecked());
+    settings->setValue(optionKey("relink"), ui.relinkToMasterCheckBox->isChecked());
+    settings->setValue(optionKey("relink-on-clipname"), ui.relinkOnClipnameCheckBox->isChecked());
+    settings->setValue(optionKey("relink-on-filename"), ui.relinkOnFilenameCheckBox->isChecked());
+}
+
+Qorm::ClipData AafImportDialog::AafImportDialogPrivate::linkedClip(const AafQormClip *clip) const
+{
+    if (!clip)
+        return Qorm::ClipData();
+    return linkedClips.value(clip->mobId);
+}
+
+Media::Timecode AafImportDialog::AafImportDialogPrivate::zero() const
+{
+    return Media::Timecode(0, 0, 0, 0, aafData ? aafData->getEditRate() : Media::FrameRate());
+}
+
+Media::Timecode AafImportDialog::AafImportDialogPrivate::clipStartTimecode(const AafQormClip *clip) const
+{
+    if (!aafData)
+        return Media::Timecode();
+    if (clip) {
+        const auto entry = linkedClipStartTimecodes.constFind(clip->mobId);
+        if (entry != linkedClipStartTimecodes.cend())
+            return entry.value();
+    }
+    return zero();
+}
+
+void AafImportDialog::AafImportDialogPrivate::onNewFolderClicked(bool enabled)
+{
+    ui.folder_lineEdit->setEnabled(enabled);
+}
+
+void AafImportDialog::AafImportDialogPrivate::onViewOptionChanged(bool)
+{
+    if (!aafData)
+        return;
+    ui.relinkOnClipnameCheckBox->setEnabled(ui.relinkToMasterCheckBox->isChecked());
+    ui.relinkOnFilenameCheckBox->setEnabled(ui.relinkToMasterCheckBox->isChecked());
+    buildModel();
+}
+
+void AafImportDialog::AafImportDialogPrivate::onOpenFileAndParse()
+{
+    ui.progressBar->setRange(0, 100);
+    ui.progressBar->setValue(0);
+    ui.progressBar->show();
+    if (aafFile.isEmpty())
+        return;
+    readThread = new AafImportThreadRemote(aafFile);
+    checked_connect(readThread, SIGNAL(finished()), this, SLOT(onFileParseFinished()));
+    readThread->start(QThread::InheritPriority);
+}
+
+void AafImportDialog::AafImportDialogPrivate::onFileParseFinished()
+{
+    ui.ok_button->setText(tr("Import"));
+    if (readThread) {
+        delete aafData;
+        aafData = readThread->takeResult();
+        readThread->wait();
+        delete readThread;
+        readThread = nullptr;
+    }
+    buildModel();
+}
+
+namespace {
+
+template<typename Key>
+void keepTable(QMap<QPair<const void *, QString>, int> &kept, const QMap<Key, QStandardItem *> &items,
+    const QString &key = QString())
+{
+    for (auto item = items.cbegin(); item != items.cend(); ++item) {
+        if (item.value()->isCheckable())
+            kept.insert({item.key(), key}, item.value()->checkState());
+    }
+}
+
+template<typename Key>
+void restoreTable(const QMap<QPair<const void *, QString>, int> &kept, const QMap<Key, QStandardItem *> &items,
+    const QString &key = QString())
+{
+    for (auto item = items.cbegin(); item != items.cend(); ++item) {
+        const auto tick = kept.constFind({item.key(), key});
+        if (tick != kept.cend() && item.value()->isCheckable())
+            item.value()->setCheckState(Qt::CheckState(tick.value()));
+    }
+}
+
+} // namespace
+
+void AafImportDialog::AafImportDialogPrivate::keepTicks()
+{
+    // A build still under way has emptied the tables: the ticks kept before it stay.
+    if (building || !summaryModel)
+        return;
+    keptTicks.clear();
+    keepTable(keptTicks[QStringLiteral("sequences")], sequenceItems);
+    keepTable(keptTicks[QStringLiteral("subclips")], subClipItems);
+    keepTable(keptTicks[QStringLiteral("subclipclips")], subClipClipItems);
+    keepTable(keptTicks[QStringLiteral("clips")], clipItems);
+    keepTable(keptTicks[QStringLiteral("markers")], markerGroupItems);
+    for (auto clip = clipMetadataItems.cbegin(); clip != clipMetadataItems.cend(); ++clip) {
+        for (auto item = clip.value().cbegin(); item != clip.value().cend(); ++item) {
+            if (item.value()->isCheckable())
+                keptTicks[QStringLiteral("metadata")].insert({clip.key(), item.key()}, item.value()->checkState());
+        }
+    }
+    for (auto subClip = subClipCommentItems.cbegin(); subClip != subClipCommentItems.cend(); ++subClip) {
+        for (auto item = subClip.value().cbegin(); item != subClip.value().cend(); ++item) {
+            if (item.value()->isCheckable())
+                keptTicks[QStringLiteral("comments")].insert({subClip.key(), item.key()}, item.value()->checkState());
+        }
+    }
+}
+
+void AafImportDialog::AafImportDialogPrivate::restoreTicks()
+{
+    restoreTable(keptTicks.value(QStringLiteral("sequences")), sequenceItems);
+    restoreTable(keptTicks.value(QStringLiteral("subclips")), subClipItems);
+    restoreTable(keptTicks.value(QStringLiteral("subclipclips")), subClipClipItems);
+    restoreTable(keptTicks.value(QStringLiteral("clips")), clipItems);
+    restoreTable(keptTicks.value(QStringLiteral("markers")), markerGroupItems);
+    const auto metadata = keptTicks.value(QStringLiteral("metadata"));
+    for (auto clip = clipMetadataItems.cbegin(); clip != clipMetadataItems.cend(); ++clip) {
+        for (auto item = clip.value().cbegin(); item != clip.value().cend(); ++item) {
+            const auto tick = metadata.constFind({clip.key(), item.key()});
+            if (tick != metadata.cend() && item.value()->isCheckable())
+                item.value()->setCheckState(Qt::CheckState(tick.value()));
+        }
+    }
+    const auto comments = keptTicks.value(QStringLiteral("comments"));
+    for (auto subClip = subClipCommentItems.cbegin(); subClip != subClipCommentItems.cend(); ++subClip) {
+        for (auto item = subClip.value().cbegin(); item != subClip.value().cend(); ++item) {
+            const auto tick = comments.constFind({subClip.key(), item.key()});
+            if (tick != comments.cend() && item.value()->isCheckable())
+                item.value()->setCheckState(Qt::CheckState(tick.value()));
+        }
+    }
+    keptTicks.clear();
+}
+
+void AafImportDialog::AafImportDialogPrivate::buildModel()
+{
+    keepTicks();
+    linkedClips.clear();
+    linkedClipStartTimecodes.clear();
+    relinkModes.clear();
+    clipItems.clear();
+    clipMetadataItems.clear();
+    subClipItems.clear();
+    subClipClipItems.clear();
+    subClipCommentItems.clear();
+    sequenceItems.clear();
+    markerGroupItems.clear();
+    if (!aafData) {
+        qCWarning(lcLibrary) << "No data returned from Aaf Parser";
+        ui.ok_button->setEnabled(false);
+        ui.cancel_button->setEnabled(true);
+        return;
+    }
+    // The lookups wait on the database and the metadata service: they run on a worker, and the
+    // summary comes when they are done. Until then nothing can be imported.
+    const int serial = ++buildSerial;
+    building = true;
+    ui.ok_button->setEnabled(false);
+    ui.cancel_button->setEnabled(true);
+    ui.summary_treeView->setEnabled(false);
+    const QList<AafImport::RelinkInput> inputs = AafImport::relinkInputs(*aafData);
+    AafImport::RelinkOptions options;
+    options.relinkToMaster = ui.relinkToMasterCheckBox->isChecked();
+    options.relinkOnClipname = ui.relinkOnClipnameCheckBox->isChecked();
+    const std::shared_ptr<AafImport::RelinkLookups> relinkLookups = lookups;
+    Thread::runInBackground(
+        this,
+        [inputs, options, relinkLookups, makeClient = makeWorkerClient] {
+            const std::unique_ptr<Metadata::JSONClient> client = makeClient();
+            Metadata::JSONClient &worker = *client;
+            BuildResult result;
+            result.customFields = worker.allCustomMetaDataFields();
+            result.tables = AafImport::relinkClips(inputs, options, *relinkLookups, worker);
+            for (const Qorm::ClipData &link : qAsConst(result.tables.linkedClips)) {
+                const QString thumbnail = link.assetData().thumbnailID();
+                if (link.isValid() && !thumbnail.isEmpty() && !result.thumbnails.contains(thumbnail))
+                    result.thumbnails.insert(thumbnail, worker.getThumbnailImage(thumbnail));
+            }
+            return result;
+        },
+        [this, serial](const BuildResult &result) {
+            if (serial != buildSerial || !aafData)
+                return;
+            building = false;
+            showSummary(result);
+        });
+}
+
+void AafImportDialog::AafImportDialogPrivate::showSummary(const BuildResult &result)
+{
+    customFields = result.customFields;
+    linkedClips = result.tables.linkedClips;
+    relinkModes = result.tables.relinkModes;
+    linkedClipStartTimecodes = result.tables.linkedClipStartTimecodes;
+    thumbnails = result.thumbnails;
+
+    const bool relinking = ui.relinkToMasterCheckBox->isChecked();
+    auto model = std::make_unique<QStandardItemModel>(0, relinking ? 4 : 3);
+    QStandardItem *root = model->invisibleRootItem();
+    root->appendRow(textItem(tr("Edit Rate %1").arg(aafData->getEditRate().toString())));
+    bool decorated = false;
+    bool lastHadEntry = true;
+
+    const QList<AafQormSubClip *> subClips = aafData->getSubClips();
+    if (ui.showLogEntriesCheckBox->isChecked() && !subClips.isEmpty()) {
+        QStandardItem *section = textItem(tr("Sub Clips"));
+        root->appendRow(section);
+        for (const AafQormSubClip *subClip : subClips) {
+            if (!subClip->clip)
+                continue;
+            bool hasEntry = false;
+            const QList<QStandardItem *> row = clipRow(subClip->clip, &hasEntry);
+            decorated = true;
+            lastHadEntry = hasEntry;
+            if (hasEntry)
+                subClipClipItems.insert(subClip, row.first());
+            section->appendRow(row);
+            const Media::Timecode base
+                = linkedClip(subClip->clip).isValid() ? clipStartTimecode(subClip->clip) : zero();
+            const Media::Timecode start = AafImport::offsetTimecode(base, subClip->startTime, aafData->getEditRate());
+            const Media::Timecode end = AafImport::offsetTimecode(start, subClip->length, aafData->getEditRate());
+            QStandardItem *subClipItem = checkedItem(tr("%1 Start %2 End %3")
+                                                         .arg(subClip->name, start.toString(Media::Timecode::Format(0)),
+                                                             end.toString(Media::Timecode::Format(0))));
+            subClipItems.insert(subClip, subClipItem);
+            row.first()->appendRow(subClipItem);
+            addSubClipComments(subClip, subClipItem);
+        }
+    }
+
+    const QMap<QString, AafSeqComponents *> sequences = aafData->getSequences();
+    if (ui.showSequencesCheckBox->isChecked() && !sequences.isEmpty()) {
+        QStandardItem *section = textItem(tr("Sequences"));
+        root->appendRow(section);
+        for (auto sequence = sequences.cbegin(); sequence != sequences.cend(); ++sequence) {
+            QStandardItem *sequenceItem = checkedItem(sequence.value()->name);
+            sequenceItems.insert(sequence.value(), sequenceItem);
+            section->appendRow(sequenceItem);
+            for (const AafQormData::AafSeqComponent *component : sequence.value()->components) {
+                for (const AafQormSubClip *subClip : component->clips) {
+                    if (!subClip->clip)
+                        continue;
+                    const Qorm::ClipData link = linkedClip(subClip->clip);
+                    const Media::Timecode base = link.isValid() ? clipStartTimecode(subClip->clip) : zero();
+                    const Media::Timecode start
+                        = AafImport::offsetTimecode(base, subClip->startTime, aafData->getEditRate());
+                    const Media::Timecode length
+                        = AafImport::offsetTimecode(zero(), subClip->length, aafData->getEditRate());
+                    QStandardItem *componentItem
+                        = textItem(tr("%3 Start Time %1 Length %2")
+                                       .arg(start.toString(Media::Timecode::Format(0)),
+                                           length.toString(Media::Timecode::Format(0)), subClip->clip->name));
+                    componentItem->setSizeHint(QSize(30, 30));
+                    componentItem->setIcon(thumbnailIcon(link));
+                    sequenceItem->appendRow(componentItem);
+                    if (!link.isValid())
+                        componentItem->setForeground(Qt::red);
+                    else
+                        addClipMetadataAndMarkers(subClip->clip, componentItem, link);
+                }
+            }
+            const QList<AafQormMarker *> markers = aafData->getMarkers(sequence.key());
+            if (ui.showMarkersCheckBox->isChecked() && !markers.isEmpty()) {
+                QStandardItem *group = checkedItem(tr("Markers"));
+                markerGroupItems.insert(markers.first(), group);
+                sequenceItem->appendRow(group);
+                for (const AafQormMarker *marker : markers)
+                    group->appendRow(markerItem(
+                        marker, AafImport::offsetTimecode(zero(), marker->position, aafData->getEditRate())));
+            }
+        }
+    }
+
+    if (ui.showClipsCheckBox->isChecked()) {
+        QStandardItem *section = textItem(tr("Clips"));
+        root->appendRow(section);
+        for (const AafQormClip *clip : aafData->getClips()) {
+            bool hasEntry = false;
+            const QList<QStandardItem *> row = clipRow(clip, &hasEntry);
+            decorated = true;
+            lastHadEntry = hasEntry;
+            if (hasEntry)
+                clipItems.insert(clip, row.first());
+            section->appendRow(row);
+            addClipMetadataAndMarkers(clip, row.first(), Qorm::ClipData());
+        }
+    }
+
+    ui.ok_button->setEnabled(!decorated || lastHadEntry);
+    restoreTicks();
+    ui.summary_treeView->setModel(model.get());
+    summaryModel = std::move(model);
+    ui.summary_treeView->setEnabled(true);
+    ui.cancel_button->setEnabled(true);
+    QHeaderView *header = ui.summary_treeView->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < summaryModel->columnCount(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    ui.summary_treeView->expandAll();
+}
+
+QList<QStandardItem *> AafImportDialog::AafImportDialogPrivate::clipRow(const AafQormClip *clip, bool *hasEntry)
+{
+    QStandardItem *name = textItem(tr("%1 ( mobID = %2 )").arg(clip->name, clip->sourceMobId));
+    name->setSizeHint(QSize(30, 30));
+    *hasEntry = decorateClipItem(clip, name);
+    QList<QStandardItem *> row {name, textItem(frameSizeText(clip)), textItem(encodingText(clip))};
+    if (ui.relinkToMasterCheckBox->isChecked())
+        row << relinkItem(clip);
+    return row;
+}
+
+QIcon AafImportDialog::AafImportDialogPrivate::thumbnailIcon(const Qorm::ClipData &link) const
+{
+    const QImage image = thumbnails.value(link.assetData().thumbnailID());
+    return QIcon(MediaMetaData::Thumbnail::scaleForIcon(QPixmap::fromImage(image)));
+}
+
+bool AafImportDialog::AafImportDialogPrivate::decorateClipItem(const AafQormClip *clip, QStandardItem *item)
+{
+    const auto entry = linkedClips.constFind(clip->mobId);
+    if (entry != linkedClips.cend()) {
+        item->setCheckable(true);
+        item->setCheckState(Qt::Checked);
+        item->setIcon(thumbnailIcon(entry.value()));
+        return true;
+    }
+    item->setForeground(Qt::red);
+    for (const AafQormData::AafQormTrack *track : clip->tracks) {
+        for (const QString &locator : track->locators) {
+            QStandardItem *locatorItem = textItem(locator);
+            locatorItem->setForeground(Qt::red);
+            item->appendRow(locatorItem);
+        }
+    }
+    return false;
+}
+
+QString AafImportDialog::AafImportDialogPrivate::frameSizeText(const AafQormClip *clip) const
+{
+    const auto entry = linkedClips.constFind(clip->mobId);
+    if (entry == linkedClips.cend() || entry.value().videoEssence().isEmpty())
+        return QString();
+    const Media::FrameSize size = entry.value().videoEssence().first().frameSize();
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
+QString AafImportDialog::AafImportDialogPrivate::encodingText(const AafQormClip *clip) const
+{
+    const auto entry = linkedClips.constFind(clip->mobId);
+    if (entry == linkedClips.cend() || entry.value().videoEssence().isEmpty())
+        return QString();
+    return entry.value().videoEssence().first().encoding().userName();
+}
+
+QStandardItem *AafImportDialog::AafImportDialogPrivate::relinkItem(const AafQormClip *clip) const
+{
+    QStandardItem *item = textItem(QString());
+    item->setCheckable(false);
+    const auto mode = relinkModes.constFind(clip->mobId);
+    item->setData(mode != relinkModes.cend() ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    if (mode != relinkModes.cend())
+        item->setToolTip(tr("Relinked by matching %1").arg(relinkModeToText(mode.value())));
+    return item;
+}
+
+QStandardItem *AafImportDialog::AafImportDialogPrivate::markerItem(
+    const AafQormMarker *marker, const Media::Timecode &time) const
+{
+    QString text = time.toString(Media::Timecode::Format(0));
+    if (!marker->comment.isEmpty())
+        text += QStringLiteral(" \"%1\"").arg(marker->comment);
+    return textItem(text);
+}
+
+void AafImportDialog::AafImportDialogPrivate::addClipMetadataAndMarkers(
+    const AafQormClip *clip, QStandardItem *parent, const Qorm::ClipData &link)
+{
+    if (ui.showMetadataCheckBox->isChecked() && !clip->metadata.isEmpty()) {
+        QStringList known;
+        for (const Qorm::CustomMetaDataFieldData &field : qAsConst(customFields)) {
+            if (field.extends() == 0)
+                known << field.name();
+        }
+        QStandardItem *group = textItem(tr("Metadata"));
+        parent->appendRow(group);
+        QMap<QString, QStandardItem *> &items = clipMetadataItems[clip];
+        for (auto value = clip->metadata.cbegin(); value != clip->metadata.cend(); ++value) {
+            if (items.contains(value.key()))
+                continue;
+            QStandardItem *item = checkedItem(QStringLiteral("%1 = %2").arg(value.key(), value.value()));
+            items.insert(value.key(), item);
+            QList<QStandardItem *> row {item};
+            if (!known.contains(value.key()) && !standardKeys.contains(value.key().toLower())) {
+                item->setCheckable(false);
+                item->setData(Qt::Checked, Qt::CheckStateRole);
+                QStandardItem *note = textItem(tr("no matching custom field"));
+                note->setForeground(Qt::red);
+                row << textItem(QString()) << note;
+            }
+            group->appendRow(row);
+        }
+        if (group->rowCount() == 0)
+            parent->removeRow(group->row());
+    }
+    if (ui.showMarkersCheckBox->isChecked()) {
+        const QList<AafQormMarker *> markers = aafData->getMarkers(clip->sourceMobId);
+        if (!markers.isEmpty() && !markerGroupItems.contains(markers.first())) {
+            QStandardItem *group = checkedItem(tr("Markers"));
+            parent->appendRow(group);
+            markerGroupItems.insert(markers.first(), group);
+            const Media::Timecode base = link.isValid() ? clipStartTimecode(clip) : zero();
+            for (const AafQormMarker *marker : markers)
+                group->appendRow(
+                    markerItem(marker, AafImport::offsetTimecode(base, marker->position, aafData->getEditRate())));
+        }
+    }
+}
+
+void AafImportDialog::AafImportDialogPrivate::addSubClipComments(const AafQormSubClip *subClip, QStandardItem *parent)
+{
+    if (!ui.showMetadataCheckBox->isChecked() || subClip->comments.isEmpty())
+        return;
+    QStringList known;
+    for (const Qorm::CustomMetaDataFieldData &field : qAsConst(customFields)) {
+        if (field.extends() == 1)
+            known << field.name();
+    }
+    QStandardItem *group = textItem(tr("Metadata"));
+    parent->appendRow(group);
+    QMap<QString, QStandardItem *> &items = subClipCommentItems[subClip];
+    for (auto value = subClip->comments.cbegin(); value != subClip->comments.cend(); ++value) {
+        if (value.key() == QLatin1String("Proxy File") || items.contains(value.key()))
+            continue;
+        QStandardItem *item = checkedItem(QStringLiteral("%1 = %2").arg(value.key(), value.value().toString()));
+        items.insert(value.key(), item);
+        QList<QStandardItem *> row {item};
+        if (!known.contains(value.key()) && !standardKeys.contains(value.key().toLower())) {
+            item->setCheckable(false);
+            item->setData(Qt::Checked, Qt::CheckStateRole);
+            QStandardItem *note = textItem(tr("no matching custom field"));
+            note->setForeground(Qt::red);
+            row << textItem(QString()) << note;
+        }
+        group->appendRow(row);
+    }
+    if (group->rowCount() == 0)
+        parent->removeRow(group->row());
+}
+
+namespace {
+
+// A record whose row the summary has is imported unless the row is unchecked.
+template<typename Key>
+bool included(const QMap<Key, QStandardItem *> &items, Key key)
+{
+    const auto item = items.constFind(key);
+    return item == items.cend() || item.value()->data(Qt::CheckStateRole).toInt() != Qt::Unchecked;
+}
+
+} // namespace
+
+void AafImportDialog::AafImportDialogPrivate::onImportToQorm()
+{
+    if (!aafData) {
+        finishImportWithError(tr("No data returned from Aaf Parser"));
+        return;
+    }
+    ui.progressBar->setValue(0);
+    const Media::FrameRate editRate = aafData->getEditRate();
+    AafImport::ImportPlan plan;
+    plan.projectId = project.databaseProjectID();
+    plan.makeFolder = ui.newfolder_checkBox->isChecked();
+    plan.folderName = ui.folder_lineEdit->text();
+    if (plan.makeFolder && plan.folderName.isEmpty())
+        plan.folderName = QDateTime::currentDateTime().toString(Qt::TextDate);
+    QStringList leftOut;
+
+    if (ui.showLogEntriesCheckBox->isChecked()) {
+        plan.replaceLogEntries = ui.logreplace_radioButton->isChecked();
+        for (const AafQormSubClip *subClip : aafData->getSubClips()) {
+            const auto row = subClipItems.constFind(subClip);
+            if (!subClip->clip || !subClipClipItems.contains(subClip) || row == subClipItems.cend()
+                || row.value()->data(Qt::CheckStateRole).toInt() != Qt::Checked)
+                continue;
+            const Qorm::ClipData master = linkedClip(subClip->clip);
+            // An entry needs a capture to belong to.
+            if (!master.isValid())
+                continue;
+            const Media::Timecode in
+                = AafImport::offsetTimecode(clipStartTimecode(subClip->clip), subClip->startTime, editRate);
+            const Media::Timecode out = AafImport::offsetTimecode(in, subClip->length, editRate);
+            Qorm::LogEntryData entry;
+            entry.setName(subClip->name, true);
+            entry.setInTime(in);
+            entry.setOutTime(out);
+            entry.setComment(subClip->comments.value(QStringLiteral("Comments")).toString());
+            entry.setRating(3);
+            entry.setCaptureID(master.capture().captureID());
+            plan.logEntries << entry;
+            if (ui.showMetadataCheckBox->isChecked()) {
+                const QMap<QString, QStandardItem *> comments = subClipCommentItems.value(subClip);
+                for (auto comment = comments.cbegin(); comment != comments.cend(); ++comment) {
+                    if (included(comments, comment.key()) && !leftOut.contains(tr("log entry comments")))
+                        leftOut << tr("log entry comments");
+                }
+            }
+        }
+    }
+
+    if (ui.showSequencesCheckBox->isChecked()) {
+        const QMap<QString, AafSeqComponents *> sequences = aafData->getSequences();
+        for (const AafSeqComponents *sequence : sequences) {
+            if (included(sequenceItems, static_cast<const AafSeqComponents *>(sequence))) {
+                leftOut << tr("sequences");
+                break;
+            }
+        }
+    }
+
+    const bool clipMarkers = ui.showMarkersCheckBox->isChecked() && ui.addToClipCheckBox->isChecked();
+    for (const AafQormClip *clip : aafData->getClips()) {
+        const Qorm::ClipData master = linkedClip(clip);
+        if (!master.isValid())
+            continue;
+        if (ui.showClipsCheckBox->isChecked() && included(clipItems, clip))
+            plan.clipEntries << master;
+        const QList<AafQormMarker *> markers = aafData->getMarkers(clip->sourceMobId);
+        if (clipMarkers && !markers.isEmpty()
+            && included(markerGroupItems, static_cast<const AafQormMarker *>(markers.first()))
+            && !leftOut.contains(tr("clip markers")))
+            leftOut << tr("clip markers");
+        if (ui.showMetadataCheckBox->isChecked() && !clip->metadata.isEmpty() && !leftOut.contains(tr("clip metadata")))
+            leftOut << tr("clip metadata");
+    }
+
+    // The writes wait on the service: they run on a worker, the bar follows them.
+    QPointer<QProgressBar> bar(ui.progressBar);
+    Thread::runInBackground(
+        this,
+        [plan, bar, makeClient = makeWorkerClient] {
+            const std::unique_ptr<Metadata::JSONClient> worker = makeClient();
+            return AafImport::runImportPlan(plan, *worker, [bar](int value) {
+                QMetaObject::invokeMethod(
+                    bar.data(),
+                    [bar, value] {
+                        if (bar)
+                            bar->setValue(value);
+                    },
+                    Qt::QueuedConnection);
+            });
+        },
+        [this, leftOut](const AafImport::ImportOutcome &outcome) {
+            if (!outcome.fatal.isEmpty()) {
+                finishImportWithError(outcome.fatal);
+                return;
+            }
+            QStringList problems = outcome.failures;
+            if (!leftOut.isEmpty())
+                problems << tr("not imported by this build: %1").arg(leftOut.join(QStringLiteral(", ")));
+            if (!problems.isEmpty()) {
+                finishImportWithError(problems.join(QStringLiteral("; ")));
+                return;
+            }
+            ui.progress_label->setText(QStringLiteral("Finished import of %1").arg(aafFile));
+            ui.progressBar->setValue(100);
+            ui.ok_button->setEnabled(true);
+            ui.ok_button->setText(tr("Done"));
+        });
+}
+
+void AafImportDialog::AafImportDialogPrivate::finishImportWithError(QString msg)
+{
+    ui.progress_label->setText(QStringLiteral("Import of %1 failed: %2").arg(aafFile, msg));
+    ui.progressBar->setValue(100);
+    ui.ok_button->setEnabled(true);
+    ui.ok_button->setText(tr("Done"));
+}
+
+void AafImportDialog::AafImportDialogPrivate::onProgressUpdated(int progress, QString msg)
+{
+    ui.progressBar->setValue(progress);
+    ui.progress_label->setText(msg);
+}
+
+void AafImportDialog::AafImportDialogPrivate::onOK()
+{
+    qCDebug(lcLibrary) << "OK";
+    ui.ok_button->setEnabled(false);
+    ui.cancel_button->setEnabled(false);
+    if (stage == FileSet) {
+        QTimer::singleShot(0, this, SLOT(onImportToQorm()));
+        stage = ImportStarted;
+    } else if (stage == ImportStarted) {
+        saveOptions();
+        dialog->accept();
+    }
+}
+
+void AafImportDialog::AafImportDialogPrivate::onCancel()
+{
+    qCDebug(lcLibrary) << "Cancel";
+    ++buildSerial; // a build still under way shows nothing
+    ui.summary_treeView->setModel(nullptr);
+    summaryModel.reset();
+    delete aafData;
+    aafData = nullptr;
+    dialog->reject();
+}
+
+AafImportDialog::AafImportDialog(QWidget *parent)
+    : QDialog(parent)
+    , d(new AafImportDialogPrivate(this))
+{
+}
+
+AafImportDialog::~AafImportDialog()
+{
+    delete d;
+}
+
+void AafImportDialog::setAafFile(const QString &path, const Qorm::ProjectData &project)
+{
+    d->aafFile = path;
+    d->project = project;
+    d->ui.progress_label->setText(path);
+    d->progressUpdater = new ProgressUpdater(d->ui.progressBar, d->ui.progress_label, d->aafFile);
+    d->stage = AafImportDialogPrivate::FileSet;
+    QTimer::singleShot(500, d, SLOT(onOpenFileAndParse()));
+}
+
+void AafImportDialog::runImport(const QString &path, const Qorm::ProjectData &project, ModalCalls *calls)
+{
+    AafImportDialog dialog;
+    dialog.setAafFile(path, project);
+    ModalCalls::orReal(calls)->exec(&dialog);
+}
