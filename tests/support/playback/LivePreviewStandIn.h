@@ -241,11 +241,19 @@ private:
     qint64 m_frame = 0;
 };
 
-// Takes connections and never reads or writes a byte.
+// Takes connections and never reads or writes a byte. Each is taken off the queue, so the
+// listening socket never stops taking new ones.
 class SilentPort
 {
 public:
-    SilentPort() { m_server.listen(QHostAddress::LocalHost); }
+    SilentPort()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (m_server.nextPendingConnection()) {
+            }
+        });
+    }
     quint16 port() const { return m_server.serverPort(); }
 
 private:
