@@ -250,8 +250,7 @@ public:
     {
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (m_server.nextPendingConnection()) {
-            }
+            while (m_server.nextPendingConnection()) { }
         });
     }
     quint16 port() const { return m_server.serverPort(); }
