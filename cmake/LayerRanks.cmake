@@ -494,11 +494,6 @@ zuredi_layer_gui(zuredi_playback_display "the displays are widgets, one of them 
 zuredi_layer_rank(zuredi_playback_audio 240)
 zuredi_layer_gui(zuredi_playback_audio "the audio pump reads sound through the reading framework, whose readers hand out pictures")
 
-# The live previews of ingest servers (subsystem 36), so far in their least form: controls of the
-# media player widget (240) that the preview controller (250) makes.
-zuredi_layer_rank(zuredi_ingest_previews 245
-    "the live previews belong to subsystem 36, but the preview controller of the widget kit's ingest display widget (250) makes them")
-zuredi_layer_gui(zuredi_ingest_previews "they drive the media player widget")
 
 # The logging panel, its delegate and the source and tape strip (subsystem 16).
 zuredi_layer_rank(zuredi_app_logging 360
@@ -568,6 +563,13 @@ zuredi_layer_gui(zuredi_ingest_sourcebrowser "a list view of the live sources")
 zuredi_layer_rank(zuredi_ingest_capture 365
     "it holds ingest server proxies of the registry (360) and reads the template of the custom-field editors (330)")
 zuredi_layer_gui(zuredi_ingest_capture "through the template provider and the job thumbnails")
+
+# The live previews of ingest servers (subsystem 36): controls of the media player widget that
+# hold ingest server proxies (360) and a capture configuration (365). The preview controller
+# (250) makes them through its player factory, which the start-up replaces with theirs.
+zuredi_layer_rank(zuredi_ingest_previews 370)
+zuredi_layer_gui(zuredi_ingest_previews "they drive the media player widget")
+
 # The job file of capture jobs (subsystem 36).
 zuredi_layer_rank(zuredi_ingest_jobfile 360)
 

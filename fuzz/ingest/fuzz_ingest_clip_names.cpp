@@ -2,7 +2,8 @@
 // configuration jobs: the first line is a clip name to count on, the second a name with "%n"
 // placeholders to number, the rest the JSON form of clip-name tokens. A counted name always ends
 // with a separator and a number, numbering leaves no placeholder behind, and the same tokens
-// given twice change an output only once.
+// given twice change an output only once. These are the readers of ConfigurationMetaData.cpp
+// (src/ingest/capture) that take outside values.
 #include "FuzzSupport.h"
 
 #include "ingest/capture/ConfigurationPrivate.h"

@@ -1,5 +1,7 @@
 // Job files as they lie on disk, whatever wrote them: readJobsFile takes any bytes without
 // crashing, and what it read writes out and reads back as the same jobs, inputs and outputs.
+// The records read their value nodes through XmlReaderWriter.cpp (src/ingest/jobfile), so this
+// target is that reader's too.
 #include "FuzzSupport.h"
 
 #include "ingest/jobfile/JobSerializer.h"

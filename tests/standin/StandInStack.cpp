@@ -442,6 +442,15 @@ void StandInStack::registerMedia()
     m_ingestScript->addUser(DemoUser, DemoPassword);
     const Ingest::Source source(IngestSourceUuid, QStringLiteral("sdi"), QStringLiteral("SDI 1"), 1);
     m_ingestScript->setSources({source});
+    // Its live preview: two halves of different brightness at 25 frames a second, counting on.
+    m_ingestScript->setStreamingPort(m_ingestStream.port());
+    m_ingestStream.setPattern(40, [](qint64 frame) {
+        using namespace LivePreview;
+        const Media::Timecode time
+            = Media::Timecode::fromFrameCount(frame % (25 * 3600), Media::FrameRate(25, 1, false));
+        return qMakePair(message(picturePart(Header::Raw, None, time, 320, 240, halvesPicture(320, 240)), {}),
+            message({}, soundPart(Header::Raw, None, time, {}, 0, 0, 0)));
+    });
     Ingest::JobDescription job;
     job.jobID = IngestJobUuid;
     job.sourceIDs = {source.moduleID()};

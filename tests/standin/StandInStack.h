@@ -29,6 +29,7 @@
 #include "TestRpcServer.h"
 #include "TestScanService.h"
 #include "TestSearchService.h"
+#include "playback/LivePreviewStandIn.h"
 
 #include <QList>
 #include <QMap>
@@ -124,6 +125,8 @@ private:
     std::unique_ptr<TestRpc::KebServerScript> m_kebScript;
     TestRpc::Server m_ingestRpc;
     std::unique_ptr<TestRpc::IngestServerScript> m_ingestScript;
+    // The ingest server's preview stream: a test pattern on a free port.
+    LivePreview::StreamingPort m_ingestStream;
     TestIngestServer m_ingest;
     std::unique_ptr<Qorm::AMQP::Publish> m_bus;
     TestAdminService m_admin;

@@ -8,6 +8,7 @@
 #include "database/core/SchemaVersion.h"
 #include "database/mediaspaces/MediaSpace.h"
 #include "database/settings/SettingsStore.h"
+#include "ingest/previews/LivePreviewPlayers.h"
 #include "ingest/storage/StorageServer.h"
 #include "interchange/assetio/LogReaderRegistration.h"
 #include "interchange/dragfiles/DragExport.h"
@@ -252,6 +253,8 @@ int run(int argc, char **argv)
     AssetIO::registerLogReaders();
     KitResources::install();
     iingest::IngestDirectoryClient::install();
+    // The preview controller sits below the live previews and makes them through this factory.
+    PreviewPlayers::install(Ingest::LivePreviewPlayers::instance());
     // The media browser's stores run their searches on these threads.
     Search::Thread::install();
     // Made in the GUI thread before anything asks: it queues its fetches from here and is the

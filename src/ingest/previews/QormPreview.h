@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/players/ControlInterface.h"
+#include "ingest/previews/Display.h"
 
 #include <QUuid>
 
@@ -8,27 +8,41 @@ namespace Ingest {
 
 class Server;
 
-// Plays a live source of one of the system's own ingest servers. So far its least form: it keeps
-// the server and source it was handed and shows nothing (state 0).
-class QormPreview : public ControlInterface
+// Shows one input module of one of the system's own ingest servers: a "rawsocket" output module
+// made on the server, the input module connected to it, and the picture read from the server's
+// streaming port. The server's calls go out without waiting; isOpening() tells that they are
+// under way. Its state is recording while the server records the input module.
+class QormPreview : public Display
 {
     Q_OBJECT
 
 public:
+    class QormPreviewImpl;
+
     QormPreview(MediaPlayerWidget *widget, QObject *parent);
     ~QormPreview() override;
 
-    // As last handed. Not owned: the registry keeps its servers until it shuts down.
-    Ingest::Server *server() const { return m_server; }
-    QUuid source() const { return m_source; }
+    // As last handed. The server is not owned; it reads null once the registry has deleted it.
+    Ingest::Server *server() const;
+    QUuid inputModule() const;
+    QUuid source() const { return inputModule(); }
+
+    State state() const override;
+
+    // The raw-socket output module made on the server and the id written to its sockets; null
+    // while there is none.
+    QUuid outputModule() const;
+    QUuid connectionId() const;
 
 public slots:
-    // A null server empties it.
+    // A null server empties it; the same server with another module keeps the output module.
     virtual void setInputModule(Ingest::Server *server, const QUuid &source);
+    // Opens the preview sockets anew.
+    void createStores();
 
 private:
-    Ingest::Server *m_server = nullptr;
-    QUuid m_source;
+    friend class QormPreviewImpl;
+    QormPreviewImpl *d;
 };
 
 } // namespace Ingest

@@ -130,6 +130,25 @@ public:
     {
         callAsync<bool>("makeDirectory", 22, done, path, mediaspace);
     }
+    // The live previews' output modules.
+    void createOutputModuleAsync(
+        const QString &pluginName, const QString &auth, const QVariant &config, const QRPC::Done<QUuid> &done)
+    {
+        callAsync<QUuid>("createOutputModule", 16, done, pluginName, auth, config);
+    }
+    void destroyOutputModuleAsync(const QUuid &id, const QRPC::Done<void> &done)
+    {
+        callAsync<void>("destroyOutputModule", 17, done, id);
+    }
+    void connectInputToOutputAsync(const QUuid &input, const QUuid &output, const QRPC::Done<void> &done)
+    {
+        callAsync<void>("connectInputToOutput", 18, done, input, output);
+    }
+    void disconnectOutputAsync(const QUuid &output, const QRPC::Done<void> &done)
+    {
+        callAsync<void>("disconnectOutput", 19, done, output);
+    }
+    void streamingPortAsync(const QRPC::Done<qint32> &done) { callAsync<qint32>("streamingPort", 33, done); }
 
 protected:
     void doSignalFromServer(const QByteArray &payload) override;

@@ -2,9 +2,6 @@
 
 #include "LibraryLogging.h"
 #include "database/core/DatabaseUtil.h"
-#include "ingest/previews/Control.h"
-#include "ingest/previews/QormPreview.h"
-#include "ingest/previews/TovaxPreview.h"
 #include "media/pictures/Picture.h"
 #include "model/devices/Device.h"
 #include "model/devices/DevicesMonitor.h"
@@ -101,20 +98,20 @@ public:
             sequencePlayer = makers()->makeSequencePlayer(widget, this);
         return sequencePlayer;
     }
-    Ingest::Control *control()
+    ControlInterface *control()
     {
         // The owner that once got this control's state changes has no such slot; none is made.
         if (!ingestControl)
             ingestControl = makers()->makeIngestControl(widget, this);
         return ingestControl;
     }
-    Ingest::QormPreview *qorm()
+    ControlInterface *qorm()
     {
         if (!qormPreview)
             qormPreview = makers()->makeQormPreview(widget, this);
         return qormPreview;
     }
-    Ingest::TovaxPreview *tovax()
+    ControlInterface *tovax()
     {
         if (!tovaxPreview)
             tovaxPreview = makers()->makeTovaxPreview(widget, this);
@@ -239,11 +236,11 @@ public:
         if (next == mode)
             return;
         if (next != ModeIngestConfiguration && ingestControl)
-            ingestControl->setConfiguration(nullptr);
+            makers()->setConfiguration(ingestControl, nullptr);
         if (next != ModeQormIngest && qormPreview)
-            qormPreview->setInputModule(nullptr, QUuid());
+            makers()->setInputModule(qormPreview, nullptr, QUuid());
         if (next != ModeTovaxIngest && tovaxPreview)
-            tovaxPreview->setPreviewDescription(PreviewDescription());
+            makers()->setPreviewDescription(tovaxPreview, PreviewDescription());
         if (next != ModeProxyStream)
             emptyStreamer();
         if (next != ModeAudioOnly && audioPreview)
@@ -338,9 +335,9 @@ public:
     QPointer<HttpFileStreamer> streamer;
     QPointer<AudioPreview> audioPreview;
     QPointer<SequencePlayer> sequencePlayer;
-    QPointer<Ingest::Control> ingestControl;
-    QPointer<Ingest::QormPreview> qormPreview;
-    QPointer<Ingest::TovaxPreview> tovaxPreview;
+    QPointer<ControlInterface> ingestControl;
+    QPointer<ControlInterface> qormPreview;
+    QPointer<ControlInterface> tovaxPreview;
     PreviewMode mode = ModeNone;
     Qorm::ClipPtr currentClip;
     // Counts the changes of source, so that a late picture or proxy finds out it is stale.
@@ -598,7 +595,7 @@ void Preview::setQormIngestSource(Ingest::Server *server, QUuid source)
 {
     d->detach();
     d->switchMode(ModeQormIngest);
-    d->qorm()->setInputModule(server, source);
+    d->makers()->setInputModule(d->qorm(), server, source);
     d->attach();
     if (server && !source.isNull())
         d->widget->setSpeed(1.0);
@@ -608,8 +605,8 @@ void Preview::setTovaxIngestSource(const PreviewDescription &description)
 {
     d->detach();
     d->switchMode(ModeTovaxIngest);
-    d->tovax()->setPreviewDescription(
-        PreviewDescription(description.host, description.videoPort, description.audioPort));
+    d->makers()->setPreviewDescription(
+        d->tovax(), PreviewDescription(description.host, description.videoPort, description.audioPort));
     d->attach();
     if (description.isValid())
         d->widget->setSpeed(1.0);
@@ -619,7 +616,7 @@ void Preview::setIngestConfiguration(Ingest::CaptureConfiguration *configuration
 {
     d->detach();
     d->switchMode(ModeIngestConfiguration);
-    d->control()->setConfiguration(configuration);
+    d->makers()->setConfiguration(d->control(), configuration);
     d->attach();
     d->widget->setSpeed(1.0);
 }

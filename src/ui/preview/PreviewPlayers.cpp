@@ -1,12 +1,16 @@
 #include "ui/preview/PreviewPlayers.h"
 
-#include "ingest/previews/Control.h"
-#include "ingest/previews/QormPreview.h"
-#include "ingest/previews/TovaxPreview.h"
 #include "playback/players/AudioPreview.h"
+#include "playback/players/ControlInterface.h"
 #include "playback/players/HttpFileStreamer.h"
 #include "playback/players/LocalFilePlayer.h"
 #include "playback/players/SequencePlayer.h"
+
+namespace {
+
+PreviewPlayers *installed = nullptr;
+
+} // namespace
 
 PreviewPlayers::~PreviewPlayers() = default;
 
@@ -30,23 +34,34 @@ SequencePlayer *PreviewPlayers::makeSequencePlayer(MediaPlayerWidget *widget, QO
     return new SequencePlayer(widget, parent);
 }
 
-Ingest::Control *PreviewPlayers::makeIngestControl(MediaPlayerWidget *widget, QObject *parent)
+ControlInterface *PreviewPlayers::makeIngestControl(MediaPlayerWidget *widget, QObject *parent)
 {
-    return new Ingest::Control(widget, parent);
+    return new ControlInterface(widget, parent);
 }
 
-Ingest::QormPreview *PreviewPlayers::makeQormPreview(MediaPlayerWidget *widget, QObject *parent)
+ControlInterface *PreviewPlayers::makeQormPreview(MediaPlayerWidget *widget, QObject *parent)
 {
-    return new Ingest::QormPreview(widget, parent);
+    return new ControlInterface(widget, parent);
 }
 
-Ingest::TovaxPreview *PreviewPlayers::makeTovaxPreview(MediaPlayerWidget *widget, QObject *parent)
+ControlInterface *PreviewPlayers::makeTovaxPreview(MediaPlayerWidget *widget, QObject *parent)
 {
-    return new Ingest::TovaxPreview(widget, parent);
+    return new ControlInterface(widget, parent);
 }
+
+void PreviewPlayers::setConfiguration(ControlInterface *, Ingest::CaptureConfiguration *) { }
+
+void PreviewPlayers::setInputModule(ControlInterface *, Ingest::Server *, const QUuid &) { }
+
+void PreviewPlayers::setPreviewDescription(ControlInterface *, const PreviewDescription &) { }
 
 PreviewPlayers *PreviewPlayers::real()
 {
     static PreviewPlayers players;
-    return &players;
+    return installed ? installed : &players;
+}
+
+void PreviewPlayers::install(PreviewPlayers *players)
+{
+    installed = players;
 }

@@ -675,6 +675,7 @@ public:
             [this] { return listed(); },
             [this] { return choose(); },
             [this] { return handed(); },
+            [this] { return pictured(); },
             [this] { return close(); },
         };
         connect(&m_poll, &QTimer::timeout, this, [this] {
@@ -738,6 +739,27 @@ private:
             return false;
         LoginDriver::say(
             QStringLiteral("preview: %1 %2").arg(preview->server()->host().toString(), preview->source().toString()));
+        return true;
+    }
+
+    // The server's stream reaches the display: a timed picture, whose pixels are not all one
+    // colour (the stand-in's pattern has two halves).
+    bool pictured()
+    {
+        auto *preview = m_window->findChild<Ingest::QormPreview *>();
+        if (!preview || !preview->haveInput() || !preview->currentTime().isValid())
+            return false;
+        const QImage shown = preview->getImage();
+        if (shown.isNull())
+            return false;
+        const QRgb first = shown.pixel(0, 0);
+        bool varied = false;
+        for (int y = 0; y < shown.height() && !varied; y += 4)
+            for (int x = 0; x < shown.width() && !varied; x += 4)
+                varied = shown.pixel(x, y) != first;
+        if (!varied)
+            return false;
+        LoginDriver::say(QStringLiteral("live picture: %1x%2, not one colour").arg(shown.width()).arg(shown.height()));
         return true;
     }
 
@@ -1447,11 +1469,16 @@ void TestEndToEnd::captureHandsThePreviewItsServer()
     // The stand-in server's one source, which its capture job records.
     QVERIFY2(child.said(QStringLiteral("preview: 127.0.0.1 {6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c11}")),
         child.report().constData());
+    // Its live pictures, from the stand-in's preview stream.
+    QVERIFY2(child.line(QStringLiteral("live picture: ")).endsWith(QLatin1String(", not one colour")),
+        child.report().constData());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
     const QImage image(screenshot);
     QVERIFY(!image.isNull() && image.width() > 300 && image.height() > 200);
+    QVERIFY(image.pixel(0, 0) != image.pixel(image.width() / 2, image.height() / 2)
+        || image.pixel(0, 0) != image.pixel(image.width() - 1, image.height() - 1));
 }
 
 // The import road: a file of the program's own XML, imported from the logging panel into the

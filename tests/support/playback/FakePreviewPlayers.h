@@ -2,12 +2,12 @@
 
 // Players for the preview controller that record every call made to them in one log and play
 // what the test says: a player "opens" a source when its flag is set, and its state is then
-// stopped, else invalid.
+// stopped, else invalid. The live players are handed what they show through the factory, which
+// records those calls under the player's name.
 
-#include "ingest/previews/Control.h"
-#include "ingest/previews/QormPreview.h"
-#include "ingest/previews/TovaxPreview.h"
+#include "ingest/records/PreviewDescription.h"
 #include "playback/players/AudioPreview.h"
+#include "playback/players/ControlInterface.h"
 #include "playback/players/HttpFileStreamer.h"
 #include "playback/players/LocalFilePlayer.h"
 #include "playback/players/SequencePlayer.h"
@@ -119,45 +119,17 @@ public:
     void reset() override { log(QStringLiteral("reset")); }
 };
 
-class Control : public Recording<Ingest::Control>
+// The live players: what they show comes through the factory's calls.
+class Live : public Recording<ControlInterface>
 {
 public:
     using Recording::Recording;
-    void setConfiguration(Ingest::CaptureConfiguration *configuration) override
-    {
-        log(configuration ? QStringLiteral("setConfiguration set") : QStringLiteral("setConfiguration none"));
-        m_open = configuration && m_script->liveOpens;
-    }
     void reset() override { log(QStringLiteral("reset")); }
-};
-
-class Qorm : public Recording<Ingest::QormPreview>
-{
-public:
-    using Recording::Recording;
-    void setInputModule(Ingest::Server *server, const QUuid &source) override
+    void record(const QString &call, bool open)
     {
-        log(QStringLiteral("setInputModule %1 %2")
-                .arg(server ? QStringLiteral("server") : QStringLiteral("none"),
-                    source.isNull() ? QStringLiteral("none") : QStringLiteral("source")));
-        m_open = server && m_script->liveOpens;
+        log(call);
+        m_open = open && m_script->liveOpens;
     }
-    void reset() override { log(QStringLiteral("reset")); }
-};
-
-class Tovax : public Recording<Ingest::TovaxPreview>
-{
-public:
-    using Recording::Recording;
-    void setPreviewDescription(const PreviewDescription &description) override
-    {
-        log(QStringLiteral("setPreviewDescription %1 %2 %3")
-                .arg(description.host.toString())
-                .arg(description.videoPort)
-                .arg(description.audioPort));
-        m_open = description.isValid() && m_script->liveOpens;
-    }
-    void reset() override { log(QStringLiteral("reset")); }
 };
 
 // Makes the players above, each logging under its short name, and keeps them for the test.
@@ -185,28 +157,63 @@ public:
     {
         return sequence = new Sequence(m_script, QStringLiteral("sequence"), widget, parent);
     }
-    Ingest::Control *makeIngestControl(MediaPlayerWidget *widget, QObject *parent) override
+    ControlInterface *makeIngestControl(MediaPlayerWidget *widget, QObject *parent) override
     {
-        return control = new Control(m_script, QStringLiteral("control"), widget, parent);
+        return control = new Live(m_script, QStringLiteral("control"), widget, parent);
     }
-    Ingest::QormPreview *makeQormPreview(MediaPlayerWidget *widget, QObject *parent) override
+    ControlInterface *makeQormPreview(MediaPlayerWidget *widget, QObject *parent) override
     {
-        return qorm = new Qorm(m_script, QStringLiteral("qorm"), widget, parent);
+        return qorm = new Live(m_script, QStringLiteral("qorm"), widget, parent);
     }
-    Ingest::TovaxPreview *makeTovaxPreview(MediaPlayerWidget *widget, QObject *parent) override
+    ControlInterface *makeTovaxPreview(MediaPlayerWidget *widget, QObject *parent) override
     {
-        return tovax = new Tovax(m_script, QStringLiteral("tovax"), widget, parent);
+        return tovax = new Live(m_script, QStringLiteral("tovax"), widget, parent);
+    }
+
+    // Logged under the name of the player handed, which must be one of ours.
+    void setConfiguration(ControlInterface *player, Ingest::CaptureConfiguration *configuration) override
+    {
+        recordOn(player, control,
+            configuration ? QStringLiteral("setConfiguration set") : QStringLiteral("setConfiguration none"),
+            configuration != nullptr);
+    }
+    void setInputModule(ControlInterface *player, Ingest::Server *server, const QUuid &source) override
+    {
+        recordOn(player, qorm,
+            QStringLiteral("setInputModule %1 %2")
+                .arg(server ? QStringLiteral("server") : QStringLiteral("none"),
+                    source.isNull() ? QStringLiteral("none") : QStringLiteral("source")),
+            server != nullptr);
+    }
+    void setPreviewDescription(ControlInterface *player, const PreviewDescription &description) override
+    {
+        recordOn(player, tovax,
+            QStringLiteral("setPreviewDescription %1 %2 %3")
+                .arg(description.host.toString())
+                .arg(description.videoPort)
+                .arg(description.audioPort),
+            description.isValid());
     }
 
     QPointer<Local> local;
     QPointer<Streamer> streamer;
     QPointer<Audio> audio;
     QPointer<Sequence> sequence;
-    QPointer<Control> control;
-    QPointer<Qorm> qorm;
-    QPointer<Tovax> tovax;
+    QPointer<Live> control;
+    QPointer<Live> qorm;
+    QPointer<Live> tovax;
 
 private:
+    // A player this factory did not make for that mode is a fault of the preview controller.
+    void recordOn(ControlInterface *player, Live *expected, const QString &call, bool open)
+    {
+        if (!expected || player != expected) {
+            m_script->log << QStringLiteral("foreign player");
+            return;
+        }
+        expected->record(call, open);
+    }
+
     Script *m_script;
 };
 

@@ -2,21 +2,28 @@
 
 // An ingest server's live preview as the client sees it: messages written from raw planar 4:2:2
 // or MJPEG pictures and 16-bit sound (made by the ffmpeg tool at test time), with Qt-serialised
-// or raw headers, compressed with zlib when asked; and two TCP servers on 127.0.0.1 (pictures,
-// sound) that write whatever bytes the test chooses, in the pieces it chooses.
+// or raw headers, compressed with zlib when asked; two TCP servers on 127.0.0.1 (pictures,
+// sound) that write whatever bytes the test chooses, in the pieces it chooses; and a server's
+// streaming port, which reads each connection's handshake before it streams, beside a silent
+// port and a closed one.
 
 #include "media/core/Timecode.h"
 
 #include <QBitArray>
 #include <QByteArray>
 #include <QDataStream>
+#include <QHash>
 #include <QIODevice>
+#include <QPair>
 #include <QPointer>
 #include <QProcess>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 
+#include <functional>
 #include <memory>
 
 namespace LivePreview {
@@ -143,6 +150,124 @@ inline QByteArray pcm(int sampleSets, int channels, int rate)
 }
 
 #endif
+
+// Planar 4:2:2 bytes of a picture in two halves of different brightness, so that it is not all
+// one colour.
+inline QByteArray halvesPicture(int width, int height)
+{
+    QByteArray luma(width * height, char(16));
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x)
+            luma[y * width + x] = char(235);
+    return luma + QByteArray(width / 2 * height * 2, char(128));
+}
+
+// The streaming port of an own ingest server: every connection first writes its handshake, a
+// 32-bit big-endian byte count and that many bytes ("VIDEO:{id}" or "AUDIO:{id}"), which the port
+// records; "VIDEO" names a picture connection, "AUDIO" a sound one. Once a handshake is in, the
+// connection is sent the bytes of its kind set with setStreams. A handshake
+// longer than 4096 bytes, or a negative count, closes the connection unrecorded.
+class StreamingPort
+{
+public:
+    StreamingPort()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *peer = m_server.nextPendingConnection())
+                QObject::connect(peer, &QIODevice::readyRead, peer, [this, peer] { read(peer); });
+        });
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    // In the order they came in.
+    QStringList handshakes() const { return m_handshakes; }
+    int connections() const { return m_peers.size(); }
+    // A stream that goes on: every periodMs the messages made for the next frame number (the
+    // picture, then the sound) go to every connection of their kind whose handshake is in (for
+    // programs run by hand and their roads; tests send what they choose with setStreams).
+    void setPattern(int periodMs, const std::function<QPair<QByteArray, QByteArray>(qint64 frame)> &make)
+    {
+        m_make = make;
+        QObject::connect(&m_timer, &QTimer::timeout, &m_server, [this] {
+            const QPair<QByteArray, QByteArray> bytes = m_make(m_frame++);
+            for (auto it = m_peers.cbegin(); it != m_peers.cend(); ++it)
+                if (it.key()->state() == QAbstractSocket::ConnectedState)
+                    it.key()->write(it.value().startsWith(QLatin1String("VIDEO:")) ? bytes.first : bytes.second);
+        });
+        m_timer.start(periodMs);
+    }
+    // Sent to each picture (sound) connection once its handshake is in, and to those already in.
+    void setStreams(const QByteArray &pictures, const QByteArray &sound)
+    {
+        m_pictures = pictures;
+        m_sound = sound;
+        for (auto it = m_peers.cbegin(); it != m_peers.cend(); ++it)
+            it.key()->write(it.value().startsWith(QLatin1String("VIDEO:")) ? pictures : sound);
+    }
+
+private:
+    void read(QTcpSocket *peer)
+    {
+        if (m_peers.contains(peer))
+            return;
+        QByteArray &pending = m_pending[peer];
+        pending += peer->readAll();
+        if (pending.size() < 4)
+            return;
+        const qint32 length = qFromBigEndian<qint32>(pending.constData());
+        if (length < 0 || length > 4096) {
+            peer->close();
+            return;
+        }
+        if (pending.size() < 4 + length)
+            return;
+        const QString text = QString::fromUtf8(pending.mid(4, length));
+        m_handshakes.append(text);
+        m_peers.insert(peer, text);
+        const QByteArray &stream = text.startsWith(QLatin1String("VIDEO:")) ? m_pictures : m_sound;
+        if (!stream.isEmpty())
+            peer->write(stream);
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+    QHash<QTcpSocket *, QString> m_peers;
+    QStringList m_handshakes;
+    QByteArray m_pictures;
+    QByteArray m_sound;
+    QTimer m_timer;
+    std::function<QPair<QByteArray, QByteArray>(qint64)> m_make;
+    qint64 m_frame = 0;
+};
+
+// Takes connections and never reads or writes a byte. Each is taken off the queue, so the
+// listening socket never stops taking new ones.
+class SilentPort
+{
+public:
+    SilentPort()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (m_server.nextPendingConnection()) { }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+};
+
+// A port that was free a moment ago and is closed again: connecting to it is refused.
+inline quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
 
 // Two servers, one connection each. The client sockets come from connectPair().
 class Server
