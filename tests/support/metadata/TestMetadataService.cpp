@@ -364,6 +364,15 @@ Reply TestMetadataService::handle(const Request &request)
     }
     if (request.method == "POST") {
         QVariantMap record = JSON::JSONToVariant(request.body).toMap();
+        // "/sequences?source=<id>" clones the stored sequence under a new id.
+        const QUrlQuery postQuery = request.queryItems();
+        if (collection == QLatin1String("sequences") && !haveId && postQuery.hasQueryItem(QStringLiteral("source"))) {
+            const int source = postQuery.queryItemValue(QStringLiteral("source")).toInt();
+            if (!records.contains(source))
+                return Reply::text(404, "no such record");
+            record = records.value(source);
+            record.remove(m_uuidKeys.value(collection, QStringLiteral("uuid")));
+        }
         dropPendingThumbnail(record);
         const int newId = m_nextId++;
         record.insert(idKey(collection), newId);

@@ -23,6 +23,7 @@
 // "asset", "log_entry" and "project" the picture becomes the stored record's "thumbnail" (with its
 // "thumbnail_path"). A record is stored without the thumbnail id "_pending_" (the mark of a
 // picture uploaded after it), and an update never writes that id over the stored one. POST
+// "/sequences?source=<id>" stores a copy of that sequence under a new id (404 for none); POST
 // "/aaf/<id>" and "/clips/<id>/aaf" store the AAF bytes and answer their name the same way,
 // and GET "/clips/<id>/aaf" answers the clip's last ones. TestFilesService serves both by name.
 //
