@@ -96,6 +96,16 @@ bool TestMetadataService::handleFamily(const Request &request, const QStringList
         return true;
     }
 
+    // "/projects?names=true": the names of every project, whoever asks.
+    if (first == QLatin1String("projects") && segments.size() == 1 && method == "GET"
+        && item(request, QStringLiteral("names")) == QLatin1String("true")) {
+        QVariantList names;
+        for (const QVariantMap &record : m_collections.value(first))
+            names.append(record.value(QStringLiteral("name")));
+        reply = jsonOf(names);
+        return true;
+    }
+
     // A project's contents at one level: the folders of "project_folders" and the entries of
     // "project_entries" whose parent is the folder (-1 or none: the project's top level).
     if (first == QLatin1String("projects") && segments.size() == 2 && method == "GET"
