@@ -34,7 +34,8 @@
 // "/clips/<id>/locations" lists them;
 // "/<log_entries|sequence_markers>/<id>/comments" keeps a thread and answers a new comment's id
 // as bare decimal text, and "?include_comments=true" embeds the thread in its entry;
-// GET "/projects?names=true" answers the names of every project;
+// GET "/projects?names=true" answers the names of every project; DELETE
+// "/projects/<id>?contents=true" removes the project's folders and entries and keeps it;
 // GET "/projects/<id>?contents=true&folder_id=<folder>" lists one level of the project: the
 // "project_folders" records under the folder as folder entries, then the "project_entries" there;
 // "/interchange/<kind>" answers the AAF bytes of interchangeBytes(); "/clips/status" takes
