@@ -490,12 +490,14 @@ bool ProjectBrowser::ProjectBrowserPrivate::handleMessage(const QString &name, c
     if (name == QLatin1String("project:removed")) {
         fillProjectCombo();
         // The service no longer lists a removed project, so whether the view shows it decides.
-        bool shown = false;
-        for (const Qorm::ProjectData &project : projectView->projectModel()->projects())
-            shown = shown || (id > 0 && project.databaseProjectID() == id);
-        if (shown) {
-            projectView->removeProject(Qorm::ProjectData(projectName, id));
-            refreshProjects(false);
+        // The view drops projects by name: the one it holds under the id goes, whatever name the
+        // message gives.
+        for (const Qorm::ProjectData &project : projectView->projectModel()->projects()) {
+            if (id > 0 && project.databaseProjectID() == id) {
+                projectView->removeProject(project);
+                refreshProjects(false);
+                break;
+            }
         }
         return true;
     }

@@ -420,6 +420,9 @@ void TestProjectBrowser::messages_data()
                                     << "project:removed" << value(2, "b") << true << "" << QStringList {"a"};
     QTest::newRow("removed, the current project") << "b"
                                                   << "project:removed" << value(2, "b") << true << "" << QStringList();
+    QTest::newRow("removed, another project's name")
+        << "All"
+        << "project:removed" << value(2, "a") << true << "" << QStringList {"a"};
     QTest::newRow("removed, not shown") << "a"
                                         << "project:removed" << value(2, "b") << true << "" << QStringList {"a"};
     QTest::newRow("metadata changed") << "a"
