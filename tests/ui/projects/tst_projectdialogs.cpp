@@ -2,6 +2,7 @@
 // (trimming, the browser's "All", duplicates in any case, the project's own name), what OK
 // sends for new, changed and unchanged projects, and the read-only form for other users.
 #include "LocalServices.h"
+#include "TestFilesService.h"
 #include "TestMetadataService.h"
 
 #include "model/users/User.h"
@@ -12,7 +13,9 @@
 #include "ui/resources/KitResources.h"
 #include "ui/shared/UsersModel.h"
 #include "ui/shared/WarningIcon.h"
+#include "ui/widgets/ImageLabel.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -49,6 +52,8 @@ private slots:
     void readOnlyForOthers_data();
     void readOnlyForOthers();
     void failedUpdateKeepsTheDialogOpen();
+    void thumbnail_data();
+    void thumbnail();
     void addDialogNameCheck_data();
     void addDialogNameCheck();
     void addDialogNameWithoutEdits();
@@ -60,6 +65,7 @@ private:
     QString warning(ProjectDetailsDialog *dialog) const;
 
     mutable TestMetadataService m_service;
+    TestFilesService m_files;
     std::unique_ptr<TestMetadata::StandInClient> m_client;
     QUuid m_uuid;
 };
@@ -68,6 +74,8 @@ void TestProjectDialogs::initTestCase()
 {
     KitResources::install();
     QVERIFY(m_service.start());
+    QVERIFY(m_files.start());
+    Metadata::JSONClient::setFilesHttpPortForTesting(m_files.port());
     TestMetadata::routeServicesToLocalHost();
     m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
     QormAPI::setClientForTesting(m_client.get());
@@ -343,6 +351,41 @@ void TestProjectDialogs::failedUpdateKeepsTheDialogOpen()
     QVERIFY(dialog->projectWasModified());
     QCOMPARE(m_service.record(QStringLiteral("projects"), ProjectId).value(QStringLiteral("description")).toString(),
         QStringLiteral("Changed"));
+}
+
+void TestProjectDialogs::thumbnail_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("stored on the files service") << "features.png" << true;
+    QTest::newRow("missing there (404)") << "gone.png" << false;
+}
+
+// The project's picture comes from the files service; one that cannot be fetched leaves the text.
+void TestProjectDialogs::thumbnail()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, shown);
+    QImage picture(32, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    m_files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("features.png"), png);
+    Qorm::ProjectData project = storedProject();
+    project.setThumbnailID(name);
+    project.clearDirty();
+    auto dialog = details(project);
+    auto *label = dialog->findChild<ImageLabel *>(QStringLiteral("label_thumbnail"));
+    QCOMPARE(label->image().isNull(), !shown);
+    if (shown)
+        QCOMPARE(label->image().size(), picture.size());
+    else
+        QVERIFY(label->text().contains(QStringLiteral("(drop image here or click to set)")));
+    // Nothing the user chose: OK sends no picture.
+    dialog->accept();
+    QCOMPARE(requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId)), 0);
 }
 
 void TestProjectDialogs::addDialogNameCheck_data()
