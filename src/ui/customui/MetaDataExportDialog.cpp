@@ -41,8 +41,44 @@ void MetaDataExportDialog::setMarkers(const QList<Qorm::LogEntryData> &markers)
     setWindowTitle(tr("Export Markers"));
 }
 
+void MetaDataExportDialog::setClips(
+    const QList<Qorm::ClipData> &clips, const QList<QList<Qorm::LogEntryData>> &logEntries)
+{
+    m_clips = clips;
+    m_clipLogEntries = logEntries;
+    m_assets = true;
+    setWindowTitle(tr("Metadata Export"));
+}
+
+void MetaDataExportDialog::setImages(const QList<Qorm::ImageEssenceData> &images)
+{
+    m_images = images;
+    m_assets = true;
+    setWindowTitle(tr("Metadata Export"));
+}
+
+void MetaDataExportDialog::setFiles(const QList<Qorm::FileLocationData> &files)
+{
+    m_files = files;
+    m_assets = true;
+    setWindowTitle(tr("Metadata Export"));
+}
+
 void MetaDataExportDialog::init()
 {
+    if (m_assets) {
+        //: %n is the number of assets (clips, images and files) to export
+        const QString assets = Util::countText("MetaDataExportDialog",
+            "%n asset would be exported.\n\nNo export format is available in this version, so nothing can be "
+            "written.",
+            QT_TRANSLATE_N_NOOP("MetaDataExportDialog",
+                "%n assets would be exported.\n\nNo export format is available in this version, so nothing can "
+                "be written."),
+            m_clips.size() + m_images.size() + m_files.size());
+        m_summary->setText(assets);
+        adjustSize();
+        return;
+    }
     //: %n is the number of log entries to export, %1 the proposed file name
     const QString entries = Util::countText("MetaDataExportDialog",
         "%n log entry would be exported as %1.\n\nNo export format is available in this version, so nothing can "

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "records/assets/ClipData.h"
+#include "records/assets/FileLocationData.h"
+#include "records/assets/ImageEssenceData.h"
 #include "records/logentries/LogEntryData.h"
 
 #include <QDialog>
@@ -27,6 +30,15 @@ public:
     void setMarkers(const QList<Qorm::LogEntryData> &markers);
     // The records given, log entries or markers.
     QList<Qorm::LogEntryData> logEntries() const { return m_logEntries; }
+    // Exports assets: clips, each with the log entries of its capture (the lists run in step),
+    // images by their essence records and files by their locations.
+    void setClips(const QList<Qorm::ClipData> &clips, const QList<QList<Qorm::LogEntryData>> &logEntries);
+    void setImages(const QList<Qorm::ImageEssenceData> &images);
+    void setFiles(const QList<Qorm::FileLocationData> &files);
+    QList<Qorm::ClipData> clips() const { return m_clips; }
+    QList<QList<Qorm::LogEntryData>> clipLogEntries() const { return m_clipLogEntries; }
+    QList<Qorm::ImageEssenceData> images() const { return m_images; }
+    QList<Qorm::FileLocationData> files() const { return m_files; }
     // Prepares the dialog once its inputs are set.
     void init();
 
@@ -34,5 +46,10 @@ private:
     QString m_baseName;
     QList<Qorm::LogEntryData> m_logEntries;
     bool m_markers = false;
+    bool m_assets = false;
+    QList<Qorm::ClipData> m_clips;
+    QList<QList<Qorm::LogEntryData>> m_clipLogEntries;
+    QList<Qorm::ImageEssenceData> m_images;
+    QList<Qorm::FileLocationData> m_files;
     QLabel *m_summary = nullptr;
 };

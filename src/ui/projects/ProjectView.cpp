@@ -1,10 +1,71 @@
 #include "ui/projects/ProjectView.h"
 
+#include "interchange/automation/SimpleAutomationService.h"
+#include "model/assets/File.h"
+#include "model/assets/Image.h"
+#include "model/dragexport/DragUtil.h"
+#include "records/assets/SharedResourceData.h"
+#include "records/projects/SequenceData.h"
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/QormAPI.h"
+#include "ui/customui/MetaDataExportDialog.h"
+#include "ui/modal/ModalCalls.h"
 #include "ui/projects/ProjectModel.h"
 #include "ui/projects/ProjectSortModel.h"
+#include "ui/proxydownload/DownloadProxyDialog.h"
+#include "ui/sessions/AdminServer.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDebug>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
+
+#include <memory>
+
+namespace {
+
+const QString SequenceIdListType = QStringLiteral("application/sequence.id.list");
+
+// A selected folder while a selection is deleted, with the selected folders inside it.
+struct FolderNode
+{
+    explicit FolderNode(const QPersistentModelIndex &folder)
+        : index(folder)
+    {
+    }
+
+    // Takes the candidate when it is a child of this folder or of a folder under it.
+    bool accept(std::unique_ptr<FolderNode> &candidate)
+    {
+        if (candidate->index.parent() == QModelIndex(index)) {
+            children.push_back(std::move(candidate));
+            return true;
+        }
+        for (std::unique_ptr<FolderNode> &child : children) {
+            if (child->accept(candidate))
+                return true;
+        }
+        return false;
+    }
+
+    // Children first, then the folder.
+    void collect(QList<QPersistentModelIndex> &order) const
+    {
+        for (const std::unique_ptr<FolderNode> &child : children)
+            child->collect(order);
+        order << index;
+    }
+
+    QPersistentModelIndex index;
+    std::vector<std::unique_ptr<FolderNode>> children;
+};
+
+} // namespace
 
 class ProjectView::ProjectViewPrivate : public QObject
 {
@@ -53,7 +114,50 @@ public:
         return indexes;
     }
 
+    bool hasFeature(Qorm::Feature feature) const
+    {
+        if (featureCheck)
+            return featureCheck(feature);
+        Admin::Server *server = Admin::Server::instance();
+        return server && server->isFeatureEnabled(feature);
+    }
+
+    bool clipboardHasSequences() const
+    {
+        const QMimeData *data = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+        return data && data->hasFormat(SequenceIdListType);
+    }
+
+    QAction *addAction(QMenu *menu, const QString &text, void (ProjectViewPrivate::*slot)())
+    {
+        QAction *action = menu->addAction(text);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    }
+
+    QMenu *buildMenu(const QPoint &pos);
+    Keb::KebRestoreEntryList collectRestoreEntries(const Qorm::Projects::FolderStructure &structure) const;
+    Qorm::SequencePtr addSequenceToTarget(const Qorm::SequencePtr &sequence);
+
 public slots:
+    void onCustomContextMenuRequested(const QPoint &pos);
+    void onDeleteCurrentItem();
+    void onDeleteSelectedItems();
+    void onDownloadProxy();
+    void onCreateRestoreJobFromCurrentItem();
+    void onAddUserFolder();
+    void onAddUserSequence();
+    void onRemoveUserFolder();
+    void onCopySequenceFromCurrentItem();
+    void onExport();
+    void onActivateAutomationTemplate();
+    void onExploreToClip();
+    void onOpenClip();
+    void onPasteSequenceFromClipBoard();
+    void onAddSharedResource();
+    void onGenerateSequenceAAF();
+    void onGenerateMulticamSequenceAAF();
+
     void onItemActivated(const QModelIndex &sortIndex)
     {
         const QModelIndex source = sortModel->mapToSource(sortIndex);
@@ -68,7 +172,402 @@ public:
     ProjectView *view;
     ProjectModel *model = nullptr;
     ProjectSortModel *sortModel = nullptr;
+    ModalCalls *modalCalls = nullptr;
+    std::function<bool(Qorm::Feature)> featureCheck;
 };
+
+QMenu *ProjectView::ProjectViewPrivate::buildMenu(const QPoint &pos)
+{
+    Q_UNUSED(pos)
+    const int selectedRows = view->selectionModel() ? view->selectionModel()->selectedRows(0).size() : 0;
+    if (selectedRows >= 2) {
+        int deletable = 0;
+        for (const QModelIndex &index : selectedSourceIndexes()) {
+            if (!model->isReadOnly(index) && model->itemType(index) != 2)
+                ++deletable;
+        }
+        if (deletable == 0)
+            return nullptr;
+        auto *menu = new QMenu(view);
+        //: %n is the number of items to delete (1 or more)
+        addAction(menu, tr("Delete %n Item(s)", nullptr, selectedRows), &ProjectViewPrivate::onDeleteSelectedItems);
+        if (hasFeature(Qorm::FeatureDownload))
+            addAction(menu, tr("Download Proxies..."), &ProjectViewPrivate::onDownloadProxy);
+        return menu;
+    }
+
+    const QModelIndex target = view->targetIndex();
+    if (!target.isValid())
+        return nullptr;
+    const QModelIndex shown = sortModel->mapFromSource(target);
+    if (!shown.isValid())
+        return nullptr;
+    auto *menu = new QMenu(view);
+    const bool readOnly = model->isReadOnly(target);
+    const QString name = shown.data(Qt::DisplayRole).toString();
+    const QString restoreText = tr("Create Keb Restore Job from '%1'").arg(name);
+    switch (model->itemType(target)) {
+    case 2:
+        if (!readOnly) {
+            addAction(menu, tr("Create sequence"), &ProjectViewPrivate::onAddUserSequence);
+            addAction(menu, tr("Create folder"), &ProjectViewPrivate::onAddUserFolder);
+            if (clipboardHasSequences())
+                addAction(menu, tr("Paste sequence"), &ProjectViewPrivate::onPasteSequenceFromClipBoard);
+        }
+        if (hasFeature(Qorm::FeatureKebFileRestore))
+            addAction(menu, restoreText, &ProjectViewPrivate::onCreateRestoreJobFromCurrentItem);
+        break;
+    case 4:
+        if (!readOnly) {
+            addAction(menu, tr("Create folder"), &ProjectViewPrivate::onAddUserFolder);
+            // Asked of the sort model: rows filtered out do not count.
+            if (!sortModel->hasChildren(shown))
+                addAction(menu, tr("Delete folder"), &ProjectViewPrivate::onRemoveUserFolder);
+            addAction(menu, tr("Create sequence"), &ProjectViewPrivate::onAddUserSequence);
+            if (clipboardHasSequences())
+                addAction(menu, tr("Paste Sequence"), &ProjectViewPrivate::onPasteSequenceFromClipBoard);
+        }
+        if (hasFeature(Qorm::FeatureKebFileRestore))
+            addAction(menu, restoreText, &ProjectViewPrivate::onCreateRestoreJobFromCurrentItem);
+        break;
+    case 3: {
+        const AssetEntry entry = model->entry(target);
+        if (!readOnly)
+            addAction(menu, tr("Delete '%1'").arg(name), &ProjectViewPrivate::onDeleteCurrentItem);
+        if (hasFeature(Qorm::FeatureKebFileRestore))
+            addAction(menu, restoreText, &ProjectViewPrivate::onCreateRestoreJobFromCurrentItem);
+        if (entry.hasValidSequence())
+            addAction(menu, tr("Copy Sequence '%1'").arg(name), &ProjectViewPrivate::onCopySequenceFromCurrentItem);
+        addAction(menu, tr("Metadata Export..."), &ProjectViewPrivate::onExport);
+        if (entry.isAvailableLocally()) {
+            addAction(menu, tr("Explore to..."), &ProjectViewPrivate::onExploreToClip);
+            addAction(menu, tr("Open..."), &ProjectViewPrivate::onOpenClip);
+        }
+        if (hasFeature(Qorm::FeatureDownload))
+            addAction(menu, tr("Download Proxies..."), &ProjectViewPrivate::onDownloadProxy);
+        SimpleAutomationService *automation = SimpleAutomationService::instance();
+        if (automation->isAvailable()) {
+            const QStringList templates = automation->availableTemplates({entry});
+            if (!templates.isEmpty()) {
+                auto *submenu = new QMenu(tr("Automation..."), menu);
+                for (const QString &name : templates)
+                    addAction(submenu, name, &ProjectViewPrivate::onActivateAutomationTemplate);
+                menu->addMenu(submenu);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return menu;
+}
+
+void ProjectView::ProjectViewPrivate::onCustomContextMenuRequested(const QPoint &pos)
+{
+    std::unique_ptr<QMenu> menu(buildMenu(pos));
+    if (!menu || menu->actions().isEmpty())
+        return;
+    ModalCalls::orReal(modalCalls)->menu(menu.get(), view->viewport()->mapToGlobal(pos));
+}
+
+void ProjectView::ProjectViewPrivate::onDeleteCurrentItem()
+{
+    qDebug() << "onDeleteCurrentItem";
+    const QModelIndex source = sortModel->mapToSource(view->selectionModel()->currentIndex());
+    if (!source.isValid() || model->isReadOnly(source))
+        return;
+    model->removeRows(source.row(), 1, source.parent());
+}
+
+void ProjectView::ProjectViewPrivate::onRemoveUserFolder()
+{
+    qDebug() << "onRemoveUserFolder";
+    const QModelIndex source = sortModel->mapToSource(view->selectionModel()->currentIndex());
+    if (source.isValid())
+        model->removeFolder(source);
+}
+
+void ProjectView::ProjectViewPrivate::onDeleteSelectedItems()
+{
+    QList<QPersistentModelIndex> entries;
+    QList<QPersistentModelIndex> folders;
+    for (const QModelIndex &index : selectedSourceIndexes()) {
+        if (model->isReadOnly(index))
+            continue;
+        const int kind = model->itemType(index);
+        if (kind == 3) {
+            qDebug() << "item:" << index.data().toString();
+            entries << QPersistentModelIndex(index);
+        } else if (kind == 4) {
+            qDebug() << "folder:" << index.data().toString();
+            folders << QPersistentModelIndex(index);
+        }
+    }
+
+    for (const QPersistentModelIndex &entry : entries) {
+        if (!entry.isValid() || model->isReadOnly(entry))
+            continue;
+        qDebug() << "removing row" << entry.row() << entry.data().toString();
+        model->removeRows(entry.row(), 1, entry.parent());
+    }
+
+    // Sub-folders before the folders that hold them, whatever the order of selection.
+    std::vector<std::unique_ptr<FolderNode>> roots;
+    for (const QPersistentModelIndex &folder : folders) {
+        auto node = std::make_unique<FolderNode>(folder);
+        bool taken = false;
+        for (std::unique_ptr<FolderNode> &root : roots) {
+            if (root->accept(node)) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken)
+            roots.push_back(std::move(node));
+    }
+    std::vector<FolderNode *> copy;
+    for (const std::unique_ptr<FolderNode> &root : roots)
+        copy.push_back(root.get());
+    for (FolderNode *candidate : copy) {
+        auto at = std::find_if(roots.begin(), roots.end(),
+            [candidate](const std::unique_ptr<FolderNode> &root) { return root.get() == candidate; });
+        if (at == roots.end())
+            continue;
+        const auto position = at - roots.begin();
+        std::unique_ptr<FolderNode> moving = std::move(*at);
+        roots.erase(at);
+        bool taken = false;
+        for (std::unique_ptr<FolderNode> &root : roots) {
+            if (root->accept(moving)) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken)
+            roots.insert(roots.begin() + position, std::move(moving));
+    }
+    QList<QPersistentModelIndex> order;
+    for (const std::unique_ptr<FolderNode> &root : roots)
+        root->collect(order);
+    roots.clear();
+
+    for (const QPersistentModelIndex &folder : order) {
+        if (!folder.isValid())
+            continue;
+        if (model->hasChildren(folder)) {
+            qDebug() << "folder still has children:" << folder.data().toString();
+            continue;
+        }
+        qDebug() << "removing row" << folder.row() << folder.data().toString();
+        model->removeRows(folder.row(), 1, folder.parent());
+    }
+}
+
+void ProjectView::ProjectViewPrivate::onAddUserFolder()
+{
+    qDebug() << "onAddUserFolder";
+    const QModelIndex target = view->targetIndex();
+    if (target.isValid())
+        model->createFolder(target);
+}
+
+void ProjectView::ProjectViewPrivate::onAddUserSequence()
+{
+    const QModelIndex target = view->targetIndex();
+    if (!target.isValid())
+        return;
+    const QModelIndex row = model->createSequence(target);
+    if (row.isValid()) {
+        const QModelIndex shown = sortModel->mapFromSource(row);
+        view->setCurrentIndex(shown);
+        view->QAbstractItemView::edit(shown);
+    }
+    emit view->entryChosen(AssetEntry(model->entry(row).sequence, -1));
+}
+
+void ProjectView::ProjectViewPrivate::onCopySequenceFromCurrentItem()
+{
+    const QModelIndex target = view->targetIndex();
+    if (!target.isValid())
+        return;
+    const AssetEntry entry = model->entry(target);
+    if (!entry.hasValidSequence())
+        return;
+    auto *data = new QMimeData;
+    DragUtil::addIntListToMimeData(data, SequenceIdListType, {entry.sequence->db_id()});
+    QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+void ProjectView::ProjectViewPrivate::onPasteSequenceFromClipBoard()
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data)
+        return;
+    const QList<int> ids = DragUtil::getIntListFromMimeData(data, SequenceIdListType);
+    for (int id : ids) {
+        const Qorm::SequenceData clone = QormAPI::cloneSequence(id);
+        if (clone.sequenceID() > 0)
+            addSequenceToTarget(Qorm::Sequence::getSequence(clone.sequenceID(), Qorm::Asset::Asynchronous));
+    }
+}
+
+Qorm::SequencePtr ProjectView::ProjectViewPrivate::addSequenceToTarget(const Qorm::SequencePtr &sequence)
+{
+    const QModelIndex target = view->targetIndex();
+    if (!target.isValid())
+        return Qorm::SequencePtr();
+    const QModelIndex row = model->addSequence(target, sequence);
+    if (row.isValid())
+        view->setCurrentIndex(sortModel->mapFromSource(row));
+    const Qorm::SequencePtr added = model->entry(row).sequence;
+    emit view->entryChosen(AssetEntry(added, -1));
+    return added;
+}
+
+void ProjectView::ProjectViewPrivate::onCreateRestoreJobFromCurrentItem()
+{
+    qDebug() << "onCreateRestoreJobFromCurrentItem";
+    QString name;
+    QModelIndex source;
+    if (view->selectionModel()->selectedRows(0).isEmpty()) {
+        const QList<Qorm::ProjectData> projects = model->projects();
+        if (projects.size() != 1)
+            return;
+        source = model->projectIndex(projects.first());
+    } else {
+        const QModelIndex current = view->selectionModel()->currentIndex();
+        if (!current.isValid())
+            return;
+        source = sortModel->mapToSource(current);
+        name = current.data(Qt::DisplayRole).toString();
+    }
+    if (!source.isValid())
+        return;
+    const Qorm::Projects::FolderStructure structure = model->itemContents(source);
+    if (name.isEmpty())
+        name = structure.name;
+    const Keb::KebRestoreEntryList entries = collectRestoreEntries(structure);
+    if (!entries.isEmpty())
+        emit view->createRestoreJob(name, entries);
+}
+
+Keb::KebRestoreEntryList ProjectView::ProjectViewPrivate::collectRestoreEntries(
+    const Qorm::Projects::FolderStructure &structure) const
+{
+    return ProjectView::restoreEntries(structure);
+}
+
+void ProjectView::ProjectViewPrivate::onDownloadProxy()
+{
+    qDebug() << "Download Proxy";
+    QList<AssetEntry> entries;
+    for (const QModelIndex &index : selectedSourceIndexes()) {
+        for (const Keb::KebRestoreEntry &restore : collectRestoreEntries(model->itemContents(index))) {
+            if (!restore.clip)
+                continue;
+            AssetEntry entry;
+            entry.clip = restore.clip;
+            entries << entry;
+        }
+    }
+    if (entries.isEmpty())
+        return;
+    DownloadProxyDialog dialog;
+    dialog.setEntries(entries);
+    dialog.init();
+    ModalCalls::orReal(modalCalls)->exec(&dialog);
+}
+
+void ProjectView::ProjectViewPrivate::onExport()
+{
+    qDebug() << "Export";
+    const QModelIndex target = view->targetIndex();
+    if (!target.isValid())
+        return;
+    const AssetEntry entry = model->entry(target);
+    QList<Qorm::ClipData> clips;
+    QList<QList<Qorm::LogEntryData>> logEntries;
+    QList<Qorm::ImageEssenceData> images;
+    QList<Qorm::FileLocationData> files;
+    if (entry.clip) {
+        clips << entry.clip->clipData();
+        logEntries << QormAPI::getLogEntriesForCapture(entry.clip->capture().captureID());
+    } else if (entry.image) {
+        images << entry.image->imageEssenceData();
+    } else if (entry.file) {
+        files << entry.file->fileLocationData();
+    }
+    MetaDataExportDialog dialog;
+    dialog.setClips(clips, logEntries);
+    dialog.setImages(images);
+    dialog.setFiles(files);
+    dialog.init();
+    ModalCalls::orReal(modalCalls)->exec(&dialog);
+}
+
+void ProjectView::ProjectViewPrivate::onActivateAutomationTemplate()
+{
+    qDebug() << "AutomationTemplateActivated" << sender();
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const QString name = action->text();
+    qDebug() << "AutomationTemplateActivated" << name;
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (name.isEmpty() || entries.isEmpty())
+        return;
+    if (!SimpleAutomationService::instance()->triggerTemplate(name, entries, false))
+        qWarning() << "failed to trigger template";
+}
+
+void ProjectView::ProjectViewPrivate::onExploreToClip()
+{
+    const QModelIndex target = view->targetIndex();
+    if (target.isValid())
+        AssetEntry::exploreTo(model->entry(target));
+}
+
+void ProjectView::ProjectViewPrivate::onOpenClip()
+{
+    const QModelIndex target = view->targetIndex();
+    if (target.isValid())
+        AssetEntry::open(model->entry(target));
+}
+
+void ProjectView::ProjectViewPrivate::onAddSharedResource()
+{
+    const QModelIndex target = view->targetIndex();
+    if (!target.isValid())
+        return;
+    Qorm::SharedResourceData resource;
+    resource.setName(QStringLiteral("This is a shared resource"));
+    if (!QormAPI::client()->createSharedResource(resource))
+        return;
+    const QModelIndex row = model->addSharedResource(target, resource);
+    if (row.isValid())
+        view->setCurrentIndex(sortModel->mapFromSource(row));
+}
+
+void ProjectView::ProjectViewPrivate::onGenerateSequenceAAF()
+{
+    const QModelIndex target = view->targetIndex();
+    if (!target.isValid())
+        return;
+    const AssetEntry entry = model->entry(target);
+    if (entry.hasValidSequence())
+        QormAPI::client()->createSequenceAAF(entry.sequence->db_id());
+}
+
+void ProjectView::ProjectViewPrivate::onGenerateMulticamSequenceAAF()
+{
+    const QModelIndex target = view->targetIndex();
+    if (!target.isValid())
+        return;
+    const AssetEntry entry = model->entry(target);
+    if (entry.hasValidSequence())
+        QormAPI::client()->createMulticamSequenceAAF(entry.sequence->db_id());
+}
 
 ProjectView::ProjectView(QWidget *parent)
     : QTreeView(parent)
@@ -85,6 +584,7 @@ ProjectView::ProjectView(QWidget *parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(this, &QAbstractItemView::activated, d, &ProjectViewPrivate::onItemActivated);
+    connect(this, &QWidget::customContextMenuRequested, d, &ProjectViewPrivate::onCustomContextMenuRequested);
     setProject(Qorm::ProjectData());
 }
 
@@ -177,6 +677,40 @@ QModelIndex ProjectView::targetIndex() const
     if (projects.size() == 1)
         return d->model->projectIndex(projects.first());
     return QModelIndex();
+}
+
+Keb::KebRestoreEntryList ProjectView::restoreEntries(const Qorm::Projects::FolderStructure &structure)
+{
+    Keb::KebRestoreEntryList entries;
+    for (const Qorm::Projects::FolderStructure &folder : structure.subFolders)
+        entries << restoreEntries(folder);
+    for (const Qorm::Projects::FolderStructureItem &item : structure.items) {
+        if (item.sequence) {
+            for (const Qorm::SequenceEntry &entry : item.sequence->entries())
+                entries << Keb::KebRestoreEntry {entry.clip(), entry.start(), entry.end(), entry.name()};
+        } else if (item.clip) {
+            entries << Keb::KebRestoreEntry {item.clip, item.in, item.out, QString()};
+        }
+    }
+    return entries;
+}
+
+QMenu *ProjectView::contextMenu(const QPoint &pos)
+{
+    QMenu *menu = d->buildMenu(pos);
+    if (menu)
+        menu->setParent(nullptr, menu->windowFlags());
+    return menu;
+}
+
+void ProjectView::setModalCalls(ModalCalls *calls)
+{
+    d->modalCalls = calls;
+}
+
+void ProjectView::setFeatureCheck(std::function<bool(Qorm::Feature)> check)
+{
+    d->featureCheck = std::move(check);
 }
 
 bool ProjectView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

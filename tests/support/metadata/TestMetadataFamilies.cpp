@@ -96,6 +96,39 @@ bool TestMetadataService::handleFamily(const Request &request, const QStringList
         return true;
     }
 
+    // "/projects?names=true": the names of every project, whoever asks.
+    if (first == QLatin1String("projects") && segments.size() == 1 && method == "GET"
+        && item(request, QStringLiteral("names")) == QLatin1String("true")) {
+        QVariantList names;
+        for (const QVariantMap &record : m_collections.value(first))
+            names.append(record.value(QStringLiteral("name")));
+        reply = jsonOf(names);
+        return true;
+    }
+
+    // "DELETE /projects/<id>?contents=true" empties the project of its folders and entries; the
+    // project stays.
+    if (first == QLatin1String("projects") && segments.size() == 2 && method == "DELETE"
+        && item(request, QStringLiteral("contents")) == QLatin1String("true")) {
+        bool haveProject = false;
+        const int project = segments.at(1).toInt(&haveProject);
+        if (!haveProject || !m_collections.value(first).contains(project)) {
+            reply = Reply::text(404);
+            return true;
+        }
+        for (const QString &collection : {QStringLiteral("project_folders"), QStringLiteral("project_entries")}) {
+            auto &records = m_collections[collection];
+            for (auto it = records.begin(); it != records.end();) {
+                if (it.value().value(QStringLiteral("project_id")).toInt() == project)
+                    it = records.erase(it);
+                else
+                    ++it;
+            }
+        }
+        reply = Reply::json("true");
+        return true;
+    }
+
     // A project's contents at one level: the folders of "project_folders" and the entries of
     // "project_entries" whose parent is the folder (-1 or none: the project's top level).
     if (first == QLatin1String("projects") && segments.size() == 2 && method == "GET"

@@ -106,6 +106,7 @@ void TestMetadataService::reset()
     m_deleteErrors.clear();
     m_resourceBytes.clear();
     m_recordReplies.clear();
+    m_uuidAssigned.clear();
     m_listFilters.clear();
     m_failures.clear();
     m_userTemplates.clear();
@@ -155,6 +156,12 @@ void TestMetadataService::setPostAnswersRecord(const QString &collection, bool a
 {
     QMutexLocker lock(&m_mutex);
     m_recordReplies.insert(collection, assignUuid);
+}
+
+void TestMetadataService::setPostAssignsUuid(const QString &collection)
+{
+    QMutexLocker lock(&m_mutex);
+    m_uuidAssigned.insert(collection);
 }
 
 void TestMetadataService::addLookupKey(const QString &collection, const QString &queryItem, const QString &field)
@@ -409,11 +416,21 @@ Reply TestMetadataService::handle(const Request &request)
     }
     if (request.method == "POST") {
         QVariantMap record = JSON::JSONToVariant(request.body).toMap();
+        // "/sequences?source=<id>" clones the stored sequence under a new id.
+        const QUrlQuery postQuery = request.queryItems();
+        if (collection == QLatin1String("sequences") && !haveId && postQuery.hasQueryItem(QStringLiteral("source"))) {
+            const int source = postQuery.queryItemValue(QStringLiteral("source")).toInt();
+            if (!records.contains(source))
+                return Reply::text(404, "no such record");
+            record = records.value(source);
+            record.remove(m_uuidKeys.value(collection, QStringLiteral("uuid")));
+        }
         dropPendingThumbnail(record);
         const int newId = m_nextId++;
         record.insert(idKey(collection), newId);
         const QString uuidKey = m_uuidKeys.value(collection, QStringLiteral("uuid"));
-        if (m_recordReplies.value(collection) && QUuid(record.value(uuidKey).toString()).isNull())
+        if ((m_recordReplies.value(collection) || m_uuidAssigned.contains(collection))
+            && QUuid(record.value(uuidKey).toString()).isNull())
             record.insert(uuidKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
         records.insert(newId, record);
         if (m_recordReplies.contains(collection))

@@ -23,6 +23,7 @@
 // "asset", "log_entry" and "project" the picture becomes the stored record's "thumbnail" (with its
 // "thumbnail_path"). A record is stored without the thumbnail id "_pending_" (the mark of a
 // picture uploaded after it), and an update never writes that id over the stored one. POST
+// "/sequences?source=<id>" stores a copy of that sequence under a new id (404 for none); POST
 // "/aaf/<id>" and "/clips/<id>/aaf" store the AAF bytes and answer their name the same way,
 // and GET "/clips/<id>/aaf" answers the clip's last ones. TestFilesService serves both by name.
 //
@@ -33,6 +34,8 @@
 // "/clips/<id>/locations" lists them;
 // "/<log_entries|sequence_markers>/<id>/comments" keeps a thread and answers a new comment's id
 // as bare decimal text, and "?include_comments=true" embeds the thread in its entry;
+// GET "/projects?names=true" answers the names of every project; DELETE
+// "/projects/<id>?contents=true" removes the project's folders and entries and keeps it;
 // GET "/projects/<id>?contents=true&folder_id=<folder>" lists one level of the project: the
 // "project_folders" records under the folder as folder entries, then the "project_entries" there;
 // "/interchange/<kind>" answers the AAF bytes of interchangeBytes(); "/clips/status" takes
@@ -59,6 +62,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
@@ -111,6 +115,9 @@ public:
     // A POST to that collection answers the stored record (with its new id) instead of the id;
     // with assignUuid a record stored without a UUID (under its UUID key) is given one.
     void setPostAnswersRecord(const QString &collection, bool assignUuid = false);
+    // A POST to that collection still answers the id, but a record stored without a UUID is
+    // given one, as the service does for projects.
+    void setPostAssignsUuid(const QString &collection);
     // Keeps the records and the pictures in that file from now on: those it holds are read back
     // (with the id count), and every write that succeeds writes them all there again; an empty
     // path keeps them in memory only. AAF files are not kept.
@@ -170,6 +177,7 @@ private:
     QMap<QPair<QString, int>, QString> m_deleteErrors;
     QMap<int, QByteArray> m_resourceBytes;
     QMap<QString, bool> m_recordReplies; // collection -> whether it assigns UUIDs
+    QSet<QString> m_uuidAssigned;
     QMap<QString, QList<QPair<QString, QString>>> m_lookupKeys;
     QMap<QString, QList<QPair<QString, QString>>> m_listFilters;
     struct Failure

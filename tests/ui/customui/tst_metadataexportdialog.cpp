@@ -11,6 +11,7 @@ private slots:
     void takesItsInputs();
     void titleAndCount_data();
     void titleAndCount();
+    void takesAssets();
 };
 
 void TestMetaDataExportDialog::takesItsInputs()
@@ -69,6 +70,31 @@ void TestMetaDataExportDialog::titleAndCount()
     QCOMPARE(dialog.findChild<QLabel *>("label_summary")->text(),
         opening
             + QStringLiteral(" Match.\n\nNo export format is available in this version, so nothing can be written."));
+}
+
+// Clips with their log entries, images and files count together as assets.
+void TestMetaDataExportDialog::takesAssets()
+{
+    MetaDataExportDialog dialog;
+    Qorm::ClipData clip;
+    clip.setClipID(7);
+    Qorm::LogEntryData entry;
+    entry.setName(QStringLiteral("Goal"), true);
+    dialog.setClips({clip}, {{entry, entry}});
+    dialog.setImages({Qorm::ImageEssenceData()});
+    dialog.setFiles({Qorm::FileLocationData(), Qorm::FileLocationData()});
+    dialog.init();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Metadata Export"));
+    QCOMPARE(dialog.clips().size(), 1);
+    QCOMPARE(dialog.clips().first().clipID(), 7);
+    QCOMPARE(dialog.clipLogEntries().size(), 1);
+    QCOMPARE(dialog.clipLogEntries().first().size(), 2);
+    QCOMPARE(dialog.images().size(), 1);
+    QCOMPARE(dialog.files().size(), 2);
+    QVERIFY(dialog.logEntries().isEmpty());
+    QCOMPARE(dialog.findChild<QLabel *>("label_summary")->text(),
+        QStringLiteral("4 assets would be exported.\n\nNo export format is available in this version, so nothing "
+                       "can be written."));
 }
 
 QTEST_MAIN(TestMetaDataExportDialog)

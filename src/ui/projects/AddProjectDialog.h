@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/widgets/FramelessDialog.h"
+
+// Asks for the name of a new project and checks it against the names of all projects.
+class AddProjectDialog : public FramelessDialog
+{
+    Q_OBJECT
+
+public:
+    explicit AddProjectDialog(QWidget *parent = nullptr);
+
+    // The trimmed name when it passes the check, otherwise empty.
+    QString name() const;
+
+private slots:
+    void onNameEdited(const QString &text);
+
+public:
+    class AddProjectDialogPrivate;
+
+private:
+    AddProjectDialogPrivate *d;
+};

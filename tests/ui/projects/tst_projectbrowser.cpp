@@ -1,0 +1,527 @@
+// The project browser over the metadata stand-in: the project combo and its pseudo items,
+// choosing by name, the buttons per user, removing projects with and without items, the
+// details and add dialogs, and the project messages of the bus (also through the in-memory
+// broker). Item counts come from the MariaDB fixture; message boxes and dialogs are answered
+// through scripted modal calls.
+#include "DatabaseTestSupport.h"
+#include "FakeBroker.h"
+#include "LocalServices.h"
+#include "MessageCapture.h"
+#include "ScriptedModalCalls.h"
+#include "TestFixtures.h"
+#include "TestMetadataService.h"
+
+#include "database/core/Connection.h"
+#include "model/assets/AssetRegister.h"
+#include "model/sequences/Sequence.h"
+#include "model/users/User.h"
+#include "services/messages/SystemMessageHandler.h"
+#include "services/messages/SystemMessageHandlerInterface.h"
+#include "services/metadata/QormAPI.h"
+#include "ui/projects/ProjectBrowser.h"
+#include "ui/projects/ProjectDetailsDialog.h"
+#include "ui/projects/ProjectModel.h"
+#include "ui/projects/ProjectView.h"
+#include "ui/resources/KitResources.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString busHost = QStringLiteral("10.9.0.25");
+
+FakeBroker &broker()
+{
+    static FakeBroker *instance = new FakeBroker;
+    return *instance;
+}
+
+} // namespace
+
+class TestProjectBrowser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void noProjects();
+    void comboInNameOrder();
+    void choosingByName_data();
+    void choosingByName();
+    void buttons_data();
+    void buttons();
+    void removal_data();
+    void removal();
+    void selectionAfterRemoval_data();
+    void selectionAfterRemoval();
+    void detailsChangeTheView();
+    void addProject();
+    void messages_data();
+    void messages();
+    void removedMessageThroughTheBroker();
+    void openEntry();
+    void signalsPassOn();
+
+private:
+    void putProject(int id, const QString &name, const QString &owner = QStringLiteral("ada"));
+    // A browser, started, over the stored projects.
+    void start(bool administrator = false, bool createProjects = false);
+    QComboBox *combo() const { return m_browser->findChild<QComboBox *>(QStringLiteral("projectsComboBox")); }
+    QStringList comboTexts() const;
+    QStringList shownProjects() const;
+    SystemMessageHandlerInterface *receiver() const;
+
+    DatabaseTest::Environment m_environment;
+    TestFixtures::ServerInfo m_server;
+    mutable TestMetadataService m_service;
+    std::unique_ptr<TestMetadata::StandInClient> m_client;
+    std::unique_ptr<Qorm::AssetRegister> m_register;
+    std::unique_ptr<ProjectBrowser> m_browser;
+    ScriptedModalCalls m_calls;
+};
+
+void TestProjectBrowser::initTestCase()
+{
+    SystemMessageHandlerEnvironment bus;
+    bus.transportFactory = broker().factory();
+    SystemMessageHandler::setInstanceEnvironment(bus);
+    SystemMessageHandler::instance()->setProvider(busHost);
+    KitResources::install();
+    QVERIFY(m_environment.isValid());
+    m_server = TestFixtures::mariadb();
+    QVERIFY2(m_server.valid, qPrintable(m_server.reason));
+    QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
+    m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
+    QormAPI::setClientForTesting(m_client.get());
+}
+
+void TestProjectBrowser::init()
+{
+    QVERIFY(DatabaseTest::useFixtureServer());
+    QVERIFY(Database::Connection::instance()->openIfNecessary());
+    DatabaseTest::DirectConnection direct;
+    QVERIFY(direct.empty({QStringLiteral("admin.users"), QStringLiteral("qorm_bins.link_project_items")}));
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO admin.users ( username ) VALUES( 'ada' ), ( 'bob' )")));
+    User::current().setUserName(QStringLiteral("ada"));
+    m_register = std::make_unique<Qorm::AssetRegister>();
+    m_register->finaliseUpdatesAndShutdown();
+    m_service.reset();
+    m_service.setIdKey(QStringLiteral("projects"), QStringLiteral("project_id"));
+    m_service.setUuidKey(QStringLiteral("projects"), QStringLiteral("project_uuid"));
+    m_service.setPostAssignsUuid(QStringLiteral("projects"));
+    m_service.setIdKey(QStringLiteral("project_folders"), QStringLiteral("project_folder_id"));
+    m_service.setIdKey(QStringLiteral("project_entries"), QStringLiteral("project_entry_id"));
+    m_service.setIdKey(QStringLiteral("users"), QStringLiteral("user_id"));
+    m_calls.clear();
+}
+
+void TestProjectBrowser::cleanup()
+{
+    m_browser.reset();
+    m_register.reset();
+    QVERIFY2(m_calls.unexpected().isEmpty(), qPrintable(m_calls.unexpected().join(QLatin1Char(','))));
+    QCOMPARE(m_calls.pending(), 0);
+}
+
+void TestProjectBrowser::cleanupTestCase()
+{
+    QormAPI::setClientForTesting(nullptr);
+    if (Database::Connection::haveInstance())
+        Database::Connection::remove();
+}
+
+void TestProjectBrowser::putProject(int id, const QString &name, const QString &owner)
+{
+    Qorm::ProjectData project(name, id);
+    project.setUuid(QUuid::createUuid());
+    project.setOwner(owner);
+    // Everybody sees it, whoever owns it.
+    project.setPublic(true);
+    m_service.put(QStringLiteral("projects"), id, project.toJSON(0).toMap());
+}
+
+void TestProjectBrowser::start(bool administrator, bool createProjects)
+{
+    m_browser = std::make_unique<ProjectBrowser>();
+    m_browser->setModalCalls(&m_calls);
+    m_browser->setRights([administrator] { return administrator; },
+        [createProjects](Qorm::Feature feature) { return createProjects && feature == Qorm::FeatureCreateProjects; });
+    // The start runs on the first pass of the event loop.
+    QTRY_VERIFY(combo()->count() > 0);
+}
+
+QStringList TestProjectBrowser::comboTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < combo()->count(); ++i)
+        texts << combo()->itemText(i) + QLatin1Char('=') + QString::number(combo()->itemData(i).toInt());
+    return texts;
+}
+
+QStringList TestProjectBrowser::shownProjects() const
+{
+    QStringList names;
+    for (const Qorm::ProjectData &project : m_browser->projectView()->projectModel()->projects())
+        names << project.name();
+    return names;
+}
+
+SystemMessageHandlerInterface *TestProjectBrowser::receiver() const
+{
+    for (QObject *child : m_browser->children()) {
+        if (auto *found = qobject_cast<SystemMessageHandlerInterface *>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+void TestProjectBrowser::noProjects()
+{
+    start();
+    QCOMPARE(comboTexts(), QStringList {QStringLiteral("Click '+' to add:=-2")});
+    QCOMPARE(m_browser->selectedProject(), QStringLiteral("Click '+' to add:"));
+    QVERIFY(!m_browser->findChild<QPushButton *>(QStringLiteral("removeProjectButton"))->isEnabled());
+    QVERIFY(m_browser->findChild<QPushButton *>(QStringLiteral("settingsButton"))->isEnabled());
+    // No project: the details open nothing (an unexpected dialog would show in cleanup).
+    QTest::mouseClick(m_browser->findChild<QPushButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+    QVERIFY(m_browser->refresh());
+    QVERIFY(shownProjects().isEmpty());
+}
+
+void TestProjectBrowser::comboInNameOrder()
+{
+    putProject(3, QStringLiteral("b"));
+    putProject(1, QStringLiteral("c"));
+    putProject(2, QStringLiteral("a"));
+    start();
+    QCOMPARE(comboTexts(), (QStringList {"a=2", "b=3", "c=1", "All=-1"}));
+    // The start shows nothing: the combo's first item, the tree still empty.
+    QCOMPARE(m_browser->selectedProject(), QStringLiteral("a"));
+    QVERIFY(shownProjects().isEmpty());
+    QVERIFY(!m_browser->findChild<QLineEdit *>(QStringLiteral("lineEdit_filter"))->accessibleName().isEmpty());
+}
+
+void TestProjectBrowser::choosingByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("firstTime");
+    QTest::addColumn<bool>("allowRestricted");
+    QTest::addColumn<QStringList>("shown"); // the projects of the view afterwards
+    QTest::addColumn<int>("chosen"); // projectChosen signals
+    QTest::newRow("a project") << "b" << false << false << QStringList {"b"} << 1;
+    QTest::newRow("All, restricted") << "All" << false << false << QStringList {"a"} << 0;
+    QTest::newRow("All, allowed") << "All" << false << true << QStringList {"a", "b"} << 1;
+    QTest::newRow("the current one") << "a" << false << false << QStringList {"a"} << 0;
+    QTest::newRow("the current one, first time") << "a" << true << false << QStringList {"a"} << 1;
+    QTest::newRow("in other case") << "B" << false << false << QStringList {"a"} << 1;
+}
+
+void TestProjectBrowser::choosingByName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, firstTime);
+    QFETCH(bool, allowRestricted);
+    QFETCH(QStringList, shown);
+    QFETCH(int, chosen);
+    putProject(1, QStringLiteral("a"));
+    putProject(2, QStringLiteral("b"));
+    start();
+    m_browser->setProject(QStringLiteral("a"), true);
+    QCOMPARE(shownProjects(), QStringList {QStringLiteral("a")});
+    QSignalSpy spy(m_browser.get(), &ProjectBrowser::projectChosen);
+    m_browser->setProject(name, firstTime, allowRestricted);
+    QCOMPARE(spy.count(), chosen);
+    QCOMPARE(shownProjects(), shown);
+}
+
+void TestProjectBrowser::buttons_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<bool>("createProjects");
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("remove");
+    QTest::newRow("owner") << "ada" << false << false << false << true;
+    QTest::newRow("another user's") << "bob" << false << true << true << false;
+    QTest::newRow("administrator") << "bob" << true << false << true << true;
+}
+
+void TestProjectBrowser::buttons()
+{
+    QFETCH(QString, owner);
+    QFETCH(bool, administrator);
+    QFETCH(bool, createProjects);
+    QFETCH(bool, add);
+    QFETCH(bool, remove);
+    putProject(1, QStringLiteral("a"), owner);
+    start(administrator, createProjects);
+    m_browser->setProject(QStringLiteral("a"), true);
+    QCOMPARE(m_browser->selectedProject(), QStringLiteral("a"));
+    QCOMPARE(m_browser->findChild<QPushButton *>(QStringLiteral("addProjectButton"))->isEnabled(), add);
+    QCOMPARE(m_browser->findChild<QPushButton *>(QStringLiteral("removeProjectButton"))->isEnabled(), remove);
+    // "All" is no project to remove.
+    m_browser->setProject(QStringLiteral("All"), false, true);
+    QVERIFY(!m_browser->findChild<QPushButton *>(QStringLiteral("removeProjectButton"))->isEnabled());
+}
+
+void TestProjectBrowser::removal_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<int>("answer"); // the question's answer, 0 when none is asked
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<QStringList>("deletes");
+    const QString contents = QStringLiteral("/projects/1?contents=true");
+    const QString project = QStringLiteral("/projects/1?force=false");
+    QTest::newRow("empty") << 0 << false << 0 << false << QStringList {project};
+    QTest::newRow("items, owner") << 2 << false << 0 << true << QStringList();
+    QTest::newRow("items, administrator, yes")
+        << 2 << true << int(QMessageBox::Yes) << false << QStringList {contents, project};
+    QTest::newRow("items, administrator, cancel") << 2 << true << int(QMessageBox::Cancel) << false << QStringList();
+}
+
+void TestProjectBrowser::removal()
+{
+    QFETCH(int, items);
+    QFETCH(bool, administrator);
+    QFETCH(int, answer);
+    QFETCH(bool, warned);
+    QFETCH(QStringList, deletes);
+    putProject(1, QStringLiteral("a"));
+    putProject(2, QStringLiteral("b"));
+    DatabaseTest::DirectConnection direct;
+    for (int i = 0; i < items; ++i)
+        QVERIFY(direct.exec(QStringLiteral("INSERT INTO qorm_bins.link_project_items ( project_id ) VALUES( 1 )")));
+    start(administrator);
+    m_browser->setProject(QStringLiteral("a"), true);
+    if (answer)
+        m_calls.answerNext(QMessageBox::StandardButton(answer));
+    if (warned)
+        m_calls.answerNext(QMessageBox::Ok);
+    m_service.server().clearRequests();
+    QTest::mouseClick(m_browser->findChild<QPushButton *>(QStringLiteral("removeProjectButton")), Qt::LeftButton);
+    QStringList sent;
+    for (const TestHttp::Request &request : m_service.server().requests()) {
+        if (request.method == "DELETE")
+            sent << request.path + QLatin1Char('?') + request.query;
+    }
+    QCOMPARE(sent, deletes);
+    const QList<ModalCalls::MessageBox> boxes = m_calls.boxes();
+    QCOMPARE(boxes.size(), (answer || warned) ? 1 : 0);
+    if (warned) {
+        QCOMPARE(boxes.first().text, QStringLiteral("Can't remove Project - there are still items in it."));
+        QCOMPARE(boxes.first().icon, QMessageBox::Warning);
+    }
+    if (answer) {
+        QCOMPARE(boxes.first().icon, QMessageBox::Question);
+        QCOMPARE(
+            boxes.first().text, QStringLiteral("Project 'a' contains items.\nAre you sure you want to remove it?"));
+        QCOMPARE(boxes.first().buttonTexts.value(QMessageBox::Yes), QStringLiteral("Remove Project"));
+    }
+    const bool removed = deletes.contains(QStringLiteral("/projects/1?force=false"));
+    QCOMPARE(m_service.count(QStringLiteral("projects")), removed ? 1 : 2);
+    QCOMPARE(m_browser->selectedProject(), removed ? QStringLiteral("b") : QStringLiteral("a"));
+}
+
+void TestProjectBrowser::selectionAfterRemoval_data()
+{
+    QTest::addColumn<QStringList>("others");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("none left") << QStringList() << "Click '+' to add:";
+    QTest::newRow("one left") << QStringList {"m"} << "m";
+    QTest::newRow("three left") << QStringList {"b", "c", "a"} << "c";
+}
+
+void TestProjectBrowser::selectionAfterRemoval()
+{
+    QFETCH(QStringList, others);
+    QFETCH(QString, selected);
+    putProject(1, QStringLiteral("doomed"));
+    int id = 2;
+    for (const QString &name : others)
+        putProject(id++, name);
+    start();
+    m_browser->setProject(QStringLiteral("doomed"), true);
+    QTest::mouseClick(m_browser->findChild<QPushButton *>(QStringLiteral("removeProjectButton")), Qt::LeftButton);
+    QCOMPARE(m_browser->selectedProject(), selected);
+}
+
+void TestProjectBrowser::detailsChangeTheView()
+{
+    putProject(1, QStringLiteral("a"));
+    start();
+    m_browser->setProject(QStringLiteral("a"), true);
+    m_calls.dialogNext([](QDialog *dialog) {
+        auto *details = qobject_cast<ProjectDetailsDialog *>(dialog);
+        if (!details)
+            return int(QDialog::Rejected);
+        auto *name = details->findChild<QLineEdit *>(QStringLiteral("lineEdit_name"));
+        name->setText(QStringLiteral("a2"));
+        details->accept();
+        return details->result();
+    });
+    QTest::mouseClick(m_browser->findChild<QPushButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+    QCOMPARE(
+        m_service.record(QStringLiteral("projects"), 1).value(QStringLiteral("name")).toString(), QStringLiteral("a2"));
+    QCOMPARE(comboTexts(), (QStringList {"a2=1", "All=-1"}));
+    QCOMPARE(shownProjects(), QStringList {QStringLiteral("a2")});
+}
+
+void TestProjectBrowser::addProject()
+{
+    putProject(1, QStringLiteral("a"));
+    start(true);
+    m_calls.dialogNext([](QDialog *dialog) {
+        auto *details = qobject_cast<ProjectDetailsDialog *>(dialog);
+        if (!details)
+            return int(QDialog::Rejected);
+        details->findChild<QLineEdit *>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Fresh"));
+        details->accept();
+        return details->result();
+    });
+    QSignalSpy chosen(m_browser.get(), &ProjectBrowser::projectChosen);
+    QTest::mouseClick(m_browser->findChild<QPushButton *>(QStringLiteral("addProjectButton")), Qt::LeftButton);
+    QCOMPARE(m_service.count(QStringLiteral("projects")), 2);
+    QCOMPARE(m_browser->selectedProject(), QStringLiteral("Fresh"));
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(shownProjects(), QStringList {QStringLiteral("Fresh")});
+}
+
+void TestProjectBrowser::messages_data()
+{
+    QTest::addColumn<QString>("current"); // the item shown before the message
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariantMap>("value");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QStringList>("shown");
+    const auto value = [](int id, const QString &name) {
+        QVariantMap map {{QStringLiteral("project_id"), id}};
+        if (!name.isNull())
+            map.insert(QStringLiteral("name"), name);
+        return map;
+    };
+    QTest::newRow("added while All") << "All"
+                                     << "project:added" << value(3, "n") << true << "" << QStringList {"a", "b", "n"};
+    QTest::newRow("added while a project") << "a"
+                                           << "project:added" << value(3, "n") << true << "" << QStringList {"a"};
+    QTest::newRow("removed, shown") << "All"
+                                    << "project:removed" << value(2, "b") << true << "" << QStringList {"a"};
+    QTest::newRow("removed, the current project") << "b"
+                                                  << "project:removed" << value(2, "b") << true << "" << QStringList();
+    QTest::newRow("removed, another project's name")
+        << "All"
+        << "project:removed" << value(2, "a") << true << "" << QStringList {"a"};
+    QTest::newRow("removed, not shown") << "a"
+                                        << "project:removed" << value(2, "b") << true << "" << QStringList {"a"};
+    QTest::newRow("metadata changed") << "a"
+                                      << "project:metadata:changed" << value(1, "a") << true << ""
+                                      << QStringList {"a renamed"};
+    QTest::newRow("without name") << "All"
+                                  << "project:removed" << value(2, QString()) << false
+                                  << "ProjectBrowser::handleMessage: project name wasn't specified"
+                                  << QStringList {"a", "b"};
+    QTest::newRow("other message") << "All"
+                                   << "project:folder:added" << value(2, "b") << false << "" << QStringList {"a", "b"};
+    QTest::newRow("capitals") << "All"
+                              << "Project:Removed" << value(2, "b") << false << "" << QStringList {"a", "b"};
+    QTest::newRow("wrong-typed id") << "All"
+                                    << "project:removed" << QVariantMap {{"project_id", "two"}, {"name", "b"}} << true
+                                    << "" << QStringList {"a", "b"};
+}
+
+void TestProjectBrowser::messages()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, name);
+    QFETCH(QVariantMap, value);
+    QFETCH(bool, handled);
+    QFETCH(QString, warning);
+    QFETCH(QStringList, shown);
+    putProject(1, QStringLiteral("a"));
+    putProject(2, QStringLiteral("b"));
+    start();
+    m_browser->setProject(current, true, true);
+    // What the service holds when the message arrives.
+    if (name == QLatin1String("project:added"))
+        putProject(3, QStringLiteral("n"));
+    if (name == QLatin1String("project:removed") && handled && value.value("project_id").toInt() == 2) {
+        Qorm::ProjectData gone(QStringLiteral("b"), 2);
+        QVERIFY(QormAPI::deleteProject(gone, false));
+    }
+    if (name == QLatin1String("project:metadata:changed"))
+        putProject(1, QStringLiteral("a renamed"));
+    SystemMessageHandlerInterface *handler = receiver();
+    QVERIFY(handler);
+    MessageCapture capture;
+    QCOMPARE(handler->handleMessage(name, value), handled);
+    const QStringList warnings = capture.warnings().filter(QStringLiteral("ProjectBrowser::"));
+    if (warning.isEmpty()) {
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings.first().startsWith(warning));
+    }
+    QStringList names = shownProjects();
+    names.sort();
+    QCOMPARE(names, shown);
+}
+
+// Once through the bus: the removed project leaves the view although the service no longer lists it.
+void TestProjectBrowser::removedMessageThroughTheBroker()
+{
+    putProject(1, QStringLiteral("a"));
+    putProject(2, QStringLiteral("b"));
+    start();
+    m_browser->setProject(QStringLiteral("All"), true, true);
+    QCOMPARE(shownProjects().size(), 2);
+    Qorm::ProjectData gone(QStringLiteral("b"), 2);
+    QVERIFY(QormAPI::deleteProject(gone, false));
+    QTRY_VERIFY(SystemMessageHandler::instance()->isConnected());
+    const QByteArray json = R"({"key": "project:removed", "origin": "another-host",
+        "value": {"project_id": 2, "name": "b"}})";
+    broker().route(busHost, SystemMessageHandler::instance()->exchangeName(), Qorm::AMQP::Message(json));
+    QTRY_COMPARE(shownProjects(), QStringList {QStringLiteral("a")});
+    QCOMPARE(comboTexts(), (QStringList {"a=1", "All=-1"}));
+}
+
+void TestProjectBrowser::openEntry()
+{
+    putProject(1, QStringLiteral("a"));
+    putProject(2, QStringLiteral("b"));
+    start();
+    QSignalSpy chosen(m_browser.get(), &ProjectBrowser::projectChosen);
+    // No sequence, or no project: nothing.
+    m_browser->openEntryInProject(AssetEntry());
+    Qorm::SequencePtr sequence = Qorm::Sequence::getSequence(72, Qorm::Asset::Asynchronous);
+    m_browser->openEntryInProject(AssetEntry(sequence, 0));
+    QCOMPARE(chosen.count(), 0);
+    QVERIFY(shownProjects().isEmpty());
+}
+
+void TestProjectBrowser::signalsPassOn()
+{
+    putProject(1, QStringLiteral("a"));
+    start();
+    QSignalSpy restore(m_browser.get(), &ProjectBrowser::createRestoreJob);
+    QSignalSpy entries(m_browser.get(), &ProjectBrowser::entryChosen);
+    emit m_browser->projectView()->createRestoreJob(QStringLiteral("job"), {});
+    emit m_browser->projectView()->entryChosen(AssetEntry());
+    QCOMPARE(restore.count(), 1);
+    QCOMPARE(restore.first().first().toString(), QStringLiteral("job"));
+    QCOMPARE(entries.count(), 1);
+}
+
+QTEST_MAIN(TestProjectBrowser)
+#include "tst_projectbrowser.moc"

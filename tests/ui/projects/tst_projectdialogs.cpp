@@ -1,0 +1,438 @@
+// The project details and add-project dialogs over the metadata stand-in: the name checks
+// (trimming, the browser's "All", duplicates in any case, the project's own name), what OK
+// sends for new, changed and unchanged projects, and the read-only form for other users.
+#include "LocalServices.h"
+#include "TestFilesService.h"
+#include "TestMetadataService.h"
+
+#include "model/users/User.h"
+#include "records/projects/ProjectData.h"
+#include "services/metadata/QormAPI.h"
+#include "ui/projects/AddProjectDialog.h"
+#include "ui/projects/ProjectDetailsDialog.h"
+#include "ui/resources/KitResources.h"
+#include "ui/shared/UsersModel.h"
+#include "ui/shared/WarningIcon.h"
+#include "ui/widgets/ImageLabel.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSortFilterProxyModel>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const int ProjectId = 5;
+
+} // namespace
+
+class TestProjectDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void detailsNameCheck_data();
+    void detailsNameCheck();
+    void newProjectDefaults();
+    void newProjectCreated_data();
+    void newProjectCreated();
+    void changedProjectSent();
+    void unchangedProjectSendsNothing();
+    void readOnlyForOthers_data();
+    void readOnlyForOthers();
+    void failedUpdateKeepsTheDialogOpen();
+    void thumbnail_data();
+    void thumbnail();
+    void addDialogNameCheck_data();
+    void addDialogNameCheck();
+    void addDialogNameWithoutEdits();
+
+private:
+    Qorm::ProjectData storedProject(const QString &owner = QStringLiteral("ada")) const;
+    std::unique_ptr<ProjectDetailsDialog> details(const Qorm::ProjectData &project, bool administrator = false);
+    int requests(const QByteArray &method, const QString &path) const;
+    QString warning(ProjectDetailsDialog *dialog) const;
+
+    mutable TestMetadataService m_service;
+    TestFilesService m_files;
+    std::unique_ptr<TestMetadata::StandInClient> m_client;
+    QUuid m_uuid;
+};
+
+void TestProjectDialogs::initTestCase()
+{
+    KitResources::install();
+    QVERIFY(m_service.start());
+    QVERIFY(m_files.start());
+    Metadata::JSONClient::setFilesHttpPortForTesting(m_files.port());
+    TestMetadata::routeServicesToLocalHost();
+    m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
+    QormAPI::setClientForTesting(m_client.get());
+}
+
+void TestProjectDialogs::init()
+{
+    User::current().setUserName(QStringLiteral("ada"));
+    m_service.reset();
+    m_service.setIdKey(QStringLiteral("projects"), QStringLiteral("project_id"));
+    m_service.setIdKey(QStringLiteral("users"), QStringLiteral("user_id"));
+    m_service.setUuidKey(QStringLiteral("projects"), QStringLiteral("project_uuid"));
+    m_service.setPostAssignsUuid(QStringLiteral("projects"));
+    int id = 1;
+    for (const QString &name : {QStringLiteral("ada"), QStringLiteral("velmorant"), QStringLiteral("bob")})
+        m_service.put(
+            QStringLiteral("users"), id++, {{QStringLiteral("user_id"), id}, {QStringLiteral("username"), name}});
+    m_uuid = QUuid::createUuid();
+    m_service.put(QStringLiteral("projects"), ProjectId, storedProject().toJSON(0).toMap());
+    Qorm::ProjectData other(QStringLiteral("Other"), 6);
+    other.setUuid(QUuid::createUuid());
+    m_service.put(QStringLiteral("projects"), 6, other.toJSON(0).toMap());
+    m_service.server().clearRequests();
+}
+
+void TestProjectDialogs::cleanupTestCase()
+{
+    QormAPI::setClientForTesting(nullptr);
+}
+
+Qorm::ProjectData TestProjectDialogs::storedProject(const QString &owner) const
+{
+    Qorm::ProjectData project(QStringLiteral("Features"), ProjectId);
+    project.setUuid(m_uuid);
+    project.setOwner(owner);
+    project.setDescription(QStringLiteral("Long form"));
+    project.setReadOnly(true);
+    project.setEditors({QStringLiteral("ada")});
+    project.setMembers({QStringLiteral("ada"), QStringLiteral("bob")});
+    project.clearDirty();
+    return project;
+}
+
+std::unique_ptr<ProjectDetailsDialog> TestProjectDialogs::details(const Qorm::ProjectData &project, bool administrator)
+{
+    auto dialog = std::make_unique<ProjectDetailsDialog>();
+    dialog->setAdministratorCheck([administrator] { return administrator; });
+    dialog->setProject(project);
+    return dialog;
+}
+
+int TestProjectDialogs::requests(const QByteArray &method, const QString &path) const
+{
+    int count = 0;
+    for (const TestHttp::Request &request : m_service.server().requests()) {
+        if (request.method == method && request.path == path)
+            ++count;
+    }
+    return count;
+}
+
+QString TestProjectDialogs::warning(ProjectDetailsDialog *dialog) const
+{
+    auto *icon = dialog->findChild<WarningIcon *>();
+    return icon ? icon->message() : QStringLiteral("<no icon>");
+}
+
+void TestProjectDialogs::detailsNameCheck_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("sent"); // the name saved, empty when OK refuses
+    QTest::newRow("empty") << ""
+                           << "Project name can not be empty"
+                           << "";
+    QTest::newRow("only spaces") << "    "
+                                 << "Project name can not be empty"
+                                 << "";
+    QTest::newRow("the browser's own item") << "All"
+                                            << "Invalid Project name"
+                                            << "";
+    QTest::newRow("another project") << "Other"
+                                     << "There is already a project called 'Other'"
+                                     << "";
+    QTest::newRow("another project in other case, spaced") << "  oTHER "
+                                                           << "There is already a project called 'oTHER'"
+                                                           << "";
+    QTest::newRow("its own name") << "Features"
+                                  << ""
+                                  << "Features";
+    QTest::newRow("its own name in other case") << "FEATURES"
+                                                << ""
+                                                << "FEATURES";
+    QTest::newRow("a new name, trimmed") << "  Shorts "
+                                         << ""
+                                         << "Shorts";
+    const QString longName(1000, QLatin1Char('x'));
+    QTest::newRow("1,000 characters") << longName << "" << longName;
+}
+
+// The warning follows the typing; OK sends only a name that passes, trimmed.
+void TestProjectDialogs::detailsNameCheck()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, sent);
+    auto dialog = details(storedProject());
+    QCOMPARE(warning(dialog.get()), QString());
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_name"));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    if (!typed.isEmpty())
+        QTest::keyClicks(name, typed);
+    // The check runs once the typing pauses.
+    QTRY_COMPARE(warning(dialog.get()), message);
+    dialog->accept();
+    const int puts = requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId));
+    if (sent.isEmpty()) {
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(puts, 0);
+        QVERIFY(!dialog->projectWasModified());
+        QCOMPARE(m_service.record(QStringLiteral("projects"), ProjectId).value(QStringLiteral("name")).toString(),
+            QStringLiteral("Features"));
+        return;
+    }
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->project().name(), sent);
+    QCOMPARE(dialog->projectWasModified(), sent != QLatin1String("Features"));
+    QCOMPARE(puts, sent != QLatin1String("Features") ? 1 : 0);
+    QCOMPARE(m_service.record(QStringLiteral("projects"), ProjectId).value(QStringLiteral("name")).toString(), sent);
+}
+
+void TestProjectDialogs::newProjectDefaults()
+{
+    auto dialog = details(Qorm::ProjectData());
+    auto *owner = dialog->findChild<QComboBox *>(QStringLiteral("comboBox_owner"));
+    // An empty item, then the users as the service lists them, without the system's own.
+    QCOMPARE(owner->count(), 3);
+    QCOMPARE(owner->itemText(0), QString());
+    QCOMPARE(owner->itemText(2), QStringLiteral("bob"));
+    QCOMPARE(owner->currentText(), QStringLiteral("ada"));
+    QVERIFY(dialog->findChild<QRadioButton *>(QStringLiteral("radioButton_view_selected"))->isChecked());
+    QVERIFY(dialog->findChild<QRadioButton *>(QStringLiteral("radioButton_edit_anyone"))->isChecked());
+    auto *viewButton = dialog->findChild<QPushButton *>(QStringLiteral("button_view_users"));
+    auto *editButton = dialog->findChild<QPushButton *>(QStringLiteral("button_edit_users"));
+    QVERIFY(viewButton->isEnabled());
+    QCOMPARE(viewButton->text(), QStringLiteral("Done"));
+    QVERIFY(!editButton->isEnabled());
+    QCOMPARE(editButton->text(), QStringLiteral("Edit"));
+    QCOMPARE(warning(dialog.get()), QStringLiteral("Project name can not be empty"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Project Details"));
+    // Every control a user types into is named.
+    for (const char *name : {"lineEdit_name", "comboBox_owner", "plainTextEdit"})
+        QVERIFY(!dialog->findChild<QWidget *>(QLatin1String(name))->accessibleName().isEmpty());
+}
+
+void TestProjectDialogs::newProjectCreated_data()
+{
+    QTest::addColumn<bool>("editorsSelected");
+    QTest::addColumn<QStringList>("members");
+    QTest::addColumn<QStringList>("editors");
+    QTest::newRow("nobody checked") << false << QStringList() << QStringList();
+    QTest::newRow("an editor checked") << true << QStringList {QStringLiteral("bob")}
+                                       << QStringList {QStringLiteral("bob")};
+}
+
+void TestProjectDialogs::newProjectCreated()
+{
+    QFETCH(bool, editorsSelected);
+    QFETCH(QStringList, members);
+    QFETCH(QStringList, editors);
+    auto dialog = details(Qorm::ProjectData());
+    QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_name")), QStringLiteral("Fresh"));
+    if (editorsSelected) {
+        QTest::mouseClick(
+            dialog->findChild<QRadioButton *>(QStringLiteral("radioButton_edit_selected")), Qt::LeftButton);
+        auto *list = dialog->findChild<QListView *>(QStringLiteral("listView_edit_users"));
+        QAbstractItemModel *model = list->model();
+        QVERIFY(model->flags(model->index(0, 0)) & Qt::ItemIsUserCheckable);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data().toString() == QLatin1String("bob"))
+                QVERIFY(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
+        }
+    }
+    dialog->accept();
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QVERIFY(dialog->projectWasCreated());
+    QVERIFY(!dialog->projectWasModified());
+    const Qorm::ProjectData created = dialog->project();
+    QVERIFY(created.isValid());
+    QCOMPARE(requests("POST", QStringLiteral("/projects")), 1);
+    const QVariantMap stored = m_service.record(QStringLiteral("projects"), created.databaseProjectID());
+    QCOMPARE(stored.value(QStringLiteral("name")).toString(), QStringLiteral("Fresh"));
+    QCOMPARE(created.owner(), QStringLiteral("ada"));
+    QVERIFY(!created.isPublic());
+    QCOMPARE(created.isReadOnly(), editorsSelected);
+    QCOMPARE(created.members(), members);
+    QCOMPARE(created.editors(), editors);
+}
+
+void TestProjectDialogs::changedProjectSent()
+{
+    auto dialog = details(storedProject());
+    auto *description = dialog->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"));
+    description->setPlainText(QStringLiteral("Short form"));
+    QTest::mouseClick(dialog->findChild<QRadioButton *>(QStringLiteral("radioButton_view_anyone")), Qt::LeftButton);
+    dialog->accept();
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QVERIFY(dialog->projectWasModified());
+    QCOMPARE(requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId)), 1);
+    const QVariantMap stored = m_service.record(QStringLiteral("projects"), ProjectId);
+    QCOMPARE(dialog->project().description(), QStringLiteral("Short form"));
+    QVERIFY(dialog->project().isPublic());
+    QVERIFY(dialog->project().members().isEmpty());
+    QCOMPARE(dialog->project().editors(), QStringList {QStringLiteral("ada")});
+    QVERIFY(stored.value(QStringLiteral("description")).toString() == QLatin1String("Short form"));
+}
+
+void TestProjectDialogs::unchangedProjectSendsNothing()
+{
+    auto dialog = details(storedProject());
+    dialog->accept();
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QVERIFY(!dialog->projectWasModified());
+    QVERIFY(!dialog->projectWasCreated());
+    QCOMPARE(requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId)), 0);
+}
+
+void TestProjectDialogs::readOnlyForOthers_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("another user's") << "bob" << false << true;
+    QTest::newRow("another user's, as administrator") << "bob" << true << false;
+    QTest::newRow("without owner") << "" << false << false;
+    QTest::newRow("the user's own") << "ada" << false << false;
+}
+
+void TestProjectDialogs::readOnlyForOthers()
+{
+    QFETCH(QString, owner);
+    QFETCH(bool, administrator);
+    QFETCH(bool, locked);
+    auto dialog = details(storedProject(owner), administrator);
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_name"))->isReadOnly(), locked);
+    QCOMPARE(dialog->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"))->isReadOnly(), locked);
+    for (const char *name :
+        {"label_thumbnail", "comboBox_owner", "radioButton_view_anyone", "radioButton_view_selected",
+            "radioButton_edit_anyone", "radioButton_edit_selected", "button_view_users", "button_edit_users"})
+        QCOMPARE(dialog->findChild<QWidget *>(QLatin1String(name))->isEnabled(), !locked);
+    // A locked form closes on OK without a call, whatever was typed.
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_name"));
+    name->setText(QStringLiteral("Renamed"));
+    m_service.server().clearRequests();
+    dialog->accept();
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId)), locked ? 0 : 1);
+    QCOMPARE(dialog->projectWasModified(), !locked);
+}
+
+void TestProjectDialogs::failedUpdateKeepsTheDialogOpen()
+{
+    auto dialog = details(storedProject());
+    dialog->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"))->setPlainText(QStringLiteral("Changed"));
+    m_service.failNext("PUT", QStringLiteral("/projects/%1").arg(ProjectId), 500);
+    dialog->accept();
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!dialog->projectWasModified());
+    // A second OK sends it again.
+    dialog->accept();
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QVERIFY(dialog->projectWasModified());
+    QCOMPARE(m_service.record(QStringLiteral("projects"), ProjectId).value(QStringLiteral("description")).toString(),
+        QStringLiteral("Changed"));
+}
+
+void TestProjectDialogs::thumbnail_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("stored on the files service") << "features.png" << true;
+    QTest::newRow("missing there (404)") << "gone.png" << false;
+}
+
+// The project's picture comes from the files service; one that cannot be fetched leaves the text.
+void TestProjectDialogs::thumbnail()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, shown);
+    QImage picture(32, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    m_files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("features.png"), png);
+    Qorm::ProjectData project = storedProject();
+    project.setThumbnailID(name);
+    project.clearDirty();
+    auto dialog = details(project);
+    auto *label = dialog->findChild<ImageLabel *>(QStringLiteral("label_thumbnail"));
+    QCOMPARE(label->image().isNull(), !shown);
+    if (shown)
+        QCOMPARE(label->image().size(), picture.size());
+    else
+        QVERIFY(label->text().contains(QStringLiteral("(drop image here or click to set)")));
+    // Nothing the user chose: OK sends no picture.
+    dialog->accept();
+    QCOMPARE(requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId)), 0);
+}
+
+void TestProjectDialogs::addDialogNameCheck_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("only spaces") << "   " << false << "The Project name cannot be empty"
+                                 << "";
+    QTest::newRow("the browser's own item") << "All" << false << ""
+                                            << "";
+    QTest::newRow("a project in other case") << "features" << false << "The Project name is already in use"
+                                             << "";
+    QTest::newRow("a new name, trimmed") << "  Shorts  " << true << ""
+                                         << "Shorts";
+}
+
+void TestProjectDialogs::addDialogNameCheck()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, passes);
+    QFETCH(QString, tooltip);
+    QFETCH(QString, name);
+    AddProjectDialog dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Add Project"));
+    auto *add = dialog.findChild<QPushButton *>(QStringLiteral("add_button"));
+    QVERIFY(add->isEnabled());
+    QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("name")), typed);
+    QCOMPARE(add->isEnabled(), passes);
+    QCOMPARE(add->toolTip(), tooltip);
+    QCOMPARE(dialog.name(), name);
+    QVERIFY(!dialog.findChild<QLineEdit *>(QStringLiteral("name"))->accessibleName().isEmpty());
+}
+
+// name() checks by itself, also when Add was pressed before any edit.
+void TestProjectDialogs::addDialogNameWithoutEdits()
+{
+    AddProjectDialog dialog;
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("name"));
+    for (const QString &text : {QStringLiteral("All"), QStringLiteral("OTHER"), QString()}) {
+        name->setText(text);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("add_button")), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.name(), QString());
+    }
+}
+
+QTEST_MAIN(TestProjectDialogs)
+#include "tst_projectdialogs.moc"
