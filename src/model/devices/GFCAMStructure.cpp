@@ -150,7 +150,11 @@ Media::FileDataResult GFCAMStructure::clipData(const QString &videoFile) const
 
     const Media::Timecode start = Media::Timecode::fromString(text("StartTC"), rate);
     const int duration = text("ClipDuration").toInt();
-    const int channels = text("Channels").toInt();
+    int channels = text("Channels").toInt();
+    if (channels > DeviceXML::MaxAudioTracks) {
+        qCWarning(lcLibrary) << "GFCAM: too many audio channels:" << channels;
+        channels = DeviceXML::MaxAudioTracks;
+    }
 
     Media::AudioEncoding audio = Media::AudioEncoding::unknown();
     int sampleRate = 0;

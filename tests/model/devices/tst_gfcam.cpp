@@ -289,6 +289,14 @@ void TestGFCAM::audioTracks_data()
                                          << "16" << QStringList {"A1", "A2"}
                                          << QStringList {"ABCDA1.MXF", "ABCDA2.MXF", "ABCD0001.MXF", "ABCD0001.MXF"}
                                          << "pcm16" << 48000;
+    QStringList many {"ABCDA1.MXF", "ABCDA2.MXF"};
+    while (many.size() < 64)
+        many << "ABCD0001.MXF";
+    QTest::newRow("64 channels") << "64"
+                                 << "24" << QStringList {"A1", "A2"} << many << "pcm24" << 48000;
+    QTest::newRow("more than a card records: held to 64")
+        << "2000000000"
+        << "24" << QStringList {"A1", "A2"} << many << "pcm24" << 48000;
     QTest::newRow("20-bit: unknown") << "1"
                                      << "20" << QStringList {"A1"} << QStringList {"ABCDA1.MXF"} << "unknown" << 48000;
 }
@@ -320,6 +328,7 @@ void TestGFCAM::audioTracks()
         QCOMPARE(track.encoding(), expected);
     }
     QCOMPARE(warnings.filter("GFCAM: unsupported audio encoding string:").size(), encoding == "unknown" ? 1 : 0);
+    QCOMPARE(warnings.filter("GFCAM: too many audio channels:").size(), channels.toInt() > 64 ? 1 : 0);
 }
 
 void TestGFCAM::startAndRate_data()

@@ -103,6 +103,20 @@ inline bool makeOpAtomClip(const QString &videoPath, const QStringList &audioPat
     return true;
 }
 
+// An OP1a MXF of DV video (PAL, 25 fps), made by ffmpeg, as Canon XF cards hold their parts;
+// false where ffmpeg is missing or fails.
+inline bool makeOp1aClip(const QString &path, int frames = 5)
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QProcess video;
+    video.start(ffmpeg,
+        {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=720x576:rate=25", "-t",
+            QString::number(frames / 25.0, 'f', 2), "-c:v", "dvvideo", "-pix_fmt", "yuv420p", "-f", "mxf", path});
+    return video.waitForFinished(60000) && video.exitStatus() == QProcess::NormalExit && video.exitCode() == 0;
+}
+
 // One clip of a P2 card, its sidecar written from the clip XML's elements: the clip's own
 // GlobalClipID first, then each relation ("Top", "Previous", "Next") as a clip name and id.
 struct P2Clip
