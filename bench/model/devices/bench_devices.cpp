@@ -3,12 +3,15 @@
 // 1,000 clip sidecars read and queried beside `xmllint --stream --noout` over the same files; one
 // validity pass over 20 devices beside 20 QFileInfo::exists calls; a P2 card of 500 clips of 8
 // audio channels and an XDCAM EX card of 300 clips from detection to the clip data of every clip,
-// beside find and xmllint over their XML. Wall-clock times, since the floors run in another process.
+// beside find and xmllint over their XML; a folder of 25,000 or 100,000 numbered DPX frames with two
+// WAV files, named to be walked before or after the frames, from detection to its one listed
+// sequence, beside find. Wall-clock times, since the floors run in another process.
 #include "CardTrees.h"
 #include "PeerRatios.h"
 
 #include "model/devices/Device.h"
 #include "model/devices/DeviceXML.h"
+#include "model/devices/ImageSequenceStructure.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -52,6 +55,46 @@ QString tree(const std::string &kind, int count)
 }
 
 void runFloor(benchmark::State &state, const QString &program, const QStringList &arguments);
+
+// Empty numbered DPX frames and two WAV files; the walk hands files out in reverse name order, so
+// "zz" sound comes before the frames and "aa" sound after them.
+QString frameFolder(const std::string &order, int frames)
+{
+    static std::map<std::string, QString> made;
+    const std::string key = order + std::to_string(frames);
+    if (made.count(key))
+        return made[key];
+    const QString root = scratch()->filePath(QStringLiteral("frames-%1").arg(QString::fromStdString(key)));
+    const QString sound = order == "wavfirst" ? QStringLiteral("zz") : QStringLiteral("aa");
+    QStringList files;
+    for (int i = 0; i < frames; ++i)
+        files << QStringLiteral("frame%1.dpx").arg(i, 7, 10, QLatin1Char('0'));
+    files << sound + QStringLiteral("01.wav") << sound + QStringLiteral("02.wav");
+    CardTrees::writeFiles(root, files);
+    made[key] = root;
+    return root;
+}
+
+void BM_FrameFolder(benchmark::State &state, const std::string &order)
+{
+    const int frames = int(state.range(0));
+    const QString root = frameFolder(order, frames);
+    bool whole = false;
+    for (auto _ : state) {
+        const Device device {QDir(root)};
+        const QList<StructureAssetPtr> assets = device.assets();
+        const auto *sequence
+            = assets.size() == 1 ? dynamic_cast<ImageSequenceStructureAsset *>(assets.first().data()) : nullptr;
+        whole = sequence && sequence->images().size() == frames && sequence->audio().size() == 2;
+    }
+    if (!whole)
+        state.SkipWithError("the folder was not one sequence with its sound");
+}
+
+void BM_FrameFolderFindFloor(benchmark::State &state, const std::string &order)
+{
+    runFloor(state, QStringLiteral("find"), {frameFolder(order, int(state.range(0))), "-type", "f"});
+}
 
 // A P2 card of that many clips with 8 audio channels each, all empty media but their XML.
 QString p2Card(int clips)
@@ -283,6 +326,26 @@ BENCHMARK_CAPTURE(BM_FindFloor, unknown, std::string("unknown"))
     ->Arg(100000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameFolder, wavfirst, std::string("wavfirst"))
+    ->Arg(25000)
+    ->Arg(100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameFolder, framesfirst, std::string("framesfirst"))
+    ->Arg(25000)
+    ->Arg(100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameFolderFindFloor, wavfirst, std::string("wavfirst"))
+    ->Arg(25000)
+    ->Arg(100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameFolderFindFloor, framesfirst, std::string("framesfirst"))
+    ->Arg(25000)
+    ->Arg(100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_P2Card)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_P2FindFloor)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_P2XmllintFloor)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -305,5 +368,8 @@ int main(int argc, char **argv)
             {"BM_DeviceAssets/unknown/100000", "BM_FindFloor/unknown/100000"}, {"BM_ReadClipData", "BM_XmllintFloor"},
             {"BM_ValidityPass", "BM_ExistsFloor"}, {"BM_P2Card/500", "BM_P2FindFloor/500"},
             {"BM_P2Card/500", "BM_P2XmllintFloor/500"}, {"BM_XDCamEXCard/300", "BM_XDCamEXFindFloor/300"},
-            {"BM_XDCamEXCard/300", "BM_XDCamEXXmllintFloor/300"}});
+            {"BM_XDCamEXCard/300", "BM_XDCamEXXmllintFloor/300"},
+            {"BM_FrameFolder/wavfirst/100000", "BM_FrameFolderFindFloor/wavfirst/100000"},
+            {"BM_FrameFolder/framesfirst/100000", "BM_FrameFolderFindFloor/framesfirst/100000"},
+            {"BM_FrameFolder/wavfirst/25000", "BM_FrameFolderFindFloor/wavfirst/25000"}});
 }

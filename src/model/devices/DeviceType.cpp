@@ -2,8 +2,17 @@
 
 #include "LibraryLogging.h"
 #include "model/devices/AVCHDStructure.h"
+#include "model/devices/ArriRawStructure.h"
+#include "model/devices/CanonXFStructure.h"
+#include "model/devices/DCFStructure.h"
+#include "model/devices/DriftStructure.h"
 #include "model/devices/FolderStructure.h"
+#include "model/devices/GFCAMStructure.h"
+#include "model/devices/IkegamiFieldPakStructure.h"
+#include "model/devices/ImageSequenceStructure.h"
+#include "model/devices/JVCStructure.h"
 #include "model/devices/P2Structure.h"
+#include "model/devices/R3DStructure.h"
 #include "model/devices/SonyFS5DeviceType.h"
 #include "model/devices/SonyHVRStructure.h"
 #include "model/devices/UnknownStructure.h"
@@ -51,11 +60,17 @@ bool DeviceType::folderStructuresAllowed()
 QList<const DeviceType *> DeviceType::getDeviceTypes()
 {
     QList<const DeviceType *> types;
-    // Card kinds take their positions of the order here as they are built.
+    // The specific kinds before the catch-alls: Drift before the generic DCF pattern that also
+    // matches its folder, and the frame folders last but for plain folders and the unknown format.
     types << P2DeviceType::instance() << SonyFS5DeviceType::instance();
     types << XDCamEXDeviceType::instance() << XDCamDeviceType::instance();
+    types << CanonDeviceType::instance() << CanonXFDeviceType::instance() << GFCAMDeviceType::instance();
+    types << GoProDeviceType::instance() << JVCDeviceType::instance() << DriftDeviceType::instance();
     types << AVCHDGRPDeviceType::instance() << AVCHDDeviceType::instance();
-    types << SonyHVRDeviceType::instance();
+    types << FlipDeviceType::instance() << SonyHVRDeviceType::instance() << R3DDeviceType::instance();
+    types << GenericDCFDeviceType::instance() << IkegamiFieldPakDeviceType::instance();
+    if (g_treatImageFoldersAsImageSequences)
+        types << ArriRawDeviceType::instance() << ImageSequenceDeviceType::instance();
     if (g_allowFolderStructures)
         types << FolderDeviceType::instance();
     types << UnknownDeviceType::instance();

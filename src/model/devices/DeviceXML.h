@@ -18,6 +18,9 @@ namespace DeviceXML {
 // Card XML files above this size are refused: a sidecar is a few kilobytes, and a huge file is
 // no card's and would only be read whole into memory.
 constexpr qint64 MaxClipDataBytes = 16 * 1024 * 1024;
+// A channel count read from card XML makes one audio track per channel; no card records more
+// than this, and a larger count in a broken file would only exhaust memory.
+constexpr int MaxAudioTracks = 64;
 
 class Elements;
 

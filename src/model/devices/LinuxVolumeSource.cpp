@@ -95,8 +95,12 @@ void LinuxVolumeSource::onManagedObjects(QDBusPendingCallWatcher *watcher)
                            << reply.error().message();
         return;
     }
+    takeManagedObjects(reply.value());
+}
+
+void LinuxVolumeSource::takeManagedObjects(const UDisksObjects &objects)
+{
     // Signals that came first are kept; the answer fills in the rest.
-    const UDisksObjects objects = reply.value();
     for (auto it = objects.constBegin(); it != objects.constEnd(); ++it) {
         UDisksInterfaces &known = m_udisks[it.key()];
         for (auto interface = it.value().constBegin(); interface != it.value().constEnd(); ++interface) {

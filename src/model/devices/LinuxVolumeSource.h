@@ -38,6 +38,9 @@ public:
     static bool isRemovableBlockDevice(const QString &sysfsRoot, int major, int minor);
     // Whether udisks2 has answered: its drives decide from then on.
     bool usesUDisks() const { return m_udisksAnswered; }
+    // udisks2's answer to GetManagedObjects, as the bus delivers it demarshalled; the fuzz target
+    // hands its objects in here.
+    void takeManagedObjects(const UDisksObjects &objects);
 
 private slots:
     void onManagedObjects(QDBusPendingCallWatcher *watcher);

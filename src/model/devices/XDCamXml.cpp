@@ -159,7 +159,11 @@ Media::FileDataResult clipData(const QString &xmlPath, const QString &videoPath)
     }
 
     const int duration = attribute("Duration", "value").toInt();
-    const int channels = attribute("AudioFormat", "numOfChannel").toInt();
+    int channels = attribute("AudioFormat", "numOfChannel").toInt();
+    if (channels > DeviceXML::MaxAudioTracks) {
+        qCWarning(lcLibrary) << "XDCAM: too many audio channels:" << channels;
+        channels = DeviceXML::MaxAudioTracks;
+    }
     const QString audioCodec = attribute("AudioRecPort", "audioCodec");
     Media::AudioEncoding audio = Media::AudioEncoding::unknown();
     if (audioCodec == QLatin1String("LPCM16"))

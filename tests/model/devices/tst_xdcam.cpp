@@ -394,6 +394,16 @@ void TestXDCam::audioAndNames()
     QCOMPARE(result.audioTracks.size(), 4);
     QVERIFY(result.audioTracks.first().encoding() == Media::AudioEncoding::unknown());
     QVERIFY(!result.clipName);
+
+    // A channel count no card records is held to the most tracks a card has, with a warning.
+    for (const int channels : {64, 65, 2000000000}) {
+        clip.channels = channels;
+        QVERIFY(CardTrees::writeFile(dir.path(), "Clip/C0001M01.XML", CardTrees::xdcamClipXml(clip)));
+        MessageCapture many;
+        result = xdcam(dir.path())->clipData(video);
+        QCOMPARE(result.audioTracks.size(), 64);
+        QCOMPARE(many.warnings().filter("XDCAM: too many audio channels:").size(), channels > 64 ? 1 : 0);
+    }
 }
 
 void TestXDCam::thumbnail()

@@ -103,6 +103,20 @@ inline bool makeOpAtomClip(const QString &videoPath, const QStringList &audioPat
     return true;
 }
 
+// An OP1a MXF of DV video (PAL, 25 fps), made by ffmpeg, as Canon XF cards hold their parts;
+// false where ffmpeg is missing or fails.
+inline bool makeOp1aClip(const QString &path, int frames = 5)
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QProcess video;
+    video.start(ffmpeg,
+        {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=720x576:rate=25", "-t",
+            QString::number(frames / 25.0, 'f', 2), "-c:v", "dvvideo", "-pix_fmt", "yuv420p", "-f", "mxf", path});
+    return video.waitForFinished(60000) && video.exitStatus() == QProcess::NormalExit && video.exitCode() == 0;
+}
+
 // One clip of a P2 card, its sidecar written from the clip XML's elements: the clip's own
 // GlobalClipID first, then each relation ("Top", "Previous", "Next") as a clip name and id.
 struct P2Clip
@@ -248,6 +262,195 @@ inline QByteArray xdcamClipXml(const XDCamClip &clip)
         xml += QStringLiteral("<Description>%1</Description>").arg(clip.description);
     xml += QStringLiteral("<Device manufacturer=\"Sony\" modelName=\"PDW-700\"/></NonRealTimeMeta>\n");
     return xml.toUtf8();
+}
+
+// A DCF card: the DCIM sub-folders named, each holding the files given for it (a folder with
+// no files is made empty).
+inline bool dcfCard(const QString &root, const QList<QPair<QString, QStringList>> &folders)
+{
+    for (const auto &folder : folders) {
+        const QString dcim = QStringLiteral("DCIM/") + folder.first;
+        if (!QDir(root).mkpath(dcim))
+            return false;
+        for (const QString &file : folder.second) {
+            if (!writeFile(root, dcim + QLatin1Char('/') + file))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The camera's own description of a GoPro card, as MISC/version.txt holds it.
+inline QByteArray goProVersion(const QString &cameraType)
+{
+    return QStringLiteral("{\"info version\":\"1.0\",\"firmware version\":\"HD2.08.12.198\","
+                          "\"camera type\":\"%1\",\"camera serial number\":\"C3131123456789\"}")
+        .arg(cameraType)
+        .toUtf8();
+}
+
+// A JVC card with the clips in private/JVC/CQAV/CLIP and, unless left out, their XML in INFO.
+inline bool jvcCard(const QString &root, const QStringList &clips, bool withInfo = true)
+{
+    const QString base = QStringLiteral("private/JVC/CQAV/");
+    if (!QDir(root).mkpath(base + QStringLiteral("CLIP")))
+        return false;
+    for (const QString &clip : clips) {
+        if (!writeFile(root, base + QStringLiteral("CLIP/") + clip))
+            return false;
+        if (withInfo
+            && !writeFile(root,
+                base + QStringLiteral("INFO/") + QFileInfo(clip).completeBaseName() + QStringLiteral(".XML"),
+                "<?xml version=\"1.0\"?><Clip/>\n"))
+            return false;
+    }
+    return true;
+}
+
+// What CLIPINF says of one GFCAM clip; empty texts leave their element out.
+struct GFCAMClip
+{
+    QString frameRate = QStringLiteral("29.97p");
+    QString dropFrame = QStringLiteral("FALSE");
+    QString codec = QStringLiteral("MPEG-2");
+    QString bitrate = QStringLiteral("50");
+    QString displaySize = QStringLiteral("1920x1080");
+    QString gop = QStringLiteral("LONG-GOP");
+    QString startTC = QStringLiteral("01:00:00:00");
+    QString duration = QStringLiteral("300");
+    QString channels = QStringLiteral("2");
+    QString bits = QStringLiteral("24");
+    QString samples = QStringLiteral("48000");
+    QString title = QStringLiteral("Interview");
+    QString model = QStringLiteral("GFC-1000");
+    QString serial = QStringLiteral("SN0042");
+};
+
+inline QByteArray gfcamClipXml(const GFCAMClip &clip)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ClipInfo>");
+    auto element = [&xml](const char *tag, const QString &value) {
+        if (!value.isEmpty())
+            xml += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), value);
+    };
+    xml += QStringLiteral("<Device>");
+    element("Model", clip.model);
+    element("SerialNo.", clip.serial);
+    xml += QStringLiteral("</Device><Video>");
+    element("VideoCodec", clip.codec);
+    element("Bitrate", clip.bitrate);
+    element("DisplaySize", clip.displaySize);
+    element("GOPStructure", clip.gop);
+    element("FrameRate", clip.frameRate);
+    element("DropFrame", clip.dropFrame);
+    element("StartTC", clip.startTC);
+    element("ClipDuration", clip.duration);
+    xml += QStringLiteral("</Video><Audio>");
+    element("Channels", clip.channels);
+    element("BitsPerSample", clip.bits);
+    element("SamplesPerSec", clip.samples);
+    xml += QStringLiteral("</Audio>");
+    element("Title", clip.title);
+    xml += QStringLiteral("</ClipInfo>\n");
+    return xml.toUtf8();
+}
+
+// One GFCAM clip of the prefix in BIN001: video, the audio files named, a proxy and its CLIPINF.
+inline bool writeGFCAMClip(const QString &root, const QString &prefix, const GFCAMClip &clip,
+    const QStringList &audioSuffixes = {QStringLiteral("A1"), QStringLiteral("A2")})
+{
+    const QString bin = QStringLiteral("BIN001/");
+    if (!writeFile(root, bin + QStringLiteral("VIDEO/") + prefix + QStringLiteral("0001.MXF")))
+        return false;
+    for (const QString &suffix : audioSuffixes) {
+        if (!writeFile(root, bin + QStringLiteral("AUDIO/") + prefix + suffix + QStringLiteral(".MXF")))
+            return false;
+    }
+    return writeFile(root, bin + QStringLiteral("PROXY/") + prefix + QStringLiteral("P.MP4"))
+        && writeFile(root, bin + QStringLiteral("CLIPINF/CLIP") + prefix + QStringLiteral(".XML"), gfcamClipXml(clip));
+}
+
+// A BMP drawn by ImageMagick's convert: a red field with a blue square in its top left quarter.
+// False where convert is missing or fails.
+inline bool convertThumbnail(const QString &path, int width = 64, int height = 36)
+{
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (convert.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QProcess process;
+    process.start(convert,
+        {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height), QStringLiteral("xc:red"),
+            QStringLiteral("-fill"), QStringLiteral("blue"), QStringLiteral("-draw"),
+            QStringLiteral("rectangle 0,0 %1,%2").arg(width / 2 - 1).arg(height / 2 - 1), QStringLiteral("-type"),
+            QStringLiteral("TrueColor"), QStringLiteral("BMP3:") + path});
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A Canon XF clip folder CONTENTS/CLIPS001/<clip>/ with its parts and its XML file.
+inline QStringList canonXFClip(const QString &root, const QString &clip, int parts, bool withXml = true)
+{
+    QStringList files;
+    const QString folder = QStringLiteral("CONTENTS/CLIPS001/%1/").arg(clip);
+    for (int i = 1; i <= parts; ++i)
+        files << folder + QStringLiteral("%1%2.MXF").arg(clip).arg(i, 2, 10, QLatin1Char('0'));
+    if (withXml)
+        files << folder + clip + QStringLiteral("M01.XML");
+    writeFiles(root, files);
+    return files;
+}
+
+// An R3D clip folder <magazine>.RDM/<clip>.RDC/ with its parts.
+inline QStringList r3dClip(const QString &root, const QString &magazine, const QString &clip, int parts)
+{
+    QStringList files;
+    for (int i = 1; i <= parts; ++i)
+        files << QStringLiteral("%1.RDM/%2.RDC/%2_%3.R3D").arg(magazine, clip).arg(i, 3, 10, QLatin1Char('0'));
+    writeFiles(root, files);
+    return files;
+}
+
+// An Ikegami FieldPak with the files given in Avid MediaFiles/MXF/1 (BIN and SYS beside it).
+inline bool fieldPak(const QString &root, const QStringList &files, bool withOne = true)
+{
+    const QString media = withOne ? QStringLiteral("Avid MediaFiles/MXF/1/") : QStringLiteral("Avid MediaFiles/MXF/");
+    QDir dir(root);
+    if (!dir.mkpath(media) || !dir.mkpath(QStringLiteral("BIN")) || !dir.mkpath(QStringLiteral("SYS")))
+        return false;
+    for (const QString &file : files) {
+        if (!writeFile(root, media + file))
+            return false;
+    }
+    return true;
+}
+
+// An ARRIRAW recording: frames in the size-named folder, with its wav and xml folders.
+inline QStringList arriRawFolder(const QString &root, const QString &size, int frames,
+    const QStringList &wavs = {QStringLiteral("A001C001.wav")}, bool withXml = true)
+{
+    QStringList files;
+    for (int i = 0; i < frames; ++i)
+        files << QStringLiteral("%1/A001C001.%2.ari").arg(size).arg(i, 7, 10, QLatin1Char('0'));
+    for (const QString &wav : wavs)
+        files << QStringLiteral("wav/") + wav;
+    if (withXml)
+        files << QStringLiteral("xml/A001C001.xml");
+    writeFiles(root, files);
+    return files;
+}
+
+// A frame folder: numbered empty images of the suffix (numbers from `first`, with the gaps
+// skipped) and the WAV files named.
+inline QStringList frameFolder(const QString &root, const QString &suffix, int count, const QStringList &wavs = {},
+    int first = 1, const QList<int> &gaps = {})
+{
+    QStringList files;
+    for (int i = first; files.size() < count; ++i) {
+        if (!gaps.contains(i))
+            files << QStringLiteral("frame%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(suffix);
+    }
+    files << wavs;
+    writeFiles(root, files);
+    return files;
 }
 
 } // namespace CardTrees

@@ -15,6 +15,7 @@
 #include "model/stores/DeviceStore.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetView.h"
+#include "ui/browsers/DeviceBrowser.h"
 #include "ui/resources/KitResources.h"
 #include "ui/shared/MediaDirModel.h"
 #include "ui/style/VelmorantStyle.h"
@@ -49,11 +50,14 @@ private slots:
     void cleanupTestCase();
     void fakeDeviceFolderIsListedAndShowsItsClips();
     void p2CardsJoinAndListTheSpan();
+    void goProAndCanonXFInTheDeviceBrowser();
 
 private:
     StandInTemplates::Service m_service;
     QTemporaryDir m_dir;
     QString m_samples;
+    QString m_goPro;
+    QString m_canonXF;
     Devices::ScanFile m_scan;
     std::unique_ptr<Qorm::AssetRegister> m_register;
     std::unique_ptr<Qorm::AssetDataGenerator> m_generator;
@@ -79,9 +83,20 @@ void TestCardsWindow::initTestCase()
     m_generator = std::make_unique<Qorm::AssetDataGenerator>();
     m_generator->setFileDataProvider(&m_scan);
 
+    // A GoPro card that names its camera, and a Canon XF card whose one recording is in two parts.
+    m_goPro = m_dir.filePath(QStringLiteral("GOPRO"));
+    QVERIFY(CardTrees::dcfCard(m_goPro, {{"100GOPRO", {"GOPR0001.MP4"}}}));
+    QVERIFY(CardTrees::writeFile(m_goPro, "MISC/version.txt", CardTrees::goProVersion("HERO4 Black")));
+    m_canonXF = m_dir.filePath(QStringLiteral("CANON_XF"));
+    const QString clip = QDir(m_canonXF).filePath("CONTENTS/CLIPS001/AA0012/");
+    if (!CardTrees::makeOp1aClip(clip + "AA001201.MXF") || !CardTrees::makeOp1aClip(clip + "AA001202.MXF"))
+        QSKIP("ffmpeg cannot make the Canon XF parts");
+    QVERIFY(CardTrees::writeFile(clip, "AA0012M01.XML", "<?xml version=\"1.0\"?><ClipInfo/>\n"));
+
     CommandLineParser::addOption(DevicesMonitor::fakeDevicesOption(), QStringLiteral("Paths to treat as devices"),
         QVariant::StringList, QStringList());
-    CommandLineParser::instance()->parse({QStringLiteral("zuredi"), QStringLiteral("-fakedevices"), m_samples});
+    CommandLineParser::instance()->parse(
+        {QStringLiteral("zuredi"), QStringLiteral("-fakedevices"), m_samples, m_goPro, m_canonXF});
 }
 
 void TestCardsWindow::cleanupTestCase()
@@ -236,6 +251,66 @@ void TestCardsWindow::p2CardsJoinAndListTheSpan()
     names.sort();
     QCOMPARE(names, (QStringList {"Goal 1", "Goal 2", "Goal 3"}));
     window.grab().save(QStringLiteral(SCREENSHOT_DIR "/cards-window-p2.png"));
+}
+
+// Two cards named with "fakedevices": the device browser lists each by its kind, the GoPro card
+// with the camera its version file names. A double click on the Canon XF row opens its page,
+// which lists the split recording as its two parts, tied to one sequence.
+void TestCardsWindow::goProAndCanonXFInTheDeviceBrowser()
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *devices = new DeviceBrowser(&window);
+    auto *browser = new AssetBrowser(&window);
+    QPointer<DeviceStore> store;
+    browser->setStoreMakers(
+        [&](const Qorm::MediaSpaceData &page, QObject *parent) -> AssetDataStore * {
+            store = new DeviceStore({QDir(page.name())}, parent);
+            return store.data();
+        },
+        nullptr);
+    layout->addWidget(devices);
+    layout->addWidget(browser);
+    QObject::connect(devices, &DeviceBrowser::devicesChosen, browser, [&](const QList<QDir> &roots) {
+        if (roots.size() != 1)
+            return;
+        Qorm::MediaSpaceData page;
+        page.setMediaSpaceID(3);
+        page.setMediaSpaceUUID(QUuid::createUuid());
+        page.setName(roots.first().absolutePath());
+        browser->setMediaSpace(page);
+    });
+    window.resize(900, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    Device *goPro = DevicesMonitor::instance()->deviceWithRootDir(QDir(m_goPro));
+    Device *canonXF = DevicesMonitor::instance()->deviceWithRootDir(QDir(m_canonXF));
+    QVERIFY(goPro && canonXF);
+    QTRY_VERIFY(devices->itemForDevice(goPro) && devices->itemForDevice(canonXF));
+    QCOMPARE(devices->itemForDevice(goPro)->text(0), DeviceBrowser::displayText(*goPro));
+    QVERIFY2(devices->itemForDevice(goPro)->text(0).startsWith("GoPro HERO4 Black - "),
+        qPrintable(devices->itemForDevice(goPro)->text(0)));
+    QVERIFY2(devices->itemForDevice(canonXF)->text(0).startsWith("Canon XF - "),
+        qPrintable(devices->itemForDevice(canonXF)->text(0)));
+
+    const QRect row = devices->visualItemRect(devices->itemForDevice(canonXF));
+    QTest::mouseClick(devices->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseDClick(devices->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTRY_VERIFY(shownItemView(browser) && shownItemView(browser)->model()->rowCount() == 2);
+    QVERIFY(store);
+    QStringList parts;
+    QExplicitlySharedDataPointer<Qorm::Sequence> sequence;
+    for (AssetEntry *entry : store->entries()) {
+        parts << QFileInfo(entry->clip->files().primary().toLocalFile()).fileName();
+        QVERIFY(entry->spannedSequence);
+        if (!sequence)
+            sequence = entry->spannedSequence;
+        QCOMPARE(entry->spannedSequence.data(), sequence.data());
+    }
+    parts.sort();
+    QCOMPARE(parts, (QStringList {"AA001201.MXF", "AA001202.MXF"}));
+    window.grab().save(QStringLiteral(SCREENSHOT_DIR "/cards-window-devices.png"));
 }
 
 QTEST_MAIN(TestCardsWindow)
