@@ -13,21 +13,24 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-// Answers every request on 127.0.0.1 with the bytes set for the next one, then closes.
+// Answers every request on 127.0.0.1 with the bytes set for the current step, then closes. Each
+// connection keeps its own request bytes: a retry of the network layer may overlap another.
 class RawServer : public QTcpServer
 {
 public:
-    QList<QByteArray> replies;
+    QByteArray reply;
 
     RawServer()
     {
@@ -35,22 +38,35 @@ public:
             while (QTcpSocket *socket = nextPendingConnection()) {
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    request += socket->readAll();
-                    if (!request.contains("\r\n\r\n"))
+                    const QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+                    socket->setProperty("request", request);
+                    if (!request.contains("\r\n\r\n") || socket->property("answered").toBool())
                         return;
-                    request.clear();
-                    socket->write(replies.isEmpty() ? QByteArray() : replies.takeFirst());
+                    socket->setProperty("answered", true);
+                    socket->write(reply);
                     socket->disconnectFromHost();
                 });
             }
         });
     }
-
-private:
-    QByteArray request;
 };
 
-QNetworkAccessManager *manager = nullptr;
+// Keeps the reply it made last: the row drops its size query as soon as the headers are in,
+// so the query's end shows as the reply's destruction, not always as a finished signal.
+class Manager : public QNetworkAccessManager
+{
+public:
+    QPointer<QNetworkReply> last;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        last = QNetworkAccessManager::createRequest(op, request, data);
+        return last;
+    }
+};
+
+Manager *manager = nullptr;
 RawServer *server = nullptr;
 QTemporaryDir *folder = nullptr;
 Qorm::ClipPtr clip;
@@ -64,7 +80,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     server = new RawServer;
     if (!server->listen(QHostAddress::LocalHost, 0))
         qFatal("fuzz_ui_proxy_item_replies: the local server did not start");
-    manager = new QNetworkAccessManager;
+    manager = new Manager;
+    // Qt's HTTP layer can wait for ever on a reply it cannot parse once the server has closed;
+    // a stalled transfer is then ended as the program's user would end it.
+    manager->setTransferTimeout(1000);
     folder = new QTemporaryDir;
     if (!folder->isValid())
         qFatal("fuzz_ui_proxy_item_replies: no temporary folder");
@@ -82,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int zero = input.indexOf('\0');
     const QByteArray head = zero < 0 ? input : input.left(zero);
     const QByteArray get = zero < 0 ? QByteArray() : input.mid(zero + 1);
-    // A closed connection before any answer is tried once more: each request may be asked twice.
-    server->replies = {head, head};
+    // The network layer tries a request again when the connection closes before an answer.
+    server->reply = head;
     manager->clearConnectionCache();
 
     QStandardItemModel model;
@@ -92,13 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString url = QStringLiteral("http://127.0.0.1:%1/proxy/clip.mp4").arg(server->serverPort());
     {
         QEventLoop loop;
-        QObject::connect(manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
         ProxyItem item(url, manager, name, &model, clip, QPixmap(), nullptr);
+        check(manager->last);
+        QObject::connect(manager->last, &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
         const QString sizeText = model.item(0, 1)->text();
         check(sizeText.isEmpty() || sizeText.contains(QLatin1Char('B')));
 
-        server->replies = {get, get};
+        server->reply = get;
         manager->clearConnectionCache();
         const QString path = folder->filePath(QStringLiteral("clip.mp4"));
         check(item.start(path));

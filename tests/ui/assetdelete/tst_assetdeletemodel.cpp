@@ -33,6 +33,8 @@ private slots:
     void proxyAndMetadataNames();
     void itemsFillConfigurations();
 
+    void entryDeletionCheck_data();
+    void entryDeletionCheck();
     void gatherRecords_data();
     void gatherRecords();
     void gatherLogsLocks();
@@ -160,6 +162,46 @@ void TestAssetDeleteModel::itemsFillConfigurations()
         .addToConfig(configs);
     DiskBackupItem(nullptr, second, {diskBackup("r", "A", 2, 5), tapeBackup("t", "A", {}, 2, 6)}).addToConfig(configs);
     QCOMPARE(dumpConfigs(configs), QStringLiteral("second metadata proxy disk:5\nfirst file:10 tape:8\nthird"));
+}
+
+void TestAssetDeleteModel::entryDeletionCheck_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<int>("lockDays");
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<bool>("deletable");
+    // lockDays: 0 no lock, else the lock ends that many days from now.
+    QTest::newRow("own, no rights") << "me" << 0 << false << false << false;
+    QTest::newRow("own, own files") << "me" << 0 << true << false << true;
+    QTest::newRow("nobody's, own files") << "" << 0 << true << false << true;
+    QTest::newRow("another's, own files") << "you" << 0 << true << false << false;
+    QTest::newRow("another's, all files") << "you" << 0 << false << true << true;
+    QTest::newRow("locked, all files") << "me" << 2 << true << true << false;
+    QTest::newRow("lock run out") << "me" << -2 << true << false << true;
+    QTest::newRow("another's, locked") << "you" << 2 << true << true << false;
+}
+
+void TestAssetDeleteModel::entryDeletionCheck()
+{
+    QFETCH(QString, owner);
+    QFETCH(int, lockDays);
+    QFETCH(bool, own);
+    QFETCH(bool, all);
+    const QDateTime lock = lockDays ? now.addDays(lockDays) : QDateTime();
+    const AssetEntry entry = fileAsset(1, 1,
+        {location(1, 10, "A", "", "c"),
+            Qorm::LocationData(1, 11, "A", QUuid(), owner, "/c.mov", false, lock, QVariant())});
+    DeleteRights rights;
+    rights.knownSpaces = {"A"};
+    rights.currentUser = "me";
+    rights.mayDeleteOwn = own;
+    rights.mayDeleteAll = all;
+    QTEST(entryDeletable(entry, rights, now), "deletable");
+    // A location on a space the user does not know, and an entry that is not valid, never pass.
+    rights.knownSpaces.clear();
+    QVERIFY(!entryDeletable(entry, rights, now));
+    QVERIFY(!entryDeletable(AssetEntry(), rights, now));
 }
 
 void TestAssetDeleteModel::gatherRecords_data()
