@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 
+#include "interchange/automation/SimpleAutomationService.h"
 #include "model/assets/AssetRegister.h"
 #include "model/browser/MediaMetaDataAssetModel.h"
 #include "model/browser/MediaMetaDataCaptureModel.h"
@@ -15,6 +16,7 @@
 #include "ui/assetdelete/AssetDelete.h"
 #include "ui/assetdelete/DeleteDialogs.h"
 #include "ui/customui/CustomUI.h"
+#include "ui/mergeclips/MergeClipsDialog.h"
 #include "ui/metadatadialogs/MetaDataUpdateDialog.h"
 #include "ui/modal/ModalCalls.h"
 #include "ui/proxydownload/DownloadProxyDialog.h"
@@ -175,6 +177,8 @@ public slots:
     void onDeleteAssetsProxy();
     void onDeleteAssetsMetaData();
     void onDeleteTypeView();
+    void onCreateCapture();
+    void onActivateAutomationTemplate();
 };
 
 AssetView::MediaViewPrivate::MediaViewPrivate(AssetView *owner)
@@ -587,6 +591,20 @@ QMenu *AssetView::MediaViewPrivate::buildContextMenu()
         remove->addAction(tr("Qorm Metadata"), this, &MediaViewPrivate::onDeleteAssetsMetaData);
         remove->addAction(tr("Advanced..."), this, &MediaViewPrivate::onDeleteTypeView);
     }
+    if (featureEnabled(Qorm::FeatureUpdateAllMetaData) && allEntriesHaveClips(entries)
+        && allClipsShareFrameRate(entries)) {
+        QMenu *capture = menu->addMenu(tr("Capture..."));
+        capture->addAction(tr("Create..."), this, &MediaViewPrivate::onCreateCapture);
+    }
+    SimpleAutomationService *automation = SimpleAutomationService::instance();
+    if (automation->isAvailable()) {
+        const QStringList templates = automation->availableTemplates(entries);
+        if (!templates.isEmpty()) {
+            QMenu *templateMenu = menu->addMenu(tr("Automation..."));
+            for (const QString &name : templates)
+                templateMenu->addAction(name, this, &MediaViewPrivate::onActivateAutomationTemplate);
+        }
+    }
     if (entries.size() > 1)
         menu->addAction(tr("Open Captures..."), this, &MediaViewPrivate::onOpenInterleavedViewOfCaptures);
     QMenu *copy = menu->addMenu(tr("Copy..."));
@@ -824,6 +842,33 @@ void AssetView::MediaViewPrivate::onDeleteAssetsMetaData()
 void AssetView::MediaViewPrivate::onDeleteTypeView()
 {
     showAssetDeleteDialog(TypeView, DeleteAllFlag);
+}
+
+void AssetView::MediaViewPrivate::onCreateCapture()
+{
+    qCDebug(lcLibrary) << "Create Capture";
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (entries.isEmpty())
+        return;
+    MergeClipsDialog dialog;
+    dialog.setEntries(entries);
+    dialog.init();
+    if (ModalCalls::orReal(calls)->exec(&dialog) != 0)
+        view->refresh();
+}
+
+void AssetView::MediaViewPrivate::onActivateAutomationTemplate()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const QString name = action->text();
+    qCDebug(lcLibrary) << "AutomationTemplateActivated" << name;
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (name.isEmpty() || entries.isEmpty())
+        return;
+    if (!SimpleAutomationService::instance()->triggerTemplate(name, entries, true))
+        qCWarning(lcLibrary) << "failed to trigger template";
 }
 
 AssetView::AssetView(QWidget *parent, Qt::WindowFlags flags)

@@ -8,6 +8,7 @@
 #include "ScriptedModalCalls.h"
 #include "StandInTemplates.h"
 
+#include "interchange/automation/SimpleAutomationService.h"
 #include "interchange/searchdescription/SearchDescription.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetResults.h"
@@ -136,6 +137,34 @@ AssetEntry *ownedClip(int id, const QString &name, const QString &user, const QD
     return entryOf(makeClip(spec));
 }
 
+// A clip starting at 10:00:00 at the rate given.
+AssetEntry *clipAtRate(int id, const QString &name, const Media::FrameRate &rate)
+{
+    ClipRecord spec;
+    spec.clipId = id;
+    spec.assetId = 1000 + id;
+    spec.name = name;
+    spec.file.fileId = id;
+    spec.start = tc(10, 0, 0, 0, rate);
+    spec.end = tc(10, 0, 10, 0, rate);
+    return entryOf(makeClip(spec));
+}
+
+class FakeAutomation : public SimpleAutomationService
+{
+public:
+    bool isAvailable() const override { return true; }
+    QStringList availableTemplates(const QList<AssetEntry> &) override { return templates; }
+    bool triggerTemplate(const QString &name, const QList<AssetEntry> &entries, bool useLocation) override
+    {
+        triggered << QStringLiteral("%1 %2 %3").arg(name).arg(entries.size()).arg(useLocation);
+        return true;
+    }
+
+    QStringList templates;
+    QStringList triggered;
+};
+
 void selectRows(QAbstractItemView *view, const QList<int> &rows)
 {
     view->clearSelection();
@@ -189,6 +218,9 @@ private slots:
     void copyItems();
     void openCapturesCollectsIds();
     void deleteActionsOpenTheDialogs();
+    void captureRowNeedsOneFrameRate_data();
+    void captureRowNeedsOneFrameRate();
+    void automationTemplates();
     void selectAllReplacesTheSelection();
     void returnWithoutCurrentRowChoosesEmptyEntry();
     void nullStoreDeletesThePreviousOne();
@@ -716,6 +748,61 @@ void TestAssetView::deleteActionsOpenTheDialogs()
     QCOMPARE(dialogName, QStringLiteral("advanced_delete_dialog"));
     QCOMPARE(calls.pending(), 0);
     QVERIFY(calls.unexpected().isEmpty());
+}
+
+void TestAssetView::captureRowNeedsOneFrameRate_data()
+{
+    QTest::addColumn<int>("secondRate");
+    QTest::addColumn<bool>("feature");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("both 25") << 25 << true << true;
+    QTest::newRow("25 and 29.97") << 2997 << true << false;
+    QTest::newRow("29.97 drop and non-drop") << -2997 << true << true;
+    QTest::newRow("no update_all_meta_data") << 25 << false << false;
+}
+
+void TestAssetView::captureRowNeedsOneFrameRate()
+{
+    QFETCH(int, secondRate);
+    QFETCH(bool, feature);
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    const Media::FrameRate ntsc(30000, 1001, false);
+    const bool ntscPair = secondRate == -2997;
+    fixture.store->add(clipAtRate(1, "a", ntscPair ? Media::FrameRate(30000, 1001, true) : rate25()));
+    fixture.store->add(clipAtRate(2, "b", secondRate == 25 ? rate25() : ntsc));
+    fixture.view.setFeatureCheck([feature](Qorm::Feature f) { return feature && f == Qorm::FeatureUpdateAllMetaData; });
+    fixture.view.setDeleteRights([] { return DeleteRights(); });
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 2);
+    selectRows(table, {0, 1});
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    QTEST(menuText(menu.get()).contains(QLatin1String("Capture...[Create...]")), "shown");
+}
+
+void TestAssetView::automationTemplates()
+{
+    FakeAutomation automation;
+    automation.templates = QStringList {"Transcode", "Archive"};
+    SimpleAutomationService::install(&automation);
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "a", "me"));
+    fixture.view.setDeleteRights([] { return DeleteRights(); });
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    selectRows(table, {0});
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    QVERIFY(menuText(menu.get()).contains(QLatin1String("Automation...[Transcode,Archive]")));
+    menuAction(menu.get(), {"Automation...", "Archive"})->trigger();
+    QCOMPARE(automation.triggered, QStringList {"Archive 1 1"});
+    // No templates for the selection: no submenu.
+    automation.templates.clear();
+    menu.reset(fixture.view.contextMenu());
+    QVERIFY(!menuText(menu.get()).contains(QLatin1String("Automation")));
+    SimpleAutomationService::install(nullptr);
 }
 
 void TestAssetView::selectAllReplacesTheSelection()
