@@ -3,6 +3,7 @@
 #include "LibraryLogging.h"
 
 #include "interchange/automation/SimpleAutomationService.h"
+#include "interchange/scan/ScanJSONClient.h"
 #include "model/assets/AssetRegister.h"
 #include "model/browser/MediaMetaDataAssetModel.h"
 #include "model/browser/MediaMetaDataCaptureModel.h"
@@ -12,6 +13,7 @@
 #include "model/sequences/Sequence.h"
 #include "model/stores/AssetDataStore.h"
 #include "model/undo/QormSignals.h"
+#include "model/users/User.h"
 #include "ui/assetbrowsers/AssetViewItemDelegate.h"
 #include "ui/assetdelete/AssetDelete.h"
 #include "ui/assetdelete/DeleteDialogs.h"
@@ -38,6 +40,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -126,6 +129,7 @@ public:
     ModalCalls *calls = nullptr;
     std::function<bool(Qorm::Feature)> featureCheck;
     std::function<DeleteRights()> deleteRights;
+    std::function<void(const AssetScanData &)> scanSender;
 
     bool featureEnabled(Qorm::Feature feature) const;
     QMenu *buildContextMenu();
@@ -179,6 +183,7 @@ public slots:
     void onDeleteTypeView();
     void onCreateCapture();
     void onActivateAutomationTemplate();
+    void onScanAsset();
 };
 
 AssetView::MediaViewPrivate::MediaViewPrivate(AssetView *owner)
@@ -574,6 +579,9 @@ QMenu *AssetView::MediaViewPrivate::buildContextMenu()
             menu->addAction(tr("Explore to..."), this, &MediaViewPrivate::onExploreToClip);
             menu->addAction(tr("Open..."), this, &MediaViewPrivate::onOpenClip);
         }
+        if (featureEnabled(Qorm::FeatureScan) && (first.status() & Qorm::FileData::FileOnline)
+            && (first.hasValidClip() || first.hasValidFile() || first.hasValidImage()))
+            menu->addAction(tr("Scan"), this, &MediaViewPrivate::onScanAsset);
         if (first.hasValidSequence())
             menu->addAction(tr("Find in Project"), this, &MediaViewPrivate::onOpenSequenceInProject);
     }
@@ -844,6 +852,47 @@ void AssetView::MediaViewPrivate::onDeleteTypeView()
     showAssetDeleteDialog(TypeView, DeleteAllFlag);
 }
 
+void AssetView::MediaViewPrivate::onScanAsset()
+{
+    const AssetEntry entry = view->selectedEntry();
+    if (!entry.hasValidClip() && !entry.hasValidFile() && !entry.hasValidImage())
+        return;
+    AssetScanData request;
+    QList<Qorm::LocationData> chosen;
+    if (entry.location.isValid()) {
+        chosen << entry.location;
+    } else {
+        // One location per file, all in the media space of the first file's first location.
+        QString spaceName;
+        QUuid spaceUuid;
+        const auto files = Qorm::LocationData::splitIntoIndividualFiles(entry.allFilesOnlineMediaSpaceLocations());
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            const Qorm::LocationData picked = Qorm::LocationData::selectLocation(spaceName, spaceUuid, it.value());
+            if (picked.isValid())
+                chosen << picked;
+        }
+    }
+    if (chosen.isEmpty())
+        return;
+    request.mediaSpace = chosen.first().mediaSpaceName();
+    request.user = chosen.first().userName();
+    for (const Qorm::LocationData &location : chosen)
+        request.files << location.userFullPath();
+    qCDebug(lcLibrary).noquote() << "locations:\n" + request.files.join(QLatin1Char('\n'));
+    if (request.files.isEmpty())
+        return;
+    if (scanSender) {
+        scanSender(request);
+        return;
+    }
+    // The scan client blocks on the service: it is made, used and dropped on a worker thread.
+    const Credentials credentials = User::current().credentials();
+    QtConcurrent::run([credentials, request] {
+        Scan::JSONClient client(credentials);
+        client.singleAssetScan(request);
+    });
+}
+
 void AssetView::MediaViewPrivate::onCreateCapture()
 {
     qCDebug(lcLibrary) << "Create Capture";
@@ -1043,6 +1092,11 @@ void AssetView::setFeatureCheck(const std::function<bool(Qorm::Feature)> &check)
 void AssetView::setDeleteRights(const std::function<DeleteRights()> &rights)
 {
     d->deleteRights = rights;
+}
+
+void AssetView::setScanSender(const std::function<void(const AssetScanData &)> &sender)
+{
+    d->scanSender = sender;
 }
 
 QMenu *AssetView::columnMenu() const

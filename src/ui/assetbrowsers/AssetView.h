@@ -18,6 +18,7 @@
 #include <functional>
 
 class AssetDataStore;
+class AssetScanData;
 class ModalCalls;
 class QMenu;
 
@@ -69,6 +70,8 @@ public:
     void setFeatureCheck(const std::function<bool(Qorm::Feature)> &check);
     // The user's delete rights and known media spaces; the sessions' unless set.
     void setDeleteRights(const std::function<DeleteRights()> &rights);
+    // Sends a single-asset scan request; on a worker thread through the scan client unless set.
+    void setScanSender(const std::function<void(const AssetScanData &)> &sender);
 
     bool increaseFontSize() override;
     bool decreaseFontSize() override;

@@ -9,6 +9,7 @@
 #include "StandInTemplates.h"
 
 #include "interchange/automation/SimpleAutomationService.h"
+#include "interchange/scan/ScanJSONClient.h"
 #include "interchange/searchdescription/SearchDescription.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetResults.h"
@@ -221,6 +222,7 @@ private slots:
     void captureRowNeedsOneFrameRate_data();
     void captureRowNeedsOneFrameRate();
     void automationTemplates();
+    void scanRequestsTheChosenFiles();
     void selectAllReplacesTheSelection();
     void returnWithoutCurrentRowChoosesEmptyEntry();
     void nullStoreDeletesThePreviousOne();
@@ -803,6 +805,31 @@ void TestAssetView::automationTemplates()
     menu.reset(fixture.view.contextMenu());
     QVERIFY(!menuText(menu.get()).contains(QLatin1String("Automation")));
     SimpleAutomationService::install(nullptr);
+}
+
+void TestAssetView::scanRequestsTheChosenFiles()
+{
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "a", "me"));
+    fixture.view.setFeatureCheck([](Qorm::Feature feature) { return feature == Qorm::FeatureScan; });
+    fixture.view.setDeleteRights([] { return DeleteRights(); });
+    QList<AssetScanData> sent;
+    fixture.view.setScanSender([&sent](const AssetScanData &request) { sent << request; });
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    selectRows(table, {0});
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    QAction *scan = menuAction(menu.get(), {"Scan"});
+    QVERIFY(scan);
+    scan->trigger();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).mediaSpace, QStringLiteral("Space A"));
+    QCOMPARE(sent.at(0).user, QStringLiteral("me"));
+    QCOMPARE(sent.at(0).files, QStringList {"clips/1.mov"});
+    QVERIFY(sent.at(0).createProxy);
+    QVERIFY(sent.at(0).password.isEmpty());
 }
 
 void TestAssetView::selectAllReplacesTheSelection()
