@@ -363,8 +363,14 @@ void DeleteGatherLoader::sessionContext(std::function<void(DeleteGatherContext)>
             context.tapeServers = tapeServers;
             context.mediaSpaces = Storage::Server::instance()->mediaSpaces();
             context.rights = currentDeleteRights();
-            // The storage directory blocks on the admin service; the worker asks it.
-            context.fetchStorageServers = [] { return ORL::Server::instance()->allServers(); };
+            // The storage directory blocks on the admin service, so the worker asks it; its cache
+            // has no lock of its own, so gatherings ask it one at a time.
+            ORL::Server *directory = ORL::Server::instance();
+            context.fetchStorageServers = [directory] {
+                static QMutex mutex;
+                QMutexLocker locker(&mutex);
+                return directory->allServers();
+            };
             ready(context);
         });
     });
