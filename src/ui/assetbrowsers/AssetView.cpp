@@ -2,19 +2,32 @@
 
 #include "LibraryLogging.h"
 
+#include "interchange/automation/SimpleAutomationService.h"
+#include "interchange/scan/ScanJSONClient.h"
 #include "model/assets/AssetRegister.h"
 #include "model/browser/MediaMetaDataAssetModel.h"
 #include "model/browser/MediaMetaDataCaptureModel.h"
 #include "model/browser/MediaMetaDataDirectoryModel.h"
 #include "model/browser/MediaMetaDataSortModel.h"
 #include "model/custom/CustomConfiguration.h"
+#include "model/sequences/Sequence.h"
 #include "model/stores/AssetDataStore.h"
 #include "model/undo/QormSignals.h"
+#include "model/users/User.h"
 #include "ui/assetbrowsers/AssetViewItemDelegate.h"
+#include "ui/assetdelete/AssetDelete.h"
+#include "ui/assetdelete/DeleteDialogs.h"
 #include "ui/customui/CustomUI.h"
+#include "ui/mergeclips/MergeClipsDialog.h"
+#include "ui/metadatadialogs/MetaDataUpdateDialog.h"
+#include "ui/modal/ModalCalls.h"
+#include "ui/proxydownload/DownloadProxyDialog.h"
+#include "ui/sessions/AdminServer.h"
 #include "util/settings/Settings.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
@@ -27,6 +40,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -112,6 +126,20 @@ public:
     MediaMetaDataSortModel *sortModel = nullptr;
     AssetEntry lastActivatedEntry;
     AssetView *view;
+    ModalCalls *calls = nullptr;
+    std::function<bool(Qorm::Feature)> featureCheck;
+    std::function<DeleteRights()> deleteRights;
+    std::function<void(const AssetScanData &)> scanSender;
+
+    bool featureEnabled(Qorm::Feature feature) const;
+    QMenu *buildContextMenu();
+    // The clip the relation searches start from: the first selected entry's, when valid.
+    QExplicitlySharedDataPointer<Qorm::Clip> searchClip() const;
+    void emitSearch(const QList<Search::Filter> &filters);
+    bool canDeleteEntries(const QList<AssetEntry> &entries) const;
+    QList<AssetEntry> entriesToDelete() const;
+    void quickDelete(DeleteFlag flag);
+    void showAssetDeleteDialog(DeleteView view, DeleteFlags flags);
 
 signals:
     void entryChosen(AssetEntry entry);
@@ -128,6 +156,34 @@ private slots:
     void onHeaderCustomContextMenuRequested(const QPoint &position);
     void onHeaderCustomContextMenuActionTriggered(QAction *action);
     void onCustomContextMenuRequested(const QPoint &position);
+
+public slots:
+    void onSearchByClipName();
+    void onSearchByCaptureTime();
+    void onSearchByCapture();
+    void onSearchByMasterClip();
+    void onSearchByVirtualMasterClip();
+    void onSearchByParentClip();
+    void onSearchByVirtualParentClip();
+    void onExploreToClip();
+    void onOpenClip();
+    void onOpenSequenceInProject();
+    void copyItemsToClipBoard(const QString &item);
+    void onCopyAssetName();
+    void onCopyAssetID();
+    void onCopyItemID();
+    void onOpenInterleavedViewOfCaptures();
+    void onDownloadProxy();
+    void onUpdateMetaData();
+    void onDeleteAssets();
+    void onDeleteAssetsFiles();
+    void onDeleteAssetsBackups();
+    void onDeleteAssetsProxy();
+    void onDeleteAssetsMetaData();
+    void onDeleteTypeView();
+    void onCreateCapture();
+    void onActivateAutomationTemplate();
+    void onScanAsset();
 };
 
 AssetView::MediaViewPrivate::MediaViewPrivate(AssetView *owner)
@@ -397,7 +453,9 @@ void AssetView::MediaViewPrivate::onFilesChanged()
 
 void AssetView::MediaViewPrivate::onDeleteAssetsShortcut()
 {
-    // Deletion comes with the asset actions.
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (!entries.isEmpty() && canDeleteEntries(entries))
+        onDeleteAssets();
 }
 
 QMenu *AssetView::MediaViewPrivate::buildColumnMenu() const
@@ -446,9 +504,420 @@ void AssetView::MediaViewPrivate::onHeaderCustomContextMenuActionTriggered(QActi
         header->resizeSection(column, header->defaultSectionSize());
 }
 
-void AssetView::MediaViewPrivate::onCustomContextMenuRequested(const QPoint &)
+void AssetView::MediaViewPrivate::onCustomContextMenuRequested(const QPoint &position)
 {
-    // The context menu comes with the asset actions.
+    QMenu *menu = buildContextMenu();
+    if (!menu)
+        return;
+    QPointer<QMenu> guard(menu);
+    ModalCalls::orReal(calls)->menu(
+        menu, currentView ? currentView->viewport()->mapToGlobal(position) : view->mapToGlobal(position));
+    delete guard.data();
+}
+
+bool AssetView::MediaViewPrivate::featureEnabled(Qorm::Feature feature) const
+{
+    if (featureCheck)
+        return featureCheck(feature);
+    return Admin::Server::instance()->isFeatureEnabled(feature);
+}
+
+namespace {
+
+bool allEntriesHaveClips(const QList<AssetEntry> &entries)
+{
+    return std::all_of(entries.cbegin(), entries.cend(), [](const AssetEntry &entry) { return entry.hasValidClip(); });
+}
+
+// Rates are compared by their text, so drop-frame and non-drop rates of one value are one rate.
+bool allClipsShareFrameRate(const QList<AssetEntry> &entries)
+{
+    QSet<QString> rates;
+    for (const AssetEntry &entry : entries) {
+        if (!entry.hasValidClip())
+            return false;
+        const QString rate = entry.clip->timecodeStart().frameRate().toString();
+        if (!rates.isEmpty() && !rates.contains(rate))
+            return false;
+        rates.insert(rate);
+    }
+    return true;
+}
+
+QTime wholeSeconds(const Media::Timecode &timecode)
+{
+    const QTime time = timecode.toTime();
+    return QTime(time.hour(), time.minute(), time.second(), 0);
+}
+
+} // namespace
+
+QMenu *AssetView::MediaViewPrivate::buildContextMenu()
+{
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (entries.isEmpty())
+        return nullptr;
+    const AssetEntry &first = entries.first();
+    auto *menu = new QMenu(view);
+    if (entries.size() == 1) {
+        if (first.hasValidClip()) {
+            QMenu *search = menu->addMenu(tr("Search..."));
+            search->addAction(tr("By clipname"), this, &MediaViewPrivate::onSearchByClipName);
+            search->addAction(tr("By clip period"), this, &MediaViewPrivate::onSearchByCaptureTime);
+            search->addAction(tr("By capture"), this, &MediaViewPrivate::onSearchByCapture);
+            const int status = first.clip->status();
+            if (status & 0x80)
+                search->addAction(tr("For subclips"), this, &MediaViewPrivate::onSearchByMasterClip);
+            if (status & 0x40)
+                search->addAction(tr("For source clip"), this, &MediaViewPrivate::onSearchByParentClip);
+            if (status & 0x400)
+                search->addAction(tr("For virtual subclips"), this, &MediaViewPrivate::onSearchByVirtualMasterClip);
+            if (status & 0x200)
+                search->addAction(tr("For virtual source clip"), this, &MediaViewPrivate::onSearchByVirtualParentClip);
+        }
+        if (first.isAvailableLocally()) {
+            menu->addAction(tr("Explore to..."), this, &MediaViewPrivate::onExploreToClip);
+            menu->addAction(tr("Open..."), this, &MediaViewPrivate::onOpenClip);
+        }
+        if (featureEnabled(Qorm::FeatureScan) && (first.status() & Qorm::FileData::FileOnline)
+            && (first.hasValidClip() || first.hasValidFile() || first.hasValidImage()))
+            menu->addAction(tr("Scan"), this, &MediaViewPrivate::onScanAsset);
+        if (first.hasValidSequence())
+            menu->addAction(tr("Find in Project"), this, &MediaViewPrivate::onOpenSequenceInProject);
+    }
+    if (featureEnabled(Qorm::FeatureDownload))
+        menu->addAction(tr("Download Proxy..."), this, &MediaViewPrivate::onDownloadProxy);
+    if (!first.hasValidSequence() && featureEnabled(Qorm::FeatureMetaDataWrites))
+        menu->addAction(tr("Metadata Update..."), this, &MediaViewPrivate::onUpdateMetaData);
+    const bool deletable = canDeleteEntries(entries);
+    if (deletable && !first.hasValidSequence()) {
+        QMenu *remove = menu->addMenu(tr("Delete..."));
+        remove->addAction(tr("All"), this, &MediaViewPrivate::onDeleteAssets);
+        remove->addAction(tr("Online Clips"), this, &MediaViewPrivate::onDeleteAssetsFiles);
+        remove->addAction(tr("Backup Clips"), this, &MediaViewPrivate::onDeleteAssetsBackups);
+        remove->addAction(tr("Qorm Proxy Clips"), this, &MediaViewPrivate::onDeleteAssetsProxy);
+        remove->addAction(tr("Qorm Metadata"), this, &MediaViewPrivate::onDeleteAssetsMetaData);
+        remove->addAction(tr("Advanced..."), this, &MediaViewPrivate::onDeleteTypeView);
+    }
+    if (featureEnabled(Qorm::FeatureUpdateAllMetaData) && allEntriesHaveClips(entries)
+        && allClipsShareFrameRate(entries)) {
+        QMenu *capture = menu->addMenu(tr("Capture..."));
+        capture->addAction(tr("Create..."), this, &MediaViewPrivate::onCreateCapture);
+    }
+    SimpleAutomationService *automation = SimpleAutomationService::instance();
+    if (automation->isAvailable()) {
+        const QStringList templates = automation->availableTemplates(entries);
+        if (!templates.isEmpty()) {
+            QMenu *templateMenu = menu->addMenu(tr("Automation..."));
+            for (const QString &name : templates)
+                templateMenu->addAction(name, this, &MediaViewPrivate::onActivateAutomationTemplate);
+        }
+    }
+    if (entries.size() > 1)
+        menu->addAction(tr("Open Captures..."), this, &MediaViewPrivate::onOpenInterleavedViewOfCaptures);
+    QMenu *copy = menu->addMenu(tr("Copy..."));
+    copy->addAction(tr("Name"), this, &MediaViewPrivate::onCopyAssetName);
+    copy->addAction(tr("Asset ID"), this, &MediaViewPrivate::onCopyAssetID);
+    copy->addAction(tr("Item ID"), this, &MediaViewPrivate::onCopyItemID);
+    return menu;
+}
+
+QExplicitlySharedDataPointer<Qorm::Clip> AssetView::MediaViewPrivate::searchClip() const
+{
+    // The current index may be a row outside the selection: the menu was built for the selection.
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (entries.isEmpty() || !entries.first().clip || !entries.first().clip->isValid())
+        return {};
+    return entries.first().clip;
+}
+
+void AssetView::MediaViewPrivate::emitSearch(const QList<Search::Filter> &filters)
+{
+    Search::Description description;
+    description.search.rule = Search::MATCH_ALL;
+    description.search.filters += filters;
+    emit view->search(description);
+}
+
+void AssetView::MediaViewPrivate::onSearchByClipName()
+{
+    if (const auto clip = searchClip())
+        emitSearch({Search::Filter(Search::SearchField(Search::SEARCH_FILES, Search::CLIPNAME, QVariant::String),
+            Search::EQUAL_TO, QVariant(clip->clipName()))});
+}
+
+void AssetView::MediaViewPrivate::onSearchByCaptureTime()
+{
+    const auto clip = searchClip();
+    if (!clip)
+        return;
+    emitSearch({Search::Filter(Search::SearchField(Search::SEARCH_FILES, Search::CAPTURED, QVariant::Date),
+                    Search::EQUAL_TO, clip->metaData().captured()),
+        Search::Filter(Search::SearchField(Search::SEARCH_FILES, Search::CLIP_START_TIME, QVariant::Time),
+            Search::GREATER_THAN_EQUAL_TO, wholeSeconds(clip->timecodeStart())),
+        Search::Filter(Search::SearchField(Search::SEARCH_FILES, Search::CLIP_END_TIME, QVariant::Time),
+            Search::LESS_THAN_EQUAL_TO, wholeSeconds(clip->timecodeEnd()))});
+}
+
+void AssetView::MediaViewPrivate::onSearchByCapture()
+{
+    if (const auto clip = searchClip())
+        emitSearch({Search::Filter(Search::CAPTURE_ID, Search::EQUAL_TO, clip->capture().captureID())});
+}
+
+void AssetView::MediaViewPrivate::onSearchByMasterClip()
+{
+    if (const auto clip = searchClip())
+        emitSearch({Search::Filter(Search::SearchField(Search::SEARCH_FILES, Search::CLIP_PARENT, QVariant::Int),
+            Search::EQUAL_TO, clip->clipID())});
+}
+
+void AssetView::MediaViewPrivate::onSearchByVirtualMasterClip()
+{
+    if (const auto clip = searchClip())
+        emitSearch(
+            {Search::Filter(Search::SearchField(Search::SEARCH_FILES, Search::CLIP_VIRTUAL_PARENT, QVariant::Int),
+                Search::EQUAL_TO, clip->clipID())});
+}
+
+void AssetView::MediaViewPrivate::onSearchByParentClip()
+{
+    if (const auto clip = searchClip())
+        emitSearch({Search::Filter(Search::SearchField(Search::SEARCH_FILES, Search::CLIP_ID, QVariant::Int),
+            Search::EQUAL_TO, clip->parentClipID())});
+}
+
+void AssetView::MediaViewPrivate::onSearchByVirtualParentClip()
+{
+    if (const auto clip = searchClip())
+        emitSearch({Search::Filter(Search::SearchField(Search::SEARCH_FILES, Search::CLIP_ID, QVariant::Int),
+            Search::EQUAL_TO, clip->virtualParentClipID())});
+}
+
+void AssetView::MediaViewPrivate::onExploreToClip()
+{
+    AssetEntry::exploreTo(view->selectedEntry());
+}
+
+void AssetView::MediaViewPrivate::onOpenClip()
+{
+    AssetEntry::open(view->selectedEntry());
+}
+
+void AssetView::MediaViewPrivate::onOpenSequenceInProject()
+{
+    const AssetEntry entry = view->selectedEntry();
+    if (entry.hasValidSequence())
+        emit view->openEntryInProject(entry);
+}
+
+void AssetView::MediaViewPrivate::copyItemsToClipBoard(const QString &item)
+{
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (entries.isEmpty())
+        return;
+    QStringList texts;
+    for (const AssetEntry &entry : entries) {
+        const auto asset = entry.asset();
+        if (item == QLatin1String("name"))
+            texts << entry.getName();
+        else if (item == QLatin1String("asset_id") && asset)
+            texts << QString::number(asset->assetData().assetID());
+        else if (item == QLatin1String("item_id") && asset)
+            texts << QString::number(asset->assetData().databaseEntryIDOfContainedItem());
+    }
+    QGuiApplication::clipboard()->setText(texts.join(QLatin1Char(',')), QClipboard::Clipboard);
+}
+
+void AssetView::MediaViewPrivate::onCopyAssetName()
+{
+    copyItemsToClipBoard(QStringLiteral("name"));
+}
+
+void AssetView::MediaViewPrivate::onCopyAssetID()
+{
+    copyItemsToClipBoard(QStringLiteral("asset_id"));
+}
+
+void AssetView::MediaViewPrivate::onCopyItemID()
+{
+    copyItemsToClipBoard(QStringLiteral("item_id"));
+}
+
+void AssetView::MediaViewPrivate::onOpenInterleavedViewOfCaptures()
+{
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (entries.isEmpty())
+        return;
+    QSet<int> captures;
+    for (const AssetEntry &entry : entries) {
+        if (entry.sequence && entry.sequence->sequenceType() == 1)
+            captures.insert(entry.sequence->logID());
+        if (entry.clip)
+            captures.insert(entry.clip->capture().captureID());
+    }
+    qCDebug(lcLibrary) << "captures:" << captures;
+    if (!captures.isEmpty())
+        emit view->openCaptures(captures);
+}
+
+void AssetView::MediaViewPrivate::onDownloadProxy()
+{
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (entries.isEmpty())
+        return;
+    DownloadProxyDialog dialog;
+    dialog.setEntries(entries);
+    dialog.init();
+    ModalCalls::orReal(calls)->exec(&dialog);
+}
+
+void AssetView::MediaViewPrivate::onUpdateMetaData()
+{
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (!entries.isEmpty())
+        MetaDataUpdateDialog::run(entries, calls);
+}
+
+bool AssetView::MediaViewPrivate::canDeleteEntries(const QList<AssetEntry> &entries) const
+{
+    const DeleteRights rights = deleteRights ? deleteRights() : currentDeleteRights();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return std::all_of(entries.cbegin(), entries.cend(),
+        [&rights, &now](const AssetEntry &entry) { return entryDeletable(entry, rights, now); });
+}
+
+QList<AssetEntry> AssetView::MediaViewPrivate::entriesToDelete() const
+{
+    QList<AssetEntry> entries;
+    QSet<const Qorm::Clip *> clips;
+    for (const AssetEntry &entry : view->selectedEntries()) {
+        if (entry.hasValidSequence())
+            continue;
+        // A clip and its log entries are one asset.
+        if (entry.clip && clips.contains(entry.clip.data()))
+            continue;
+        if (entry.clip)
+            clips.insert(entry.clip.data());
+        entries << entry;
+    }
+    return entries;
+}
+
+void AssetView::MediaViewPrivate::quickDelete(DeleteFlag flag)
+{
+    const QList<AssetEntry> entries = entriesToDelete();
+    if (entries.isEmpty())
+        return;
+    QuickDeleteDialog dialog;
+    dialog.setAssetsToDelete(entries, flag);
+    ModalCalls::orReal(calls)->exec(&dialog);
+}
+
+void AssetView::MediaViewPrivate::showAssetDeleteDialog(DeleteView deleteView, DeleteFlags flags)
+{
+    AssetDeleteDialog dialog;
+    dialog.setModalCalls(calls);
+    dialog.setAssets(entriesToDelete(), deleteView, flags);
+    ModalCalls::orReal(calls)->exec(&dialog);
+}
+
+void AssetView::MediaViewPrivate::onDeleteAssets()
+{
+    quickDelete(DeleteAllFlag);
+}
+
+void AssetView::MediaViewPrivate::onDeleteAssetsFiles()
+{
+    quickDelete(DeleteOnlineFlag);
+}
+
+void AssetView::MediaViewPrivate::onDeleteAssetsBackups()
+{
+    quickDelete(DeleteBackupsFlag);
+}
+
+void AssetView::MediaViewPrivate::onDeleteAssetsProxy()
+{
+    quickDelete(DeleteProxyFlag);
+}
+
+void AssetView::MediaViewPrivate::onDeleteAssetsMetaData()
+{
+    quickDelete(DeleteMetadataFlag);
+}
+
+void AssetView::MediaViewPrivate::onDeleteTypeView()
+{
+    showAssetDeleteDialog(TypeView, DeleteAllFlag);
+}
+
+void AssetView::MediaViewPrivate::onScanAsset()
+{
+    const AssetEntry entry = view->selectedEntry();
+    if (!entry.hasValidClip() && !entry.hasValidFile() && !entry.hasValidImage())
+        return;
+    AssetScanData request;
+    QList<Qorm::LocationData> chosen;
+    if (entry.location.isValid()) {
+        chosen << entry.location;
+    } else {
+        // One location per file, all in the media space of the first file's first location.
+        QString spaceName;
+        QUuid spaceUuid;
+        const auto files = Qorm::LocationData::splitIntoIndividualFiles(entry.allFilesOnlineMediaSpaceLocations());
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            const Qorm::LocationData picked = Qorm::LocationData::selectLocation(spaceName, spaceUuid, it.value());
+            if (picked.isValid())
+                chosen << picked;
+        }
+    }
+    if (chosen.isEmpty())
+        return;
+    request.mediaSpace = chosen.first().mediaSpaceName();
+    request.user = chosen.first().userName();
+    for (const Qorm::LocationData &location : chosen)
+        request.files << location.userFullPath();
+    qCDebug(lcLibrary).noquote() << "locations:\n" + request.files.join(QLatin1Char('\n'));
+    if (request.files.isEmpty())
+        return;
+    if (scanSender) {
+        scanSender(request);
+        return;
+    }
+    // The scan client blocks on the service: it is made, used and dropped on a worker thread.
+    const Credentials credentials = User::current().credentials();
+    QtConcurrent::run([credentials, request] {
+        Scan::JSONClient client(credentials);
+        client.singleAssetScan(request);
+    });
+}
+
+void AssetView::MediaViewPrivate::onCreateCapture()
+{
+    qCDebug(lcLibrary) << "Create Capture";
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (entries.isEmpty())
+        return;
+    MergeClipsDialog dialog;
+    dialog.setEntries(entries);
+    dialog.init();
+    if (ModalCalls::orReal(calls)->exec(&dialog) != 0)
+        view->refresh();
+}
+
+void AssetView::MediaViewPrivate::onActivateAutomationTemplate()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const QString name = action->text();
+    qCDebug(lcLibrary) << "AutomationTemplateActivated" << name;
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (name.isEmpty() || entries.isEmpty())
+        return;
+    if (!SimpleAutomationService::instance()->triggerTemplate(name, entries, true))
+        qCWarning(lcLibrary) << "failed to trigger template";
 }
 
 AssetView::AssetView(QWidget *parent, Qt::WindowFlags flags)
@@ -603,6 +1072,31 @@ Search::SortDescription AssetView::sortingBy() const
     Search::SortDescription description = d->model->columnDescription(header->sortIndicatorSection());
     description.order = header->sortIndicatorOrder();
     return description;
+}
+
+QMenu *AssetView::contextMenu()
+{
+    return d->buildContextMenu();
+}
+
+void AssetView::setModalCalls(ModalCalls *calls)
+{
+    d->calls = calls;
+}
+
+void AssetView::setFeatureCheck(const std::function<bool(Qorm::Feature)> &check)
+{
+    d->featureCheck = check;
+}
+
+void AssetView::setDeleteRights(const std::function<DeleteRights()> &rights)
+{
+    d->deleteRights = rights;
+}
+
+void AssetView::setScanSender(const std::function<void(const AssetScanData &)> &sender)
+{
+    d->scanSender = sender;
 }
 
 QMenu *AssetView::columnMenu() const

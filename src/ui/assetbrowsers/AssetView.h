@@ -5,6 +5,8 @@
 #include "media/core/AspectRatio.h"
 #include "model/browser/MediaMetaDataModel.h"
 #include "model/entries/AssetEntry.h"
+#include "records/users/AppsAndFeatures.h"
+#include "ui/assetdelete/AssetDelete.h"
 #include "ui/textzoom/TextZoom.h"
 
 #include <QAbstractItemView>
@@ -13,7 +15,11 @@
 #include <QList>
 #include <QSet>
 
+#include <functional>
+
 class AssetDataStore;
+class AssetScanData;
+class ModalCalls;
 class QMenu;
 
 // The rows of one asset store in one of five view modes (details table, thumbnail tiles, list,
@@ -55,6 +61,17 @@ public:
     // The header's column menu as the user gets it, not yet shown; null outside the table mode
     // or without a model. The caller owns it.
     QMenu *columnMenu() const;
+    // The context menu over the selection as the user gets it, not yet shown; null for an empty
+    // selection. The caller owns it.
+    QMenu *contextMenu();
+    // The menu and the dialogs it opens run through these (the real ones when null).
+    void setModalCalls(ModalCalls *calls);
+    // Whether the user has a feature; the admin session's answer unless set.
+    void setFeatureCheck(const std::function<bool(Qorm::Feature)> &check);
+    // The user's delete rights and known media spaces; the sessions' unless set.
+    void setDeleteRights(const std::function<DeleteRights()> &rights);
+    // Sends a single-asset scan request; on a worker thread through the scan client unless set.
+    void setScanSender(const std::function<void(const AssetScanData &)> &sender);
 
     bool increaseFontSize() override;
     bool decreaseFontSize() override;

@@ -154,6 +154,22 @@ bool locationDeletableNow(const Qorm::LocationData &location, const DeleteRights
     return locationDeletable(location, rights, lock, QDateTime::currentDateTimeUtc());
 }
 
+bool entryDeletable(const AssetEntry &entry, const DeleteRights &rights, const QDateTime &nowUtc)
+{
+    if (!(rights.mayDeleteOwn || rights.mayDeleteAll) || !entry.isValid())
+        return false;
+    bool deletable = true;
+    // Every location is looked at, so that each lock is logged.
+    for (const Qorm::LocationData &location : entry.allFilesOnlineMediaSpaceLocations()) {
+        std::optional<QDateTime> lock;
+        if (location.isLocked())
+            lock = location.lockedUntil().toUTC();
+        if (!locationDeletable(location, rights, lock, nowUtc))
+            deletable = false;
+    }
+    return deletable;
+}
+
 QList<Qorm::LocationData> getAssetOnlineLocations(const AssetEntry &entry)
 {
     return entry.allFilesOnlineMediaSpaceLocations();
@@ -558,9 +574,16 @@ DeleteOutcome doDelete(AssetDeleteConfig config)
 {
     if (!config.entry.isValid())
         return {};
+    return doDelete(config, defaultDeleteServices());
+}
+
+DeleteOutcome doDelete(AssetDeleteConfig config, const DeleteServices &services)
+{
+    if (!config.entry.isValid())
+        return {};
     const DeleteSubject subject = deleteSubjectOf(config.entry);
     const int parentClip = config.entry.hasValidClip() ? config.entry.clip->parentClipID() : -1;
-    DeleteOutcome outcome = doDelete(config, subject, defaultDeleteServices());
+    DeleteOutcome outcome = doDelete(config, subject, services);
     if (outcome.refresh) {
         if (config.entry.hasValidClip())
             Qorm::Clip::refreshClip(config.entry.clip->clipID());

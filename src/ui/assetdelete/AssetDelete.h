@@ -61,6 +61,10 @@ bool locationDeletable(const Qorm::LocationData &location, const DeleteRights &r
 // The rights of the current user and its known media spaces, and the lock from the database.
 DeleteRights currentDeleteRights();
 bool locationDeletableNow(const Qorm::LocationData &location, const DeleteRights &rights);
+// Whether the menu and the delete key offer the entry: a valid entry, one of the two rights, and
+// every online location passing locationDeletable with the lock its loaded record holds (doDelete
+// asks the database again before each step).
+bool entryDeletable(const AssetEntry &entry, const DeleteRights &rights, const QDateTime &nowUtc);
 
 QList<AssetDeleteConfig> generateClipsToDeleteList(const QList<AssetEntry> &entries, DeleteFlag flag);
 QString generateDeleteMessage(const QList<AssetDeleteConfig> &configs);
@@ -131,3 +135,6 @@ struct DeleteOutcome
 // before it goes. Blocks on the services: run it off the GUI thread.
 DeleteOutcome doDelete(AssetDeleteConfig config, const DeleteSubject &subject, const DeleteServices &services);
 DeleteOutcome doDelete(AssetDeleteConfig config);
+// The same over services made beforehand (defaultDeleteServices asks the sessions, which the
+// GUI thread does), then the live assets reread.
+DeleteOutcome doDelete(AssetDeleteConfig config, const DeleteServices &services);

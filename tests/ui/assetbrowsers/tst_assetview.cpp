@@ -5,15 +5,20 @@
 // auto-refresh interval and dropped-text searches.
 #include "BrowserRows.h"
 #include "MapSettingsStore.h"
+#include "ScriptedModalCalls.h"
 #include "StandInTemplates.h"
 
+#include "interchange/automation/SimpleAutomationService.h"
+#include "interchange/scan/ScanJSONClient.h"
 #include "interchange/searchdescription/SearchDescription.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetResults.h"
 #include "ui/assetbrowsers/AssetView.h"
 #include "ui/assetbrowsers/AssetViewItemDelegate.h"
+#include "ui/assetdelete/DeleteDialogs.h"
 #include "util/settings/Settings.h"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -96,6 +101,80 @@ QString labelText(AssetResults &bar)
     return label->isVisibleTo(&bar) ? label->text() : QString();
 }
 
+// The texts of a menu's actions, a submenu as its title with its own texts in brackets.
+QString menuText(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions()) {
+        if (const QMenu *sub = action->menu())
+            texts << QStringLiteral("%1[%2]").arg(action->text(), menuText(sub));
+        else
+            texts << action->text();
+    }
+    return texts.join(QLatin1Char(','));
+}
+
+QAction *menuAction(const QMenu *menu, const QStringList &path)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() != path.first())
+            continue;
+        return path.size() == 1 ? action : menuAction(action->menu(), path.mid(1));
+    }
+    return nullptr;
+}
+
+// Clips on "Space A": the user "me" owns the first's location, "you" the second's.
+AssetEntry *ownedClip(int id, const QString &name, const QString &user, const QDateTime &lockedUntil = QDateTime())
+{
+    ClipRecord spec;
+    spec.clipId = id;
+    spec.assetId = 1000 + id;
+    spec.name = name;
+    spec.captureId = 70 + id % 2;
+    spec.file.fileId = id;
+    spec.file.online = {Qorm::LocationData(id, 500 + id, QStringLiteral("Space A"), QUuid(), user,
+        QStringLiteral("clips/%1.mov").arg(id), false, lockedUntil, QVariant())};
+    return entryOf(makeClip(spec));
+}
+
+// A clip starting at 10:00:00 at the rate given.
+AssetEntry *clipAtRate(int id, const QString &name, const Media::FrameRate &rate)
+{
+    ClipRecord spec;
+    spec.clipId = id;
+    spec.assetId = 1000 + id;
+    spec.name = name;
+    spec.file.fileId = id;
+    spec.start = tc(10, 0, 0, 0, rate);
+    spec.end = tc(10, 0, 10, 0, rate);
+    return entryOf(makeClip(spec));
+}
+
+class FakeAutomation : public SimpleAutomationService
+{
+public:
+    bool isAvailable() const override { return true; }
+    QStringList availableTemplates(const QList<AssetEntry> &) override { return templates; }
+    bool triggerTemplate(const QString &name, const QList<AssetEntry> &entries, bool useLocation) override
+    {
+        triggered << QStringLiteral("%1 %2 %3").arg(name).arg(entries.size()).arg(useLocation);
+        return true;
+    }
+
+    QStringList templates;
+    QStringList triggered;
+};
+
+void selectRows(QAbstractItemView *view, const QList<int> &rows)
+{
+    view->clearSelection();
+    for (int row : rows) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
+    }
+}
+
 // Drops text from outside the program (no source) on the page.
 void dropText(AssetBrowser &browser, const QString &text)
 {
@@ -133,6 +212,17 @@ private slots:
     void headerStateCarriedAcrossModes();
     void columnMenu();
     void selectedEntriesInRowOrder();
+    void contextMenuContents_data();
+    void contextMenuContents();
+    void relationSearchesUseTheSelection();
+    void copyItems_data();
+    void copyItems();
+    void openCapturesCollectsIds();
+    void deleteActionsOpenTheDialogs();
+    void captureRowNeedsOneFrameRate_data();
+    void captureRowNeedsOneFrameRate();
+    void automationTemplates();
+    void scanRequestsTheChosenFiles();
     void selectAllReplacesTheSelection();
     void returnWithoutCurrentRowChoosesEmptyEntry();
     void nullStoreDeletesThePreviousOne();
@@ -482,6 +572,264 @@ void TestAssetView::selectedEntriesInRowOrder()
         names << entry.clip->displayName();
     QCOMPARE(names, (QStringList {"clip 02", "clip 05", "clip 09"}));
     QCOMPARE(fixture.view.selectedEntry().clip->displayName(), QStringLiteral("clip 09"));
+}
+
+void TestAssetView::contextMenuContents_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("features");
+    QTest::addColumn<QString>("menu");
+    const QString copy = QStringLiteral("Copy...[Name,Asset ID,Item ID]");
+    const QString search = QStringLiteral("Search...[By clipname,By clip period,By capture]");
+    const QString remove
+        = QStringLiteral("Delete...[All,Online Clips,Backup Clips,Qorm Proxy Clips,Qorm Metadata,Advanced...]");
+    QTest::newRow("one clip, no rights") << QList<int> {0} << 0 << search + "," + copy;
+    QTest::newRow("one clip, download, writes, own files")
+        << QList<int> {0} << int(Qorm::FeatureDownload | Qorm::FeatureMetaDataWrites | Qorm::FeatureDeleteOwnFiles)
+        << search + ",Download Proxy...,Metadata Update...," + remove + "," + copy;
+    QTest::newRow("another user's clip, own files only")
+        << QList<int> {1} << int(Qorm::FeatureDeleteOwnFiles) << search + "," + copy;
+    QTest::newRow("another user's clip, all files")
+        << QList<int> {1} << int(Qorm::FeatureDeleteAllFiles) << search + "," + remove + "," + copy;
+    QTest::newRow("a locked clip") << QList<int> {2} << int(Qorm::FeatureDeleteAllFiles) << search + "," + copy;
+    QTest::newRow("an expired lock") << QList<int> {3} << int(Qorm::FeatureDeleteAllFiles)
+                                     << search + "," + remove + "," + copy;
+    QTest::newRow("two clips") << QList<int> {0, 1} << int(Qorm::FeatureDeleteAllFiles | Qorm::FeatureDownload)
+                               << "Download Proxy...," + remove + ",Open Captures...," + copy;
+    QTest::newRow("two clips, one locked")
+        << QList<int> {0, 2} << int(Qorm::FeatureDeleteAllFiles) << "Open Captures...," + copy;
+    QTest::newRow("nothing selected") << QList<int> {} << int(Qorm::FeatureDeleteAllFiles) << QString();
+}
+
+void TestAssetView::contextMenuContents()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(int, features);
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    fixture.store->add(ownedClip(1, "mine", "me"));
+    fixture.store->add(ownedClip(2, "yours", "you"));
+    fixture.store->add(ownedClip(3, "locked", "me", now.addDays(2)));
+    fixture.store->add(ownedClip(4, "expired", "", now.addDays(-2)));
+    fixture.view.setFeatureCheck([features](Qorm::Feature feature) { return (features & feature) == feature; });
+    fixture.view.setDeleteRights([features] {
+        DeleteRights rights;
+        rights.knownSpaces = {QStringLiteral("Space A")};
+        rights.currentUser = QStringLiteral("me");
+        rights.mayDeleteAll = features & Qorm::FeatureDeleteAllFiles;
+        rights.mayDeleteOwn = rights.mayDeleteAll || (features & Qorm::FeatureDeleteOwnFiles);
+        return rights;
+    });
+    fixture.view.resize(600, 400);
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 4);
+    static_cast<QTableView *>(table)->sortByColumn(0, Qt::AscendingOrder);
+    // Rows by name: expired, locked, mine, yours.
+    const QList<int> byName = {2, 3, 1, 0};
+    QList<int> sorted;
+    for (int row : rows)
+        sorted << byName.at(row);
+    selectRows(table, sorted);
+    QCOMPARE(fixture.view.selectedEntries().size(), rows.size());
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    QTEST(menu ? menuText(menu.get()) : QString(), "menu");
+}
+
+void TestAssetView::relationSearchesUseTheSelection()
+{
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "first", "me"));
+    fixture.store->add(ownedClip(2, "second", "me"));
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 2);
+    static_cast<QTableView *>(table)->sortByColumn(0, Qt::AscendingOrder);
+    selectRows(table, {0});
+    // The current index moves to a row outside the selection.
+    table->selectionModel()->setCurrentIndex(table->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    QCOMPARE(fixture.view.selectedEntry().clip->clipName(), QStringLiteral("second"));
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    QSignalSpy searches(&fixture.view, &AssetView::search);
+    menuAction(menu.get(), {"Search...", "By clipname"})->trigger();
+    menuAction(menu.get(), {"Search...", "By capture"})->trigger();
+    menuAction(menu.get(), {"Search...", "By clip period"})->trigger();
+    QCOMPARE(searches.size(), 3);
+    const auto filters
+        = [&searches](int i) { return searches.at(i).at(0).value<Search::Description>().search.filters; };
+    QCOMPARE(filters(0).size(), 1);
+    QCOMPARE(filters(0).at(0).search().toString(), QStringLiteral("first"));
+    QCOMPARE(filters(0).at(0).match(), Search::EQUAL_TO);
+    QCOMPARE(filters(1).at(0).search().toInt(), 71);
+    QCOMPARE(filters(2).size(), 3);
+    QCOMPARE(filters(2).at(1).search().toTime(), QTime(10, 0, 0));
+    QCOMPARE(filters(2).at(1).match(), Search::GREATER_THAN_EQUAL_TO);
+    QCOMPARE(filters(2).at(2).search().toTime(), QTime(10, 0, 10));
+    QCOMPARE(filters(2).at(2).match(), Search::LESS_THAN_EQUAL_TO);
+}
+
+void TestAssetView::copyItems_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("names, commas kept") << "Name"
+                                        << "a, b,c";
+    QTest::newRow("asset ids") << "Asset ID"
+                               << "1001,1002";
+}
+
+void TestAssetView::copyItems()
+{
+    QFETCH(QString, action);
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "a, b", "me"));
+    fixture.store->add(ownedClip(2, "c", "me"));
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 2);
+    static_cast<QTableView *>(table)->sortByColumn(0, Qt::AscendingOrder);
+    selectRows(table, {0, 1});
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    menuAction(menu.get(), {"Copy...", action})->trigger();
+    QTEST(QGuiApplication::clipboard()->text(), "text");
+}
+
+void TestAssetView::openCapturesCollectsIds()
+{
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "a", "me"));
+    fixture.store->add(ownedClip(3, "b", "me"));
+    fixture.store->add(ownedClip(2, "c", "me"));
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 3);
+    selectRows(table, {0, 1, 2});
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    QSignalSpy captures(&fixture.view, &AssetView::openCaptures);
+    menuAction(menu.get(), {"Open Captures..."})->trigger();
+    QCOMPARE(captures.size(), 1);
+    QCOMPARE(captures.at(0).at(0).value<QSet<int>>(), (QSet<int> {70, 71}));
+}
+
+void TestAssetView::deleteActionsOpenTheDialogs()
+{
+    ScriptedModalCalls calls;
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "a", "me"));
+    fixture.view.setModalCalls(&calls);
+    fixture.view.setDeleteRights([] {
+        DeleteRights rights;
+        rights.knownSpaces = {QStringLiteral("Space A")};
+        rights.currentUser = QStringLiteral("me");
+        rights.mayDeleteOwn = true;
+        return rights;
+    });
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    selectRows(table, {0});
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    QString summary;
+    calls.dialogNext([&summary](QDialog *dialog) {
+        summary = dialog->findChild<QLabel *>(QStringLiteral("label_summaary"))->text();
+        return int(QDialog::Rejected);
+    });
+    QString dialogName;
+    calls.dialogNext([&dialogName](QDialog *dialog) {
+        dialogName = dialog->objectName();
+        return int(QDialog::Rejected);
+    });
+    menuAction(menu.get(), {"Delete...", "Qorm Metadata"})->trigger();
+    QVERIFY(summary.contains(QLatin1String("1")));
+    menuAction(menu.get(), {"Delete...", "Advanced..."})->trigger();
+    QCOMPARE(dialogName, QStringLiteral("advanced_delete_dialog"));
+    QCOMPARE(calls.pending(), 0);
+    QVERIFY(calls.unexpected().isEmpty());
+}
+
+void TestAssetView::captureRowNeedsOneFrameRate_data()
+{
+    QTest::addColumn<int>("secondRate");
+    QTest::addColumn<bool>("feature");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("both 25") << 25 << true << true;
+    QTest::newRow("25 and 29.97") << 2997 << true << false;
+    QTest::newRow("29.97 drop and non-drop") << -2997 << true << true;
+    QTest::newRow("no update_all_meta_data") << 25 << false << false;
+}
+
+void TestAssetView::captureRowNeedsOneFrameRate()
+{
+    QFETCH(int, secondRate);
+    QFETCH(bool, feature);
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    const Media::FrameRate ntsc(30000, 1001, false);
+    const bool ntscPair = secondRate == -2997;
+    fixture.store->add(clipAtRate(1, "a", ntscPair ? Media::FrameRate(30000, 1001, true) : rate25()));
+    fixture.store->add(clipAtRate(2, "b", secondRate == 25 ? rate25() : ntsc));
+    fixture.view.setFeatureCheck([feature](Qorm::Feature f) { return feature && f == Qorm::FeatureUpdateAllMetaData; });
+    fixture.view.setDeleteRights([] { return DeleteRights(); });
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 2);
+    selectRows(table, {0, 1});
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    QTEST(menuText(menu.get()).contains(QLatin1String("Capture...[Create...]")), "shown");
+}
+
+void TestAssetView::automationTemplates()
+{
+    FakeAutomation automation;
+    automation.templates = QStringList {"Transcode", "Archive"};
+    SimpleAutomationService::install(&automation);
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "a", "me"));
+    fixture.view.setDeleteRights([] { return DeleteRights(); });
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    selectRows(table, {0});
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    QVERIFY(menuText(menu.get()).contains(QLatin1String("Automation...[Transcode,Archive]")));
+    menuAction(menu.get(), {"Automation...", "Archive"})->trigger();
+    QCOMPARE(automation.triggered, QStringList {"Archive 1 1"});
+    // No templates for the selection: no submenu.
+    automation.templates.clear();
+    menu.reset(fixture.view.contextMenu());
+    QVERIFY(!menuText(menu.get()).contains(QLatin1String("Automation")));
+    SimpleAutomationService::install(nullptr);
+}
+
+void TestAssetView::scanRequestsTheChosenFiles()
+{
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "a", "me"));
+    fixture.view.setFeatureCheck([](Qorm::Feature feature) { return feature == Qorm::FeatureScan; });
+    fixture.view.setDeleteRights([] { return DeleteRights(); });
+    QList<AssetScanData> sent;
+    fixture.view.setScanSender([&sent](const AssetScanData &request) { sent << request; });
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    selectRows(table, {0});
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    QAction *scan = menuAction(menu.get(), {"Scan"});
+    QVERIFY(scan);
+    scan->trigger();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).mediaSpace, QStringLiteral("Space A"));
+    QCOMPARE(sent.at(0).user, QStringLiteral("me"));
+    QCOMPARE(sent.at(0).files, QStringList {"clips/1.mov"});
+    QVERIFY(sent.at(0).createProxy);
+    QVERIFY(sent.at(0).password.isEmpty());
 }
 
 void TestAssetView::selectAllReplacesTheSelection()
