@@ -1,0 +1,30 @@
+#pragma once
+
+#include "interchange/assetio/AssetMetaData.h"
+#include "records/logentries/LogEntryData.h"
+#include "records/mappings/ImportExportFormat.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+
+// The format importers that the format-specific mapping readers read a sidecar with before the
+// mapping pass, found by the sidecar's format. Each format's importer adds itself when it is
+// built; a format without one reads no clips, and the mapping pass then runs over the file
+// alone. Any thread.
+namespace AssetIO {
+
+// Takes the whole sidecar; the clips it describes, in document order.
+using SidecarClipReader = std::function<QList<ClipExport>(const QByteArray &bytes)>;
+// Takes the whole sidecar; its log entries with timecodes at 100 frames per second.
+using SidecarLogEntryReader = std::function<QList<Qorm::LogEntryData>(const QByteArray &bytes)>;
+
+// Replaces the importer of that format; a null one removes it.
+void setSidecarClipReader(ImportExportFormat format, const SidecarClipReader &reader);
+void setSidecarLogEntryReader(ImportExportFormat format, const SidecarLogEntryReader &reader);
+// Null when none was set.
+SidecarClipReader sidecarClipReader(ImportExportFormat format);
+SidecarLogEntryReader sidecarLogEntryReader(ImportExportFormat format);
+
+} // namespace AssetIO
