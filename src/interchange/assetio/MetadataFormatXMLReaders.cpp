@@ -144,18 +144,31 @@ AssetMetaData MetadataCatDVXMLReader::findMatch(const QList<AssetMetaData> &clip
     const QString clipName = asset.clip.metaData().clipName();
     if (baseName.isEmpty() && clipName.isEmpty())
         qCWarning(lcLibrary) << "no filename or clipname to match on" << asset.primaryFilePath();
-    for (const AssetMetaData &clip : clips) {
-        const QString name = clip.clip.metaData().clipName();
-        if (name.isEmpty())
-            qCWarning(lcLibrary) << "no clip name for asset" << clip.displayName();
-        if (name == baseName) {
-            qCDebug(lcLibrary) << "matched (filename) " << name << baseName;
-            return clip;
+    // One import matches every asset against the same clip list: the clips are indexed by name
+    // once (the first clip of each name), and each asset is two look-ups rather than a walk.
+    const bool sameList = !clips.isEmpty() && m_indexedClips.size() == clips.size()
+        && &m_indexedClips.constFirst() == &clips.constFirst();
+    if (!sameList) {
+        m_indexedClips = clips;
+        m_clipsByName.clear();
+        for (int i = 0; i < clips.size(); ++i) {
+            const QString name = clips.at(i).clip.metaData().clipName();
+            if (name.isEmpty())
+                qCWarning(lcLibrary) << "no clip name for asset" << clips.at(i).displayName();
+            if (!m_clipsByName.contains(name))
+                m_clipsByName.insert(name, i);
         }
-        if (name == clipName) {
-            qCDebug(lcLibrary) << "matched (clipname) " << name << clipName;
-            return clip;
-        }
+    }
+    // The first clip that passes either test wins; at that clip the file name is tested first.
+    const int byFileName = m_clipsByName.value(baseName, -1);
+    const int byClipName = m_clipsByName.value(clipName, -1);
+    if (byFileName >= 0 && (byClipName < 0 || byFileName <= byClipName)) {
+        qCDebug(lcLibrary) << "matched (filename) " << clips.at(byFileName).clip.metaData().clipName() << baseName;
+        return clips.at(byFileName);
+    }
+    if (byClipName >= 0) {
+        qCDebug(lcLibrary) << "matched (clipname) " << clips.at(byClipName).clip.metaData().clipName() << clipName;
+        return clips.at(byClipName);
     }
     qCDebug(lcLibrary) << "MetadataCatDVXMLReader::findMatch unable to find match for" << assetMetaData.displayName();
     return AssetMetaData();

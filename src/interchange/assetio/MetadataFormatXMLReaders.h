@@ -2,6 +2,7 @@
 
 #include "interchange/assetio/MetadataXMLReader.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QList>
 #include <QSharedPointer>
@@ -66,6 +67,11 @@ public:
     AssetMetaData findMatch(const QList<AssetMetaData> &clips, const AssetMetaData &asset);
     // "/CLIP/" in every match becomes "/CLIP[@INDEX="index"]/".
     void applyClipIndex(const QString &index, Qorm::MetadataMapping &mapping);
+
+private:
+    // The clip list findMatch last indexed (shared, not copied) and its first clip of each name.
+    QList<AssetMetaData> m_indexedClips;
+    QHash<QString, int> m_clipsByName;
 };
 
 // Keeps the focused query of the last device, so that every mapping pass of one import works
