@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSharedPointer>
 #include <QString>
 #include <QVariant>
 
@@ -26,6 +27,9 @@ public:
     {
     }
     virtual ~MetadataReader() = default;
+
+    // The reader for the mapping's base format; null for a format no reader reads.
+    static QSharedPointer<MetadataReader> create(const Qorm::MetadataMapping &mapping);
 
     // The record the next scan starts from (assetMetaData) with the mapped values stored into
     // it; strict is handed to the store operations.
