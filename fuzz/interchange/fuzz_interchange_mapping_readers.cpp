@@ -3,6 +3,7 @@
 // lines to the key-value map reader and as a transcript to the transcript reader.
 #include "FuzzSupport.h"
 
+#include "interchange/assetio/MetaDataImportClasses.h"
 #include "interchange/assetio/MetadataFormatXMLReaders.h"
 #include "interchange/assetio/MetadataSourceReaders.h"
 #include "records/assets/VideoEssenceData.h"
@@ -123,6 +124,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const AssetIO::AssetMetaData record = reader.scan(&device.buffer, true);
         for (const Qorm::LogEntryData &entry : record.logEntries)
             check(entry.source() == Qorm::LogEntrySourceImport);
+    }
+    {
+        // The import classes over the same bytes, each with one target clip at 25 frames.
+        AssetIO::AssetMetaData target;
+        target.assetPath = QStringLiteral("/media/A001.mov");
+        Qorm::VideoEssenceData video;
+        video.setFrameRate(Media::FrameRate(25, 1, false));
+        target.clip.setVideoEssence({video});
+        QList<QSharedPointer<AssetIO::MetaDataImportBase>> imports {
+            QSharedPointer<AssetIO::MetaDataImportBase>(new AssetIO::MetaDataMapping(mappingOf(AssetIO::ImportExportXML,
+                {customMapping(QStringLiteral("clip:name"), QStringLiteral("name"), QVariant::String)}))),
+            QSharedPointer<AssetIO::MetaDataImportBase>(new AssetIO::MetaDataQormXML),
+            QSharedPointer<AssetIO::MetaDataImportBase>(new AssetIO::MetaDataSportsCodeXML),
+            QSharedPointer<AssetIO::MetaDataImportBase>(new AssetIO::MetaDataEVSXML)};
+        for (const auto &import : imports) {
+            import->assets = {target};
+            const QList<AssetIO::AssetMetaData> records = import->parse(bytes);
+            for (AssetIO::AssetMetaData record : records) {
+                import->updateCustomFields(record);
+                import->checkFrameRates(record);
+            }
+        }
+        check(AssetIO::MetaDataQormXML::create(QStringLiteral("xml"), bytes).isNull() || bytes.contains("clip"));
     }
     return 0;
 }

@@ -37,7 +37,7 @@ QList<ClipExport> clipsByImporter(ImportExportFormat format, const QByteArray &b
         qCDebug(lcLibrary) << "no sidecar importer for" << stringFromImportExportFormat(format);
         return {};
     }
-    return reader(bytes);
+    return reader(bytes, {});
 }
 
 // The text of an XQuery string literal in double quotes that holds the text.
@@ -103,7 +103,7 @@ AssetMetaData MetadataSportsCodeXMLReader::scan(QIODevice *device, bool strict)
     const SidecarLogEntryReader reader = sidecarLogEntryReader(ImportExportSportsCodeXML);
     if (!reader)
         qCDebug(lcLibrary) << "no sidecar importer for SportsCode XML";
-    assetMetaData.logEntries = reader ? reader(bytes) : QList<Qorm::LogEntryData>();
+    assetMetaData.logEntries = reader ? reader(bytes, Media::FrameRate(100, 1, false)) : QList<Qorm::LogEntryData>();
     return scanFieldMappings(device, strict, assetMetaData, mapping);
 }
 

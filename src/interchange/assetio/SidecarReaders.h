@@ -1,8 +1,10 @@
 #pragma once
 
 #include "interchange/assetio/AssetMetaData.h"
+#include "media/core/FrameRate.h"
 #include "records/logentries/LogEntryData.h"
 #include "records/mappings/ImportExportFormat.h"
+#include "records/metadata/CustomMetaDataFieldData.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,10 +17,13 @@
 // alone. Any thread.
 namespace AssetIO {
 
-// Takes the whole sidecar; the clips it describes, in document order.
-using SidecarClipReader = std::function<QList<ClipExport>(const QByteArray &bytes)>;
-// Takes the whole sidecar; its log entries with timecodes at 100 frames per second.
-using SidecarLogEntryReader = std::function<QList<Qorm::LogEntryData>(const QByteArray &bytes)>;
+// Takes the whole sidecar and the custom fields that extend assets (the mapping readers give
+// none); the clips it describes, in document order.
+using SidecarClipReader = std::function<QList<ClipExport>(
+    const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &assetFields)>;
+// Takes the whole sidecar; its log entries with timecodes at the rate.
+using SidecarLogEntryReader
+    = std::function<QList<Qorm::LogEntryData>(const QByteArray &bytes, const Media::FrameRate &rate)>;
 
 // Replaces the importer of that format; a null one removes it.
 void setSidecarClipReader(ImportExportFormat format, const SidecarClipReader &reader);

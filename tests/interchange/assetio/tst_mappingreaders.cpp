@@ -63,7 +63,7 @@ struct Device
 // A CatDV-like file as the CatDV importer would read it: each CLIP's NAME as the clip name, its
 // INDEX under "CLIPINDEX", its NOTES as comments. Counts its calls.
 int gCatDVReads = 0;
-QList<ClipExport> catdvClips(const QByteArray &bytes)
+QList<ClipExport> catdvClips(const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &)
 {
     ++gCatDVReads;
     QList<ClipExport> clips;
@@ -344,11 +344,12 @@ void TestMappingReaders::importerlessFormatsRunTheMappingPass()
         QCOMPARE(record.asset.customData(QStringLiteral("value")), QVariant("A001"));
     }
     // With one, its first clip is merged.
-    AssetIO::setSidecarClipReader(AssetIO::ImportExportFCPXML, [](const QByteArray &) {
-        ClipExport clip;
-        clip.clip.metaData().setScene(QStringLiteral("from the importer"));
-        return QList<ClipExport> {clip, ClipExport()};
-    });
+    AssetIO::setSidecarClipReader(
+        AssetIO::ImportExportFCPXML, [](const QByteArray &, const QList<Qorm::CustomMetaDataFieldData> &) {
+            ClipExport clip;
+            clip.clip.metaData().setScene(QStringLiteral("from the importer"));
+            return QList<ClipExport> {clip, ClipExport()};
+        });
     Device device("<xmeml/>");
     const AssetMetaData record = AssetIO::MetadataFCP7XMLReader(mappingOf(AssetIO::ImportExportFCPXML, {onto("name")}))
                                      .scan(&device.buffer, true);
@@ -358,13 +359,14 @@ void TestMappingReaders::importerlessFormatsRunTheMappingPass()
 
 void TestMappingReaders::sportsCodeReplacesLogEntries()
 {
-    AssetIO::setSidecarLogEntryReader(AssetIO::ImportExportSportsCodeXML, [](const QByteArray &bytes) {
-        QList<Qorm::LogEntryData> entries;
-        if (bytes.contains("<instance>"))
-            entries.append(Qorm::LogEntryData(
-                Media::Timecode(0, 0, 1, 50, Media::FrameRate(100, 1, false)), QStringLiteral("goal"), QColor()));
-        return entries;
-    });
+    AssetIO::setSidecarLogEntryReader(
+        AssetIO::ImportExportSportsCodeXML, [](const QByteArray &bytes, const Media::FrameRate &rate) {
+            QList<Qorm::LogEntryData> entries;
+            if (bytes.contains("<instance>"))
+                entries.append(Qorm::LogEntryData(
+                    Media::Timecode(0, 0, 1, 50, Media::FrameRate(100, 1, false)), QStringLiteral("goal"), QColor()));
+            return entries;
+        });
     for (const bool instances : {true, false}) {
         Device device(instances ? "<file><ALL_INSTANCES><instance></instance></ALL_INSTANCES></file>" : "<file/>");
         AssetIO::MetadataSportsCodeXMLReader reader(mappingOf(AssetIO::ImportExportSportsCodeXML, {onto("code")}));
