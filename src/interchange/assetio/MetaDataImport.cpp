@@ -1,11 +1,16 @@
 #include "interchange/assetio/MetaDataImport.h"
 #include "LibraryLogging.h"
 
+#include "interchange/assetio/MetaDataImportClasses.h"
+#include "interchange/assetio/MetadataMappingReader.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace AssetIO {
 
@@ -28,8 +33,19 @@ bool mappingTakes(const Qorm::MetadataMapping &mapping, const QString &path)
     // Mappings of formats not read from a sidecar take every file.
     if (!mapping.isSidecarBaseFormat())
         return true;
-    // The content rule of the sidecar readers joins with them; the file-name rule decides now.
     return mapping.isSidecar(path);
+}
+
+bool mappingTakes(const Qorm::MetadataMapping &mapping, const QString &path, const QByteArray &bytes)
+{
+    if (!mappingTakes(mapping, path))
+        return false;
+    if (!mapping.isSidecarBaseFormat())
+        return true;
+    QByteArray data = bytes;
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    return isSidecar(mapping, &device);
 }
 
 } // namespace
@@ -96,7 +112,7 @@ ImportChoice chooseImport(const QString &path, const QByteArray &bytes, const QL
 {
     ImportChoice choice;
     for (const Qorm::MetadataMapping &mapping : mappings) {
-        if (mappingTakes(mapping, path)) {
+        if (mappingTakes(mapping, path, bytes)) {
             choice.format = mapping.baseFormat();
             choice.byMapping = true;
             choice.mapping = mapping;
@@ -129,34 +145,228 @@ ImportChoice chooseImport(const QString &path, const QByteArray &bytes, const QL
     return choice;
 }
 
-QString importAssetMetaData(const QString &path, QList<AssetMetaData> &assets,
-    QList<Qorm::CustomMetaDataFieldData> &customFields, QList<Qorm::MetadataMapping> &mappings,
-    MatchFunction matchFunction)
+namespace {
+
+using Field = Qorm::CustomMetaDataFieldData;
+
+QSharedPointer<MetaDataImportBase> mappingImport(const Qorm::MetadataMapping &mapping)
+{
+    return QSharedPointer<MetaDataImportBase>(new MetaDataMapping(mapping));
+}
+
+// The import object for the file: the first mapping that takes it, else the built-in format its
+// suffix and content name; null when nothing takes it.
+QSharedPointer<MetaDataImportBase> createImporter(
+    const QString &path, const QByteArray &bytes, const QList<Qorm::MetadataMapping> &mappings)
+{
+    for (const Qorm::MetadataMapping &mapping : mappings) {
+        if (!mapping.isSidecarBaseFormat())
+            return mappingImport(mapping);
+        if (!mapping.isSidecar(path))
+            continue;
+        QByteArray data = bytes;
+        QBuffer device(&data);
+        device.open(QIODevice::ReadOnly);
+        if (isSidecar(mapping, &device))
+            return mappingImport(mapping);
+    }
+    const QString suffix = lowerSuffix(path);
+    if (auto import = MetaDataFCPXML::create(suffix, bytes))
+        return import;
+    if (auto import = MetaDataCatDVXML::create(suffix, bytes))
+        return import;
+    if (auto import = MetaDataSportsCodeXML::create(suffix, bytes))
+        return import;
+    if (suffix == QLatin1String("aaf"))
+        return QSharedPointer<MetaDataImportBase>(new MetaDataAAF);
+    if (auto import = MetaDataEVSXML::create(suffix, bytes))
+        return import;
+    return MetaDataQormXML::create(suffix, bytes);
+}
+
+// Values under user names every field of that name takes under its key; names that begin with
+// "field_" are dropped, names no field takes are listed and dropped.
+QMap<QString, QVariant> remapCustomFields(
+    const QMap<QString, QVariant> &values, const QList<Field> &fields, QStringList &unplaced)
+{
+    QMap<QString, QVariant> remapped;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (it.key().startsWith(QLatin1String("field_"))) {
+            qCDebug(lcLibrary) << "remapCustomFields: looks like an internal name instead of a username";
+            continue;
+        }
+        bool placed = false;
+        for (const Field &field : fields) {
+            if (field.name() == it.key()) {
+                remapped.insert(field.key(), it.value());
+                placed = true;
+            }
+        }
+        if (!placed)
+            unplaced.append(it.key());
+    }
+    return remapped;
+}
+
+void remapAssetCustomFields(AssetMetaData &record, const QList<Field> &customFields)
+{
+    const QList<Field> fields = MetaDataImportBase::customFieldsExtending(customFields, Field::Assets);
+    const QMap<QString, QVariant> values = record.asset.customData();
+    QMap<QString, QVariant> remapped;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const auto field = std::find_if(
+            fields.cbegin(), fields.cend(), [&it](const Field &candidate) { return candidate.name() == it.key(); });
+        if (field == fields.cend()) {
+            remapped.insert(it.key(), it.value());
+            record.warnings.append(
+                QObject::tr("No import mapping for field '%1' to QORM custom metadata field.").arg(it.key()));
+            continue;
+        }
+        remapped.insert(field->key(), field->type() == QVariant::Bool ? QVariant(it.value().toBool()) : it.value());
+    }
+    record.asset.setCustomData(remapped);
+    record.clip.assetData().setCustomData(remapped);
+}
+
+template<typename Entry>
+void remapEntryCustomFields(QList<Entry> &entries, AssetMetaData &record, const QList<Field> &customFields,
+    Field::Extends extends, const char *warning)
+{
+    const QList<Field> fields = MetaDataImportBase::customFieldsExtending(customFields, extends);
+    for (Entry &entry : entries) {
+        QStringList unplaced;
+        entry.setCustomData(remapCustomFields(entry.customData(), fields, unplaced));
+        for (const QString &name : qAsConst(unplaced))
+            record.warnings.append(QObject::tr(warning).arg(name));
+    }
+}
+
+// The index in the list of the record as stored.
+int mergeAsset(QList<AssetMetaData> &assets, AssetMetaData record, MatchFunction matchFunction)
+{
+    if (matchFunction) {
+        for (int i = 0; i < assets.size(); ++i) {
+            if (matchFunction(assets.at(i), record)) {
+                record.assetPath = assets.at(i).assetPath;
+                assets[i] = record;
+                return i;
+            }
+        }
+    }
+    record.warnings.append(QObject::tr("Unexpected asset %1 in imported XML.").arg(record.displayName()));
+    assets.append(record);
+    return assets.size() - 1;
+}
+
+template<typename Parse>
+void runImport(MetaDataImportBase &import, Parse &&parse, const QList<AssetMetaData> &assets,
+    const QList<Field> &customFields, MatchFunction matchFunction)
+{
+    import.matchFunction = matchFunction;
+    import.customFields = customFields;
+    import.assets = assets;
+    QList<AssetMetaData> parsed = parse(import);
+    for (AssetMetaData &record : parsed) {
+        remapAssetCustomFields(record, import.customFields);
+        remapEntryCustomFields(record.logEntries, record, import.customFields, Field::Logs,
+            QT_TR_NOOP("No import mapping for field '%1' to QORM custom log entry metadata field."));
+        QList<Qorm::OldCaptureMarker> markers = record.markers;
+        remapEntryCustomFields(markers, record, import.customFields, Field::Markers,
+            QT_TR_NOOP("No import mapping for field '%1' to QORM custom marker metadata field."));
+        record.markers = markers;
+    }
+    QList<AssetMetaData> working = assets;
+    for (const AssetMetaData &record : qAsConst(parsed)) {
+        const int stored = mergeAsset(working, record, import.matchFunction);
+        import.updateCustomFields(working[stored]);
+        import.checkFrameRates(working[stored]);
+    }
+    import.assets = working;
+}
+
+template<typename Work>
+QString textOf(Work &&work)
+{
+    try {
+        work();
+        return QString();
+    } catch (const QString &text) {
+        return text;
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+QByteArray readOrThrow(const QString &path)
 {
     QByteArray bytes;
     const QString error = readImportFile(path, bytes);
     if (!error.isEmpty())
-        return error;
-    const ImportChoice choice = chooseImport(path, bytes, mappings);
-    if (choice.format == ImportExportInvalid && !choice.byMapping)
-        return unsupportedFormatError();
-    // No reader of any format is built yet: nothing is parsed, merged or handed back.
-    qCWarning(lcLibrary) << "importAssetMetaData: no reader for" << userNameFromImportExportFormat(choice.format)
-                         << (choice.byMapping ? "mapping" : "file") << path;
-    return readerMissingError(choice.format);
+        throw error;
+    return bytes;
+}
+
+} // namespace
+
+void importAssetMetaData(const QSharedPointer<MetaDataImportBase> &import, const QByteArray &bytes,
+    QList<AssetMetaData> &assets, QList<Qorm::CustomMetaDataFieldData> &customFields, MatchFunction matchFunction)
+{
+    if (!import)
+        throw unsupportedFormatError();
+    runImport(
+        *import, [&bytes](MetaDataImportBase &object) { return object.parse(bytes); }, assets, customFields,
+        matchFunction);
+    customFields = import->customFields;
+    assets = import->assets;
+    if (assets.isEmpty())
+        throw QObject::tr("Failed to import any assets");
+}
+
+QString importAssetMetaData(const QString &path, QList<AssetMetaData> &assets,
+    QList<Qorm::CustomMetaDataFieldData> &customFields, QList<Qorm::MetadataMapping> &mappings,
+    MatchFunction matchFunction)
+{
+    return textOf([&] {
+        const QByteArray bytes = readOrThrow(path);
+        const QSharedPointer<MetaDataImportBase> import = createImporter(path, bytes, mappings);
+        // Work on copies, so that a failure leaves the caller's lists as they were.
+        QList<AssetMetaData> workingAssets = assets;
+        QList<Qorm::CustomMetaDataFieldData> workingFields = customFields;
+        importAssetMetaData(import, bytes, workingAssets, workingFields, matchFunction);
+        assets = workingAssets;
+        customFields = workingFields;
+        mappings.clear();
+        if (const Qorm::MetadataMapping *used = import->mapping())
+            mappings.append(*used);
+    });
 }
 
 QString importAssetMetaData(const QString &path, AssetMetaData &asset,
     QList<Qorm::CustomMetaDataFieldData> &customFields, const Qorm::MetadataMapping &mapping)
 {
-    QByteArray bytes;
-    const QString error = readImportFile(path, bytes);
-    if (!error.isEmpty())
-        return error;
-    // The mapping's reader takes the file whatever its name and content.
-    qCWarning(lcLibrary) << "importAssetMetaData: no reader for" << userNameFromImportExportFormat(mapping.baseFormat())
-                         << "mapping" << path;
-    return readerMissingError(mapping.baseFormat());
+    return textOf([&] {
+        const QSharedPointer<MetaDataImportBase> import = mappingImport(mapping);
+        QList<AssetMetaData> working {asset};
+        const QByteArray bytes = readOrThrow(path);
+        QList<Qorm::CustomMetaDataFieldData> workingFields = customFields;
+        importAssetMetaData(import, bytes, working, workingFields, &AssetMetaData::matchAlways);
+        customFields = workingFields;
+        asset = working.constFirst();
+    });
+}
+
+QString importAssetMetaData(const QMap<QString, QVariant> &values, AssetMetaData &asset,
+    QList<Qorm::CustomMetaDataFieldData> &customFields, Qorm::MetadataMapping mapping)
+{
+    return textOf([&] {
+        const QSharedPointer<MetaDataImportBase> import = mappingImport(mapping);
+        runImport(
+            *import, [&values](MetaDataImportBase &object) { return object.parse(values); }, {asset}, customFields,
+            &AssetMetaData::matchAlways);
+        customFields = import->customFields;
+        if (!import->assets.isEmpty())
+            asset = import->assets.constFirst();
+    });
 }
 
 } // namespace AssetIO

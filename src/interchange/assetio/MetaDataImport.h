@@ -7,12 +7,16 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QSharedPointer>
 #include <QString>
+#include <QVariant>
 
 // Importing metadata files into asset records. Each entry returns an error text, empty on
-// success. The readers of the single formats join later; until then a file whose format is
-// recognised fails with readerMissingError, leaving the caller's records as they were.
+// success; a failure leaves the caller's records, fields and mappings as they were.
 namespace AssetIO {
+
+class MetaDataImportBase;
 
 // The largest sidecar file read whole.
 constexpr qint64 MaxSidecarSize = 250000000;
@@ -27,7 +31,7 @@ struct ImportChoice
 };
 
 QString unsupportedFormatError();
-// The text for a recognised format whose reader is not part of this build.
+// The text for a recognised format whose reader is not part of this build (log-entry imports).
 QString readerMissingError(ImportExportFormat format);
 
 // The file's bytes after the sidecar checks; a failure gives its text and no bytes.
@@ -41,8 +45,16 @@ ImportChoice chooseImport(const QString &path, const QByteArray &bytes, const QL
 QString importAssetMetaData(const QString &path, QList<AssetMetaData> &assets,
     QList<Qorm::CustomMetaDataFieldData> &customFields, QList<Qorm::MetadataMapping> &mappings,
     MatchFunction matchFunction);
-// One-record form, with the given mapping.
+// One-record form, with the given mapping whatever the file's name and content; every record
+// the file gives replaces the one (keeping its path), so several leave the last one's values.
 QString importAssetMetaData(const QString &path, AssetMetaData &asset,
     QList<Qorm::CustomMetaDataFieldData> &customFields, const Qorm::MetadataMapping &mapping);
+// Value-map form: the mapping over named values (container and picture metadata).
+QString importAssetMetaData(const QMap<QString, QVariant> &values, AssetMetaData &asset,
+    QList<Qorm::CustomMetaDataFieldData> &customFields, Qorm::MetadataMapping mapping);
+// Import object form: parses, re-keys custom values from user names to field keys, merges into
+// the list and runs the per-record steps; throws the failure text (QString).
+void importAssetMetaData(const QSharedPointer<MetaDataImportBase> &import, const QByteArray &bytes,
+    QList<AssetMetaData> &assets, QList<Qorm::CustomMetaDataFieldData> &customFields, MatchFunction matchFunction);
 
 } // namespace AssetIO

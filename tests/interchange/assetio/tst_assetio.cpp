@@ -1,5 +1,6 @@
 #include "interchange/assetio/AssetMetaData.h"
 #include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/QormXMLAssets.h"
 #include "interchange/assetio/SuppliedMetaData.h"
 
 #include <QTemporaryDir>
@@ -36,7 +37,9 @@ private slots:
     void readImportFile();
     void chooseImport_data();
     void chooseImport();
-    void importFailsWithoutReader();
+    void importFailuresLeaveTheListsAlone();
+    void cardSidecarThroughTheDeviceMapping();
+    void listFormMergesAndReKeys();
 
 private:
     QTemporaryDir m_dir;
@@ -239,9 +242,10 @@ void TestAssetIO::chooseImport()
     QCOMPARE(choice.byMapping, mappingFormat != 0);
 }
 
-void TestAssetIO::importFailsWithoutReader()
+void TestAssetIO::importFailuresLeaveTheListsAlone()
 {
-    const QString path = write("sidecar.xml", "<xmeml/>");
+    // A format no importer of this build reads, and a file nothing takes.
+    const QString fcp = write("sidecar.xml", "<xmeml/>");
     QList<AssetMetaData> assets {AssetMetaData()};
     assets.first().assetPath = "/kept";
     QList<Qorm::CustomMetaDataFieldData> fields {field("field_1", "Reel", QVariant::String)};
@@ -249,26 +253,94 @@ void TestAssetIO::importFailsWithoutReader()
     unused.setBaseFormat(ImportExportCSV);
     unused.setFileNameMatchRule("*.csv");
     QList<Qorm::MetadataMapping> mappings {unused};
-    QCOMPARE(importAssetMetaData(path, assets, fields, mappings, &AssetMetaData::matchOnDisplayName),
-        readerMissingError(ImportExportFCPXML));
+    // Nothing parsed and nothing held: no asset was imported.
+    QList<AssetMetaData> none;
+    QCOMPARE(importAssetMetaData(fcp, none, fields, mappings, &AssetMetaData::matchOnDisplayName),
+        QString("Failed to import any assets"));
+    QVERIFY(none.isEmpty());
+    const QString text = write("notes.txt", "x");
+    QCOMPARE(importAssetMetaData(text, assets, fields, mappings, nullptr), unsupportedFormatError());
+    QCOMPARE(unsupportedFormatError(), QString("Unsupported metadata format"));
     QCOMPARE(assets.size(), 1);
     QCOMPARE(assets.first().assetPath, QString("/kept"));
     QCOMPARE(mappings.size(), 1);
     QCOMPARE(fields.size(), 1);
 
-    const QString text = write("notes.txt", "x");
-    QCOMPARE(importAssetMetaData(text, assets, fields, mappings, nullptr), unsupportedFormatError());
-    QCOMPARE(unsupportedFormatError(), QString("Unsupported metadata format"));
-
     AssetMetaData one;
     one.assetPath = "/card/A001.MXF";
     Qorm::MetadataMapping cardMapping;
     cardMapping.setBaseFormat(ImportExportXDCAMDevice);
-    QCOMPARE(importAssetMetaData(path, one, fields, cardMapping), readerMissingError(ImportExportXDCAMDevice));
-    QCOMPARE(one.assetPath, QString("/card/A001.MXF"));
-    QVERIFY(
-        readerMissingError(ImportExportXDCAMDevice).contains(userNameFromImportExportFormat(ImportExportXDCAMDevice)));
     QCOMPARE(importAssetMetaData(QString(), one, fields, cardMapping), QString("No import file specified."));
+    const QString notXml = write("card.xml", "not xml");
+    QCOMPARE(importAssetMetaData(notXml, one, fields, cardMapping), QString());
+    QCOMPARE(one.assetPath, QString("/card/A001.MXF"));
+}
+
+void TestAssetIO::cardSidecarThroughTheDeviceMapping()
+{
+    // The device's mapping takes the scene and one custom field (by its user name) from the clip XML.
+    const QString sidecar = write("A001M01.XML",
+        "<NonRealTimeMeta><Scene>12</Scene><UserDescriptiveMetadata reel=\"R07\"/>"
+        "</NonRealTimeMeta>");
+    Qorm::MetadataFieldMapping scene;
+    scene.setMatch("Scene");
+    scene.setFixedField(Search::SCENE);
+    Qorm::MetadataFieldMapping reel;
+    reel.setMatch("UserDescriptiveMetadata:reel");
+    reel.setCustomField(field("field_1", "Reel", QVariant::String));
+    Qorm::MetadataMapping cardMapping;
+    cardMapping.setBaseFormat(ImportExportXDCAMDevice);
+    cardMapping.setFieldMappingList({scene, reel});
+    QList<Qorm::CustomMetaDataFieldData> fields {field("field_1", "Reel", QVariant::String)};
+    AssetMetaData clip;
+    clip.assetPath = "/card/A001.MXF";
+    clip.asset.setCustomData("field_2", "kept");
+    QCOMPARE(importAssetMetaData(sidecar, clip, fields, cardMapping), QString());
+    QCOMPARE(clip.assetPath, QString("/card/A001.MXF"));
+    QCOMPARE(clip.clip.metaData().scene(), QString("12"));
+    QCOMPARE(clip.asset.customData("field_1"), QVariant("R07"));
+    QCOMPARE(clip.clip.assetData().customData("field_1"), QVariant("R07"));
+    QVERIFY2(clip.warnings.isEmpty(), qPrintable(clip.warnings.join('\n')));
+}
+
+void TestAssetIO::listFormMergesAndReKeys()
+{
+    // Two own-XML clips: one replaces the held record of its name, the other is unexpected.
+    ClipExport first;
+    first.clip.metaData().setClipName("A001");
+    first.clip.assetData().setCustomData("Reel", "R1");
+    first.clip.assetData().setCustomData("Shot", "wide");
+    first.clip.assetData().setCustomData("Checked", "true");
+    ClipExport second;
+    second.clip.metaData().setClipName("B002");
+    const QString path = write("clips.xml", assetsToXML({first, second}, {}, {}, {}, ExportOptions()));
+    AssetMetaData held;
+    held.assetPath = "/media/A001.mov";
+    held.clip.metaData().setClipName("A001");
+    QList<AssetMetaData> assets {held};
+    QList<Qorm::CustomMetaDataFieldData> fields {
+        field("field_1", "Reel", QVariant::String), field("field_2", "Checked", QVariant::Bool)};
+    Qorm::MetadataMapping unused;
+    unused.setBaseFormat(ImportExportCSV);
+    unused.setFileNameMatchRule("*.csv");
+    QList<Qorm::MetadataMapping> mappings {unused};
+    QCOMPARE(importAssetMetaData(path, assets, fields, mappings, &AssetMetaData::matchOnDisplayName), QString());
+    QVERIFY(mappings.isEmpty());
+    QCOMPARE(assets.size(), 2);
+    QCOMPARE(assets.at(0).assetPath, QString("/media/A001.mov"));
+    QCOMPARE(assets.at(0).asset.customData("field_1"), QVariant("R1"));
+    QCOMPARE(assets.at(0).asset.customData("field_2"), QVariant(true));
+    QCOMPARE(assets.at(0).asset.customData("Shot"), QVariant("wide"));
+    QVERIFY(assets.at(0).warnings.contains("No import mapping for field 'Shot' to QORM custom metadata field."));
+    QVERIFY(assets.at(1).warnings.contains("Unexpected asset B002 in imported XML."));
+
+    // The one-record form keeps the last record's values and its own path.
+    AssetMetaData one;
+    one.assetPath = "/media/one.mov";
+    Qorm::MetadataMapping own;
+    own.setBaseFormat(ImportExportQormXML);
+    QCOMPARE(importAssetMetaData(path, one, fields, own), QString());
+    QCOMPARE(one.assetPath, QString("/media/one.mov"));
 }
 
 QTEST_MAIN(TestAssetIO)

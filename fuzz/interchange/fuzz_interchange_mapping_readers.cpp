@@ -1,0 +1,152 @@
+// Feeds fuzzed bytes to the other mapping readers with fixed mappings: as a sidecar to the own
+// XML and CatDV readers, as a media file's path to the path and name readers, as "key=value"
+// lines to the key-value map reader and as a transcript to the transcript reader.
+#include "FuzzSupport.h"
+
+#include "interchange/assetio/MetaDataImportClasses.h"
+#include "interchange/assetio/MetadataFormatXMLReaders.h"
+#include "interchange/assetio/MetadataSourceReaders.h"
+#include "records/assets/VideoEssenceData.h"
+#include "records/metadata/CustomMetaDataFieldData.h"
+
+#include <QBuffer>
+
+#include <cstdint>
+
+namespace {
+
+Qorm::MetadataFieldMapping customMapping(const QString &rule, const QString &name, QVariant::Type type)
+{
+    Qorm::CustomMetaDataFieldData field;
+    field.setName(name);
+    field.setType(type);
+    Qorm::MetadataFieldMapping mapping;
+    mapping.setMatch(rule);
+    mapping.setCustomField(field);
+    return mapping;
+}
+
+Qorm::MetadataMapping mappingOf(AssetIO::ImportExportFormat format, const QList<Qorm::MetadataFieldMapping> &list)
+{
+    Qorm::MetadataMapping mapping;
+    mapping.setBaseFormat(format);
+    mapping.setUseDefaults(true);
+    mapping.setContentMatchRule(QStringLiteral("Day"));
+    mapping.setFieldMappingList(list);
+    return mapping;
+}
+
+QList<Qorm::MetadataFieldMapping> pathMappings()
+{
+    Qorm::MetadataFieldMapping scene;
+    scene.setMatch(QStringLiteral("~/?/*.mov"));
+    scene.setFixedField(Search::SCENE);
+    return {scene, customMapping(QStringLiteral("*/?/*"), QStringLiteral("day"), QVariant::String),
+        customMapping(QStringLiteral("~/?.*"), QStringLiteral("take"), QVariant::Int),
+        customMapping(QStringLiteral("(?"), QStringLiteral("broken"), QVariant::String)};
+}
+
+struct Device
+{
+    explicit Device(const QByteArray &content)
+        : bytes(content)
+        , buffer(&bytes)
+    {
+        buffer.open(QIODevice::ReadOnly);
+    }
+    QByteArray bytes;
+    QBuffer buffer;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = fuzzBytes(data, size, 0);
+    {
+        Device device(bytes);
+        AssetIO::MetadataQormXMLReader reader(mappingOf(AssetIO::ImportExportQormXML,
+            {customMapping(QStringLiteral("clip:name"), QStringLiteral("name"), QVariant::String),
+                customMapping(QStringLiteral("string(//comments)"), QStringLiteral("comments"), QVariant::String)}));
+        reader.scan(&device.buffer, true);
+    }
+    {
+        Device device(bytes);
+        AssetIO::CachedMetadataCatDVXMLReader reader(mappingOf(AssetIO::ImportExportCatDVXML,
+            {customMapping(QStringLiteral("/CATDV/CLIPS/CLIP/NOTES"), QStringLiteral("notes"), QVariant::String)}));
+        reader.assetMetaData.assetPath = QStringLiteral("/media/A001.mov");
+        const AssetIO::AssetMetaData first = reader.scan(&device.buffer, true);
+        device.buffer.seek(0);
+        const AssetIO::AssetMetaData second = reader.scan(&device.buffer, true);
+        check(first.warnings.size() <= second.warnings.size() + 1);
+    }
+    {
+        Device device(bytes);
+        AssetIO::MetadataFilePathReader reader(mappingOf(AssetIO::ImportExportFilePath, pathMappings()));
+        const bool sidecar = reader.isSidecar(&device.buffer);
+        check(device.buffer.pos() == 0);
+        const AssetIO::AssetMetaData record = reader.scan(&device.buffer, true);
+        check(record.warnings.size() <= pathMappings().size());
+        if (sidecar)
+            check(bytes.contains("Day"));
+    }
+    {
+        Device device(bytes);
+        AssetIO::MetadataFileNameReader reader(mappingOf(AssetIO::ImportExportFileName, pathMappings()));
+        const AssetIO::AssetMetaData record = reader.scan(&device.buffer, true);
+        check(record.warnings.size() <= pathMappings().size());
+    }
+    {
+        QMap<QString, QVariant> values;
+        for (const QByteArray &line : bytes.split('\n')) {
+            const int equals = line.indexOf('=');
+            if (equals > 0)
+                values.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+        }
+        AssetIO::MetadataMapReader reader(mappingOf(AssetIO::ImportExportMXFContainer,
+            {customMapping(QStringLiteral("Reel"), QStringLiteral("reel"), QVariant::String),
+                customMapping(QStringLiteral("ISO"), QStringLiteral("iso"), QVariant::Int),
+                customMapping(QStringLiteral("Shot"), QStringLiteral("shot"), QVariant::DateTime)}));
+        reader.assetMetaData.warnings = QStringList {QStringLiteral("earlier")};
+        const AssetIO::AssetMetaData record = reader.scan(values, true);
+        check(!record.warnings.isEmpty());
+        check(reader.scannedFieldMappings.size() <= 3);
+    }
+    {
+        Device device(bytes);
+        AssetIO::MetadataTranscriptReader reader(mappingOf(AssetIO::ImportExportTranscript, {}));
+        const Media::FrameRate rate(25, 1, false);
+        Qorm::VideoEssenceData video;
+        video.setFrameRate(rate);
+        video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
+        reader.assetMetaData.clip.setClipID(1);
+        reader.assetMetaData.clip.setVideoEssence({video});
+        const AssetIO::AssetMetaData record = reader.scan(&device.buffer, true);
+        for (const Qorm::LogEntryData &entry : record.logEntries)
+            check(entry.source() == Qorm::LogEntrySourceImport);
+    }
+    {
+        // The import classes over the same bytes, each with one target clip at 25 frames.
+        AssetIO::AssetMetaData target;
+        target.assetPath = QStringLiteral("/media/A001.mov");
+        Qorm::VideoEssenceData video;
+        video.setFrameRate(Media::FrameRate(25, 1, false));
+        target.clip.setVideoEssence({video});
+        QList<QSharedPointer<AssetIO::MetaDataImportBase>> imports {
+            QSharedPointer<AssetIO::MetaDataImportBase>(new AssetIO::MetaDataMapping(mappingOf(AssetIO::ImportExportXML,
+                {customMapping(QStringLiteral("clip:name"), QStringLiteral("name"), QVariant::String)}))),
+            QSharedPointer<AssetIO::MetaDataImportBase>(new AssetIO::MetaDataQormXML),
+            QSharedPointer<AssetIO::MetaDataImportBase>(new AssetIO::MetaDataSportsCodeXML),
+            QSharedPointer<AssetIO::MetaDataImportBase>(new AssetIO::MetaDataEVSXML)};
+        for (const auto &import : imports) {
+            import->assets = {target};
+            const QList<AssetIO::AssetMetaData> records = import->parse(bytes);
+            for (AssetIO::AssetMetaData record : records) {
+                import->updateCustomFields(record);
+                import->checkFrameRates(record);
+            }
+        }
+        check(AssetIO::MetaDataQormXML::create(QStringLiteral("xml"), bytes).isNull() || bytes.contains("clip"));
+    }
+    return 0;
+}

@@ -1,0 +1,339 @@
+#include "interchange/assetio/MetadataXMLReader.h"
+#include "LibraryLogging.h"
+
+#include "interchange/assetio/MappingValues.h"
+
+#include <QAbstractMessageHandler>
+#include <QAbstractUriResolver>
+#include <QIODevice>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QXmlQuery>
+#include <QXmlResultItems>
+#include <QXmlStreamReader>
+
+namespace AssetIO {
+
+namespace {
+
+// The URI under which a query focused on a device holds that device's document.
+const QString boundDocumentPrefix = QStringLiteral("tag:trolltech.com,2007:QtXmlPatterns:QIODeviceVariable:");
+
+// Match rules come from mappings stored on the server and run over every candidate file, and
+// XQuery's doc(), doc-available() and collection() would read any local file or URL they name:
+// only the document the reader bound itself is resolved.
+class BoundDocumentResolver : public QAbstractUriResolver
+{
+public:
+    QUrl resolve(const QUrl &relative, const QUrl &baseURI) const override
+    {
+        Q_UNUSED(baseURI)
+        if (relative.toString().startsWith(boundDocumentPrefix))
+            return relative;
+        qCWarning(lcLibrary).noquote() << "MetadataXMLReader: refused to read" << relative.toString();
+        return QUrl();
+    }
+};
+
+// Whatever a query still asks of the network (or of files through it) is refused without a
+// request being made.
+class RefusingNetworkAccess : public QNetworkAccessManager
+{
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *data) override
+    {
+        Q_UNUSED(data)
+        qCWarning(lcLibrary).noquote() << "MetadataXMLReader: refused request for" << request.url().toString();
+        return QNetworkAccessManager::createRequest(operation, QNetworkRequest(QUrl(QStringLiteral("refused:"))));
+    }
+};
+
+// The query engine's own messages go to this library's log rather than straight to stderr.
+class QueryMessages : public QAbstractMessageHandler
+{
+protected:
+    void handleMessage(QtMsgType type, const QString &description, const QUrl &identifier,
+        const QSourceLocation &sourceLocation) override
+    {
+        Q_UNUSED(sourceLocation)
+        QString text = description;
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        if (type == QtDebugMsg)
+            qCDebug(lcLibrary).noquote() << "MetadataXMLReader query:" << text << identifier.fragment();
+        else
+            qCWarning(lcLibrary).noquote() << "MetadataXMLReader query:" << text << identifier.fragment();
+    }
+};
+
+class GuardedQuery : public QXmlQuery
+{
+public:
+    GuardedQuery()
+    {
+        setUriResolver(&m_resolver);
+        setNetworkAccessManager(&m_network);
+        setMessageHandler(&m_messages);
+    }
+
+private:
+    BoundDocumentResolver m_resolver;
+    RefusingNetworkAccess m_network;
+    QueryMessages m_messages;
+};
+
+// The text of an XQuery string literal (in double quotes) that holds the text.
+QString stringLiteralContent(QString text)
+{
+    text.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return text;
+}
+
+struct ScanFailure
+{
+    QString text;
+};
+
+} // namespace
+
+void MetadataXMLReader::MetadataXmlReceiver::attribute(const QXmlName &name, const QStringRef &value)
+{
+    Q_UNUSED(name)
+    attributeTexts.append(value.toString());
+}
+
+void MetadataXMLReader::MetadataXmlReceiver::characters(const QStringRef &value)
+{
+    elementTexts.append(value.toString());
+}
+
+QSharedPointer<QXmlQuery> MetadataXMLReader::guardedQuery()
+{
+    return QSharedPointer<QXmlQuery>(new GuardedQuery);
+}
+
+AssetMetaData MetadataXMLReader::scan(QIODevice *device, bool strict)
+{
+    return scanFieldMappings(device, strict, assetMetaData, mapping);
+}
+
+AssetMetaData MetadataXMLReader::scan(const QMap<QString, QVariant> &values, bool strict)
+{
+    Q_UNUSED(values)
+    Q_UNUSED(strict)
+    return AssetMetaData();
+}
+
+QSharedPointer<QXmlQuery> MetadataXMLReader::focus(QIODevice *device)
+{
+    if (!device)
+        return {};
+    QSharedPointer<QXmlQuery> query = guardedQuery();
+    if (!query->setFocus(device))
+        return {};
+    return query;
+}
+
+QMap<QString, QString> MetadataXMLReader::collectNamespaces(QIODevice *device)
+{
+    QMap<QString, QString> namespaces;
+    if (!device)
+        return namespaces;
+    QXmlStreamReader reader(device);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations())
+                namespaces.insert(declaration.prefix().toString(), declaration.namespaceUri().toString());
+        }
+    }
+    return namespaces;
+}
+
+QString MetadataXMLReader::convertMatch(const QString &match)
+{
+    const QString rule = match.trimmed();
+    if (rule.startsWith(QLatin1String("string-join"))) {
+        const QString head = rule.section(QLatin1Char(','), 0, 0);
+        return head.mid(head.lastIndexOf(QLatin1Char('(')) + 1);
+    }
+    if (rule.startsWith(QLatin1String("string"))) {
+        const QString tail = rule.mid(rule.lastIndexOf(QLatin1Char('(')) + 1);
+        return tail.section(QLatin1Char(')'), 0, 0);
+    }
+    if (rule.startsWith(QLatin1Char('/')))
+        return rule;
+    return convertSimpleMatch(rule);
+}
+
+QString MetadataXMLReader::convertSimpleMatch(const QString &match)
+{
+    QString spaced = match;
+    spaced.replace(QLatin1Char(':'), QLatin1Char(' '));
+    spaced.replace(QLatin1Char('='), QLatin1Char(' '));
+    const QStringList t = spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    switch (t.size()) {
+    case 1:
+        return QStringLiteral("//%1").arg(t.at(0));
+    case 2:
+        return QStringLiteral("//%1/@%2").arg(t.at(0), t.at(1));
+    case 3:
+        return QStringLiteral("//%1[@%2=%3]").arg(t.at(0), t.at(1), t.at(2));
+    case 4:
+        return QStringLiteral("//%1[@%2=%3]/@%4").arg(t.at(0), t.at(2), t.at(3), t.at(1));
+    case 5:
+        return QStringLiteral("//%1[@%2=%3]/@%4").arg(t.at(0), t.at(1), t.at(2), t.at(3));
+    default:
+        return spaced;
+    }
+}
+
+QString MetadataXMLReader::buildQuery(const QString &expression, const QMap<QString, QString> &namespaces)
+{
+    QString prologue;
+    for (auto it = namespaces.constBegin(); it != namespaces.constEnd(); ++it) {
+        const QString uri = stringLiteralContent(it.value());
+        if (it.key().isEmpty())
+            prologue += QStringLiteral("declare default element namespace \"%1\";\n").arg(uri);
+        else
+            prologue += QStringLiteral("declare namespace %1 = \"%2\";\n").arg(it.key(), uri);
+    }
+    return prologue + expression;
+}
+
+QString MetadataXMLReader::combineMatches(const QStringList &values, const QString &match)
+{
+    if (values.isEmpty())
+        return QString();
+    if (values.size() == 1)
+        return values.constFirst();
+    const QString rule = match.trimmed();
+    const QStringList remaining = removeWhiteSpaceOnlyStrings(values);
+    const auto joined = [&remaining](const QString &separator) {
+        return remaining.isEmpty() ? QString() : remaining.join(separator);
+    };
+    if (rule.startsWith(QLatin1String("string-join"))) {
+        const QStringList pieces = rule.split(QLatin1Char('"'));
+        if (pieces.size() <= 2)
+            return QString();
+        return joined(pieces.at(pieces.size() - 2));
+    }
+    if (rule.startsWith(QLatin1String("string")))
+        return joined(QString());
+    return QString();
+}
+
+AssetMetaData MetadataXMLReader::scanFieldMappings(
+    QIODevice *device, bool strict, AssetMetaData record, const Qorm::MetadataMapping &mapping)
+{
+    if (mapping.fieldMappingList().isEmpty()) {
+        qCDebug(lcLibrary) << "MetadataXMLReader - no field mappings defined";
+        return record;
+    }
+    if (!device) {
+        qCWarning(lcLibrary) << "MetadataXMLReader::focus failed";
+        record.warnings.append(QObject::tr("Unable to parse file"));
+        return record;
+    }
+    device->seek(0);
+    const QMap<QString, QString> namespaces = collectNamespaces(device);
+    device->seek(0);
+    qCDebug(lcLibrary) << "MetadataXMLReader - namespace:" << namespaces;
+
+    const QSharedPointer<QXmlQuery> query = focus(device);
+    if (!query) {
+        qCWarning(lcLibrary) << "MetadataXMLReader::focus failed";
+        record.warnings.append(QObject::tr("Unable to parse file"));
+        return record;
+    }
+
+    QList<Qorm::MetadataFieldMapping> scanned;
+    bool failed = false;
+    try {
+        for (int i = 0; i < mapping.fieldMappingList().size(); ++i) {
+            const Qorm::MetadataFieldMapping fieldMapping = mapping.fieldMappingList().at(i);
+            const QString match = fieldMapping.match();
+            qCDebug(lcLibrary) << "MetadataXMLReader: field mapping:" << match << fieldMapping.customField()
+                               << int(fieldMapping.fixedField());
+            if (!fieldMapping.hasMapping())
+                continue;
+            const QString text = buildQuery(convertMatch(match), namespaces);
+            qCDebug(lcLibrary) << "MetadataXMLReader converted match:" << text;
+            query->setQuery(text, QUrl());
+            if (!query->isValid())
+                throw ScanFailure {QObject::tr("Unable to perform query for ") + match};
+            MetadataXmlReceiver receiver;
+            if (!query->evaluateTo(&receiver))
+                throw ScanFailure {QObject::tr("Failed to evaluate Xml Query for ") + match};
+            const QStringList results = receiver.results();
+            if (results.isEmpty()) {
+                qCDebug(lcLibrary) << "MetadataXMLReader failed to find match for" << match;
+                continue;
+            }
+            const QString value = combineMatches(results, match);
+            if (value.isNull()) {
+                qCWarning(lcLibrary) << "MetadataXMLReader failed to combine matches for" << match << results;
+                continue;
+            }
+            qCDebug(lcLibrary) << "MetadataXMLReader: setting value of " << match << "to" << value;
+            if (!storeValue(fieldMapping, value, record, strict)) {
+                throw ScanFailure {
+                    QObject::tr("Incorrect sample value (%1) for %2 - expected value of type %3")
+                        .arg(value, match,
+                            fieldMapping.type() ? QString::fromLatin1(QMetaType::typeName(fieldMapping.type()))
+                                                : QString())};
+            }
+            Qorm::MetadataFieldMapping found = fieldMapping;
+            found.setSampleValueAsString(value, true);
+            scanned.append(found);
+        }
+    } catch (const ScanFailure &failure) {
+        record.warnings.append(failure.text);
+        failed = true;
+    }
+    if (!record.warnings.isEmpty())
+        qCDebug(lcLibrary) << "MetadataXMLReader warnings:" << record.warnings.join(QLatin1Char('\n'));
+    if (failed) {
+        AssetMetaData failedRecord;
+        failedRecord.warnings = record.warnings;
+        return failedRecord;
+    }
+    scannedFieldMappings = scanned;
+    return record;
+}
+
+bool MetadataXMLReader::isSidecar(QIODevice *device)
+{
+    if (!device)
+        return false;
+    const QMap<QString, QString> namespaces = collectNamespaces(device);
+    device->seek(0);
+    const QString rule = mapping.contentMatchRule();
+    if (rule.trimmed().isEmpty())
+        return false;
+    const QSharedPointer<QXmlQuery> query = guardedQuery();
+    bool found = false;
+    if (query->setFocus(device)) {
+        query->setQuery(buildQuery(rule, namespaces), QUrl());
+        if (query->isValid()) {
+            QXmlResultItems items;
+            query->evaluateTo(&items);
+            found = !items.next().isNull() && !items.hasError();
+        }
+    }
+    device->seek(0);
+    return found;
+}
+
+QStringList removeWhiteSpaceOnlyStrings(const QStringList &values)
+{
+    QStringList kept;
+    for (const QString &value : values) {
+        if (!value.trimmed().isEmpty())
+            kept.append(value);
+    }
+    return kept;
+}
+
+} // namespace AssetIO

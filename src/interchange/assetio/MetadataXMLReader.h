@@ -1,0 +1,81 @@
+#pragma once
+
+#include "interchange/assetio/MetadataReader.h"
+
+#include <QAbstractXmlReceiver>
+#include <QMap>
+#include <QSharedPointer>
+#include <QStringList>
+
+class QXmlQuery;
+
+namespace AssetIO {
+
+// The reader of XML sidecars: each field mapping's match rule becomes an XQuery over the
+// document, with the namespaces the document declares. Queries read only the document the
+// reader binds: other documents, files and URLs named in a rule are refused.
+class MetadataXMLReader : public MetadataReader
+{
+public:
+    // Collects what a query delivers: the text nodes of the selected elements (their whole
+    // subtrees) and, apart, the attribute values. Atomic results are not received.
+    class MetadataXmlReceiver : public QAbstractXmlReceiver
+    {
+    public:
+        void startElement(const QXmlName &) override { }
+        void endElement() override { }
+        void attribute(const QXmlName &name, const QStringRef &value) override;
+        void comment(const QString &) override { }
+        void characters(const QStringRef &value) override;
+        void startDocument() override { }
+        void endDocument() override { }
+        void processingInstruction(const QXmlName &, const QString &) override { }
+        void atomicValue(const QVariant &) override { }
+        void namespaceBinding(const QXmlName &) override { }
+        void startOfSequence() override { }
+        void endOfSequence() override { }
+
+        // The element texts, else the attribute values.
+        QStringList results() const { return elementTexts.isEmpty() ? attributeTexts : elementTexts; }
+
+        QStringList elementTexts;
+        QStringList attributeTexts;
+    };
+
+    using MetadataReader::MetadataReader;
+
+    AssetMetaData scan(QIODevice *device, bool strict) override;
+    // Not a source of XML: a default record.
+    AssetMetaData scan(const QMap<QString, QVariant> &values, bool strict) override;
+    // Whether the mapping's content match rule selects something in the document.
+    bool isSidecar(QIODevice *device) override;
+    // A query focused on the device's document, with the guards every query of this reader
+    // runs under; null when the document cannot be focused.
+    virtual QSharedPointer<QXmlQuery> focus(QIODevice *device);
+
+    AssetMetaData scanFieldMappings(
+        QIODevice *device, bool strict, AssetMetaData record, const Qorm::MetadataMapping &mapping);
+    // Prefix to URI of every namespace the document declares (the default one under "").
+    QMap<QString, QString> collectNamespaces(QIODevice *device);
+    QString convertMatch(const QString &match);
+    QString convertSimpleMatch(const QString &match);
+    QString buildQuery(const QString &expression, const QMap<QString, QString> &namespaces);
+    // One text of several results, as the rule's string() or string-join() asks; null when they
+    // cannot be combined.
+    QString combineMatches(const QStringList &values, const QString &match);
+
+    // A query that resolves only the document it is focused on and makes no network or file
+    // request of its own.
+    static QSharedPointer<QXmlQuery> guardedQuery();
+};
+
+QStringList removeWhiteSpaceOnlyStrings(const QStringList &values);
+
+// The derived XML readers of the format-specific mappings share this class.
+class MetadataXMLExtendedReader : public MetadataXMLReader
+{
+public:
+    using MetadataXMLReader::MetadataXMLReader;
+};
+
+} // namespace AssetIO

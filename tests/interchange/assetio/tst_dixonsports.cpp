@@ -1,0 +1,161 @@
+#include "PeerTools.h"
+
+#include "interchange/assetio/DixonSports.h"
+#include "util/json/JSON.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QtTest>
+
+using AssetIO::DixonSports::Entry;
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(ZUREDI_DIXON_FIXTURES "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The entries in the form the Python reader prints them.
+QVariantList asVariant(const QList<Entry> &entries)
+{
+    QVariantList list;
+    for (const Entry &entry : entries) {
+        QVariantMap pairs;
+        for (auto it = entry.nameValues.constBegin(); it != entry.nameValues.constEnd(); ++it)
+            pairs.insert(it.key(), it.value());
+        QVariantList players;
+        for (const AssetIO::DixonSports::PlayerAction &player : entry.playerActions) {
+            QVariantList actions;
+            for (const AssetIO::DixonSports::Action &action : player.actions)
+                actions.append(QVariantMap {{"text", action.text}, {"sub", action.subCategories}});
+            players.append(QVariantMap {{"name", player.playerName}, {"jersey", player.jerseyNumber},
+                {"position", player.position}, {"team", player.teamName}, {"actions", actions}});
+        }
+        list.append(QVariantMap {{"pairs", pairs}, {"players", players}});
+    }
+    return list;
+}
+
+// The same reading with Python's xml.etree: every LogEntry (nested ones too), every NameValue and
+// PlayerAction below it, Player and Action as direct children, SubCategory as direct children.
+const char *pythonReader = R"PY(
+import json, sys, re
+import xml.etree.ElementTree as ET
+root = ET.fromstring(sys.stdin.buffer.read())
+def jersey(text):
+    return int(text) if re.fullmatch(r'[+-]?[0-9]+', text or '') else 0
+out = []
+for entry in root.iter('LogEntry'):
+    pairs = {}
+    for nv in entry.iter('NameValue'):
+        if nv.get('Name', '') and nv.get('Value', ''):
+            pairs[nv.get('Name')] = nv.get('Value')
+    players = []
+    for pa in entry.iter('PlayerAction'):
+        p = {'name': '', 'jersey': 0, 'position': '', 'team': '', 'actions': []}
+        for child in pa:
+            if child.tag == 'Player':
+                p.update(name=child.get('Name', ''), jersey=jersey(child.get('JerseyNumber', '')),
+                         position=child.get('Position', ''), team=child.get('TeamName', ''))
+            elif child.tag == 'Action':
+                p['actions'].append({'text': child.get('Text', ''),
+                                     'sub': [s.get('Value') for s in child if s.tag == 'SubCategory' and s.get('Value')]})
+        players.append(p)
+    out.append({'pairs': pairs, 'players': players})
+print(json.dumps(out))
+)PY";
+
+} // namespace
+
+class TestDixonSports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fixtureRead();
+    void sameAsPython();
+    void jerseyNumbers_data();
+    void jerseyNumbers();
+    void notXml();
+};
+
+void TestDixonSports::fixtureRead()
+{
+    const QList<Entry> entries = AssetIO::DixonSports::dixonFileFromXML(fixture(QStringLiteral("match.xml")));
+    QCOMPARE(entries.size(), 4);
+    const Entry &first = entries.at(0);
+    // Empty names or values are ignored; a later pair replaces; pairs inside player actions count.
+    QCOMPARE(
+        first.nameValues, (QMap<QString, QString> {{"Half", "1"}, {"Clock", "12:35"}, {"Inside", "player action"}}));
+    QCOMPARE(first.playerActions.size(), 3);
+    const AssetIO::DixonSports::PlayerAction &ada = first.playerActions.at(0);
+    QCOMPARE(ada.playerName, QStringLiteral("Ada Lovelace"));
+    QCOMPARE(ada.jerseyNumber, 7);
+    QCOMPARE(ada.position, QStringLiteral("Forward"));
+    QCOMPARE(ada.teamName, QStringLiteral("Reds"));
+    QCOMPARE(ada.actions.size(), 2);
+    QCOMPARE(ada.actions.at(0).text, QStringLiteral("Shot"));
+    QCOMPARE(ada.actions.at(0).subCategories, (QStringList {"On target", "Left foot"}));
+    QCOMPARE(first.playerActions.at(1).actions.size(), 1);
+    QCOMPARE(first.playerActions.at(1).actions.first().text, QString());
+    // A second Player overwrites the first.
+    QCOMPARE(first.playerActions.at(2).playerName, QStringLiteral("Second"));
+    QCOMPARE(first.playerActions.at(2).jerseyNumber, 0);
+    // The nested entry is its own and also part of the outer one.
+    QCOMPARE(entries.at(1).nameValues, (QMap<QString, QString> {{"Half", "2"}, {"Nested", "yes"}}));
+    QCOMPARE(entries.at(1).playerActions.size(), 1);
+    QCOMPARE(entries.at(2).nameValues, (QMap<QString, QString> {{"Nested", "yes"}}));
+    QCOMPARE(entries.at(3).playerActions.size(), 0);
+
+    QDomDocument document;
+    QVERIFY(document.setContent(fixture(QStringLiteral("match.xml"))));
+    QCOMPARE(asVariant(AssetIO::DixonSports::dixonFileFromXML(document)), asVariant(entries));
+}
+
+void TestDixonSports::sameAsPython()
+{
+    if (!PeerTools::haveTool(QStringLiteral("python3")))
+        QSKIP("python3 is not installed");
+    const QByteArray bytes = fixture(QStringLiteral("match.xml"));
+    QString failure;
+    const QByteArray out = PeerTools::python(pythonReader, bytes, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QVariantList theirs = JSON::JSONToVariant(out).toList();
+    QVERIFY(!theirs.isEmpty());
+    QCOMPARE(
+        JSON::VariantToJSON(asVariant(AssetIO::DixonSports::dixonFileFromXML(bytes))), JSON::VariantToJSON(theirs));
+}
+
+void TestDixonSports::jerseyNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("number");
+    QTest::newRow("leading zero") << "07" << 7;
+    QTest::newRow("letters") << "7a" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("too large") << "99999999999" << 0;
+}
+
+void TestDixonSports::jerseyNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, number);
+    const QByteArray xml = QStringLiteral("<r><LogEntry><PlayerAction><Player JerseyNumber=\"%1\"/></PlayerAction>"
+                                          "</LogEntry></r>")
+                               .arg(text)
+                               .toUtf8();
+    const QList<Entry> entries = AssetIO::DixonSports::dixonFileFromXML(xml);
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().playerActions.first().jerseyNumber, number);
+}
+
+void TestDixonSports::notXml()
+{
+    QVERIFY(AssetIO::DixonSports::dixonFileFromXML(QByteArray("LogEntry, but no XML")).isEmpty());
+    QVERIFY(AssetIO::DixonSports::dixonFileFromXML(QByteArray("<r><NameValue Name=\"a\" Value=\"b\"/></r>")).isEmpty());
+}
+
+QTEST_MAIN(TestDixonSports)
+#include "tst_dixonsports.moc"
