@@ -12,6 +12,7 @@
 #include "interchange/aafdialog/AafClipImport.h"
 #include "interchange/aafdialog/AafImportDialog.h"
 #include "interchange/aafdialog/AafImportDialogPrivate.h"
+#include "interchange/aafdialog/AafImportRun.h"
 #include "interchange/aafdialog/AafImportThreadRemote.h"
 #include "interchange/aafdialog/ProgressUpdater.h"
 #include "interchange/searchclient/SearchJSONClient.h"
@@ -20,6 +21,7 @@
 #include "records/logentries/LogEntryData.h"
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceEntryData.h"
+#include "records/projects/SequenceMarkerData.h"
 #include "services/client/JSONClient.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
@@ -35,6 +37,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 using Private = AafImportDialog::AafImportDialogPrivate;
 
@@ -185,6 +188,7 @@ private slots:
     void importClipMarkersAndMetadata_data();
     void importClipMarkersAndMetadata();
     void subClipComments();
+    void sequenceEntriesAndMarkers();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
@@ -1171,6 +1175,133 @@ void TestAafImportDialog::subClipComments()
     QCOMPARE(master.assetData().comments(), QStringLiteral("rain"));
     QCOMPARE(master.assetData().customData().value(QStringLiteral("note_asset")), QVariant(QStringLiteral("keep")));
     QVERIFY(master.assetData().customData().contains(QStringLiteral("note_log")));
+}
+
+void TestAafImportDialog::sequenceEntriesAndMarkers()
+{
+    serveImportCollections();
+    const Media::FrameRate rate(25, 1, false);
+    const auto at = [rate](int seconds) { return Media::Timecode(10, 0, seconds, 0, rate); };
+    const auto clipOver = [](int id, const Media::Timecode &in, const Media::Timecode &out) {
+        Qorm::ClipData clip;
+        clip.setClipID(id);
+        clip.metaData().setClipName(QStringLiteral("clip %1").arg(id));
+        clip.metaData().setTimecodeIn(in);
+        clip.metaData().setTimecodeOut(out);
+        clip.capture().setCaptureID(77);
+        return clip;
+    };
+
+    AafImport::ImportPlan plan;
+    plan.projectId = 42;
+    plan.projectName = QStringLiteral("Features");
+    plan.editRate = rate;
+    AafImport::SequencePlan sequence;
+    sequence.wantedName = QStringLiteral("Cut");
+    sequence.addMarkers = true;
+    // Four seconds linked, two unlinked, four of a RED clip whose capture has three clips, two
+    // of them overlapping it, then two more linked.
+    AafImport::SequenceSubClip first;
+    first.linked = true;
+    first.length = 100;
+    first.master = clipOver(1, at(0), at(30));
+    first.start = at(0);
+    first.end = at(4);
+    AafImport::SequenceSubClip unlinked;
+    unlinked.length = 50;
+    AafImport::SequenceSubClip red = first;
+    red.master = clipOver(2, at(0), at(30));
+    red.red = true;
+    red.start = at(10);
+    red.end = at(14);
+    red.name = QStringLiteral("shot");
+    AafImport::SequenceSubClip last = first;
+    last.length = 50;
+    last.start = at(20);
+    last.end = at(22);
+    sequence.subClips = {first, unlinked, red, last};
+    // Positions in units: the first subclip 0 to 100, the unlinked one 100 to 150, the RED one
+    // 150 to 250, the last 250 to 300.
+    for (const qint64 position : {0, 100, 175, 200, 300}) {
+        Qorm::SequenceMarkerData marker;
+        marker.setComment(QString::number(position));
+        marker.setInTime(Media::Timecode::fromFrameCount(position, rate));
+        sequence.markers.insert(position, marker);
+    }
+    plan.sequences << sequence;
+    const AafImport::CaptureClips captureClips = [&](Metadata::JSONClient &, const Qorm::ClipData &master) {
+        if (master.clipID() != 2)
+            return QList<Qorm::ClipData>();
+        return QList<Qorm::ClipData> {
+            clipOver(21, at(5), at(11)), clipOver(22, at(12), at(40)), clipOver(23, at(50), at(59))};
+    };
+
+    // The import's writes run off the GUI thread, as the dialog runs them.
+    QList<int> bar;
+    AafImport::ImportOutcome outcome;
+    const quint16 metadataPort = m_service.port();
+    const quint16 searchPort = m_searchServer.port();
+    std::thread worker([&] {
+        TestMetadata::StandInClient client(metadataPort);
+        PortedSearchClient search(searchPort);
+        outcome = AafImport::runImportPlan(plan, client, search, captureClips, [&bar](int value) { bar << value; });
+    });
+    worker.join();
+    QCOMPARE(outcome.fatal, QString());
+    QCOMPARE(outcome.failures, QStringList());
+    // One sequence: 20 a step.
+    QCOMPARE(bar, (QList<int> {10, 20, 40, 60, 80, 100}));
+
+    struct Entry
+    {
+        int clip;
+        Media::Timecode start, end;
+        int index;
+        QString name;
+    };
+    QList<Qorm::SequenceEntryData> entries;
+    QList<QPair<QString, Qorm::SequenceMarkerData>> markers;
+    for (const TestHttp::Request &request : m_service.server().requests()) {
+        if (request.method != "POST")
+            continue;
+        if (request.path.startsWith(QLatin1String("/sequence_entries"))) {
+            Qorm::SequenceEntryData entry;
+            entry.fromJSON(JSON::JSONToVariant(request.body));
+            entries << entry;
+        } else if (request.path.startsWith(QLatin1String("/sequence_markers"))) {
+            Qorm::SequenceMarkerData marker;
+            marker.fromJSON(JSON::JSONToVariant(request.body));
+            markers << qMakePair(request.path.section(QLatin1Char('?'), 0, 0), marker);
+        }
+    }
+    const QList<Entry> expected {{1, at(0), at(4), 0, QStringLiteral("clip 1")},
+        {21, at(10), at(11), 2, QStringLiteral("shot")}, {22, at(12), at(14), 2, QStringLiteral("shot")},
+        {1, at(20), at(22), 3, QStringLiteral("clip 1")}};
+    QCOMPARE(entries.size(), expected.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries.at(i).clipID(), expected.at(i).clip);
+        QCOMPARE(entries.at(i).start(), expected.at(i).start);
+        QCOMPARE(entries.at(i).end(), expected.at(i).end);
+        QCOMPARE(entries.at(i).indexInSequence(), expected.at(i).index);
+        QCOMPARE(entries.at(i).name(), expected.at(i).name);
+    }
+    // The marker at 0 on the first entry; 175 and 200 on the second RED entry, which follows the
+    // first (25 units) without the gap between the capture's clips; none in the unlinked part,
+    // none at the end.
+    const auto clipOfMarker = [this](const QString &path) {
+        const int entryId = path.section(QLatin1Char('/'), -1).toInt();
+        return m_service.record(QStringLiteral("sequence_entries"), entryId).value(QStringLiteral("clip_id")).toInt();
+    };
+    QCOMPARE(markers.size(), 3);
+    QCOMPARE(markers.at(0).second.comment(), QStringLiteral("0"));
+    QCOMPARE(clipOfMarker(markers.at(0).first), 1);
+    QCOMPARE(markers.at(0).second.timeInSequenceEntry(), at(0));
+    QCOMPARE(markers.at(1).second.comment(), QStringLiteral("175"));
+    QCOMPARE(clipOfMarker(markers.at(1).first), 22);
+    QCOMPARE(markers.at(1).second.timeInSequenceEntry(), at(12));
+    QCOMPARE(markers.at(2).second.comment(), QStringLiteral("200"));
+    QCOMPARE(clipOfMarker(markers.at(2).first), 22);
+    QCOMPARE(markers.at(2).second.timeInSequenceEntry(), at(13));
 }
 
 QTEST_MAIN(TestAafImportDialog)
