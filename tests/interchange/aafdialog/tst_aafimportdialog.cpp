@@ -979,25 +979,31 @@ void TestAafImportDialog::importSequences_data()
     QTest::addColumn<QString>("name"); // empty: no sequence is made
     QTest::addColumn<int>("searches");
     QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("failPost"); // a path prefix whose POST fails
 
     const QString finished = QStringLiteral("Finished import of %1");
     const QString failed = QStringLiteral("Import of %1 failed: Failed to add sequence 'Edit'");
-    QTest::newRow("free") << QVariantList() << 0 << QStringLiteral("Edit") << 1 << finished;
+    QTest::newRow("free") << QVariantList() << 0 << QStringLiteral("Edit") << 1 << finished << QString();
     QTest::newRow("Edit and Edit.1 taken")
         << QVariantList {sequenceHit(7, QStringLiteral("Edit"), 42, QStringLiteral("Features")),
                sequenceHit(8, QStringLiteral("Edit.1"), 42, QStringLiteral("Features"))}
-        << 0 << QStringLiteral("Edit.2") << 3 << finished;
+        << 0 << QStringLiteral("Edit.2") << 3 << finished << QString();
     QTest::newRow("only Edit.1 taken") << QVariantList {sequenceHit(
         8, QStringLiteral("Edit.1"), 42, QStringLiteral("Features"))}
-                                       << 0 << QStringLiteral("Edit") << 1 << finished;
+                                       << 0 << QStringLiteral("Edit") << 1 << finished << QString();
     QTest::newRow("Edit in another project")
         << QVariantList {sequenceHit(7, QStringLiteral("Edit"), 9, QStringLiteral("Shorts"))} << 0
-        << QStringLiteral("Edit") << 1 << finished;
+        << QStringLiteral("Edit") << 1 << finished << QString();
     QVariantList all {sequenceHit(7, QStringLiteral("Edit"), 42, QStringLiteral("Features"))};
     for (int n = 1; n <= 50; ++n)
         all << sequenceHit(7 + n, QStringLiteral("Edit.%1").arg(n), 42, QStringLiteral("Features"));
-    QTest::newRow("every name taken") << all << 0 << QString() << 51 << failed;
-    QTest::newRow("search fails") << QVariantList() << 500 << QString() << 1 << failed;
+    QTest::newRow("every name taken") << all << 0 << QString() << 51 << failed << QString();
+    QTest::newRow("sequence not created")
+        << QVariantList() << 0 << QString() << 1 << failed << QStringLiteral("/sequences");
+    QTest::newRow("entry not created") << QVariantList() << 0 << QStringLiteral("Edit") << 1
+                                       << QStringLiteral("Import of %1 failed: Failed to add sequence entry")
+                                       << QStringLiteral("/sequence_entries");
+    QTest::newRow("search fails") << QVariantList() << 500 << QString() << 1 << failed << QString();
 }
 
 void TestAafImportDialog::importSequences()
@@ -1007,6 +1013,7 @@ void TestAafImportDialog::importSequences()
     QFETCH(QString, name);
     QFETCH(int, searches);
     QFETCH(QString, end);
+    QFETCH(QString, failPost);
 
     serveImportCollections();
     m_search.setHits(hits);
@@ -1022,6 +1029,8 @@ void TestAafImportDialog::importSequences()
     QVERIFY(summaryShown(*dialog));
     Ui::aaf_import_dialog &ui = dialog->d->ui;
     QVERIFY(ui.addToSeqCheckBox->isChecked());
+    if (!failPost.isEmpty())
+        m_service.failNext("POST", failPost, 500);
     m_service.server().clearRequests();
     m_search.clearTrees();
     QTest::mouseClick(ui.ok_button, Qt::LeftButton);
@@ -1029,6 +1038,10 @@ void TestAafImportDialog::importSequences()
     QCOMPARE(ui.progress_label->text(), end.arg(m_interview));
     QCOMPARE(m_search.searchTrees().size(), searches);
     const QList<TestHttp::Request> requests = m_service.server().requests();
+    if (failPost == QLatin1String("/sequences")) {
+        QCOMPARE(writes(requests), QStringList {QStringLiteral("POST /sequences")});
+        return;
+    }
     if (name.isEmpty()) {
         // A name not known to be free is not used.
         QCOMPARE(writes(requests), QStringList());
