@@ -515,6 +515,21 @@ void StandInStack::registerMedia()
         m_metadata.put(QStringLiteral("clips"), id, record);
         m_clipRecords << record;
     }
+    // AAF files to drop on a project: the service's readings of them are the tests' canned ones,
+    // each answered for exactly the bytes of its file under "aaf/" in the state folder.
+    const QDir aafFolder(QDir(m_state).filePath(QStringLiteral("aaf")));
+    if (!aafFolder.mkpath(QStringLiteral(".")))
+        qWarning("qorm-standin: no folder for the AAF files");
+    for (const QString &name : {QStringLiteral("interview"), QStringLiteral("two-clips")}) {
+        const QByteArray reading = TestMetadataService::cannedAafReading(name);
+        const QByteArray bytes = "AAF stand-in file: " + name.toUtf8() + '\n';
+        QFile file(aafFolder.filePath(name + QStringLiteral(".aaf")));
+        if (reading.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            qWarning("qorm-standin: the AAF file %s could not be made", qPrintable(name));
+            continue;
+        }
+        m_metadata.addAafReading(bytes, reading);
+    }
     // Proxies by their streaming names, as the players ask for them ("/proxy/<shard>/<name>").
     m_files.server().route("*", QStringLiteral("/proxy/*"), [this](const TestHttp::Request &request) {
         const QString name = QUrl::fromPercentEncoding(request.path.toUtf8()).section(QLatin1Char('/'), -1);

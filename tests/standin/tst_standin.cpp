@@ -132,6 +132,7 @@ private slots:
     void silentServiceNeverAnswers();
     void badFaultsRefused();
     void logEntryStored();
+    void aafFilesAreRead();
     void settingStored();
     void stopsCleanly();
     void loggedEntriesOutliveTheStack();
@@ -688,6 +689,22 @@ void TestStandIn::logEntryStored()
     m_thumbnail = QJsonDocument::fromJson("[" + uploaded.body + "]").array().at(0).toString();
     QVERIFY2(m_thumbnail.endsWith(".png"), uploaded.body.constData());
     QCOMPARE(QJsonDocument::fromJson(request("GET", entry).body).object().value("thumbnail").toString(), m_thumbnail);
+}
+
+// The AAF files the stand-in leaves in its state folder are read by its metadata service as
+// their canned readings; other bytes are not.
+void TestStandIn::aafFilesAreRead()
+{
+    QFile file(m_state.filePath(QStringLiteral("aaf/interview.aaf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QUrl url(QStringLiteral("https://127.0.0.1:%1/aaf/").arg(port(Metadata)));
+    const Answer read = request("GET", url, file.readAll());
+    QCOMPARE(read.status, 200);
+    const QJsonObject reading = QJsonDocument::fromJson(read.body).object();
+    QCOMPARE(reading.value("editrate").toString(), QStringLiteral("25/1"));
+    QCOMPARE(reading.value("sequences").toObject().value("seq-1").toObject().value("name").toString(),
+        QStringLiteral("Edit"));
+    QCOMPARE(request("GET", url, "no AAF file").status, 500);
 }
 
 // A setting as the program's settings store keeps it in the database: its user, key and value.

@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 #include "database/core/Field.h"
+#include "interchange/aafdialog/AafClipImport.h"
 #include "interchange/aafdialog/AafImportDialogPrivate.h"
 #include "interchange/aafdialog/AafImportRun.h"
 #include "interchange/aafdialog/AafImportThreadRemote.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -74,6 +76,7 @@ AafImportDialog::AafImportDialogPrivate::AafImportDialogPrivate(AafImportDialog 
         worker->setSendOrigin(false);
         return worker;
     };
+    makeSearchClient = [credentials] { return std::make_unique<Search::JSONClient>(credentials); };
     client.setSendOrigin(false);
     ui.setupUi(dialog);
     ui.progressBar->hide();
@@ -635,7 +638,10 @@ void AafImportDialog::AafImportDialogPrivate::onImportToQorm()
     plan.folderName = ui.folder_lineEdit->text();
     if (plan.makeFolder && plan.folderName.isEmpty())
         plan.folderName = QDateTime::currentDateTime().toString(Qt::TextDate);
-    QStringList leftOut;
+    plan.projectName = project.name();
+    plan.aafFile = aafFile;
+    plan.editRate = editRate;
+    const bool importMetadata = ui.showMetadataCheckBox->isChecked();
 
     if (ui.showLogEntriesCheckBox->isChecked()) {
         plan.replaceLogEntries = ui.logreplace_radioButton->isChecked();
@@ -658,50 +664,125 @@ void AafImportDialog::AafImportDialogPrivate::onImportToQorm()
             entry.setComment(subClip->comments.value(QStringLiteral("Comments")).toString());
             entry.setRating(3);
             entry.setCaptureID(master.capture().captureID());
-            plan.logEntries << entry;
-            if (ui.showMetadataCheckBox->isChecked()) {
+            if (importMetadata) {
                 const QMap<QString, QStandardItem *> comments = subClipCommentItems.value(subClip);
-                for (auto comment = comments.cbegin(); comment != comments.cend(); ++comment) {
-                    if (included(comments, comment.key()) && !leftOut.contains(tr("log entry comments")))
-                        leftOut << tr("log entry comments");
-                }
+                AafImport::applySubClipComments(
+                    subClip->comments, [&comments](const QString &key) { return included(comments, key); },
+                    customFields, entry);
             }
-        }
-    }
-
-    if (ui.showSequencesCheckBox->isChecked()) {
-        const QMap<QString, AafSeqComponents *> sequences = aafData->getSequences();
-        for (const AafSeqComponents *sequence : sequences) {
-            if (included(sequenceItems, static_cast<const AafSeqComponents *>(sequence))) {
-                leftOut << tr("sequences");
-                break;
-            }
+            plan.logEntries << entry;
         }
     }
 
     const bool clipMarkers = ui.showMarkersCheckBox->isChecked() && ui.addToClipCheckBox->isChecked();
-    for (const AafQormClip *clip : aafData->getClips()) {
-        const Qorm::ClipData master = linkedClip(clip);
-        if (!master.isValid())
-            continue;
-        if (ui.showClipsCheckBox->isChecked() && included(clipItems, clip))
+    const bool replaceMarkers = ui.replace_radioButton->isChecked();
+    const auto clipPass = [&](const AafQormClip *clip, const Qorm::ClipData &master) {
+        AafImport::ClipPass pass;
+        pass.master = master;
+        pass.replaceMarkers = replaceMarkers;
+        pass.writeMetadata = importMetadata;
+        if (clipMarkers) {
+            const QList<AafQormMarker *> markers = aafData->getMarkers(clip->sourceMobId);
+            if (!markers.isEmpty() && included(markerGroupItems, static_cast<const AafQormMarker *>(markers.first()))) {
+                const Media::Timecode offset = clipStartTimecode(clip);
+                for (const AafQormMarker *marker : markers) {
+                    Qorm::LogEntryData entry(
+                        AafImport::offsetTimecode(offset, marker->position, editRate), marker->comment, marker->color);
+                    entry.setCaptureID(master.capture().captureID());
+                    pass.markers << entry;
+                }
+            }
+        }
+        if (importMetadata) {
+            const QMap<QString, QStandardItem *> keys = clipMetadataItems.value(clip);
+            AafImport::applyClipMetadata(
+                clip->metadata, [&keys](const QString &key) { return included(keys, key); }, customFields, pass.master);
+        }
+        return pass;
+    };
+
+    QSet<const AafQormClip *> passed;
+    const QMap<QString, AafSeqComponents *> sequences = aafData->getSequences();
+    if (ui.showSequencesCheckBox->isChecked() && !sequences.isEmpty()) {
+        const bool storeAaf = sequences.size() == 1 && !aafFile.isEmpty() && !ui.relinkToMasterCheckBox->isChecked();
+        for (auto item = sequences.cbegin(); item != sequences.cend(); ++item) {
+            const AafSeqComponents *sequence = item.value();
+            if (!included(sequenceItems, sequence))
+                continue;
+            AafImport::SequencePlan sequencePlan;
+            // A sequence without a name is named after its file.
+            sequencePlan.wantedName = sequence->name.isEmpty() ? QFileInfo(aafFile).completeBaseName() : sequence->name;
+            sequencePlan.storeAaf = storeAaf;
+            sequencePlan.addMarkers = ui.addToSeqCheckBox->isChecked();
+            if (sequencePlan.addMarkers) {
+                const QList<AafQormMarker *> markers = aafData->getMarkers(item.key());
+                if (!markers.isEmpty()
+                    && !included(markerGroupItems, static_cast<const AafQormMarker *>(markers.first()))) {
+                    sequencePlan.addMarkers = false;
+                } else {
+                    for (const AafQormMarker *marker : markers) {
+                        Qorm::SequenceMarkerData data;
+                        data.setName(marker->name, true);
+                        data.setComment(marker->comment);
+                        data.setUser(marker->user);
+                        data.setInTime(AafImport::offsetTimecode(zero(), marker->position, editRate));
+                        data.setColor(marker->color);
+                        sequencePlan.markers.insert(marker->position, data);
+                    }
+                }
+            }
+            const AafQormData::AafSeqComponent *component = nullptr;
+            for (const AafQormData::AafSeqComponent *candidate : sequence->components) {
+                if (!component || candidate->clips.size() > component->clips.size())
+                    component = candidate;
+            }
+            if (component) {
+                for (const AafQormSubClip *subClip : component->clips) {
+                    AafImport::SequenceSubClip entry;
+                    entry.length = subClip->length;
+                    const Qorm::ClipData master = subClip->clip ? linkedClip(subClip->clip) : Qorm::ClipData();
+                    entry.linked = master.isValid();
+                    if (entry.linked) {
+                        entry.master = master;
+                        entry.start
+                            = AafImport::offsetTimecode(clipStartTimecode(subClip->clip), subClip->startTime, editRate);
+                        entry.end = AafImport::offsetTimecode(entry.start, subClip->length, editRate);
+                        entry.name = subClip->name;
+                        entry.red = AafImport::isNativeREDClip(subClip->clip);
+                    }
+                    sequencePlan.subClips << entry;
+                }
+            }
+            plan.sequences << sequencePlan;
+        }
+        for (const AafQormClip *clip : aafData->getClips()) {
+            const Qorm::ClipData master = linkedClip(clip);
+            if (!master.isValid())
+                continue;
+            plan.clipPassesAfterSequences << clipPass(clip, master);
+            passed.insert(clip);
+        }
+    }
+
+    if (ui.showClipsCheckBox->isChecked()) {
+        for (const AafQormClip *clip : aafData->getClips()) {
+            const Qorm::ClipData master = linkedClip(clip);
+            if (!master.isValid() || !included(clipItems, clip))
+                continue;
             plan.clipEntries << master;
-        const QList<AafQormMarker *> markers = aafData->getMarkers(clip->sourceMobId);
-        if (clipMarkers && !markers.isEmpty()
-            && included(markerGroupItems, static_cast<const AafQormMarker *>(markers.first()))
-            && !leftOut.contains(tr("clip markers")))
-            leftOut << tr("clip markers");
-        if (ui.showMetadataCheckBox->isChecked() && !clip->metadata.isEmpty() && !leftOut.contains(tr("clip metadata")))
-            leftOut << tr("clip metadata");
+            // A clip the pass after the sequences reached is passed once.
+            plan.entryClipPasses << (passed.contains(clip) ? AafImport::ClipPass() : clipPass(clip, master));
+        }
     }
 
     // The writes wait on the service: they run on a worker, the bar follows them.
     QPointer<QProgressBar> bar(ui.progressBar);
     Thread::runInBackground(
         this,
-        [plan, bar, makeClient = makeWorkerClient] {
+        [plan, bar, makeClient = makeWorkerClient, makeSearch = makeSearchClient, captureClips = captureClips] {
             const std::unique_ptr<Metadata::JSONClient> worker = makeClient();
-            return AafImport::runImportPlan(plan, *worker, [bar](int value) {
+            const std::unique_ptr<Search::JSONClient> search = makeSearch();
+            return AafImport::runImportPlan(plan, *worker, *search, captureClips, [bar](int value) {
                 QMetaObject::invokeMethod(
                     bar.data(),
                     [bar, value] {
@@ -711,16 +792,13 @@ void AafImportDialog::AafImportDialogPrivate::onImportToQorm()
                     Qt::QueuedConnection);
             });
         },
-        [this, leftOut](const AafImport::ImportOutcome &outcome) {
+        [this](const AafImport::ImportOutcome &outcome) {
             if (!outcome.fatal.isEmpty()) {
                 finishImportWithError(outcome.fatal);
                 return;
             }
-            QStringList problems = outcome.failures;
-            if (!leftOut.isEmpty())
-                problems << tr("not imported by this build: %1").arg(leftOut.join(QStringLiteral(", ")));
-            if (!problems.isEmpty()) {
-                finishImportWithError(problems.join(QStringLiteral("; ")));
+            if (!outcome.failures.isEmpty()) {
+                finishImportWithError(outcome.failures.join(QStringLiteral("; ")));
                 return;
             }
             ui.progress_label->setText(QStringLiteral("Finished import of %1").arg(aafFile));

@@ -2,8 +2,10 @@
 
 #include "interchange/aafdialog/AafImportDialog.h"
 #include "interchange/aafdialog/AafImportDialogForm.h"
+#include "interchange/aafdialog/AafImportRun.h"
 #include "interchange/aafdialog/AafRelinking.h"
 #include "interchange/aafimport/AafQormData.h"
+#include "interchange/searchclient/SearchJSONClient.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
 #include "records/projects/ProjectData.h"
 #include "services/metadata/JSONClient.h"
@@ -67,6 +69,10 @@ public:
     // Makes the metadata client of a build's worker, on the worker (a client serves the thread
     // that made it): one like `client` unless a test makes another.
     std::function<std::unique_ptr<Metadata::JSONClient>()> makeWorkerClient;
+    // Makes the search client the import's worker asks for free sequence names.
+    std::function<std::unique_ptr<Search::JSONClient>()> makeSearchClient;
+    // The clips of a RED clip's capture, on the import's worker.
+    AafImport::CaptureClips captureClips = AafImport::clipsOfCapture;
     // Counts the builds: a result that comes after a newer build began is dropped.
     int buildSerial = 0;
     bool building = false;

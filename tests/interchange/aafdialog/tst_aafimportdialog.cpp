@@ -5,15 +5,23 @@
 #include "LocalServices.h"
 #include "MessageCapture.h"
 #include "ScriptedModalCalls.h"
+#include "TestHttpServer.h"
 #include "TestMetadataService.h"
+#include "TestSearchService.h"
 
+#include "interchange/aafdialog/AafClipImport.h"
 #include "interchange/aafdialog/AafImportDialog.h"
 #include "interchange/aafdialog/AafImportDialogPrivate.h"
+#include "interchange/aafdialog/AafImportRun.h"
 #include "interchange/aafdialog/AafImportThreadRemote.h"
 #include "interchange/aafdialog/ProgressUpdater.h"
+#include "interchange/searchclient/SearchJSONClient.h"
 #include "model/users/User.h"
 #include "records/assets/VideoEssenceData.h"
 #include "records/logentries/LogEntryData.h"
+#include "records/projects/SequenceData.h"
+#include "records/projects/SequenceEntryData.h"
+#include "records/projects/SequenceMarkerData.h"
 #include "services/client/JSONClient.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
@@ -29,6 +37,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 using Private = AafImportDialog::AafImportDialogPrivate;
 
@@ -86,16 +95,47 @@ public:
     Qorm::ClipData master;
 };
 
-// A master clip at 50 fps starting at 10:00:00:00, of capture 77.
+// The search client on the stand-in's port.
+class PortedSearchClient : public Search::JSONClient
+{
+public:
+    explicit PortedSearchClient(quint16 port)
+        : Search::JSONClient(QHostAddress::LocalHost, QStringLiteral("ada"), QStringLiteral("secret"))
+    {
+        m_portSet = true;
+        m_port = port;
+        setRetryEnabled(false);
+    }
+};
+
+// A sequence of that name as the search service finds it, in the project of that id and name.
+QVariantMap sequenceHit(int id, const QString &name, int projectId, const QString &projectName)
+{
+    return QVariantMap {{QStringLiteral("sequence_id"), id}, {QStringLiteral("project_id"), projectId},
+        {QStringLiteral("data"), QVariantMap {{QStringLiteral("name"), name}}},
+        {QStringLiteral("capture"), QVariantMap {{QStringLiteral("project"), projectName}}}};
+}
+
+// A master clip at 50 fps starting at 10:00:00:00, of capture 77, with its asset (id 900) and
+// clip metadata (id 800) stored.
 Qorm::ClipData masterClip()
 {
     Qorm::ClipData clip;
     clip.setClipID(500);
+    clip.assetData().setAssetID(900);
+    clip.assetData().setAssetDataType(Qorm::ClipAssetType);
+    clip.metaData().setMetaDataID(800);
+    clip.metaData().setUuid(QUuid(QStringLiteral("{5b0c7c1e-8f3a-4d2e-9a61-0c2b3d4e5f60}")));
     clip.metaData().setClipName(QStringLiteral("Interview"));
     clip.capture().setCaptureID(77);
     Qorm::VideoEssenceData video;
     video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, Media::FrameRate(50, 1, false)));
     clip.videoEssence() << video;
+    // As read from the service: nothing changed yet.
+    clip.assetData().clearDirty();
+    clip.metaData().clearDirty();
+    clip.capture().clearDirty();
+    clip.clearDirty();
     return clip;
 }
 
@@ -143,6 +183,12 @@ private slots:
     void importWrites();
     void badReadings_data();
     void badReadings();
+    void importSequences_data();
+    void importSequences();
+    void importClipMarkersAndMetadata_data();
+    void importClipMarkersAndMetadata();
+    void subClipComments();
+    void sequenceEntriesAndMarkers();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
@@ -151,9 +197,14 @@ private:
     std::unique_ptr<AafImportDialog> open(
         const QString &path, bool waitForSummary = true, std::shared_ptr<AafImport::RelinkLookups> lookups = nullptr);
     static bool summaryShown(const AafImportDialog &dialog);
+    // The collections the import creates in, and the read-back of new project entries.
+    void serveImportCollections();
 
     QTemporaryDir m_folder;
     TestMetadataService m_service;
+    TestHttp::Server m_searchServer;
+    TestSearch::Service m_search;
+    std::unique_ptr<TestHttp::TrustedCertificates> m_searchTrust;
     std::unique_ptr<TestMetadata::StandInClient> m_client;
     QString m_interview;
 };
@@ -167,6 +218,9 @@ void TestAafImportDialog::initTestCase()
     quiet.startTimers = false;
     SystemMessageHandler::setInstanceEnvironment(quiet);
     QVERIFY(m_service.start());
+    m_search.attach(m_searchServer);
+    QVERIFY2(m_searchServer.startTls(), qPrintable(m_searchServer.errorString()));
+    m_searchTrust = std::make_unique<TestHttp::TrustedCertificates>(m_searchServer.certificates());
     TestMetadata::routeServicesToLocalHost();
     Qorm::JSONClient::setServicePortForTesting(Qorm::MetadataService, m_service.port());
     User::current().setUserName(QStringLiteral("ada"));
@@ -190,6 +244,9 @@ void TestAafImportDialog::init()
     QVERIFY(!reading.isEmpty());
     m_service.addAafReading(interviewBytes, reading);
     Settings::instance()->remove(Settings::Key("aafimport"));
+    m_search.setHits({});
+    m_search.setFaults({});
+    m_search.clearTrees();
 }
 
 void TestAafImportDialog::cleanup()
@@ -204,6 +261,32 @@ QString TestAafImportDialog::writeFile(const QString &name, const QByteArray &by
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return QString();
     return path;
+}
+
+void TestAafImportDialog::serveImportCollections()
+{
+    m_service.setIdKey(QStringLiteral("project_folders"), QStringLiteral("project_folder_id"));
+    m_service.setIdKey(QStringLiteral("project_entries"), QStringLiteral("project_entry_id"));
+    m_service.setIdKey(QStringLiteral("log_entries"), QStringLiteral("log_entry_id"));
+    m_service.setIdKey(QStringLiteral("project_clips"), QStringLiteral("project_clip_id"));
+    m_service.setIdKey(QStringLiteral("sequences"), QStringLiteral("sequence_id"));
+    m_service.setIdKey(QStringLiteral("sequence_entries"), QStringLiteral("sequence_entry_id"));
+    // A new sequence is answered whole, as the service does.
+    m_service.setPostAnswersRecord(QStringLiteral("sequences"));
+    m_service.setUuidKey(QStringLiteral("metadata"), QStringLiteral("metadata_uuid"));
+    // The service gives each new project and sequence entry its UUID, which the read-back carries.
+    for (const QString &collection : {QStringLiteral("project_entries"), QStringLiteral("sequence_entries")}) {
+        const QString uuidKey = collection.chopped(3) + QStringLiteral("y_uuid");
+        m_service.server().route("GET", QLatin1Char('/') + collection + QStringLiteral("/*"),
+            [this, collection, uuidKey](const TestHttp::Request &request) {
+                const int id = request.path.section(QLatin1Char('/'), -1).toInt();
+                QVariantMap stored = m_service.record(collection, id);
+                if (stored.isEmpty())
+                    return TestHttp::Reply::text(404);
+                stored.insert(uuidKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
+                return TestHttp::Reply::json(JSON::VariantToJSON(stored));
+            });
+    }
 }
 
 bool TestAafImportDialog::summaryShown(const AafImportDialog &dialog)
@@ -222,8 +305,13 @@ std::unique_ptr<AafImportDialog> TestAafImportDialog::open(
     dialog->d->makeWorkerClient = [port]() -> std::unique_ptr<Metadata::JSONClient> {
         return std::make_unique<TestMetadata::StandInClient>(port);
     };
+    const quint16 searchPort = m_searchServer.port();
+    dialog->d->makeSearchClient = [searchPort]() -> std::unique_ptr<Search::JSONClient> {
+        return std::make_unique<PortedSearchClient>(searchPort);
+    };
     Qorm::ProjectData project;
     project.setDatabaseProjectID(42);
+    project.setName(QStringLiteral("Features"));
     dialog->setAafFile(path, project);
     dialog->show();
     if (waitForSummary)
@@ -674,6 +762,7 @@ void TestAafImportDialog::rebuildKeepsTicks()
 
 void TestAafImportDialog::importEndsWithDone()
 {
+    serveImportCollections();
     auto dialog = open(m_interview);
     QVERIFY(summaryShown(*dialog));
     Ui::aaf_import_dialog &ui = dialog->d->ui;
@@ -682,12 +771,18 @@ void TestAafImportDialog::importEndsWithDone()
     QCOMPARE(dialog->d->stage, Private::ImportStarted);
     QVERIFY(!ui.cancel_button->isEnabled());
     QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
-    // Nothing is written, and the end text says the import failed.
-    QVERIFY(ui.progress_label->text().startsWith(QStringLiteral("Import of %1 failed: ").arg(m_interview)));
+    // Nothing is linked: only the sequence is made, with its file's bytes and no entries.
+    QCOMPARE(ui.progress_label->text(), QStringLiteral("Finished import of %1").arg(m_interview));
     QCOMPARE(ui.progressBar->value(), 100);
     QVERIFY(ui.ok_button->isEnabled());
-    for (const TestHttp::Request &request : m_service.server().requests())
-        QCOMPARE(request.method, QByteArray("GET"));
+    QStringList written = writes(m_service.server().requests());
+    for (QString &line : written)
+        line = line.section(QLatin1Char('?'), 0, 0);
+    QCOMPARE(written, (QStringList {QStringLiteral("POST /sequences"), QStringLiteral("PUT /sequences/1/aaf")}));
+    for (const TestHttp::Request &request : m_service.server().requests()) {
+        if (request.method == "PUT")
+            QCOMPARE(request.body, interviewBytes);
+    }
     QTest::mouseClick(ui.ok_button, Qt::LeftButton);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(Settings::instance()->value(Settings::Key("aafimport/showclips")), QVariant(true));
@@ -761,19 +856,7 @@ void TestAafImportDialog::importWrites()
     QFETCH(QStringList, expected);
     QFETCH(QString, end);
 
-    m_service.setIdKey(QStringLiteral("project_folders"), QStringLiteral("project_folder_id"));
-    m_service.setIdKey(QStringLiteral("project_entries"), QStringLiteral("project_entry_id"));
-    m_service.setIdKey(QStringLiteral("log_entries"), QStringLiteral("log_entry_id"));
-    m_service.setIdKey(QStringLiteral("project_clips"), QStringLiteral("project_clip_id"));
-    // The service gives each new project entry its UUID, which the read-back carries.
-    m_service.server().route("GET", QStringLiteral("/project_entries/*"), [this](const TestHttp::Request &request) {
-        const int id = request.path.section(QLatin1Char('/'), -1).toInt();
-        QVariantMap stored = m_service.record(QStringLiteral("project_entries"), id);
-        if (stored.isEmpty())
-            return TestHttp::Reply::text(404);
-        stored.insert(QStringLiteral("project_entry_uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-        return TestHttp::Reply::json(JSON::VariantToJSON(stored));
-    });
+    serveImportCollections();
     // Two entries of the capture: one at the new entry's times, one ending elsewhere.
     const Media::FrameRate fifty(50, 1, false);
     for (int id : {1, 2}) {
@@ -887,6 +970,351 @@ void TestAafImportDialog::badReadings()
     QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
     QCOMPARE(ui.progress_label->text(), QStringLiteral("Finished import of %1").arg(path));
     QCOMPARE(writes(m_service.server().requests()), QStringList());
+}
+
+void TestAafImportDialog::importSequences_data()
+{
+    QTest::addColumn<QVariantList>("hits");
+    QTest::addColumn<int>("searchStatus");
+    QTest::addColumn<QString>("name"); // empty: no sequence is made
+    QTest::addColumn<int>("searches");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("failPost"); // a path prefix whose POST fails
+
+    const QString finished = QStringLiteral("Finished import of %1");
+    const QString failed = QStringLiteral("Import of %1 failed: Failed to add sequence 'Edit'");
+    QTest::newRow("free") << QVariantList() << 0 << QStringLiteral("Edit") << 1 << finished << QString();
+    QTest::newRow("Edit and Edit.1 taken")
+        << QVariantList {sequenceHit(7, QStringLiteral("Edit"), 42, QStringLiteral("Features")),
+               sequenceHit(8, QStringLiteral("Edit.1"), 42, QStringLiteral("Features"))}
+        << 0 << QStringLiteral("Edit.2") << 3 << finished << QString();
+    QTest::newRow("only Edit.1 taken") << QVariantList {sequenceHit(
+        8, QStringLiteral("Edit.1"), 42, QStringLiteral("Features"))}
+                                       << 0 << QStringLiteral("Edit") << 1 << finished << QString();
+    QTest::newRow("Edit in another project")
+        << QVariantList {sequenceHit(7, QStringLiteral("Edit"), 9, QStringLiteral("Shorts"))} << 0
+        << QStringLiteral("Edit") << 1 << finished << QString();
+    QVariantList all {sequenceHit(7, QStringLiteral("Edit"), 42, QStringLiteral("Features"))};
+    for (int n = 1; n <= 50; ++n)
+        all << sequenceHit(7 + n, QStringLiteral("Edit.%1").arg(n), 42, QStringLiteral("Features"));
+    QTest::newRow("every name taken") << all << 0 << QString() << 51 << failed << QString();
+    QTest::newRow("sequence not created")
+        << QVariantList() << 0 << QString() << 1 << failed << QStringLiteral("/sequences");
+    QTest::newRow("entry not created") << QVariantList() << 0 << QStringLiteral("Edit") << 1
+                                       << QStringLiteral("Import of %1 failed: Failed to add sequence entry")
+                                       << QStringLiteral("/sequence_entries");
+    QTest::newRow("search fails") << QVariantList() << 500 << QString() << 1 << failed << QString();
+}
+
+void TestAafImportDialog::importSequences()
+{
+    QFETCH(QVariantList, hits);
+    QFETCH(int, searchStatus);
+    QFETCH(QString, name);
+    QFETCH(int, searches);
+    QFETCH(QString, end);
+    QFETCH(QString, failPost);
+
+    serveImportCollections();
+    m_search.setHits(hits);
+    TestSearch::Service::Faults faults;
+    faults.directStatus = searchStatus;
+    m_search.setFaults(faults);
+    Settings::instance()->setValue(Settings::Key("aafimport/relink"), true);
+    Settings::instance()->setValue(Settings::Key("aafimport/showlogentries"), false);
+    Settings::instance()->setValue(Settings::Key("aafimport/showmarkers"), false);
+    Settings::instance()->setValue(Settings::Key("aafimport/showmetadata"), false);
+    Settings::instance()->setValue(Settings::Key("aafimport/showclips"), false);
+    auto dialog = open(m_interview, true, std::make_shared<LinkLookups>(masterClip()));
+    QVERIFY(summaryShown(*dialog));
+    Ui::aaf_import_dialog &ui = dialog->d->ui;
+    QVERIFY(ui.addToSeqCheckBox->isChecked());
+    if (!failPost.isEmpty())
+        m_service.failNext("POST", failPost, 500);
+    m_service.server().clearRequests();
+    m_search.clearTrees();
+    QTest::mouseClick(ui.ok_button, Qt::LeftButton);
+    QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
+    QCOMPARE(ui.progress_label->text(), end.arg(m_interview));
+    QCOMPARE(m_search.searchTrees().size(), searches);
+    const QList<TestHttp::Request> requests = m_service.server().requests();
+    if (failPost == QLatin1String("/sequences")) {
+        QCOMPARE(writes(requests), QStringList {QStringLiteral("POST /sequences")});
+        return;
+    }
+    if (name.isEmpty()) {
+        // A name not known to be free is not used.
+        QCOMPARE(writes(requests), QStringList());
+        return;
+    }
+    // Relinking on: no AAF bytes. The sequence's marker at 100 lies at the end of its one
+    // linked entry (200 frames at 50 fps are 100 units at 25), so it is not made; the unlinked
+    // second subclip gives no entry.
+    QCOMPARE(
+        writes(requests), (QStringList {QStringLiteral("POST /sequences"), QStringLiteral("POST /sequence_entries")}));
+    Qorm::SequenceData sequence;
+    Qorm::SequenceEntryData entry;
+    for (const TestHttp::Request &request : requests) {
+        if (request.method == "POST" && request.path.startsWith(QLatin1String("/sequences")))
+            sequence.fromJSON(JSON::JSONToVariant(request.body));
+        if (request.method == "POST" && request.path.startsWith(QLatin1String("/sequence_entries")))
+            entry.fromJSON(JSON::JSONToVariant(request.body));
+    }
+    QCOMPARE(sequence.name(), name);
+    QCOMPARE(sequence.projectID(), 42);
+    QCOMPARE(sequence.assetData().comments(), QStringLiteral("aaf import"));
+    // 25 and 100 units at 25 fps, counted from the clip's start at 50 fps.
+    const Media::FrameRate fifty(50, 1, false);
+    QCOMPARE(entry.clipID(), 500);
+    QCOMPARE(entry.start(), Media::Timecode(10, 0, 1, 0, fifty));
+    QCOMPARE(entry.end(), Media::Timecode(10, 0, 5, 0, fifty));
+    QCOMPARE(entry.comment(), QStringLiteral("aaf import"));
+    QCOMPARE(entry.indexInSequence(), 0);
+}
+
+void TestAafImportDialog::importClipMarkersAndMetadata_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<bool>("metadata");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("replace, metadata") << true << true
+                                       << QStringList {QStringLiteral("POST /project_clips"),
+                                              QStringLiteral("POST /project_entries"),
+                                              QStringLiteral("DELETE /log_entries/1"),
+                                              QStringLiteral("POST /log_entries"),
+                                              QStringLiteral("PUT /metadata/5b0c7c1e-8f3a-4d2e-9a61-0c2b3d4e5f60")};
+    QTest::newRow("append, no metadata") << false << false
+                                         << QStringList {QStringLiteral("POST /project_clips"),
+                                                QStringLiteral("POST /project_entries"),
+                                                QStringLiteral("POST /log_entries")};
+}
+
+void TestAafImportDialog::importClipMarkersAndMetadata()
+{
+    QFETCH(bool, replace);
+    QFETCH(bool, metadata);
+    QFETCH(QStringList, expected);
+
+    serveImportCollections();
+    // Old entries of the capture at the marker's time: one at the clip's rate, one whose colon
+    // text is the same at another rate, which is another time.
+    const Media::FrameRate fifty(50, 1, false);
+    const Media::FrameRate twentyFive(25, 1, false);
+    for (int id : {1, 2}) {
+        Qorm::LogEntryData old;
+        old.setDatabaseEntryID(id);
+        old.setCaptureID(77);
+        old.setInTime(Media::Timecode(10, 0, 2, 0, id == 1 ? fifty : twentyFive));
+        m_service.put(QStringLiteral("log_entries"), id, old.toJSON(0).toMap());
+    }
+    Settings::instance()->setValue(Settings::Key("aafimport/relink"), true);
+    Settings::instance()->setValue(Settings::Key("aafimport/showsequences"), false);
+    Settings::instance()->setValue(Settings::Key("aafimport/showlogentries"), false);
+    m_service.put(QStringLiteral("metadata"), 800, masterClip().metaData().toJSON(0).toMap());
+    Settings::instance()->setValue(Settings::Key("aafimport/appendmarkers"), !replace);
+    Settings::instance()->setValue(Settings::Key("aafimport/showmetadata"), metadata);
+    auto dialog = open(m_interview, true, std::make_shared<LinkLookups>(masterClip()));
+    QVERIFY(summaryShown(*dialog));
+    Ui::aaf_import_dialog &ui = dialog->d->ui;
+    m_service.server().clearRequests();
+    QTest::mouseClick(ui.ok_button, Qt::LeftButton);
+    QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
+    QCOMPARE(ui.progress_label->text(), QStringLiteral("Finished import of %1").arg(m_interview));
+    QStringList written = writes(m_service.server().requests());
+    for (QString &line : written)
+        line = line.section(QLatin1Char('?'), 0, 0);
+    QCOMPARE(written, expected);
+    QVERIFY(!m_service.record(QStringLiteral("log_entries"), 2).isEmpty());
+    for (const TestHttp::Request &request : m_service.server().requests()) {
+        if (request.method == "POST" && request.path.startsWith(QLatin1String("/log_entries"))) {
+            // The marker at 50 units of 25 fps, on the clip's 50 fps from its start.
+            Qorm::LogEntryData marker;
+            marker.fromJSON(JSON::JSONToVariant(request.body));
+            QCOMPARE(marker.inTime(), Media::Timecode(10, 0, 2, 0, fifty));
+            QCOMPARE(marker.comment(), QStringLiteral("good take"));
+            QCOMPARE(marker.captureID(), 77);
+        }
+        if (request.method == "PUT") {
+            const QVariantMap body = JSON::JSONToVariant(request.body).toMap();
+            QCOMPARE(body.value(QStringLiteral("scene")).toString(), QStringLiteral("12"));
+        }
+    }
+}
+
+void TestAafImportDialog::subClipComments()
+{
+    // "Note" names a custom field of log entries and one of assets; "Proxy File" is no metadata.
+    QList<Qorm::CustomMetaDataFieldData> fields;
+    for (const auto &[key, extends, type] :
+        {std::make_tuple("note_log", Qorm::CustomMetaDataFieldData::Logs, QVariant::String),
+            std::make_tuple("note_asset", Qorm::CustomMetaDataFieldData::Assets, QVariant::String),
+            std::make_tuple("note_number", Qorm::CustomMetaDataFieldData::Logs, QVariant::Int)}) {
+        Qorm::CustomMetaDataFieldData field;
+        field.setDatabaseColumnName(QString::fromLatin1(key));
+        field.setName(QStringLiteral("Note"));
+        field.setExtends(extends);
+        field.setType(type);
+        fields << field;
+    }
+    const QVariantMap comments {{QStringLiteral("Note"), QStringLiteral("keep")},
+        {QStringLiteral("Comments"), QStringLiteral("said yes")},
+        {QStringLiteral("Proxy File"), QStringLiteral("/p.mov")}, {QStringLiteral("Tape"), QStringLiteral("T1")}};
+    Qorm::LogEntryData entry;
+    AafImport::applySubClipComments(
+        comments, [](const QString &) { return true; }, fields, entry);
+    QCOMPARE(entry.comment(), QStringLiteral("said yes"));
+    QCOMPARE(entry.customData().value(QStringLiteral("note_log")), QVariant(QStringLiteral("keep")));
+    QVERIFY(!entry.customData().contains(QStringLiteral("note_asset")));
+    // Text that is no number is not set on the number field.
+    QVERIFY(!entry.customData().contains(QStringLiteral("note_number")));
+
+    // An unticked key is left alone.
+    Qorm::LogEntryData unticked;
+    AafImport::applySubClipComments(
+        comments, [](const QString &key) { return key != QLatin1String("Comments"); }, fields, unticked);
+    QCOMPARE(unticked.comment(), QString());
+
+    // On a clip: scene and take whatever their case, comments on the asset, the custom field
+    // of assets only.
+    Qorm::ClipData master = masterClip();
+    const QMap<QString, QString> metadata {{QStringLiteral("Scene"), QStringLiteral("12")},
+        {QStringLiteral("TAKE"), QStringLiteral("3")}, {QStringLiteral("Note"), QStringLiteral("keep")},
+        {QStringLiteral("Keywords"), QStringLiteral("rain")}, {QStringLiteral("Custom"), QStringLiteral("x")}};
+    AafImport::applyClipMetadata(
+        metadata, [](const QString &) { return true; }, fields, master);
+    QCOMPARE(master.metaData().scene(), QStringLiteral("12"));
+    QCOMPARE(master.metaData().take(), QStringLiteral("3"));
+    QCOMPARE(master.assetData().comments(), QStringLiteral("rain"));
+    QCOMPARE(master.assetData().customData().value(QStringLiteral("note_asset")), QVariant(QStringLiteral("keep")));
+    QVERIFY(master.assetData().customData().contains(QStringLiteral("note_log")));
+}
+
+void TestAafImportDialog::sequenceEntriesAndMarkers()
+{
+    serveImportCollections();
+    const Media::FrameRate rate(25, 1, false);
+    const auto at = [rate](int seconds) { return Media::Timecode(10, 0, seconds, 0, rate); };
+    const auto clipOver = [](int id, const Media::Timecode &in, const Media::Timecode &out) {
+        Qorm::ClipData clip;
+        clip.setClipID(id);
+        clip.metaData().setClipName(QStringLiteral("clip %1").arg(id));
+        clip.metaData().setTimecodeIn(in);
+        clip.metaData().setTimecodeOut(out);
+        clip.capture().setCaptureID(77);
+        return clip;
+    };
+
+    AafImport::ImportPlan plan;
+    plan.projectId = 42;
+    plan.projectName = QStringLiteral("Features");
+    plan.editRate = rate;
+    AafImport::SequencePlan sequence;
+    sequence.wantedName = QStringLiteral("Cut");
+    sequence.addMarkers = true;
+    // Four seconds linked, two unlinked, four of a RED clip whose capture has three clips, two
+    // of them overlapping it, then two more linked.
+    AafImport::SequenceSubClip first;
+    first.linked = true;
+    first.length = 100;
+    first.master = clipOver(1, at(0), at(30));
+    first.start = at(0);
+    first.end = at(4);
+    AafImport::SequenceSubClip unlinked;
+    unlinked.length = 50;
+    AafImport::SequenceSubClip red = first;
+    red.master = clipOver(2, at(0), at(30));
+    red.red = true;
+    red.start = at(10);
+    red.end = at(14);
+    red.name = QStringLiteral("shot");
+    AafImport::SequenceSubClip last = first;
+    last.length = 50;
+    last.start = at(20);
+    last.end = at(22);
+    sequence.subClips = {first, unlinked, red, last};
+    // Positions in units: the first subclip 0 to 100, the unlinked one 100 to 150, the RED one
+    // 150 to 250, the last 250 to 300.
+    for (const qint64 position : {0, 100, 175, 200, 300}) {
+        Qorm::SequenceMarkerData marker;
+        marker.setComment(QString::number(position));
+        marker.setInTime(Media::Timecode::fromFrameCount(position, rate));
+        sequence.markers.insert(position, marker);
+    }
+    plan.sequences << sequence;
+    const AafImport::CaptureClips captureClips = [&](Metadata::JSONClient &, const Qorm::ClipData &master) {
+        if (master.clipID() != 2)
+            return QList<Qorm::ClipData>();
+        return QList<Qorm::ClipData> {
+            clipOver(21, at(5), at(11)), clipOver(22, at(12), at(40)), clipOver(23, at(50), at(59))};
+    };
+
+    // The import's writes run off the GUI thread, as the dialog runs them.
+    QList<int> bar;
+    AafImport::ImportOutcome outcome;
+    const quint16 metadataPort = m_service.port();
+    const quint16 searchPort = m_searchServer.port();
+    std::thread worker([&] {
+        TestMetadata::StandInClient client(metadataPort);
+        PortedSearchClient search(searchPort);
+        outcome = AafImport::runImportPlan(plan, client, search, captureClips, [&bar](int value) { bar << value; });
+    });
+    worker.join();
+    QCOMPARE(outcome.fatal, QString());
+    QCOMPARE(outcome.failures, QStringList());
+    // One sequence: 20 a step.
+    QCOMPARE(bar, (QList<int> {10, 20, 40, 60, 80, 100}));
+
+    struct Entry
+    {
+        int clip;
+        Media::Timecode start, end;
+        int index;
+        QString name;
+    };
+    QList<Qorm::SequenceEntryData> entries;
+    QList<QPair<QString, Qorm::SequenceMarkerData>> markers;
+    for (const TestHttp::Request &request : m_service.server().requests()) {
+        if (request.method != "POST")
+            continue;
+        if (request.path.startsWith(QLatin1String("/sequence_entries"))) {
+            Qorm::SequenceEntryData entry;
+            entry.fromJSON(JSON::JSONToVariant(request.body));
+            entries << entry;
+        } else if (request.path.startsWith(QLatin1String("/sequence_markers"))) {
+            Qorm::SequenceMarkerData marker;
+            marker.fromJSON(JSON::JSONToVariant(request.body));
+            markers << qMakePair(request.path.section(QLatin1Char('?'), 0, 0), marker);
+        }
+    }
+    const QList<Entry> expected {{1, at(0), at(4), 0, QStringLiteral("clip 1")},
+        {21, at(10), at(11), 2, QStringLiteral("shot")}, {22, at(12), at(14), 2, QStringLiteral("shot")},
+        {1, at(20), at(22), 3, QStringLiteral("clip 1")}};
+    QCOMPARE(entries.size(), expected.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries.at(i).clipID(), expected.at(i).clip);
+        QCOMPARE(entries.at(i).start(), expected.at(i).start);
+        QCOMPARE(entries.at(i).end(), expected.at(i).end);
+        QCOMPARE(entries.at(i).indexInSequence(), expected.at(i).index);
+        QCOMPARE(entries.at(i).name(), expected.at(i).name);
+    }
+    // The marker at 0 on the first entry; 175 and 200 on the second RED entry, which follows the
+    // first (25 units) without the gap between the capture's clips; none in the unlinked part,
+    // none at the end.
+    const auto clipOfMarker = [this](const QString &path) {
+        const int entryId = path.section(QLatin1Char('/'), -1).toInt();
+        return m_service.record(QStringLiteral("sequence_entries"), entryId).value(QStringLiteral("clip_id")).toInt();
+    };
+    QCOMPARE(markers.size(), 3);
+    QCOMPARE(markers.at(0).second.comment(), QStringLiteral("0"));
+    QCOMPARE(clipOfMarker(markers.at(0).first), 1);
+    QCOMPARE(markers.at(0).second.timeInSequenceEntry(), at(0));
+    QCOMPARE(markers.at(1).second.comment(), QStringLiteral("175"));
+    QCOMPARE(clipOfMarker(markers.at(1).first), 22);
+    QCOMPARE(markers.at(1).second.timeInSequenceEntry(), at(12));
+    QCOMPARE(markers.at(2).second.comment(), QStringLiteral("200"));
+    QCOMPARE(clipOfMarker(markers.at(2).first), 22);
+    QCOMPARE(markers.at(2).second.timeInSequenceEntry(), at(13));
 }
 
 QTEST_MAIN(TestAafImportDialog)
