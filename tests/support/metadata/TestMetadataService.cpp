@@ -104,6 +104,7 @@ void TestMetadataService::reset()
     m_deleteErrors.clear();
     m_resourceBytes.clear();
     m_recordReplies.clear();
+    m_assignedUuids.clear();
     m_listFilters.clear();
     m_failures.clear();
     m_userTemplates.clear();
@@ -153,6 +154,12 @@ void TestMetadataService::setPostAnswersRecord(const QString &collection, bool a
 {
     QMutexLocker lock(&m_mutex);
     m_recordReplies.insert(collection, assignUuid);
+}
+
+void TestMetadataService::setPostAssignsUuid(const QString &collection)
+{
+    QMutexLocker lock(&m_mutex);
+    m_assignedUuids.insert(collection);
 }
 
 void TestMetadataService::addLookupKey(const QString &collection, const QString &queryItem, const QString &field)
@@ -368,7 +375,8 @@ Reply TestMetadataService::handle(const Request &request)
         const int newId = m_nextId++;
         record.insert(idKey(collection), newId);
         const QString uuidKey = m_uuidKeys.value(collection, QStringLiteral("uuid"));
-        if (m_recordReplies.value(collection) && QUuid(record.value(uuidKey).toString()).isNull())
+        if ((m_recordReplies.value(collection) || m_assignedUuids.contains(collection))
+            && QUuid(record.value(uuidKey).toString()).isNull())
             record.insert(uuidKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
         records.insert(newId, record);
         if (m_recordReplies.contains(collection))

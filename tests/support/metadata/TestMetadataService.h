@@ -38,7 +38,8 @@
 // "/interchange/<kind>" answers the AAF bytes of interchangeBytes(); "/clips/status" takes
 // the capturing clips; "/clips/<id>/image_sequence/" puts file names from "start" on; GET
 // "/clips" answers ids for "offset" and "limit", the clip holding an essence of a "file_id",
-// the clips whose "master_mob_id" is among "master_mob_ids"; "/mediaspaces/<id>/defaultDir"
+// the clips whose "master_mob_id" is among "master_mob_ids"; PUT "/metadata/<uuid>" of a stored
+// clip's "metadata_uuid" changes that clip's "metadata" map; "/mediaspaces/<id>/defaultDir"
 // answers the space's "default_dir" and the wrapper name as a JSON text.
 //
 // Templates: GET "/custom_metadata_configurations?basic=true" answers the user's templates (all
@@ -54,6 +55,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
@@ -105,6 +107,8 @@ public:
     // A POST to that collection answers the stored record (with its new id) instead of the id;
     // with assignUuid a record stored without a UUID (under its UUID key) is given one.
     void setPostAnswersRecord(const QString &collection, bool assignUuid = false);
+    // A POST to that collection gives a record stored without a UUID one, and still answers the id.
+    void setPostAssignsUuid(const QString &collection);
     // Keeps the records and the pictures in that file from now on: those it holds are read back
     // (with the id count), and every write that succeeds writes them all there again; an empty
     // path keeps them in memory only. AAF files are not kept.
@@ -154,6 +158,7 @@ private:
     QMap<QPair<QString, int>, QString> m_deleteErrors;
     QMap<int, QByteArray> m_resourceBytes;
     QMap<QString, bool> m_recordReplies; // collection -> whether it assigns UUIDs
+    QSet<QString> m_assignedUuids;
     QMap<QString, QList<QPair<QString, QString>>> m_lookupKeys;
     QMap<QString, QList<QPair<QString, QString>>> m_listFilters;
     struct Failure
