@@ -10,6 +10,7 @@
 #include "database/settings/SettingsStore.h"
 #include "ingest/previews/LivePreviewPlayers.h"
 #include "ingest/storage/StorageServer.h"
+#include "interchange/aafdialog/AafImportDialog.h"
 #include "interchange/assetio/LogReaderRegistration.h"
 #include "interchange/dragfiles/DragExport.h"
 #include "interchange/nle/NLE.h"
@@ -32,6 +33,7 @@
 #include "services/monitor/AMQPServiceMonitor.h"
 #include "services/monitor/ServiceMonitor.h"
 #include "ui/application/Application.h"
+#include "ui/projects/ProjectModel.h"
 #include "ui/resources/KitResources.h"
 #include "ui/search/SearchThread.h"
 #include "ui/sessions/AdminServer.h"
@@ -255,6 +257,9 @@ int run(int argc, char **argv)
     iingest::IngestDirectoryClient::install();
     // The preview controller sits below the live previews and makes them through this factory.
     PreviewPlayers::install(Ingest::LivePreviewPlayers::instance());
+    // The project tree sits below the AAF import dialog that its drops of AAF files open.
+    ProjectModel::setAafImport(
+        [](const QString &file, const Qorm::ProjectData &project) { AafImportDialog::runImport(file, project); });
     // The media browser's stores run their searches on these threads.
     Search::Thread::install();
     // Made in the GUI thread before anything asks: it queues its fetches from here and is the
