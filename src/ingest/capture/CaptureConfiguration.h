@@ -14,7 +14,8 @@ class CaptureConfigurationPrivate;
 // The configuration of one capture channel of an ingest server: the live sources it records,
 // the router inputs that feed them, the formats that suit them, whether the channel is active,
 // and the recording itself. Every change is reported through configurationChanged. The REST and
-// RPC calls block their caller; GUI thread only, callers keep the calls off the user's way.
+// RPC calls block their caller; GUI thread only. The recording's ...Async forms do not wait, and
+// are the ones a window uses.
 class CaptureConfiguration : public Configuration
 {
     Q_OBJECT
@@ -51,9 +52,20 @@ public:
     void stopRecording();
     bool chunkNow(const Media::Timecode &at);
     Media::Timecode captureStartTime() const;
+    // The same requests without waiting, for the GUI thread: the REST requests run on a worker
+    // and the capture job is linked without waiting; results come back through the event loop.
+    // A failed start is told by recordingFailed, the start under way by isStarting.
+    void startRecordingAsync();
+    void stopRecordingAsync();
+    // Whether the chunk was sent; a refusal is only logged.
+    bool chunkNowAsync(const Media::Timecode &at);
+    bool isStarting() const;
     JobData buildJobData() const;
     QUuid createJob(const JobData &job, QString &error);
     bool startJob(const JobData &job);
+
+signals:
+    void startingChanged(bool starting);
 
 public slots:
     void setActive(bool active) override;

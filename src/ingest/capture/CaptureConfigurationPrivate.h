@@ -32,7 +32,16 @@ public:
     // never saw is left on the server.
     void discardCreatedJob(const QUuid &id, const QString &reason);
 
+    void setStarting(bool now);
+    // The asynchronous start's steps; each drops out when a newer start or a reset came since.
+    void onJobCreated(quint64 asked, const QUuid &id, const JobData &record, const QString &error);
+    void onJobLinked(quint64 asked, const QUuid &id);
+    void onJobStarted(quint64 asked, const QUuid &id, bool started, const QString &error);
+    void discardCreatedJobAsync(const QUuid &id, const QString &reason);
+
     QTimer restoreTimer;
+    bool starting = false;
+    quint64 startAsked = 0;
     Input input;
     DeviceInput deviceInput;
     CaptureConfiguration::InactiveBehaviour behaviour = CaptureConfiguration::ContinueWhenInactive;

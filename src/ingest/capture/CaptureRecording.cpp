@@ -14,7 +14,11 @@
 #include "ui/sessions/AdminServer.h"
 
 #include <QDebug>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QtConcurrent>
 
+#include <functional>
 #include <memory>
 
 namespace Ingest {
@@ -28,6 +32,52 @@ std::unique_ptr<JSONClient> restClient(Server *server)
     const Qorm::UserData &user = User::current();
     return std::make_unique<JSONClient>(server->host(), user.userName(), user.password(), IngestServer);
 }
+
+// What a worker needs to reach the server as the user: read on the GUI thread.
+struct RestTarget
+{
+    QHostAddress host;
+    QString userName;
+    QString password;
+
+    explicit RestTarget(Server *server)
+        : host(server->host())
+        , userName(User::current().userName())
+        , password(User::current().password())
+    {
+    }
+    std::unique_ptr<JSONClient> client() const
+    {
+        return std::make_unique<JSONClient>(host, userName, password, IngestServer);
+    }
+};
+
+// Runs work on the thread pool and hands its result to then on context's thread; nothing is
+// handed once context is gone (the work runs to its end on copies of its data).
+template<typename Result>
+void offThread(QObject *context, std::function<Result()> work, std::function<void(const Result &)> then)
+{
+    auto *watcher = new QFutureWatcher<Result>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, then] {
+        watcher->deleteLater();
+        then(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+struct Created
+{
+    QUuid id;
+    JobData record;
+    QString error;
+};
+
+struct Outcome
+{
+    bool ok = false;
+    JobData record;
+    QString error;
+};
 
 } // namespace
 
@@ -153,6 +203,222 @@ void CaptureConfiguration::startRecording()
     }
     if (autoIncrementStringToken())
         p->emitValueChanged(CLIP_NAME);
+}
+
+bool CaptureConfiguration::isStarting() const
+{
+    return cd()->starting;
+}
+
+void CaptureConfigurationPrivate::setStarting(bool now)
+{
+    if (now == starting)
+        return;
+    starting = now;
+    emit captureConfiguration()->startingChanged(now);
+}
+
+// POST the job and read it back, on a worker; then the capture job is linked, the record read
+// again and the start sent, in the order the blocking form sends them.
+void CaptureConfiguration::startRecordingAsync()
+{
+    qCDebug(lcLibrary) << "Ingest::CaptureConfiguration::startRecordingAsync";
+    CaptureConfigurationPrivate *p = cd();
+    if (isRecording() || p->starting)
+        return;
+    Server *s = p->liveServer();
+    if (!s) {
+        emit recordingFailed(tr("Not connected to the ingest server"));
+        return;
+    }
+    const JobData job = buildJobData();
+    const RestTarget target(s);
+    const quint64 asked = ++p->startAsked;
+    p->setStarting(true);
+    QPointer<CaptureConfigurationPrivate> self(p);
+    offThread<Created>(
+        p,
+        [target, job] {
+            Created created;
+            const std::unique_ptr<JSONClient> client = target.client();
+            created.id = client->createJob(job);
+            if (client->didError()) {
+                qCWarning(lcLibrary) << "failed to create job:" << client->getError();
+                created.error = client->getUserErrorMsg(false);
+                created.id = QUuid();
+                return created;
+            }
+            if (created.id.isNull())
+                return created;
+            created.record = client->getJob(created.id);
+            if (client->didError())
+                created.record = JobData();
+            return created;
+        },
+        [self, asked](const Created &created) {
+            if (self)
+                self->onJobCreated(asked, created.id, created.record, created.error);
+        });
+}
+
+void CaptureConfigurationPrivate::onJobCreated(
+    quint64 asked, const QUuid &id, const JobData &record, const QString &error)
+{
+    CaptureConfiguration *c = captureConfiguration();
+    if (asked != startAsked) {
+        if (!id.isNull())
+            discardCreatedJobAsync(id, QString());
+        return;
+    }
+    if (id.isNull()) {
+        qCDebug(lcLibrary) << "Ingest::CaptureConfiguration::startRecording - failed - could not create job";
+        setStarting(false);
+        emit c->recordingFailed(
+            error.isEmpty() ? CaptureConfiguration::tr("The ingest server did not create the capture.") : error);
+        return;
+    }
+    Server *s = liveServer();
+    if (record.jobID().isNull() || !s) {
+        job.reset();
+        discardCreatedJobAsync(
+            id, CaptureConfiguration::tr("The capture could not be linked to its job on the ingest server."));
+        return;
+    }
+    job.setServer(s);
+    QPointer<CaptureConfigurationPrivate> self(this);
+    job.linkJobAsync(record, [self, asked, id](bool linked) {
+        if (!self || asked != self->startAsked)
+            return;
+        if (!linked) {
+            self->job.reset();
+            self->discardCreatedJobAsync(
+                id, CaptureConfiguration::tr("The capture could not be linked to its job on the ingest server."));
+            return;
+        }
+        self->onJobLinked(asked, id);
+    });
+}
+
+void CaptureConfigurationPrivate::onJobLinked(quint64 asked, const QUuid &id)
+{
+    Server *s = liveServer();
+    if (!s) {
+        job.reset();
+        discardCreatedJobAsync(id, CaptureConfiguration::tr("The ingest server did not start the capture."));
+        return;
+    }
+    const RestTarget target(s);
+    QPointer<CaptureConfigurationPrivate> self(this);
+    // The record read again after the link, taken before the start goes out: the capture's
+    // signals that follow the start then move on the latest record.
+    offThread<Outcome>(
+        this,
+        [target, id] {
+            Outcome read;
+            const std::unique_ptr<JSONClient> client = target.client();
+            read.record = client->getJob(id);
+            read.ok = !client->didError();
+            return read;
+        },
+        [self, asked, id, target](const Outcome &read) {
+            if (!self || asked != self->startAsked)
+                return;
+            if (read.ok)
+                self->job.takeServerRecord(read.record);
+            offThread<Outcome>(
+                self,
+                [target, id] {
+                    Outcome started;
+                    const std::unique_ptr<JSONClient> client = target.client();
+                    started.ok = client->startJob(id) && !client->didError();
+                    if (!started.ok)
+                        started.error = client->getError();
+                    return started;
+                },
+                [self, asked, id](const Outcome &started) {
+                    if (self)
+                        self->onJobStarted(asked, id, started.ok, started.error);
+                });
+        });
+}
+
+void CaptureConfigurationPrivate::onJobStarted(quint64 asked, const QUuid &id, bool started, const QString &error)
+{
+    if (asked != startAsked)
+        return;
+    if (!started || job.jobID() != id) {
+        qCWarning(lcLibrary) << "startJob failed:" << error;
+        job.reset();
+        discardCreatedJobAsync(id, CaptureConfiguration::tr("The ingest server did not start the capture."));
+        return;
+    }
+    job.setStarted();
+    setStarting(false);
+    if (captureConfiguration()->autoIncrementStringToken())
+        emitValueChanged(CaptureConfiguration::CLIP_NAME);
+}
+
+// The job is deleted on a worker; the failure is reported at once (an empty reason: a start
+// given up without a word, its job only removed).
+void CaptureConfigurationPrivate::discardCreatedJobAsync(const QUuid &id, const QString &reason)
+{
+    if (Server *s = liveServer()) {
+        const RestTarget target(s);
+        offThread<Outcome>(
+            this,
+            [target, id] {
+                Outcome deleted;
+                const std::unique_ptr<JSONClient> client = target.client();
+                deleted.ok = client->deleteJob(id) && !client->didError();
+                if (!deleted.ok)
+                    deleted.error = client->getError();
+                return deleted;
+            },
+            [id](const Outcome &deleted) {
+                if (!deleted.ok)
+                    qCWarning(lcLibrary) << "could not delete the job that failed to start:" << id << deleted.error;
+            });
+    }
+    if (reason.isEmpty())
+        return;
+    qCWarning(lcLibrary) << "startRecording failed:" << reason;
+    setStarting(false);
+    emit captureConfiguration()->recordingFailed(reason);
+}
+
+void CaptureConfiguration::stopRecordingAsync()
+{
+    if (!isRecording())
+        return;
+    qCDebug(lcLibrary) << "Ingest::Configuration::stopRecordingAsync";
+    // The job's recording-terminated signal resets it.
+    cd()->job.stopAsync();
+}
+
+bool CaptureConfiguration::chunkNowAsync(const Media::Timecode &at)
+{
+    CaptureConfigurationPrivate *p = cd();
+    Server *s = p->liveServer();
+    if (!isRecording() || !s)
+        return false;
+    qCDebug(lcLibrary) << "Ingest::Configuration::chunkNowAsync";
+    const RestTarget target(s);
+    const QUuid id = p->job.jobID();
+    offThread<Outcome>(
+        p,
+        [target, id, at] {
+            Outcome chunked;
+            const std::unique_ptr<JSONClient> client = target.client();
+            chunked.ok = client->chunkJob(id, at) && !client->didError();
+            if (!chunked.ok)
+                chunked.error = client->getError();
+            return chunked;
+        },
+        [](const Outcome &chunked) {
+            if (!chunked.ok)
+                qCWarning(lcLibrary) << "IngestConfiguration::chunkNow - failed:" << chunked.error;
+        });
+    return true;
 }
 
 void CaptureConfiguration::stopRecording()

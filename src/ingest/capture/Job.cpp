@@ -72,6 +72,7 @@ void JobPrivate::init()
 
 void JobPrivate::reset()
 {
+    ++linkAsked;
     captureJob.disconnectFromServer();
     linked = false;
     qCDebug(lcLibrary) << "jobPrivate::reset()";
@@ -455,6 +456,65 @@ bool Job::linkJob()
     return true;
 }
 
+void Job::linkJobAsync(const JobData &record, const std::function<void(bool linked)> &done)
+{
+    JobPrivate *p = d();
+    Server *s = p->liveServer();
+    p->captureJob.disconnectFromServer();
+    p->linked = false;
+    p->syncFromServerJob(record);
+    if (!s) {
+        p->reset();
+        done(false);
+        return;
+    }
+    const QUuid id = record.jobID();
+    const quint64 asked = ++p->linkAsked;
+    QPointer<JobPrivate> self(p);
+    auto give = [self, asked, done](bool linked) {
+        if (!self)
+            return;
+        // A reset or a newer link meanwhile: this one is given up.
+        if (asked != self->linkAsked) {
+            done(false);
+            return;
+        }
+        if (!linked)
+            self->reset();
+        self->linked = linked;
+        done(linked);
+    };
+    p->captureJob.setTimeout(QRPC::timeout());
+    p->captureJob.connectAsync(s->host().toString(), s->port(), [self, id, give](const QRPC::Reply<void> &reply) {
+        if (!self)
+            return;
+        try {
+            reply.get();
+        } catch (const QRPC::AlreadyConnectedException &e) {
+            qCWarning(lcLibrary) << "[connectToServer] - caught exception:" << e.type() << e.reason();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[connectToServer] - caught exception:" << e.type() << e.reason();
+            give(false);
+            return;
+        }
+        self->captureJob.linkToModuleAsync(id, [give](const QRPC::Reply<void> &linked) {
+            try {
+                linked.get();
+            } catch (const QRPC::Exception &e) {
+                qCWarning(lcLibrary) << "[linkJob] - caught exception:" << e.type() << e.reason();
+                give(false);
+                return;
+            }
+            give(true);
+        });
+    });
+}
+
+void Job::takeServerRecord(const JobData &record)
+{
+    d()->syncFromServerJob(record);
+}
+
 void Job::unlinkJob()
 {
     d()->unlinkJob();
@@ -540,6 +600,24 @@ bool Job::stop()
         return false;
     }
     return true;
+}
+
+void Job::setStarted()
+{
+    const JobState state = d()->jobData.state();
+    if (state == JobStateInvalid || state == JobStateConfiguring)
+        d()->jobData.setState(JobStateConfigured);
+}
+
+void Job::stopAsync()
+{
+    d()->captureJob.stopAsync([](const QRPC::Reply<void> &reply) {
+        try {
+            reply.get();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[stop] - caught exception:" << e.type() << e.reason();
+        }
+    });
 }
 
 bool Job::chunkNow(const Media::Timecode &at)

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
+
 namespace Ingest {
 
 class JobPrivate;
@@ -73,6 +75,11 @@ public:
     bool syncJob(const QUuid &id);
     bool linkJob();
     void unlinkJob();
+    // Without waiting: takes the record read from the server, connects to the server's capture
+    // job and links it; done tells whether the link is in (on failure the job is reset).
+    void linkJobAsync(const JobData &record, const std::function<void(bool linked)> &done);
+    // Takes a record read from the server off the GUI thread.
+    void takeServerRecord(const JobData &record);
 
     // Only a job in the configuring state is sent; the record must be of this job.
     bool setJobData(const JobData &data);
@@ -80,6 +87,10 @@ public:
     bool start();
     void setConfigured(bool configured);
     bool stop();
+    // The start was taken: configured, unless the capture's own signals moved it on meanwhile.
+    void setStarted();
+    // Sends the stop without waiting; only its failure is heard of.
+    void stopAsync();
     bool chunkNow(const Media::Timecode &at);
 
     // Locally only.

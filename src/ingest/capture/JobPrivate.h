@@ -34,6 +34,8 @@ public:
     Server *liveServer() const { return server.data(); }
 
     bool linked = false;
+    // Counts link attempts without waiting: a reset or a newer one drops an older one's answer.
+    quint64 linkAsked = 0;
     iingest::CaptureJob captureJob;
     // Guarded: the registry's shutdown deletes its servers while jobs may still live.
     QPointer<Server> server;

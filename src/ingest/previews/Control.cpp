@@ -224,7 +224,22 @@ public:
         if (now == opening)
             return;
         opening = now;
+        showBusy();
         emit control->openingChanged(now);
+    }
+
+    // The start of a recording speaks over the opening of the picture.
+    void showBusy()
+    {
+        MediaPlayerWidget *shown = control->widget();
+        if (!shown)
+            return;
+        if (configuration && configuration->isStarting())
+            shown->setBusyText(Control::tr("Starting the recording\u2026"));
+        else if (opening)
+            shown->setBusyText(Control::tr("Opening the live picture\u2026"));
+        else
+            shown->setBusyText(QString());
     }
 
     void onInputSpeedChanged(double newSpeed)
@@ -341,6 +356,8 @@ Control::Control(MediaPlayerWidget *widget, QObject *parent)
 Control::~Control()
 {
     qCDebug(lcLibrary) << "Control::DTOR";
+    if (MediaPlayerWidget *shown = widget())
+        shown->setBusyText(QString());
     delete d;
 }
 
@@ -362,6 +379,11 @@ QUuid Control::connectionId() const
 bool Control::isOpening() const
 {
     return d->opening;
+}
+
+bool Control::isStarting() const
+{
+    return d->configuration && d->configuration->isStarting();
 }
 
 bool Control::isLinked() const
@@ -411,6 +433,12 @@ void Control::setConfiguration(CaptureConfiguration *configuration)
     }
     connect(configuration, &Channel::Configuration::configurationChanged, d,
         [this](Channel::Configuration::Field field) { d->onConfigurationChanged(field); });
+    connect(configuration, &CaptureConfiguration::startingChanged, d, [this](bool starting) {
+        d->showBusy();
+        emit startingChanged(starting);
+        emit canRecordChanged(canRecord());
+        emit stateChanged(state());
+    });
     d->followed = d->server();
     if (d->followed) {
         d->followServer(d->followed);
@@ -522,7 +550,7 @@ bool Control::canRecord() const
 {
     CaptureConfiguration *c = d->configuration;
     Server *s = d->server();
-    if (!c || !s)
+    if (!c || !s || c->isStarting())
         return false;
     if (s->isAnyJobRecordingOnChannel(c->channelID()))
         return false;
@@ -589,7 +617,7 @@ void Control::framesForward(int n)
 void Control::stop()
 {
     if (d->configuration && d->configuration->isRecording()) {
-        d->configuration->stopRecording();
+        d->configuration->stopRecordingAsync();
         return;
     }
     d->transport("[stop] - caught exception:", [this](auto done) { d->input->stopAsync(done); });
@@ -624,7 +652,7 @@ bool Control::startRecord()
         qCWarning(lcLibrary) << "Already recording. Ignoring";
         return false;
     }
-    if (c->isRunning()) {
+    if (c->isRunning() || c->isStarting()) {
         qCWarning(lcLibrary) << "Already told to start recording. Ignoring";
         return false;
     }
@@ -640,8 +668,8 @@ bool Control::startRecord()
         qCWarning(lcLibrary) << "Too many audio channels selected.";
         return false;
     }
-    c->startRecording();
-    return c->isRecording();
+    c->startRecordingAsync();
+    return c->isStarting();
 }
 
 bool Control::stopRecord()
@@ -650,8 +678,10 @@ bool Control::stopRecord()
         qCWarning(lcLibrary) << "Not connected to the server.  Can't stop record.";
         return false;
     }
-    d->configuration->stopRecording();
-    return !d->configuration->isRecording();
+    if (!d->configuration->isRecording())
+        return false;
+    d->configuration->stopRecordingAsync();
+    return true;
 }
 
 bool Control::chunkNow(const Media::Timecode &time)
@@ -660,8 +690,7 @@ bool Control::chunkNow(const Media::Timecode &time)
         qCWarning(lcLibrary) << "Not connected to the server.  Can't chunk.";
         return false;
     }
-    d->configuration->chunkNow(time);
-    return true;
+    return d->configuration->chunkNowAsync(time);
 }
 
 } // namespace Ingest

@@ -39,6 +39,8 @@ public:
     QUuid outputModule() const;
     QUuid connectionId() const;
     bool isOpening() const;
+    // A recording start is under way: recording is not offered again until it ends.
+    bool isStarting() const;
     // The deck control is linked to the current source; transport commands before that fail.
     bool isLinked() const;
     // The deck's time as last read from the server, asking again for the next call; invalid until
@@ -63,12 +65,15 @@ public slots:
     void shuttle(double speed) override;
     void jog(int framerate) override;
     void seek(const Media::Timecode &time) override;
+    // Each sends its requests without waiting and answers whether they went out; the start's
+    // end shows in startingChanged, its failure in the configuration's recordingFailed.
     bool startRecord() override;
     bool stopRecord() override;
     bool chunkNow(const Media::Timecode &time) override;
 
 signals:
     void openingChanged(bool opening);
+    void startingChanged(bool starting);
 
 private:
     friend class ControlImpl;

@@ -19,7 +19,11 @@ Display::Display(MediaPlayerWidget *widget, QObject *parent)
 {
 }
 
-Display::~Display() = default;
+Display::~Display()
+{
+    if (m_opening && widget())
+        widget()->setBusyText(QString());
+}
 
 Media::Timecode Display::currentTime() const
 {
@@ -101,6 +105,8 @@ void Display::setOpening(bool opening)
     if (opening == m_opening)
         return;
     m_opening = opening;
+    if (MediaPlayerWidget *shown = widget())
+        shown->setBusyText(opening ? tr("Opening the live picture\u2026") : QString());
     emit openingChanged(opening);
 }
 

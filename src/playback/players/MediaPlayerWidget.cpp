@@ -16,12 +16,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGLFormat>
+#include <QLabel>
 #include <QMap>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -164,6 +166,7 @@ public:
     MediaPlayerWidget *owner;
     MediaPlayerThread *thread;
     QPointer<ControlInterface> control;
+    QLabel *busy = nullptr;
     QList<QMetaObject::Connection> connections;
     Media::AspectRatio aspectRatio;
     bool imageScaling = false;
@@ -197,6 +200,42 @@ MediaPlayerWidget::~MediaPlayerWidget()
 void MediaPlayerWidget::setOpenGLProbe(const std::function<bool()> &probe)
 {
     openGLProbe() = probe;
+}
+
+void MediaPlayerWidget::setBusyText(const QString &text)
+{
+    if (text.isEmpty()) {
+        if (d->busy)
+            d->busy->hide();
+        return;
+    }
+    if (!d->busy) {
+        // Over the picture, outside the layout, so the picture keeps its size.
+        d->busy = new QLabel(this);
+        d->busy->setObjectName(QStringLiteral("busyText"));
+        d->busy->setAlignment(Qt::AlignCenter);
+        d->busy->setAttribute(Qt::WA_TransparentForMouseEvents);
+        d->busy->setStyleSheet(
+            QStringLiteral("QLabel { color: white; background: rgba(0, 0, 0, 140); padding: 4px; }"));
+    }
+    d->busy->setText(text);
+    d->busy->setAccessibleName(text);
+    d->busy->adjustSize();
+    d->busy->move((width() - d->busy->width()) / 2, (height() - d->busy->height()) / 2);
+    d->busy->show();
+    d->busy->raise();
+}
+
+QString MediaPlayerWidget::busyText() const
+{
+    return d->busy && !d->busy->isHidden() ? d->busy->text() : QString();
+}
+
+void MediaPlayerWidget::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (d->busy)
+        d->busy->move((width() - d->busy->width()) / 2, (height() - d->busy->height()) / 2);
 }
 
 void MediaPlayerWidget::setControlInterface(ControlInterface *control)

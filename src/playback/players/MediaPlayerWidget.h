@@ -59,6 +59,10 @@ public:
     int currentDisplayKind() const;
     Player *currentDisplay() const;
 
+    // A short text over the picture while its source is on its way; empty hides it.
+    void setBusyText(const QString &text);
+    QString busyText() const;
+
     // Whether OpenGL may be used, asked once per widget; tests answer it.
     static void setOpenGLProbe(const std::function<bool()> &probe);
 
@@ -81,6 +85,7 @@ public slots:
     void setSpeed(double speed);
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

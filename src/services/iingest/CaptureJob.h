@@ -48,6 +48,13 @@ public slots:
     // Whether the server took the split.
     bool chunkNow(const Media::Timecode &at);
 
+    // The same exchanges without waiting, for the GUI thread.
+    void linkToModuleAsync(const QUuid &uid, const QRPC::Done<void> &done)
+    {
+        callAsync<void>("linkToModule", 1, done, uid);
+    }
+    void stopAsync(const QRPC::Done<void> &done) { callAsync<void>("stop", 4, done); }
+
 protected:
     void doSignalFromServer(const QByteArray &payload) override;
     [[noreturn]] void raise(const QString &typeName, const QString &message) const override;

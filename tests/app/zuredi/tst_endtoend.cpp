@@ -805,6 +805,10 @@ private:
                 varied = shown.pixel(x, y) != first;
         if (!varied)
             return false;
+        // The text shown while the stream was on its way is gone with the picture in.
+        MediaPlayerWidget *widget = preview->widget();
+        if (!widget || !widget->busyText().isEmpty())
+            return false;
         LoginDriver::say(QStringLiteral("live picture: %1x%2, not one colour").arg(shown.width()).arg(shown.height()));
         return true;
     }

@@ -1,12 +1,16 @@
 #include "AdminServerScript.h"
 #include "AdminTestClient.h"
 #include "CaptureStandIns.h"
+#include "GuiGapProbe.h"
 #include "StandInTemplates.h"
 #include "TestDeviceControlServer.h"
 
 #include "ingest/capture/CaptureConfigurationPrivate.h"
+#include "ingest/previews/Control.h"
+#include "playback/players/MediaPlayerWidget.h"
 #include "ui/sessions/AdminServer.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 using Field = Channel::Configuration::Field;
@@ -115,6 +119,11 @@ private slots:
     void createFails();
     void failedStartLeavesNoJob_data();
     void failedStartLeavesNoJob();
+    void startWithoutWaiting();
+    void failedStartWithoutWaiting_data();
+    void failedStartWithoutWaiting();
+    void controlShowsTheStart_data();
+    void controlShowsTheStart();
     void relink();
     void relinkWithoutJob();
     // Last: it takes the admin server away.
@@ -142,6 +151,9 @@ private:
 
 void TestCaptureConfiguration::initTestCase()
 {
+    // The capture's debug lines would use up the test's message budget before the warnings that
+    // the later cases expect.
+    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false"));
     QVERIFY(m_templates.start());
     // Template 7 enables XDCAM alone.
     m_templates.putTemplate(7, {});
@@ -537,6 +549,181 @@ void TestCaptureConfiguration::failedStartLeavesNoJob()
     QVERIFY(!c->p()->job.isValid());
     QCOMPARE(m_servers.requests("DELETE", id), 1);
     QCOMPARE(m_servers.rest().jobCount(), jobs);
+}
+
+// The start's requests go out in the same order while the GUI thread stays free, also while the
+// server takes its time over the start; the recording then chunks and stops the same way.
+void TestCaptureConfiguration::startWithoutWaiting()
+{
+    auto c = channel({m_a});
+    addOutput(*c, 0, Qorm::QuickTime, QStringLiteral("ProRes 422"));
+    const QUuid id = QUuid::createUuid();
+    const QString job = uuidToStrippedString(id);
+    m_servers.rest().setNextJobId(id);
+    TestRpc::CaptureJobScript::Job capture;
+    capture.id = id;
+    capture.captureId = 22;
+    capture.path = QStringLiteral("/media/b.mov");
+    m_servers.captureJobs().addJob(capture);
+    // Longer than the probe's limit: a start that waited for it would show.
+    m_servers.rest().fail("PUT", "/jobs/" + job + "/start", TestHttp::Reply::text(204).withDelay(600));
+    const int before = m_servers.rest().ingestRequests().size();
+    QSignalSpy starting(c.get(), &Ingest::CaptureConfiguration::startingChanged);
+    QSignalSpy failed(c.get(), &Ingest::Configuration::recordingFailed);
+    {
+        GuiGapProbe probe;
+        c->startRecordingAsync();
+        QVERIFY(c->isStarting());
+        // A second start while one is under way sends nothing more.
+        c->startRecordingAsync();
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isStarting(), 20000);
+        QVERIFY(probe.ticks() > 0);
+        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    }
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(starting.count(), 2);
+    QCOMPARE(starting.at(0).at(0).toBool(), true);
+    QCOMPARE(starting.at(1).at(0).toBool(), false);
+    QCOMPARE(c->p()->job.jobID(), id);
+    QCOMPARE(c->p()->job.state(), JobStateConfigured);
+    QStringList verbs;
+    const QList<TestHttp::Request> requests = m_servers.rest().ingestRequests().mid(before);
+    for (const TestHttp::Request &r : requests)
+        verbs << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path.section('/', 3);
+    QCOMPARE(verbs, (QStringList {"POST ", "GET " + job, "GET " + job, "PUT " + job + "/start"}));
+    bool linked = false;
+    for (int connection = 0; connection < 16 && !linked; ++connection)
+        linked = m_servers.captureJobs().linkedJob(connection) == id;
+    QVERIFY(linked);
+
+    m_servers.rest().setJobState(id, JobStateInProgress);
+    m_servers.captureJobs().sendRecordingStarted(id, capture.path, Media::Timecode(11, 0, 0, 0, rate25));
+    QTRY_VERIFY(c->isRecording());
+    QCOMPARE(c->captureStartTime(), Media::Timecode(11, 0, 0, 0, rate25));
+    QVERIFY(c->chunkNowAsync(Media::Timecode(11, 0, 5, 0, rate25)));
+    QTRY_COMPARE(m_servers.rest().chunks(id).size(), 1);
+    c->stopRecordingAsync();
+    QTRY_COMPARE(m_servers.captureJobs().job(id).state, JobStateStopped);
+}
+
+void TestCaptureConfiguration::failedStartWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("deletes");
+    QTest::newRow("create") << "POST" << 0;
+    QTest::newRow("read back") << "GET" << 1;
+    QTest::newRow("start") << "PUT start" << 1;
+}
+
+// A start that fails at any step is reported once, leaves no job on the server and is not taken
+// for a recording.
+void TestCaptureConfiguration::failedStartWithoutWaiting()
+{
+    QFETCH(QString, failing);
+    QFETCH(int, deletes);
+    auto c = channel({m_a});
+    addOutput(*c, 0, Qorm::QuickTime, QStringLiteral("ProRes 422"));
+    const QUuid id = QUuid::createUuid();
+    const QString path = QStringLiteral("/jobs/") + uuidToStrippedString(id);
+    m_servers.rest().setNextJobId(id);
+    if (failing == "POST") {
+        m_servers.rest().fail("POST", "/jobs", TestHttp::Reply::text(500, "no room"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^failed to create job:"));
+    } else {
+        if (failing == "GET")
+            m_servers.rest().fail("GET", path, TestHttp::Reply::text(409, "busy"));
+        else
+            m_servers.rest().fail("PUT", path + "/start", TestHttp::Reply::text(409, "busy"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^startRecording failed:"));
+    }
+    TestRpc::CaptureJobScript::Job capture;
+    capture.id = id;
+    capture.captureId = 24;
+    m_servers.captureJobs().addJob(capture);
+    if (failing == "PUT start")
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^startJob failed:"));
+    const int jobs = m_servers.rest().jobCount();
+    QSignalSpy failed(c.get(), &Ingest::Configuration::recordingFailed);
+    c->startRecordingAsync();
+    QTRY_VERIFY_WITH_TIMEOUT(!c->isStarting(), 20000);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+    QVERIFY(!c->isRecording());
+    QVERIFY(!c->p()->job.isValid());
+    QTRY_COMPARE(m_servers.requests("DELETE", id), deletes);
+    QTRY_COMPARE(m_servers.rest().jobCount(), jobs);
+}
+
+void TestCaptureConfiguration::controlShowsTheStart_data()
+{
+    QTest::addColumn<bool>("startFails");
+    QTest::newRow("started") << false;
+    QTest::newRow("refused") << true;
+}
+
+// The capture control's record button: while the start is under way recording is not offered
+// again and a second press sends nothing; a refused start is reported and never shown as
+// recording.
+void TestCaptureConfiguration::controlShowsTheStart()
+{
+    QFETCH(bool, startFails);
+    auto c = channel({m_a});
+    c->setCurrentInputSource(m_a);
+    addOutput(*c, 0, Qorm::QuickTime, QStringLiteral("ProRes 422"));
+    // The clip name is asked of the user before a start.
+    c->p()->output(0).outputData.clipname = QStringLiteral("Take 1");
+    const QUuid id = QUuid::createUuid();
+    const QString path = QStringLiteral("/jobs/") + uuidToStrippedString(id);
+    m_servers.rest().setNextJobId(id);
+    TestRpc::CaptureJobScript::Job capture;
+    capture.id = id;
+    capture.captureId = 23;
+    m_servers.captureJobs().addJob(capture);
+    m_servers.rest().fail("PUT", path + "/start",
+        startFails ? TestHttp::Reply::text(409, "busy").withDelay(400) : TestHttp::Reply::text(204).withDelay(400));
+    if (startFails)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^startRecording failed:"));
+
+    MediaPlayerWidget widget;
+    Ingest::Control control(&widget, nullptr);
+    control.setConfiguration(c.get());
+    QTRY_VERIFY(!control.isOpening());
+    QSignalSpy starting(&control, &Ingest::Control::startingChanged);
+    QSignalSpy canRecord(&control, &PreviewInterface::canRecordChanged);
+    QSignalSpy failed(c.get(), &Ingest::Configuration::recordingFailed);
+    GuiGapProbe probe;
+    QVERIFY(control.startRecord());
+    QVERIFY(control.isStarting());
+    QCOMPARE(widget.busyText(), QStringLiteral("Starting the recording\u2026"));
+    QVERIFY(!control.canRecord());
+    QCOMPARE(canRecord.count(), 1);
+    QCOMPARE(canRecord.first().first().toBool(), false);
+    QVERIFY(control.state() != PreviewInterface::Recording);
+    QTest::ignoreMessage(QtWarningMsg, "Already told to start recording. Ignoring");
+    QVERIFY(!control.startRecord());
+    QTRY_VERIFY_WITH_TIMEOUT(!control.isStarting(), 20000);
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QCOMPARE(starting.count(), 2);
+    QVERIFY(widget.busyText().isEmpty());
+    // The record button is told again when the start has ended.
+    QCOMPARE(canRecord.count(), 2);
+    QCOMPARE(failed.count(), startFails ? 1 : 0);
+    QVERIFY(control.state() != PreviewInterface::Recording);
+    QVERIFY(!c->isRecording());
+    QCOMPARE(c->p()->job.isValid(), !startFails);
+    QTRY_COMPARE(m_servers.requests("DELETE", id), startFails ? 1 : 0);
+    if (!startFails) {
+        m_servers.rest().setJobState(id, JobStateInProgress);
+        m_servers.captureJobs().sendRecordingStarted(
+            id, QStringLiteral("/media/c.mov"), Media::Timecode(12, 0, 0, 0, rate25));
+        QTRY_COMPARE(control.state(), PreviewInterface::Recording);
+        QVERIFY(control.chunkNow(Media::Timecode()));
+        QTRY_COMPARE(m_servers.rest().chunks(id).size(), 1);
+        QVERIFY(control.stopRecord());
+        QTRY_COMPARE(m_servers.captureJobs().job(id).state, JobStateStopped);
+    }
+    control.setConfiguration(nullptr);
 }
 
 // The server's capture on the channel is found again, with its sources and router inputs.

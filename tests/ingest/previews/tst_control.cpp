@@ -166,8 +166,11 @@ void TestControl::showsAndLinks()
     control.setConfiguration(c.get());
     QCOMPARE(control.configuration(), c.get());
     QVERIFY(!stateSpy.isEmpty());
+    QVERIFY(control.isOpening());
+    QCOMPARE(widget.busyText(), QStringLiteral("Opening the live picture\u2026"));
     QTRY_VERIFY(control.haveInput());
     QTRY_VERIFY(!control.isOpening());
+    QVERIFY(widget.busyText().isEmpty());
     QCOMPARE(m_ingest->outputModules(), QList<QUuid> {control.outputModule()});
     QTRY_COMPARE(m_ingest->connectedInput(control.outputModule()), m_vtr.moduleID());
     QStringList handshakes = m_stream->handshakes();

@@ -14,6 +14,7 @@
 #include "services/iingest/IngestServer.h"
 #include "util/settings/Settings.h"
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -81,6 +82,7 @@ private slots:
     void displayOnly();
 
     void opensTheServersStream();
+    void openingShowsOnThePicture();
     void showsTheStreamsPictures();
     void anotherModuleKeepsTheOutputModule();
     void nullModuleSendsNothing();
@@ -270,6 +272,39 @@ void TestPreviews::opensTheServersStream()
     QTRY_COMPARE(sorted(m_stream->handshakes()), handshakesOf(preview.connectionId()));
     QCOMPARE(preview.inputModule(), m_sdi.moduleID());
     QCOMPARE(preview.server(), server.get());
+}
+
+// While the stream is on its way the picture says so, over its middle; the text goes when the
+// stream is in, and with a preview that ends before it is.
+void TestPreviews::openingShowsOnThePicture()
+{
+    auto server = connectedServer();
+    QVERIFY(server->connected());
+    MediaPlayerWidget widget;
+    widget.resize(320, 180);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    const QString text = QStringLiteral("Opening the live picture\u2026");
+    {
+        Ingest::QormPreview preview(&widget, nullptr);
+        preview.setInputModule(server.get(), m_sdi.moduleID());
+        QVERIFY(preview.isOpening());
+        QCOMPARE(widget.busyText(), text);
+        auto *label = widget.findChild<QLabel *>(QStringLiteral("busyText"));
+        QVERIFY(label);
+        QVERIFY(label->isVisible());
+        QVERIFY(widget.rect().contains(label->geometry()));
+        QVERIFY(label->geometry().contains(widget.rect().center()));
+        QTRY_VERIFY(!preview.isOpening());
+        QVERIFY(widget.busyText().isEmpty());
+        QVERIFY(!label->isVisible());
+    }
+    {
+        Ingest::QormPreview preview(&widget, nullptr);
+        preview.setInputModule(server.get(), m_sdi.moduleID());
+        QCOMPARE(widget.busyText(), text);
+    }
+    QVERIFY(widget.busyText().isEmpty());
 }
 
 // What the server streams after the handshake reaches the display: the picture's time.

@@ -6,6 +6,7 @@
 
 #include <QDataStream>
 #include <QGLFormat>
+#include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -163,6 +164,39 @@ private slots:
         emit control.stateChanged(PreviewInterface::Playing);
         shown = widget.grab().toImage();
         QCOMPARE(shown.pixelColor(picture.topLeft()), QColor(0, 160, 0));
+    }
+
+    // The busy text sits over the middle of the picture, stays there when the widget is resized,
+    // leaves the picture its size and goes with an empty text.
+    void busyTextOverThePicture()
+    {
+        MediaPlayerWidget widget;
+        widget.resize(200, 120);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        widget.push(solid(Qt::blue));
+        // The display, made before any text.
+        QWidget *display = widget.findChild<QWidget *>();
+        QVERIFY(display);
+        const QSize picture = display->size();
+        QVERIFY(widget.busyText().isEmpty());
+        widget.setBusyText(QStringLiteral("Opening"));
+        QCOMPARE(widget.busyText(), QStringLiteral("Opening"));
+        auto *label = widget.findChild<QLabel *>(QStringLiteral("busyText"));
+        QVERIFY(label);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->accessibleName(), QStringLiteral("Opening"));
+        QVERIFY(qAbs(label->geometry().center().x() - widget.rect().center().x()) <= 1);
+        QVERIFY(qAbs(label->geometry().center().y() - widget.rect().center().y()) <= 1);
+        QCOMPARE(display->size(), picture);
+        // Clicks reach the picture under the text.
+        QVERIFY(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+        widget.resize(400, 300);
+        QTRY_VERIFY(qAbs(label->geometry().center().x() - widget.rect().center().x()) <= 1);
+        QVERIFY(qAbs(label->geometry().center().y() - widget.rect().center().y()) <= 1);
+        widget.setBusyText(QString());
+        QVERIFY(widget.busyText().isEmpty());
+        QVERIFY(!label->isVisible());
     }
 
     void dragsStartBeyondTheDistance()
