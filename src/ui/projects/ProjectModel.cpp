@@ -487,6 +487,10 @@ bool ProjectModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
+    // A cleared value (what a view writes over rows it thinks a drag moved away) or a blank name
+    // would go to the service as a rename to nothing.
+    if (!value.isValid() || (index.column() == 0 && value.toString().trimmed().isEmpty()))
+        return false;
     if (!d->itemOf(index)->setData(index.column(), value, role))
         return false;
     emit dataChanged(index, index);

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDebug>
+#include <QDrag>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -726,6 +727,32 @@ bool ProjectView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *ev
         }
     }
     return QTreeView::edit(index, trigger, event);
+}
+
+// The model moves dragged rows itself when they are dropped. Qt's own drag would then clear the
+// source rows of a move (here: renames to nothing and lock toggles on the service), so the drag
+// ends with the drop.
+void ProjectView::startDrag(Qt::DropActions supportedActions)
+{
+    QModelIndexList indexes;
+    for (const QModelIndex &index : selectedIndexes()) {
+        if (index.flags() & Qt::ItemIsDragEnabled)
+            indexes.append(index);
+    }
+    if (indexes.isEmpty())
+        return;
+    QMimeData *data = model()->mimeData(indexes);
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    const QVariant decoration = indexes.first().data(Qt::DecorationRole);
+    QPixmap pixmap = decoration.value<QPixmap>();
+    if (pixmap.isNull())
+        pixmap = decoration.value<QIcon>().pixmap(QSize(32, 32));
+    if (!pixmap.isNull())
+        drag->setPixmap(pixmap);
+    drag->exec(supportedActions, defaultDropAction());
 }
 
 #include "ProjectView.moc"

@@ -89,6 +89,7 @@ private slots:
     void lockToggles();
     void renames_data();
     void renames();
+    void clearedRowsWriteNothing();
     void filter_data();
     void filter();
     void projectForIndex();
@@ -697,6 +698,33 @@ void TestProjectModel::renames_data()
                                << "Sunset" << true << QStringList {"PUT /log_entries/30"} << true;
     QTest::newRow("project") << "project"
                              << "Other" << false << QStringList() << false;
+    QTest::newRow("folder: empty name") << "Rushes"
+                                        << "" << false << QStringList() << false;
+    QTest::newRow("log entry: blank name") << "Sunrise"
+                                           << "  " << false << QStringList() << false;
+}
+
+// What QAbstractItemView writes over the source rows of a drag that ended as a move: every role
+// cleared. The model moved the rows itself, so nothing may reach the service.
+void TestProjectModel::clearedRowsWriteNothing()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    putSequenceEntry(21, 71, QString());
+    show();
+    const QModelIndex projectRow = m_model->index(0, 0);
+    m_service.server().clearRequests();
+    for (int row = 0; row < m_model->rowCount(projectRow); ++row) {
+        for (int column = 0; column < m_model->columnCount(projectRow); ++column) {
+            const QModelIndex index = m_model->index(row, column, projectRow);
+            QMap<int, QVariant> roles = m_model->itemData(index);
+            for (auto it = roles.begin(); it != roles.end(); ++it)
+                it.value() = QVariant();
+            roles.insert(Qt::EditRole, QVariant());
+            QVERIFY(!m_model->setItemData(index, roles));
+        }
+    }
+    QCOMPARE(TestHttp::targets(m_service.server().requests()), QStringList());
+    QVERIFY(rowNamed(QStringLiteral("Rushes"), projectRow).isValid());
 }
 
 void TestProjectModel::renames()
