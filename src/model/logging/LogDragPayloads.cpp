@@ -191,6 +191,16 @@ QByteArray writePreviewLogId(const PreviewLogId &ids)
     return bytes;
 }
 
+QByteArray writeItemNumbers(const QList<int> &numbers)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(numbers.size());
+    for (int number : numbers)
+        out << qint32(number);
+    return bytes;
+}
+
 bool readLogEntryList(const QByteArray &payload, QList<LogEntryRecord> *records)
 {
     QDataStream in(payload);
@@ -266,6 +276,24 @@ bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord>
         read << record;
     }
     *records = read;
+    return true;
+}
+
+bool readItemNumbers(const QByteArray &payload, QList<int> *numbers)
+{
+    QDataStream in(payload);
+    qint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count < 0 || count > in.device()->bytesAvailable() / 4)
+        return false;
+    QList<int> read;
+    read.reserve(count);
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 number = 0;
+        in >> number;
+        read << number;
+    }
+    *numbers = read;
     return true;
 }
 

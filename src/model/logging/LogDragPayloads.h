@@ -22,6 +22,8 @@ constexpr const char LogEntryList[] = "application/log.entry.list";
 constexpr const char ClipMarkInOut[] = "application/clip.mark.in.out";
 constexpr const char PreviewLogId[] = "application/preview/log.id";
 constexpr const char SequenceEntryList[] = "application/sequence.entry.list";
+// Item numbers of project-tree rows: a count, then the numbers.
+constexpr const char ItemNumbers[] = "application/internal/item.id";
 // The process that wrote a drag's entry ids and item numbers; they name rows of that process only.
 constexpr const char ProcessToken[] = "application/internal/process.token";
 } // namespace DragMime
@@ -85,6 +87,8 @@ QByteArray writeClipMarkInOut(const ClipMarkInOut &range);
 QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records);
 // The two ids, with no count in front.
 QByteArray writePreviewLogId(const PreviewLogId &ids);
+// Qt's list form: a count, then each number.
+QByteArray writeItemNumbers(const QList<int> &numbers);
 
 // Each reader leaves its result untouched when it refuses the payload. Bytes after the last
 // field are not read.
@@ -92,5 +96,6 @@ bool readLogEntryList(const QByteArray &payload, QList<LogEntryRecord> *records)
 bool readClipMarkInOut(const QByteArray &payload, ClipMarkInOut *range);
 bool readPreviewLogId(const QByteArray &payload, PreviewLogId *ids);
 bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord> *records);
+bool readItemNumbers(const QByteArray &payload, QList<int> *numbers);
 
 } // namespace Logging

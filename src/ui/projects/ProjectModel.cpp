@@ -4,6 +4,9 @@
 
 #include "database/core/DatabaseUtil.h"
 #include "media/core/TimecodePeriod.h"
+#include "model/browser/MediaMetaDataModel.h"
+#include "model/dragexport/DragUtil.h"
+#include "model/logging/LogDragPayloads.h"
 #include "model/projects/Projects.h"
 #include "model/users/User.h"
 #include "records/projects/SequenceData.h"
@@ -12,10 +15,29 @@
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
 #include "ui/projects/ProjectTreeItems.h"
+#include "ui/sequences/SequenceDrops.h"
+#include "util/settings/Settings.h"
 
+#include <QFileInfo>
 #include <QMap>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 
 using namespace ProjectTree;
+
+namespace {
+
+void insertChild(TreeItem *parent, TreeItem *item, int row)
+{
+    item->setParentItem(parent);
+    if (row >= parent->children().size())
+        parent->children().append(item);
+    else
+        parent->children().insert(row, item);
+}
+
+} // namespace
 
 class ProjectModel::ProjectModelPrivate : public QObject, public SystemMessageHandlerInterface
 {
@@ -77,6 +99,24 @@ public:
 
     void rowChanged(TreeItem *item) { emit model->dataChanged(indexOf(item, 0), indexOf(item, 4)); }
 
+    // Puts the item back at its row under the parent, announced.
+    void moveBack(TreeItem *item, TreeItem *parent, int row)
+    {
+        unlink(item);
+        row = qBound(0, row, parent->children().size());
+        model->beginInsertRows(indexOf(parent), row, row);
+        insertChild(parent, item, row);
+        model->endInsertRows();
+    }
+
+    // The folder record entries dropped on the item are placed under: the folder itself, or the
+    // top of the project. Invalid (folder id -2) for anything else.
+    bool destination(TreeItem *item, Qorm::FolderData &folder) const;
+
+public slots:
+    void importAAF();
+
+public:
     ProjectsRootItem *rootItem;
     ProjectModel *model;
     QString aafFile;
@@ -84,15 +124,6 @@ public:
 };
 
 namespace {
-
-void insertChild(TreeItem *parent, TreeItem *item, int row)
-{
-    item->setParentItem(parent);
-    if (row >= parent->children().size())
-        parent->children().append(item);
-    else
-        parent->children().insert(row, item);
-}
 
 // One asset entry per chunk clip of the capture that the log entry's period overlaps; chunks
 // lie end to end, one frame apart.
@@ -875,6 +906,279 @@ void ProjectModel::updateSequenceOwner(SequenceLockType, int projectId, int sequ
     if (!item)
         return;
     updateOwner(item->entry().databaseEntryID(), ownerName);
+}
+
+// --- drag and drop
+
+namespace {
+
+ProjectModel::AafImport &aafImporter()
+{
+    static ProjectModel::AafImport import;
+    return import;
+}
+
+const Settings::Key &mixedContainersKey()
+{
+    static const Settings::Key key("mediabrowser/sequence-allow-mixed-containers");
+    return key;
+}
+
+bool isPlace(const TreeItem *item)
+{
+    return item && (item->kind() == ProjectKind || item->kind() == FolderKind);
+}
+
+QString treeDump(const TreeItem *item, int depth = 0)
+{
+    QString text = QString(depth * 2, QLatin1Char(' ')) + item->name() + QLatin1Char('\n');
+    for (const TreeItem *child : item->children())
+        text += treeDump(child, depth + 1);
+    return text;
+}
+
+} // namespace
+
+bool ProjectModel::ProjectModelPrivate::destination(TreeItem *item, Qorm::FolderData &folder) const
+{
+    if (auto *folderItem = qobject_cast<FolderItem *>(item)) {
+        qDebug() << "Dropped on a folder:" << folderItem->folder().name();
+        folder = folderItem->folderData();
+        return true;
+    }
+    if (auto *projectItem = qobject_cast<ProjectItem *>(item)) {
+        const Qorm::ProjectData project = projectItem->project();
+        if (!project.isValid())
+            return false;
+        qDebug() << "Dropped on a project:" << project.name();
+        folder = Qorm::FolderData();
+        folder.setParentFolderID(-1);
+        folder.setProjectID(project.databaseProjectID());
+        return true;
+    }
+    return false;
+}
+
+void ProjectModel::ProjectModelPrivate::importAAF()
+{
+    if (!aafProject.isValid() || aafFile.isEmpty())
+        return;
+    const AafImport &import = aafImporter();
+    if (!import) {
+        qCWarning(lcLibrary) << "ProjectModel: no AAF import to run for" << aafFile;
+        return;
+    }
+    import(aafFile, aafProject);
+}
+
+void ProjectModel::setAafImport(AafImport import)
+{
+    aafImporter() = std::move(import);
+}
+
+QStringList ProjectModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list"), QStringLiteral("application/clip.id.list"),
+        QStringLiteral("application/image.id.list"), QStringLiteral("application/file.id.list"),
+        QLatin1String(Logging::DragMime::ClipMarkInOut), QLatin1String(Logging::DragMime::SequenceEntryList),
+        QLatin1String(Logging::DragMime::LogEntryList), QLatin1String(Logging::DragMime::ItemNumbers)};
+}
+
+Qt::DropActions ProjectModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+QMimeData *ProjectModel::mimeData(const QModelIndexList &indexes) const
+{
+    auto *data = new QMimeData;
+    QList<AssetEntry> assets;
+    QList<int> numbers;
+    Qorm::Projects::FolderStructure root;
+    for (const QModelIndex &index : indexes) {
+        if (index.row() < 0 || index.column() != 0 || index.model() != this)
+            continue;
+        TreeItem *item = d->itemOf(index);
+        if (!item)
+            continue;
+        numbers << item->number();
+        if (isPlace(item)) {
+            root.subFolders << item->folderStructure();
+        } else if (item->kind() == EntryKind) {
+            for (const AssetEntry &asset : item->assetEntries()) {
+                if (asset.clip || asset.image || asset.file || (asset.sequence && asset.sequence->size() > 0))
+                    assets << asset;
+            }
+        }
+    }
+    MediaMetaDataModel::handleDrag(data, assets, &root);
+    if (!numbers.isEmpty())
+        SequenceDrops::writeItemNumbers(data, numbers);
+    return data;
+}
+
+bool ProjectModel::dropMimeData(const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent)
+{
+    qDebug() << "ProjectModel::dropMimeData";
+    TreeItem *target = d->itemOf(parent);
+    if (!data || !target || target->isReadOnly())
+        return false;
+
+    // Rows of this tree move; their item numbers mean nothing to another process, which the
+    // reader tells by the drag's token. A drag of rows is a move only: what it also carries for
+    // other views is not placed again.
+    if (data->hasFormat(QLatin1String(Logging::DragMime::ItemNumbers)) && SequenceDrops::isOwnDrop(data)) {
+        const QList<int> numbers = SequenceDrops::readItemNumbers(data);
+        qDebug() << "Item ids:" << numbers;
+        bool moved = false;
+        for (int number : numbers) {
+            TreeItem *item = findItemByNumber(d->rootItem, number);
+            if (!item || item->isReadOnly() || item->parentItem() == target || !isPlace(target))
+                continue;
+            TreeItem *oldParent = item->parentItem();
+            const int oldRow = item->row();
+            if (!target->isFetched())
+                fetchMore(parent);
+            if (!reparentItem(item->number(), target->number()))
+                continue;
+            item->updateProjectIDs();
+            if (item->storeParent()) {
+                moved = true;
+                continue;
+            }
+            // The service keeps the row where it was; so does the tree.
+            qCWarning(lcLibrary) << "ProjectModel::dropMimeData: the move was refused, the row goes back";
+            d->moveBack(item, oldParent, oldRow);
+            item->updateProjectIDs();
+        }
+        return moved;
+    }
+
+    const bool onPlace = isPlace(target);
+    QList<Qorm::SequenceEntry> entries
+        = SequenceDrops::readEntries(data, onPlace ? SequenceDrops::FirstOfEachLogEntry : SequenceDrops::EveryLogEntry);
+    QList<AssetEntry> assets;
+    if (data->hasFormat(QStringLiteral("application/image.id.list"))) {
+        const QList<int> ids = DragUtil::getIntListFromMimeData(data, QStringLiteral("application/image.id.list"));
+        qDebug() << "Image ids:" << ids;
+        for (int id : ids) {
+            if (const auto image = Qorm::Image::getImage(id, Qorm::Asset::Asynchronous))
+                assets << AssetEntry(image);
+        }
+    }
+    if (data->hasFormat(QStringLiteral("application/file.id.list"))) {
+        const QList<int> ids = DragUtil::getIntListFromMimeData(data, QStringLiteral("application/file.id.list"));
+        qDebug() << "File ids:" << ids;
+        for (int id : ids) {
+            if (const auto file = Qorm::File::getFile(id, Qorm::Asset::Asynchronous))
+                assets << AssetEntry(file);
+        }
+    }
+
+    if (entries.isEmpty() && assets.isEmpty()) {
+        if (!data->hasUrls())
+            return false;
+        qDebug() << "urls " << data->urls();
+        bool dropped = false;
+        for (const QUrl &url : data->urls()) {
+            qDebug() << "url " << url.toLocalFile();
+            dropped = dropFile(parent, url.toLocalFile()) || dropped;
+        }
+        return dropped;
+    }
+
+    qDebug().noquote() << "Dropped" << entries.size() << "entries on:" << treeDump(target) << "row:" << row;
+    bool dropped = false;
+    for (const Qorm::SequenceEntry &entry : qAsConst(entries))
+        dropped = dropEntry(parent, entry, row) || dropped;
+    for (const AssetEntry &asset : qAsConst(assets))
+        dropped = dropEntry(parent, asset, row) || dropped;
+    return dropped;
+}
+
+bool ProjectModel::dropEntry(const QModelIndex &parent, Qorm::SequenceEntry entry, int row)
+{
+    TreeItem *target = d->itemOf(parent);
+    if (auto *sequenceItem = qobject_cast<SequenceItem *>(target)) {
+        const Qorm::SequencePtr sequence = sequenceItem->sequence();
+        if (!sequence)
+            return false;
+        qDebug() << "Dropped on a sequence:" << sequence->name();
+        if (entry.id() != -1 && sequence->entryByID(entry.id()).id() == entry.id()
+            && !(SequenceDrops::modifiers() & Qt::ControlModifier))
+            return false;
+        const int position = row == -1 ? sequence->size() : row + 1;
+        QString reason;
+        const bool mixed = Settings::instance()->value(mixedContainersKey(), false).toBool();
+        if (!sequence->canAddEntry(entry.clip(), mixed, reason))
+            return false;
+        return sequence->insertEntry(entry, position) >= 0;
+    }
+    Qorm::FolderData folder;
+    if (!isPlace(target) || !d->destination(target, folder))
+        return false;
+    if (entry.databaseEntryID() != -1)
+        return false;
+    Qorm::ProjectEntryData record;
+    Qorm::ProjectClipEntryData clipEntry;
+    bool madeClipEntry = false;
+    if (Database::Util::isValidDatabaseID(entry.logEntryID())) {
+        record.setLogEntryID(entry.logEntryID());
+    } else {
+        const Qorm::ClipPtr clip = entry.clip();
+        if (!clip || !clip->isValid())
+            return false;
+        clipEntry = Qorm::ProjectClipEntryData(
+            clip->clipID(), entry.start(), entry.end(), entry.name(), QString(), entry.comment());
+        if (!QormAPI::createProjectClipEntry(clipEntry))
+            return false;
+        madeClipEntry = true;
+        record.setClipEntryID(clipEntry.databaseEntryID());
+    }
+    record.setParentFolderID(folder.databaseFolderID());
+    record.setProjectID(folder.projectID());
+    if (record.entryType() == Qorm::EntryTypeNone || !QormAPI::createProjectEntry(record)) {
+        // A clip entry no project entry names would stay on the service for good.
+        if (madeClipEntry && !QormAPI::deleteProjectClipEntry(clipEntry))
+            qCWarning(lcLibrary) << "ProjectModel::dropEntry: the unused clip entry could not be deleted";
+        return false;
+    }
+    if (target->isFetched())
+        addEntry(record, false, true);
+    else
+        fetchMore(parent);
+    return true;
+}
+
+bool ProjectModel::dropEntry(const QModelIndex &parent, const AssetEntry &asset, int)
+{
+    TreeItem *target = d->itemOf(parent);
+    Qorm::FolderData folder;
+    if (!isPlace(target) || !d->destination(target, folder))
+        return false;
+    Qorm::ProjectEntryData record;
+    if (asset.image)
+        record.setImageID(asset.image->imageID());
+    else if (asset.file)
+        record.setFileID(asset.file->fileID());
+    record.setParentFolderID(folder.databaseFolderID());
+    record.setProjectID(folder.projectID());
+    if (record.entryType() == Qorm::EntryTypeNone || !QormAPI::createProjectEntry(record))
+        return false;
+    addEntry(record, false, true);
+    return true;
+}
+
+bool ProjectModel::dropFile(const QModelIndex &parent, const QString &path)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("aaf"), Qt::CaseInsensitive) != 0)
+        return false;
+    if (auto *project = qobject_cast<ProjectItem *>(d->itemOf(parent))) {
+        d->aafFile = path;
+        d->aafProject = project->project();
+        QTimer::singleShot(0, d, &ProjectModelPrivate::importAAF);
+    }
+    return true;
 }
 
 #include "ProjectModel.moc"

@@ -15,6 +15,8 @@
 #include <QAbstractItemModel>
 #include <QList>
 
+#include <functional>
+
 class ProjectModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -87,6 +89,23 @@ public:
     void fetchMore(const QModelIndex &parent) override;
     bool canFetchMore(const QModelIndex &parent) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Drags out of the tree carry the media browser's formats and the rows' item numbers;
+    // drops place clips, images, files and ranges as entries, or move rows of this tree.
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool dropMimeData(
+        const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override;
+    // Into a sequence (after the row, -1: at the end), or as a new entry of a project or folder.
+    bool dropEntry(const QModelIndex &parent, Qorm::SequenceEntry entry, int row);
+    bool dropEntry(const QModelIndex &parent, const AssetEntry &entry, int row);
+    // True for every AAF file; onto a project it starts the import once the drop is over.
+    bool dropFile(const QModelIndex &parent, const QString &path);
+
+    // What imports a dropped AAF file into a project; without one the drop only logs.
+    using AafImport = std::function<void(const QString &file, const Qorm::ProjectData &project)>;
+    static void setAafImport(AafImport import);
 
 private slots:
     void onItemChanged();

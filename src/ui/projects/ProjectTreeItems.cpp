@@ -283,13 +283,13 @@ bool FolderItem::removeFromServer()
     return QormAPI::deleteProjectFolder(data);
 }
 
-void FolderItem::storeParent()
+bool FolderItem::storeParent()
 {
     Qorm::FolderData data = folderData();
     const int parent = data.parentFolderID();
     data.setParentFolderID(-2);
     data.setParentFolderID(parent);
-    QormAPI::updateProjectFolder(data);
+    return QormAPI::updateProjectFolder(data);
 }
 
 void FolderItem::updateProjectIDs()
@@ -408,17 +408,17 @@ bool EntryItemBase::removeFromServer()
     return QormAPI::deleteProjectEntry(data);
 }
 
-void EntryItemBase::storeParent()
+bool EntryItemBase::storeParent()
 {
     if (!qobject_cast<ProjectItem *>(ancestorOfKind(ProjectKind)))
-        return;
+        return true;
     Qorm::ProjectEntryData data = projectEntryData();
     if (data.databaseEntryID() <= 0)
-        return;
+        return true;
     const int parent = data.parentFolderID();
     data.setParentFolderID(-2);
     data.setParentFolderID(parent);
-    QormAPI::updateProjectEntry(data);
+    return QormAPI::updateProjectEntry(data);
 }
 
 void EntryItemBase::updateProjectIDs()

@@ -56,12 +56,13 @@ public:
     virtual bool isReadOnly() const;
     virtual bool canRemove() const;
     virtual bool removeFromServer();
-    virtual void storeParent() { }
+    // Writes the new parent to the service; false when it refused.
+    virtual bool storeParent() { return true; }
     virtual void updateProjectIDs();
     virtual Qorm::Projects::FolderStructure folderStructure() const { return {}; }
     virtual QList<Qorm::Projects::FolderStructureItem> folderStructureEntries() const { return {}; }
     virtual AssetEntry assetEntry() const { return AssetEntry(); }
-    virtual QList<AssetEntry> assetEntries() const { return {}; }
+    virtual QList<AssetEntry> assetEntries() const { return {assetEntry()}; }
     virtual bool isSharedResource() const { return false; }
     virtual QPixmap icon() const { return QPixmap(); }
     virtual QString name() const { return QString(); }
@@ -123,7 +124,7 @@ public:
     bool setData(int column, const QVariant &value, int role) override;
     bool canRemove() const override;
     bool removeFromServer() override;
-    void storeParent() override;
+    bool storeParent() override;
     void updateProjectIDs() override;
     Qorm::Projects::FolderStructure folderStructure() const override;
     QPixmap icon() const override { return m_icon; }
@@ -151,7 +152,7 @@ public:
     bool setData(int column, const QVariant &value, int role) override;
     bool isReadOnly() const override;
     bool removeFromServer() override;
-    void storeParent() override;
+    bool storeParent() override;
     void updateProjectIDs() override;
     QList<Qorm::Projects::FolderStructureItem> folderStructureEntries() const override;
     virtual Qorm::Projects::FolderStructureItem folderStructureEntry() const { return {}; }

@@ -5,6 +5,7 @@
 #include "model/dragexport/DragExportAccess.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/logging/LogDragPayloads.h"
+#include "ui/sequences/SequenceDrops.h"
 #include "util/settings/Settings.h"
 
 #include <QGuiApplication>
@@ -16,27 +17,9 @@ namespace {
 
 const char *const missingTimecode = "--:--:--:--";
 
-std::function<Qt::KeyboardModifiers()> &modifierSource()
-{
-    static std::function<Qt::KeyboardModifiers()> source;
-    return source;
-}
-
-Qt::KeyboardModifiers modifiers()
-{
-    const auto &source = modifierSource();
-    return source ? source() : QGuiApplication::keyboardModifiers();
-}
-
 QString timecodeText(const Media::Timecode &time)
 {
     return time.isNull() ? QString::fromLatin1(missingTimecode) : time.toString(Media::Timecode::FormatDisplay);
-}
-
-// The clip's name, or its file's name without the extension when it has none.
-QString nameOf(const Qorm::ClipPtr &clip)
-{
-    return clip ? clip->clipName(Qorm::Clip::UseFileName) : QString();
 }
 
 const Settings::Key &mixedContainersKey()
@@ -117,60 +100,6 @@ public:
         return Logging::writeSequenceEntryList(records);
     }
 
-    QList<Qorm::SequenceEntry> readDrop(const QMimeData *data) const
-    {
-        QList<Qorm::SequenceEntry> entries;
-        const bool ownProcess = data->data(QLatin1String(Logging::DragMime::ProcessToken)) == Logging::processToken();
-        if (data->hasFormat(QLatin1String(Logging::DragMime::ClipMarkInOut))) {
-            Logging::ClipMarkInOut range;
-            if (Logging::readClipMarkInOut(data->data(QLatin1String(Logging::DragMime::ClipMarkInOut)), &range)) {
-                const Qorm::ClipPtr clip = Qorm::Clip::getClip(range.clipId, Qorm::Asset::Asynchronous);
-                qDebug() << "Timecodes:" << range.in.toString(Media::Timecode::FormatColon)
-                         << range.out.toString(Media::Timecode::FormatColon);
-                entries << Qorm::SequenceEntry(clip, range.in, range.out, nameOf(clip), range.picture, QString());
-            }
-        }
-        if (data->hasFormat(QStringLiteral("application/clip.id.list"))) {
-            const QList<int> ids = DragUtil::getIntListFromMimeData(data, QStringLiteral("application/clip.id.list"));
-            qDebug() << "Clip ids:" << ids;
-            for (int id : ids) {
-                const Qorm::ClipPtr clip = Qorm::Clip::getClip(id, Qorm::Asset::Asynchronous);
-                if (!clip)
-                    continue;
-                entries << Qorm::SequenceEntry(
-                    clip, clip->timecodeStart(), clip->timecodeEnd(), nameOf(clip), QImage(), QString());
-            }
-        }
-        if (data->hasFormat(QLatin1String(Logging::DragMime::SequenceEntryList))) {
-            QList<Logging::SequenceEntryRecord> records;
-            if (Logging::readSequenceEntryList(
-                    data->data(QLatin1String(Logging::DragMime::SequenceEntryList)), &records)) {
-                for (const Logging::SequenceEntryRecord &record : qAsConst(records)) {
-                    const Qorm::ClipPtr clip = record.clipId >= 0
-                        ? Qorm::Clip::getClip(record.clipId, Qorm::Asset::Asynchronous)
-                        : Qorm::ClipPtr();
-                    Qorm::SequenceEntry entry(
-                        clip, record.start, record.end, record.name, record.thumbnail, record.comment);
-                    entry.setID(ownProcess ? record.entryId : -1);
-                    qDebug() << "Sequence entry:" << entry.id() << entry.name();
-                    entries << entry;
-                }
-            }
-        }
-        if (data->hasFormat(QLatin1String(Logging::DragMime::LogEntryList))) {
-            QList<Logging::LogEntryRecord> records;
-            if (Logging::readLogEntryList(data->data(QLatin1String(Logging::DragMime::LogEntryList)), &records)) {
-                for (const Logging::LogEntryRecord &record : qAsConst(records)) {
-                    const Qorm::ClipPtr clip = Qorm::Clip::getClip(record.clipId, Qorm::Asset::Asynchronous);
-                    qDebug() << "Log entry:" << record.name;
-                    entries << Qorm::SequenceEntry(
-                        clip, record.start, record.end, record.name, record.thumbnail, record.comment);
-                }
-            }
-        }
-        return entries;
-    }
-
     SequenceModel *q;
     Qorm::SequencePtr sequence;
     bool updating = false;
@@ -188,7 +117,7 @@ SequenceModel::~SequenceModel() = default;
 
 void SequenceModel::setModifiersForTesting(std::function<Qt::KeyboardModifiers()> source)
 {
-    modifierSource() = std::move(source);
+    SequenceDrops::setModifiersForTesting(std::move(source));
 }
 
 void SequenceModel::setSequence(Qorm::SequencePtr sequence)
@@ -378,7 +307,7 @@ QMimeData *SequenceModel::mimeData(const QModelIndexList &indexes) const
 {
     if (!d->sequence)
         return nullptr;
-    const bool alt = modifiers() & Qt::AltModifier;
+    const bool alt = SequenceDrops::modifiers() & Qt::AltModifier;
     QList<Qorm::SequenceEntry> entries;
     QList<QUrl> urls;
     for (const QModelIndex &index : indexes) {
@@ -445,7 +374,7 @@ bool SequenceModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int
     }
     if (!data)
         return false;
-    const QList<Qorm::SequenceEntry> entries = d->readDrop(data);
+    const QList<Qorm::SequenceEntry> entries = SequenceDrops::readEntries(data, SequenceDrops::IgnoreLogEntryIds);
     if (entries.isEmpty())
         return false;
     int placed = 0;
@@ -510,7 +439,7 @@ void SequenceModel::addSequenceEntry(Qorm::SequenceEntry entry, int row)
 {
     if (!d->sequence)
         return;
-    const bool copy = modifiers() & Qt::ControlModifier;
+    const bool copy = SequenceDrops::modifiers() & Qt::ControlModifier;
     if (entry.id() != -1 && d->sequence->entryByID(entry.id()).id() == entry.id() && !copy) {
         const int current = d->sequence->indexOfEntry(entry);
         qCDebug(lcLibrary) << "Moving item from" << current << "to" << row;

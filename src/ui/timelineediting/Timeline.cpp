@@ -111,9 +111,13 @@ void Timeline::clearSource()
     for (const QMetaObject::Connection &connection : qAsConst(m_sequenceConnections))
         disconnect(connection);
     m_sequenceConnections.clear();
+    if (m_jobConnection)
+        disconnect(m_jobConnection);
     m_clip.reset();
     m_sequence.reset();
     m_entry = Qorm::SequenceEntry();
+    m_job.reset();
+    m_jobEntry = Keb::KebJobEntry();
 }
 
 void Timeline::reset()
@@ -261,6 +265,55 @@ void Timeline::setSequence(Qorm::SequencePtr sequence, const Qorm::SequenceEntry
     computeSections();
 }
 
+void Timeline::setKebJob(Keb::KebJobPtr job, const Keb::KebJobEntry &entry)
+{
+    if (job == m_job && entry.entryId() == m_jobEntry.entryId())
+        return;
+    clearSource();
+    m_job = job;
+    m_jobEntry = entry;
+    if (m_job && m_jobEntry.isValid()) {
+        if (m_slider) {
+            m_slider->allowLogMarkers(false);
+            m_slider->setShowTrimMarkers(true);
+            m_slider->setShowOnlineMarkers(true);
+        }
+        // An image or file entry has no clip: nothing to show a period of.
+        showPeriod(clipPeriod(m_jobEntry.clip()));
+        if (m_slider)
+            m_slider->setTrimInAndOut(m_jobEntry.start(), m_jobEntry.end());
+        m_jobConnection = connect(m_job.data(), &Keb::KebJob::entryChanged, this, &Timeline::onKebEntryChanged);
+    } else {
+        if (m_slider) {
+            m_slider->allowLogMarkers(false);
+            m_slider->setShowTrimMarkers(false);
+            m_slider->setShowOnlineMarkers(false);
+        }
+        showPeriod(Media::TimecodePeriod());
+        if (m_slider)
+            m_slider->setTrimInAndOut(Media::Timecode(), Media::Timecode());
+    }
+    if (m_slider)
+        m_slider->setReadOnly(effectiveReadOnly());
+    rebuildBreaks(false);
+    computeSections();
+}
+
+void Timeline::onKebEntryChanged(const Keb::KebJobEntry &entry)
+{
+    if (m_job && m_jobEntry.isValid() && entry.entryId() == m_jobEntry.entryId()) {
+        showPeriod(clipPeriod(entry.clip()));
+        if (m_slider)
+            m_slider->setTrimInAndOut(entry.start(), entry.end());
+        emit trimInChanged(entry.start());
+        emit trimOutChanged(entry.end());
+    }
+    rebuildBreaks(true);
+    computeSections();
+    if (m_slider)
+        m_slider->setCurrentTimecode(now());
+}
+
 void Timeline::onSequenceSelectionChanged(const QList<int> &ids)
 {
     if (m_slider)
@@ -299,6 +352,8 @@ void Timeline::computeSections()
         clip = m_clip;
     else if (m_entry.isValid())
         clip = m_entry.clip();
+    else if (m_job && m_jobEntry.isValid())
+        clip = m_jobEntry.clip();
     if (clip && clip->isValid()) {
         if (isOnline(clip)) {
             online.append(clip->timecodePeriod());
@@ -862,6 +917,9 @@ void Timeline::setTrimInPoint(const Media::Timecode &time)
     } else if (m_entry.clip()) {
         if (time != m_entry.start())
             m_sequence->setEntryStart(m_entry, time, false);
+    } else if (m_job && m_jobEntry.clip()) {
+        if (time != m_jobEntry.start())
+            m_job->setEntryStart(m_jobEntry, time);
     } else if (m_sequence && m_sequence->isValid()) {
         m_sequence->setTrimIn(time);
     }
@@ -907,6 +965,9 @@ void Timeline::setTrimOutPoint(const Media::Timecode &time)
     } else if (m_entry.clip()) {
         if (time != m_entry.end())
             m_sequence->setEntryEnd(m_entry, time, false);
+    } else if (m_job && m_jobEntry.clip()) {
+        if (time != m_jobEntry.end())
+            m_job->setEntryEnd(m_jobEntry, time);
     } else if (m_sequence && m_sequence->isValid()) {
         m_sequence->setTrimOut(time);
     }
@@ -923,6 +984,8 @@ void Timeline::resetTrimRange()
                 m_clip->setTimecodeIn(start, Database::Background);
         } else if (m_entry.clip() && start != m_entry.start()) {
             m_sequence->setEntryStart(m_entry, start, false);
+        } else if (m_job && m_jobEntry.clip() && start != m_jobEntry.start()) {
+            m_job->setEntryStart(m_jobEntry, start);
         }
     }
     if (start != m_slider->trimIn())
@@ -934,6 +997,8 @@ void Timeline::resetTrimRange()
                 m_clip->setTimecodeOut(end, Database::Background);
         } else if (m_entry.clip() && end != m_entry.end()) {
             m_sequence->setEntryEnd(m_entry, end, false);
+        } else if (m_job && m_jobEntry.clip() && end != m_jobEntry.end()) {
+            m_job->setEntryEnd(m_jobEntry, end);
         }
     }
     if (end != m_slider->trimOut())
@@ -980,6 +1045,9 @@ void Timeline::onTimelineSetTrimInTime(const Media::Timecode &in)
     } else if (m_sequence && m_sequence->isValid() && m_entry.isValid()) {
         emit trimInChanged(in);
         m_sequence->setEntryStart(m_entry, in, false);
+    } else if (m_job && m_jobEntry.isValid()) {
+        emit trimInChanged(in);
+        m_job->setEntryStart(m_jobEntry, in);
     } else if (m_sequence && m_sequence->isValid() && m_sequence->sequenceType() == Qorm::Sequence::SEQUENCE_CAPTURE) {
         emit trimInChanged(in);
         m_sequence->setTrimIn(in);
@@ -1000,6 +1068,9 @@ void Timeline::onTimelineSetTrimOutTime(const Media::Timecode &out)
     } else if (m_sequence && m_sequence->isValid() && m_entry.isValid()) {
         emit trimOutChanged(out);
         m_sequence->setEntryEnd(m_entry, out, false);
+    } else if (m_job && m_jobEntry.isValid()) {
+        emit trimOutChanged(out);
+        m_job->setEntryEnd(m_jobEntry, out);
     } else if (m_sequence && m_sequence->isValid() && m_sequence->sequenceType() == Qorm::Sequence::SEQUENCE_CAPTURE) {
         emit trimOutChanged(out);
         m_sequence->setTrimOut(out);

@@ -4,6 +4,7 @@
 #include "model/assets/Clip.h"
 #include "model/logging/LogListEntry.h"
 #include "model/sequences/Sequence.h"
+#include "ui/restorejobs/KebJob.h"
 
 #include <QObject>
 #include <QPointer>
@@ -52,6 +53,8 @@ public:
     void setClip(Qorm::ClipPtr clip);
     // An invalid entry shows the whole sequence.
     void setSequence(Qorm::SequencePtr sequence, const Qorm::SequenceEntry &entry = Qorm::SequenceEntry());
+    // One entry of an archive restore job; trims go to the job's entry.
+    void setKebJob(Keb::KebJobPtr job, const Keb::KebJobEntry &entry);
     // Null detaches. The list's entries show as marks on the slider and follow its changes; its
     // selection selects the mark.
     void setLog(Logging::LogList *log);
@@ -115,6 +118,7 @@ private:
     void onTimeout();
     void onClipChanged(int field);
     void onEntryChanged(const Qorm::SequenceEntry &entry);
+    void onKebEntryChanged(const Keb::KebJobEntry &entry);
     void onEntriesChanged();
     void onEntryAddedOrRemoved();
     void onEntryMoved();
@@ -151,6 +155,9 @@ private:
     Qorm::ClipPtr m_clip;
     Qorm::SequencePtr m_sequence;
     Qorm::SequenceEntry m_entry;
+    Keb::KebJobPtr m_job;
+    Keb::KebJobEntry m_jobEntry;
+    QMetaObject::Connection m_jobConnection;
     Media::TimecodePeriod m_period;
     AbstractTrimInterface *m_trim = nullptr;
     bool m_readOnly = false;

@@ -41,7 +41,8 @@
 // "/interchange/<kind>" answers the AAF bytes of interchangeBytes(); "/clips/status" takes
 // the capturing clips; "/clips/<id>/image_sequence/" puts file names from "start" on; GET
 // "/clips" answers ids for "offset" and "limit", the clip holding an essence of a "file_id",
-// the clips whose "master_mob_id" is among "master_mob_ids"; "/mediaspaces/<id>/defaultDir"
+// the clips whose "master_mob_id" is among "master_mob_ids"; PUT "/metadata/<uuid>" of a stored
+// clip's "metadata_uuid" changes that clip's "metadata" map; "/mediaspaces/<id>/defaultDir"
 // answers the space's "default_dir" and the wrapper name as a JSON text.
 //
 // AAF readings: GET "/aaf/" with a file's bytes as its body answers the reading given for

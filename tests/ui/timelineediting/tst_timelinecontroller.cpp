@@ -78,6 +78,9 @@ private slots:
     void trimsStoppedByReadOnlyAndSequenceType();
     void trimInterfaceTakesTheRange();
     void trimDragsWriteTheClipOnce();
+    void archiveJobEntry_data();
+    void archiveJobEntry();
+    void archiveJobLeftBehind();
 };
 
 void TestTimelineController::sameSourceAgainMakesNoSliderCall_data()
@@ -423,6 +426,87 @@ void TestTimelineController::trimDragsWriteTheClipOnce()
         QVERIFY(!clip->clipData().metaData().isDirty());
     }
     standIns.stop();
+}
+
+void TestTimelineController::archiveJobEntry_data()
+{
+    // How the entry's range is changed: "drag in", "drag out", "set in", "set out", "job" (the
+    // job's own edit, as the restore page makes it).
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::newRow("trim-in handle dragged") << "drag in" << qint64(1020) << qint64(1100);
+    QTest::newRow("trim-out handle dragged") << "drag out" << qint64(1010) << qint64(1090);
+    QTest::newRow("trim in set") << "set in" << qint64(1020) << qint64(1100);
+    QTest::newRow("trim out set") << "set out" << qint64(1010) << qint64(1090);
+    QTest::newRow("the job's own edit") << "job" << qint64(1030) << qint64(1100);
+}
+
+void TestTimelineController::archiveJobEntry()
+{
+    QFETCH(QString, change);
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    Fixture fixture;
+    const Qorm::ClipPtr clip = onlineClip(9201, 1000, 250);
+    Keb::KebJobPtr job(new Keb::KebJob);
+    const int id = job->insertEntry(clip, frame(1010), frame(1100), -1);
+    fixture.timeline.setKebJob(job, job->entryByID(id));
+    QCOMPARE(fixture.timeline.shownPeriod(), Media::TimecodePeriod(frame(1000), frame(1249)));
+    QVERIFY(fixture.slider.calls.contains("setShowTrimMarkers 1"));
+    QVERIFY(fixture.slider.calls.contains("allowLogMarkers 0"));
+    QCOMPARE(fixture.timeline.trimInPoint(), frame(1010));
+    QCOMPARE(fixture.timeline.trimOutPoint(), frame(1100));
+
+    // The same entry again changes nothing.
+    fixture.slider.calls.clear();
+    fixture.timeline.setKebJob(job, job->entryByID(id));
+    QCOMPARE(fixture.slider.calls, QStringList());
+
+    QSignalSpy trimIn(fixture.controller(), &Timeline::trimInChanged);
+    QSignalSpy trimOut(fixture.controller(), &Timeline::trimOutChanged);
+    if (change == QLatin1String("drag in"))
+        emit fixture.slider.trimInChanged(frame(start));
+    else if (change == QLatin1String("drag out"))
+        emit fixture.slider.trimOutChanged(frame(end));
+    else if (change == QLatin1String("set in"))
+        fixture.timeline.setTrimInPoint(frame(start));
+    else if (change == QLatin1String("set out"))
+        fixture.timeline.setTrimOutPoint(frame(end));
+    else
+        job->setEntryStart(job->entryByID(id), frame(start));
+    QCOMPARE(job->entryByID(id).start(), frame(start));
+    QCOMPARE(job->entryByID(id).end(), frame(end));
+    // The job's notice of the change puts both handles where the entry now is.
+    QVERIFY(!trimIn.isEmpty());
+    QCOMPARE(trimIn.last().at(0).value<Media::Timecode>(), frame(start));
+    QVERIFY(!trimOut.isEmpty());
+    QCOMPARE(trimOut.last().at(0).value<Media::Timecode>(), frame(end));
+    QCOMPARE(fixture.timeline.trimInPoint(), frame(start));
+    QCOMPARE(fixture.timeline.trimOutPoint(), frame(end));
+}
+
+void TestTimelineController::archiveJobLeftBehind()
+{
+    Fixture fixture;
+    const Qorm::ClipPtr clip = onlineClip(9202, 1000, 250);
+    Keb::KebJobPtr job(new Keb::KebJob);
+    const int id = job->insertEntry(clip, frame(1010), frame(1100), -1);
+    fixture.timeline.setKebJob(job, job->entryByID(id));
+    fixture.timeline.setClip(onlineClip(9203, 0, 100));
+    QSignalSpy trimIn(fixture.controller(), &Timeline::trimInChanged);
+    fixture.slider.calls.clear();
+    // The clip shown now keeps its range; the job it left no longer reaches the slider.
+    job->setEntryStart(job->entryByID(id), frame(1020));
+    QCOMPARE(trimIn.count(), 0);
+    QCOMPARE(fixture.slider.calls, QStringList());
+    emit fixture.slider.trimInChanged(frame(10));
+    QCOMPARE(job->entryByID(id).start(), frame(1020));
+
+    // An entry of no clip (or no entry at all) shows nothing.
+    fixture.timeline.setKebJob(job, Keb::KebJobEntry());
+    QVERIFY(fixture.timeline.shownPeriod().isNull());
+    QVERIFY(fixture.slider.calls.contains("setTrimInAndOut null null"));
 }
 
 QTEST_MAIN(TestTimelineController)
