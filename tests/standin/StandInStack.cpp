@@ -578,6 +578,9 @@ QVariantMap StandInStack::clipRecord(const Clip &clip, int id)
     data.assetData().setClipID(id);
     data.assetData().setUuid(QUuid::createUuidV5(MediaSpaceUuid, clip.name));
     data.metaData().setClipName(clip.name);
+    // Every stored clip has its metadata row, which the clients' trims and names update.
+    data.metaData().setMetaDataID(id);
+    data.metaData().setUuid(QUuid::createUuidV5(MediaSpaceUuid, clip.name + QStringLiteral("/metadata")));
     // Each sample clip is a capture of its own, the chain its log entries hang on.
     data.capture().setCaptureID(id);
     data.capture().setChunkGroupID(id);

@@ -43,6 +43,9 @@
 #include "ui/sessions/AdminServer.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/style/SplashScreen.h"
+#include "ui/timeline/Mark.h"
+#include "ui/timeline/TimelineSlider.h"
+#include "ui/timeline/TimelineSliderPrivate.h"
 #include "ui/timelineediting/Timeline.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
@@ -52,6 +55,7 @@
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QGraphicsView>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListView>
@@ -71,6 +75,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QtTest>
 
 #include <cstdio>
@@ -194,6 +199,8 @@ public:
                 [this] { return markerAdded(); },
                 [this] { return moveInPoint(); },
                 [this] { return busConnected(); },
+                [this] { return dragTrimIn(); },
+                [this] { return m_next.take() && undo(); },
                 [this] { return m_next.take() && thumbnailShown(); },
                 [this, second] { return chooseClip(second); },
                 [this, second] { return listed(QStringLiteral("listed"), second, false); },
@@ -336,6 +343,45 @@ private:
         ShortCuts::instance()->getAction(QStringLiteral("zuredi/move_in_point_forward"))->trigger();
         LoginDriver::say(
             QStringLiteral("moved: %1").arg(timecodeText(panel->byID(static_cast<unsigned int>(m_entryId)).in())));
+        return true;
+    }
+
+    // The clip's trim-in handle dragged a second to the right on the timeline, by the mouse
+    // through the window, in several moves. The write to the clip waits for the timer.
+    bool dragTrimIn()
+    {
+        QGraphicsView *view = m_zuredi->timelineView;
+        TimelineSlider *slider = m_zuredi->timelineSlider;
+        Timeline *timeline = m_zuredi->timeline();
+        Mark *handle = slider ? slider->impl()->trimInMark : nullptr;
+        if (!view || !handle || !handle->isVisible() || !timeline)
+            return false;
+        const double from = handle->inFrame();
+        // Left of its frame, where the handle is drawn.
+        const auto at = [&](double frame) {
+            return RealWindows::inWindow(
+                view->viewport(), view->mapFromScene(QPointF(slider->impl()->sceneX(frame) - 3, 20)));
+        };
+        QWindow *window = m_window->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, at(from));
+        for (int step = 1; step <= 5; ++step)
+            QTest::mouseMove(window, at(from + 5 * step));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(from + 25));
+        auto *writeBack = timeline->findChild<QTimer *>(QStringLiteral("trimWriteBack"));
+        LoginDriver::say(
+            QStringLiteral("trimmed: %1, write %2")
+                .arg(timecodeText(timeline->trimInPoint()),
+                    writeBack && writeBack->isActive() ? QStringLiteral("pending") : QStringLiteral("not pending")));
+        return true;
+    }
+
+    // The last undoable change through its action: the entry's in point moves back.
+    bool undo()
+    {
+        ShortCuts::instance()->getAction(QStringLiteral("misc/undo"))->trigger();
+        Logging::Panel *panel = m_zuredi->loggingPanel();
+        LoginDriver::say(
+            QStringLiteral("undone: %1").arg(timecodeText(panel->byID(static_cast<unsigned int>(m_entryId)).in())));
         return true;
     }
 
@@ -1328,6 +1374,41 @@ void TestEndToEnd::loggingReachesTheStandIn()
     const auto [status, bytes] = fetchFile(entry.value(QStringLiteral("thumbnail_path")).toString());
     QCOMPARE(status, 200);
     QVERIFY(pictureText(QImage::fromData(bytes, "PNG")).startsWith(QLatin1String("picture ")));
+
+    // The clip's trim-in dragged on the timeline a second on: written to the clip's metadata
+    // once, when the timer ends the drag; trims are not undone, the entry's in point is.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        child.said(QStringLiteral("trimmed: ")) || child.ended(), child.report().constData(), 60000);
+    // The handle lands on the frame under the pointer: about a second on from the clip's start.
+    const QString trimLine = line(QStringLiteral("trimmed: "));
+    QVERIFY2(trimLine.endsWith(QLatin1String(", write pending")), child.report().constData());
+    const QString trimmed = trimLine.section(QStringLiteral(", "), 0, 0);
+    QVERIFY2(trimmed.startsWith(QLatin1String("00:00:00:2")) || trimmed.startsWith(QLatin1String("00:00:01:0")),
+        qPrintable(trimmed));
+    const auto trimWrites = [&] {
+        QList<QVariantMap> writes;
+        for (const QVariant &item : inspect(QStringLiteral("/metadata/requests"))) {
+            const QVariantMap request = item.toMap();
+            if (request.value(QStringLiteral("method")) == QLatin1String("PUT")
+                && request.value(QStringLiteral("path")).toString().startsWith(QLatin1String("/metadata/")))
+                writes << request;
+        }
+        return writes;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(!trimWrites().isEmpty(), child.report().constData(), 20000);
+    const QVariantMap trimBody
+        = QJsonDocument::fromJson(trimWrites().first().value(QStringLiteral("body")).toString().toUtf8())
+              .toVariant()
+              .toMap();
+    QCOMPARE(trimBody.value(QStringLiteral("timecode_in")).toString(), trimmed);
+    child.process.write("next\n");
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        child.said(QStringLiteral("undone: ")) || child.ended(), child.report().constData(), 60000);
+    QCOMPARE(line(QStringLiteral("undone: ")), in);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == in, 20000);
+    // The stored clip keeps the trim, and the drag's moves made one write.
+    QCOMPARE(trimWrites().size(), 1);
 
     // The thumbnail the table shows, a second clip, live logging and back, and the close.
     child.process.write("next\n");

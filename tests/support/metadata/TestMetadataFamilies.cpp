@@ -283,6 +283,23 @@ bool TestMetadataService::handleFamily(const Request &request, const QStringList
         return true;
     }
 
+    // A clip's metadata lives in the clip: a PUT of "/metadata/<uuid>" that names the metadata
+    // of a stored clip merges the body into the clip's "metadata" map and answers that map.
+    if (first == QLatin1String("metadata") && segments.size() == 2 && method == "PUT") {
+        const QString uuid = QUuid(segments.at(1)).toString(QUuid::WithoutBraces);
+        for (QVariantMap &clip : m_collections[QStringLiteral("clips")]) {
+            QVariantMap metaData = clip.value(QStringLiteral("metadata")).toMap();
+            if (uuid.isEmpty() || QUuid(metaData.value(QStringLiteral("metadata_uuid")).toString()) != QUuid(uuid))
+                continue;
+            const QVariantMap changes = JSON::JSONToVariant(request.body).toMap();
+            for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+                metaData.insert(it.key(), it.value());
+            clip.insert(QStringLiteral("metadata"), metaData);
+            reply = jsonOf(metaData);
+            return true;
+        }
+    }
+
     if (first != QLatin1String("clips"))
         return false;
     auto &clips = m_collections[first];
