@@ -62,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const SystemMessage message = SystemMessageHandler::messageFromJSON(fuzzBytes(data, size));
     if (!message.isValid())
         return 0;
+    // The answers of the lists the last input had read (in the background) come in first.
+    QCoreApplication::processEvents();
     browser->projectView()->setProjects({project(QStringLiteral("Features"), 5), project(QStringLiteral("Other"), 6)});
     SystemMessageHandlerInterface *reader = nullptr;
     for (QObject *child : browser->children()) {

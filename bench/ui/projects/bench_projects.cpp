@@ -16,6 +16,7 @@
 #include "util/settings/Settings.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSortFilterProxyModel>
@@ -116,7 +117,15 @@ void BM_ExpandFolder(benchmark::State &state)
         model.forceFetchMore(model.index(0, 0));
         const QModelIndex folder = model.index(0, 0, model.index(0, 0));
         g_service->server().clearRequests();
+        // The contents are read on a background thread: the time runs until the rows are in.
+        QEventLoop loop;
+        QObject::connect(&model, &ProjectModel::loadingChanged, &loop, [&loop](const QModelIndex &, bool loading) {
+            if (!loading)
+                loop.quit();
+        });
         model.fetchMore(folder);
+        if (model.loadsUnderWay())
+            loop.exec();
         requests = g_service->server().requestCount();
         if (model.rowCount(folder) != folderEntries)
             state.SkipWithError("short folder");

@@ -14,6 +14,7 @@
 #include "ui/projects/ProjectView.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/widgets/ImageButton.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,6 +125,10 @@ public:
     ProjectBrowser *browser;
     ProjectModelItemDelegate *delegate = nullptr;
     bool filled = false;
+    // The number of the last choice in the combo, and whether its projects are being read.
+    quint64 choices = 0;
+    bool listing = false;
+    int pendingId = 0;
     ModalCalls *modalCalls = nullptr;
     std::function<bool()> administrator;
     std::function<bool(Qorm::Feature)> feature;
@@ -281,18 +286,33 @@ void ProjectBrowser::ProjectBrowserPrivate::onProjectComboIndexChanged(int)
     updateProjectButtons();
     const QString text = projectsComboBox->currentText();
     const int id = currentId();
-    const QList<Qorm::ProjectData> projects = currentUsersProjects();
+    const quint64 choice = ++choices;
+    pendingId = id;
     if (id == -2) {
+        listing = false;
         projectView->setProject(Qorm::ProjectData());
-    } else if (id == -1) {
-        projectView->setProjects(projects);
+        onFilterChanged();
     } else {
-        for (const Qorm::ProjectData &project : projects) {
-            if (project.databaseProjectID() == id)
-                projectView->setProject(project);
-        }
+        // The list is read on a background thread; only the last choice's answer is shown.
+        listing = true;
+        const QString user = User::current().userName();
+        Thread::runInBackground(
+            this, [user] { return QormAPI::getProjects(user); },
+            [this, choice, id](const QList<Qorm::ProjectData> &projects) {
+                if (choice != choices)
+                    return;
+                listing = false;
+                if (id == -1) {
+                    projectView->setProjects(projects);
+                } else {
+                    for (const Qorm::ProjectData &project : projects) {
+                        if (project.databaseProjectID() == id)
+                            projectView->setProject(project);
+                    }
+                }
+                onFilterChanged();
+            });
     }
-    onFilterChanged();
     emit browser->projectChosen(text);
 }
 
@@ -314,7 +334,8 @@ void ProjectBrowser::ProjectBrowserPrivate::refreshProjects(bool force)
     if (found >= 0)
         projectsComboBox->setCurrentIndex(found);
     connectCombo();
-    if (force || currentId() != remembered)
+    // A list still on its way may predate the change: it is read again.
+    if (force || listing || currentId() != remembered)
         onProjectComboIndexChanged(projectsComboBox->currentIndex());
 }
 
@@ -499,6 +520,14 @@ bool ProjectBrowser::ProjectBrowserPrivate::handleMessage(const QString &name, c
                 break;
             }
         }
+        // A list still on its way may hold the project: the removed project chosen is shown
+        // no more, any other choice is read again.
+        if (listing && id > 0 && pendingId == id) {
+            ++choices;
+            listing = false;
+        } else if (listing) {
+            onProjectComboIndexChanged(projectsComboBox->currentIndex());
+        }
         return true;
     }
     updateChangedProject(id);
@@ -541,6 +570,11 @@ QString ProjectBrowser::selectedProject() const
 ProjectView *ProjectBrowser::projectView() const
 {
     return d->projectView;
+}
+
+bool ProjectBrowser::isLoading() const
+{
+    return d->listing || d->projectView->projectModel()->loadsUnderWay();
 }
 
 void ProjectBrowser::setModalCalls(ModalCalls *calls)

@@ -32,6 +32,8 @@ public:
     QString selectedProject() const;
 
     ProjectView *projectView() const;
+    // Whether the chosen projects, or their contents, are still being read.
+    bool isLoading() const;
     // Message boxes, menus and dialogs run through these; null gives the real ones.
     void setModalCalls(ModalCalls *calls);
     // Whether the user is an administrator, and whether a feature is enabled; empty functions

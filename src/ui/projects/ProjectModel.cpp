@@ -16,11 +16,15 @@
 #include "services/metadata/QormAPI.h"
 #include "ui/projects/ProjectTreeItems.h"
 #include "ui/sequences/SequenceDrops.h"
+#include "util/http/Credentials.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -36,6 +40,25 @@ void insertChild(TreeItem *parent, TreeItem *item, int row)
     else
         parent->children().insert(row, item);
 }
+
+// The service's records an entry's row is made from, besides the entry itself: read apart from
+// the row, so that a folder's contents can be read on a background thread.
+struct EntryDetails
+{
+    Qorm::ProjectClipEntryData clipEntry;
+    Qorm::LogEntryData logEntry;
+    QList<AssetEntry> assets;
+    Qorm::SharedResourceData resource;
+};
+
+EntryDetails loadEntryDetails(const Qorm::ProjectEntryData &entry, const Credentials &credentials);
+
+// One level of a project or folder, with the details of every entry in it.
+struct FolderLoad
+{
+    QList<Qorm::ProjectEntryData> contents;
+    QHash<int, EntryDetails> details;
+};
 
 } // namespace
 
@@ -85,14 +108,38 @@ public:
         return model->createIndex(item->row(), column, item);
     }
 
-    void addWithChildren(const Qorm::ProjectEntryData &entry, bool notify)
+    // With details, the entries' rows are made from them and nothing is asked of the service.
+    void addWithChildren(
+        const Qorm::ProjectEntryData &entry, bool notify, const QHash<int, EntryDetails> *details = nullptr)
     {
-        if (entry.isFolderEntry())
+        if (entry.isFolderEntry()) {
             model->addFolder(entry.folder(), notify, false);
-        else if (entry.entryType() != Qorm::EntryTypeNone && entry.entryType() != Qorm::EntryTypeUnknown)
-            model->addEntry(entry, false, notify);
+        } else if (entry.entryType() != Qorm::EntryTypeNone && entry.entryType() != Qorm::EntryTypeUnknown) {
+            if (!details)
+                model->addEntry(entry, false, notify);
+            else if (TreeItem *parent = entryParent(entry))
+                insertEntry(parent, entry, details->value(entry.databaseEntryID()), notify);
+        }
         for (const Qorm::ProjectEntryData &child : entry.children)
-            addWithChildren(child, notify);
+            addWithChildren(child, notify, details);
+    }
+
+    // The row an entry goes under, or null when it has no place (or was merged into its
+    // sequence's row).
+    TreeItem *entryParent(const Qorm::ProjectEntryData &entry);
+    void insertEntry(TreeItem *parent, const Qorm::ProjectEntryData &entry, const EntryDetails &details, bool notify);
+
+    // The project's id and the folder's (-1 for the top) whose contents the item shows; false
+    // for rows without contents.
+    bool contentsOf(TreeItem *item, int &projectId, int &folderId) const;
+    // Reads the item's contents on a background thread; the rows follow by queued call, unless
+    // the item is gone or loading again by then.
+    void beginLoad(TreeItem *item);
+    bool inTree(TreeItem *item) const
+    {
+        while (item && item != rootItem)
+            item = item->parentItem();
+        return item == rootItem;
     }
 
     void connectItem(TreeItem *item) { connect(item, &TreeItem::changed, model, &ProjectModel::onItemChanged); }
@@ -119,6 +166,9 @@ public slots:
 public:
     ProjectsRootItem *rootItem;
     ProjectModel *model;
+    // Items whose contents are being read, with the number of the read they wait for.
+    QHash<TreeItem *, quint64> loading;
+    quint64 loads = 0;
     QString aafFile;
     Qorm::ProjectData aafProject;
 };
@@ -237,8 +287,8 @@ Qorm::ProjectData ProjectModel::projectForIndex(const QModelIndex &index) const
 
 void ProjectModel::forceFetchMore(const QModelIndex &index)
 {
-    if (canFetchMore(index))
-        fetchMore(index);
+    if (canFetchMore(index) || isLoading(index))
+        fetchNow(index);
 }
 
 void ProjectModel::addEntryWithChildren(const Qorm::ProjectEntryData &entry)
@@ -275,14 +325,20 @@ void ProjectModel::addFolder(const Qorm::FolderData &folder, bool notify, bool f
 
 void ProjectModel::addEntry(const Qorm::ProjectEntryData &entry, bool, bool notify)
 {
+    if (TreeItem *parent = d->entryParent(entry))
+        d->insertEntry(parent, entry, loadEntryDetails(entry, User::current().credentials()), notify);
+}
+
+TreeItem *ProjectModel::ProjectModelPrivate::entryParent(const Qorm::ProjectEntryData &entry)
+{
     qDebug() << "addEntry:" << entry.entryType() << entry.databaseEntryID() << "parent:" << entry.parentFolderID();
-    ProjectItem *project = findProjectByID(d->rootItem, entry.projectID());
+    ProjectItem *project = findProjectByID(rootItem, entry.projectID());
     if (!project || findEntryItem(project, entry.databaseEntryID()))
-        return;
+        return nullptr;
     if (entry.isSequenceEntry()) {
         if (SequenceItem *existing = findSequenceItem(project, entry.sequenceID())) {
             existing->setEntry(entry);
-            return;
+            return nullptr;
         }
     }
     switch (entry.entryType()) {
@@ -295,16 +351,62 @@ void ProjectModel::addEntry(const Qorm::ProjectEntryData &entry, bool, bool noti
         break;
     default:
         qCWarning(lcLibrary) << "project entry type not supported";
-        return;
+        return nullptr;
     }
     TreeItem *parent = project;
     if (entry.parentFolderID() != -1)
         parent = findFolderItem(project, entry.parentFolderID());
     if (!parent || !parent->isFetched())
-        return;
+        return nullptr;
+    return parent;
+}
+
+namespace {
+
+EntryDetails loadEntryDetails(const Qorm::ProjectEntryData &entry, const Credentials &credentials)
+{
+    EntryDetails details;
+    switch (entry.entryType()) {
+    case Qorm::EntryTypeProjectClip:
+        details.clipEntry = QormAPI::getProjectClipEntry(entry.databaseEntryIDOfContainedItem());
+        if (!details.clipEntry.thumbnailID().isEmpty()) {
+            details.clipEntry.setThumbnail(QormAPI::getThumbnailImage(details.clipEntry.thumbnailID()));
+            details.clipEntry.clearDirty(Qorm::SequenceEntryThumbnail);
+        }
+        break;
+    case Qorm::EntryTypeLogEntry:
+        details.logEntry = QormAPI::getLogEntry(entry.databaseEntryIDOfContainedItem(), false);
+        if (details.logEntry.captureID() != -1)
+            details.assets = captureChunkEntries(details.logEntry);
+        break;
+    case Qorm::EntryTypeSharedResource: {
+        Metadata::JSONClient client(credentials);
+        details.resource = client.getSharedResource(entry.sharedResourceID());
+        break;
+    }
+    default:
+        break;
+    }
+    return details;
+}
+
+void loadDetailsOf(const Qorm::ProjectEntryData &entry, const Credentials &credentials, FolderLoad &load)
+{
+    if (!entry.isFolderEntry() && entry.entryType() != Qorm::EntryTypeNone
+        && entry.entryType() != Qorm::EntryTypeUnknown && !load.details.contains(entry.databaseEntryID()))
+        load.details.insert(entry.databaseEntryID(), loadEntryDetails(entry, credentials));
+    for (const Qorm::ProjectEntryData &child : entry.children)
+        loadDetailsOf(child, credentials, load);
+}
+
+} // namespace
+
+void ProjectModel::ProjectModelPrivate::insertEntry(
+    TreeItem *parent, const Qorm::ProjectEntryData &entry, const EntryDetails &details, bool notify)
+{
     const int row = parent->children().size();
     if (notify)
-        beginInsertRows(d->indexOf(parent), row, row);
+        model->beginInsertRows(indexOf(parent), row, row);
     Qorm::ProjectEntryData copy = entry;
     copy.children.clear();
     EntryItemBase *item = nullptr;
@@ -314,42 +416,30 @@ void ProjectModel::addEntry(const Qorm::ProjectEntryData &entry, bool, bool noti
             parent, copy, Qorm::Sequence::getSequence(entry.sequenceID(), Qorm::Asset::Asynchronous));
         break;
     case Qorm::EntryTypeProjectClip: {
-        Qorm::ProjectClipEntryData clipEntry = QormAPI::getProjectClipEntry(entry.databaseEntryIDOfContainedItem());
-        Qorm::ClipPtr clip = Qorm::Clip::getClip(clipEntry.clipID(), Qorm::Asset::Asynchronous);
+        Qorm::ClipPtr clip = Qorm::Clip::getClip(details.clipEntry.clipID(), Qorm::Asset::Asynchronous);
         if (clip)
             clip->refresh(false);
-        if (!clipEntry.thumbnailID().isEmpty()) {
-            clipEntry.setThumbnail(QormAPI::getThumbnailImage(clipEntry.thumbnailID()));
-            clipEntry.clearDirty(Qorm::SequenceEntryThumbnail);
-        }
-        item = new ClipEntryItem(parent, copy, clipEntry, clip);
+        item = new ClipEntryItem(parent, copy, details.clipEntry, clip);
         break;
     }
-    case Qorm::EntryTypeLogEntry: {
-        const Qorm::LogEntryData logEntry = QormAPI::getLogEntry(entry.databaseEntryIDOfContainedItem(), false);
-        QList<AssetEntry> assets;
-        if (logEntry.captureID() != -1)
-            assets = captureChunkEntries(logEntry);
-        item = new LogEntryItem(parent, copy, logEntry, assets);
+    case Qorm::EntryTypeLogEntry:
+        item = new LogEntryItem(parent, copy, details.logEntry, details.assets);
         break;
-    }
     case Qorm::EntryTypeFile:
         item = new FileEntryItem(parent, copy, Qorm::File::getFile(entry.fileID(), Qorm::Asset::Asynchronous));
         break;
     case Qorm::EntryTypeImage:
         item = new ImageEntryItem(parent, copy, Qorm::Image::getImage(entry.imageID(), Qorm::Asset::Asynchronous));
         break;
-    default: {
-        Metadata::JSONClient client(User::current().credentials());
-        item = new SharedResouceItem(parent, copy, client.getSharedResource(entry.sharedResourceID()));
+    default:
+        item = new SharedResouceItem(parent, copy, details.resource);
         break;
     }
-    }
     insertChild(parent, item, row);
-    d->connectItem(item);
+    connectItem(item);
     if (notify) {
-        endInsertRows();
-        d->rowChanged(item);
+        model->endInsertRows();
+        rowChanged(item);
     }
 }
 
@@ -480,6 +570,8 @@ QVariant ProjectModel::data(const QModelIndex &index, int role) const
     TreeItem *item = d->itemOf(index);
     if (role == IsFolderRole)
         return bool(qobject_cast<FolderItem *>(item));
+    if (role == Qt::DisplayRole && index.column() == 0 && d->loading.contains(item))
+        return tr("%1 (loading…)").arg(item->data(0, role).toString());
     return item->data(index.column(), role);
 }
 
@@ -529,25 +621,91 @@ bool ProjectModel::removeRows(int row, int count, const QModelIndex &parent)
     return true;
 }
 
+bool ProjectModel::ProjectModelPrivate::contentsOf(TreeItem *item, int &projectId, int &folderId) const
+{
+    if (auto *folder = qobject_cast<FolderItem *>(item)) {
+        auto *project = qobject_cast<ProjectItem *>(folder->ancestorOfKind(ProjectKind));
+        projectId = project ? project->project().databaseProjectID() : -1;
+        folderId = folder->folder().databaseFolderID();
+        return true;
+    }
+    if (auto *project = qobject_cast<ProjectItem *>(item)) {
+        projectId = project->project().databaseProjectID();
+        folderId = -1;
+        return true;
+    }
+    return false;
+}
+
+void ProjectModel::ProjectModelPrivate::beginLoad(TreeItem *item)
+{
+    int projectId = -1;
+    int folderId = -1;
+    if (loading.contains(item) || !contentsOf(item, projectId, folderId))
+        return;
+    qDebug() << "Fetch more:" << projectId << folderId;
+    item->setFetched(true);
+    const quint64 load = ++loads;
+    loading.insert(item, load);
+    const QModelIndex index = indexOf(item);
+    emit model->dataChanged(index, index);
+    emit model->loadingChanged(index, true);
+    QPointer<TreeItem> target(item);
+    const Credentials credentials = User::current().credentials();
+    Thread::runInBackground(
+        this,
+        [projectId, folderId, credentials] {
+            FolderLoad result;
+            result.contents = QormAPI::client()->getProjectContentsAsListForFolder(projectId, folderId);
+            for (const Qorm::ProjectEntryData &entry : result.contents)
+                loadDetailsOf(entry, credentials, result);
+            return result;
+        },
+        [this, target, item, load](const FolderLoad &result) {
+            if (loading.value(item) != load)
+                return; // read again since
+            loading.remove(item);
+            // The row went away: nothing to add to.
+            if (!target || !inTree(target.data()))
+                return;
+            qDebug() << "  items:" << result.contents.size();
+            // Each addition is announced: views and proxies that already counted the rows
+            // follow it.
+            for (const Qorm::ProjectEntryData &entry : result.contents)
+                addWithChildren(entry, true, &result.details);
+            const QModelIndex index = indexOf(target.data());
+            emit model->dataChanged(index, index);
+            emit model->loadingChanged(index, false);
+        });
+}
+
 void ProjectModel::fetchMore(const QModelIndex &parent)
 {
+    d->beginLoad(d->itemOf(parent));
+}
+
+bool ProjectModel::isLoading(const QModelIndex &index) const
+{
+    return d->loading.contains(d->itemOf(index));
+}
+
+bool ProjectModel::loadsUnderWay() const
+{
+    return !d->loading.isEmpty();
+}
+
+void ProjectModel::fetchNow(const QModelIndex &parent)
+{
     TreeItem *item = d->itemOf(parent);
-    QList<Qorm::ProjectEntryData> contents;
-    if (auto *folder = qobject_cast<FolderItem *>(item)) {
-        qDebug() << "Fetch more:" << folder->folder().databaseFolderID();
-        auto *project = qobject_cast<ProjectItem *>(folder->ancestorOfKind(ProjectKind));
-        const int projectId = project ? project->project().databaseProjectID() : -1;
-        contents = QormAPI::client()->getProjectContentsAsListForFolder(projectId, folder->folder().databaseFolderID());
-        qDebug() << "  folder items:" << contents.size();
-    } else if (auto *project = qobject_cast<ProjectItem *>(item)) {
-        qDebug() << "FETCH MORE: PROJECT";
-        contents = QormAPI::client()->getProjectContentsAsListForFolder(project->project().databaseProjectID(), -1);
-        qDebug() << "  root items:" << contents.size();
-    } else {
+    int projectId = -1;
+    int folderId = -1;
+    if (!d->contentsOf(item, projectId, folderId))
         return;
-    }
+    // A read in flight for the item is superseded by this one.
+    d->loading.remove(item);
     item->setFetched(true);
-    // Each addition is announced: views and proxies that already counted the rows follow it.
+    const QList<Qorm::ProjectEntryData> contents
+        = QormAPI::client()->getProjectContentsAsListForFolder(projectId, folderId);
     for (const Qorm::ProjectEntryData &entry : contents)
         d->addWithChildren(entry, true);
 }
@@ -603,7 +761,7 @@ bool ProjectModel::createFolder(const QModelIndex &index)
     if (item->isFetched())
         addFolder(folder, true, true);
     else
-        fetchMore(index);
+        fetchNow(index);
     return true;
 }
 
@@ -629,7 +787,7 @@ QModelIndex ProjectModel::createSequence(const QModelIndex &index)
     if (item->isFetched())
         return addSequence(
             index, Qorm::SequencePtr(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, sequence.sequenceID())));
-    fetchMore(index);
+    fetchNow(index);
     return d->indexOf(findSequenceItem(project, sequence.sequenceID()));
 }
 
@@ -1042,7 +1200,7 @@ bool ProjectModel::dropMimeData(const QMimeData *data, Qt::DropAction, int row, 
             TreeItem *oldParent = item->parentItem();
             const int oldRow = item->row();
             if (!target->isFetched())
-                fetchMore(parent);
+                fetchNow(parent);
             if (!reparentItem(item->number(), target->number()))
                 continue;
             item->updateProjectIDs();
@@ -1150,7 +1308,7 @@ bool ProjectModel::dropEntry(const QModelIndex &parent, Qorm::SequenceEntry entr
     if (target->isFetched())
         addEntry(record, false, true);
     else
-        fetchMore(parent);
+        fetchNow(parent);
     return true;
 }
 

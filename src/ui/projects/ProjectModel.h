@@ -39,7 +39,12 @@ public:
     // A record holding the project's name alone, for any row inside it.
     Qorm::ProjectData projectForIndex(const QModelIndex &index) const;
 
+    // Reads the contents now, waiting for the service, in place of a read still under way.
     void forceFetchMore(const QModelIndex &index);
+    // Whether the contents of the project or folder are being read (the rows follow).
+    bool isLoading(const QModelIndex &index) const;
+    // Whether any read of contents has not answered yet.
+    bool loadsUnderWay() const;
     void addEntryWithChildren(const Qorm::ProjectEntryData &entry);
     void addFolder(const Qorm::FolderData &folder, bool notify, bool fetched);
     void addEntry(const Qorm::ProjectEntryData &entry, bool flag, bool notify);
@@ -86,6 +91,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    // Reads the contents on a background thread; while they are read the row's name says
+    // "(loading…)", and a reply for a row since removed is dropped.
     void fetchMore(const QModelIndex &parent) override;
     bool canFetchMore(const QModelIndex &parent) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -107,10 +114,16 @@ public:
     using AafImport = std::function<void(const QString &file, const Qorm::ProjectData &project)>;
     static void setAafImport(AafImport import);
 
+signals:
+    // A read of the index's contents started (true) or its rows have been added (false).
+    void loadingChanged(const QModelIndex &index, bool loading);
+
 private slots:
     void onItemChanged();
 
 private:
+    void fetchNow(const QModelIndex &parent);
+
     class ProjectModelPrivate;
     ProjectModelPrivate *d;
 };

@@ -605,7 +605,9 @@ void ProjectView::setProject(const Qorm::ProjectData &project)
     const QModelIndex row = d->model->projectIndex(project);
     if (!row.isValid())
         return;
-    d->model->forceFetchMore(row);
+    // The contents follow from a background read.
+    if (d->model->canFetchMore(row))
+        d->model->fetchMore(row);
     const QModelIndex shown = d->sortModel->mapFromSource(row);
     if (!shown.isValid())
         return;

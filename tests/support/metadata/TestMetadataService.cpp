@@ -84,6 +84,7 @@ TestMetadataService::TestMetadataService()
 void TestMetadataService::reset()
 {
     holdAafReadings(false);
+    releaseHeld();
     m_server.clearRoutes();
     m_server.clearRequests();
     m_replyDelay.store(0);
@@ -197,6 +198,7 @@ TestMetadataService::~TestMetadataService()
 {
     // The handlers run in the server's thread on the members below it: it ends before they go.
     holdAafReadings(false);
+    releaseHeld();
     m_server.stop();
 }
 
@@ -323,9 +325,42 @@ int TestMetadataService::aafReadingsWaiting() const
     return m_readingsWaiting;
 }
 
+void TestMetadataService::holdNext(const QByteArray &method, const QString &pathPrefix, const QString &queryItem)
+{
+    QMutexLocker lock(&m_holdMutex);
+    m_hold.method = method;
+    m_hold.pathPrefix = pathPrefix;
+    m_hold.queryItem = queryItem;
+    m_hold.armed = true;
+}
+
+void TestMetadataService::releaseHeld()
+{
+    QMutexLocker lock(&m_holdMutex);
+    m_hold.armed = false;
+    m_hold.waiting = false;
+    m_holdReleased.wakeAll();
+}
+
+bool TestMetadataService::heldWaiting() const
+{
+    QMutexLocker lock(&m_holdMutex);
+    return m_hold.waiting;
+}
+
 Reply TestMetadataService::handle(const Request &request)
 {
     const bool aafReading = request.method == "GET" && request.path == QLatin1String("/aaf/");
+    {
+        QMutexLocker hold(&m_holdMutex);
+        if (m_hold.armed && request.method == m_hold.method && request.path.startsWith(m_hold.pathPrefix)
+            && (m_hold.queryItem.isEmpty() || request.queryItems().hasQueryItem(m_hold.queryItem))) {
+            m_hold.armed = false;
+            m_hold.waiting = true;
+            while (m_hold.waiting)
+                m_holdReleased.wait(&m_holdMutex);
+        }
+    }
     if (aafReading) {
         QMutexLocker hold(&m_holdMutex);
         ++m_readingsWaiting;

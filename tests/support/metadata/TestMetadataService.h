@@ -154,6 +154,13 @@ public:
     void holdAafReadings(bool hold);
     // The "/aaf/" requests waiting now.
     int aafReadingsWaiting() const;
+    // The next request of that method whose path starts with the prefix, and whose query holds
+    // the item when one is given, waits in the server thread until releaseHeld(); the server
+    // answers nothing else meanwhile. reset() and the destructor release it.
+    void holdNext(const QByteArray &method, const QString &pathPrefix, const QString &queryItem = QString());
+    void releaseHeld();
+    // Whether the held request has come in and waits.
+    bool heldWaiting() const;
 
 private:
     QString idKey(const QString &collection) const;
@@ -198,6 +205,14 @@ private:
     QWaitCondition m_holdReleased;
     bool m_holdReadings = false;
     int m_readingsWaiting = 0;
+    struct Hold
+    {
+        QByteArray method;
+        QString pathPrefix;
+        QString queryItem;
+        bool armed = false;
+        bool waiting = false;
+    } m_hold;
     std::atomic<int> m_replyDelay {0};
     std::atomic<bool> m_silent {false};
 };

@@ -7,6 +7,7 @@
 #include "FakeBroker.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
+#include "RequestTargets.h"
 #include "ScriptedModalCalls.h"
 #include "TestFixtures.h"
 #include "TestMetadataService.h"
@@ -58,6 +59,7 @@ private slots:
     void comboInNameOrder();
     void choosingByName_data();
     void choosingByName();
+    void onlyTheLastChoiceIsShown();
     void buttons_data();
     void buttons();
     void removal_data();
@@ -171,6 +173,9 @@ QStringList TestProjectBrowser::comboTexts() const
 
 QStringList TestProjectBrowser::shownProjects() const
 {
+    // The chosen projects are read on a background thread.
+    if (!QTest::qWaitFor([this] { return !m_browser->isLoading(); }, 30000))
+        return {QStringLiteral("(still loading)")};
     QStringList names;
     for (const Qorm::ProjectData &project : m_browser->projectView()->projectModel()->projects())
         names << project.name();
@@ -243,6 +248,26 @@ void TestProjectBrowser::choosingByName()
     m_browser->setProject(name, firstTime, allowRestricted);
     QCOMPARE(spy.count(), chosen);
     QCOMPARE(shownProjects(), shown);
+}
+
+void TestProjectBrowser::onlyTheLastChoiceIsShown()
+{
+    putProject(1, QStringLiteral("a"));
+    putProject(2, QStringLiteral("b"));
+    // As an administrator: the remove button asks nothing of the held stand-in.
+    start(true);
+    m_service.server().clearRequests();
+    // The list for "a" waits in the stand-in while the user moves on to "b".
+    m_service.holdNext("GET", QStringLiteral("/projects"), QStringLiteral("user"));
+    m_browser->setProject(QStringLiteral("a"), true);
+    QTRY_VERIFY(m_service.heldWaiting());
+    QVERIFY(m_browser->isLoading());
+    m_browser->setProject(QStringLiteral("b"));
+    QCOMPARE(m_browser->selectedProject(), QStringLiteral("b"));
+    m_service.releaseHeld();
+    QCOMPARE(shownProjects(), QStringList {QStringLiteral("b")});
+    // The stale answer for "a" came in too, and was dropped.
+    QCOMPARE(TestHttp::targets(m_service.server().requests()).filter(QStringLiteral("/projects?user=")).size(), 2);
 }
 
 void TestProjectBrowser::buttons_data()

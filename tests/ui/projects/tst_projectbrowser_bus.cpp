@@ -114,6 +114,7 @@ void TestProjectBrowserBus::removedProjectLeavesTheView()
     auto *combo = browser.findChild<QComboBox *>(QStringLiteral("projectsComboBox"));
     QTRY_COMPARE(combo->count(), 3);
     browser.setProject(QStringLiteral("All"), true, true);
+    QTRY_VERIFY_WITH_TIMEOUT(!browser.isLoading(), 30000);
     QCOMPARE(browser.projectView()->projectModel()->projects().size(), 2);
 
     // Another client on the same exchange; probes until the browser's bus consumes.

@@ -304,13 +304,16 @@ void TestProjectMenu::show(const Qorm::ProjectData &project)
     m_view->setFeatureCheck([this](Qorm::Feature feature) { return m_features.contains(feature); });
     m_view->setProject(project);
     m_view->setFilter(QString(), true, true, true);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->projectModel()->loadsUnderWay(), 30000);
     // Fetch every folder, so that the rows inside them can be chosen.
     for (const QString &name : {QStringLiteral("Rushes"), QStringLiteral("Inner"), QStringLiteral("Empty")}) {
         const QModelIndex source = m_view->sortModel()->mapToSource(shownRow(name));
         if (source.isValid() && m_view->projectModel()->canFetchMore(source))
-            m_view->projectModel()->fetchMore(source);
+            m_view->projectModel()->forceFetchMore(source);
     }
     m_view->expandAll();
+    // Expanding reads the rest on a background thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->projectModel()->loadsUnderWay(), 30000);
 }
 
 QModelIndex TestProjectMenu::shownRow(const QString &name, const QModelIndex &parent) const

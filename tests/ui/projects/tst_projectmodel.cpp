@@ -4,6 +4,7 @@
 // and the browser's filter. Owners' ids come from the users of the MariaDB fixture.
 #include "DatabaseTestSupport.h"
 #include "FakeBroker.h"
+#include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
 #include "RequestTargets.h"
@@ -72,6 +73,9 @@ private slots:
     void emptyModel();
     void projectsByName();
     void lazyLoading();
+    void loadingLeavesTheGuiThreadFree();
+    void replyForARowSinceGoneIsDropped_data();
+    void replyForARowSinceGoneIsDropped();
     void rowPlacement();
     void unsupportedEntryTypes_data();
     void unsupportedEntryTypes();
@@ -101,6 +105,7 @@ private slots:
     void viewFilters();
     void viewActivationAndHighlight();
     void viewTarget();
+    void viewShowsOnlyTheProjectChosenLast();
     void messages_data();
     void messages();
     void messageThroughTheBroker();
@@ -122,6 +127,22 @@ private:
     void show();
     QModelIndex rowNamed(const QString &name, const QModelIndex &parent = QModelIndex()) const;
     int contentRequests() const;
+    // The next contents read of project 5 waits in the stand-in until release().
+    void holdNextContentsRead()
+    {
+        m_service.holdNext("GET", QStringLiteral("/projects/5"), QStringLiteral("contents"));
+    }
+    void release() { m_service.releaseHeld(); }
+    // Waits for the contents reads under way to answer.
+    bool settled() const
+    {
+        return QTest::qWaitFor([this] { return !m_model->loadsUnderWay(); }, 30000);
+    }
+    void fetch(const QModelIndex &index)
+    {
+        m_model->fetchMore(index);
+        QVERIFY(settled());
+    }
 
     DatabaseTest::Environment m_environment;
     TestFixtures::ServerInfo m_server;
@@ -172,6 +193,9 @@ void TestProjectModel::init()
 
 void TestProjectModel::cleanup()
 {
+    // A read still under way would reach the stand-in in the next test.
+    if (m_model)
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->loadsUnderWay(), 30000);
     m_tester.reset();
     m_model.reset();
 }
@@ -233,6 +257,8 @@ void TestProjectModel::show()
     m_model = std::make_unique<ProjectModel>(QList<Qorm::ProjectData> {features});
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The tester expands what it finds; those reads answer later.
+    QVERIFY(settled());
     m_model->forceFetchMore(m_model->index(0, 0));
 }
 
@@ -281,6 +307,8 @@ void TestProjectModel::projectsByName()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.addProject(a);
     model.addProject(b);
+    // The tester expands the new row; its read answers later.
+    QTRY_VERIFY_WITH_TIMEOUT(!model.loadsUnderWay(), 30000);
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.projectIndex(b), model.index(0, 0));
     Qorm::ProjectData renamed(QStringLiteral("Renamed"), 1);
@@ -311,12 +339,14 @@ void TestProjectModel::lazyLoading()
     QVERIFY(m_model->canFetchMore(projectRow));
     QCOMPARE(contentRequests(), 0);
 
-    m_model->fetchMore(projectRow);
+    fetch(projectRow);
     QCOMPARE(contentRequests(), 1);
     // The tester walks every row and expands every folder as it starts.
     m_service.server().clearRequests();
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The tester expands what it finds; those reads answer later.
+    QVERIFY(settled());
     QVERIFY(!m_model->canFetchMore(projectRow));
     // Folders ahead of entries; folders come unfetched, with an expander.
     QCOMPARE(m_model->rowCount(projectRow), 3);
@@ -347,11 +377,106 @@ void TestProjectModel::lazyLoading()
 
     // An empty folder is fetched and empty.
     const QModelIndex cuts = rowNamed(QStringLiteral("Cuts"), projectRow);
-    m_model->fetchMore(cuts);
+    fetch(cuts);
     QVERIFY(!m_model->hasChildren(cuts));
     // Cells past the columns and under a parent of another column.
     QVERIFY(!m_model->index(0, 0, m_model->index(0, 1, projectRow)).isValid());
     QCOMPARE(m_model->rowCount(m_model->index(0, 1)), 0);
+}
+
+void TestProjectModel::loadingLeavesTheGuiThreadFree()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    putFolder(11, QStringLiteral("Cuts"));
+    for (int i = 0; i < 4; ++i) {
+        putLogEntry(30 + i, QStringLiteral("Log %1").arg(i));
+        putEntry(20 + i, QStringLiteral("log_entry_id"), 30 + i);
+    }
+    m_model = std::make_unique<ProjectModel>(
+        QList<Qorm::ProjectData> {Qorm::ProjectData(QStringLiteral("Features"), ProjectId)});
+    holdNextContentsRead();
+    const QModelIndex projectRow = m_model->index(0, 0);
+    QSignalSpy loading(m_model.get(), &ProjectModel::loadingChanged);
+    GuiGapProbe probe;
+    m_model->fetchMore(projectRow);
+    // It finds the project loading, and the rows follow under its eyes.
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QVERIFY(m_model->isLoading(projectRow));
+    QVERIFY(!m_model->canFetchMore(projectRow));
+    QCOMPARE(projectRow.data().toString(), QStringLiteral("Features (loading…)"));
+    QCOMPARE(projectRow.data(Qt::EditRole).toString(), QStringLiteral("Features"));
+    // The project's own announcements (the tester expands the folders as they come).
+    const auto projectLoading = [&loading, &projectRow] {
+        QList<bool> states;
+        for (const QList<QVariant> &signal : loading) {
+            if (signal.at(0).toModelIndex() == projectRow)
+                states << signal.at(1).toBool();
+        }
+        return states;
+    };
+    QCOMPARE(projectLoading(), QList<bool> {true});
+    // The event loop keeps turning while the stand-in holds the reply.
+    QTRY_VERIFY(m_service.heldWaiting());
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    QCOMPARE(m_model->rowCount(projectRow), 0);
+    QVERIFY(m_model->isLoading(projectRow));
+    release();
+    QVERIFY(settled());
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    QCOMPARE(projectLoading(), QList<bool>({true, false}));
+    QCOMPARE(projectRow.data().toString(), QStringLiteral("Features"));
+    // Folders first, then the entries in the service's order, each with its log entry's name.
+    QStringList names;
+    for (int row = 0; row < m_model->rowCount(projectRow); ++row)
+        names << m_model->index(row, 0, projectRow).data().toString();
+    QCOMPARE(names, QStringList({"Rushes", "Cuts", "Log 0", "Log 1", "Log 2", "Log 3"}));
+    QCOMPARE(m_model->index(2, 1, projectRow).data().toInt(), 3);
+}
+
+void TestProjectModel::replyForARowSinceGoneIsDropped_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("folder removed by another client") << "folder";
+    QTest::newRow("project taken out") << "project";
+    QTest::newRow("read again at once") << "again";
+}
+
+void TestProjectModel::replyForARowSinceGoneIsDropped()
+{
+    QFETCH(QString, change);
+    putFolder(10, QStringLiteral("Rushes"));
+    putFolder(12, QStringLiteral("Inner"), 10);
+    putLogEntry(31, QStringLiteral("Deep"));
+    putEntry(21, QStringLiteral("log_entry_id"), 31, 10);
+    show();
+    const QModelIndex projectRow = m_model->index(0, 0);
+    const QModelIndex rushes = rowNamed(QStringLiteral("Rushes"), projectRow);
+    QVERIFY(rushes.isValid());
+    holdNextContentsRead();
+    m_model->fetchMore(rushes);
+    QVERIFY(m_model->isLoading(rushes));
+    QTRY_VERIFY(m_service.heldWaiting());
+    if (change == QLatin1String("folder"))
+        m_model->updateRemoveFolder(10);
+    else if (change == QLatin1String("project"))
+        m_model->removeProject(Qorm::ProjectData(QStringLiteral("Features"), ProjectId));
+    release();
+    // A read that waits for its answer, while the held one is still to be delivered.
+    if (change == QLatin1String("again"))
+        m_model->forceFetchMore(rushes);
+    QVERIFY(settled());
+    if (change == QLatin1String("again")) {
+        // The rows of the read that answered at once, not a second copy.
+        QCOMPARE(m_model->rowCount(rushes), 2);
+        QCOMPARE(m_model->index(0, 0, rushes).data().toString(), QStringLiteral("Inner"));
+        QCOMPARE(m_model->index(1, 0, rushes).data().toString(), QStringLiteral("Deep"));
+    } else if (change == QLatin1String("folder")) {
+        QCOMPARE(m_model->rowCount(projectRow), 0);
+    } else {
+        QCOMPARE(m_model->rowCount(), 0);
+    }
 }
 
 void TestProjectModel::rowPlacement()
@@ -367,7 +492,7 @@ void TestProjectModel::rowPlacement()
     m_model = std::make_unique<ProjectModel>(
         QList<Qorm::ProjectData> {Qorm::ProjectData(QStringLiteral("Features"), ProjectId)});
     const QModelIndex projectRow = m_model->index(0, 0);
-    m_model->fetchMore(projectRow);
+    fetch(projectRow);
     QCOMPARE(m_model->rowCount(projectRow), 5);
 
     Qorm::FolderData folder;
@@ -388,10 +513,12 @@ void TestProjectModel::rowPlacement()
     m_model->addFolder(nested, true, false);
     const QModelIndex a = rowNamed(QStringLiteral("A"), projectRow);
     QCOMPARE(m_model->rowCount(a), 0);
-    m_model->fetchMore(a);
+    fetch(a);
     QCOMPARE(m_model->rowCount(a), 1);
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The tester expands what it finds; those reads answer later.
+    QVERIFY(settled());
 
     putLogEntry(40, QStringLiteral("Appended"));
     Qorm::ProjectEntryData entry;
@@ -551,7 +678,7 @@ void TestProjectModel::removalCountsAndRowsOutsideTheList()
     putEntry(20, QStringLiteral("log_entry_id"), 30, 10);
     show();
     const QModelIndex projectRow = m_model->index(0, 0);
-    m_model->fetchMore(m_model->index(0, 0, projectRow));
+    fetch(m_model->index(0, 0, projectRow));
     m_service.server().clearRequests();
     MessageCapture capture;
     QVERIFY(!m_model->removeRows(row, count, projectRow));
@@ -598,8 +725,10 @@ void TestProjectModel::flags()
     m_model = std::make_unique<ProjectModel>(QList<Qorm::ProjectData> {features});
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The tester expands what it finds; those reads answer later.
+    QVERIFY(settled());
     const QModelIndex projectRow = m_model->index(0, 0);
-    m_model->fetchMore(projectRow);
+    fetch(projectRow);
     QCOMPARE(m_model->isReadOnly(projectRow), readOnlyProject);
     QModelIndex index = projectRow;
     if (row != QLatin1String("project")) {
@@ -913,6 +1042,7 @@ void TestProjectModel::viewSortsFoldersFirst()
     QCOMPARE(view.model()->rowCount(), 0);
     QVERIFY(view.selectedEntries().isEmpty());
     view.setProject(features());
+    QTRY_VERIFY_WITH_TIMEOUT(!view.projectModel()->loadsUnderWay(), 30000);
     view.setFilter(QString(), true, true, true);
     QVERIFY(view.rootIndex().isValid());
     // Folders first, each group in the order of the process's collation (only C here).
@@ -933,10 +1063,12 @@ void TestProjectModel::viewFilters()
     putEntry(20, QStringLiteral("log_entry_id"), 30);
     ProjectView view;
     view.setProject(features());
+    QTRY_VERIFY_WITH_TIMEOUT(!view.projectModel()->loadsUnderWay(), 30000);
     view.setFilter(QStringLiteral("inter"), true, true, true);
     QCOMPARE(shownNames(view.model(), view.rootIndex()), QStringList({"Interviews"}));
     // A new project starts unfiltered.
     view.setProject(features());
+    QTRY_VERIFY_WITH_TIMEOUT(!view.projectModel()->loadsUnderWay(), 30000);
     QVERIFY(view.sortModel()->filterText().isEmpty());
     view.setFilter(QString(), true, false, true);
     QCOMPARE(shownNames(view.model(), view.rootIndex()), QStringList({"Interviews"}));
@@ -948,6 +1080,7 @@ void TestProjectModel::viewActivationAndHighlight()
     putSequenceEntry(22, 72, QStringLiteral("ada"));
     ProjectView view;
     view.setProject(features());
+    QTRY_VERIFY_WITH_TIMEOUT(!view.projectModel()->loadsUnderWay(), 30000);
     view.setFilter(QString(), true, true, true);
     QSignalSpy chosen(&view, &ProjectView::entryChosen);
     const QModelIndex folder = view.model()->index(0, 0, view.rootIndex());
@@ -979,6 +1112,7 @@ void TestProjectModel::viewTarget()
     putFolder(10, QStringLiteral("Rushes"));
     ProjectView view;
     view.setProject(features());
+    QTRY_VERIFY_WITH_TIMEOUT(!view.projectModel()->loadsUnderWay(), 30000);
     view.setFilter(QString(), true, true, true);
     QCOMPARE(view.targetIndex(), view.projectModel()->projectIndex(features()));
     const QModelIndex folder = view.model()->index(0, 0, view.rootIndex());
@@ -988,6 +1122,30 @@ void TestProjectModel::viewTarget()
     QCOMPARE(view.targetIndex().siblingAtColumn(0).data().toString(), QStringLiteral("Rushes"));
     view.setProjects({features(), Qorm::ProjectData(QStringLiteral("Other"), 6)});
     QVERIFY(!view.targetIndex().isValid());
+}
+
+void TestProjectModel::viewShowsOnlyTheProjectChosenLast()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    m_service.put(QStringLiteral("projects"), 6, project(6, QStringLiteral("Other")));
+    m_service.put(QStringLiteral("project_folders"), 40,
+        {{QStringLiteral("project_folder_id"), 40}, {QStringLiteral("project_id"), 6},
+            {QStringLiteral("name"), QStringLiteral("Elsewhere")}, {QStringLiteral("parent_folder_id"), QVariant()}});
+    ProjectView view;
+    holdNextContentsRead();
+    view.setProject(features());
+    view.setFilter(QString(), true, true, true);
+    QTRY_VERIFY(m_service.heldWaiting());
+    // Another project is chosen while the first one's contents are still on their way.
+    Qorm::ProjectData other(QStringLiteral("Other"), 6);
+    other.setUuid(QUuid::createUuid());
+    view.setProject(other);
+    view.setFilter(QString(), true, true, true);
+    release();
+    QTRY_VERIFY_WITH_TIMEOUT(!view.projectModel()->loadsUnderWay(), 30000);
+    QCOMPARE(view.projectModel()->rowCount(), 1);
+    QCOMPARE(view.rootIndex().data().toString(), QStringLiteral("Other"));
+    QCOMPARE(shownNames(view.model(), view.rootIndex()), QStringList({"Elsewhere"}));
 }
 
 void TestProjectModel::showMessageTree()

@@ -226,6 +226,8 @@ void TestProjectModelDrops::showTree()
     m_model = std::make_unique<ProjectModel>(QList<Qorm::ProjectData> {m_features});
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The tester expands the project; that read answers later.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->loadsUnderWay(), 30000);
     m_model->forceFetchMore(m_model->index(0, 0));
     for (const QString &path : {"Features/Rushes", "Features/Cuts", "Features/Rushes/Inner"})
         m_model->forceFetchMore(rowNamed(path));

@@ -97,7 +97,8 @@ void TestProjectViewWindow::expandedProjectIsDrawnAndRenamed()
     view->setFilter(QString(), true, true, true);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(view->model()->rowCount(view->rootIndex()), 3);
+    // The project's rows come from a background read.
+    QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
 
     const QImage shot = window.grab().toImage();
     QCOMPARE(shot.size(), window.size() * window.devicePixelRatioF());
