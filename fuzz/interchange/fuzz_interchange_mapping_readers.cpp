@@ -3,13 +3,16 @@
 // lines to the key-value map reader and as a transcript to the transcript reader.
 #include "FuzzSupport.h"
 
+#include "interchange/assetio/CatDVXML.h"
 #include "interchange/assetio/MetaDataImportClasses.h"
 #include "interchange/assetio/MetadataFormatXMLReaders.h"
 #include "interchange/assetio/MetadataSourceReaders.h"
+#include "interchange/assetio/SidecarReaders.h"
 #include "records/assets/VideoEssenceData.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
 
 #include <QBuffer>
+#include <QXmlStreamReader>
 
 #include <cstdint>
 
@@ -63,6 +66,29 @@ struct Device
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size, 0);
+    // The CatDV importer finds the clips, so the scans below meet the per-clip documents.
+    static const bool catdvImporter = [] {
+        AssetIO::setSidecarClipReader(
+            AssetIO::ImportExportCatDVXML, [](const QByteArray &sidecar, const QList<Qorm::CustomMetaDataFieldData> &) {
+                return AssetIO::CatDV::clipDataFromXML(sidecar);
+            });
+        return true;
+    }();
+    Q_UNUSED(catdvImporter)
+    {
+        // Every cut document is well formed, and a key is one of them or none.
+        const auto cut = AssetIO::MetadataCatDVXMLReader::cutClipDocuments(bytes);
+        for (const QByteArray &document : cut->documents) {
+            QXmlStreamReader reader(document);
+            while (!reader.atEnd())
+                reader.readNext();
+            check(!reader.hasError());
+        }
+        check(cut->usable || cut->documents.isEmpty());
+        const QString key
+            = AssetIO::MetadataCatDVXMLReader::clipLocalKey(QString::fromUtf8(bytes), QStringLiteral("1"));
+        check(key.isEmpty() || key.endsWith(QStringLiteral("\n1")));
+    }
     {
         Device device(bytes);
         AssetIO::MetadataQormXMLReader reader(mappingOf(AssetIO::ImportExportQormXML,
@@ -73,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         Device device(bytes);
         AssetIO::CachedMetadataCatDVXMLReader reader(mappingOf(AssetIO::ImportExportCatDVXML,
-            {customMapping(QStringLiteral("/CATDV/CLIPS/CLIP/NOTES"), QStringLiteral("notes"), QVariant::String)}));
+            {customMapping(QStringLiteral("/CATDV/CLIPS/CLIP/NOTES"), QStringLiteral("notes"), QVariant::String),
+                customMapping(
+                    QStringLiteral("/CATDV/CLIPS/CLIP/USER1[@ID=\"1\"]"), QStringLiteral("u1"), QVariant::String)}));
         reader.assetMetaData.assetPath = QStringLiteral("/media/A001.mov");
         const AssetIO::AssetMetaData first = reader.scan(&device.buffer, true);
         device.buffer.seek(0);

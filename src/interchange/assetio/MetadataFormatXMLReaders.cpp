@@ -5,7 +5,11 @@
 #include "interchange/assetio/QormXMLAssets.h"
 #include "interchange/assetio/SidecarReaders.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 namespace AssetIO {
 
@@ -128,7 +132,191 @@ AssetMetaData MetadataCatDVXMLReader::scan(QIODevice *device, bool strict)
         match.clip.assetData().setCustomData(custom);
     }
     copyFieldsNotInMapping(assetMetaData, match, narrowed);
-    return scanFieldMappings(device, strict, assetMetaData, narrowed);
+    QSharedPointer<const ClipDocuments> parts;
+    if (!index.isEmpty())
+        parts = clipDocuments(device);
+    if (!parts || !parts->usable)
+        return scanFieldMappings(device, strict, assetMetaData, narrowed);
+    // The clip's queries run over its small document, parsed once for this asset.
+    QBuffer clipBuffer;
+    QString focusedKey;
+    QSharedPointer<QXmlQuery> clipQuery;
+    PartFocus part;
+    part.queryFor = [&](const QString &expression) -> QSharedPointer<QXmlQuery> {
+        const QString key = clipLocalKey(expression, index);
+        if (key.isEmpty())
+            return {};
+        if (key != focusedKey) {
+            const auto found = parts->documents.constFind(key);
+            if (found == parts->documents.constEnd())
+                return {};
+            clipBuffer.close();
+            clipBuffer.setData(found.value());
+            clipBuffer.open(QIODevice::ReadOnly);
+            QSharedPointer<QXmlQuery> query = guardedQuery();
+            if (!query->setFocus(&clipBuffer))
+                return {};
+            clipQuery = query;
+            focusedKey = key;
+        }
+        return clipQuery;
+    };
+    return scanFieldMappings(device, strict, assetMetaData, narrowed, &part);
+}
+
+QSharedPointer<const MetadataCatDVXMLReader::ClipDocuments> MetadataCatDVXMLReader::clipDocuments(QIODevice *device)
+{
+    if (!device)
+        return {};
+    device->seek(0);
+    const QByteArray bytes = device->readAll();
+    device->seek(0);
+    return cutClipDocuments(bytes);
+}
+
+QSharedPointer<const MetadataCatDVXMLReader::ClipDocuments> MetadataCatDVXMLReader::cutClipDocuments(
+    const QByteArray &bytes)
+{
+    const QSharedPointer<ClipDocuments> cut(new ClipDocuments);
+    const QSharedPointer<const ClipDocuments> unusable(new ClipDocuments);
+    QHash<QString, QByteArray> clipsByKey;
+    QHash<QString, QStringList> ancestorsByKey;
+    QStringList keys; // first-met order, for a stable result
+    QXmlStreamReader reader(bytes);
+    QStringList ancestors;
+    const auto plain = [&reader]() {
+        if (!reader.namespaceDeclarations().isEmpty() || !reader.namespaceUri().isEmpty())
+            return false;
+        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+            if (!attribute.namespaceUri().isEmpty())
+                return false;
+        }
+        return true;
+    };
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+            return unusable;
+        if (token == QXmlStreamReader::EndElement) {
+            ancestors.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (!plain())
+            return unusable;
+        if (reader.name() != QLatin1String("CLIP") || !reader.attributes().hasAttribute(QStringLiteral("INDEX"))) {
+            ancestors.append(reader.qualifiedName().toString());
+            continue;
+        }
+        // The clip's whole subtree, nested clips and all, as the file has it.
+        const QString key = clipDocumentKey(ancestors, reader.attributes().value(QStringLiteral("INDEX")).toString());
+        QByteArray copy;
+        QXmlStreamWriter writer(&copy);
+        int depth = 0;
+        while (true) {
+            const QXmlStreamReader::TokenType inner = reader.tokenType();
+            if (inner == QXmlStreamReader::EntityReference || inner == QXmlStreamReader::DTD)
+                return unusable;
+            if (inner == QXmlStreamReader::StartElement) {
+                if (!plain())
+                    return unusable;
+                ++depth;
+            } else if (inner == QXmlStreamReader::EndElement) {
+                --depth;
+            }
+            writer.writeCurrentToken(reader);
+            if (depth == 0 || reader.atEnd())
+                break;
+            reader.readNext();
+        }
+        if (reader.hasError())
+            return unusable;
+        if (!clipsByKey.contains(key)) {
+            keys.append(key);
+            ancestorsByKey.insert(key, ancestors);
+        }
+        clipsByKey[key] += copy;
+    }
+    if (reader.hasError())
+        return unusable;
+    for (const QString &key : qAsConst(keys)) {
+        const QStringList chain = ancestorsByKey.value(key);
+        QByteArray document;
+        for (const QString &name : chain)
+            document += '<' + name.toUtf8() + '>';
+        document += clipsByKey.value(key);
+        for (auto it = chain.crbegin(); it != chain.crend(); ++it)
+            document += "</" + it->toUtf8() + '>';
+        cut->documents.insert(key, document);
+    }
+    cut->usable = true;
+    return cut;
+}
+
+QString MetadataCatDVXMLReader::clipDocumentKey(const QStringList &ancestors, const QString &index)
+{
+    return ancestors.join(QLatin1Char('/')) + QLatin1Char('\n') + index;
+}
+
+QString MetadataCatDVXMLReader::clipLocalKey(const QString &expression, const QString &index)
+{
+    const QString step = QStringLiteral("/CLIP[@INDEX=\"%1\"]/").arg(stringLiteralContent(index));
+    const int at = expression.indexOf(step);
+    if (at < 0)
+        return QString();
+    // The path to the clip: plain element names from the root, nothing else.
+    static const QRegularExpression plainPath(QStringLiteral("^(/[A-Za-z_][A-Za-z0-9_.-]*)*$"));
+    const QString head = expression.left(at);
+    if (!plainPath.match(head).hasMatch())
+        return QString();
+    // What follows stays inside the clip: child, descendant and attribute steps with predicates
+    // free of paths; no parent or other axes, functions, variables, unions or operators that
+    // would read from the document's root.
+    QString rest = expression.mid(at + step.size());
+    if (rest.isEmpty())
+        return QString();
+    QString bare;
+    for (int i = 0; i < rest.size(); ++i) {
+        const QChar c = rest.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = rest.indexOf(c, i + 1);
+            if (end < 0)
+                return QString();
+            bare += QStringLiteral("''");
+            i = end;
+            continue;
+        }
+        bare += c;
+    }
+    bare.replace(QStringLiteral("text()"), QStringLiteral("T"));
+    bare.replace(QStringLiteral("node()"), QStringLiteral("T"));
+    static const QRegularExpression outside(QStringLiteral("[()$|,{};#&]|\\.\\.|::"));
+    if (bare.contains(outside))
+        return QString();
+    int depth = 0;
+    for (int i = 0; i < bare.size(); ++i) {
+        const QChar c = bare.at(i);
+        if (c == QLatin1Char('['))
+            ++depth;
+        else if (c == QLatin1Char(']'))
+            --depth;
+        else if (depth == 0 && (c.isSpace() || QStringLiteral("=<>!+").contains(c)))
+            return QString();
+        else if (c == QLatin1Char('/')) {
+            if (depth != 0)
+                return QString();
+            const QChar before = i == 0 ? QLatin1Char('/') : bare.at(i - 1);
+            if (!(before.isLetterOrNumber() || before == QLatin1Char('_') || before == QLatin1Char(']')
+                    || before == QLatin1Char('*') || before == QLatin1Char('/')))
+                return QString();
+        }
+        if (depth < 0)
+            return QString();
+    }
+    if (depth != 0)
+        return QString();
+    return clipDocumentKey(head.split(QLatin1Char('/'), Qt::SkipEmptyParts), index);
 }
 
 QList<AssetMetaData> MetadataCatDVXMLReader::clipList(QIODevice *device)
@@ -193,6 +381,16 @@ QList<AssetMetaData> CachedMetadataCatDVXMLReader::clipList(QIODevice *device)
         cachedClipListDevice = device;
     }
     return cachedClipList;
+}
+
+QSharedPointer<const MetadataCatDVXMLReader::ClipDocuments> CachedMetadataCatDVXMLReader::clipDocuments(
+    QIODevice *device)
+{
+    if (device != cachedClipDocumentsDevice) {
+        cachedClipDocuments = MetadataCatDVXMLReader::clipDocuments(device);
+        cachedClipDocumentsDevice = device;
+    }
+    return cachedClipDocuments;
 }
 
 } // namespace AssetIO

@@ -68,6 +68,24 @@ public:
     // "/CLIP/" in every match becomes "/CLIP[@INDEX="index"]/".
     void applyClipIndex(const QString &index, Qorm::MetadataMapping &mapping);
 
+    // The document cut into one small document per CLIP ancestor path and INDEX: the bare
+    // ancestor elements around every CLIP of that path and INDEX, copied whole. A query that
+    // starts at such a clip and stays inside it gives the same over its small document as over
+    // the whole file, so each asset's queries read its own clip rather than every clip. Not
+    // usable (and the whole file is queried) when the document declares namespaces, has a DTD or
+    // entity references, or is not well formed.
+    struct ClipDocuments
+    {
+        bool usable = false;
+        QHash<QString, QByteArray> documents; // by clipDocumentKey()
+    };
+    virtual QSharedPointer<const ClipDocuments> clipDocuments(QIODevice *device);
+    static QSharedPointer<const ClipDocuments> cutClipDocuments(const QByteArray &bytes);
+    static QString clipDocumentKey(const QStringList &ancestors, const QString &index);
+    // The key of the small document that answers the converted expression as the whole file
+    // would, for the clip of that INDEX; empty when only the whole file can.
+    static QString clipLocalKey(const QString &expression, const QString &index);
+
 private:
     // The clip list findMatch last indexed (shared, not copied) and its first clip of each name.
     QList<AssetMetaData> m_indexedClips;
@@ -106,8 +124,12 @@ public:
 
     QList<AssetMetaData> clipList(QIODevice *device) override;
 
+    QSharedPointer<const ClipDocuments> clipDocuments(QIODevice *device) override;
+
     QIODevice *cachedClipListDevice = nullptr; // compared only
     QList<AssetMetaData> cachedClipList;
+    QIODevice *cachedClipDocumentsDevice = nullptr; // compared only
+    QSharedPointer<const ClipDocuments> cachedClipDocuments;
 };
 
 } // namespace AssetIO

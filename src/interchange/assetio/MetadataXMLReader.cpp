@@ -225,7 +225,7 @@ QString MetadataXMLReader::combineMatches(const QStringList &values, const QStri
 }
 
 AssetMetaData MetadataXMLReader::scanFieldMappings(
-    QIODevice *device, bool strict, AssetMetaData record, const Qorm::MetadataMapping &mapping)
+    QIODevice *device, bool strict, AssetMetaData record, const Qorm::MetadataMapping &mapping, const PartFocus *part)
 {
     if (mapping.fieldMappingList().isEmpty()) {
         qCDebug(lcLibrary) << "MetadataXMLReader - no field mappings defined";
@@ -237,7 +237,7 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
         return record;
     }
     device->seek(0);
-    const QMap<QString, QString> namespaces = collectNamespaces(device);
+    const QMap<QString, QString> namespaces = part ? part->namespaces : collectNamespaces(device);
     device->seek(0);
     qCDebug(lcLibrary) << "MetadataXMLReader - namespace:" << namespaces;
 
@@ -258,13 +258,18 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
                                << int(fieldMapping.fixedField());
             if (!fieldMapping.hasMapping())
                 continue;
-            const QString text = buildQuery(convertMatch(match), namespaces);
+            const QString expression = convertMatch(match);
+            const QString text = buildQuery(expression, namespaces);
             qCDebug(lcLibrary) << "MetadataXMLReader converted match:" << text;
-            query->setQuery(text, QUrl());
-            if (!query->isValid())
+            QSharedPointer<QXmlQuery> narrow;
+            if (part && part->queryFor)
+                narrow = part->queryFor(expression);
+            QXmlQuery *const source = narrow ? narrow.data() : query.data();
+            source->setQuery(text, QUrl());
+            if (!source->isValid())
                 throw ScanFailure {QObject::tr("Unable to perform query for ") + match};
             MetadataXmlReceiver receiver;
-            if (!query->evaluateTo(&receiver))
+            if (!source->evaluateTo(&receiver))
                 throw ScanFailure {QObject::tr("Failed to evaluate Xml Query for ") + match};
             const QStringList results = receiver.results();
             if (results.isEmpty()) {

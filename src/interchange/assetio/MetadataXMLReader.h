@@ -7,6 +7,8 @@
 #include <QSharedPointer>
 #include <QStringList>
 
+#include <functional>
+
 class QXmlQuery;
 
 namespace AssetIO {
@@ -53,8 +55,17 @@ public:
     // runs under; null when the document cannot be focused.
     virtual QSharedPointer<QXmlQuery> focus(QIODevice *device);
 
-    AssetMetaData scanFieldMappings(
-        QIODevice *device, bool strict, AssetMetaData record, const Qorm::MetadataMapping &mapping);
+    // A narrower source for some of the queries: the document's namespaces (known, so the
+    // document is not read for them) and, per converted expression, a query that gives what the
+    // whole document would, or null where only the whole document can answer.
+    struct PartFocus
+    {
+        QMap<QString, QString> namespaces;
+        std::function<QSharedPointer<QXmlQuery>(const QString &expression)> queryFor;
+    };
+
+    AssetMetaData scanFieldMappings(QIODevice *device, bool strict, AssetMetaData record,
+        const Qorm::MetadataMapping &mapping, const PartFocus *part = nullptr);
     // Prefix to URI of every namespace the document declares (the default one under "").
     QMap<QString, QString> collectNamespaces(QIODevice *device);
     QString convertMatch(const QString &match);

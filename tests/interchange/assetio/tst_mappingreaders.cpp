@@ -74,7 +74,7 @@ QList<ClipExport> catdvClips(const QByteArray &bytes, const QList<Qorm::CustomMe
         ClipExport clip;
         clip.clip.assetData().setCustomData(QStringLiteral("CLIPINDEX"), reader.attributes().value("INDEX").toString());
         while (reader.readNextStartElement()) {
-            const QString text = reader.readElementText();
+            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
             if (reader.name() == QLatin1String("NAME"))
                 clip.clip.metaData().setClipName(text);
             else if (reader.name() == QLatin1String("NOTES"))
@@ -95,6 +95,32 @@ QByteArray catdvFile(const QStringList &names)
                    .toUtf8();
     return xml + "</CLIPS></CATDV>";
 }
+
+// The CatDV reader with every query over the whole file, as the per-clip documents must match.
+class WholeFileCatDVReader : public AssetIO::CachedMetadataCatDVXMLReader
+{
+public:
+    using AssetIO::CachedMetadataCatDVXMLReader::CachedMetadataCatDVXMLReader;
+    QSharedPointer<const ClipDocuments> clipDocuments(QIODevice *) override { return {}; }
+};
+
+// Clips with user fields missing on some, a second clip of one name, two clips sharing an INDEX,
+// a nested clip, markers, text with entities and a header outside the clips.
+const char sharedIndexCatDV[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<CATDV>
+  <HEADER><VERSION>9.1</VERSION><NOTES>header notes</NOTES></HEADER>
+  <CLIPS>
+    <CLIP INDEX="1"><NAME>A001</NAME><NOTES>one &amp; only</NOTES>
+      <USER1 ID="1" name="Shot">wide</USER1><USER2 ID="2" name="Lens">24mm</USER2>
+      <MARKERS><MARKER><NAME>m1</NAME></MARKER><MARKER><NAME>m2</NAME></MARKER></MARKERS></CLIP>
+    <CLIP INDEX="2"><NAME>A002</NAME><USER2 ID="2" name="Lens">50mm</USER2><!-- no shot --></CLIP>
+    <CLIP INDEX="3"><NAME>A001</NAME><USER1 ID="1" name="Shot">second A001</USER1></CLIP>
+    <CLIP INDEX="4"><NAME>B001</NAME><USER1 ID="1" name="Shot">b</USER1>
+      <CLIP INDEX="9"><NAME>inner</NAME></CLIP></CLIP>
+    <CLIP INDEX="4"><NAME>B002</NAME><USER1 ID="1" name="Shot">shares 4</USER1></CLIP>
+    <CLIP INDEX="5"><NAME>C001</NAME><USER1 ID="1" name="Shot"><![CDATA[<raw> text]]></USER1></CLIP>
+  </CLIPS>
+</CATDV>)";
 
 AssetMetaData assetAt(const QString &path, const QString &clipName = QString())
 {
@@ -125,6 +151,11 @@ private slots:
     void catdvIndexNarrowing_data();
     void catdvIndexNarrowing();
     void catdvCachesPerDevice();
+    void catdvClipQueriesAgreeWithTheFile_data();
+    void catdvClipQueriesAgreeWithTheFile();
+    void catdvClipLocalKey_data();
+    void catdvClipLocalKey();
+    void catdvClipDocuments();
     void importerlessFormatsRunTheMappingPass();
     void sportsCodeReplacesLogEntries();
 
@@ -328,6 +359,124 @@ void TestMappingReaders::catdvCachesPerDevice()
     QCOMPARE(gCatDVReads, 2);
     QVERIFY(reader.cachedFocus != firstFocus);
     QCOMPARE(reader.clipList(&other.buffer).size(), 2);
+}
+
+void TestMappingReaders::catdvClipQueriesAgreeWithTheFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("clipName");
+    QTest::addColumn<QString>("shot"); // the expected per-clip value, a check on the fixture
+    QTest::newRow("by file name") << "/m/A002.mov"
+                                  << ""
+                                  << "";
+    QTest::newRow("by clip name, first of two") << "/m/x.mov"
+                                                << "A001"
+                                                << "wide";
+    QTest::newRow("shared INDEX") << "/m/B002.mov"
+                                  << ""
+                                  << "";
+    QTest::newRow("CDATA") << "/m/C001.mov"
+                           << ""
+                           << "<raw> text";
+    QTest::newRow("no match") << "/m/Z.mov"
+                              << "Z"
+                              << "";
+}
+
+void TestMappingReaders::catdvClipQueriesAgreeWithTheFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, clipName);
+    QFETCH(QString, shot);
+    const QList<MetadataFieldMapping> fieldMappings {onto("/CATDV/CLIPS/CLIP/USER1[@ID=\"1\"]", "shot"),
+        onto("/CATDV/CLIPS/CLIP/USER2[@ID=\"2\"]", "lens"), onto("/CATDV/CLIPS/CLIP/NAME", "name"),
+        onto("/CATDV/CLIPS/CLIP/USER1/@name", "shot label"),
+        onto("string-join(/CATDV/CLIPS/CLIP/MARKERS/MARKER/NAME, \", \")", "markers"),
+        onto("string(/CATDV/CLIPS/CLIP//NAME)", "names"), onto("/CATDV/CLIPS/CLIP/CLIP/NAME", "inner"),
+        onto("/CATDV/CLIPS/CLIP/NAME/../USER2", "up"), onto("/CATDV/CLIPS/CLIP[1]/NAME", "first"),
+        onto("/CATDV/HEADER/VERSION", "version"), fixedOnto("/CATDV/CLIPS/CLIP/NOTES", Search::COMMENTS),
+        onto("NOTES", "notes")};
+    const Qorm::MetadataMapping mapping = mappingOf(AssetIO::ImportExportCatDVXML, fieldMappings);
+    Device device(sharedIndexCatDV);
+    Device sameBytes(sharedIndexCatDV);
+    AssetIO::CachedMetadataCatDVXMLReader clipReader(mapping);
+    WholeFileCatDVReader fileReader(mapping);
+    // Twice, so the second asset meets the readers' caches.
+    for (int round = 0; round < 2; ++round) {
+        clipReader.assetMetaData = assetAt(path, clipName);
+        fileReader.assetMetaData = clipReader.assetMetaData;
+        const AssetMetaData byClip = clipReader.scan(&device.buffer, true);
+        const AssetMetaData byFile = fileReader.scan(&sameBytes.buffer, true);
+        QCOMPARE(byClip.asset.customData(), byFile.asset.customData());
+        QCOMPARE(byClip.asset.comments(), byFile.asset.comments());
+        QCOMPARE(byClip.clip.metaData().clipName(), byFile.clip.metaData().clipName());
+        QCOMPARE(byClip.warnings, byFile.warnings);
+        QCOMPARE(byClip.isNull(), byFile.isNull());
+        QCOMPARE(clipReader.scannedFieldMappings.size(), fileReader.scannedFieldMappings.size());
+        for (int i = 0; i < clipReader.scannedFieldMappings.size(); ++i) {
+            QCOMPARE(clipReader.scannedFieldMappings.at(i).match(), fileReader.scannedFieldMappings.at(i).match());
+            QCOMPARE(clipReader.scannedFieldMappings.at(i).sampleValueAsString(),
+                fileReader.scannedFieldMappings.at(i).sampleValueAsString());
+        }
+        QCOMPARE(byClip.asset.customData(QStringLiteral("shot")).toString(), shot);
+    }
+    // A matched clip's queries went to the cut documents; an unmatched asset is skipped first.
+    QCOMPARE(clipReader.cachedClipDocuments && clipReader.cachedClipDocuments->usable, clipName != "Z");
+}
+
+void TestMappingReaders::catdvClipLocalKey_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<bool>("local");
+    const QString clip = QStringLiteral("/CATDV/CLIPS/CLIP[@INDEX=\"7\"]/");
+    QTest::newRow("child") << clip + "NAME" << true;
+    QTest::newRow("predicate") << clip + "USER1[@ID = \"1\" and @name='a/b']" << true;
+    QTest::newRow("attribute") << clip + "USER1/@name" << true;
+    QTest::newRow("descendant") << clip + "/NAME" << true;
+    QTest::newRow("text step") << clip + "NAME/text()" << true;
+    QTest::newRow("wildcard") << clip + "*/NAME" << true;
+    QTest::newRow("parent") << clip + "NAME/../X" << false;
+    QTest::newRow("axis") << clip + "ancestor::CATDV" << false;
+    QTest::newRow("union") << clip + "NAME|/CATDV/HEADER" << false;
+    QTest::newRow("path in a predicate") << clip + "NAME[/CATDV/HEADER]" << false;
+    QTest::newRow("comparison") << clip + "NAME=CATDV" << false;
+    QTest::newRow("except") << clip + "NAME except CATDV/CLIPS/CLIP[1]/NAME" << false;
+    QTest::newRow("function") << clip + "NAME[position()=1]" << false;
+    QTest::newRow("variable") << clip + "NAME[$x]" << false;
+    QTest::newRow("other index") << "/CATDV/CLIPS/CLIP[@INDEX=\"8\"]/NAME" << false;
+    QTest::newRow("descendant before the clip") << "//CLIP[@INDEX=\"7\"]/NAME" << false;
+    QTest::newRow("predicate before the clip") << "/CATDV/CLIPS[1]/CLIP[@INDEX=\"7\"]/NAME" << false;
+    QTest::newRow("unclosed literal") << clip + "NAME[@a=\"x]" << false;
+    QTest::newRow("nothing after the clip") << clip << false;
+}
+
+void TestMappingReaders::catdvClipLocalKey()
+{
+    QFETCH(QString, expression);
+    QFETCH(bool, local);
+    const QString key = AssetIO::MetadataCatDVXMLReader::clipLocalKey(expression, QStringLiteral("7"));
+    QCOMPARE(!key.isEmpty(), local);
+    if (local)
+        QCOMPARE(key, AssetIO::MetadataCatDVXMLReader::clipDocumentKey({"CATDV", "CLIPS"}, "7"));
+}
+
+void TestMappingReaders::catdvClipDocuments()
+{
+    using Reader = AssetIO::MetadataCatDVXMLReader;
+    const auto cut = Reader::cutClipDocuments(sharedIndexCatDV);
+    QVERIFY(cut->usable);
+    QCOMPARE(cut->documents.size(), 5);
+    const QByteArray shared = cut->documents.value(Reader::clipDocumentKey({"CATDV", "CLIPS"}, "4"));
+    QVERIFY(shared.startsWith("<CATDV><CLIPS><CLIP INDEX=\"4\">"));
+    QVERIFY(shared.contains("<NAME>inner</NAME>"));
+    QVERIFY(shared.contains("shares 4"));
+    QVERIFY(shared.endsWith("</CLIP></CLIPS></CATDV>"));
+    QVERIFY(!cut->documents.contains(Reader::clipDocumentKey({"CATDV", "CLIPS", "CLIP"}, "9")));
+    // Where a copy could differ from the file, the whole file is queried.
+    QVERIFY(!Reader::cutClipDocuments("<a xmlns=\"urn:x\"><CLIP INDEX=\"1\"/></a>")->usable);
+    QVERIFY(!Reader::cutClipDocuments("<a><CLIP INDEX=\"1\" xmlns:p=\"urn:x\"/></a>")->usable);
+    QVERIFY(!Reader::cutClipDocuments("<!DOCTYPE a [<!ENTITY e \"x\">]><a><CLIP INDEX=\"1\">&e;</CLIP></a>")->usable);
+    QVERIFY(!Reader::cutClipDocuments("<a><CLIP INDEX=\"1\"></a>")->usable);
 }
 
 void TestMappingReaders::importerlessFormatsRunTheMappingPass()
