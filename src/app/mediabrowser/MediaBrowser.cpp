@@ -2,8 +2,12 @@
 
 #include "LibraryLogging.h"
 
+#include "app/logging/Panel.h"
 #include "database/mediaspaces/MediaSpace.h"
+#include "interchange/assetio/AssetMetaData.h"
+#include "interchange/assetio/ImportOptions.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
+#include "ui/assetbrowsers/AssetView.h"
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
 #include "ui/searchpage/SearchPage.h"
 #include "util/settings/Settings.h"
@@ -87,6 +91,17 @@ void MediaBrowser::MediaBrowserPrivate::buildForm(MediaBrowser *panel)
     tabs->setCurrentIndex(SEARCH);
     assets = new AssetBrowser(splitter);
     assets->setObjectName(QStringLiteral("frame_fileView"));
+    // An import's log entries and markers go into the entry the logging panel shows: the view
+    // chooses the imported entry first.
+    assets->view()->setLogImport([](const AssetIO::AssetMetaData &md, const AssetIO::ImportOptions &options) {
+        Logging::Panel *panel = Logging::Panel::instance();
+        if (!panel)
+            return;
+        if (!md.logEntries.isEmpty())
+            panel->importLogEntries(md.logEntries, options);
+        if (!md.markers.isEmpty())
+            panel->importMarkers(md.markers, options);
+    });
     splitter->addWidget(tabs);
     splitter->addWidget(assets);
     inner->addWidget(splitter);

@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 
+#include "interchange/assetio/ImportOptions.h"
 #include "interchange/automation/SimpleAutomationService.h"
 #include "interchange/scan/ScanJSONClient.h"
 #include "model/assets/AssetRegister.h"
@@ -14,11 +15,14 @@
 #include "model/stores/AssetDataStore.h"
 #include "model/undo/QormSignals.h"
 #include "model/users/User.h"
+#include "services/metadata/QormAPI.h"
 #include "ui/assetbrowsers/AssetViewItemDelegate.h"
 #include "ui/assetdelete/AssetDelete.h"
 #include "ui/assetdelete/DeleteDialogs.h"
 #include "ui/customui/CustomUI.h"
+#include "ui/customui/MetaDataExportDialog.h"
 #include "ui/mergeclips/MergeClipsDialog.h"
+#include "ui/metadatadialogs/MetaDataImportDialog.h"
 #include "ui/metadatadialogs/MetaDataUpdateDialog.h"
 #include "ui/modal/ModalCalls.h"
 #include "ui/proxydownload/DownloadProxyDialog.h"
@@ -27,6 +31,7 @@
 
 #include <QClipboard>
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -130,6 +135,8 @@ public:
     std::function<bool(Qorm::Feature)> featureCheck;
     std::function<DeleteRights()> deleteRights;
     std::function<void(const AssetScanData &)> scanSender;
+    std::function<QList<Qorm::LogEntryData>(int)> logEntryFetch;
+    std::function<void(const AssetIO::AssetMetaData &, const AssetIO::ImportOptions &)> logImport;
 
     bool featureEnabled(Qorm::Feature feature) const;
     QMenu *buildContextMenu();
@@ -140,6 +147,10 @@ public:
     QList<AssetEntry> entriesToDelete() const;
     void quickDelete(DeleteFlag flag);
     void showAssetDeleteDialog(DeleteView view, DeleteFlags flags);
+    // Fetches the log entries of each capture on a worker thread, then hands them over on the
+    // GUI thread (one list per id, in order; an id below 1 gives none).
+    void fetchLogEntries(
+        const QList<int> &captureIds, const std::function<void(const QList<QList<Qorm::LogEntryData>> &)> &done);
 
 signals:
     void entryChosen(AssetEntry entry);
@@ -175,6 +186,9 @@ public slots:
     void onOpenInterleavedViewOfCaptures();
     void onDownloadProxy();
     void onUpdateMetaData();
+    void onImport();
+    void onExport();
+    void onExportMarkers();
     void onDeleteAssets();
     void onDeleteAssetsFiles();
     void onDeleteAssetsBackups();
@@ -587,8 +601,15 @@ QMenu *AssetView::MediaViewPrivate::buildContextMenu()
     }
     if (featureEnabled(Qorm::FeatureDownload))
         menu->addAction(tr("Download Proxy..."), this, &MediaViewPrivate::onDownloadProxy);
-    if (!first.hasValidSequence() && featureEnabled(Qorm::FeatureMetaDataWrites))
-        menu->addAction(tr("Metadata Update..."), this, &MediaViewPrivate::onUpdateMetaData);
+    if (!first.hasValidSequence()) {
+        menu->addAction(tr("Metadata Import..."), this, &MediaViewPrivate::onImport);
+        QMenu *exportMenu = menu->addMenu(tr("Metadata Export..."));
+        exportMenu->addAction(tr("Asset Metadata"), this, &MediaViewPrivate::onExport);
+        if (first.hasValidClip() && entries.size() == 1)
+            exportMenu->addAction(tr("Markers"), this, &MediaViewPrivate::onExportMarkers);
+        if (featureEnabled(Qorm::FeatureMetaDataWrites))
+            menu->addAction(tr("Metadata Update..."), this, &MediaViewPrivate::onUpdateMetaData);
+    }
     const bool deletable = canDeleteEntries(entries);
     if (deletable && !first.hasValidSequence()) {
         QMenu *remove = menu->addMenu(tr("Delete..."));
@@ -777,6 +798,108 @@ void AssetView::MediaViewPrivate::onUpdateMetaData()
     const QList<AssetEntry> entries = view->selectedEntries();
     if (!entries.isEmpty())
         MetaDataUpdateDialog::run(entries, calls);
+}
+
+void AssetView::MediaViewPrivate::onImport()
+{
+    qCDebug(lcLibrary) << "Import";
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (entries.isEmpty())
+        return;
+    MetaDataImportDialog dialog;
+    dialog.setAssetEntries(entries);
+    if (ModalCalls::orReal(calls)->exec(&dialog) != QDialog::Accepted)
+        return;
+    for (const AssetEntry &entry : entries) {
+        const QSharedPointer<AssetIO::MetaDataImport> import = dialog.data();
+        if (!import)
+            continue;
+        const AssetIO::AssetMetaData md = import->metaDataFor(entry);
+        if (!entry.isValid() || md.isNull())
+            continue;
+        qCDebug(lcLibrary) << "Imported: " << entry;
+        const AssetEntry previous = lastActivatedEntry;
+        AssetIO::ImportOptions options;
+        options.replaceExisting = true;
+        import->applyTo(entry);
+        // The logging panel imports into the entry it shows: choose this one first, then go back.
+        emit entryChosen(entry);
+        if (logImport && (!md.logEntries.isEmpty() || !md.markers.isEmpty()))
+            logImport(md, options);
+        if (previous.isValid())
+            emit entryChosen(previous);
+    }
+}
+
+void AssetView::MediaViewPrivate::fetchLogEntries(
+    const QList<int> &captureIds, const std::function<void(const QList<QList<Qorm::LogEntryData>> &)> &done)
+{
+    std::function<QList<Qorm::LogEntryData>(int)> fetch = logEntryFetch;
+    if (!fetch)
+        fetch = [](int id) { return QormAPI::getLogEntriesForCapture(id); };
+    auto *watcher = new QFutureWatcher<QList<QList<Qorm::LogEntryData>>>(this);
+    view->setCursor(Qt::BusyCursor);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, done] {
+        view->unsetCursor();
+        const QList<QList<Qorm::LogEntryData>> lists = watcher->result();
+        watcher->deleteLater();
+        done(lists);
+    });
+    // The metadata service is asked off the GUI thread.
+    watcher->setFuture(QtConcurrent::run([captureIds, fetch] {
+        QList<QList<Qorm::LogEntryData>> lists;
+        for (int id : captureIds)
+            lists << (id >= 1 ? fetch(id) : QList<Qorm::LogEntryData>());
+        return lists;
+    }));
+}
+
+void AssetView::MediaViewPrivate::onExport()
+{
+    qCDebug(lcLibrary) << "AssetView::onExport";
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (entries.isEmpty())
+        return;
+    QList<Qorm::ClipData> clips;
+    QList<int> captureIds;
+    QList<Qorm::ImageEssenceData> images;
+    QList<Qorm::FileLocationData> files;
+    for (const AssetEntry &entry : entries) {
+        if (entry.clip) {
+            clips << entry.clip->clipData();
+            captureIds << entry.clip->capture().captureID();
+        } else if (entry.image) {
+            images << entry.image->imageEssenceData();
+        } else if (entry.file) {
+            files << entry.file->fileLocationData();
+        }
+    }
+    fetchLogEntries(captureIds, [this, clips, images, files](const QList<QList<Qorm::LogEntryData>> &logEntries) {
+        MetaDataExportDialog dialog;
+        dialog.setClips(clips, logEntries);
+        dialog.setImages(images);
+        dialog.setFiles(files);
+        dialog.init();
+        ModalCalls::orReal(calls)->exec(&dialog);
+    });
+}
+
+void AssetView::MediaViewPrivate::onExportMarkers()
+{
+    qCDebug(lcLibrary) << "Export Markers";
+    const QList<AssetEntry> entries = view->selectedEntries();
+    if (entries.size() != 1 || !entries.first().clip)
+        return;
+    const AssetEntry entry = entries.first();
+    const QString baseName = entry.clip->metaData().clipName() + QStringLiteral("_markers");
+    fetchLogEntries(
+        {entry.clip->capture().captureID()}, [this, baseName](const QList<QList<Qorm::LogEntryData>> &logEntries) {
+            MetaDataExportDialog dialog;
+            dialog.setExportBaseName(baseName);
+            dialog.setLogEntries(logEntries.value(0));
+            dialog.init();
+            ModalCalls::orReal(calls)->exec(&dialog);
+        });
 }
 
 bool AssetView::MediaViewPrivate::canDeleteEntries(const QList<AssetEntry> &entries) const
@@ -1097,6 +1220,17 @@ void AssetView::setDeleteRights(const std::function<DeleteRights()> &rights)
 void AssetView::setScanSender(const std::function<void(const AssetScanData &)> &sender)
 {
     d->scanSender = sender;
+}
+
+void AssetView::setLogEntryFetch(const std::function<QList<Qorm::LogEntryData>(int)> &fetch)
+{
+    d->logEntryFetch = fetch;
+}
+
+void AssetView::setLogImport(
+    const std::function<void(const AssetIO::AssetMetaData &, const AssetIO::ImportOptions &)> &import)
+{
+    d->logImport = import;
 }
 
 QMenu *AssetView::columnMenu() const

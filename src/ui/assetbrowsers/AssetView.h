@@ -5,6 +5,7 @@
 #include "media/core/AspectRatio.h"
 #include "model/browser/MediaMetaDataModel.h"
 #include "model/entries/AssetEntry.h"
+#include "records/logentries/LogEntryData.h"
 #include "records/users/AppsAndFeatures.h"
 #include "ui/assetdelete/AssetDelete.h"
 #include "ui/textzoom/TextZoom.h"
@@ -19,6 +20,10 @@
 
 class AssetDataStore;
 class AssetScanData;
+namespace AssetIO {
+class AssetMetaData;
+struct ImportOptions;
+} // namespace AssetIO
 class ModalCalls;
 class QMenu;
 
@@ -72,6 +77,13 @@ public:
     void setDeleteRights(const std::function<DeleteRights()> &rights);
     // Sends a single-asset scan request; on a worker thread through the scan client unless set.
     void setScanSender(const std::function<void(const AssetScanData &)> &sender);
+    // Fetches a capture's log entries for an export, on a worker thread; the metadata service's
+    // unless set.
+    void setLogEntryFetch(const std::function<QList<Qorm::LogEntryData>(int captureId)> &fetch);
+    // Imports the log entries and markers of an imported file into the logging panel's entry;
+    // nothing is imported there unless set.
+    void setLogImport(
+        const std::function<void(const AssetIO::AssetMetaData &, const AssetIO::ImportOptions &)> &import);
 
     bool increaseFontSize() override;
     bool decreaseFontSize() override;

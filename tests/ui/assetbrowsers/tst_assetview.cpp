@@ -8,6 +8,7 @@
 #include "ScriptedModalCalls.h"
 #include "StandInTemplates.h"
 
+#include "interchange/assetio/ImportOptions.h"
 #include "interchange/automation/SimpleAutomationService.h"
 #include "interchange/scan/ScanJSONClient.h"
 #include "interchange/searchdescription/SearchDescription.h"
@@ -16,6 +17,8 @@
 #include "ui/assetbrowsers/AssetView.h"
 #include "ui/assetbrowsers/AssetViewItemDelegate.h"
 #include "ui/assetdelete/DeleteDialogs.h"
+#include "ui/customui/MetaDataExportDialog.h"
+#include "ui/metadatadialogs/MetaDataImportDialog.h"
 #include "util/settings/Settings.h"
 
 #include <QClipboard>
@@ -26,6 +29,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QMutex>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -33,8 +37,11 @@
 #include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QTableView>
+#include <QThread>
 #include <QTreeView>
 #include <QtTest>
+
+#include <memory>
 
 using namespace BrowserRows;
 
@@ -123,6 +130,55 @@ QAction *menuAction(const QMenu *menu, const QStringList &path)
     }
     return nullptr;
 }
+
+// Log entries as the metadata service would give them: one per capture, marked with its id, and
+// the threads the fetches ran on.
+struct LogEntryFetch
+{
+    QList<Qorm::LogEntryData> operator()(int captureId)
+    {
+        QMutexLocker lock(&mutex);
+        ids << captureId;
+        threads << QThread::currentThread();
+        Qorm::LogEntryData entry;
+        entry.setCaptureID(captureId);
+        return {entry};
+    }
+
+    QMutex mutex;
+    QList<int> ids;
+    QList<QThread *> threads;
+};
+
+// An import that holds metadata for the entries named, and records what it was asked to apply.
+class RecordingImport : public AssetIO::MetaDataImport
+{
+public:
+    explicit RecordingImport(const QStringList &names, bool withLogEntries)
+        : m_names(names)
+        , m_withLogEntries(withLogEntries)
+    {
+    }
+
+    void applyTo(const AssetEntry &entry) override { applied << entry.clip->metaData().clipName(); }
+
+    AssetIO::AssetMetaData metaDataFor(const AssetEntry &entry) const override
+    {
+        AssetIO::AssetMetaData md;
+        if (!entry.clip || !m_names.contains(entry.clip->metaData().clipName()))
+            return md;
+        md.asset.setComments(QStringLiteral("imported"));
+        if (m_withLogEntries)
+            md.logEntries << Qorm::LogEntryData();
+        return md;
+    }
+
+    QStringList applied;
+
+private:
+    QStringList m_names;
+    bool m_withLogEntries;
+};
 
 // Clips on "Space A": the user "me" owns the first's location, "you" the second's.
 AssetEntry *ownedClip(int id, const QString &name, const QString &user, const QDateTime &lockedUntil = QDateTime())
@@ -219,6 +275,10 @@ private slots:
     void copyItems();
     void openCapturesCollectsIds();
     void deleteActionsOpenTheDialogs();
+    void metadataExportFetchesLogEntriesOffTheGuiThread();
+    void markerExportNamesTheClip();
+    void metadataImport_data();
+    void metadataImport();
     void captureRowNeedsOneFrameRate_data();
     void captureRowNeedsOneFrameRate();
     void automationTemplates();
@@ -583,21 +643,25 @@ void TestAssetView::contextMenuContents_data()
     const QString search = QStringLiteral("Search...[By clipname,By clip period,By capture]");
     const QString remove
         = QStringLiteral("Delete...[All,Online Clips,Backup Clips,Qorm Proxy Clips,Qorm Metadata,Advanced...]");
-    QTest::newRow("one clip, no rights") << QList<int> {0} << 0 << search + "," + copy;
+    // Markers are offered for a single clip only.
+    const QString metadata = QStringLiteral("Metadata Import...,Metadata Export...[Asset Metadata,Markers]");
+    const QString metadataOfMany = QStringLiteral("Metadata Import...,Metadata Export...[Asset Metadata]");
+    QTest::newRow("one clip, no rights") << QList<int> {0} << 0 << search + "," + metadata + "," + copy;
     QTest::newRow("one clip, download, writes, own files")
         << QList<int> {0} << int(Qorm::FeatureDownload | Qorm::FeatureMetaDataWrites | Qorm::FeatureDeleteOwnFiles)
-        << search + ",Download Proxy...,Metadata Update...," + remove + "," + copy;
+        << search + ",Download Proxy...," + metadata + ",Metadata Update...," + remove + "," + copy;
     QTest::newRow("another user's clip, own files only")
-        << QList<int> {1} << int(Qorm::FeatureDeleteOwnFiles) << search + "," + copy;
+        << QList<int> {1} << int(Qorm::FeatureDeleteOwnFiles) << search + "," + metadata + "," + copy;
     QTest::newRow("another user's clip, all files")
-        << QList<int> {1} << int(Qorm::FeatureDeleteAllFiles) << search + "," + remove + "," + copy;
-    QTest::newRow("a locked clip") << QList<int> {2} << int(Qorm::FeatureDeleteAllFiles) << search + "," + copy;
+        << QList<int> {1} << int(Qorm::FeatureDeleteAllFiles) << search + "," + metadata + "," + remove + "," + copy;
+    QTest::newRow("a locked clip") << QList<int> {2} << int(Qorm::FeatureDeleteAllFiles)
+                                   << search + "," + metadata + "," + copy;
     QTest::newRow("an expired lock") << QList<int> {3} << int(Qorm::FeatureDeleteAllFiles)
-                                     << search + "," + remove + "," + copy;
+                                     << search + "," + metadata + "," + remove + "," + copy;
     QTest::newRow("two clips") << QList<int> {0, 1} << int(Qorm::FeatureDeleteAllFiles | Qorm::FeatureDownload)
-                               << "Download Proxy...," + remove + ",Open Captures...," + copy;
+                               << "Download Proxy...," + metadataOfMany + "," + remove + ",Open Captures...," + copy;
     QTest::newRow("two clips, one locked")
-        << QList<int> {0, 2} << int(Qorm::FeatureDeleteAllFiles) << "Open Captures...," + copy;
+        << QList<int> {0, 2} << int(Qorm::FeatureDeleteAllFiles) << metadataOfMany + ",Open Captures...," + copy;
     QTest::newRow("nothing selected") << QList<int> {} << int(Qorm::FeatureDeleteAllFiles) << QString();
 }
 
@@ -748,6 +812,149 @@ void TestAssetView::deleteActionsOpenTheDialogs()
     QVERIFY(summary.contains(QLatin1String("1")));
     menuAction(menu.get(), {"Delete...", "Advanced..."})->trigger();
     QCOMPARE(dialogName, QStringLiteral("advanced_delete_dialog"));
+    QCOMPARE(calls.pending(), 0);
+    QVERIFY(calls.unexpected().isEmpty());
+}
+
+void TestAssetView::metadataExportFetchesLogEntriesOffTheGuiThread()
+{
+    ScriptedModalCalls calls;
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "a", "me"));
+    fixture.store->add(ownedClip(2, "b", "me"));
+    auto fetch = std::make_shared<LogEntryFetch>();
+    fixture.view.setLogEntryFetch([fetch](int id) { return (*fetch)(id); });
+    fixture.view.setModalCalls(&calls);
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 2);
+    static_cast<QTableView *>(table)->sortByColumn(0, Qt::AscendingOrder);
+    selectRows(table, {0, 1});
+    QStringList clipNames;
+    QList<int> logEntryCaptures;
+    bool answered = false;
+    calls.dialogNext([&](QDialog *dialog) {
+        auto *exportDialog = qobject_cast<MetaDataExportDialog *>(dialog);
+        for (const Qorm::ClipData &clip : exportDialog->clips())
+            clipNames << clip.metaData().clipName();
+        for (const QList<Qorm::LogEntryData> &entries : exportDialog->clipLogEntries())
+            logEntryCaptures << (entries.size() == 1 ? entries.first().captureID() : -1);
+        answered = true;
+        return int(QDialog::Rejected);
+    });
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    menuAction(menu.get(), {"Metadata Export...", "Asset Metadata"})->trigger();
+    // The dialog opens once the service has answered, not while the menu's action runs.
+    QTRY_VERIFY(answered);
+    QCOMPARE(clipNames, (QStringList {"a", "b"}));
+    // Clip 1 belongs to capture 71, clip 2 to capture 70; the lists run in step with the clips.
+    QCOMPARE(logEntryCaptures, (QList<int> {71, 70}));
+    QCOMPARE(fetch->ids, (QList<int> {71, 70}));
+    for (QThread *thread : qAsConst(fetch->threads))
+        QVERIFY(thread != QThread::currentThread());
+    QVERIFY(calls.unexpected().isEmpty());
+}
+
+void TestAssetView::markerExportNamesTheClip()
+{
+    ScriptedModalCalls calls;
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "Interview", "me"));
+    auto fetch = std::make_shared<LogEntryFetch>();
+    fixture.view.setLogEntryFetch([fetch](int id) { return (*fetch)(id); });
+    fixture.view.setModalCalls(&calls);
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    selectRows(table, {0});
+    QString baseName;
+    QList<int> captures;
+    bool answered = false;
+    calls.dialogNext([&](QDialog *dialog) {
+        auto *exportDialog = qobject_cast<MetaDataExportDialog *>(dialog);
+        baseName = exportDialog->exportBaseName();
+        for (const Qorm::LogEntryData &entry : exportDialog->logEntries())
+            captures << entry.captureID();
+        answered = true;
+        return int(QDialog::Rejected);
+    });
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    menuAction(menu.get(), {"Metadata Export...", "Markers"})->trigger();
+    QTRY_VERIFY(answered);
+    QCOMPARE(baseName, QStringLiteral("Interview_markers"));
+    QCOMPARE(captures, (QList<int> {71}));
+    QVERIFY(calls.unexpected().isEmpty());
+}
+
+void TestAssetView::metadataImport_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("withImport");
+    QTest::addColumn<bool>("withLogEntries");
+    QTest::addColumn<QStringList>("applied");
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<int>("logImports");
+    // The file holds metadata for "a" only; "b" is skipped. "z" is the entry activated before.
+    QTest::newRow("cancelled") << int(QDialog::Rejected) << true << true << QStringList() << QStringList() << 0;
+    QTest::newRow("accepted without an import")
+        << int(QDialog::Accepted) << false << true << QStringList() << QStringList() << 0;
+    QTest::newRow("accepted, comments only")
+        << int(QDialog::Accepted) << true << false << QStringList {"a"} << QStringList {"a", "z"} << 0;
+    QTest::newRow("accepted, with log entries")
+        << int(QDialog::Accepted) << true << true << QStringList {"a"} << QStringList {"a", "z"} << 1;
+}
+
+void TestAssetView::metadataImport()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, withImport);
+    QFETCH(bool, withLogEntries);
+    ScriptedModalCalls calls;
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "a", "me"));
+    fixture.store->add(ownedClip(2, "b", "me"));
+    fixture.store->add(ownedClip(3, "z", "me"));
+    fixture.view.setModalCalls(&calls);
+    int logImports = 0;
+    bool replaceExisting = false;
+    fixture.view.setLogImport([&](const AssetIO::AssetMetaData &md, const AssetIO::ImportOptions &options) {
+        logImports += md.logEntries.size();
+        replaceExisting = options.replaceExisting;
+    });
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 3);
+    static_cast<QTableView *>(table)->sortByColumn(0, Qt::AscendingOrder);
+    QSignalSpy chosen(&fixture.view, &AssetView::entryChosen);
+    // "z" is activated first, then "a" and "b" are selected.
+    table->setCurrentIndex(table->model()->index(2, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(chosen.size(), 1);
+    chosen.clear();
+    selectRows(table, {0, 1});
+    auto import = QSharedPointer<RecordingImport>::create(QStringList {"a"}, withLogEntries);
+    QList<AssetEntry> given;
+    calls.dialogNext([&](QDialog *dialog) {
+        auto *importDialog = qobject_cast<MetaDataImportDialog *>(dialog);
+        given = importDialog->assetEntries();
+        if (withImport)
+            importDialog->setData(import);
+        return answer;
+    });
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    menuAction(menu.get(), {"Metadata Import..."})->trigger();
+    QCOMPARE(given.size(), 2);
+    QTEST(import->applied, "applied");
+    QStringList chosenNames;
+    for (const QList<QVariant> &arguments : qAsConst(chosen))
+        chosenNames << arguments.first().value<AssetEntry>().clip->metaData().clipName();
+    QTEST(chosenNames, "chosen");
+    QTEST(logImports, "logImports");
+    if (logImports > 0)
+        QVERIFY(replaceExisting);
     QCOMPARE(calls.pending(), 0);
     QVERIFY(calls.unexpected().isEmpty());
 }
