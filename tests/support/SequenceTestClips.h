@@ -37,6 +37,9 @@ struct ClipSpec
     Media::FrameRate rate = rate25();
     Util::FileType type = Util::FileType::mxfopatom();
     int captureId = -1;
+    int chunkGroupId = -1; // the capture group the clip was recorded in
+    int chunkGroupIndex = -1; // its position among the group's clips
+    int fileId = -1; // the video file's record id
     QString source; // the capture's source (the camera or deck it came from)
     QUuid space; // the media space of the primary file, none when null
     QString path; // the primary file's path on that space
@@ -52,6 +55,8 @@ inline Qorm::ClipPtr makeClip(const ClipSpec &spec)
     data.setClipID(spec.id);
     data.metaData().setClipName(spec.name);
     data.capture().setCaptureID(spec.captureId);
+    data.capture().setChunkGroupID(spec.chunkGroupId);
+    data.capture().setChunkGroupIndex(spec.chunkGroupIndex);
     data.capture().setSource(spec.source);
     Qorm::VideoEssenceData video;
     video.setFrameRate(spec.rate);
@@ -59,6 +64,7 @@ inline Qorm::ClipPtr makeClip(const ClipSpec &spec)
     video.setTimecodeEnd(frame(spec.start + spec.frames - 1, spec.rate));
     video.setFrameSize(spec.size);
     video.fileData().setType(spec.type);
+    video.fileData().setFileID(spec.fileId);
     if (!spec.space.isNull())
         video.fileLocationData().addMediaSpaceLocation(Qorm::LocationData(
             spec.id, 1, QStringLiteral("space"), spec.space, QString(), spec.path, false, QDateTime(), QVariant()));
