@@ -2,7 +2,7 @@
 // entry point, with no mapping and with one mapping of each base format.
 #include "FuzzSupport.h"
 
-#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/MetaDataFileImport.h"
 #include "interchange/assetio/SidecarReaderRegistration.h"
 
 #include <QFile>

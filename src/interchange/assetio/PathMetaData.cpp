@@ -1,7 +1,7 @@
 #include "interchange/assetio/PathMetaData.h"
 #include "LibraryLogging.h"
 
-#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/MetaDataFileImport.h"
 #include "interchange/assetio/MetaDataImportClasses.h"
 #include "interchange/assetio/SuppliedMetaData.h"
 

@@ -1,5 +1,5 @@
 #include "interchange/assetio/AssetMetaData.h"
-#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/MetaDataFileImport.h"
 #include "interchange/assetio/QormXMLAssets.h"
 #include "interchange/assetio/SidecarReaderRegistration.h"
 #include "interchange/assetio/SuppliedMetaData.h"
