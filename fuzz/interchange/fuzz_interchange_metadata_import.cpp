@@ -2,7 +2,8 @@
 // entry point, with no mapping and with one mapping of each base format.
 #include "FuzzSupport.h"
 
-#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/MetaDataFileImport.h"
+#include "interchange/assetio/SidecarReaderRegistration.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +33,11 @@ Qorm::MetadataMapping mappingOf(AssetIO::ImportExportFormat format)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir dir;
+    static const bool registered = [] {
+        AssetIO::registerSidecarReaders();
+        return true;
+    }();
+    Q_UNUSED(registered)
     static const QList<AssetIO::ImportExportFormat> formats = AssetIO::allImportExportFormatTokens();
     const QByteArray bytes = fuzzBytes(data, size, 0);
     // The first byte picks the mapping: none, or one of each base format.

@@ -3,7 +3,7 @@
 // past the bytes.
 #include "FuzzSupport.h"
 
-#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/MetaDataFileImport.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 #include "LibraryLogging.h"
 #include "app/logging/LoggingImportDialogPrivate.h"
 #include "interchange/assetio/LogReaders.h"
-#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/MetaDataFileImport.h"
 #include "ui/customui/CustomUI.h"
 #include "ui/modal/ModalCalls.h"
 #include "util/settings/Settings.h"
@@ -305,7 +305,9 @@ void Private::onImportFormatChanged()
     const AssetIO::LogEntryReader reader = AssetIO::logEntryReader(importType, format);
     if (!reader) {
         qCWarning(lcLibrary) << "no reader for import format" << format << "of type" << importType;
-        readError = AssetIO::readerMissingError(format);
+        readError
+            = QCoreApplication::translate(MessageContext, "Files of the format %1 cannot be read by this version.")
+                  .arg(AssetIO::userNameFromImportExportFormat(format));
         plainTextEdit->setPlainText(readError);
         return;
     }

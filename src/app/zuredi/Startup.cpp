@@ -12,6 +12,7 @@
 #include "ingest/storage/StorageServer.h"
 #include "interchange/aafdialog/AafImportDialog.h"
 #include "interchange/assetio/LogReaderRegistration.h"
+#include "interchange/assetio/SidecarReaderRegistration.h"
 #include "interchange/dragfiles/DragExport.h"
 #include "interchange/nle/NLE.h"
 #include "media/core/AspectRatio.h"
@@ -253,6 +254,7 @@ int run(int argc, char **argv)
     QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins")));
     Media::registerMediaReading();
     AssetIO::registerLogReaders();
+    AssetIO::registerSidecarReaders();
     KitResources::install();
     iingest::IngestDirectoryClient::install();
     // The preview controller sits below the live previews and makes them through this factory.

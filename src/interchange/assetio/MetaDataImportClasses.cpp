@@ -2,7 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "interchange/assetio/AAFImport.h"
-#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/MetaDataFileImport.h"
 #include "interchange/assetio/MetadataMappingReader.h"
 #include "interchange/assetio/QormXMLAssets.h"
 #include "interchange/assetio/SidecarReaders.h"

@@ -23,3 +23,29 @@ QVariantMap ScanAssetMetaData::toJSON() const
         map.insert(QStringLiteral("customdata"), customData);
     return map;
 }
+
+void ScanAssetMetaData::combine(const ScanAssetMetaData &other)
+{
+    for (auto member : {&ScanAssetMetaData::clipName, &ScanAssetMetaData::scene, &ScanAssetMetaData::project,
+             &ScanAssetMetaData::take, &ScanAssetMetaData::tape, &ScanAssetMetaData::comments}) {
+        if ((this->*member).isEmpty())
+            this->*member = other.*member;
+    }
+    for (auto it = other.customData.constBegin(); it != other.customData.constEnd(); ++it) {
+        if (!customData.contains(it.key()))
+            customData.insert(it.key(), it.value());
+    }
+    logEntries.append(other.logEntries);
+    markers.append(other.markers);
+    for (auto member : {&ScanAssetMetaData::projectID, &ScanAssetMetaData::projectFolderID}) {
+        if (this->*member == -1)
+            this->*member = other.*member;
+    }
+    for (auto member :
+        {&ScanAssetMetaData::assetUUID, &ScanAssetMetaData::assetAssociationUUID, &ScanAssetMetaData::captureUUID}) {
+        if ((this->*member).isNull())
+            this->*member = other.*member;
+    }
+    if (thumbnailOffset == 0)
+        thumbnailOffset = other.thumbnailOffset;
+}

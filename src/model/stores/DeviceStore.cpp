@@ -1,7 +1,7 @@
 #include "model/stores/DeviceStore.h"
 
 #include "LibraryLogging.h"
-#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/MetaDataFileImport.h"
 #include "interchange/assetio/ScanAssetMetaData.h"
 #include "interchange/assetio/SuppliedMetaData.h"
 #include "media/clipfiles/ClipFiles.h"

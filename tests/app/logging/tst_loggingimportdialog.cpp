@@ -2,7 +2,7 @@
 
 #include "app/logging/LoggingImportDialog.h"
 #include "interchange/assetio/LogReaders.h"
-#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/MetaDataFileImport.h"
 #include "util/settings/Settings.h"
 
 #include <QCheckBox>
@@ -278,7 +278,8 @@ void TestLoggingImportDialog::specialFiles_data()
     QTest::newRow("past the bound") << "large"
                                     << QStringLiteral("The file %1 is too large to import (more than 64 MiB).");
     QTest::newRow("at the bound") << "bound" << QStringLiteral("Summary of results for %1\n\nRead 2 log entries\n\n");
-    QTest::newRow("no reader for the format") << "noreader" << readerMissingError(ImportExportAvidLogExchange);
+    QTest::newRow("no reader for the format")
+        << "noreader" << QStringLiteral("Files of the format Avid Log Exchange (ALE) cannot be read by this version.");
 }
 
 void TestLoggingImportDialog::specialFiles()

@@ -1,6 +1,7 @@
 #include "interchange/assetio/AssetMetaData.h"
-#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/MetaDataFileImport.h"
 #include "interchange/assetio/QormXMLAssets.h"
+#include "interchange/assetio/SidecarReaderRegistration.h"
 #include "interchange/assetio/SuppliedMetaData.h"
 
 #include <QTemporaryDir>
@@ -40,6 +41,8 @@ private slots:
     void importFailuresLeaveTheListsAlone();
     void cardSidecarThroughTheDeviceMapping();
     void listFormMergesAndReKeys();
+    void registeredFormats_data();
+    void registeredFormats();
 
 private:
     QTemporaryDir m_dir;
@@ -244,7 +247,7 @@ void TestAssetIO::chooseImport()
 
 void TestAssetIO::importFailuresLeaveTheListsAlone()
 {
-    // A format no importer of this build reads, and a file nothing takes.
+    // A format document that holds no clip, and a file nothing takes.
     const QString fcp = write("sidecar.xml", "<xmeml/>");
     QList<AssetMetaData> assets {AssetMetaData()};
     assets.first().assetPath = "/kept";
@@ -344,4 +347,67 @@ void TestAssetIO::listFormMergesAndReKeys()
 }
 
 QTEST_MAIN(TestAssetIO)
+void TestAssetIO::registeredFormats_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("clipName");
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("logEntry");
+
+    QTest::newRow("FCP 7") << "fcp.xml"
+                           << QByteArray(
+                                  "<?xml version=\"1.0\"?>\n<xmeml version=\"5\"><clip id=\"c\"><name>Shot</name>"
+                                  "<rate><timebase>25</timebase><ntsc>FALSE</ntsc></rate>"
+                                  "<logginginfo><scene>12</scene></logginginfo>"
+                                  "<marker><name>Goal</name><in>5</in><out>-1</out></marker></clip></xmeml>")
+                           << "Shot"
+                           << "12"
+                           << "Goal";
+    QTest::newRow("CatDV") << "catdv.xml"
+                           << QByteArray("<?xml version=\"1.0\"?>\n<CLIPS><CLIP><NAME>/media/Run 3.mov</NAME>"
+                                         "<SCENE>4</SCENE></CLIP></CLIPS>")
+                           << "Run 3"
+                           << "4" << QString();
+    QTest::newRow("EVS") << "evs.xml"
+                         << QByteArray("<?xml version=\"1.0\"?>\n<EVS_Metadatas><Clips_Infos><Clip><XFile_Clip_Infos>"
+                                       "<XT_ClipName>MATCH_CAM1_0001</XT_ClipName></XFile_Clip_Infos></Clip>"
+                                       "</Clips_Infos></EVS_Metadatas>")
+                         << "MATCH_CAM1_0001" << QString() << QString();
+    // Log entries at the held clip's rate, for a record of no name.
+    QTest::newRow("SportsCode") << "code.xml"
+                                << QByteArray("<?xml version=\"1.0\"?>\n<file><ALL_INSTANCES><instance><ID>1</ID>"
+                                              "<start>2</start><end>4</end><code>Pass</code></instance>"
+                                              "</ALL_INSTANCES><ROWS/></file>")
+                                << QString() << QString() << "Pass";
+}
+
+void TestAssetIO::registeredFormats()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, clipName);
+    QFETCH(QString, scene);
+    QFETCH(QString, logEntry);
+    registerSidecarReaders();
+    AssetMetaData held;
+    held.assetPath = "/media/held.mov";
+    Qorm::VideoEssenceData essence;
+    essence.setFrameRate(Media::FrameRate(25, 1, false));
+    held.clip.setVideoEssence({essence});
+    QList<AssetMetaData> assets {held};
+    QList<Qorm::CustomMetaDataFieldData> fields;
+    QList<Qorm::MetadataMapping> mappings;
+    QCOMPARE(importAssetMetaData(write(name, bytes), assets, fields, mappings, nullptr), QString());
+    // Nothing matches without a match function: the record follows the held one.
+    QCOMPARE(assets.size(), 2);
+    QCOMPARE(assets.first().assetPath, QString("/media/held.mov"));
+    const AssetMetaData &record = assets.last();
+    QCOMPARE(record.clip.metaData().clipName(), clipName);
+    QCOMPARE(record.clip.metaData().scene(), scene);
+    QCOMPARE(record.logEntries.isEmpty(), logEntry.isEmpty());
+    if (!logEntry.isEmpty())
+        QCOMPARE(record.logEntries.first().name(), logEntry);
+}
+
 #include "tst_assetio.moc"

@@ -1,4 +1,4 @@
-#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/MetaDataFileImport.h"
 #include "LibraryLogging.h"
 
 #include "interchange/assetio/MetaDataImportClasses.h"
@@ -53,12 +53,6 @@ bool mappingTakes(const Qorm::MetadataMapping &mapping, const QString &path, con
 QString unsupportedFormatError()
 {
     return QObject::tr("Unsupported metadata format");
-}
-
-QString readerMissingError(ImportExportFormat format)
-{
-    return QObject::tr("Metadata files of the format %1 cannot be read by this version.")
-        .arg(userNameFromImportExportFormat(format));
 }
 
 QString readImportFile(const QString &path, QByteArray &bytes)

@@ -31,8 +31,6 @@ struct ImportChoice
 };
 
 QString unsupportedFormatError();
-// The text for a recognised format whose reader is not part of this build (log-entry imports).
-QString readerMissingError(ImportExportFormat format);
 
 // The file's bytes after the sidecar checks; a failure gives its text and no bytes.
 QString readImportFile(const QString &path, QByteArray &bytes);
