@@ -771,6 +771,14 @@ void TimelineSlider::setBreakpoints(
 {
     if (!updateOnly)
         d->removeMarks({Mark::SequenceEntry, Mark::LogEntry});
+    // An update finds each entry's mark by id once, not by a walk per entry (long sequences).
+    QHash<int, Mark *> existing;
+    if (updateOnly) {
+        for (Mark *mark : qAsConst(d->marks)) {
+            if (mark->kind() == Mark::SequenceEntry && !existing.contains(mark->id()))
+                existing.insert(mark->id(), mark);
+        }
+    }
     int position = 0;
     for (int i = 0; i < entries.size(); ++i) {
         const SequenceEntry &entry = entries.at(i);
@@ -782,7 +790,7 @@ void TimelineSlider::setBreakpoints(
         if (!updateOnly) {
             mark = new Mark(this, d, Mark::SequenceEntry, position, end);
         } else {
-            mark = d->findMark(Mark::SequenceEntry, entry.first);
+            mark = existing.value(entry.first);
             if (!mark)
                 continue;
             mark->setOutFrame(end);
