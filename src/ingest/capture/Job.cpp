@@ -75,6 +75,7 @@ void JobPrivate::reset()
     ++linkAsked;
     captureJob.disconnectFromServer();
     linked = false;
+    pendingStarts.clear();
     qCDebug(lcLibrary) << "jobPrivate::reset()";
     jobData = JobData();
 }
@@ -214,15 +215,36 @@ void JobPrivate::onRecordingStarted(const QString &filepath, const Media::Timeco
             qCWarning(lcLibrary) << "recording did not start at expected time: expected" << requested << "but was" << t;
     }
     jobData.setState(JobStateInProgress);
-    try {
-        jobData.setCaptureDatabaseID(captureJob.getCaptureID());
-    } catch (const QRPC::Exception &e) {
-        qCWarning(lcLibrary) << "[Job::getCaptureID] - caught exception:" << e.type() << e.reason();
-    }
+    // Listeners read the capture id as soon as the start is announced, so the start is announced
+    // once the id has come back; a reset meanwhile drops it with the link it came over.
+    pendingStarts.append({filepath, t});
+    const quint64 asked = linkAsked;
+    QPointer<JobPrivate> self(this);
+    captureJob.getCaptureIDAsync([self, asked](const QRPC::Reply<qint32> &reply) {
+        if (!self || asked != self->linkAsked)
+            return;
+        try {
+            self->jobData.setCaptureDatabaseID(reply.get());
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[Job::getCaptureID] - caught exception:" << e.type() << e.reason();
+        }
+        if (!self->pendingStarts.isEmpty())
+            self->announceStart(self->pendingStarts.takeFirst());
+    });
+}
+
+void JobPrivate::announceStart(const PendingStart &start)
+{
     qCDebug(lcLibrary) << "Job::onRecordingStarted: sequence id:" << jobData.captureDatabaseID()
                        << "progress:" << jobData.progress();
-    emit job()->recordingStarted(filepath, t);
+    emit job()->recordingStarted(start.path, start.at);
     emit job()->changed();
+}
+
+void JobPrivate::announcePendingStarts()
+{
+    while (!pendingStarts.isEmpty())
+        announceStart(pendingStarts.takeFirst());
 }
 
 void JobPrivate::onRecordingFinalized(const QString &filepath, const Media::Timecode &t)
@@ -231,9 +253,15 @@ void JobPrivate::onRecordingFinalized(const QString &filepath, const Media::Time
     emit job()->recordingFinalized(filepath, t);
 }
 
-void JobPrivate::onRecordingTerminated(int, const QString &msg)
+void JobPrivate::onRecordingTerminated(int captureID, const QString &msg)
 {
     qCDebug(lcLibrary) << "Job::onRecordingTerminated";
+    // A start whose id is still on its way is announced first, with the id the end names.
+    if (!pendingStarts.isEmpty()) {
+        if (captureID >= 0)
+            jobData.setCaptureDatabaseID(captureID);
+        announcePendingStarts();
+    }
     captureJob.disconnectFromServer();
     linked = false;
     if (jobData.state() != JobStateFailed)
@@ -247,6 +275,7 @@ void JobPrivate::onRecordingTerminated(int, const QString &msg)
 void JobPrivate::onRecordingFailed(const QString &filepath, const QString &msg)
 {
     qCDebug(lcLibrary) << "Job::onRecordingFailed" << filepath << msg;
+    announcePendingStarts();
     jobData.setState(JobStateFailed);
     jobData.addEvent(errorEvent(msg, QStringLiteral("ingest:job:failed")));
     emit job()->recordingFailed(filepath, msg);

@@ -5,6 +5,7 @@
 #include "services/iingest/CaptureJob.h"
 #include "util/images/ImplPrivate.h"
 
+#include <QList>
 #include <QPointer>
 
 namespace Ingest {
@@ -29,6 +30,14 @@ public:
     bool destroy();
     const JobOutputData &firstOutput() const;
 
+    struct PendingStart
+    {
+        QString path;
+        Media::Timecode at;
+    };
+    void announceStart(const PendingStart &start);
+    void announcePendingStarts();
+
     Job *job() const { return static_cast<Job *>(owner); }
     // Null when none was set, or once the registry deleted it.
     Server *liveServer() const { return server.data(); }
@@ -36,6 +45,8 @@ public:
     bool linked = false;
     // Counts link attempts without waiting: a reset or a newer one drops an older one's answer.
     quint64 linkAsked = 0;
+    // Starts the server told of whose capture id has not come back yet, oldest first.
+    QList<PendingStart> pendingStarts;
     iingest::CaptureJob captureJob;
     // Guarded: the registry's shutdown deletes its servers while jobs may still live.
     QPointer<Server> server;

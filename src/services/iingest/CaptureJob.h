@@ -54,6 +54,7 @@ public slots:
         callAsync<void>("linkToModule", 1, done, uid);
     }
     void stopAsync(const QRPC::Done<void> &done) { callAsync<void>("stop", 4, done); }
+    void getCaptureIDAsync(const QRPC::Done<qint32> &done) { callAsync<qint32>("getCaptureID", 5, done); }
 
 protected:
     void doSignalFromServer(const QByteArray &payload) override;

@@ -487,7 +487,8 @@ void TestCaptureConfiguration::recordingRoad()
     m_servers.captureJobs().sendRecordingStarted(id, capture.path, Media::Timecode(10, 0, 0, 0, rate25));
     QTRY_VERIFY(c->isRecording());
     QCOMPARE(c->captureStartTime(), Media::Timecode(10, 0, 0, 0, rate25));
-    QVERIFY(changedFields(changes).contains(QLatin1String("CONTROL_STATE")));
+    // The start is announced once its capture id is back.
+    QTRY_VERIFY(changedFields(changes).contains(QLatin1String("CONTROL_STATE")));
     QVERIFY(c->chunkNow(Media::Timecode(10, 0, 5, 0, rate25)));
     QCOMPARE(m_servers.rest().chunks(id).size(), 1);
     c->stopRecording();

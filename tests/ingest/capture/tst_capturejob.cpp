@@ -1,4 +1,5 @@
 #include "CaptureStandIns.h"
+#include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
@@ -252,8 +253,11 @@ private slots:
                 script.sendJobChanged(id);
             }
         }
-        if (signalNames.endsWith("diskFillingUp:marker"))
+        if (signalNames.endsWith("diskFillingUp:marker")) {
+            // A start is announced once its capture id has come back, so after signals sent later.
+            QTRY_COMPARE(log.names.count("recordingStarted"), signalNames.count("recordingStarted"));
             script.sendDiskFillingUp(id, QStringLiteral("marker"), 0);
+        }
         QTRY_COMPARE(log.names, signalNames);
         QCOMPARE(int(job.state()), state);
         QCOMPARE(job.progress(), progress);
@@ -267,6 +271,54 @@ private slots:
             QCOMPARE(job.actualStartTime(), tc(10, 0, 0, 0));
             QCOMPARE(job.captureID(), 17);
         }
+    }
+
+    // The capture id is asked for without waiting: the GUI thread keeps turning while the server
+    // holds its answer, and the start is announced only once the id is set.
+    void startWaitsForTheIdWithoutBlocking()
+    {
+        Ingest::Job job;
+        const Ingest::JobData data = twoSourceJob(JobStatePending);
+        m_servers.captureJobs().addJob(scripted(data.jobID(), 23, QStringLiteral("/media/a.mov")));
+        QVERIFY(loaded(job, data));
+        QVERIFY(linked(data.jobID()));
+        QList<int> idWhenAnnounced;
+        connect(&job, &Ingest::Job::recordingStarted, this, [&] { idWhenAnnounced << job.captureID(); });
+        m_servers.rpc().setReplyDelay(400);
+        {
+            GuiGapProbe probe;
+            m_servers.captureJobs().sendRecordingStarted(data.jobID(), QStringLiteral("/media/a.mov"), tc(10, 0, 0, 0));
+            QTRY_COMPARE(int(job.state()), int(JobStateInProgress));
+            QVERIFY(idWhenAnnounced.isEmpty());
+            QTRY_COMPARE(idWhenAnnounced.size(), 1);
+            QVERIFY(probe.ticks() > 0);
+            QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+            QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+        }
+        m_servers.rpc().setReplyDelay(0);
+        QCOMPARE(idWhenAnnounced.first(), 23);
+        QCOMPARE(job.captureID(), 23);
+    }
+
+    // A start whose id is still on its way when the recording ends is announced before the end,
+    // with the id the end names.
+    void endBeforeTheIdCame()
+    {
+        Ingest::Job job;
+        const Ingest::JobData data = twoSourceJob(JobStatePending);
+        m_servers.captureJobs().addJob(scripted(data.jobID(), 23, QStringLiteral("/media/a.mov")));
+        QVERIFY(loaded(job, data));
+        QVERIFY(linked(data.jobID()));
+        SignalLog log(&job);
+        m_servers.rpc().setReplyDelay(400);
+        m_servers.captureJobs().sendRecordingStarted(data.jobID(), QStringLiteral("/media/a.mov"), tc(10, 0, 0, 0));
+        QTRY_COMPARE(int(job.state()), int(JobStateInProgress));
+        m_servers.captureJobs().sendRecordingTerminated(data.jobID(), 31, QString());
+        const QStringList expected {"recordingStarted", "changed", "recordingTerminated", "changed"};
+        QTRY_COMPARE(log.names, expected);
+        m_servers.rpc().setReplyDelay(0);
+        QCOMPARE(job.captureID(), 31);
+        QCOMPARE(int(job.state()), int(JobStateComplete));
     }
 
     // A start that comes other than requested is only noted.
