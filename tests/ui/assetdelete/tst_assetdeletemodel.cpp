@@ -74,8 +74,11 @@ void TestAssetDeleteModel::sizeAndCountFollowTheFirstChild()
     root.appendChild(empty);
     QCOMPARE(empty->hasSize(), false);
     QCOMPARE(empty->size(), qint64(0));
-    QCOMPARE(empty->findOrAddChild("a"), empty->childNamed("a"));
-    QCOMPARE(empty->findOrAddChild("a"), empty->childNamed("a"));
+    // Made once, then found: the calls go in their own statements, as the compiler may evaluate
+    // a comparison's two sides in either order.
+    TreeItem *made = empty->findOrAddChild("a");
+    QCOMPARE(empty->childNamed("a"), made);
+    QCOMPARE(empty->findOrAddChild("a"), made);
     QCOMPARE(empty->children().size(), 1);
     QCOMPARE(empty->childNamed("A"), nullptr);
 }
