@@ -1,10 +1,8 @@
 // The timeline controller and the sequence model over a sequence of 10,000 entries:
-// - the controller: setSequence, then 50 in and out edits of entries through the sequence and
-//   50 entryChanged signals, each followed by the controller into the real slider (break marks
+// - the controller: setSequence, then 1,000 in and out edits of entries through the sequence and
+//   1,000 entryChanged signals, each followed by the controller into the real slider (break marks
 //   moved in place, sections, the play position), against the same slider calls made directly
-//   with lists built beforehand (the floor: the slider's own cost). Each in-place move of the
-//   10,000 break marks looks every mark up by a linear search, so a thousand of each would take
-//   minutes a pass;
+//   with lists built beforehand (the floor: the slider's own cost);
 // - the sequence model: a reset over the sequence and every cell's text read once, as a view
 //   showing all rows would, against a QStandardItemModel filled with the same texts and read the
 //   same way.
@@ -34,8 +32,8 @@
 namespace {
 
 constexpr int entryCount = 10000;
-constexpr int editCount = 50;
-constexpr int signalCount = 50;
+constexpr int editCount = 1000;
+constexpr int signalCount = 1000;
 const Media::FrameRate pal(25, 1, false);
 
 Media::Timecode frame(qint64 n)
@@ -96,12 +94,12 @@ void BM_Ours_controllerFollowsEdits(benchmark::State &state)
         // Each edit moves one frame and back on the next pass, so every pass does the same work.
         const int step = later ? -1 : 1;
         for (int i = 0; i < editCount / 2; ++i) {
-            const Qorm::SequenceEntry entry = f.sequence->entryByID(entries.at(i * 97).id());
+            const Qorm::SequenceEntry entry = f.sequence->entryByID(entries.at(i * 97 % entryCount).id());
             f.sequence->setEntryStart(entry, step > 0 ? entry.start() + frame(1) : entry.start() - frame(1), false);
             f.sequence->setEntryEnd(entry, step > 0 ? entry.end() - frame(1) : entry.end() + frame(1), false);
         }
         for (int i = 0; i < signalCount; ++i)
-            emit f.sequence->entryChanged(entries.at(i * 193));
+            emit f.sequence->entryChanged(entries.at(i * 193 % entryCount));
         later = !later;
     }
     state.SetItemsProcessed(state.iterations() * (editCount + signalCount));
