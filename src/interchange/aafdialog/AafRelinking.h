@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interchange/aafimport/AafQormData.h"
+#include "interchange/aafimport/EditUnits.h"
 #include "media/core/FrameRate.h"
 #include "media/core/Timecode.h"
 #include "records/assets/ClipData.h"
@@ -34,10 +35,6 @@ namespace AafImport {
 
 // True when a locator of any track ends with ".R3D" in any case.
 bool isNativeREDClip(const AafQormData::AafQormClip *clip);
-
-// A count of units at one rate as a count at another, rounded to the nearest unit: a reading
-// at 50 fps adds 100 units to a 25 fps clip as 50 frames. Unchanged when either rate is no rate.
-qint64 unitsAtRate(qint64 count, const Media::FrameRate &from, const Media::FrameRate &to);
 
 // The start timecode plus units counted at the reading's edit rate.
 Media::Timecode offsetTimecode(const Media::Timecode &start, qint64 units, const Media::FrameRate &editRate);

@@ -4,6 +4,7 @@
 #include "database/aaf/AafLinks.h"
 #include "database/clips/Clip.h"
 #include "database/files/FileData.h"
+#include "interchange/aafimport/EditUnits.h"
 #include "records/logentries/LogEntryData.h"
 #include "records/logentries/Marker.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
@@ -18,20 +19,6 @@
 namespace AssetIO::AAF {
 
 namespace {
-
-// A count of frames at one rate as the nearest count at another. The reading's edit rate and the
-// clip's rate differ whenever the AAF was cut at another rate than the media was shot (50 on 25,
-// 29.97 on 25); a rate that is not set leaves the count as it is.
-qint64 rescaleFrames(qint64 frames, const Media::FrameRate &from, const Media::FrameRate &to)
-{
-    if (!from.isValid() || !to.isValid() || from.compareIgnoringDropFrameFlag(to))
-        return frames;
-    // frames * (to.num / to.den) / (from.num / from.den), rounded half away from zero.
-    const qint64 numerator = frames * qint64(to.numerator()) * qint64(from.denominator());
-    const qint64 denominator = qint64(to.denominator()) * qint64(from.numerator());
-    const qint64 half = denominator / 2;
-    return numerator >= 0 ? (numerator + half) / denominator : -((-numerator + half) / denominator);
-}
 
 Media::Timecode advanced(const Media::Timecode &start, qint64 frames)
 {
@@ -167,7 +154,8 @@ QList<ClipExport> AAFImporter::clipDataFromAAF(AafImport::AafQormData *data)
         for (const AafImport::AafQormData::AafQormMarker *aafMarker : data->getMarkers(aafClip->sourceMobId)) {
             if (!aafMarker)
                 continue;
-            const Media::Timecode time = advanced(start, rescaleFrames(aafMarker->position, editRate, clipRate));
+            const Media::Timecode time
+                = advanced(start, AafImport::unitsAtRate(aafMarker->position, editRate, clipRate));
             Qorm::OldCaptureMarker marker(time, aafMarker->comment, aafMarker->color);
             marker.setCaptureID(captureId);
             markers.append(marker);
@@ -180,8 +168,8 @@ QList<ClipExport> AAFImporter::clipDataFromAAF(AafImport::AafQormData *data)
             if (!subClip || subClip->clip != aafClip)
                 continue;
             // The end is rescaled itself, so rounding does not add up over the length.
-            const qint64 in = rescaleFrames(subClip->startTime, editRate, clipRate);
-            const qint64 out = rescaleFrames(subClip->startTime + subClip->length, editRate, clipRate);
+            const qint64 in = AafImport::unitsAtRate(subClip->startTime, editRate, clipRate);
+            const qint64 out = AafImport::unitsAtRate(subClip->startTime + subClip->length, editRate, clipRate);
             if (!thumbnail)
                 thumbnail = thumbnailId.isEmpty() ? QImage() : m_client->getThumbnailImage(thumbnailId);
             Qorm::LogEntryData entry(
