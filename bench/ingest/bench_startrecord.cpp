@@ -190,7 +190,9 @@ int main(int argc, char **argv)
     {
         BenchCapture capture(1);
         capture.p()->setServer(servers.proxy());
+        // The refresh after the connection ends by starting the re-link timer.
         emit servers.proxy()->connectionChanged(true);
+        waitFor([&] { return capture.p()->restoreTimer.isActive(); });
         capture.p()->restoreTimer.stop();
         capture.setInputSources({source});
         capture.setCurrentInputSource(source);

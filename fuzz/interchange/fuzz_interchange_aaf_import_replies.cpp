@@ -5,6 +5,7 @@
 // reading the id or record its reply gives. The first byte picks the exchange, the second the
 // reply's type and status; the rest is the body. Whatever a reply holds, the import ends with
 // its outcome and the progress bar never goes back.
+#include "LocalMetadataClient.h"
 #include "LocalSearchClient.h"
 #include "ReplyFuzzing.h"
 
@@ -13,7 +14,6 @@
 #include "interchange/aafimport/AafQormData.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
-#include "util/http/ConnectionMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,20 +23,6 @@
 #include <cstdint>
 
 namespace {
-
-class LocalMetadataClient : public Metadata::JSONClient
-{
-public:
-    explicit LocalMetadataClient(quint16 port)
-        : Metadata::JSONClient(QStringLiteral("ada"), QStringLiteral("pw"))
-    {
-        m_portSet = true;
-        m_port = port;
-        m_connectionMode = Http::HTTP;
-        setRetryEnabled(false);
-        setTimeout(5);
-    }
-};
 
 struct LocalClients
 {

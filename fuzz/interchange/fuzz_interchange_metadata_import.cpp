@@ -1,9 +1,18 @@
-// Feeds fuzzed bytes as a metadata file under the suffixes xml, aaf, csv and txt to the import
-// entry point, with no mapping and with one mapping of each base format.
+// Feeds fuzzed bytes as a metadata file under the suffixes xml, csv and txt to the import
+// entry point, with no mapping and with one mapping of each base format. AAF files go to the
+// metadata service for their reading, whose replies the AAF targets fuzz: here an AAF mapping
+// stands for none, and the client is a local server's that has no reading, so that nothing
+// leaves the machine.
 #include "FuzzSupport.h"
+#include "LocalMetadataClient.h"
+#include "TestHttpServer.h"
 
 #include "interchange/assetio/MetaDataFileImport.h"
 #include "interchange/assetio/SidecarReaderRegistration.h"
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/QormAPI.h"
+
+#include <QCoreApplication>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,10 +44,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QTemporaryDir dir;
     static const bool registered = [] {
         AssetIO::registerSidecarReaders();
+        // Kept to the end of the process: destroyed after Qt's own globals they would crash.
+        static int argc = 1;
+        static char name[] = "fuzz_interchange_metadata_import";
+        static char *argv[] = {name, nullptr};
+        static QCoreApplication *application = new QCoreApplication(argc, argv);
+        static TestHttp::Server *server = new TestHttp::Server;
+        if (!server->start())
+            qFatal("fuzz_interchange_metadata_import: the local server did not start");
+        server->route("*", QStringLiteral("/*"), TestHttp::Reply::text(500, "no reading"));
+        static LocalMetadataClient *client = new LocalMetadataClient(server->port());
+        QormAPI::setClientForTesting(client);
+        Q_UNUSED(application)
         return true;
     }();
     Q_UNUSED(registered)
-    static const QList<AssetIO::ImportExportFormat> formats = AssetIO::allImportExportFormatTokens();
+    static const QList<AssetIO::ImportExportFormat> formats = [] {
+        QList<AssetIO::ImportExportFormat> all = AssetIO::allImportExportFormatTokens();
+        all.removeAll(AssetIO::ImportExportAAF);
+        return all;
+    }();
     const QByteArray bytes = fuzzBytes(data, size, 0);
     // The first byte picks the mapping: none, or one of each base format.
     const int pick = size > 0 ? data[0] % (formats.size() + 1) : 0;
@@ -48,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reel.setName(QStringLiteral("Reel"));
     reel.setType(QVariant::String);
     fields.append(reel);
-    for (const char *suffix : {"xml", "aaf", "csv", "txt"}) {
+    for (const char *suffix : {"xml", "csv", "txt"}) {
         const QString path = dir.filePath(QStringLiteral("sidecar.") + QLatin1String(suffix));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -1,11 +1,13 @@
 // Feeds fuzzed sidecar bytes to the choice of import format. The first byte picks the suffix.
-// A built-in XML format is chosen only when its element is found; an element test never reads
-// past the bytes.
+// The one pass over the document must answer each element name as a scan for that name alone
+// does, and the choice must be the first XML format whose element is found; an element test
+// never reads past the bytes.
 #include "FuzzSupport.h"
 
 #include "interchange/assetio/MetaDataFileImport.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -18,11 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = fuzzBytes(data, size, 1);
     const AssetIO::ImportChoice choice = AssetIO::chooseImport(path, bytes, {});
     check(!choice.byMapping);
-    if (choice.format == AssetIO::ImportExportFCPXML)
-        check(AssetIO::hasXMLElement(bytes, QStringLiteral("xmeml")));
-    if (choice.format == AssetIO::ImportExportQormXML)
-        check(AssetIO::hasXMLElement(bytes, QStringLiteral("clip")));
     if (choice.format == AssetIO::ImportExportAAF)
         check(path.endsWith(QLatin1String("aaf")));
+    static const QStringList names {QStringLiteral("xmeml"), QStringLiteral("CLIP"), QStringLiteral("ALL_INSTANCES"),
+        QStringLiteral("EVS_Metadatas"), QStringLiteral("clip")};
+    static const AssetIO::ImportExportFormat formats[] = {AssetIO::ImportExportFCPXML, AssetIO::ImportExportCatDVXML,
+        AssetIO::ImportExportSportsCodeXML, AssetIO::ImportExportEVSXML, AssetIO::ImportExportQormXML};
+    const QVector<bool> held = AssetIO::hasXMLElements(bytes, names);
+    check(held.size() == names.size());
+    AssetIO::ImportExportFormat expected = AssetIO::ImportExportInvalid;
+    for (int i = 0; i < names.size(); ++i) {
+        check(held.at(i) == AssetIO::hasXMLElement(bytes, names.at(i)));
+        if (held.at(i) && expected == AssetIO::ImportExportInvalid)
+            expected = formats[i];
+    }
+    if (path.endsWith(QLatin1String("xml"), Qt::CaseInsensitive))
+        check(choice.format == expected);
     return 0;
 }

@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // The answers of the lists the last input had read (in the background) come in first.
     QCoreApplication::processEvents();
+    while (browser->isLoading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     browser->projectView()->setProjects({project(QStringLiteral("Features"), 5), project(QStringLiteral("Other"), 6)});
     SystemMessageHandlerInterface *reader = nullptr;
     for (QObject *child : browser->children()) {
@@ -72,6 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     check(reader);
     reader->handleMessage(message.key(), message.value());
+    // The browser reads lists and records in the background; their (failed) answers settle
+    // what the message did.
+    while (browser->isLoading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 
     auto *combo = browser->findChild<QComboBox *>(QStringLiteral("projectsComboBox"));
     check(combo);

@@ -102,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     check(reader);
     reader->handleMessage(message.key(), message.value());
+    // Records of added rows are read in the background; their (failed) answers come in first.
+    while (model.loadsUnderWay())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     // Moves keep every row; only removals take rows away.
     const int after = walk(model, QModelIndex(), 0);
     check(after <= before);

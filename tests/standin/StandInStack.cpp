@@ -53,6 +53,7 @@ TestHttp::Reply fileReply(const TestHttp::Request &request, QFile &file)
 }
 
 const int MediaSpaceId = 1;
+const int DemoProjectId = 1;
 const QUuid MediaSpaceUuid(QStringLiteral("{6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c01}"));
 // The ingest server's one source and the capture job that records it.
 const QUuid IngestSourceUuid(QStringLiteral("{6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c11}"));
@@ -473,7 +474,9 @@ void StandInStack::registerMedia()
 
     m_admin.addGroup(
         QStringLiteral("loggers"), {QStringLiteral("logging"), QStringLiteral("browse")}, {QStringLiteral("zuredi")});
-    m_admin.addUser(1, DemoUser, DemoPassword, {QStringLiteral("loggers")});
+    // The demo user may also download proxies and delete what is its own (the asset view's road).
+    m_admin.addUser(1, DemoUser, DemoPassword, {QStringLiteral("loggers")}, false,
+        {{QStringLiteral("features"), QStringList {QStringLiteral("download"), QStringLiteral("delete_own_files")}}});
     const QVariantMap space = {{QStringLiteral("mediaspace_id"), MediaSpaceId},
         {QStringLiteral("uuid"), MediaSpaceUuid.toString()}, {QStringLiteral("name"), MediaSpaceName},
         {QStringLiteral("type"), QStringLiteral("local")}, {QStringLiteral("mount_type"), QStringLiteral("local")},
@@ -506,6 +509,20 @@ void StandInStack::registerMedia()
     if (!m_metadata.setStoreFile(QDir(m_state).filePath(QStringLiteral("metadata-records.dat"))))
         qWarning("qorm-standin: the stored metadata records could not be read; they start empty");
     m_metadata.put(QStringLiteral("mediaspaces"), MediaSpaceId, space);
+    // A project of the demo user's to file imports in, with the id keys the service's project,
+    // folder, entry and sequence records carry; a new sequence is answered whole and filed in the
+    // folder it names, as the service does.
+    m_metadata.setIdKey(QStringLiteral("projects"), QStringLiteral("project_id"));
+    m_metadata.setIdKey(QStringLiteral("project_folders"), QStringLiteral("project_folder_id"));
+    m_metadata.setIdKey(QStringLiteral("project_entries"), QStringLiteral("project_entry_id"));
+    m_metadata.setIdKey(QStringLiteral("project_clips"), QStringLiteral("project_clip_id"));
+    m_metadata.setIdKey(QStringLiteral("sequences"), QStringLiteral("sequence_id"));
+    m_metadata.setIdKey(QStringLiteral("sequence_entries"), QStringLiteral("sequence_entry_id"));
+    m_metadata.setPostAnswersRecord(QStringLiteral("sequences"));
+    m_metadata.setSequencesFiledInFolders(true);
+    m_metadata.put(QStringLiteral("projects"), DemoProjectId,
+        {{QStringLiteral("name"), QStringLiteral("Demo Project")}, {QStringLiteral("owner_name"), DemoUser},
+            {QStringLiteral("project_uuid"), QStringLiteral("5d2f0c3e-8a51-4d0b-9c3e-2b7f1a6e4d10")}});
     m_clipRecords.clear();
     m_proxyFiles.clear();
     for (int i = 0; i < m_clips.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "records/logentries/LogEntryData.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
 #include "records/projects/ProjectData.h"
+#include "records/projects/SequenceData.h"
 #include "records/projects/SequenceMarkerData.h"
 #include "records/users/UserAndGroupData.h"
 #include "util/json/JSON.h"
@@ -47,6 +48,8 @@ private slots:
     void queriesListTheirRecords();
     void programRequestsGetTheirOwn_data();
     void programRequestsGetTheirOwn();
+    void sequencesFiledInTheirFolder_data();
+    void sequencesFiledInTheirFolder();
 
 private:
     TestMetadataService m_service;
@@ -260,6 +263,52 @@ void TestStandInQueries::programRequestsGetTheirOwn()
     }
     QVERIFY2(!client.didError(), qPrintable(client.getError()));
     QCOMPARE(listed, rows);
+}
+
+void TestStandInQueries::sequencesFiledInTheirFolder_data()
+{
+    QTest::addColumn<bool>("filing");
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<bool>("filed");
+
+    QTest::newRow("stored folder") << true << 7 << true;
+    QTest::newRow("folder not stored") << true << 8 << false;
+    QTest::newRow("no folder") << true << 0 << false;
+    QTest::newRow("filing off") << false << 7 << false;
+}
+
+// A new sequence naming a folder is filed there, as the service does: one project entry with the
+// sequence, the folder's project and the folder as parent; nothing for a folder not stored.
+void TestStandInQueries::sequencesFiledInTheirFolder()
+{
+    QFETCH(bool, filing);
+    QFETCH(int, folder);
+    QFETCH(bool, filed);
+
+    TestMetadataService service;
+    QVERIFY(service.start());
+    service.setIdKey(QStringLiteral("project_folders"), QStringLiteral("project_folder_id"));
+    service.setIdKey(QStringLiteral("project_entries"), QStringLiteral("project_entry_id"));
+    service.setIdKey(QStringLiteral("sequences"), QStringLiteral("sequence_id"));
+    service.setPostAnswersRecord(QStringLiteral("sequences"));
+    service.setSequencesFiledInFolders(filing);
+    service.put(QStringLiteral("project_folders"), 7,
+        {{QStringLiteral("project_id"), 3}, {QStringLiteral("name"), QStringLiteral("Cuts")}});
+    TestMetadata::StandInClient client(service.port());
+    Qorm::SequenceData sequence;
+    sequence.setName(QStringLiteral("Edit"));
+    sequence.setProjectID(3);
+    QVERIFY(client.createSequence(sequence, folder));
+    QVERIFY(sequence.sequenceID() > 0);
+    QCOMPARE(service.count(QStringLiteral("project_entries")), filed ? 1 : 0);
+    if (!filed)
+        return;
+    const int entryId = service.nextId() - 1;
+    const QVariantMap entry = service.record(QStringLiteral("project_entries"), entryId);
+    QCOMPARE(entry.value(QStringLiteral("sequence_id")).toInt(), sequence.sequenceID());
+    QCOMPARE(entry.value(QStringLiteral("project_id")).toInt(), 3);
+    QCOMPARE(entry.value(QStringLiteral("parent_folder_id")).toInt(), 7);
+    QCOMPARE(entry.value(QStringLiteral("project_entry_id")).toInt(), entryId);
 }
 
 QTEST_GUILESS_MAIN(TestStandInQueries)

@@ -9,6 +9,8 @@
 //     QTRY_VERIFY(resultArrived());
 //     QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, ...);
 //     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+//
+// or, with the ticks checked too, QVERIFY2(probe.ranFreely(), qPrintable(probe.report())).
 
 #include "util/thread/GuiThreadCheck.h"
 
@@ -49,6 +51,17 @@ public:
     int blockingCalls() const { return Thread::GuiThreadCheck::blockingCalls(); }
     // How often the timer got its turn: a test waits for some before it trusts the gap.
     int ticks() const { return m_ticks; }
+    // The three checks at once, for a test that waited for a held answer: the timer got its
+    // turn, no gap reached the limit and no blocking call was made; report() says which failed.
+    bool ranFreely() const { return ticks() > 0 && longestGapMs() < limitMs && warnings().isEmpty(); }
+    QString report() const
+    {
+        return QStringLiteral("ticks %1, longest gap %2 ms (limit %3)\n%4")
+            .arg(ticks())
+            .arg(longestGapMs())
+            .arg(limitMs)
+            .arg(warnings().join(QLatin1Char('\n')));
+    }
 
 private:
     QTimer m_timer;

@@ -6,6 +6,7 @@
 #include "ui/customui/CustomUI.h"
 #include "ui/modal/ModalCalls.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 #include "util/translations/CountText.h"
 
 #include <QCheckBox>
@@ -198,14 +199,8 @@ void Private::checkFormatForSuffix(const QString &path)
         radioButton_avidLogExchange->setChecked(true);
     } else if (suffix == QLatin1String("txt") && radioButton_Transcript->isEnabled()) {
         radioButton_Transcript->setChecked(true);
-        // Only regular files: opening a FIFO or device could wait for ever.
-        if (!QFileInfo(path).isFile())
-            return;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        if (AssetIO::looksLikeAvidSubtitle(file.read(AssetIO::AvidSubtitleHeadSize)))
-            radioButton_avidSubtitle->setChecked(true);
+        // Whether it is an Avid subtitle file is told by its first bytes, when it is read.
+        sniffSubtitle = true;
     }
 }
 
@@ -218,7 +213,7 @@ void Private::setPath(const QString &path)
     onImportFormatChanged();
 }
 
-QString Private::readFile(const QString &path, QByteArray &bytes) const
+QString Private::readFile(const QString &path, QByteArray &bytes)
 {
     if (path.isEmpty())
         return tr("No import file specified.");
@@ -288,30 +283,74 @@ QString Private::rekeyCustomData()
     return QString();
 }
 
+Private::ReadOutcome Private::readAndParse(const QString &path, AssetIO::ImportExportFormat format,
+    AssetIO::LogEntryReader reader, AssetIO::LogEntryReader subtitleReader)
+{
+    ReadOutcome outcome;
+    outcome.format = format;
+    QByteArray bytes;
+    outcome.error = readFile(path, bytes);
+    if (!outcome.error.isEmpty())
+        return outcome;
+    if (subtitleReader && AssetIO::looksLikeAvidSubtitle(bytes.left(AssetIO::AvidSubtitleHeadSize))) {
+        outcome.format = AssetIO::ImportExportAvidSubtitle;
+        reader = std::move(subtitleReader);
+    }
+    if (!reader) {
+        outcome.error
+            = QCoreApplication::translate(MessageContext, "Files of the format %1 cannot be read by this version.")
+                  .arg(AssetIO::userNameFromImportExportFormat(outcome.format));
+        outcome.noReader = true;
+        return outcome;
+    }
+    outcome.entries = reader(bytes);
+    return outcome;
+}
+
 void Private::onImportFormatChanged()
 {
     readList.clear();
     warnings.clear();
     readError.clear();
+    // The file may be large or on a slow share: it is read and parsed on a worker, and only the
+    // last read asked for is shown.
     const QString path = lineEdit_ImportPath->text().trimmed();
-    QByteArray bytes;
-    const QString error = readFile(path, bytes);
-    if (!error.isEmpty()) {
-        readError = error;
-        plainTextEdit->setPlainText(error);
-        return;
-    }
     const AssetIO::ImportExportFormat format = formatInForce();
-    const AssetIO::LogEntryReader reader = AssetIO::logEntryReader(importType, format);
-    if (!reader) {
-        qCWarning(lcLibrary) << "no reader for import format" << format << "of type" << importType;
-        readError
-            = QCoreApplication::translate(MessageContext, "Files of the format %1 cannot be read by this version.")
-                  .arg(AssetIO::userNameFromImportExportFormat(format));
-        plainTextEdit->setPlainText(readError);
+    AssetIO::LogEntryReader reader = AssetIO::logEntryReader(importType, format);
+    AssetIO::LogEntryReader subtitleReader;
+    if (sniffSubtitle)
+        subtitleReader = AssetIO::logEntryReader(importType, AssetIO::ImportExportAvidSubtitle);
+    sniffSubtitle = false;
+    const quint64 generation = ++readGeneration;
+    reading = true;
+    plainTextEdit->setPlainText(tr("Reading %1...").arg(path));
+    q->setCursor(Qt::BusyCursor);
+    Thread::runInBackground(
+        this,
+        [path, format, reader = std::move(reader), subtitleReader = std::move(subtitleReader)] {
+            return readAndParse(path, format, reader, subtitleReader);
+        },
+        [this, generation, path](const ReadOutcome &outcome) { onRead(generation, path, outcome); });
+}
+
+void Private::onRead(quint64 generation, const QString &path, const ReadOutcome &outcome)
+{
+    if (generation != readGeneration)
+        return;
+    reading = false;
+    q->unsetCursor();
+    if (outcome.format == AssetIO::ImportExportAvidSubtitle && radioButton_Transcript->isChecked())
+        radioButton_avidSubtitle->setChecked(true);
+    if (outcome.noReader)
+        qCWarning(lcLibrary) << "no reader for import format" << outcome.format << "of type" << importType;
+    if (!outcome.error.isEmpty()) {
+        readError = outcome.error;
+        plainTextEdit->setPlainText(outcome.error);
+        emit q->readFinished();
+        acceptOnceRead();
         return;
     }
-    readList = reader(bytes);
+    readList = outcome.entries;
     if (!readList.isEmpty())
         rekeyCustomData();
 
@@ -334,6 +373,16 @@ void Private::onImportFormatChanged()
             summary += warning + QStringLiteral("\n");
     }
     plainTextEdit->setPlainText(summary);
+    emit q->readFinished();
+    acceptOnceRead();
+}
+
+void Private::acceptOnceRead()
+{
+    if (!acceptWhenRead)
+        return;
+    acceptWhenRead = false;
+    q->accept();
 }
 
 QString Private::nothingReadReason() const
@@ -363,7 +412,8 @@ void Private::onImportPathEdited(const QString &)
 {
     // The field keeps what is typed, blanks included, so that paths with blanks can be typed;
     // the path read is the trimmed text. Each keystroke restarts the wait: the file is read
-    // once typing pauses.
+    // once typing pauses. A new path also takes back an "Import" waiting for the old one.
+    acceptWhenRead = false;
     readTimer->start();
 }
 
@@ -470,9 +520,13 @@ void LoggingImportDialog::setImportPath(const QString &path)
 
 void LoggingImportDialog::accept()
 {
-    // A typed path not read yet is read now: "Import" takes what the field says.
+    // A typed path not read yet is read now: "Import" takes what the field says, once it is read.
     if (d->readTimer->isActive())
         d->onTypingPaused();
+    if (d->reading) {
+        d->acceptWhenRead = true;
+        return;
+    }
     if (d->readList.isEmpty()) {
         // Closing would import nothing without a word: the user is told, and the dialog stays
         // for another file or format, or Cancel.

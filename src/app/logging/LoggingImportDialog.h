@@ -14,7 +14,8 @@ class ModalCalls;
 
 // The modal dialog in which the user names a log-entry or marker file and its format, sees what
 // it holds and sets the import options. It reads files but changes no log: on "Import" it keeps
-// what it read for the caller; with nothing read it says why and stays open. Call setImportType
+// what it read for the caller (once the read under way is in); with nothing read it says why
+// and stays open. Call setImportType
 // first, then setImportPath when the caller already has a path.
 class LoggingImportDialog : public QDialog
 {
@@ -48,6 +49,11 @@ public:
     // What was read when the user pressed "Import"; empty before and after a cancel.
     QList<Qorm::LogEntryData> entries() const;
     AssetIO::ImportOptions importOptions() const;
+
+signals:
+    // The summary shows the read of the file or format last chosen (files are read off the
+    // GUI thread).
+    void readFinished();
 
 private:
     LoggingImportDialogPrivate *d;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/logging/LoggingImportDialog.h"
+#include "interchange/assetio/LogReaders.h"
 #include "records/mappings/ImportExportFormat.h"
 
 #include <QButtonGroup>
@@ -26,8 +27,21 @@ public:
     // The checked format in table order; invalid when none is checked.
     AssetIO::ImportExportFormat formatInForce() const;
     QList<Qorm::CustomMetaDataFieldData> customFields() const;
-    // An error text, or empty with the bytes read.
-    QString readFile(const QString &path, QByteArray &bytes) const;
+    // What a read of the file gives: an error text, or the entries of the format used (an Avid
+    // subtitle file found where a transcript was chosen by suffix).
+    struct ReadOutcome
+    {
+        QString error;
+        bool noReader = false;
+        AssetIO::ImportExportFormat format = AssetIO::ImportExportInvalid;
+        QList<Qorm::LogEntryData> entries;
+    };
+    // Run on a worker: an error text, or empty with the bytes read.
+    static QString readFile(const QString &path, QByteArray &bytes);
+    static ReadOutcome readAndParse(const QString &path, AssetIO::ImportExportFormat format,
+        AssetIO::LogEntryReader reader, AssetIO::LogEntryReader subtitleReader);
+    void onRead(quint64 generation, const QString &path, const ReadOutcome &outcome);
+    void acceptOnceRead();
     void checkFormatForSuffix(const QString &path);
     QString rekeyCustomData();
     // Why the read list is empty, in the user's words.
@@ -58,6 +72,12 @@ public:
     QStringList warnings;
     // Why the last read gave nothing; empty when it read.
     QString readError;
+    // The read under way, and whether "Import" was pressed before it came back.
+    quint64 readGeneration = 0;
+    bool reading = false;
+    bool acceptWhenRead = false;
+    // The path's suffix chose the transcript format: the first bytes may say Avid subtitle.
+    bool sniffSubtitle = false;
 
 public slots:
     void onImportFormatChanged();

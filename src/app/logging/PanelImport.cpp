@@ -7,7 +7,7 @@
 #include "model/logging/QormCmdUpdateLog.h"
 #include "model/markers/MarkerDefaults.h"
 #include "model/undo/QormUndoStack.h"
-#include "ui/customui/MetaDataExportDialog.h"
+#include "ui/metadatadialogs/MetaDataExportDialog.h"
 #include "ui/modal/ModalCalls.h"
 
 #include <QItemSelection>
@@ -165,6 +165,7 @@ void Panel::PanelPrivate::onExport()
             records << entry.data(-1);
     }
     auto dialog = std::make_unique<MetaDataExportDialog>();
+    dialog->setModalCalls(modalCalls);
     dialog->setExportBaseName(baseName + QStringLiteral("_logentries"));
     dialog->setLogEntries(records);
     dialog->init();

@@ -10,7 +10,7 @@
 #include "model/markers/QormCmdAddSequenceMarker.h"
 #include "model/undo/QormUndoStack.h"
 #include "records/logentries/LogEntryData.h"
-#include "ui/customui/MetaDataExportDialog.h"
+#include "ui/metadatadialogs/MetaDataExportDialog.h"
 #include "ui/modal/ModalCalls.h"
 
 #include <QCoreApplication>
@@ -73,8 +73,9 @@ void Panel::PanelPrivate::onExport()
         records << record;
     }
     auto dialog = std::make_unique<MetaDataExportDialog>();
+    dialog->setModalCalls(modalCalls);
     dialog->setExportBaseName((sequence ? sequence->name() : QString()) + QStringLiteral("_markers"));
-    dialog->setMarkers(records);
+    dialog->setLogEntries(records);
     dialog->init();
     ModalCalls::orReal(modalCalls)->exec(dialog.get());
 }

@@ -14,6 +14,7 @@
 #include "interchange/assetio/LogReaderRegistration.h"
 #include "interchange/assetio/SidecarReaderRegistration.h"
 #include "interchange/dragfiles/DragExport.h"
+#include "interchange/dragfiles/ServiceAafData.h"
 #include "interchange/nle/NLE.h"
 #include "media/core/AspectRatio.h"
 #include "media/core/FrameRate.h"
@@ -315,6 +316,8 @@ int run(int argc, char **argv)
     DragUtil::setAlwaysDragAsGroup(settings->value(DragGroup, false).toBool());
     // The models' drags now carry the files editing applications open.
     DragExportAccess::install(std::make_shared<DragExport>());
+    // The AAF data the service keeps for media files, which the drags of those files write.
+    Qorm::Avid::Aaf::AafDataAccess::install(std::make_shared<ServiceAafData>());
 
     splashMessage(QCoreApplication::translate("Startup", "Initializing Playback libraries..."));
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
@@ -355,6 +358,7 @@ int run(int argc, char **argv)
     Thread::backgroundPool()->clear();
     Thread::backgroundPool()->waitForDone(2000);
     DragExportAccess::install(nullptr);
+    Qorm::Avid::Aaf::AafDataAccess::install(nullptr);
     DragUtil::cleanup();
     settings->shutdown();
     application->shutdown();

@@ -3,6 +3,7 @@
 #include "LibraryLogging.h"
 
 #include "ingest/capture/CaptureConfigurationPrivate.h"
+#include "ingest/capture/RestWork.h"
 #include "ingest/devicecontrol/JSONClient.h"
 #include "ingest/servers/Server.h"
 #include "model/users/User.h"
@@ -12,6 +13,7 @@
 #include "ui/sessions/AdminServer.h"
 
 #include <QDebug>
+#include <QPointer>
 
 #include <memory>
 
@@ -52,6 +54,61 @@ bool withRouter(Server *server, const QString &prefix, const Call &call)
     return false;
 }
 
+// withRouter without waiting: the device-control details and the router id are asked without
+// waiting, the call runs on a worker with a client of its own; done gets its result, or fallback
+// with the failure logged under the prefix. Nothing is handed once the configuration is gone.
+template<typename Result>
+void withRouterAsync(CaptureConfigurationPrivate *p, const QString &prefix,
+    const std::function<Result(DeviceControl::JSONClient &, const QUuid &)> &call, const Result &fallback,
+    const std::function<void(const Result &)> &done)
+{
+    QPointer<CaptureConfigurationPrivate> self(p);
+    Admin::Server::instance()->fetchDevicecontrolServerDetails(
+        [self, prefix, call, fallback, done](const ServiceDetails &details) {
+            if (!self)
+                return;
+            if (details.address.isNull()) {
+                qCDebug(lcLibrary) << prefix << "Invalid DeviceControl server details";
+                return done(fallback);
+            }
+            Server *server = self->liveServer();
+            if (!server) {
+                qCDebug(lcLibrary) << prefix << "Ingest::Server pointer is NULL";
+                return done(fallback);
+            }
+            iingest::IngestServer *stub = server->server();
+            if (!stub) {
+                qCDebug(lcLibrary) << prefix << "The router id is NULL";
+                return done(fallback);
+            }
+            stub->routerIDAsync([self, prefix, details, call, fallback, done](const QRPC::Reply<QUuid> &reply) {
+                if (!self)
+                    return;
+                QUuid router;
+                try {
+                    router = reply.get();
+                } catch (const QRPC::Exception &e) {
+                    qCDebug(lcLibrary) << prefix << "Exception" << e.type() << e.reason();
+                    return done(fallback);
+                }
+                if (router.isNull()) {
+                    qCDebug(lcLibrary) << prefix << "The router id is NULL";
+                    return done(fallback);
+                }
+                const Qorm::UserData &user = User::current();
+                const QString name = user.userName();
+                const QString password = user.password();
+                offThread<Result>(
+                    self,
+                    [details, name, password, router, call] {
+                        DeviceControl::JSONClient client(details.address, name, password);
+                        return call(client, router);
+                    },
+                    done);
+            });
+        });
+}
+
 } // namespace
 
 // ---- the private state
@@ -71,6 +128,8 @@ void CaptureConfigurationPrivate::shutdown()
     qCDebug(lcLibrary) << "CaptureConfigurationPrivate::shutdown" << captureConfiguration();
     isShutdown = true;
     restoreTimer.stop();
+    ++activateAsked;
+    ++restoreAsked;
     blockSignals(true);
     input.setActive(false);
     // A running capture goes on on the server; a later configuration re-attaches to it.
@@ -82,11 +141,17 @@ void CaptureConfigurationPrivate::setServer(Server *newServer)
     qCDebug(lcLibrary) << "Ingest::CaptureConfigurationPrivate::setServer: " << newServer;
     if (Server *old = liveServer()) {
         disconnect(old, &Server::sourceChanged, this, &CaptureConfigurationPrivate::onServerSourcesChanged);
+        disconnect(old, &Server::sourcesChanged, this, &CaptureConfigurationPrivate::onSourceListArrived);
         disconnect(old, &Server::mediaSpacesChanged, this, &ConfigurationPrivate::onMediaSpacesChanged);
     }
     server = newServer;
+    // A re-link under way was for the server that was.
+    ++restoreAsked;
+    setRestoring(false);
     if (newServer) {
         connect(newServer, &Server::sourceChanged, this, &CaptureConfigurationPrivate::onServerSourcesChanged);
+        // A source change makes the list unknown: it is read again once the server's answer is in.
+        connect(newServer, &Server::sourcesChanged, this, &CaptureConfigurationPrivate::onSourceListArrived);
         connect(newServer, &Server::mediaSpacesChanged, this, &ConfigurationPrivate::onMediaSpacesChanged);
     }
     input.setServer(newServer);
@@ -111,6 +176,73 @@ QList<DeviceControl::DeviceInput> CaptureConfigurationPrivate::enabledDeviceInpu
     withRouter(liveServer(), QStringLiteral("CaptureConfigurationPrivate::enabledDevicesInputs"),
         [&inputs](DeviceControl::JSONClient &client, const QUuid &router) { inputs = client.getRouterInputs(router); });
     return inputs;
+}
+
+void CaptureConfigurationPrivate::refreshInputsAsync(
+    const std::function<bool()> &current, const std::function<void()> &then)
+{
+    // The admin server's allowances first: enabledInputSources() then reads what is kept.
+    QPointer<CaptureConfigurationPrivate> self(this);
+    Admin::Server::instance()->fetchInputSources(channelID, [self, current, then](const QList<Source> &) {
+        if (!current())
+            return;
+        self->input.refreshSources(self->captureConfiguration()->enabledInputSources());
+        self->enabledDeviceInputsAsync([self, current, then](const QList<DeviceControl::DeviceInput> &enabled) {
+            if (!current())
+                return;
+            self->deviceInput.refreshDeviceInputs(enabled);
+            self->refreshOutputFormats();
+            then();
+        });
+    });
+}
+
+void CaptureConfigurationPrivate::fetchAllowances()
+{
+    if (fetchingAllowances)
+        return;
+    fetchingAllowances = true;
+    QPointer<CaptureConfigurationPrivate> self(this);
+    Admin::Server::instance()->fetchInputSources(channelID, [self](const QList<Source> &) {
+        if (!self)
+            return;
+        self->fetchingAllowances = false;
+        // A refused or unconnected read keeps nothing: refreshing then would only ask again.
+        if (self->isShutdown || !Admin::Server::instance()->knowsInputSources(self->channelID))
+            return;
+        self->onServerSourcesChanged(QUuid());
+    });
+}
+
+void CaptureConfigurationPrivate::enabledDeviceInputsAsync(
+    const std::function<void(const QList<DeviceControl::DeviceInput> &)> &done)
+{
+    withRouterAsync<QList<DeviceControl::DeviceInput>>(
+        this, QStringLiteral("CaptureConfigurationPrivate::enabledDevicesInputs"),
+        [](DeviceControl::JSONClient &client, const QUuid &router) { return client.getRouterInputs(router); }, {},
+        done);
+}
+
+void CaptureConfigurationPrivate::deviceInputsFromServerAsync(
+    const QList<int> &inputIds, const std::function<void(const QList<DeviceControl::DeviceInput> &)> &done)
+{
+    QList<DeviceControl::DeviceInput> invalid;
+    for (int i = 0; i < inputIds.size(); ++i)
+        invalid << DeviceControl::DeviceInput(QString(), -1);
+    if (inputIds.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [done] { done({}); }, Qt::QueuedConnection);
+        return;
+    }
+    withRouterAsync<QList<DeviceControl::DeviceInput>>(
+        this, QStringLiteral("CaptureConfigurationPrivate::getDeviceInputFromServer"),
+        [inputIds](DeviceControl::JSONClient &client, const QUuid &router) {
+            QList<DeviceControl::DeviceInput> found;
+            for (int id : inputIds)
+                found << client.getRouterInput(router, id);
+            return found;
+        },
+        invalid, done);
 }
 
 int CaptureConfigurationPrivate::routerInputId(int routerOutput)
@@ -200,34 +332,48 @@ void CaptureConfigurationPrivate::onManagedServerConnectionChanged(bool)
     Server *s = liveServer();
     qCDebug(lcLibrary) << "onManagedServerConnectionChanged:" << captureConfiguration()
                        << (s ? s->host() : QHostAddress());
-    CaptureConfiguration *c = captureConfiguration();
+    ++restoreAsked;
+    setRestoring(false);
+    const quint64 asked = ++connectionAsked;
     if (s && s->connected()) {
         job.reset();
         qCDebug(lcLibrary) << "connected";
-        input.refreshSources(c->enabledInputSources());
-        deviceInput.refreshDeviceInputs(enabledDeviceInputs());
-        refreshOutputFormats();
-        if (active) {
-            acquireChannel();
-            refreshMediaSpaces();
-            mountAll();
-        }
-        emitValueChanged(Channel::Configuration::INGEST_SOURCE);
-        emitValueChanged(Channel::Configuration::ROUTER_SOURCES);
-        emitValueChanged(Channel::Configuration::CROP);
-        restoreTimer.start(restoreIntervalMs);
-    } else {
-        qCDebug(lcLibrary) << "onManagedServerConnectionChanged disconnected";
-        restoreTimer.stop();
-        input.reset();
-        job.reset();
+        // The refresh runs without waiting; the connection change is told once it is over, and
+        // a newer change drops it.
+        QPointer<CaptureConfigurationPrivate> self(this);
+        refreshInputsAsync([self, asked] { return self && asked == self->connectionAsked && !self->isShutdown; },
+            [self] {
+                if (self->active) {
+                    // Its answer changes nothing here, as the blocking form ignores it.
+                    Admin::Server::instance()->acquireAsync(self->channelID, [](bool) {});
+                    self->refreshMediaSpaces();
+                    self->mountAllAsync();
+                }
+                self->emitValueChanged(Channel::Configuration::INGEST_SOURCE);
+                self->emitValueChanged(Channel::Configuration::ROUTER_SOURCES);
+                self->emitValueChanged(Channel::Configuration::CROP);
+                self->restoreTimer.start(restoreIntervalMs);
+                self->emitValueChanged(Channel::Configuration::SERVER_CONNECTION);
+            });
+        return;
     }
+    qCDebug(lcLibrary) << "onManagedServerConnectionChanged disconnected";
+    restoreTimer.stop();
+    input.reset();
+    job.reset();
     emitValueChanged(Channel::Configuration::SERVER_CONNECTION);
 }
 
 void CaptureConfigurationPrivate::onServerSourcesChanged(const QUuid &id)
 {
     qCDebug(lcLibrary) << "Ingest source changed" << id;
+    // After a change the list is asked again: the refresh runs once it is in, never on the old
+    // records.
+    if (Server *s = liveServer()) {
+        s->sources();
+        if (s->isFetchingSources())
+            return;
+    }
     CaptureConfiguration *c = captureConfiguration();
     const bool hadTransport = input.haveTransportControl();
     input.refreshSources(c->enabledInputSources());
@@ -251,6 +397,11 @@ void CaptureConfigurationPrivate::onServerSourcesChanged(const QUuid &id)
         }
     }
     emitValueChanged(Channel::Configuration::INGEST_SOURCE);
+}
+
+void CaptureConfigurationPrivate::onSourceListArrived()
+{
+    onServerSourcesChanged(QUuid());
 }
 
 void CaptureConfigurationPrivate::onJobChanged()
@@ -288,26 +439,85 @@ bool CaptureConfiguration::haveTransportControl() const
     return cd()->input.haveTransportControl();
 }
 
+void CaptureConfigurationPrivate::setActivating(bool now)
+{
+    if (now == activating)
+        return;
+    activating = now;
+    emit captureConfiguration()->activatingChanged(now);
+}
+
+// Acquire the channel, refresh the media spaces, activate the input, mount every output, then set
+// the flag, in the blocking form's order; only the channel's answer is waited for.
+void CaptureConfigurationPrivate::activateAsync()
+{
+    if (activating)
+        return;
+    const quint64 asked = ++activateAsked;
+    setActivating(true);
+    QPointer<CaptureConfigurationPrivate> self(this);
+    Admin::Server::instance()->acquireAsync(channelID, [self, asked](bool acquired) {
+        if (!self)
+            return;
+        if (asked != self->activateAsked) {
+            // Given up meanwhile: a channel the server gave anyway goes back, unless a newer
+            // activation holds it.
+            if (acquired && !self->active && !self->activating && !self->isShutdown)
+                self->releaseChannel();
+            return;
+        }
+        self->setActivating(false);
+        // A channel the admin server refuses is not the user's: nothing is held or mounted.
+        if (!acquired) {
+            qCWarning(lcLibrary) << "setActive: the admin server refused channel" << self->channelID;
+            return;
+        }
+        self->refreshMediaSpaces();
+        self->input.activateAsync(self);
+        self->mountAllAsync();
+        self->active = true;
+        self->emitValueChanged(CaptureConfiguration::ACTIVE);
+    });
+}
+
+bool CaptureConfiguration::isActivating() const
+{
+    return cd()->activating;
+}
+
+bool CaptureConfiguration::isRestoring() const
+{
+    return cd()->restoring;
+}
+
+void CaptureConfigurationPrivate::setRestoring(bool now)
+{
+    if (now == restoring)
+        return;
+    restoring = now;
+    emit captureConfiguration()->restoringChanged(now);
+}
+
 void CaptureConfiguration::setActive(bool active)
 {
     CaptureConfigurationPrivate *p = cd();
-    if (p->active == active)
+    if (p->active == active && !(p->activating && !active))
         return;
     if (active) {
-        // A channel the admin server refuses is not the user's: nothing is held or mounted.
-        if (!p->acquireChannel()) {
-            qCWarning(lcLibrary) << "setActive: the admin server refused channel" << p->channelID;
-            return;
-        }
-        p->refreshMediaSpaces();
-        p->input.setActive(true);
-        p->mountAll();
-        p->active = true;
-    } else {
+        p->activateAsync();
+        return;
+    }
+    if (p->activating) {
+        // A deactivation drops an activation still under way; nothing was held yet.
+        ++p->activateAsked;
+        p->setActivating(false);
+        return;
+    }
+    {
         p->active = false;
         if (p->behaviour != ContinueWhenInactive) {
             if (isRecording()) {
-                stopRecording();
+                stopRecordingAsync();
             } else {
                 p->input.setActive(false);
                 p->unmountAll();
@@ -364,7 +574,13 @@ QList<Source> CaptureConfiguration::enabledInputSources() const
     if (!s)
         return enabled;
     const QList<Source> available = s->sources();
-    const QList<Source> allowed = Admin::Server::instance()->inputSources(channelID());
+    Admin::Server *admin = Admin::Server::instance();
+    // Until the admin server's allowances are in, none are known; the refresh runs again then.
+    if (!admin->knowsInputSources(channelID())) {
+        cd()->fetchAllowances();
+        return enabled;
+    }
+    const QList<Source> allowed = admin->inputSources(channelID());
     for (const Source &source : available)
         for (const Source &allowance : allowed)
             if (source.pluginID() == allowance.pluginID() && source.sourceChannel() == allowance.sourceChannel()) {

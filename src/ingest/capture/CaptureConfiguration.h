@@ -60,12 +60,19 @@ public:
     // Whether the chunk was sent; a refusal is only logged.
     bool chunkNowAsync(const Media::Timecode &at);
     bool isStarting() const;
+    // setActive(true) asks for the channel without waiting: the channel is active once the admin
+    // server gave it (ACTIVE follows); a refusal leaves it inactive, warned of.
+    bool isActivating() const;
+    // A re-link to the server's capture on the channel under way.
+    bool isRestoring() const;
     JobData buildJobData() const;
     QUuid createJob(const JobData &job, QString &error);
     bool startJob(const JobData &job);
 
 signals:
     void startingChanged(bool starting);
+    void activatingChanged(bool activating);
+    void restoringChanged(bool restoring);
 
 public slots:
     void setActive(bool active) override;

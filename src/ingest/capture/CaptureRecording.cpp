@@ -7,6 +7,7 @@
 #include "LibraryLogging.h"
 
 #include "ingest/capture/CaptureConfigurationPrivate.h"
+#include "ingest/capture/RestWork.h"
 #include "ingest/client/JSONClient.h"
 #include "ingest/servers/Server.h"
 #include "model/users/User.h"
@@ -14,9 +15,7 @@
 #include "ui/sessions/AdminServer.h"
 
 #include <QDebug>
-#include <QFutureWatcher>
 #include <QPointer>
-#include <QtConcurrent>
 
 #include <functional>
 #include <memory>
@@ -31,38 +30,6 @@ std::unique_ptr<JSONClient> restClient(Server *server)
 {
     const Qorm::UserData &user = User::current();
     return std::make_unique<JSONClient>(server->host(), user.userName(), user.password(), IngestServer);
-}
-
-// What a worker needs to reach the server as the user: read on the GUI thread.
-struct RestTarget
-{
-    QHostAddress host;
-    QString userName;
-    QString password;
-
-    explicit RestTarget(Server *server)
-        : host(server->host())
-        , userName(User::current().userName())
-        , password(User::current().password())
-    {
-    }
-    std::unique_ptr<JSONClient> client() const
-    {
-        return std::make_unique<JSONClient>(host, userName, password, IngestServer);
-    }
-};
-
-// Runs work on the thread pool and hands its result to then on context's thread; nothing is
-// handed once context is gone (the work runs to its end on copies of its data).
-template<typename Result>
-void offThread(QObject *context, std::function<Result()> work, std::function<void(const Result &)> then)
-{
-    auto *watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, then] {
-        watcher->deleteLater();
-        then(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
 struct Created
@@ -234,6 +201,9 @@ void CaptureConfiguration::startRecordingAsync()
     const JobData job = buildJobData();
     const RestTarget target(s);
     const quint64 asked = ++p->startAsked;
+    // The user's start wins over a re-link under way, which would take the job from under it.
+    ++p->restoreAsked;
+    p->setRestoring(false);
     p->setStarting(true);
     QPointer<CaptureConfigurationPrivate> self(p);
     offThread<Created>(
@@ -447,53 +417,99 @@ Media::Timecode CaptureConfiguration::captureStartTime() const
     return isRecording() ? cd()->job.actualStartTime() : Media::Timecode();
 }
 
+// Each step runs from the event loop once the one before it has its answer; the requests are
+// those of the blocking form, in its order.
 void CaptureConfigurationPrivate::onRestoreJobTimeout()
 {
     Server *s = liveServer();
-    if (!s || !s->connected() || !job.jobID().isNull())
+    // A start under way makes the channel's job itself.
+    if (!s || !s->connected() || !job.jobID().isNull() || restoring || starting)
         return;
     if (!Admin::Server::instance()->connected()) {
         restoreTimer.start(restoreIntervalMs);
         return;
     }
-    CaptureConfiguration *c = captureConfiguration();
-    input.refreshSources(c->enabledInputSources());
-    deviceInput.refreshDeviceInputs(enabledDeviceInputs());
-    refreshOutputFormats();
+    const quint64 asked = ++restoreAsked;
+    setRestoring(true);
+    QPointer<CaptureConfigurationPrivate> self(this);
+    refreshInputsAsync([self, asked] { return self && self->restoreCurrent(asked); },
+        [self, asked] { self->onRestoreInputsRefreshed(asked); });
+}
 
-    const QUuid id = s->getCaptureJob(channelID);
-    if (id.isNull()) {
+void CaptureConfigurationPrivate::onRestoreInputsRefreshed(quint64 asked)
+{
+    Server *s = liveServer();
+    if (!s) {
+        setRestoring(false);
+        return;
+    }
+    QPointer<CaptureConfigurationPrivate> self(this);
+    s->fetchCaptureJob(channelID, [self, asked](const QUuid &id) {
+        if (self && self->restoreCurrent(asked))
+            self->onRestoreJobFound(asked, id);
+    });
+}
+
+void CaptureConfigurationPrivate::onRestoreJobFound(quint64 asked, const QUuid &id)
+{
+    Server *s = liveServer();
+    if (id.isNull() || !s) {
         qCDebug(lcLibrary) << "No current job on" << channelID;
         job.reset();
+        setRestoring(false);
         emitValueChanged(Channel::Configuration::INGEST_SOURCE);
         return;
     }
     job.setServer(s);
-    if (!job.syncJob(id)) {
+    QPointer<CaptureConfigurationPrivate> self(this);
+    job.syncJobAsync(id, [self, asked](bool read) {
+        if (self && self->restoreCurrent(asked))
+            self->onRestoreJobRead(asked, read);
+    });
+}
+
+void CaptureConfigurationPrivate::onRestoreJobRead(quint64 asked, bool read)
+{
+    if (!read) {
         qCWarning(lcLibrary) << "restoreCaptureJobLinks: failed to link job on" << channelID;
         job.reset();
+        setRestoring(false);
         return;
     }
     if (job.captureID() == -1) {
         qCWarning(lcLibrary) << "restoreCaptureJobLinks: job has no capture id- removing";
         job.reset();
+        setRestoring(false);
         return;
     }
     QList<Source> sources;
-    QList<DeviceControl::DeviceInput> routed;
+    QList<int> routed;
     for (const JobChannelData &channel : job.jobData().channels())
         for (const JobSourceData &source : channel.sources()) {
             sources << Source(source.sourceID(), QString(), QString(), -1);
             if (source.routerInput() != -1)
-                routed << DeviceControl::DeviceInput(QString(), source.routerInput());
+                routed << source.routerInput();
         }
     input.setSources(sources);
-    input.refreshSources(c->enabledInputSources());
-    for (DeviceControl::DeviceInput &entry : routed)
-        if (entry.mnemonic().isEmpty())
-            entry = getDeviceInputFromServer(entry.inputId());
-    deviceInput.setDeviceInputs(routed);
-    deviceInput.refreshDeviceInputs(enabledDeviceInputs());
+    input.refreshSources(captureConfiguration()->enabledInputSources());
+    // Every router input read from the job has an empty mnemonic: each is asked of the router.
+    QPointer<CaptureConfigurationPrivate> self(this);
+    deviceInputsFromServerAsync(routed, [self, asked](const QList<DeviceControl::DeviceInput> &found) {
+        if (!self->restoreCurrent(asked))
+            return;
+        self->deviceInput.setDeviceInputs(found);
+        self->enabledDeviceInputsAsync([self, asked](const QList<DeviceControl::DeviceInput> &enabled) {
+            if (!self->restoreCurrent(asked))
+                return;
+            self->deviceInput.refreshDeviceInputs(enabled);
+            self->finishRestore(asked);
+        });
+    });
+}
+
+void CaptureConfigurationPrivate::finishRestore(quint64)
+{
+    setRestoring(false);
     emitValueChanged(Channel::Configuration::INGEST_SOURCE);
     emitValueChanged(Channel::Configuration::ROUTER_SOURCES);
     emitValueChanged(Channel::Configuration::CROP);

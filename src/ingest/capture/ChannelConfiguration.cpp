@@ -95,7 +95,8 @@ bool ConfigurationPrivate::releaseChannel()
     Admin::Server *admin = Admin::Server::instance();
     if (!admin->connected())
         return false;
-    admin->release(channelID);
+    // Sent without waiting: the answer tells nothing the channel needs.
+    admin->releaseAsync(channelID);
     return true;
 }
 

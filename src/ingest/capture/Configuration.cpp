@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 
 namespace Ingest {
 
@@ -139,9 +140,9 @@ bool validMediaSpace(const OutputFormat &format, const Qorm::MediaSpaceData &spa
 Configuration::Configuration(ConfigurationPrivate *d, int channelID, int userChannelID, QObject *parent)
     : Channel::Configuration(d, channelID, userChannelID, parent)
 {
-    d->serverID = Admin::Server::instance()->serverForChannel(channelID);
-    d->serverName = Admin::Server::instance()->serverNameForChannel(channelID);
-    qCDebug(lcLibrary) << "Configuration CTOR" << channelID << d->serverID;
+    qCDebug(lcLibrary) << "Configuration CTOR" << channelID;
+    // The channel's server id and name come from the admin server without waiting.
+    d->lookUpServer(false);
     d->setRootKey(Settings::Key(QStringLiteral("ingest/%1").arg(channelID)));
     const QString prefix = value(tapePrefixKey, QString()).toString();
     if (!prefix.isEmpty())
@@ -507,7 +508,11 @@ bool Configuration::canRecord(int output) const
     const Qorm::MediaSpaceData space = mediaSpace(output);
     if (!s->isMounted(space))
         return false;
-    const DiskInfo info = s->mediaSpaceDiskInfo(space, Server::DiskInfoFresh);
+    // The last known disk use answers; an old one is read again without waiting.
+    bool young = false;
+    const DiskInfo info = s->knownMediaSpaceDiskInfo(space, &young);
+    if (!young)
+        d()->refreshDiskInfo(space);
     return info.available >= minimumFreeBytes && info.usagePercent < maximumUsagePercent;
 }
 
@@ -647,9 +652,21 @@ void Configuration::setMediaSpace(const Qorm::MediaSpaceData &space, int output,
             if (old.isValid() && s->isMounted(old))
                 s->unmount(old);
             if (space.isValid()) {
+                // Both are told once the mount and its disk use are in; an answer for a server
+                // given up meanwhile tells nothing.
+                QPointer<ConfigurationPrivate> self(p);
+                QPointer<Server> asked(s);
+                const auto tell = [self, asked] {
+                    if (!self || self->isShutdown || !asked || self->liveServer() != asked)
+                        return;
+                    self->emitValueChanged(CAN_RECORD);
+                    self->emitValueChanged(MOUNT_POINT);
+                };
                 if (!s->isMounted(space))
-                    s->mount(space);
-                s->mediaSpaceDiskInfo(space, Server::DiskInfoFresh);
+                    s->mountAsync(space, tell);
+                else
+                    s->fetchMediaSpaceDiskInfo(space, [tell](const DiskInfo &) { tell(); });
+                return;
             }
         }
     }

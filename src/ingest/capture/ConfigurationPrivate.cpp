@@ -265,6 +265,33 @@ void ConfigurationPrivate::mountAll()
     emitValueChanged(Channel::Configuration::MOUNT_POINT);
 }
 
+void ConfigurationPrivate::mountAllAsync()
+{
+    Server *s = liveServer();
+    QList<Qorm::MediaSpaceData> spaces;
+    if (s && s->connected())
+        for (int i = 0; i < outputCount(); ++i)
+            spaces << output(i).mediaSpace;
+    QPointer<ConfigurationPrivate> self(this);
+    const auto told = [self] {
+        if (!self)
+            return;
+        self->emitValueChanged(Channel::Configuration::CAN_RECORD);
+        self->emitValueChanged(Channel::Configuration::MOUNT_POINT);
+    };
+    if (spaces.isEmpty()) {
+        told();
+        return;
+    }
+    // Each mount answers once, from the event loop; the last one tells.
+    auto left = std::make_shared<int>(spaces.size());
+    for (const Qorm::MediaSpaceData &space : qAsConst(spaces))
+        s->mountAsync(space, [left, told] {
+            if (--*left == 0)
+                told();
+        });
+}
+
 void ConfigurationPrivate::unmountAll()
 {
     Server *s = liveServer();
@@ -276,16 +303,47 @@ void ConfigurationPrivate::unmountAll()
 
 void ConfigurationPrivate::restoreServer()
 {
-    if (liveServer())
+    if (liveServer() || isShutdown)
         return;
-    if (serverID.isNull()) {
-        serverID = Admin::Server::instance()->serverForChannel(channelID);
-        serverName = Admin::Server::instance()->serverNameForChannel(channelID);
-    }
-    if (serverID.isNull()) {
-        qCWarning(lcLibrary) << "restoreServer: can't get uuid of server for this channel:" << channelID;
+    if (!serverID.isNull()) {
+        useRestoredServer();
         return;
     }
+    lookUpServer(true);
+}
+
+void ConfigurationPrivate::lookUpServer(bool thenRestore)
+{
+    restoreAfterLookup = restoreAfterLookup || thenRestore;
+    // One question at a time: the answer names the channel's server, whatever the list holds by then.
+    if (lookingUpServer)
+        return;
+    lookingUpServer = true;
+    QPointer<ConfigurationPrivate> self(this);
+    Admin::Server::instance()->fetchServerForChannel(channelID, [self](const QUuid &id, const QString &name) {
+        if (!self)
+            return;
+        self->lookingUpServer = false;
+        const bool restore = self->restoreAfterLookup;
+        self->restoreAfterLookup = false;
+        if (self->isShutdown || (restore && self->liveServer()))
+            return;
+        if (self->serverID.isNull()) {
+            self->serverID = id;
+            self->serverName = name;
+        }
+        if (!restore || self->liveServer())
+            return;
+        if (self->serverID.isNull()) {
+            qCWarning(lcLibrary) << "restoreServer: can't get uuid of server for this channel:" << self->channelID;
+            return;
+        }
+        self->useRestoredServer();
+    });
+}
+
+void ConfigurationPrivate::useRestoredServer()
+{
     Server *found = Servers::instance()->fromID(serverID);
     if (!found) {
         qCWarning(lcLibrary) << "restoreServer: no current server with id:" << serverID;
@@ -300,22 +358,30 @@ void ConfigurationPrivate::restoreServer()
         found->connectToServer();
     }
     setServer(found);
+    if (found->connected())
+        onManagedServerConnectionChanged(true);
 }
 
 void ConfigurationPrivate::setServer(Server *newServer)
 {
-    if (Server *old = liveServer())
+    if (Server *old = liveServer()) {
         disconnect(old, &Server::mediaSpacesChanged, this, &ConfigurationPrivate::onMediaSpacesChanged);
+        disconnect(old, &Server::sourcesChanged, this, &ConfigurationPrivate::onSourceCountChanged);
+    }
     server = newServer;
-    if (newServer)
+    if (newServer) {
         connect(newServer, &Server::mediaSpacesChanged, this, &ConfigurationPrivate::onMediaSpacesChanged);
+        // The source list may come after the channel asked for it.
+        connect(newServer, &Server::sourcesChanged, this, &ConfigurationPrivate::onSourceCountChanged);
+    }
     setManagedServer(newServer);
 }
 
 void ConfigurationPrivate::refreshOutputFormats()
 {
+    // Only warms the server's cache: nothing here waits for the answer.
     if (Server *s = liveServer())
-        s->allOutputFormats();
+        s->fetchAllOutputFormats();
 }
 
 void ConfigurationPrivate::onIngestServersChanged()
@@ -323,10 +389,8 @@ void ConfigurationPrivate::onIngestServersChanged()
     qCDebug(lcLibrary) << "ConfigurationPrivate::onIngestServersChanged";
     if (liveServer())
         return;
+    // The connection is told once the server is known.
     restoreServer();
-    Server *s = liveServer();
-    if (s && s->connected())
-        onManagedServerConnectionChanged(true);
 }
 
 void ConfigurationPrivate::onManagedServerConnectionChanged(bool)
@@ -411,13 +475,47 @@ void ConfigurationPrivate::onOutputRecordingFailed(const QString &filepath, cons
 void ConfigurationPrivate::onOutputDiskSpaceRunningOut(const QString &name, int frames)
 {
     qCDebug(lcLibrary) << "disk space running out:" << name << frames;
-    if (Server *s = liveServer()) {
-        Qorm::MediaSpaceData space;
-        space.setName(name);
-        s->mediaSpaceDiskInfo(space, Server::DiskInfoFresh);
+    Server *s = liveServer();
+    if (!s) {
+        emitValueChanged(Channel::Configuration::MOUNT_POINT);
+        emit publicConfiguration()->diskFillingUp(name, frames);
+        return;
     }
-    emitValueChanged(Channel::Configuration::MOUNT_POINT);
     emit publicConfiguration()->diskFillingUp(name, frames);
+    Qorm::MediaSpaceData space;
+    space.setName(name);
+    // The mount point is told again once the fresh disk use is in; a server changed meanwhile
+    // tells nothing.
+    QPointer<ConfigurationPrivate> self(this);
+    QPointer<Server> asked(s);
+    s->fetchMediaSpaceDiskInfo(space, [self, asked](const DiskInfo &) {
+        if (self && !self->isShutdown && asked && self->liveServer() == asked)
+            self->emitValueChanged(Channel::Configuration::MOUNT_POINT);
+    });
+}
+
+void ConfigurationPrivate::refreshDiskInfo(const Qorm::MediaSpaceData &space)
+{
+    Server *s = liveServer();
+    const QString name = space.name();
+    if (!s || diskReads.contains(name))
+        return;
+    diskReads.insert(name);
+    const DiskInfo known = s->knownMediaSpaceDiskInfo(space);
+    QPointer<ConfigurationPrivate> self(this);
+    QPointer<Server> asked(s);
+    s->fetchMediaSpaceDiskInfo(space, [self, asked, name, known](const DiskInfo &info) {
+        if (!self)
+            return;
+        self->diskReads.remove(name);
+        if (self->isShutdown || !asked || self->liveServer() != asked)
+            return;
+        // A refused read keeps what was known: telling nothing then keeps a listener that asks
+        // again from looping against a failing server.
+        if (info.total != known.total || info.used != known.used || info.available != known.available
+            || info.usagePercent != known.usagePercent)
+            self->emitValueChanged(Channel::Configuration::CAN_RECORD);
+    });
 }
 
 void ConfigurationPrivate::onOutputDiskSpaceRanOut(const QString &name, const Media::Timecode &time)

@@ -9,6 +9,7 @@
 #include "util/settings/Settings.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 
 #include <memory>
@@ -60,10 +61,23 @@ public:
     QString jobsOutputDirectory(int index) const;
     QBitArray jobsEnabledAudioChannels(int index) const;
 
+    // Asks the admin server for the channel's server without waiting, unless known; the proxy is
+    // taken once the answer comes, and its connection told when it is connected.
     virtual void restoreServer();
+    // Whether the channel's server is being asked of the admin server.
+    bool isLookingUpServer() const { return lookingUpServer; }
+    // Asks the admin server for the channel's server without waiting; the id and name are taken
+    // unless known by then. thenRestore goes on as restoreServer does once the answer comes.
+    void lookUpServer(bool thenRestore);
     virtual void setServer(Server *server);
     void mountAll();
+    // The same without waiting: CAN_RECORD and MOUNT_POINT follow once every mount has answered.
+    void mountAllAsync();
     void unmountAll();
+    // Reads the space's disk use again without waiting, one read per space at a time;
+    // CAN_RECORD follows when the answer differs from what was known.
+    void refreshDiskInfo(const Qorm::MediaSpaceData &space);
+    bool isReadingDiskInfo() const { return !diskReads.isEmpty(); }
     void refreshMediaSpaces();
     virtual void refreshOutputFormats();
     void updateOutputsForFormat(const OutputFormat &format, int index);
@@ -88,7 +102,13 @@ public:
     JobPointers configurationJobs;
     std::vector<std::unique_ptr<Output>> outputs;
     bool explicitClipName = false;
+    bool lookingUpServer = false;
+    bool restoreAfterLookup = false;
+    QSet<QString> diskReads;
     Settings::Key rootKey;
+
+private:
+    void useRestoredServer();
 
 public slots:
     void onORLServerChanged(bool connected) override;

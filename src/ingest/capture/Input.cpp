@@ -84,7 +84,27 @@ void Input::setActive(bool active)
         if (active)
             acquireInputModule(source);
         else
-            releaseInputModule(source);
+            // Nothing waits for the answer, which changes nothing here.
+            m_server->releaseSourceAsync(source, m_channel);
+    }
+}
+
+void Input::activateAsync(QObject *owner)
+{
+    if (m_active)
+        return;
+    m_active = true;
+    Server *server = m_server.data();
+    if (!server)
+        return;
+    QPointer<QObject> alive(owner);
+    const QList<Source> held = m_sources;
+    for (const Source &source : held) {
+        const QString name = source.internalName();
+        server->acquireSourceAsync(source, m_channel, [this, alive, name](bool acquired) {
+            if (alive && !acquired)
+                warning(QStringLiteral("could not acquire source: %1").arg(name));
+        });
     }
 }
 

@@ -7,6 +7,7 @@
 #include "util/settings/Settings.h"
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 
 namespace Ingest {
@@ -27,8 +28,12 @@ public:
     void setChannel(int channel);
     void setServer(Server *server);
     void setKey(const Settings::Key &key);
-    // Acquires or releases the input modules of the sources held.
+    // Acquires or releases the input modules of the sources held; the releases go out without
+    // waiting.
     void setActive(bool active);
+    // Activation without waiting: the acquisitions go out without waiting, a refusal is warned
+    // of as setActive warns of it once it comes; owner is the object this input lives in.
+    void activateAsync(QObject *owner);
     bool acquireInputModule(const Source &source);
     bool releaseInputModule(const Source &source);
 

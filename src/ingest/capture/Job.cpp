@@ -3,6 +3,7 @@
 #include "LibraryLogging.h"
 
 #include "ingest/capture/JobPrivate.h"
+#include "ingest/capture/RestWork.h"
 #include "ingest/client/JSONClient.h"
 #include "ingest/servers/Server.h"
 #include "model/users/User.h"
@@ -143,6 +144,119 @@ bool JobPrivate::syncJob(const QUuid &id)
     return true;
 }
 
+namespace {
+
+struct ReadRecord
+{
+    bool ok = false;
+    JobData record;
+};
+
+std::function<ReadRecord()> readRecord(const RestTarget &target, const QUuid &id)
+{
+    return [target, id] {
+        ReadRecord read;
+        const std::unique_ptr<JSONClient> client = target.client();
+        read.record = client->getJob(id);
+        read.ok = !client->didError();
+        return read;
+    };
+}
+
+} // namespace
+
+void JobPrivate::syncJobAsync(
+    const QUuid &id, const std::function<void(bool read)> &done, const std::function<void()> &whenDropped)
+{
+    const std::function<void()> dropped = whenDropped ? whenDropped : [done] { done(false); };
+    qCDebug(lcLibrary) << "JobPrivate::linkJob" << id;
+    jobData.setJobID(id);
+    Server *s = liveServer();
+    if (!s) {
+        reset();
+        done(false);
+        return;
+    }
+    const quint64 asked = ++linkAsked;
+    QPointer<JobPrivate> self(this);
+    offThread<ReadRecord>(this, readRecord(RestTarget(s), id), [self, asked, done, dropped](const ReadRecord &read) {
+        if (asked != self->linkAsked) {
+            dropped();
+            return;
+        }
+        if (!read.ok) {
+            self->reset();
+            done(false);
+            return;
+        }
+        const JobState state = read.record.state();
+        if ((state == JobStatePending || state == JobStateInProgress) && !self->linked) {
+            self->connectAndLinkAsync(asked, read.record, done, dropped);
+            return;
+        }
+        self->syncFromServerJob(read.record);
+        done(true);
+    });
+}
+
+// connectToServer(true) without waiting, then the record taken as syncJob takes it.
+void JobPrivate::connectAndLinkAsync(quint64 asked, const JobData &record, const std::function<void(bool read)> &done,
+    const std::function<void()> &dropped)
+{
+    Server *s = liveServer();
+    if (!s) {
+        syncFromServerJob(record);
+        done(true);
+        return;
+    }
+    QPointer<JobPrivate> self(this);
+    const auto current = [self, asked, dropped] {
+        if (!self)
+            return false;
+        if (asked == self->linkAsked)
+            return true;
+        dropped();
+        return false;
+    };
+    captureJob.setTimeout(QRPC::timeout());
+    captureJob.connectAsync(
+        s->host().toString(), s->port(), [self, current, record, done](const QRPC::Reply<void> &connected) {
+            if (!current())
+                return;
+            try {
+                connected.get();
+                self->linked = false;
+            } catch (const QRPC::AlreadyConnectedException &e) {
+                qCWarning(lcLibrary) << "ALREADY CONNECTED";
+                qCWarning(lcLibrary) << "[connectToServer] - caught exception:" << e.type() << e.reason();
+            } catch (const QRPC::Exception &e) {
+                qCWarning(lcLibrary) << "[connectToServer] - caught exception:" << e.type() << e.reason();
+                self->captureJob.disconnectFromServer();
+                self->linked = false;
+                self->syncFromServerJob(record);
+                done(true);
+                return;
+            }
+            self->captureJob.linkToModuleAsync(
+                record.jobID(), [self, current, record, done](const QRPC::Reply<void> &linked) {
+                    if (!current())
+                        return;
+                    try {
+                        linked.get();
+                        self->linked = true;
+                    } catch (const QRPC::Exception &e) {
+                        qCWarning(lcLibrary) << "[linkJob] - caught exception:" << e.type() << e.reason();
+                        self->captureJob.disconnectFromServer();
+                        self->linked = false;
+                        qCDebug(lcLibrary) << "JobPrivate::connectToServer";
+                        self->reset();
+                    }
+                    self->syncFromServerJob(record);
+                    done(true);
+                });
+        });
+}
+
 void JobPrivate::linkJob()
 {
     if (linked)
@@ -170,6 +284,27 @@ void JobPrivate::syncFromServerJob()
         syncFromServerJob(fetched);
 }
 
+void JobPrivate::syncFromServerJobAsync()
+{
+    if (jobData.jobID().isNull())
+        return;
+    Server *s = liveServer();
+    if (!s)
+        return;
+    const QUuid id = jobData.jobID();
+    const quint64 asked = linkAsked;
+    // Taken only while the record is as it was when asked: a signal or a local change since then
+    // is newer than what the server answers.
+    const QVariant asWas = jobData.toJSON();
+    QPointer<JobPrivate> self(this);
+    offThread<ReadRecord>(this, readRecord(RestTarget(s), id), [self, asked, asWas](const ReadRecord &read) {
+        if (!read.ok || asked != self->linkAsked || self->jobData.toJSON() != asWas || read.record.toJSON() == asWas)
+            return;
+        self->syncFromServerJob(read.record);
+        emit self->job()->changed();
+    });
+}
+
 void JobPrivate::syncFromServerJob(const JobData &data)
 {
     jobData = data;
@@ -192,6 +327,8 @@ const JobOutputData &JobPrivate::firstOutput() const
 void JobPrivate::onServerConnectionChanged(bool connected)
 {
     if (!connected) {
+        // A re-read under way belongs to the connection that went.
+        ++linkAsked;
         captureJob.disconnectFromServer();
         linked = false;
         return;
@@ -202,7 +339,18 @@ void JobPrivate::onServerConnectionChanged(bool connected)
     qCDebug(lcLibrary) << "JobPrivate::onServerConnectionChanged";
     captureJob.disconnectFromServer();
     linked = false;
-    syncJob(jobData.jobID());
+    // Listeners learn of the record read again, or of the job given up, only once it is over.
+    QPointer<JobPrivate> self(this);
+    syncJobAsync(
+        jobData.jobID(),
+        [self](bool read) {
+            if (!self)
+                return;
+            if (!read)
+                qCWarning(lcLibrary) << "JobPrivate::onServerConnectionChanged: the job could not be read again";
+            emit self->job()->changed();
+        },
+        [] { qCDebug(lcLibrary) << "JobPrivate::onServerConnectionChanged: a re-read given up"; });
 }
 
 void JobPrivate::onRecordingStarted(const QString &filepath, const Media::Timecode &t)
@@ -291,8 +439,9 @@ void JobPrivate::onJobStateChanged(const JobState &state)
 {
     qCDebug(lcLibrary) << "JobPrivate::onJobStateChanged" << this << state;
     jobData.setState(state);
+    // The server's record follows by queued reply, with a second change signal.
     if (state != JobStateFailed && state != JobStateComplete && linked)
-        syncFromServerJob();
+        syncFromServerJobAsync();
     emit job()->changed();
 }
 
@@ -477,6 +626,11 @@ bool Job::syncJob(const QUuid &id)
 {
     Timer timer(QStringLiteral("sync job"), true);
     return d()->syncJob(id);
+}
+
+void Job::syncJobAsync(const QUuid &id, const std::function<void(bool read)> &done)
+{
+    d()->syncJobAsync(id, done);
 }
 
 bool Job::linkJob()
@@ -871,12 +1025,41 @@ bool Job::fileDataIsComplete(const RequiredFields &fields) const
 
 QImage Job::thumbnail() const
 {
-    QImage &cache = d()->thumbnail;
-    if (cache.isNull() && !d()->jobData.thumbnailID().isEmpty())
-        cache = QormAPI::getThumbnailImage(d()->jobData.thumbnailID());
-    if (cache.isNull())
-        qCWarning(lcLibrary) << "no thumbnail";
-    return cache;
+    JobPrivate *p = d();
+    const QString id = p->jobData.thumbnailID();
+    if (!p->thumbnail.isNull() || id.isEmpty()) {
+        if (p->thumbnail.isNull())
+            qCWarning(lcLibrary) << "no thumbnail";
+        return p->thumbnail;
+    }
+    // The picture is read on a worker; until it is in, the caller shows its placeholder.
+    if (p->thumbnailAsked != id) {
+        p->thumbnailAsked = id;
+        QPointer<JobPrivate> self(p);
+        offThread<QImage>(
+            p, [id] { return QormAPI::getThumbnailImage(id); },
+            [self, id](const QImage &image) {
+                if (!self || self->thumbnailAsked != id)
+                    return;
+                self->thumbnailAsked.clear();
+                // Another record came meanwhile: its own picture is asked for when wanted.
+                if (self->jobData.thumbnailID() != id)
+                    return;
+                if (image.isNull()) {
+                    qCWarning(lcLibrary) << "no thumbnail";
+                    emit self->job()->thumbnailFailed();
+                    return;
+                }
+                self->thumbnail = image;
+                emit self->job()->thumbnailChanged(image);
+            });
+    }
+    return {};
+}
+
+bool Job::isThumbnailPending() const
+{
+    return !d()->thumbnailAsked.isEmpty();
 }
 
 int Job::channel() const

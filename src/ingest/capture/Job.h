@@ -27,7 +27,8 @@ class Server;
 // The client's handle on one capture job of an ingest server: a copy of the job's record,
 // changed on the server through its REST API, and, while the job is pending or recording, an RPC
 // link to the server's capture job whose signals move the record on. GUI thread only; the REST
-// and RPC calls block until the server answers.
+// and RPC calls block until the server answers, except those of the forms without waiting, which
+// the GUI's own roads (the start, the re-link after a reconnect) use.
 class Job : public HasImpl, public QSharedData
 {
     Q_OBJECT
@@ -73,6 +74,9 @@ public:
 
     // Takes the server's record of the job; links when it is pending or recording.
     bool syncJob(const QUuid &id);
+    // The same without waiting: done, from the event loop, tells whether the record was read; a
+    // reset or a newer attempt meanwhile gives false.
+    void syncJobAsync(const QUuid &id, const std::function<void(bool read)> &done);
     bool linkJob();
     void unlinkJob();
     // Without waiting: takes the record read from the server, connects to the server's capture
@@ -121,7 +125,10 @@ public:
     QStringList sourceRouterInputs() const;
     bool fileDataIsComplete(const RequiredFields &fields) const;
 
+    // The kept picture; a null image while it is read without waiting, and thumbnailChanged (or
+    // thumbnailFailed) follows.
     QImage thumbnail() const;
+    bool isThumbnailPending() const;
     // The first channel's position; -1 when it has none.
     int channel() const;
 
@@ -134,6 +141,8 @@ signals:
     void recordingTerminated(const QString &msg);
     void changed();
     void progressChanged(int percent);
+    void thumbnailChanged(const QImage &image);
+    void thumbnailFailed();
 
 protected:
     Job(JobPrivate *d, QObject *parent);

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 namespace Ingest {
 
 class JobPrivate : public ImplPrivate
@@ -23,9 +25,19 @@ public:
     void disconnectFromChanges();
     void connectToServer(bool connect);
     bool syncJob(const QUuid &id);
+    // syncJob() without waiting: the record is read on a worker, the capture job connected and
+    // linked without waiting; done tells whether the record was read. A reset, a disconnection
+    // or a newer attempt meanwhile drops it: dropped runs instead (done with false without one).
+    void syncJobAsync(
+        const QUuid &id, const std::function<void(bool read)> &done, const std::function<void()> &dropped = {});
+    void connectAndLinkAsync(quint64 asked, const JobData &record, const std::function<void(bool read)> &done,
+        const std::function<void()> &dropped);
     void linkJob();
     void unlinkJob();
     void syncFromServerJob();
+    // syncFromServerJob() without waiting; a record changed meanwhile drops the answer, so an
+    // older record never overwrites a newer one.
+    void syncFromServerJobAsync();
     virtual void syncFromServerJob(const JobData &data);
     bool destroy();
     const JobOutputData &firstOutput() const;
@@ -51,6 +63,8 @@ public:
     // Guarded: the registry's shutdown deletes its servers while jobs may still live.
     QPointer<Server> server;
     mutable QImage thumbnail;
+    // The picture being read, empty when none is.
+    mutable QString thumbnailAsked;
     JobData jobData;
 
 public slots:

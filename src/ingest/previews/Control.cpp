@@ -3,6 +3,7 @@
 #include "LibraryLogging.h"
 #include "ingest/capture/CaptureConfiguration.h"
 #include "ingest/previews/PreviewSockets.h"
+#include "ingest/previews/ReplyFailed.h"
 #include "ingest/servers/Server.h"
 #include "playback/inputs/SocketInput.h"
 #include "services/iingest/IngestControl.h"
@@ -14,22 +15,6 @@
 #include <QVariantMap>
 
 namespace Ingest {
-
-namespace {
-
-template<typename Reply>
-bool failed(const Reply &reply, const char *label)
-{
-    try {
-        reply.get();
-        return false;
-    } catch (const QRPC::Exception &e) {
-        qCWarning(lcLibrary) << label << e.type() << e.reason();
-    }
-    return true;
-}
-
-} // namespace
 
 class Control::ControlImpl : public QObject
 {
@@ -74,13 +59,13 @@ public:
             self->input->linkToModuleAsync(module, [self, asked](const QRPC::Reply<void> &reply) {
                 if (!self || asked != self->linkAsked)
                     return;
-                if (failed(reply, "[linkToModule] - caught exception:")) {
+                if (replyFailed(reply, "[linkToModule] - caught exception:")) {
                     self->input->disconnectFromServer();
                     return;
                 }
                 self->linked = true;
                 self->input->speedAsync([self, asked](const QRPC::Reply<double> &speed) {
-                    if (!self || asked != self->linkAsked || failed(speed, "[speed] - caught exception:"))
+                    if (!self || asked != self->linkAsked || replyFailed(speed, "[speed] - caught exception:"))
                         return;
                     self->onInputSpeedChanged(speed.get());
                 });
@@ -113,7 +98,7 @@ public:
         ++linkAsked;
         if (linked && input->socketState() == QAbstractSocket::ConnectedState)
             input->unlinkFromModuleAsync(
-                [](const QRPC::Reply<void> &reply) { failed(reply, "[unlinkFromModule] - caught exception:"); });
+                [](const QRPC::Reply<void> &reply) { replyFailed(reply, "[unlinkFromModule] - caught exception:"); });
         linked = false;
         // The unlink goes out first: requests already sent are written before the close.
         input->disconnectFromServer();
@@ -151,7 +136,7 @@ public:
                     self->updateOpening();
                     return;
                 }
-                if (failed(reply, "[createOutputModule] - caught exception:")) {
+                if (replyFailed(reply, "[createOutputModule] - caught exception:")) {
                     self->updateOpening();
                     return;
                 }
@@ -169,10 +154,10 @@ public:
     static void destroyRemote(Server *server, const QUuid &output)
     {
         iingest::IngestServer *stub = server->server();
-        stub->disconnectOutputAsync(
-            output, [](const QRPC::Reply<void> &reply) { failed(reply, "[destroyOutputModule] - caught exception:"); });
-        stub->destroyOutputModuleAsync(
-            output, [](const QRPC::Reply<void> &reply) { failed(reply, "[destroyOutputModule] - caught exception:"); });
+        stub->disconnectOutputAsync(output,
+            [](const QRPC::Reply<void> &reply) { replyFailed(reply, "[destroyOutputModule] - caught exception:"); });
+        stub->destroyOutputModuleAsync(output,
+            [](const QRPC::Reply<void> &reply) { replyFailed(reply, "[destroyOutputModule] - caught exception:"); });
     }
 
     void destroyOutputModule()
@@ -197,7 +182,7 @@ public:
         if (!serverUp() || outputModule.isNull())
             return;
         server()->server()->connectInputToOutputAsync(configuration->inputModule(), outputModule,
-            [](const QRPC::Reply<void> &reply) { failed(reply, "[connectInputToOutput] - caught exception:"); });
+            [](const QRPC::Reply<void> &reply) { replyFailed(reply, "[connectInputToOutput] - caught exception:"); });
     }
 
     // The output module, the stores and the connection, as far as they are missing.
@@ -236,6 +221,8 @@ public:
             return;
         if (configuration && configuration->isStarting())
             shown->setBusyText(Control::tr("Starting the recording\u2026"));
+        else if (configuration && configuration->isRestoring())
+            shown->setBusyText(Control::tr("Finding the recording on the server\u2026"));
         else if (opening)
             shown->setBusyText(Control::tr("Opening the live picture\u2026"));
         else
@@ -326,7 +313,7 @@ public:
     template<typename Send>
     void transport(const char *label, Send send)
     {
-        send([label](const QRPC::Reply<void> &reply) { failed(reply, label); });
+        send([label](const QRPC::Reply<void> &reply) { replyFailed(reply, label); });
     }
 
     Control *control;
@@ -398,7 +385,7 @@ Media::Timecode Control::currentServerSourceTime() const
     // The answer is kept for the next asker; the GUI thread does not wait for it.
     QPointer<ControlImpl> self(d);
     d->input->getFrameTimeAsync([self](const QRPC::Reply<Media::Timecode> &reply) {
-        if (self && !failed(reply, "[currentServerSourceTime] - caught exception:"))
+        if (self && !replyFailed(reply, "[currentServerSourceTime] - caught exception:"))
             self->serverTime = reply.get();
     });
     return d->serverTime;
@@ -439,6 +426,12 @@ void Control::setConfiguration(CaptureConfiguration *configuration)
         emit canRecordChanged(canRecord());
         emit stateChanged(state());
     });
+    // While the server's recording on the channel is looked for, a start is not offered.
+    connect(configuration, &CaptureConfiguration::restoringChanged, d, [this] {
+        d->showBusy();
+        emit canRecordChanged(canRecord());
+        emit stateChanged(state());
+    });
     d->followed = d->server();
     if (d->followed) {
         d->followServer(d->followed);
@@ -473,7 +466,7 @@ void Control::createStores()
             self->updateOpening();
             return;
         }
-        const quint16 port = failed(reply, "[streamingPort] - caught exception:") ? 0 : quint16(reply.get());
+        const quint16 port = replyFailed(reply, "[streamingPort] - caught exception:") ? 0 : quint16(reply.get());
         delete self->sockets;
         auto *sockets = new PreviewSockets(QStringLiteral("IngestControl"), host, port, port, true, connectionId, self);
         self->sockets = sockets;
@@ -550,7 +543,7 @@ bool Control::canRecord() const
 {
     CaptureConfiguration *c = d->configuration;
     Server *s = d->server();
-    if (!c || !s || c->isStarting())
+    if (!c || !s || c->isStarting() || c->isRestoring())
         return false;
     if (s->isAnyJobRecordingOnChannel(c->channelID()))
         return false;
@@ -654,6 +647,11 @@ bool Control::startRecord()
     }
     if (c->isRunning() || c->isStarting()) {
         qCWarning(lcLibrary) << "Already told to start recording. Ignoring";
+        return false;
+    }
+    // The server may be recording on the channel already: the re-link tells once it is over.
+    if (c->isRestoring()) {
+        qCWarning(lcLibrary) << "Still looking for the recording on the server. Ignoring";
         return false;
     }
     if (!d->serverUp()) {

@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 #include "ingest/previews/PreviewSockets.h"
+#include "ingest/previews/ReplyFailed.h"
 #include "ingest/servers/Server.h"
 #include "services/iingest/IngestServer.h"
 #include "services/rpc/Exception.h"
@@ -10,22 +11,6 @@
 #include <QVariantMap>
 
 namespace Ingest {
-
-namespace {
-
-template<typename Reply>
-bool failed(const Reply &reply, const char *label)
-{
-    try {
-        reply.get();
-        return false;
-    } catch (const QRPC::Exception &e) {
-        qCWarning(lcLibrary) << label << e.type() << e.reason();
-    }
-    return true;
-}
-
-} // namespace
 
 class QormPreview::QormPreviewImpl : public QObject
 {
@@ -70,7 +55,8 @@ public:
                     self->updateOpening();
                     return;
                 }
-                self->outputModule = failed(reply, "[createOutputModule] - caught exception:") ? QUuid() : reply.get();
+                self->outputModule
+                    = replyFailed(reply, "[createOutputModule] - caught exception:") ? QUuid() : reply.get();
                 if (self->outputModule.isNull()) {
                     if (reply.ok())
                         qCWarning(lcLibrary) << "failed to create raw socket output module";
@@ -89,8 +75,8 @@ public:
     {
         iingest::IngestServer *stub = server->server();
         stub->disconnectOutputAsync(output, [](const QRPC::Reply<void> &) {});
-        stub->destroyOutputModuleAsync(
-            output, [](const QRPC::Reply<void> &reply) { failed(reply, "[destroyOutputModule] - caught exception:"); });
+        stub->destroyOutputModuleAsync(output,
+            [](const QRPC::Reply<void> &reply) { replyFailed(reply, "[destroyOutputModule] - caught exception:"); });
     }
 
     void destroyOutputModule()
@@ -113,16 +99,17 @@ public:
             return;
         }
         server->server()->connectInputToOutputAsync(inputModule, outputModule,
-            [](const QRPC::Reply<void> &reply) { failed(reply, "[connectInputToOutput] - caught exception:"); });
+            [](const QRPC::Reply<void> &reply) { replyFailed(reply, "[connectInputToOutput] - caught exception:"); });
     }
 
-    void updateOpening() { preview->setOpening(creating || sockets); }
+    void updateOpening() { preview->setOpening(creating || askingPort || sockets); }
 
     // A new connection, server or module: what is on its way for the old one is dropped.
     void dropPending()
     {
         ++epoch;
         ++storesAsked;
+        askingPort = false;
         delete sockets;
         sockets = nullptr;
         updateOpening();
@@ -163,6 +150,8 @@ public:
     quint64 epoch = 0;
     quint64 storesAsked = 0;
     bool creating = false;
+    // The streaming port is asked: the picture is still opening until the sockets are in.
+    bool askingPort = false;
     PreviewSockets *sockets = nullptr;
 };
 
@@ -234,6 +223,7 @@ void QormPreview::createStores()
     reset();
     delete d->sockets;
     d->sockets = nullptr;
+    d->askingPort = false;
     if (d->inputModule.isNull() || !d->serverUp()) {
         d->updateOpening();
         return;
@@ -242,6 +232,7 @@ void QormPreview::createStores()
     const QUuid connectionId = d->connectionId;
     const quint64 asked = ++d->storesAsked;
     QPointer<QormPreviewImpl> self(d);
+    d->askingPort = true;
     setOpening(true);
     // The port is the server's to say; asked each time, as it may have restarted elsewhere.
     d->server->server()->streamingPortAsync([self, host, connectionId, asked](const QRPC::Reply<qint32> &reply) {
@@ -250,7 +241,8 @@ void QormPreview::createStores()
                 self->updateOpening();
             return;
         }
-        const quint16 port = failed(reply, "[streamingPort] - caught exception:") ? 0 : quint16(reply.get());
+        self->askingPort = false;
+        const quint16 port = replyFailed(reply, "[streamingPort] - caught exception:") ? 0 : quint16(reply.get());
         auto *sockets = new PreviewSockets(QStringLiteral("IngestDisplay"), host, port, port, true, connectionId, self);
         self->sockets = sockets;
         connect(sockets, &PreviewSockets::opened, self, [self, sockets](QTcpSocket *video, QTcpSocket *audio) {

@@ -11,9 +11,13 @@
 #include "util/core/CheckedConnect.h"
 #include "util/settings/Settings.h"
 
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QSet>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <utility>
 
 namespace Ingest {
 
@@ -206,6 +210,24 @@ void Server::ServerImpl::refusedLogin(const QRPC::Exception &e, const QString &n
     refusedPassword = password;
 }
 
+bool Server::ServerImpl::takeSources(const QRPC::Reply<QList<Source>> &answer)
+{
+    sources.clear();
+    try {
+        for (Source source : answer.get()) {
+            source.setServerID(serverId);
+            qCDebug(lcLibrary) << source;
+            sources.append(source);
+        }
+        sourcesKnown = true;
+        return true;
+    } catch (const QRPC::Exception &e) {
+        sources.clear();
+        qCWarning(lcLibrary) << "[Ingest::Server::updateSourceCache()] - caught exception:" << e.type() << e.reason();
+        return false;
+    }
+}
+
 void Server::ServerImpl::loadCaches(quint64 sequence)
 {
     qCDebug(lcLibrary).noquote() << "\n\nIngestServer::updateSourceCache";
@@ -213,17 +235,7 @@ void Server::ServerImpl::loadCaches(quint64 sequence)
     stub.getIngestSourcesAsync([this, sequence](const QRPC::Reply<QList<Source>> &answer) {
         if (!current(sequence))
             return;
-        try {
-            for (Source source : answer.get()) {
-                source.setServerID(serverId);
-                qCDebug(lcLibrary) << source;
-                sources.append(source);
-            }
-        } catch (const QRPC::Exception &e) {
-            sources.clear();
-            qCWarning(lcLibrary) << "[Ingest::Server::updateSourceCache()] - caught exception:" << e.type()
-                                 << e.reason();
-        }
+        takeSources(answer);
         qCDebug(lcLibrary).noquote() << "\n\n";
         stub.getSourceUseAsync([this, sequence](const QRPC::Reply<AcquiredSourceList> &use) {
             if (!current(sequence))
@@ -246,7 +258,7 @@ void Server::ServerImpl::connectionLost()
 {
     abandonPending();
     reported = false;
-    sources.clear();
+    forgetSources();
     allFormats.clear();
     sourceUse.clear();
     sourceFormats.clear();
@@ -281,22 +293,35 @@ void Server::ServerImpl::setMonitoring(bool enabled)
     }
 }
 
-void Server::ServerImpl::updateSourceCache()
+void Server::ServerImpl::forgetSources()
 {
-    qCDebug(lcLibrary).noquote() << "\n\nIngestServer::updateSourceCache";
     sources.clear();
-    try {
-        const QList<Source> answer = stub.getIngestSources();
-        for (Source source : answer) {
-            source.setServerID(serverId);
-            qCDebug(lcLibrary) << source;
-            sources.append(source);
-        }
-    } catch (const QRPC::Exception &e) {
-        sources.clear();
-        qCWarning(lcLibrary) << "[Ingest::Server::updateSourceCache()] - caught exception:" << e.type() << e.reason();
-    }
-    qCDebug(lcLibrary).noquote() << "\n\n";
+    sourcesKnown = false;
+    ++sourceLists;
+}
+
+void Server::ServerImpl::fetchSourcesAsync()
+{
+    const quint64 sequence = epoch;
+    const quint64 list = sourceLists;
+    if (sourcesAsked && askedIn == sequence && askedList == list)
+        return;
+    sourcesAsked = true;
+    askedIn = sequence;
+    askedList = list;
+    qCDebug(lcLibrary).noquote() << "\n\nIngestServer::updateSourceCache";
+    stub.getIngestSourcesAsync([this, sequence, list](const QRPC::Reply<QList<Source>> &answer) {
+        // A source added or removed since, or another connection, makes the answer old.
+        if (!current(sequence) || list != sourceLists)
+            return;
+        sourcesAsked = false;
+        // A refusal is asked again at the next read; no signal, so that a listener reading again
+        // on it does not ask a failing server over and over.
+        if (!takeSources(answer))
+            return;
+        qCDebug(lcLibrary).noquote() << "\n\n";
+        emit owner->sourcesChanged();
+    });
 }
 
 JobDescriptionList Server::ServerImpl::getCaptureJobs(
@@ -395,6 +420,50 @@ bool Server::ServerImpl::updateMounted(const QStringList &keys)
     return !removed.isEmpty() || !added.isEmpty();
 }
 
+bool Server::ServerImpl::knowsMount(const Qorm::MediaSpaceData &space, const QString &key) const
+{
+    qCDebug(lcLibrary) << "Server::mount:" << space.name();
+    qCDebug(lcLibrary) << "[Ingest::Server::mount()]";
+    if (mounts.contains(key)) {
+        qCDebug(lcLibrary) << "...already mounted";
+        return true;
+    }
+    qCDebug(lcLibrary) << "...new mount";
+    return false;
+}
+
+void Server::ServerImpl::learnMounts(const std::function<void()> &done)
+{
+    if (done)
+        mountWaiters << done;
+    if (mountsAsked && mountsAskedIn == epoch)
+        return;
+    mountsAsked = true;
+    mountsAskedIn = epoch;
+    const quint64 sequence = epoch;
+    qCDebug(lcLibrary) << "[Ingest::Server::mounted()]";
+    QPointer<ServerImpl> self(this);
+    stub.mountedAsync([self, sequence](const QRPC::Reply<QStringList> &reply) {
+        if (!self)
+            return;
+        bool changed = false;
+        if (self->current(sequence)) {
+            self->mountsAsked = false;
+            try {
+                changed = self->updateMounted(reply.get());
+            } catch (const QRPC::Exception &e) {
+                qCWarning(lcLibrary) << "[Ingest::Server::mounted()] caught exception:" << e.type() << e.reason();
+            }
+        }
+        const QList<std::function<void()>> waiters = std::exchange(self->mountWaiters, {});
+        Server *owner = self->owner;
+        if (changed)
+            emit owner->mediaSpacesChanged();
+        for (const auto &waiter : waiters)
+            waiter();
+    });
+}
+
 void Server::ServerImpl::getMountDiskInfo(const QString &key)
 {
     MountInfo &entry = mounts[key];
@@ -416,7 +485,7 @@ void Server::ServerImpl::onServerSourcesInUseChanged(const AcquiredSourceList &l
 
 void Server::ServerImpl::onServerSourceChanged(const QUuid &id)
 {
-    sources.clear();
+    forgetSources();
     sourceFormats.clear();
     frameFormatFormats.clear();
     emit owner->sourceChanged(id);
@@ -425,14 +494,14 @@ void Server::ServerImpl::onServerSourceChanged(const QUuid &id)
 void Server::ServerImpl::onSourceAdded(const QUuid &id)
 {
     qCDebug(lcLibrary) << "onSourceAdded" << id;
-    sources.clear();
+    forgetSources();
     emit owner->sourceAdded(id);
 }
 
 void Server::ServerImpl::onSourceRemoved(const QUuid &id)
 {
     qCDebug(lcLibrary) << "onSourceRemoved" << id;
-    sources.clear();
+    forgetSources();
     emit owner->sourceRemoved(id);
 }
 
@@ -608,9 +677,15 @@ QList<Source> Server::sources()
 {
     if (!isUp())
         return {};
-    if (m_impl->sources.isEmpty())
-        m_impl->updateSourceCache();
+    if (!m_impl->sourcesKnown)
+        m_impl->fetchSourcesAsync();
     return m_impl->sources;
+}
+
+bool Server::isFetchingSources() const
+{
+    return m_impl && m_impl->sourcesAsked && m_impl->current(m_impl->askedIn)
+        && m_impl->askedList == m_impl->sourceLists;
 }
 
 bool Server::acquireSource(const Source &source, int channel)
@@ -625,6 +700,41 @@ bool Server::acquireSource(const Source &source, int channel)
         qCWarning(lcLibrary) << "[Ingest::Server::acquireSource()] caught exception:" << e.type() << e.reason();
     }
     return false;
+}
+
+void Server::acquireSourceAsync(const Source &source, int channel, const std::function<void(bool acquired)> &done)
+{
+    if (!isUp()) {
+        QMetaObject::invokeMethod(
+            this, [done] { done(false); }, Qt::QueuedConnection);
+        return;
+    }
+    qCDebug(lcLibrary) << "Server::acquireSource" << source.internalName() << "on" << channel;
+    qCDebug(lcLibrary) << "[Ingest::Server::acquireSource()]";
+    m_impl->stub.acquireSourceAsync(channel, source.moduleID(), 0, [done](const QRPC::Reply<bool> &reply) {
+        bool acquired = false;
+        try {
+            acquired = reply.get();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[Ingest::Server::acquireSource()] caught exception:" << e.type() << e.reason();
+        }
+        done(acquired);
+    });
+}
+
+void Server::releaseSourceAsync(const Source &source, int channel)
+{
+    if (!isUp())
+        return;
+    qCDebug(lcLibrary) << "Server::releaseSource" << source.internalName();
+    qCDebug(lcLibrary) << "[Ingest::Server::releaseSource()]";
+    m_impl->stub.releaseSourceAsync(channel, source.moduleID(), 0, [](const QRPC::Reply<void> &reply) {
+        try {
+            reply.get();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[Ingest::Server::releaseSource()] caught exception:" << e.type() << e.reason();
+        }
+    });
 }
 
 void Server::releaseSource(const Source &source, int channel)
@@ -691,6 +801,28 @@ QUuid Server::getCaptureJob(int channel)
     if (ids.size() > 1)
         qCWarning(lcLibrary) << "Server::getCaptureJobs - more than one user job on channel" << channel;
     return ids.first();
+}
+
+void Server::fetchCaptureJob(int channel, const std::function<void(const QUuid &job)> &done)
+{
+    if (!m_impl) {
+        QMetaObject::invokeMethod(
+            this, [done] { done(QUuid()); }, Qt::QueuedConnection);
+        return;
+    }
+    qCDebug(lcLibrary) << "[Server::getCaptureJobs]";
+    m_impl->stub.getCaptureJobsAsync(currentUserName(), channel, JobTypes(JobTypeUser), JobStates(JobStateAny),
+        [channel, done](const QRPC::Reply<JobDescriptionList> &reply) {
+            QList<QUuid> ids;
+            try {
+                ids = jobIDs(reply.get());
+            } catch (const QRPC::Exception &e) {
+                qCWarning(lcLibrary) << "[Server::getCaptureJobs] - caught exception:" << e.type() << e.reason();
+            }
+            if (ids.size() > 1)
+                qCWarning(lcLibrary) << "Server::getCaptureJobs - more than one user job on channel" << channel;
+            done(ids.value(0));
+        });
 }
 
 namespace {
@@ -818,6 +950,24 @@ QList<OutputFormat> Server::allOutputFormats()
     return result;
 }
 
+void Server::fetchAllOutputFormats()
+{
+    if (!isUp() || !m_impl->allFormats.isEmpty())
+        return;
+    qCDebug(lcLibrary) << "[Ingest::Server::allOutputFormats()]";
+    const quint64 sequence = m_impl->sequence();
+    QPointer<Server> self(this);
+    m_impl->stub.getOutputFormatsAsync([self, sequence](const QRPC::Reply<QList<OutputFormat>> &reply) {
+        if (!self || !self->m_impl || !self->m_impl->current(sequence))
+            return;
+        try {
+            self->m_impl->allFormats = reply.get();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[Ingest::Server::allOutputFormats()] caught exception:" << e.type() << e.reason();
+        }
+    });
+}
+
 QList<OutputFormat> Server::outputFormats(const QUuid &sourceID)
 {
     if (!isUp() || sourceID.isNull())
@@ -885,14 +1035,9 @@ void Server::mount(const Qorm::MediaSpaceData &space)
 {
     if (!isUp() || !space.isValid())
         return;
-    qCDebug(lcLibrary) << "Server::mount:" << space.name();
     const QString key = Util::MountPoint::mountPointKey(space);
-    qCDebug(lcLibrary) << "[Ingest::Server::mount()]";
-    if (m_impl->mounts.contains(key)) {
-        qCDebug(lcLibrary) << "...already mounted";
+    if (m_impl->knowsMount(space, key))
         return;
-    }
-    qCDebug(lcLibrary) << "...new mount";
     const Util::MountPoint mountPoint = adminClient(User::current())->getUserMountPoint(space.mediaSpaceUUID());
     try {
         m_impl->stub.mount(mountPoint);
@@ -901,6 +1046,68 @@ void Server::mount(const Qorm::MediaSpaceData &space)
         return;
     }
     m_impl->getMountDiskInfo(key);
+}
+
+void Server::mountAsync(const Qorm::MediaSpaceData &space, const std::function<void()> &done)
+{
+    const auto later = [this, done] {
+        QMetaObject::invokeMethod(
+            this, [done] { done(); }, Qt::QueuedConnection);
+    };
+    if (!isUp() || !space.isValid())
+        return later();
+    // A read of the server's mounts under way (isMounted asked) is waited for, so that a space
+    // the server has mounted already is not mounted again.
+    if (m_impl->mountsAsked && m_impl->mountsAskedIn == m_impl->sequence()) {
+        QPointer<Server> self(this);
+        m_impl->learnMounts([self, space, done] {
+            if (self)
+                self->mountAsync(space, done);
+            else
+                done();
+        });
+        return;
+    }
+    const QString key = Util::MountPoint::mountPointKey(space);
+    if (m_impl->knowsMount(space, key))
+        return later();
+    const Qorm::UserData user = User::current();
+    const QUuid spaceId = space.mediaSpaceUUID();
+    const quint64 sequence = m_impl->sequence();
+    auto *watcher = new QFutureWatcher<Util::MountPoint>(this);
+    QPointer<Server> self(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [self, watcher, key, sequence, done] {
+        watcher->deleteLater();
+        // A connection lost or made again meanwhile: the mount belongs to the one that is gone.
+        if (!self->m_impl || !self->m_impl->current(sequence) || !self->isUp())
+            return done();
+        self->m_impl->stub.mountAsync(watcher->result(), [self, key, sequence, done](const QRPC::Reply<void> &mounted) {
+            try {
+                mounted.get();
+            } catch (const QRPC::Exception &e) {
+                qCWarning(lcLibrary) << "[Ingest::Server::mount()] caught exception:" << e.type() << e.reason();
+                return done();
+            }
+            if (!self || !self->m_impl || !self->m_impl->current(sequence))
+                return done();
+            self->m_impl->stub.getMountDiskInfoAsync(
+                key, [self, key, sequence, done](const QRPC::Reply<DiskInfo> &info) {
+                    if (self && self->m_impl && self->m_impl->current(sequence)) {
+                        MountInfo &entry = self->m_impl->mounts[key];
+                        try {
+                            entry.info = info.get();
+                            entry.fetched.start();
+                        } catch (const QRPC::Exception &e) {
+                            qCWarning(lcLibrary)
+                                << "[Ingest::Server::getMountDiskInfo()] caught exception:" << e.type() << e.reason();
+                        }
+                    }
+                    done();
+                });
+        });
+    });
+    // The admin service's REST client is made and used on the worker alone.
+    watcher->setFuture(QtConcurrent::run([user, spaceId] { return adminClient(user)->getUserMountPoint(spaceId); }));
 }
 
 void Server::unmount(const Qorm::MediaSpaceData &) { }
@@ -912,15 +1119,60 @@ bool Server::isMounted(const Qorm::MediaSpaceData &space)
     const QString key = Util::MountPoint::mountPointKey(space);
     if (!isUp())
         return false;
-    if (m_impl->mounts.isEmpty()) {
-        qCDebug(lcLibrary) << "[Ingest::Server::mounted()]";
-        try {
-            m_impl->updateMounted(m_impl->stub.mounted());
-        } catch (const QRPC::Exception &e) {
-            qCWarning(lcLibrary) << "[Ingest::Server::mounted()] caught exception:" << e.type() << e.reason();
+    // Asked without waiting: the answer so far is what is known, and a changed set is told.
+    if (m_impl->mounts.isEmpty())
+        m_impl->learnMounts();
+    return m_impl->mounts.contains(key);
+}
+
+void Server::fetchMediaSpaceDiskInfo(
+    const Qorm::MediaSpaceData &space, const std::function<void(const DiskInfo &)> &done)
+{
+    const QString key = Util::MountPoint::mountPointKey(space);
+    DiskInfo kept;
+    bool ask = false;
+    if (m_impl) {
+        const auto entry = m_impl->mounts.constFind(key);
+        if (entry != m_impl->mounts.constEnd()) {
+            kept = entry->info;
+            ask = !entry->fetched.isValid() || entry->fetched.elapsed() / 1000 > diskInfoMaxAgeSeconds;
         }
     }
-    return m_impl->mounts.contains(key);
+    if (!ask) {
+        QMetaObject::invokeMethod(
+            this, [done, kept] { done(kept); }, Qt::QueuedConnection);
+        return;
+    }
+    qCDebug(lcLibrary) << "[Ingest::Server::getMountDiskInfo()]";
+    QPointer<Server> self(this);
+    const quint64 sequence = m_impl->sequence();
+    m_impl->stub.getMountDiskInfoAsync(key, [self, key, sequence, done](const QRPC::Reply<DiskInfo> &info) {
+        // Another connection, or a mount gone meanwhile, keeps nothing.
+        if (!self || !self->m_impl || !self->m_impl->current(sequence) || !self->m_impl->mounts.contains(key))
+            return done(DiskInfo());
+        MountInfo &entry = self->m_impl->mounts[key];
+        try {
+            entry.info = info.get();
+            entry.fetched.start();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[Ingest::Server::getMountDiskInfo()] caught exception:" << e.type() << e.reason();
+        }
+        done(entry.info);
+    });
+}
+
+DiskInfo Server::knownMediaSpaceDiskInfo(const Qorm::MediaSpaceData &space, bool *young) const
+{
+    if (young)
+        *young = false;
+    if (!m_impl)
+        return DiskInfo();
+    const auto entry = m_impl->mounts.constFind(Util::MountPoint::mountPointKey(space));
+    if (entry == m_impl->mounts.constEnd())
+        return DiskInfo();
+    if (young)
+        *young = entry->fetched.isValid() && entry->fetched.elapsed() / 1000 <= diskInfoMaxAgeSeconds;
+    return entry->info;
 }
 
 DiskInfo Server::mediaSpaceDiskInfo(const Qorm::MediaSpaceData &space, DiskInfoRequest request)

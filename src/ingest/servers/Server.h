@@ -90,10 +90,18 @@ public:
     quint16 streamingPort();
     QVariantMap checkServerDetails();
 
-    // Sources and who holds them.
+    // Sources and who holds them. sources() answers from the cache; when the list is not known it
+    // is asked without waiting and sourcesChanged follows.
     QList<Source> sources();
+    // The list is on its way.
+    bool isFetchingSources() const;
     bool acquireSource(const Source &source, int channel);
+    // The same without waiting: done runs from the event loop, false when the server is not up
+    // or the call fails.
+    void acquireSourceAsync(const Source &source, int channel, const std::function<void(bool acquired)> &done);
     void releaseSource(const Source &source, int channel);
+    // Sent without waiting; a failure is warned of when it comes.
+    void releaseSourceAsync(const Source &source, int channel);
     bool isSourceBeingCaptured(const Source &source) const;
     QStringList sourceUsers(const Source &source) const;
     bool isSourceFree(const Source &source) const;
@@ -102,6 +110,9 @@ public:
     // Capture jobs: the first two ask the server, the rest read the cache.
     QList<QUuid> getCaptureJobs(JobUser user, JobTypes types, int channel);
     QUuid getCaptureJob(int channel);
+    // getCaptureJob() without waiting: done runs from the event loop, with a null id when the
+    // call fails.
+    void fetchCaptureJob(int channel, const std::function<void(const QUuid &job)> &done);
     QList<QUuid> getInProgressJobs() const;
     QList<QUuid> getActiveJobs() const;
     QList<QUuid> getPendingJobs() const;
@@ -113,6 +124,8 @@ public:
 
     // Output formats.
     QList<OutputFormat> allOutputFormats();
+    // Fills the cache allOutputFormats() reads without waiting; nothing when it is filled.
+    void fetchAllOutputFormats();
     QList<OutputFormat> outputFormats(const QUuid &sourceID);
     // Those that suit every one of the sources.
     QList<OutputFormat> outputFormats(const QList<QUuid> &sourceIDs);
@@ -120,12 +133,24 @@ public:
 
     // Mounts of media spaces on the server, and their disk use.
     void mount(const Qorm::MediaSpaceData &space);
+    // The same without waiting: the mount point is read on a worker, the mount and its disk use
+    // asked without waiting (after a read of the server's mounts under way); done runs from the
+    // event loop once it is over, mounted or not.
+    void mountAsync(const Qorm::MediaSpaceData &space, const std::function<void()> &done);
     // Sends nothing: shutdown releases the mounts this proxy knows.
     void unmount(const Qorm::MediaSpaceData &space);
+    // Whether the proxy knows the space mounted. While it knows no mounts at all, the server's
+    // are asked without waiting: mediaSpacesChanged tells when that changed the answer.
     bool isMounted(const Qorm::MediaSpaceData &space);
     DiskInfo mediaSpaceDiskInfo(const Qorm::MediaSpaceData &space, DiskInfoRequest request);
+    // A fresh read without waiting, unless the kept one is young: done runs from the event loop
+    // with the disk use kept afterwards, empty for a space not mounted.
+    void fetchMediaSpaceDiskInfo(const Qorm::MediaSpaceData &space, const std::function<void(const DiskInfo &)> &done);
+    // The disk use last read, asking nothing; young says whether it is recent enough to trust.
+    DiskInfo knownMediaSpaceDiskInfo(const Qorm::MediaSpaceData &space, bool *young = nullptr) const;
 
 signals:
+    void sourcesChanged();
     void sourcesInUseChanged();
     void sourceChanged(const QUuid &id);
     void jobCreated(const QUuid &job_id);

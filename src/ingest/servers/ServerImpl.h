@@ -43,7 +43,11 @@ public:
     void abandonRefresh() { ++refreshes; }
     void setMonitoring(bool enabled);
 
-    void updateSourceCache();
+    // Asks for the source list without waiting, unless already asked in this connection since
+    // the last source came or went; sourcesChanged follows the answer.
+    void fetchSourcesAsync();
+    // A source came or went: the list is asked again, and an answer under way is dropped.
+    void forgetSources();
     // The jobs in progress or about to be, without waiting; done runs once the answer is in
     // (not when the connection it was asked on is gone).
     void refreshJobsAsync(const std::function<void()> &done = {});
@@ -52,13 +56,29 @@ public:
     QString sourceName(const QUuid &id) const;
     void dumpJobs() const;
     bool updateMounted(const QStringList &keys);
+    // Whether a mount of the space needs nothing more (its key known), with the mount's debug lines.
+    bool knowsMount(const Qorm::MediaSpaceData &space, const QString &key) const;
+    // Asks the server's mounts without waiting, one read at a time per connection; done runs
+    // once the answer is in, also when it failed or its connection is gone. A changed set is told
+    // by mediaSpacesChanged.
+    void learnMounts(const std::function<void()> &done = {});
     void getMountDiskInfo(const QString &key);
 
     QHostAddress pendingAddress;
     iingest::IngestServer stub;
     QUuid serverId;
     QMap<QString, MountInfo> mounts;
+    bool mountsAsked = false;
+    quint64 mountsAskedIn = 0;
+    QList<std::function<void()>> mountWaiters;
     QList<Source> sources;
+    // The list was answered in this connection since the last source came or went; the server
+    // may have none.
+    bool sourcesKnown = false;
+    bool sourcesAsked = false;
+    quint64 askedIn = 0;
+    quint64 askedList = 0;
+    quint64 sourceLists = 0;
     QList<OutputFormat> allFormats;
     AcquiredSourceList sourceUse;
     QMap<QUuid, QList<OutputFormat>> sourceFormats;
@@ -87,11 +107,19 @@ private slots:
     void onRecordingJobsChanged(const Ingest::JobDescriptionList &jobs);
     void onMountedChanged(const QStringList &keys);
 
-private:
+public:
+    // Whether the connection a sequence was taken in is still the one up; the proxy's own calls
+    // without waiting drop their answers when not.
     bool current(quint64 sequence) const { return sequence == epoch; }
+    quint64 sequence() const { return epoch; }
+
+private:
     void readId(quint64 sequence);
     void checkAndLogin(quint64 sequence);
     void loadCaches(quint64 sequence);
+    // The server's answer to the source list, kept as the cache; false (the cache emptied) when
+    // the server refused.
+    bool takeSources(const QRPC::Reply<QList<Source>> &answer);
     // Remembers credentials the server refused.
     void refusedLogin(const QRPC::Exception &e, const QString &name, const QString &password);
 

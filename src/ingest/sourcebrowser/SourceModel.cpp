@@ -98,6 +98,8 @@ void SourceModel::rebuild(const QList<Source> &inputs)
         if (!server->connected())
             continue;
         checked_connect(server, SIGNAL(recordingJobsChanged()), this, SLOT(onJobChanged()));
+        // A list not yet known is asked for; the model is built again once it comes.
+        connect(server, &Server::sourcesChanged, this, &SourceModel::refresh, Qt::UniqueConnection);
         QList<Source> sources = server->sources();
         for (Source &source : sources)
             source.setUserName(findMatchingSourceName(inputs, source));

@@ -537,31 +537,45 @@ QStandardItem *AafImportDialog::AafImportDialogPrivate::markerItem(
     return textItem(text);
 }
 
+QStringList AafImportDialog::AafImportDialogPrivate::customFieldNames(int extends) const
+{
+    QStringList names;
+    for (const Qorm::CustomMetaDataFieldData &field : qAsConst(customFields)) {
+        if (field.extends() == extends)
+            names << field.name();
+    }
+    return names;
+}
+
+QList<QStandardItem *> AafImportDialog::AafImportDialogPrivate::metadataRow(
+    const QString &key, const QString &value, const QStringList &known) const
+{
+    QStandardItem *item = checkedItem(QStringLiteral("%1 = %2").arg(key, value));
+    QList<QStandardItem *> row {item};
+    // A key no custom field or standard field takes is shown, ticked and fixed, with the reason.
+    if (!known.contains(key) && !standardKeys.contains(key.toLower())) {
+        item->setCheckable(false);
+        item->setData(Qt::Checked, Qt::CheckStateRole);
+        QStandardItem *note = textItem(tr("no matching custom field"));
+        note->setForeground(Qt::red);
+        row << textItem(QString()) << note;
+    }
+    return row;
+}
+
 void AafImportDialog::AafImportDialogPrivate::addClipMetadataAndMarkers(
     const AafQormClip *clip, QStandardItem *parent, const Qorm::ClipData &link)
 {
     if (ui.showMetadataCheckBox->isChecked() && !clip->metadata.isEmpty()) {
-        QStringList known;
-        for (const Qorm::CustomMetaDataFieldData &field : qAsConst(customFields)) {
-            if (field.extends() == 0)
-                known << field.name();
-        }
+        const QStringList known = customFieldNames(0);
         QStandardItem *group = textItem(tr("Metadata"));
         parent->appendRow(group);
         QMap<QString, QStandardItem *> &items = clipMetadataItems[clip];
         for (auto value = clip->metadata.cbegin(); value != clip->metadata.cend(); ++value) {
             if (items.contains(value.key()))
                 continue;
-            QStandardItem *item = checkedItem(QStringLiteral("%1 = %2").arg(value.key(), value.value()));
-            items.insert(value.key(), item);
-            QList<QStandardItem *> row {item};
-            if (!known.contains(value.key()) && !standardKeys.contains(value.key().toLower())) {
-                item->setCheckable(false);
-                item->setData(Qt::Checked, Qt::CheckStateRole);
-                QStandardItem *note = textItem(tr("no matching custom field"));
-                note->setForeground(Qt::red);
-                row << textItem(QString()) << note;
-            }
+            const QList<QStandardItem *> row = metadataRow(value.key(), value.value(), known);
+            items.insert(value.key(), row.first());
             group->appendRow(row);
         }
         if (group->rowCount() == 0)
@@ -585,27 +599,15 @@ void AafImportDialog::AafImportDialogPrivate::addSubClipComments(const AafQormSu
 {
     if (!ui.showMetadataCheckBox->isChecked() || subClip->comments.isEmpty())
         return;
-    QStringList known;
-    for (const Qorm::CustomMetaDataFieldData &field : qAsConst(customFields)) {
-        if (field.extends() == 1)
-            known << field.name();
-    }
+    const QStringList known = customFieldNames(1);
     QStandardItem *group = textItem(tr("Metadata"));
     parent->appendRow(group);
     QMap<QString, QStandardItem *> &items = subClipCommentItems[subClip];
     for (auto value = subClip->comments.cbegin(); value != subClip->comments.cend(); ++value) {
         if (value.key() == QLatin1String("Proxy File") || items.contains(value.key()))
             continue;
-        QStandardItem *item = checkedItem(QStringLiteral("%1 = %2").arg(value.key(), value.value().toString()));
-        items.insert(value.key(), item);
-        QList<QStandardItem *> row {item};
-        if (!known.contains(value.key()) && !standardKeys.contains(value.key().toLower())) {
-            item->setCheckable(false);
-            item->setData(Qt::Checked, Qt::CheckStateRole);
-            QStandardItem *note = textItem(tr("no matching custom field"));
-            note->setForeground(Qt::red);
-            row << textItem(QString()) << note;
-        }
+        const QList<QStandardItem *> row = metadataRow(value.key(), value.value().toString(), known);
+        items.insert(value.key(), row.first());
         group->appendRow(row);
     }
     if (group->rowCount() == 0)

@@ -114,6 +114,11 @@ private:
     void addClipMetadataAndMarkers(const AafQormClip *clip, QStandardItem *parent, const Qorm::ClipData &link);
     void addSubClipComments(const AafQormSubClip *subClip, QStandardItem *parent);
     QStandardItem *markerItem(const AafQormMarker *marker, const Media::Timecode &time) const;
+    // The names of the custom fields that extend what the number says (0 clips, 1 log entries).
+    QStringList customFieldNames(int extends) const;
+    // One metadata value's row: the ticked "key = value" item, and for a key nothing takes, a
+    // note beside it.
+    QList<QStandardItem *> metadataRow(const QString &key, const QString &value, const QStringList &known) const;
     QIcon thumbnailIcon(const Qorm::ClipData &link) const;
     Media::Timecode zero() const;
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QVector>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -102,6 +103,25 @@ bool hasXMLElement(const QByteArray &bytes, const QString &name)
     return false;
 }
 
+QVector<bool> hasXMLElements(const QByteArray &bytes, const QStringList &names)
+{
+    QVector<bool> found(names.size(), false);
+    int missing = names.size();
+    QXmlStreamReader reader(bytes);
+    while (missing > 0 && !reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringRef name = reader.name();
+        for (int i = 0; i < names.size(); ++i) {
+            if (!found.at(i) && name == names.at(i)) {
+                found[i] = true;
+                --missing;
+            }
+        }
+    }
+    return found;
+}
+
 ImportChoice chooseImport(const QString &path, const QByteArray &bytes, const QList<Qorm::MetadataMapping> &mappings)
 {
     ImportChoice choice;
@@ -114,27 +134,38 @@ ImportChoice chooseImport(const QString &path, const QByteArray &bytes, const QL
         }
     }
     const QString suffix = lowerSuffix(path);
-    struct BuiltIn
+    if (suffix == QLatin1String("aaf")) {
+        // No XML format takes another suffix, and AAF comes before the formats that remain.
+        choice.format = ImportExportAAF;
+        return choice;
+    }
+    if (suffix != QLatin1String("xml"))
+        return choice;
+    // The XML formats in the order they are tried; one pass over the document answers them all.
+    struct ByElement
     {
         ImportExportFormat format;
-        const char *suffix;
         const char *element;
     };
-    static const BuiltIn builtIns[] = {
-        {ImportExportFCPXML, "xml", "xmeml"},
-        {ImportExportCatDVXML, "xml", "CLIP"},
-        {ImportExportSportsCodeXML, "xml", "ALL_INSTANCES"},
-        {ImportExportAAF, "aaf", nullptr},
-        {ImportExportEVSXML, "xml", "EVS_Metadatas"},
-        {ImportExportQormXML, "xml", "clip"},
+    static const ByElement byElement[] = {
+        {ImportExportFCPXML, "xmeml"},
+        {ImportExportCatDVXML, "CLIP"},
+        {ImportExportSportsCodeXML, "ALL_INSTANCES"},
+        {ImportExportEVSXML, "EVS_Metadatas"},
+        {ImportExportQormXML, "clip"},
     };
-    for (const BuiltIn &builtIn : builtIns) {
-        if (suffix != QLatin1String(builtIn.suffix))
-            continue;
-        if (builtIn.element && !hasXMLElement(bytes, QLatin1String(builtIn.element)))
-            continue;
-        choice.format = builtIn.format;
-        return choice;
+    static const QStringList names = [] {
+        QStringList list;
+        for (const ByElement &entry : byElement)
+            list << QLatin1String(entry.element);
+        return list;
+    }();
+    const QVector<bool> held = hasXMLElements(bytes, names);
+    for (int i = 0; i < held.size(); ++i) {
+        if (held.at(i)) {
+            choice.format = byElement[i].format;
+            return choice;
+        }
     }
     return choice;
 }
@@ -153,29 +184,25 @@ QSharedPointer<MetaDataImportBase> mappingImport(const Qorm::MetadataMapping &ma
 QSharedPointer<MetaDataImportBase> createImporter(
     const QString &path, const QByteArray &bytes, const QList<Qorm::MetadataMapping> &mappings)
 {
-    for (const Qorm::MetadataMapping &mapping : mappings) {
-        if (!mapping.isSidecarBaseFormat())
-            return mappingImport(mapping);
-        if (!mapping.isSidecar(path))
-            continue;
-        QByteArray data = bytes;
-        QBuffer device(&data);
-        device.open(QIODevice::ReadOnly);
-        if (isSidecar(mapping, &device))
-            return mappingImport(mapping);
-    }
-    const QString suffix = lowerSuffix(path);
-    if (auto import = MetaDataFCPXML::create(suffix, bytes))
-        return import;
-    if (auto import = MetaDataCatDVXML::create(suffix, bytes))
-        return import;
-    if (auto import = MetaDataSportsCodeXML::create(suffix, bytes))
-        return import;
-    if (suffix == QLatin1String("aaf"))
+    const ImportChoice choice = chooseImport(path, bytes, mappings);
+    if (choice.byMapping)
+        return mappingImport(choice.mapping);
+    switch (choice.format) {
+    case ImportExportFCPXML:
+        return QSharedPointer<MetaDataImportBase>(new MetaDataFCPXML);
+    case ImportExportCatDVXML:
+        return QSharedPointer<MetaDataImportBase>(new MetaDataCatDVXML);
+    case ImportExportSportsCodeXML:
+        return QSharedPointer<MetaDataImportBase>(new MetaDataSportsCodeXML);
+    case ImportExportAAF:
         return QSharedPointer<MetaDataImportBase>(new MetaDataAAF);
-    if (auto import = MetaDataEVSXML::create(suffix, bytes))
-        return import;
-    return MetaDataQormXML::create(suffix, bytes);
+    case ImportExportEVSXML:
+        return QSharedPointer<MetaDataImportBase>(new MetaDataEVSXML);
+    case ImportExportQormXML:
+        return QSharedPointer<MetaDataImportBase>(new MetaDataQormXML);
+    default:
+        return {};
+    }
 }
 
 // Values under user names every field of that name takes under its key; names that begin with

@@ -10,7 +10,9 @@
 #include <QMap>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 // Importing metadata files into asset records. Each entry returns an error text, empty on
 // success; a failure leaves the caller's records, fields and mappings as they were.
@@ -36,6 +38,11 @@ QString unsupportedFormatError();
 QString readImportFile(const QString &path, QByteArray &bytes);
 // Whether the XML document holds an element of that name before any error in it.
 bool hasXMLElement(const QByteArray &bytes, const QString &name);
+// For each name, whether the document holds an element of it before any error in it: one pass
+// over the bytes, ended once every name is found.
+QVector<bool> hasXMLElements(const QByteArray &bytes, const QStringList &names);
+// The import the list form makes: the first mapping that takes the file, else the built-in format
+// its suffix names and whose element the document holds (one pass answers all the XML formats).
 ImportChoice chooseImport(const QString &path, const QByteArray &bytes, const QList<Qorm::MetadataMapping> &mappings);
 
 // List form: merges what the file holds into the list; on success the mapping list holds only the

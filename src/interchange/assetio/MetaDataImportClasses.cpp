@@ -6,6 +6,7 @@
 #include "interchange/assetio/MetadataMappingReader.h"
 #include "interchange/assetio/QormXMLAssets.h"
 #include "interchange/assetio/SidecarReaders.h"
+#include "services/metadata/QormAPI.h"
 
 #include <QBuffer>
 
@@ -248,7 +249,7 @@ QByteArray MetaDataSportsCodeXML::exportAssets(const QList<AssetMetaData> &recor
 
 QList<AssetMetaData> MetaDataAAF::parse(const QByteArray &bytes)
 {
-    return recordsOf(AAF::AAFLocalImporter().clipDataFromAAF(bytes));
+    return recordsOf(AAF::AAFImporter(QormAPI::client()).clipDataFromAAF(bytes));
 }
 
 QByteArray MetaDataAAF::exportAssets(const QList<AssetMetaData> &records)

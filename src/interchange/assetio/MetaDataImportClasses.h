@@ -96,7 +96,7 @@ public:
     QByteArray exportAssets(const QList<AssetMetaData> &records) override;
 };
 
-// Through the local AAF importer, which reads nothing.
+// Through the metadata service's reading of the AAF, onto the database's clips.
 class MetaDataAAF : public MetaDataImportBase
 {
 public:

@@ -4,6 +4,7 @@
 #include "interchange/assetio/AAFImport.h"
 #include "interchange/assetio/MappingValues.h"
 #include "interchange/assetio/Transcript.h"
+#include "services/metadata/QormAPI.h"
 #include "util/files/FileUtils.h"
 
 #include <QIODevice>
@@ -95,7 +96,8 @@ AssetMetaData MetadataAAFReader::scan(QIODevice *device, bool strict)
     Q_UNUSED(strict)
     if (!device)
         return AssetMetaData();
-    const QList<ClipExport> clips = AAF::AAFLocalImporter().clipDataFromAAF(device->readAll());
+    // The program reads no AAF itself: the metadata service does.
+    const QList<ClipExport> clips = AAF::AAFImporter(QormAPI::client()).clipDataFromAAF(device->readAll());
     return clips.isEmpty() ? AssetMetaData() : AssetMetaData(clips.constFirst());
 }
 

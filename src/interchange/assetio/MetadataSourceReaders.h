@@ -23,8 +23,8 @@ public:
     bool isSidecar(QIODevice *device) override;
 };
 
-// AAF files through the local importer, which the program does not have: nothing is read. AAF
-// files are imported through the metadata service (AAFImport.h).
+// AAF files as the metadata service reads them (AAFImport.h), matched to the database's clips:
+// the first clip matched.
 class MetadataAAFReader : public MetadataReader
 {
 public:

@@ -161,11 +161,18 @@ bool Asset::writeAssetData()
         const AssetData &current = assetData();
         if (current.assetID() <= 0 || !current.isDirty())
             return false;
+        // Refused before as they stand: they stay unwritten, and a new change asks again.
+        if (m_refusedWrite.isValid() && m_refusedWrite == current.toJSON(1))
+            return false;
         sent = current;
     }
     AssetData written = sent;
     const bool uploads = sent.isDirty(AssetThumbnail) && !sent.thumbnail().isNull();
     const bool ok = QormAPI::updateAssetData(written);
+    const bool refused = !ok && writeRefusedForGood();
+    if (refused)
+        qCWarning(lcLibrary) << "Asset: the service has no asset" << sent.assetID()
+                             << "- its changes are not written and not sent again until they change";
 
     QMutexLocker locker(&recordMutex());
     AssetData &data = assetData();
@@ -178,6 +185,7 @@ bool Asset::writeAssetData()
     }
     if (ok)
         clearWrittenMarks(data, sent);
+    m_refusedWrite = refused ? sent.toJSON(1) : QVariant();
     return true;
 }
 

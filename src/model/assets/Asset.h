@@ -98,6 +98,9 @@ protected:
 
 private:
     mutable QMutex m_recordMutex;
+    // The changes of the last write the service refused for good (no such record), under the
+    // record's lock; null when none. They are not sent again until they differ.
+    QVariant m_refusedWrite;
     std::atomic<bool> m_needsGenerate {true};
     std::atomic<int> m_revision {0};
 };

@@ -20,7 +20,7 @@ namespace {
 // Writes one part of the record from a copy taken under the mutex; after a successful write
 // only the marks that went out are cleared. True when a request was made.
 template<class Record, class Part, class HasId, class Write>
-bool writePart(QMutex &mutex, Part part, HasId hasId, Write write)
+bool writePart(QMutex &mutex, QVariant &refusedWrite, Part part, HasId hasId, Write write)
 {
     Record sent;
     {
@@ -29,13 +29,21 @@ bool writePart(QMutex &mutex, Part part, HasId hasId, Write write)
         const Record &current = part();
         if (!hasId(current) || !current.isDirty())
             return false;
+        // Refused before as they stand: they stay unwritten, and a new change asks again.
+        if (refusedWrite.isValid() && refusedWrite == current.toJSON(1))
+            return false;
         sent = current;
     }
     Record written = sent;
-    if (write(written)) {
-        QMutexLocker locker(&mutex);
+    const bool ok = write(written);
+    const bool refused = !ok && writeRefusedForGood();
+    if (refused)
+        qCWarning(lcLibrary) << "Clip: the service has no such record - its changes are not written and not sent "
+                                "again until they change";
+    QMutexLocker locker(&mutex);
+    if (ok)
         clearWrittenMarks(part(), sent);
-    }
+    refusedWrite = refused ? sent.toJSON(1) : QVariant();
     return true;
 }
 
@@ -323,11 +331,11 @@ bool ClipImpl::updateDatabase(Database::UpdateOption option)
     }
     const bool asset = clip->writeAssetData();
     const bool metaData = writePart<ClipMetaData>(
-        mutex, [this]() -> ClipMetaData & { return data.metaData(); },
+        mutex, refusedMetaData, [this]() -> ClipMetaData & { return data.metaData(); },
         [](const ClipMetaData &record) { return record.metaDataID() > 0; },
         [](ClipMetaData &record) { return QormAPI::updateClipMetaData(record); });
     const bool capture = writePart<CaptureData>(
-        mutex, [this]() -> CaptureData & { return data.capture(); },
+        mutex, refusedCapture, [this]() -> CaptureData & { return data.capture(); },
         [](const CaptureData &record) { return record.captureID() > 0; },
         [](CaptureData &record) { return QormAPI::updateCaptureData(record); });
     return asset || metaData || capture;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QMutex>
+#include <QVariant>
 
 #include <atomic>
 
@@ -55,6 +56,9 @@ public:
 
     // Guards everything below.
     mutable QMutex mutex;
+    // What the service last refused for good of the metadata and capture parts (see writePart).
+    QVariant refusedMetaData;
+    QVariant refusedCapture;
     QList<QExplicitlySharedDataPointer<Clip>> childClips;
     QString extension;
     QString localProxyFilePath;

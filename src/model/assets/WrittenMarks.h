@@ -1,6 +1,18 @@
 #pragma once
 
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/QormAPI.h"
+
+#include <QVariant>
+
 namespace Qorm {
+
+// Whether the write that just failed on this thread was refused for good: the service has no
+// such record (404), so the same changes sent again would fail again, every pass.
+inline bool writeRefusedForGood()
+{
+    return QormAPI::client_()->getHttpStatusCode() == 404;
+}
 
 // Writes go out from a copy made under the record's lock, while setters may change the
 // record meanwhile. After a successful write this clears, in the record, each mark the copy

@@ -15,6 +15,7 @@
 #include "ui/search/ResultsNotifier.h"
 #include "util/core/CheckedConnect.h"
 #include "util/json/JSON.h"
+#include "util/thread/BackgroundCall.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void DeviceStore::setImportFunction(ImportFunction import)
 
 void DeviceStore::onTemplateChanged()
 {
+    ++m_templateGeneration;
     const Qorm::CustomConfiguration configuration = CustomUI::instance()->configuration();
     if (configuration.isValid())
         m_templateFields = configuration.fields(Qorm::CustomMetaDataFieldData::Assets);
@@ -132,14 +134,15 @@ void DeviceStore::addSpannedClip(SpannedClipStructureAsset *asset, const Device 
 void DeviceStore::entryBecameValid(AssetEntry *entry)
 {
     if (entry && entry->clip)
-        importMetaData(entry->clip);
+        importMetaData(entry);
     m_imported = entry;
     AssetDataStore::entryBecameValid(entry);
     m_imported = nullptr;
 }
 
-void DeviceStore::importMetaData(const Qorm::ClipPtr &clip)
+void DeviceStore::importMetaData(AssetEntry *entry)
 {
+    const Qorm::ClipPtr clip = entry->clip;
     const QString path = clip->absoluteLocalFilePath();
     const Device *device = DevicesMonitor::instance()->deviceContainingAbsolutePath(path);
     if (!device)
@@ -158,19 +161,78 @@ void DeviceStore::importMetaData(const Qorm::ClipPtr &clip)
         qCDebug(lcLibrary) << "SingleClipScan: no metadata file for this clip";
         return;
     }
-    AssetIO::AssetMetaData data;
-    const QString error = m_import(sidecar, data, m_templateFields, mapping.value());
-    if (!error.isEmpty()) {
-        qCDebug(lcLibrary) << "DeviceStore: device mapping error:" << error;
+    SidecarRead read;
+    read.entry = entry;
+    read.clip = clip;
+    read.sidecar = sidecar;
+    read.mapping = mapping.value();
+    read.id = ++m_lastReadID;
+    m_latestRead.insert(entry, read.id);
+    m_sidecarQueue.append(read);
+    readNextSidecar();
+}
+
+bool DeviceStore::isLatestRead(const SidecarRead &read) const
+{
+    return holds(read.entry) && read.entry->clip.data() == read.clip.data()
+        && m_latestRead.value(read.entry) == read.id;
+}
+
+void DeviceStore::readNextSidecar()
+{
+    while (!m_reading && !m_sidecarQueue.isEmpty()) {
+        const SidecarRead read = m_sidecarQueue.takeFirst();
+        if (!isLatestRead(read)) {
+            // Gone or asked again before its turn: nothing is read for it.
+            if (m_latestRead.value(read.entry) == read.id)
+                m_latestRead.remove(read.entry);
+            emit sidecarRead(read.entry, false);
+            continue;
+        }
+        m_reading = true;
+        const int generation = m_templateGeneration;
+        Thread::runInBackground(
+            this,
+            [import = m_import, sidecar = read.sidecar, mapping = read.mapping, fields = m_templateFields]() mutable {
+                SidecarResult result;
+                result.error = import(sidecar, result.data, fields, mapping);
+                result.fields = fields;
+                return result;
+            },
+            [this, read, generation](const SidecarResult &result) {
+                m_reading = false;
+                applySidecar(read, result, generation);
+                readNextSidecar();
+            });
+    }
+}
+
+void DeviceStore::applySidecar(const SidecarRead &read, const SidecarResult &result, int templateGeneration)
+{
+    if (templateGeneration == m_templateGeneration)
+        m_templateFields = result.fields;
+    if (!isLatestRead(read)) {
+        qCDebug(lcLibrary) << "DeviceStore: sidecar dropped, its clip is gone or read again:" << read.sidecar;
+        if (m_latestRead.value(read.entry) == read.id)
+            m_latestRead.remove(read.entry);
+        emit sidecarRead(read.entry, false);
+        return;
+    }
+    m_latestRead.remove(read.entry);
+    if (!result.error.isEmpty()) {
+        qCDebug(lcLibrary) << "DeviceStore: device mapping error:" << result.error;
+        emit sidecarRead(read.entry, false);
         return;
     }
     qCDebug(lcLibrary) << "DeviceStore: device mapping imported metadata";
-    const ScanAssetMetaData supplied = AssetIO::toScanAssetMetaData(data);
+    const ScanAssetMetaData supplied = AssetIO::toScanAssetMetaData(result.data);
     qCDebug(lcLibrary).noquote() << "  data:\n" << JSON::prettyPrint(supplied.toJSON());
-    Qorm::ClipData record = clip->clipData();
+    Qorm::ClipData record = read.clip->clipData();
     AssetIO::addSuppliedClipMetaData(supplied, record);
     AssetIO::addSuppliedCustomMetaData(supplied, record.assetData());
-    clip->update(record);
+    read.clip->update(record);
+    announceChanged(read.entry);
+    emit sidecarRead(read.entry, true);
 }
 
 void DeviceStore::entryBecameDisplayed(AssetEntry *entry)
@@ -178,7 +240,7 @@ void DeviceStore::entryBecameDisplayed(AssetEntry *entry)
     // A clip whose files were read before the store took it is shown at once, without passing
     // through entryBecameValid: its sidecar and proxy are read here instead.
     if (entry && entry != m_imported && entry->clip)
-        importMetaData(entry->clip);
+        importMetaData(entry);
     notifyCount();
 }
 

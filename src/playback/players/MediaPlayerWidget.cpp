@@ -298,6 +298,17 @@ void MediaPlayerWidget::push(QImage image)
     d->current->push(image);
 }
 
+void MediaPlayerWidget::clearPicture()
+{
+    QMutexLocker lock(&d->displayLock);
+    if (!d->current)
+        return;
+    if (d->currentKind == Simple)
+        d->current->push(QImage());
+    else
+        d->current->push(Media::Picture());
+}
+
 void MediaPlayerWidget::setAspectRatio(const Media::AspectRatio &ratio)
 {
     d->aspectRatio = ratio;

@@ -41,6 +41,9 @@ public:
     void push(Media::Picture picture) override;
     // GUI thread: shows the image on the simple display.
     void push(QImage image) override;
+    // GUI thread: the display shown paints no picture until the next one (the simple display
+    // keeps its last picture for a null one, so it is given a null image).
+    void clearPicture();
     void setAspectRatio(const Media::AspectRatio &ratio) override;
     Media::AspectRatio aspectRatio() const;
     void setImageScaling(bool scaling) override;

@@ -94,6 +94,18 @@ public slots:
     {
         callAsync<QList<ChannelStatus>>("getChannelStatus", 8, done);
     }
+    void acquireChannelAsync(int channel_id, const QRPC::Done<bool> &done)
+    {
+        callAsync<bool>("acquireChannel", 6, done, qint32(channel_id));
+    }
+    void releaseChannelAsync(int channel_id, const QRPC::Done<void> &done)
+    {
+        callAsync<void>("releaseChannel", 7, done, qint32(channel_id));
+    }
+    void getDevicecontrolServerDetailsAsync(const QRPC::Done<ServiceDetails> &done)
+    {
+        callAsync<ServiceDetails>("getDevicecontrolServerDetails", 33, done);
+    }
     void getDatabaseServerDetailsAsync(const QRPC::Done<ServiceDetails> &done)
     {
         callAsync<ServiceDetails>("getDatabaseServerDetails", 18, done);
@@ -121,6 +133,14 @@ public slots:
     void getTovaxIngestServersDetailsAsync(const QRPC::Done<QList<ServiceDetails>> &done)
     {
         callAsync<QList<ServiceDetails>>("getTovaxIngestServersDetails", 30, done);
+    }
+    void getServerAsync(int channel_id, const QRPC::Done<QUuid> &done)
+    {
+        callAsync<QUuid>("getServer", 11, done, qint32(channel_id));
+    }
+    void getServerNameAsync(int channel_id, const QRPC::Done<QString> &done)
+    {
+        callAsync<QString>("getServerName", 29, done, qint32(channel_id));
     }
     void getNetworkModeAsync(const QRPC::Done<QString> &done) { callAsync<QString>("getNetworkMode", 27, done); }
     void getAllowRememberMeAsync(const QRPC::Done<bool> &done) { callAsync<bool>("getAllowRememberMe", 32, done); }

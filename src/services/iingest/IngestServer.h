@@ -149,6 +149,29 @@ public:
         callAsync<void>("disconnectOutput", 19, done, output);
     }
     void streamingPortAsync(const QRPC::Done<qint32> &done) { callAsync<qint32>("streamingPort", 33, done); }
+    void getOutputFormatsAsync(const QRPC::Done<QList<Ingest::OutputFormat>> &done)
+    {
+        callAsync<QList<Ingest::OutputFormat>>("getOutputFormats", 11, done);
+    }
+    // The capture channel's router, its sources and its mounts.
+    void routerIDAsync(const QRPC::Done<QUuid> &done) { callAsync<QUuid>("routerID", 5, done); }
+    void acquireSourceAsync(int channel_db_id, const QUuid &source_id, int as, const QRPC::Done<bool> &done)
+    {
+        callAsync<bool>("acquireSource", 28, done, qint32(channel_db_id), source_id, qint32(as));
+    }
+    void releaseSourceAsync(int channel_db_id, const QUuid &source_id, int as, const QRPC::Done<void> &done)
+    {
+        callAsync<void>("releaseSource", 29, done, qint32(channel_db_id), source_id, qint32(as));
+    }
+    void mountAsync(const Util::MountPoint &mountpoint, const QRPC::Done<void> &done)
+    {
+        callAsync<void>("mount", 23, done, mountpoint);
+    }
+    void mountedAsync(const QRPC::Done<QStringList> &done) { callAsync<QStringList>("mounted", 26, done); }
+    void getMountDiskInfoAsync(const QString &id, const QRPC::Done<DiskInfo> &done)
+    {
+        callAsync<DiskInfo>("getMountDiskInfo", 27, done, id);
+    }
 
 protected:
     void doSignalFromServer(const QByteArray &payload) override;

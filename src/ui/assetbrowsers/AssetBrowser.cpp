@@ -81,12 +81,19 @@ public:
     Qorm::MediaSpaceData space;
     QButtonGroup *modeButtons = nullptr;
     QTimer autoRefreshTimer;
+    // The layout to put on the header once it has columns again: read at start, or kept over a
+    // store or mode change. Empty means the default widths.
     QByteArray pendingHeaderState;
+    bool headerStatePending = true;
 
     QLabel *thumbnailSmaller = nullptr;
     ThumbnailSlider *thumbnailSlider = nullptr;
     QLabel *thumbnailLarger = nullptr;
     QLabel *searchResults = nullptr;
+    // The count the label shows since the last completion; -1 while it shows another text.
+    int shownCount = -1;
+    // The shown store's row removals, which the count follows.
+    QMetaObject::Connection storeRemovals;
     AssetView *mediaView = nullptr;
     QFrame *pagedFrame = nullptr;
     AssetResults *pagedResults = nullptr;
@@ -95,6 +102,7 @@ public slots:
     void onSearchStarted(const Search::Description &description);
     void onSearchCompleted(const Search::Description &description, int results);
     void onSearchMessage(const QString &message);
+    void onRowRemoved();
     void setViewMode(int mode);
     int validateThumbnailSize(int size);
     void thumbnailSizeChanged(int size);
@@ -146,9 +154,7 @@ AssetBrowser::AssetBrowserPrivate::AssetBrowserPrivate(AssetBrowser *owner)
     thumbnailSlider->setValue(size);
     mediaView->setThumbnailSize(QSize(size, size));
     mediaView->setViewMode(MediaMetaDataModel::ViewMode(mode));
-    mediaView->setHeaderState(pendingHeaderState);
     setViewMode(mode);
-    saveHeaderState();
     mediaView->setStore(nullptr);
 
     connect(&autoRefreshTimer, &QTimer::timeout, this, &AssetBrowserPrivate::onAutoRefreshTimeout);
@@ -165,7 +171,8 @@ AssetBrowser::AssetBrowserPrivate::AssetBrowserPrivate(AssetBrowser *owner)
 AssetBrowser::AssetBrowserPrivate::~AssetBrowserPrivate()
 {
     if (isHeaderMode(mediaView->viewMode())) {
-        Settings::instance()->setValue(headerStateKey, mediaView->headerState());
+        saveHeaderState();
+        Settings::instance()->setValue(headerStateKey, pendingHeaderState);
         // Handed to the stores' own threads: the GUI thread does not wait on the database.
         Settings::instance()->flushSoon();
     }
@@ -290,6 +297,9 @@ int AssetBrowser::AssetBrowserPrivate::checkedMode() const
 
 void AssetBrowser::AssetBrowserPrivate::showStore(AssetDataStore *store)
 {
+    disconnect(storeRemovals);
+    if (store)
+        storeRemovals = connect(store, &AssetDataStore::endRemove, this, &AssetBrowserPrivate::onRowRemoved);
     if (!store) {
         saveHeaderState();
         mediaView->setStore(nullptr);
@@ -314,20 +324,23 @@ void AssetBrowser::AssetBrowserPrivate::showStore(AssetDataStore *store)
 
 void AssetBrowser::AssetBrowserPrivate::saveHeaderState()
 {
-    if (!isHeaderMode(mediaView->viewMode()) || !pendingHeaderState.isEmpty())
+    // A header without columns, or whose kept layout is not on it yet, holds nothing of the user's.
+    if (!isHeaderMode(mediaView->viewMode()) || headerStatePending || !mediaView->hasHeaderColumns())
         return;
     pendingHeaderState = mediaView->headerState();
+    headerStatePending = true;
     qCDebug(lcLibrary) << "save header state:" << pendingHeaderState.size();
     Settings::instance()->setValue(headerStateKey, pendingHeaderState);
 }
 
 void AssetBrowser::AssetBrowserPrivate::restoreHeaderState()
 {
-    if (!isHeaderMode(mediaView->viewMode()))
+    if (!isHeaderMode(mediaView->viewMode()) || !headerStatePending || !mediaView->hasHeaderColumns())
         return;
     qCDebug(lcLibrary) << "restore header state:" << pendingHeaderState.size();
     mediaView->setHeaderState(pendingHeaderState);
     pendingHeaderState.clear();
+    headerStatePending = false;
 }
 
 bool AssetBrowser::AssetBrowserPrivate::pagingActive() const
@@ -339,6 +352,7 @@ bool AssetBrowser::AssetBrowserPrivate::pagingActive() const
 void AssetBrowser::AssetBrowserPrivate::onSearchStarted(const Search::Description &description)
 {
     qCDebug(lcLibrary) << "onSearchStarted:" << description.name;
+    shownCount = -1;
     searchResults->setText(tr("Searching..."));
 }
 
@@ -346,12 +360,24 @@ void AssetBrowser::AssetBrowserPrivate::onSearchCompleted(const Search::Descript
 {
     qCDebug(lcLibrary) << "onSearchCompleted:" << description.name << results;
     //: %n is the number of results found, an integer (0 or more)
+    shownCount = results;
     searchResults->setText(tr("%n result(s) found", nullptr, results));
 }
 
 void AssetBrowser::AssetBrowserPrivate::onSearchMessage(const QString &message)
 {
+    shownCount = -1;
     searchResults->setText(message);
+}
+
+// A row gone after the count came (a deleted asset) is one result less.
+void AssetBrowser::AssetBrowserPrivate::onRowRemoved()
+{
+    if (shownCount <= 0)
+        return;
+    --shownCount;
+    //: %n is the number of results found, an integer (0 or more)
+    searchResults->setText(tr("%n result(s) found", nullptr, shownCount));
 }
 
 void AssetBrowser::AssetBrowserPrivate::setViewMode(int mode)
@@ -449,7 +475,9 @@ AssetBrowser::AssetBrowser(QWidget *parent, Qt::WindowFlags flags)
 
 AssetBrowser::~AssetBrowser()
 {
-    // The view lets go of its store (a child of the private part) while both are whole.
+    // The layout is taken before the view lets go of its store (a child of the private part):
+    // without a store its model starts again with default widths.
+    d->saveHeaderState();
     d->mediaView->setStore(nullptr);
     delete d;
 }

@@ -20,8 +20,8 @@
 #include "ui/assetdelete/AssetDelete.h"
 #include "ui/assetdelete/DeleteDialogs.h"
 #include "ui/customui/CustomUI.h"
-#include "ui/customui/MetaDataExportDialog.h"
 #include "ui/mergeclips/MergeClipsDialog.h"
+#include "ui/metadatadialogs/MetaDataExportDialog.h"
 #include "ui/metadatadialogs/MetaDataImportDialog.h"
 #include "ui/metadatadialogs/MetaDataUpdateDialog.h"
 #include "ui/modal/ModalCalls.h"
@@ -140,6 +140,13 @@ public:
 
     bool featureEnabled(Qorm::Feature feature) const;
     QMenu *buildContextMenu();
+    // What the menu still open was built for: its actions act on that, whatever the list did
+    // meanwhile (a refresh that comes while it is open takes the selection with it).
+    QPointer<QMenu> menuShown;
+    QList<AssetEntry> menuEntries;
+    AssetEntry menuCurrent;
+    QList<AssetEntry> actedEntries() const { return menuShown ? menuEntries : view->selectedEntries(); }
+    AssetEntry actedEntry() const { return menuShown ? menuCurrent : view->selectedEntry(); }
     // The clip the relation searches start from: the first selected entry's, when valid.
     QExplicitlySharedDataPointer<Qorm::Clip> searchClip() const;
     void emitSearch(const QList<Search::Filter> &filters);
@@ -573,6 +580,9 @@ QMenu *AssetView::MediaViewPrivate::buildContextMenu()
         return nullptr;
     const AssetEntry &first = entries.first();
     auto *menu = new QMenu(view);
+    menuShown = menu;
+    menuEntries = entries;
+    menuCurrent = view->selectedEntry();
     if (entries.size() == 1) {
         if (first.hasValidClip()) {
             QMenu *search = menu->addMenu(tr("Search..."));
@@ -646,7 +656,7 @@ QMenu *AssetView::MediaViewPrivate::buildContextMenu()
 QExplicitlySharedDataPointer<Qorm::Clip> AssetView::MediaViewPrivate::searchClip() const
 {
     // The current index may be a row outside the selection: the menu was built for the selection.
-    const QList<AssetEntry> entries = view->selectedEntries();
+    const QList<AssetEntry> entries = actedEntries();
     if (entries.isEmpty() || !entries.first().clip || !entries.first().clip->isValid())
         return {};
     return entries.first().clip;
@@ -717,24 +727,24 @@ void AssetView::MediaViewPrivate::onSearchByVirtualParentClip()
 
 void AssetView::MediaViewPrivate::onExploreToClip()
 {
-    AssetEntry::exploreTo(view->selectedEntry());
+    AssetEntry::exploreTo(actedEntry());
 }
 
 void AssetView::MediaViewPrivate::onOpenClip()
 {
-    AssetEntry::open(view->selectedEntry());
+    AssetEntry::open(actedEntry());
 }
 
 void AssetView::MediaViewPrivate::onOpenSequenceInProject()
 {
-    const AssetEntry entry = view->selectedEntry();
+    const AssetEntry entry = actedEntry();
     if (entry.hasValidSequence())
         emit view->openEntryInProject(entry);
 }
 
 void AssetView::MediaViewPrivate::copyItemsToClipBoard(const QString &item)
 {
-    const QList<AssetEntry> entries = view->selectedEntries();
+    const QList<AssetEntry> entries = actedEntries();
     if (entries.isEmpty())
         return;
     QStringList texts;
@@ -767,7 +777,7 @@ void AssetView::MediaViewPrivate::onCopyItemID()
 
 void AssetView::MediaViewPrivate::onOpenInterleavedViewOfCaptures()
 {
-    const QList<AssetEntry> entries = view->selectedEntries();
+    const QList<AssetEntry> entries = actedEntries();
     if (entries.isEmpty())
         return;
     QSet<int> captures;
@@ -784,7 +794,7 @@ void AssetView::MediaViewPrivate::onOpenInterleavedViewOfCaptures()
 
 void AssetView::MediaViewPrivate::onDownloadProxy()
 {
-    const QList<AssetEntry> entries = view->selectedEntries();
+    const QList<AssetEntry> entries = actedEntries();
     if (entries.isEmpty())
         return;
     DownloadProxyDialog dialog;
@@ -795,7 +805,7 @@ void AssetView::MediaViewPrivate::onDownloadProxy()
 
 void AssetView::MediaViewPrivate::onUpdateMetaData()
 {
-    const QList<AssetEntry> entries = view->selectedEntries();
+    const QList<AssetEntry> entries = actedEntries();
     if (!entries.isEmpty())
         MetaDataUpdateDialog::run(entries, calls);
 }
@@ -803,10 +813,11 @@ void AssetView::MediaViewPrivate::onUpdateMetaData()
 void AssetView::MediaViewPrivate::onImport()
 {
     qCDebug(lcLibrary) << "Import";
-    const QList<AssetEntry> entries = view->selectedEntries();
+    const QList<AssetEntry> entries = actedEntries();
     if (entries.isEmpty())
         return;
     MetaDataImportDialog dialog;
+    dialog.setModalCalls(calls);
     dialog.setAssetEntries(entries);
     if (ModalCalls::orReal(calls)->exec(&dialog) != QDialog::Accepted)
         return;
@@ -819,9 +830,9 @@ void AssetView::MediaViewPrivate::onImport()
             continue;
         qCDebug(lcLibrary) << "Imported: " << entry;
         const AssetEntry previous = lastActivatedEntry;
-        AssetIO::ImportOptions options;
-        options.replaceExisting = true;
-        import->applyTo(entry);
+        // The dialog's "Replace existing entries" box decides whether matching entries come in.
+        const AssetIO::ImportOptions options = dialog.importOptions();
+        import->apply(entry);
         // The logging panel imports into the entry it shows: choose this one first, then go back.
         emit entryChosen(entry);
         if (logImport && (!md.logEntries.isEmpty() || !md.markers.isEmpty()))
@@ -857,7 +868,7 @@ void AssetView::MediaViewPrivate::fetchLogEntries(
 void AssetView::MediaViewPrivate::onExport()
 {
     qCDebug(lcLibrary) << "AssetView::onExport";
-    const QList<AssetEntry> entries = view->selectedEntries();
+    const QList<AssetEntry> entries = actedEntries();
     if (entries.isEmpty())
         return;
     QList<Qorm::ClipData> clips;
@@ -875,8 +886,12 @@ void AssetView::MediaViewPrivate::onExport()
         }
     }
     fetchLogEntries(captureIds, [this, clips, images, files](const QList<QList<Qorm::LogEntryData>> &logEntries) {
+        QList<AssetIO::ClipExport> exports;
+        for (int i = 0; i < clips.size(); ++i)
+            exports << AssetIO::ClipExport {clips.at(i), logEntries.value(i), {}};
         MetaDataExportDialog dialog;
-        dialog.setClips(clips, logEntries);
+        dialog.setModalCalls(calls);
+        dialog.setClips(exports);
         dialog.setImages(images);
         dialog.setFiles(files);
         dialog.init();
@@ -887,7 +902,7 @@ void AssetView::MediaViewPrivate::onExport()
 void AssetView::MediaViewPrivate::onExportMarkers()
 {
     qCDebug(lcLibrary) << "Export Markers";
-    const QList<AssetEntry> entries = view->selectedEntries();
+    const QList<AssetEntry> entries = actedEntries();
     if (entries.size() != 1 || !entries.first().clip)
         return;
     const AssetEntry entry = entries.first();
@@ -895,6 +910,7 @@ void AssetView::MediaViewPrivate::onExportMarkers()
     fetchLogEntries(
         {entry.clip->capture().captureID()}, [this, baseName](const QList<QList<Qorm::LogEntryData>> &logEntries) {
             MetaDataExportDialog dialog;
+            dialog.setModalCalls(calls);
             dialog.setExportBaseName(baseName);
             dialog.setLogEntries(logEntries.value(0));
             dialog.init();
@@ -914,7 +930,7 @@ QList<AssetEntry> AssetView::MediaViewPrivate::entriesToDelete() const
 {
     QList<AssetEntry> entries;
     QSet<const Qorm::Clip *> clips;
-    for (const AssetEntry &entry : view->selectedEntries()) {
+    for (const AssetEntry &entry : actedEntries()) {
         if (entry.hasValidSequence())
             continue;
         // A clip and its log entries are one asset.
@@ -977,7 +993,7 @@ void AssetView::MediaViewPrivate::onDeleteTypeView()
 
 void AssetView::MediaViewPrivate::onScanAsset()
 {
-    const AssetEntry entry = view->selectedEntry();
+    const AssetEntry entry = actedEntry();
     if (!entry.hasValidClip() && !entry.hasValidFile() && !entry.hasValidImage())
         return;
     AssetScanData request;
@@ -1019,7 +1035,7 @@ void AssetView::MediaViewPrivate::onScanAsset()
 void AssetView::MediaViewPrivate::onCreateCapture()
 {
     qCDebug(lcLibrary) << "Create Capture";
-    const QList<AssetEntry> entries = view->selectedEntries();
+    const QList<AssetEntry> entries = actedEntries();
     if (entries.isEmpty())
         return;
     MergeClipsDialog dialog;
@@ -1036,7 +1052,7 @@ void AssetView::MediaViewPrivate::onActivateAutomationTemplate()
         return;
     const QString name = action->text();
     qCDebug(lcLibrary) << "AutomationTemplateActivated" << name;
-    const QList<AssetEntry> entries = view->selectedEntries();
+    const QList<AssetEntry> entries = actedEntries();
     if (name.isEmpty() || entries.isEmpty())
         return;
     if (!SimpleAutomationService::instance()->triggerTemplate(name, entries, true))
@@ -1119,6 +1135,11 @@ void AssetView::setAspectRatio(const Media::AspectRatio &ratio)
 QByteArray AssetView::headerState() const
 {
     return d->headerOfMode()->saveState();
+}
+
+bool AssetView::hasHeaderColumns() const
+{
+    return d->headerOfMode()->count() > 0;
 }
 
 void AssetView::setHeaderState(const QByteArray &state)

@@ -55,6 +55,8 @@ public:
     void setAspectRatio(const Media::AspectRatio &ratio);
     // The table's header state in mode 0, the tree's in the others.
     QByteArray headerState() const;
+    // Whether the header of the current mode has columns a layout can be put on.
+    bool hasHeaderColumns() const;
     // An empty state gives the default widths of the first four columns.
     void setHeaderState(const QByteArray &state);
     void setDragDropMode(QAbstractItemView::DragDropMode mode);

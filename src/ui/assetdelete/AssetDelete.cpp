@@ -369,7 +369,13 @@ bool deleteAaf(const AssetEntry &entry)
 bool deleteMetaData(const AssetEntry &entry, bool checkBackups)
 {
     return deleteMetaData(entry, checkBackups, [](const QString &key, const QVariant &value) {
-        SystemMessageHandler::instance()->sendMessage(SystemMessage(key, value));
+        // The dialogs delete on a worker thread; the bus publishes only from its own, so there
+        // the message waits for the next send cycle.
+        SystemMessageHandler *bus = SystemMessageHandler::instance();
+        if (QThread::currentThread() == bus->thread())
+            bus->sendMessage(SystemMessage(key, value));
+        else
+            bus->postMessage(SystemMessage(key, value));
     });
 }
 

@@ -1,48 +1,60 @@
 #pragma once
 
-#include "interchange/assetio/AssetMetaData.h"
+#include "interchange/assetio/ImportOptions.h"
+#include "ui/metadatadialogs/MetaDataImport.h"
 
 #include <QDialog>
 #include <QList>
 #include <QSharedPointer>
 
 class AssetEntry;
-class QLabel;
+class ModalCalls;
 
-namespace AssetIO {
-
-// What an accepted import hands to the view: the metadata read for each entry, and the means to
-// write it into the entry's live asset.
-class MetaDataImport
-{
-public:
-    virtual ~MetaDataImport() = default;
-    // Sets the comments, custom values and clip values read for the entry on its live asset.
-    virtual void applyTo(const AssetEntry &entry) = 0;
-    // The metadata read for the entry's primary file path; empty when the import holds none.
-    virtual AssetMetaData metaDataFor(const AssetEntry &entry) const = 0;
-};
-
-} // namespace AssetIO
-
-// Imports a metadata file into the chosen assets. So far it takes the entries and offers no file
-// format: accepting it imports nothing; the choice of file and the reading join it later.
+// Imports a sidecar file of outside metadata into the chosen assets. The user types or picks the
+// file; its kind (by suffix or first bytes) narrows the mappings offered, and each change of
+// file or mapping runs the import on a worker (typed paths once typing pauses) and shows its
+// result as the summary. Nothing is written until acceptance: then the run's new allowed values
+// go to the service, and the caller applies data() to each entry.
 class MetaDataImportDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit MetaDataImportDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    class MetaDataImportDialogPrivate;
 
+    explicit MetaDataImportDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    ~MetaDataImportDialog() override;
+
+    // The entries the next run imports into; runs nothing.
     void setAssetEntries(const QList<AssetEntry> &entries);
     QList<AssetEntry> assetEntries() const;
-    // The import made on acceptance; null when nothing was imported.
-    QSharedPointer<AssetIO::MetaDataImport> data() const { return m_import; }
-    // Hands over an import made for the entries (what the file reading gives once it is here).
-    void setData(const QSharedPointer<AssetIO::MetaDataImport> &import) { m_import = import; }
+    // As if the user had picked the file.
+    void setImportPath(const QString &path);
+    // The last run that finished for the current file and mapping; null when none has, or when
+    // no mapping fits the file.
+    QSharedPointer<AssetIO::MetaDataImport> data() const;
+    // Hands over an import made for the entries, in place of a run.
+    void setData(const QSharedPointer<AssetIO::MetaDataImport> &import);
+    AssetIO::ImportOptions importOptions() const;
+    // A run is due or under way; the Import button waits for it.
+    bool isRunning() const;
+
+    // The file chooser goes through the calls given (the real ones for null).
+    void setModalCalls(ModalCalls *calls);
+    // How long typing must pause before the path is looked at; 400 ms unless set.
+    void setTypingPause(int milliseconds);
+
+    MetaDataImportDialogPrivate *d_func() const { return d; }
+
+public slots:
+    // Stores the folder and the mapping's name and has the accepted run's new allowed values
+    // written; while a run is due it waits for it instead.
+    void accept() override;
+
+signals:
+    // A run's result is in the summary (or no mapping fitted).
+    void runFinished();
 
 private:
-    QList<AssetEntry> m_entries;
-    QSharedPointer<AssetIO::MetaDataImport> m_import;
-    QLabel *m_summary = nullptr;
+    MetaDataImportDialogPrivate *d;
 };

@@ -355,18 +355,22 @@ void Private::onDoNext()
     ++counter;
     const AssetEntry entry = pending.takeFirst();
     qCDebug(lcLibrary) << "updating" << entry.getName();
-    applyRows(entry);
+    const QList<Edit> edits = editsOfRows();
+    const Qorm::ClipPtr clip = entry.hasValidClip() ? entry.clip : Qorm::ClipPtr();
     const Qorm::AssetPtr asset = entry.asset();
     if (!asset) {
+        applyEdits(clip, asset, edits);
         stepDone();
         return;
     }
-    // The write waits on the service, so it runs on a worker; the records' locks guard them.
+    // The setters and the write wait on the service, so they run on a worker; the records'
+    // locks guard them. The entry itself stays here: its rows hold pixmaps.
     writing = true;
     const QString name = entry.getName();
     Thread::runInBackground(
         this,
-        [asset] {
+        [clip, asset, edits] {
+            applyEdits(clip, asset, edits);
             asset->update();
             return !asset->hasUnwrittenChanges();
         },
@@ -387,37 +391,50 @@ void Private::stepDone()
     stepTimer.start(pace);
 }
 
-void Private::applyRows(const AssetEntry &entry)
+QList<Private::Edit> Private::editsOfRows() const
 {
-    const Qorm::AssetPtr asset = entry.asset();
+    QList<Edit> edits;
     for (const Row &row : qAsConst(rows)) {
         if (!row.enableBox->isChecked() || !row.edited)
             continue;
-        const QVariant value = row.editor->value();
-        qCDebug(lcLibrary) << "  updating" << row.nameLabel->text() << row.editor->displayText() << "raw:" << value;
-        QString entered;
-        int mode = Replace;
+        Edit edit;
+        edit.field = row.field;
+        edit.kind = row.kind;
+        edit.valueType = row.valueType;
+        edit.value = row.editor->value();
+        qCDebug(lcLibrary) << "  updating" << row.nameLabel->text() << row.editor->displayText()
+                           << "raw:" << edit.value;
         if (row.valueType == QMetaType::QString) {
-            entered = Replace::substituteNumber(value.toString(), counter);
-            mode = row.modeBox ? row.modeBox->currentData().toInt() : int(Replace);
+            edit.entered = Replace::substituteNumber(edit.value.toString(), counter);
+            edit.mode = row.modeBox ? row.modeBox->currentData().toInt() : int(Replace);
         }
-        switch (row.kind) {
+        edits << edit;
+    }
+    return edits;
+}
+
+void Private::applyEdits(const Qorm::ClipPtr &clip, const Qorm::AssetPtr &asset, const QList<Edit> &edits)
+{
+    for (const Edit &edit : edits) {
+        const int mode = edit.mode;
+        const QString &entered = edit.entered;
+        switch (edit.kind) {
         case ClipName:
         case Project:
         case Tape:
         case Scene:
         case Take: {
-            if (!entry.hasValidClip())
+            if (!clip)
                 break;
-            Qorm::Clip *clip = entry.clip.data();
+            // Marked only: the update that follows writes them with the rest of the record.
             const auto option = Database::Deferred;
-            if (row.kind == ClipName)
+            if (edit.kind == ClipName)
                 clip->setClipName(combined(mode, clip->clipName(), entered), option);
-            else if (row.kind == Project)
+            else if (edit.kind == Project)
                 clip->setProject(combined(mode, clip->capture().project(), entered), option);
-            else if (row.kind == Tape)
+            else if (edit.kind == Tape)
                 clip->setTape(combined(mode, clip->capture().tape(), entered), option);
-            else if (row.kind == Scene)
+            else if (edit.kind == Scene)
                 clip->setScene(combined(mode, clip->metaData().scene(), entered), option);
             else
                 clip->setTake(combined(mode, clip->metaData().take(), entered), option);
@@ -425,18 +442,18 @@ void Private::applyRows(const AssetEntry &entry)
         }
         case Comment:
             if (asset)
-                asset->setComments(combined(mode, asset->comments(), entered), Database::Deferred);
+                asset->setComments(combined(mode, asset->comments(), entered), Database::Immediate);
             break;
         case CustomValue: {
-            if (!asset || row.field.customFieldID() <= 0)
+            if (!asset || edit.field.customFieldID() <= 0)
                 break;
-            const Qorm::CustomField field(row.field);
+            const Qorm::CustomField field(edit.field);
             const QString key = field.key();
             QVariant stored;
-            if (row.valueType != QMetaType::QString) {
-                stored = value;
+            if (edit.valueType != QMetaType::QString) {
+                stored = edit.value;
             } else if (!field.allowedValues().isEmpty()) {
-                QStringList chosen = value.toStringList();
+                QStringList chosen = edit.value.toStringList();
                 if (mode != Replace) {
                     for (const QString &had : asset->customData(key).toStringList()) {
                         if (!chosen.contains(had))
@@ -448,7 +465,7 @@ void Private::applyRows(const AssetEntry &entry)
             } else {
                 stored = combined(mode, asset->customData(key).toString(), entered);
             }
-            asset->setCustomData(key, stored, Database::Deferred);
+            asset->setCustomData(key, stored, Database::Immediate);
             break;
         }
         default:

@@ -40,6 +40,17 @@ public:
         bool edited = false;
     };
 
+    // One ticked and edited row's value, read from its widgets for one asset.
+    struct Edit
+    {
+        Qorm::CustomMetaDataFieldData field;
+        int kind = Comment;
+        int valueType = QMetaType::QString;
+        int mode = Replace;
+        QString entered;
+        QVariant value;
+    };
+
     explicit MetaDataUpdateDialogPrivate(MetaDataUpdateDialog *dialog);
 
     void setAssets(const QList<AssetEntry> &assets);
@@ -76,8 +87,11 @@ public slots:
 private:
     void buildRows();
     void clearRows();
-    // Changes the entry's records by every ticked and edited row; nothing is written.
-    void applyRows(const AssetEntry &entry);
+    // The ticked and edited rows' values for the asset numbered counter.
+    QList<Edit> editsOfRows() const;
+    // Changes the records by the edits; the asset's own setters write at once, so this runs
+    // where waiting on the service is allowed (a worker), never on the GUI thread.
+    static void applyEdits(const Qorm::ClipPtr &clip, const Qorm::AssetPtr &asset, const QList<Edit> &edits);
     void stepDone();
     void showDone();
 };

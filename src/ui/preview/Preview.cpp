@@ -531,7 +531,7 @@ void Preview::clearPreview()
     d->detach();
     d->switchMode(ModeNone);
     d->emptyLocal();
-    d->widget->push(Media::Picture());
+    d->widget->clearPicture();
     d->currentClip.reset();
 }
 
@@ -589,6 +589,9 @@ void Preview::setPlaybackSequence(Qorm::SequencePtr sequence)
     d->sequence()->setSequence(sequence);
     d->attach();
     d->currentClip.reset();
+    // Nothing to play: the picture another mode left (a live capture's last frame) goes too.
+    if (!sequence || !sequence->isValid())
+        d->widget->clearPicture();
 }
 
 void Preview::setQormIngestSource(Ingest::Server *server, QUuid source)

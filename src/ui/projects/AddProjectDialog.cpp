@@ -2,6 +2,7 @@
 
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -31,7 +32,22 @@ public:
     {
         buildWidgets();
         connect(name, &QLineEdit::textEdited, dialog, &AddProjectDialog::onNameEdited);
-        allProjectNames = QormAPI::client()->getAllProjectNames();
+        // The names are read off the GUI thread; no name passes before they are in.
+        loading = true;
+        addButton->setEnabled(false);
+        addButton->setToolTip(tr("Reading the names of the projects…"));
+        Thread::runInBackground(
+            this, [] { return QormAPI::client()->getAllProjectNames(); },
+            [this](const QStringList &names) {
+                allProjectNames = names;
+                loading = false;
+                if (edited) {
+                    dialog->onNameEdited(name->text());
+                } else {
+                    addButton->setEnabled(true);
+                    addButton->setToolTip(QString());
+                }
+            });
     }
 
     void buildWidgets()
@@ -92,6 +108,10 @@ public:
     {
         const QString text = name->text().trimmed();
         message->clear();
+        if (loading) {
+            *message = tr("Reading the names of the projects…");
+            return false;
+        }
         if (text.isEmpty()) {
             *message = tr("The Project name cannot be empty");
             return false;
@@ -110,6 +130,8 @@ public:
     QLineEdit *name = nullptr;
     QPushButton *addButton = nullptr;
     QStringList allProjectNames;
+    bool loading = false;
+    bool edited = false;
 };
 
 AddProjectDialog::AddProjectDialog(QWidget *parent)
@@ -125,8 +147,14 @@ QString AddProjectDialog::name() const
     return d->checkName(&message) ? d->name->text().trimmed() : QString();
 }
 
+bool AddProjectDialog::isLoading() const
+{
+    return d->loading;
+}
+
 void AddProjectDialog::onNameEdited(const QString &)
 {
+    d->edited = true;
     QString message;
     d->addButton->setEnabled(d->checkName(&message));
     d->addButton->setToolTip(message);

@@ -10,8 +10,10 @@ class AddProjectDialog : public FramelessDialog
 public:
     explicit AddProjectDialog(QWidget *parent = nullptr);
 
-    // The trimmed name when it passes the check, otherwise empty.
+    // The trimmed name when it passes the check, otherwise empty (also while the names of the
+    // projects are being read).
     QString name() const;
+    bool isLoading() const;
 
 private slots:
     void onNameEdited(const QString &text);

@@ -51,7 +51,6 @@ public:
     bool handleMessage(const QString &name, const QVariant &data) override;
 
     void buildWidgets();
-    QList<Qorm::ProjectData> currentUsersProjects() const { return QormAPI::getProjects(User::current().userName()); }
     int currentId() const
     {
         return projectsComboBox->currentIndex() < 0 ? 0 : projectsComboBox->currentData(Qt::UserRole).toInt();
@@ -66,21 +65,30 @@ public:
         connect(projectsComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ProjectBrowserPrivate::onProjectComboIndexChanged);
     }
-    void fillProjectCombo();
-    void fillOnce()
+    // Reads the user's projects on a background thread and refills the combo with the answer
+    // of the last read; then runs what waited for it, in order.
+    void fillProjectCombo(std::function<void()> then = {});
+    void applyProjectList(QList<Qorm::ProjectData> projects);
+    // Runs the action now once the combo has been filled, else after the fill under way.
+    void whenFilled(std::function<void()> action)
     {
-        if (filled)
-            return;
-        fillProjectCombo();
-        filled = true;
+        if (filled && !fillingCombo)
+            action();
+        else if (fillingCombo)
+            afterFill.append(std::move(action));
+        else
+            fillProjectCombo(std::move(action));
     }
     void selectComboIndex(int index);
     void refreshProjects(bool force);
     void updateProjectButtons();
-    bool canRemoveCurrentProject() const;
-    Qorm::ProjectData currentProject() const;
     void updateChangedProject(int id);
     void addProjectByName(const QString &name);
+    // Takes the project the view shows under the id out, after a "project:removed".
+    void removeShownProject(int id);
+    // Opens the details dialog over the project and the records read for it.
+    void runDetailsOf(const Qorm::ProjectData &project, const ProjectDetailsDialog::Preload &preload);
+    void removeProject(const Qorm::ProjectData &project, int count);
     bool isAdministrator() const
     {
         if (administrator)
@@ -125,6 +133,19 @@ public:
     ProjectBrowser *browser;
     ProjectModelItemDelegate *delegate = nullptr;
     bool filled = false;
+    // The number of the last fill of the combo, whether one is under way, what waits for it and
+    // the id that was current when its answer came.
+    quint64 fills = 0;
+    bool fillingCombo = false;
+    QList<std::function<void()>> afterFill;
+    int idBeforeFill = 0;
+    // The number of the last owner check of the remove button.
+    quint64 ownerChecks = 0;
+    // A details dialog, or a removal, being prepared or carried out.
+    bool detailsUnderWay = false;
+    bool removalUnderWay = false;
+    // Work of other kinds on background threads (the project read for a change).
+    int otherWork = 0;
     // The number of the last choice in the combo, and whether its projects are being read.
     quint64 choices = 0;
     bool listing = false;
@@ -260,12 +281,42 @@ void ProjectBrowser::ProjectBrowserPrivate::buildWidgets()
     verticalLayout->addWidget(filterWidget);
 }
 
-void ProjectBrowser::ProjectBrowserPrivate::fillProjectCombo()
+void ProjectBrowser::ProjectBrowserPrivate::fillProjectCombo(std::function<void()> then)
+{
+    if (then)
+        afterFill.append(std::move(then));
+    const quint64 fill = ++fills;
+    fillingCombo = true;
+    // An empty combo says that its projects are on their way.
+    if (projectsComboBox->count() == 0) {
+        projectsComboBox->setPlaceholderText(tr("(loading…)"));
+        projectsComboBox->setEnabled(false);
+    }
+    const QString user = User::current().userName();
+    Thread::runInBackground(
+        this, [user] { return QormAPI::getProjects(user); },
+        [this, fill](const QList<Qorm::ProjectData> &projects) {
+            if (fill != fills)
+                return; // a later fill's answer follows
+            fillingCombo = false;
+            filled = true;
+            applyProjectList(projects);
+            projectsComboBox->setEnabled(true);
+            const QList<std::function<void()>> waiting = std::move(afterFill);
+            afterFill.clear();
+            for (const std::function<void()> &action : waiting)
+                action();
+        });
+}
+
+void ProjectBrowser::ProjectBrowserPrivate::applyProjectList(QList<Qorm::ProjectData> projects)
 {
     disconnectCombo();
     const int remembered = currentId();
+    idBeforeFill = remembered;
     projectsComboBox->clear();
-    QList<Qorm::ProjectData> projects = currentUsersProjects();
+    // The first item becomes the current one, as it does in a combo without a placeholder.
+    projectsComboBox->setPlaceholderText(QString());
     std::sort(projects.begin(), projects.end(), [](const Qorm::ProjectData &a, const Qorm::ProjectData &b) {
         return QString::localeAwareCompare(a.name(), b.name()) < 0;
     });
@@ -327,56 +378,60 @@ void ProjectBrowser::ProjectBrowserPrivate::selectComboIndex(int index)
 
 void ProjectBrowser::ProjectBrowserPrivate::refreshProjects(bool force)
 {
-    const int remembered = currentId();
-    fillProjectCombo();
-    disconnectCombo();
-    const int found = projectsComboBox->findData(remembered, Qt::UserRole, Qt::MatchExactly);
-    if (found >= 0)
-        projectsComboBox->setCurrentIndex(found);
-    connectCombo();
-    // A list still on its way may predate the change: it is read again.
-    if (force || listing || currentId() != remembered)
-        onProjectComboIndexChanged(projectsComboBox->currentIndex());
+    fillProjectCombo([this, force] {
+        const int remembered = idBeforeFill;
+        disconnectCombo();
+        const int found = projectsComboBox->findData(remembered, Qt::UserRole, Qt::MatchExactly);
+        if (found >= 0)
+            projectsComboBox->setCurrentIndex(found);
+        connectCombo();
+        // A list still on its way may predate the change: it is read again.
+        if (force || listing || currentId() != remembered)
+            onProjectComboIndexChanged(projectsComboBox->currentIndex());
+    });
 }
 
 void ProjectBrowser::ProjectBrowserPrivate::updateProjectButtons()
 {
     addProjectButton->setEnabled(isAdministrator() || hasFeature(Qorm::FeatureCreateProjects));
-    removeProjectButton->setEnabled(canRemoveCurrentProject());
-}
-
-bool ProjectBrowser::ProjectBrowserPrivate::canRemoveCurrentProject() const
-{
-    if (currentId() < 0) {
-        qDebug() << "no selected project";
-        return false;
-    }
-    if (isAdministrator())
-        return true;
-    return currentProject().owner() == User::current().userName();
-}
-
-Qorm::ProjectData ProjectBrowser::ProjectBrowserPrivate::currentProject() const
-{
+    const quint64 check = ++ownerChecks;
     const int id = currentId();
-    if (id == -1 || id == -2)
-        return Qorm::ProjectData();
-    return QormAPI::getProject(id);
+    if (id <= 0) {
+        qDebug() << "no selected project";
+        removeProjectButton->setEnabled(false);
+        return;
+    }
+    if (isAdministrator()) {
+        removeProjectButton->setEnabled(!removalUnderWay);
+        return;
+    }
+    // Only the owner may remove it: the button waits, off, for the project's record.
+    removeProjectButton->setEnabled(false);
+    const QString user = User::current().userName();
+    Thread::runInBackground(
+        this, [id] { return QormAPI::getProject(id); },
+        [this, check, id, user](const Qorm::ProjectData &project) {
+            if (check != ownerChecks || currentId() != id)
+                return;
+            removeProjectButton->setEnabled(!removalUnderWay && project.owner() == user);
+        });
 }
 
 void ProjectBrowser::ProjectBrowserPrivate::init()
 {
-    if (filled)
+    if (filled || fillingCombo)
         return;
-    fillProjectCombo();
-    updateProjectButtons();
-    filled = true;
+    fillProjectCombo([this] { updateProjectButtons(); });
 }
 
 void ProjectBrowser::ProjectBrowserPrivate::setProject(QString project_name, bool firstTime, bool allowRestricted)
 {
     qDebug() << "setProject" << project_name;
-    fillOnce();
+    if (!filled || fillingCombo) {
+        whenFilled(
+            [this, project_name, firstTime, allowRestricted] { setProject(project_name, firstTime, allowRestricted); });
+        return;
+    }
     if (!allowRestricted) {
         for (int id : {-1, -2}) {
             const int index = projectsComboBox->findData(id, Qt::UserRole, Qt::MatchExactly);
@@ -393,7 +448,10 @@ void ProjectBrowser::ProjectBrowserPrivate::openEntry(AssetEntry entry)
 {
     if (entry.projectID <= 0)
         return;
-    fillOnce();
+    if (!filled || fillingCombo) {
+        whenFilled([this, entry] { openEntry(entry); });
+        return;
+    }
     const int index = projectsComboBox->findData(entry.projectID, Qt::UserRole, Qt::MatchExactly);
     if (index != projectsComboBox->currentIndex())
         selectComboIndex(index);
@@ -413,13 +471,38 @@ bool ProjectBrowser::ProjectBrowserPrivate::runDetails(ProjectDetailsDialog &dia
 
 void ProjectBrowser::ProjectBrowserPrivate::onShowProjectDetails()
 {
-    const Qorm::ProjectData project = currentProject();
-    if (!project.isValid())
+    const int id = currentId();
+    if (id <= 0 || detailsUnderWay)
         return;
+    // The project and what the dialog shows are read first, the button off meanwhile.
+    detailsUnderWay = true;
+    settingsButton->setEnabled(false);
+    Thread::runInBackground(
+        this,
+        [id] {
+            const Qorm::ProjectData project = QormAPI::getProject(id);
+            ProjectDetailsDialog::Preload preload;
+            if (project.isValid())
+                preload = ProjectDetailsDialog::preload(project);
+            return std::make_pair(project, preload);
+        },
+        [this, id](const std::pair<Qorm::ProjectData, ProjectDetailsDialog::Preload> &read) {
+            detailsUnderWay = false;
+            settingsButton->setEnabled(true);
+            // The user has moved on, or the project is gone.
+            if (currentId() != id || !read.first.isValid())
+                return;
+            runDetailsOf(read.first, read.second);
+        });
+}
+
+void ProjectBrowser::ProjectBrowserPrivate::runDetailsOf(
+    const Qorm::ProjectData &project, const ProjectDetailsDialog::Preload &preload)
+{
     ProjectDetailsDialog dialog;
     if (administrator)
         dialog.setAdministratorCheck(administrator);
-    dialog.setProject(project);
+    dialog.setProject(project, preload);
     if (runDetails(dialog) && dialog.projectWasModified())
         updateChangedProject(dialog.project().databaseProjectID());
 }
@@ -427,25 +510,47 @@ void ProjectBrowser::ProjectBrowserPrivate::onShowProjectDetails()
 void ProjectBrowser::ProjectBrowserPrivate::updateChangedProject(int id)
 {
     refreshProjects(false);
-    if (projectsComboBox->findData(id, Qt::UserRole, Qt::MatchExactly) >= 0)
-        projectView->updateProject(QormAPI::getProject(id));
+    whenFilled([this, id] {
+        if (projectsComboBox->findData(id, Qt::UserRole, Qt::MatchExactly) < 0)
+            return;
+        ++otherWork;
+        Thread::runInBackground(
+            this, [id] { return QormAPI::getProject(id); },
+            [this](const Qorm::ProjectData &project) {
+                --otherWork;
+                // Found by id: a project gone meanwhile changes nothing.
+                projectView->updateProject(project);
+            });
+    });
 }
 
 void ProjectBrowser::ProjectBrowserPrivate::onAddProject()
 {
-    ProjectDetailsDialog dialog;
-    if (administrator)
-        dialog.setAdministratorCheck(administrator);
-    dialog.setProject(Qorm::ProjectData());
-    if (!runDetails(dialog))
+    if (detailsUnderWay)
         return;
-    const Qorm::ProjectData project = dialog.project();
-    if (!project.isValid())
-        return;
-    fillProjectCombo();
-    const int index = projectsComboBox->findData(project.databaseProjectID(), Qt::UserRole, Qt::MatchExactly);
-    if (index != projectsComboBox->currentIndex())
-        selectComboIndex(index);
+    detailsUnderWay = true;
+    addProjectButton->setEnabled(false);
+    Thread::runInBackground(
+        this, [] { return ProjectDetailsDialog::preload(Qorm::ProjectData()); },
+        [this](const ProjectDetailsDialog::Preload &preload) {
+            detailsUnderWay = false;
+            addProjectButton->setEnabled(isAdministrator() || hasFeature(Qorm::FeatureCreateProjects));
+            ProjectDetailsDialog dialog;
+            if (administrator)
+                dialog.setAdministratorCheck(administrator);
+            dialog.setProject(Qorm::ProjectData(), preload);
+            if (!runDetails(dialog))
+                return;
+            const Qorm::ProjectData project = dialog.project();
+            if (!project.isValid())
+                return;
+            const int id = project.databaseProjectID();
+            fillProjectCombo([this, id] {
+                const int index = projectsComboBox->findData(id, Qt::UserRole, Qt::MatchExactly);
+                if (index != projectsComboBox->currentIndex())
+                    selectComboIndex(index);
+            });
+        });
 }
 
 void ProjectBrowser::ProjectBrowserPrivate::onRemoveProject()
@@ -453,15 +558,31 @@ void ProjectBrowser::ProjectBrowserPrivate::onRemoveProject()
     qDebug() << "removeProject";
     const QString name = projectsComboBox->currentText();
     const int id = currentId();
-    if (id < 0) {
+    if (id <= 0) {
         qDebug() << "no selected project";
         return;
     }
+    if (removalUnderWay)
+        return;
     Qorm::ProjectData project(name, id);
     qDebug() << "project to remove:" << name << id;
-    const int count = Qorm::Projects::itemsInProject(project);
+    removalUnderWay = true;
+    removeProjectButton->setEnabled(false);
+    Thread::runInBackground(
+        this, [project] { return Qorm::Projects::itemsInProject(project); },
+        [this, project](int count) { removeProject(project, count); });
+}
+
+void ProjectBrowser::ProjectBrowserPrivate::removeProject(const Qorm::ProjectData &project, int count)
+{
+    const auto finished = [this] {
+        removalUnderWay = false;
+        updateProjectButtons();
+    };
+    const QString name = project.name();
     if (count != 0) {
         if (!isAdministrator()) {
+            finished();
             ModalCalls::warning(modalCalls, nullptr, QCoreApplication::translate("QObject", "Remove Project"),
                 QCoreApplication::translate("QObject", "Can't remove Project - there are still items in it."));
             return;
@@ -473,20 +594,37 @@ void ProjectBrowser::ProjectBrowserPrivate::onRemoveProject()
         box.informativeText = tr("Removing a project will remove any sequences that are part of it.");
         box.buttons = QMessageBox::Yes | QMessageBox::Cancel;
         box.buttonTexts.insert(QMessageBox::Yes, tr("Remove Project"));
-        if (ModalCalls::orReal(modalCalls)->messageBox(box) != QMessageBox::Yes)
-            return;
-        if (!QormAPI::deleteProjectContents(project)) {
-            qWarning() << "failed to delete project contents";
+        if (ModalCalls::orReal(modalCalls)->messageBox(box) != QMessageBox::Yes) {
+            finished();
             return;
         }
     }
-    if (!QormAPI::deleteProject(project, false)) {
-        qWarning() << "failed to remove project";
-        return;
-    }
-    fillProjectCombo();
-    const int items = projectsComboBox->count();
-    selectComboIndex(items >= 3 ? items - 2 : 0);
+    const bool contents = count != 0;
+    Thread::runInBackground(
+        this,
+        [project, contents] {
+            Qorm::ProjectData target = project;
+            if (contents && !QormAPI::deleteProjectContents(target)) {
+                qWarning() << "failed to delete project contents";
+                return false;
+            }
+            if (!QormAPI::deleteProject(target, false)) {
+                qWarning() << "failed to remove project";
+                return false;
+            }
+            return true;
+        },
+        [this, finished](bool removed) {
+            if (!removed) {
+                finished();
+                return;
+            }
+            fillProjectCombo([this] {
+                removalUnderWay = false;
+                const int items = projectsComboBox->count();
+                selectComboIndex(items >= 3 ? items - 2 : 0);
+            });
+        });
 }
 
 bool ProjectBrowser::ProjectBrowserPrivate::handleMessage(const QString &name, const QVariant &data)
@@ -503,13 +641,23 @@ bool ProjectBrowser::ProjectBrowserPrivate::handleMessage(const QString &name, c
         return false;
     }
     if (name == QLatin1String("project:added")) {
-        fillProjectCombo();
-        if (currentId() == -1)
-            addProjectByName(projectName);
+        fillProjectCombo([this, projectName] {
+            if (currentId() == -1)
+                addProjectByName(projectName);
+        });
         return true;
     }
     if (name == QLatin1String("project:removed")) {
-        fillProjectCombo();
+        fillProjectCombo([this, id] { removeShownProject(id); });
+        return true;
+    }
+    updateChangedProject(id);
+    return true;
+}
+
+void ProjectBrowser::ProjectBrowserPrivate::removeShownProject(int id)
+{
+    {
         // The service no longer lists a removed project, so whether the view shows it decides.
         // The view drops projects by name: the one it holds under the id goes, whatever name the
         // message gives.
@@ -528,18 +676,31 @@ bool ProjectBrowser::ProjectBrowserPrivate::handleMessage(const QString &name, c
         } else if (listing) {
             onProjectComboIndexChanged(projectsComboBox->currentIndex());
         }
-        return true;
     }
-    updateChangedProject(id);
-    return true;
 }
 
 void ProjectBrowser::ProjectBrowserPrivate::addProjectByName(const QString &name)
 {
-    for (const Qorm::ProjectData &project : currentUsersProjects()) {
-        if (project.name() == name && Qorm::Projects::projectIsVisibleToCurrentUser(project))
-            projectView->addProject(project);
-    }
+    ++otherWork;
+    const QString user = User::current().userName();
+    Thread::runInBackground(
+        this,
+        [user, name] {
+            QList<Qorm::ProjectData> found;
+            for (const Qorm::ProjectData &project : QormAPI::getProjects(user)) {
+                if (project.name() == name && project.projectIsVisibleToUser(user))
+                    found << project;
+            }
+            return found;
+        },
+        [this](const QList<Qorm::ProjectData> &found) {
+            --otherWork;
+            // "All" may have been left meanwhile.
+            if (currentId() != -1)
+                return;
+            for (const Qorm::ProjectData &project : found)
+                projectView->addProject(project);
+        });
 }
 
 ProjectBrowser::ProjectBrowser(QWidget *parent, Qt::WindowFlags flags)
@@ -574,7 +735,8 @@ ProjectView *ProjectBrowser::projectView() const
 
 bool ProjectBrowser::isLoading() const
 {
-    return d->listing || d->projectView->projectModel()->loadsUnderWay();
+    return d->listing || d->fillingCombo || d->otherWork > 0 || d->detailsUnderWay || d->removalUnderWay
+        || d->projectView->projectModel()->loadsUnderWay();
 }
 
 void ProjectBrowser::setModalCalls(ModalCalls *calls)

@@ -10,6 +10,7 @@
 #include "ui/widgets/ImageLabel.h"
 #include "util/core/CheckedConnect.h"
 #include "util/images/UtilImage.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -27,6 +28,8 @@
 #include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -46,8 +49,11 @@ public:
     explicit ProjectDetailsDialogPrivate(ProjectDetailsDialog *owner);
 
     void buildWidgets();
-    void loadProject(const Qorm::ProjectData &project);
+    void loadProject(const Qorm::ProjectData &project, const Preload &preload);
+    // True when the dialog may close now; false when refused, or when the project was sent and
+    // the answer closes it.
     bool saveProject();
+    void startSave(bool create);
     bool isReadOnlyForCurrentUser() const;
     bool isAdministrator() const
     {
@@ -98,6 +104,7 @@ public:
     QSortFilterProxyModel *editorsSort = nullptr;
     UsersModel *editors = nullptr;
     bool updating = false;
+    bool saving = false;
     std::function<bool()> administrator;
 };
 
@@ -111,7 +118,6 @@ ProjectDetailsDialog::ProjectDetailsDialogPrivate::ProjectDetailsDialogPrivate(P
         lineEdit_name, SIGNAL(textEdited(const QString &)), this, SLOT(onProjectNameEdited(const QString &)));
     warningIcon = new WarningIcon(lineEdit_name);
     warningIcon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    allProjectNames = QormAPI::client()->getAllProjectNames();
     nameCheckTimer.setSingleShot(true);
     nameCheckTimer.setInterval(500);
     connect(&nameCheckTimer, &QTimer::timeout, this, &ProjectDetailsDialogPrivate::onCheckProjectName);
@@ -246,15 +252,17 @@ void ProjectDetailsDialog::ProjectDetailsDialogPrivate::makeUsersModels(
     view->setModel(sort);
 }
 
-void ProjectDetailsDialog::ProjectDetailsDialogPrivate::loadProject(const Qorm::ProjectData &loaded)
+void ProjectDetailsDialog::ProjectDetailsDialogPrivate::loadProject(
+    const Qorm::ProjectData &loaded, const Preload &preload)
 {
     updating = true;
     project = loaded;
+    allProjectNames = preload.projectNames;
     lineEdit_name->setText(project.name());
 
     QList<Qorm::UserData> users;
     QStringList names;
-    for (const Qorm::UserData &user : QormAPI::client()->getAllUsersBasicDetails()) {
+    for (const Qorm::UserData &user : preload.users) {
         if (user.userName() == QLatin1String("velmorant"))
             continue;
         users << user;
@@ -270,11 +278,8 @@ void ProjectDetailsDialog::ProjectDetailsDialogPrivate::loadProject(const Qorm::
     radioButton_edit_anyone->setChecked(!project.isReadOnly());
     radioButton_edit_selected->setChecked(project.isReadOnly());
     plainTextEdit->setPlainText(project.description());
-    if (!project.thumbnailID().isEmpty()) {
-        const QImage image = QormAPI::getThumbnailImage(project.thumbnailID());
-        if (!image.isNull())
-            label_thumbnail->setImage(QPixmap::fromImage(image));
-    }
+    if (!preload.thumbnail.isNull())
+        label_thumbnail->setImage(QPixmap::fromImage(preload.thumbnail));
     qDebug() << "setting members:" << project.members();
     makeUsersModels(viewersSort, viewers, project.members(), listView_view_users);
     viewers->setAllUsers(users);
@@ -427,17 +432,36 @@ bool ProjectDetailsDialog::ProjectDetailsDialogPrivate::saveProject()
     }
 
     if (!project.isValid()) {
-        if (!QormAPI::createProject(project))
-            return false;
-        created = true;
-        return true;
+        startSave(true);
+        return false;
     }
     if (!project.isDirty())
         return true;
-    if (!QormAPI::updateProject(project))
-        return false;
-    modified = true;
-    return true;
+    startSave(false);
+    return false;
+}
+
+void ProjectDetailsDialog::ProjectDetailsDialogPrivate::startSave(bool create)
+{
+    // Sent on a background thread, OK off meanwhile; the dialog closes once the service has
+    // taken the project, and stays open, the fields as they are, when it refuses.
+    saving = true;
+    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    auto record = std::make_shared<Qorm::ProjectData>(project);
+    Thread::runInBackground(
+        this, [record, create] { return create ? QormAPI::createProject(*record) : QormAPI::updateProject(*record); },
+        [this, record, create](bool succeeded) {
+            saving = false;
+            buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
+            if (!succeeded)
+                return;
+            project = *record;
+            if (create)
+                created = true;
+            else
+                modified = true;
+            dialog->QDialog::accept();
+        });
 }
 
 ProjectDetailsDialog::ProjectDetailsDialog(QWidget *parent)
@@ -448,9 +472,25 @@ ProjectDetailsDialog::ProjectDetailsDialog(QWidget *parent)
 
 ProjectDetailsDialog::~ProjectDetailsDialog() = default;
 
+ProjectDetailsDialog::Preload ProjectDetailsDialog::preload(const Qorm::ProjectData &project)
+{
+    Preload preload;
+    preload.read = true;
+    preload.projectNames = QormAPI::client()->getAllProjectNames();
+    preload.users = QormAPI::client()->getAllUsersBasicDetails();
+    if (!project.thumbnailID().isEmpty())
+        preload.thumbnail = QormAPI::getThumbnailImage(project.thumbnailID());
+    return preload;
+}
+
 void ProjectDetailsDialog::setProject(Qorm::ProjectData project)
 {
-    d->loadProject(project);
+    d->loadProject(project, preload(project));
+}
+
+void ProjectDetailsDialog::setProject(Qorm::ProjectData project, const Preload &preload)
+{
+    d->loadProject(project, preload.read ? preload : ProjectDetailsDialog::preload(project));
 }
 
 Qorm::ProjectData ProjectDetailsDialog::project() const
@@ -475,8 +515,15 @@ void ProjectDetailsDialog::setAdministratorCheck(std::function<bool()> check)
 
 void ProjectDetailsDialog::accept()
 {
+    if (d->saving)
+        return;
     if (d->saveProject())
         QDialog::accept();
+}
+
+bool ProjectDetailsDialog::isSaving() const
+{
+    return d->saving;
 }
 
 #include "ProjectDetailsDialog.moc"

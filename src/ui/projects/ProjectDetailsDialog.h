@@ -1,8 +1,12 @@
 #pragma once
 
 #include "records/projects/ProjectData.h"
+#include "records/users/UserAndGroupData.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QList>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,8 +22,20 @@ public:
     explicit ProjectDetailsDialog(QWidget *parent = nullptr);
     ~ProjectDetailsDialog() override;
 
-    // Called once, before the dialog is shown.
+    // What the dialog reads from the service besides the project: every project's name, the
+    // users, and the project's picture. preload() reads them, in that order, on any thread.
+    struct Preload
+    {
+        bool read = false;
+        QStringList projectNames;
+        QList<Qorm::UserData> users;
+        QImage thumbnail;
+    };
+    static Preload preload(const Qorm::ProjectData &project);
+
+    // Called once, before the dialog is shown. Without a preload the records are read here.
     void setProject(Qorm::ProjectData project);
+    void setProject(Qorm::ProjectData project, const Preload &preload);
     Qorm::ProjectData project() const;
     bool projectWasModified() const;
     bool projectWasCreated() const;
@@ -29,8 +45,13 @@ public:
     void setAdministratorCheck(std::function<bool()> check);
 
 public slots:
-    // Closes only when the name passes its check and saving reports success.
+    // Closes only when the name passes its check and saving reports success. The project is
+    // sent on a background thread: the dialog closes when the answer comes.
     void accept() override;
+
+public:
+    // Whether the project has been sent and the answer is still to come.
+    bool isSaving() const;
 
 public:
     class ProjectDetailsDialogPrivate;

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 using namespace ProjectTree;
 
 namespace {
@@ -169,8 +171,53 @@ public:
     // Items whose contents are being read, with the number of the read they wait for.
     QHash<TreeItem *, quint64> loading;
     quint64 loads = 0;
+    // Rows with a write under way, with the word their name shows meanwhile.
+    QHash<TreeItem *, QString> writing;
+    // Rows to delete one after another, each checked again at its turn; whether one is under way.
+    struct Removal
+    {
+        QPersistentModelIndex index;
+        bool onlyWhenEmpty;
+    };
+    QList<Removal> removals;
+    bool removing = false;
+    // Sends the write on a background thread with the row showing the word; on the answer the
+    // change is applied, unless the row is gone, and then done(item or null, succeeded).
+    void startWrite(
+        TreeItem *item, const QString &word, const TreeItem::Write &write, std::function<void(TreeItem *, bool)> done);
+    void removeNext();
+    // Entries dropped into a project or folder, and rows moved by a drag, sent one after
+    // another in the order of the drop; whether one is under way.
+    QList<std::function<void()>> creations;
+    bool creating = false;
+    void queueCreation(std::function<void()> job)
+    {
+        creations.append(std::move(job));
+        if (!creating)
+            createNext();
+    }
+    void createNext()
+    {
+        creating = !creations.isEmpty();
+        if (creating)
+            creations.takeFirst()();
+    }
+    // Creates the entry (and first its clip entry, when one is given) on a background thread,
+    // after the creations before it; the row follows under the target, or its contents when
+    // withContents and the target has not been read.
+    void createEntry(TreeItem *target, const Qorm::ProjectEntryData &record,
+        const std::shared_ptr<Qorm::ProjectClipEntryData> &clipEntry, bool withContents);
+    // Records of other clients' additions still being read.
+    int remoteReads = 0;
+    void remoteReadDone()
+    {
+        if (remoteReads == 0)
+            emit model->remoteUpdatesSettled();
+    }
     QString aafFile;
     Qorm::ProjectData aafProject;
+    // After an import into the project: its rows already read are read again.
+    void readAgain(int projectId);
 };
 
 namespace {
@@ -242,9 +289,21 @@ void ProjectModel::addProject(const Qorm::ProjectData &project)
     innerAddProject(project);
 }
 
+namespace {
+
+// By id where the record has one: a name may have changed, or be another project's by now.
+ProjectItem *findProject(TreeItem *root, const Qorm::ProjectData &project)
+{
+    if (project.databaseProjectID() > 0)
+        return findProjectByID(root, project.databaseProjectID());
+    return findProjectByName(root, project.name());
+}
+
+} // namespace
+
 void ProjectModel::removeProject(const Qorm::ProjectData &project)
 {
-    ProjectItem *item = findProjectByName(d->rootItem, project.name());
+    ProjectItem *item = findProject(d->rootItem, project);
     if (!item)
         return;
     const QModelIndex index = d->indexOf(item);
@@ -272,7 +331,7 @@ QList<Qorm::ProjectData> ProjectModel::projects() const
 
 QModelIndex ProjectModel::projectIndex(const Qorm::ProjectData &project) const
 {
-    return d->indexOf(findProjectByName(d->rootItem, project.name()));
+    return d->indexOf(findProject(d->rootItem, project));
 }
 
 Qorm::ProjectData ProjectModel::projectForIndex(const QModelIndex &index) const
@@ -376,7 +435,8 @@ EntryDetails loadEntryDetails(const Qorm::ProjectEntryData &entry, const Credent
         break;
     case Qorm::EntryTypeLogEntry:
         details.logEntry = QormAPI::getLogEntry(entry.databaseEntryIDOfContainedItem(), false);
-        if (details.logEntry.captureID() != -1)
+        // A log entry stored without a capture has capture id 0: there are no chunks to ask for.
+        if (details.logEntry.captureID() >= 1)
             details.assets = captureChunkEntries(details.logEntry);
         break;
     case Qorm::EntryTypeSharedResource: {
@@ -572,6 +632,8 @@ QVariant ProjectModel::data(const QModelIndex &index, int role) const
         return bool(qobject_cast<FolderItem *>(item));
     if (role == Qt::DisplayRole && index.column() == 0 && d->loading.contains(item))
         return tr("%1 (loading…)").arg(item->data(0, role).toString());
+    if (role == Qt::DisplayRole && index.column() == 0 && d->writing.contains(item))
+        return QStringLiteral("%1 (%2)").arg(item->data(0, role).toString(), d->writing.value(item));
     return item->data(index.column(), role);
 }
 
@@ -583,10 +645,162 @@ bool ProjectModel::setData(const QModelIndex &index, const QVariant &value, int 
     // would go to the service as a rename to nothing.
     if (!value.isValid() || (index.column() == 0 && value.toString().trimmed().isEmpty()))
         return false;
-    if (!d->itemOf(index)->setData(index.column(), value, role))
+    TreeItem *item = d->itemOf(index);
+    // One write at a time on a row.
+    if (d->writing.contains(item))
         return false;
-    emit dataChanged(index, index);
+    const TreeItem::Write write = item->dataWrite(index.column(), value, role);
+    if (!write.accepted)
+        return false;
+    const int column = index.column();
+    if (!write.send) {
+        if (write.apply)
+            write.apply();
+        emit dataChanged(index, index);
+        return true;
+    }
+    // The change is sent on a background thread; the row keeps its value until the service
+    // has taken it, and keeps it for good when the service refuses.
+    d->startWrite(item, tr("saving…"), write, [this, column](TreeItem *written, bool succeeded) {
+        if (written && succeeded) {
+            const QModelIndex cell = d->indexOf(written, column);
+            emit dataChanged(cell, cell);
+        }
+    });
     return true;
+}
+
+void ProjectModel::ProjectModelPrivate::startWrite(
+    TreeItem *item, const QString &word, const TreeItem::Write &write, std::function<void(TreeItem *, bool)> done)
+{
+    writing.insert(item, word);
+    rowChanged(item);
+    QPointer<TreeItem> target(item);
+    Thread::runInBackground(this, write.send, [this, target, item, apply = write.apply, done](bool succeeded) {
+        writing.remove(item);
+        TreeItem *alive = target && inTree(target.data()) ? target.data() : nullptr;
+        if (alive) {
+            if (succeeded && apply)
+                apply();
+            if (!succeeded)
+                qCWarning(lcLibrary) << "ProjectModel: the service refused the change of" << alive->name();
+            rowChanged(alive);
+        }
+        emit model->writeFinished(indexOf(alive), alive && succeeded);
+        done(alive, succeeded);
+    });
+}
+
+void ProjectModel::removeLater(const QModelIndex &index, bool onlyWhenEmpty)
+{
+    if (!index.isValid() || index.model() != this)
+        return;
+    // A row with a change or deletion under way, or one waiting its turn, takes no second.
+    const QModelIndex row = index.siblingAtColumn(0);
+    if (d->writing.contains(d->itemOf(row)))
+        return;
+    for (const ProjectModelPrivate::Removal &waiting : qAsConst(d->removals)) {
+        if (waiting.index == row)
+            return;
+    }
+    d->removals.append({QPersistentModelIndex(row), onlyWhenEmpty});
+    if (!d->removing)
+        d->removeNext();
+}
+
+bool ProjectModel::writesUnderWay() const
+{
+    return !d->writing.isEmpty() || d->removing || !d->removals.isEmpty() || d->creating;
+}
+
+void ProjectModel::ProjectModelPrivate::createEntry(TreeItem *target, const Qorm::ProjectEntryData &record,
+    const std::shared_ptr<Qorm::ProjectClipEntryData> &clipEntry, bool withContents)
+{
+    QPointer<TreeItem> place(target);
+    queueCreation([this, place, record, clipEntry, withContents] {
+        if (!place || !inTree(place.data())) {
+            createNext();
+            return;
+        }
+        const bool fetched = place->isFetched();
+        auto stored = std::make_shared<Qorm::ProjectEntryData>(record);
+        auto details = std::make_shared<EntryDetails>();
+        const Credentials credentials = User::current().credentials();
+        TreeItem::Write write;
+        write.accepted = true;
+        write.send = [stored, clipEntry, details, fetched, credentials] {
+            if (clipEntry) {
+                if (!QormAPI::createProjectClipEntry(*clipEntry))
+                    return false;
+                stored->setClipEntryID(clipEntry->databaseEntryID());
+            }
+            if (stored->entryType() == Qorm::EntryTypeNone || !QormAPI::createProjectEntry(*stored)) {
+                // A clip entry no project entry names would stay on the service for good.
+                if (clipEntry && !QormAPI::deleteProjectClipEntry(*clipEntry))
+                    qCWarning(lcLibrary) << "ProjectModel::dropEntry: the unused clip entry could not be deleted";
+                return false;
+            }
+            if (fetched)
+                *details = loadEntryDetails(*stored, credentials);
+            return true;
+        };
+        startWrite(place.data(), tr("adding…"), write,
+            [this, stored, details, fetched, withContents](TreeItem *alive, bool created) {
+                if (alive && created) {
+                    if (fetched && alive->isFetched()) {
+                        if (TreeItem *parent = entryParent(*stored))
+                            insertEntry(parent, *stored, *details, true);
+                    } else if (withContents && !alive->isFetched()) {
+                        beginLoad(alive);
+                    }
+                }
+                createNext();
+            });
+    });
+}
+
+bool ProjectModel::isWriting(const QModelIndex &index) const
+{
+    return d->writing.contains(d->itemOf(index));
+}
+
+void ProjectModel::ProjectModelPrivate::removeNext()
+{
+    removing = false;
+    while (!removals.isEmpty()) {
+        const Removal next = removals.takeFirst();
+        if (!next.index.isValid())
+            continue;
+        const QModelIndex index = next.index;
+        TreeItem *item = itemOf(index);
+        if (next.onlyWhenEmpty && model->hasChildren(index)) {
+            qDebug() << "folder still has children:" << index.data().toString();
+            continue;
+        }
+        if (writing.contains(item) || !item->canRemove())
+            continue;
+        const TreeItem::Write write = item->removal();
+        if (!write.accepted)
+            continue;
+        if (!write.send) {
+            if (write.apply)
+                write.apply();
+            unlink(item);
+            delete item;
+            continue;
+        }
+        removing = true;
+        qDebug() << "removing row" << index.row() << index.data().toString();
+        startWrite(item, tr("deleting…"), write, [this](TreeItem *removed, bool succeeded) {
+            // A row the service refused to delete stays.
+            if (removed && succeeded) {
+                unlink(removed);
+                delete removed;
+            }
+            removeNext();
+        });
+        return;
+    }
 }
 
 QVariant ProjectModel::headerData(int, Qt::Orientation, int) const
@@ -691,7 +905,7 @@ bool ProjectModel::isLoading(const QModelIndex &index) const
 
 bool ProjectModel::loadsUnderWay() const
 {
-    return !d->loading.isEmpty();
+    return !d->loading.isEmpty() || d->remoteReads > 0;
 }
 
 void ProjectModel::fetchNow(const QModelIndex &parent)
@@ -756,12 +970,21 @@ bool ProjectModel::createFolder(const QModelIndex &index)
     folder.setProjectID(project->project().databaseProjectID());
     auto *parentFolder = qobject_cast<FolderItem *>(item);
     folder.setParentFolderID(parentFolder ? parentFolder->folder().databaseFolderID() : -1);
-    if (!QormAPI::createProjectFolder(folder))
+    if (d->writing.contains(item))
         return false;
-    if (item->isFetched())
-        addFolder(folder, true, true);
-    else
-        fetchNow(index);
+    // Created on a background thread, the row it goes under reading "(adding…)" meanwhile; the
+    // new row follows, or the contents of a row not read yet.
+    auto record = std::make_shared<Qorm::FolderData>(folder);
+    TreeItem::Write write;
+    write.accepted = true;
+    write.send = [record] { return QormAPI::createProjectFolder(*record); };
+    write.apply = [this, item, record] {
+        if (item->isFetched())
+            addFolder(*record, true, true);
+        else
+            d->beginLoad(item);
+    };
+    d->startWrite(item, tr("adding…"), write, [](TreeItem *, bool) {});
     return true;
 }
 
@@ -770,28 +993,75 @@ bool ProjectModel::removeFolder(const QModelIndex &index)
     return removeRows(index.row(), 1, index.parent());
 }
 
-QModelIndex ProjectModel::createSequence(const QModelIndex &index)
+bool ProjectModel::createSequence(const QModelIndex &index, std::function<void(const QModelIndex &)> done)
 {
     TreeItem *item = d->itemOf(index);
     ProjectItem *project = projectAtOrAbove(item);
-    if (!project)
-        return QModelIndex();
+    if (!project || d->writing.contains(item))
+        return false;
     Qorm::SequenceData sequence;
     sequence.setName(QStringLiteral("New Sequence"));
     sequence.setProjectID(project->project().databaseProjectID());
     auto *folder = qobject_cast<FolderItem *>(item);
-    if (!QormAPI::client()->createSequence(sequence, folder ? folder->folder().databaseFolderID() : -1)) {
-        qCWarning(lcLibrary) << "Failed to create new sequence";
-        return QModelIndex();
-    }
-    if (item->isFetched())
-        return addSequence(
-            index, Qorm::SequencePtr(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, sequence.sequenceID())));
-    fetchNow(index);
-    return d->indexOf(findSequenceItem(project, sequence.sequenceID()));
+    const int folderId = folder ? folder->folder().databaseFolderID() : -1;
+    // Created, and for a row already read the new entry's holders read too, on a background
+    // thread, the row it goes under reading "(adding…)" meanwhile.
+    const bool fetched = item->isFetched();
+    auto record = std::make_shared<Qorm::SequenceData>(sequence);
+    auto holders = std::make_shared<QList<Qorm::ProjectEntryData>>();
+    TreeItem::Write write;
+    write.accepted = true;
+    write.send = [record, holders, folderId, fetched] {
+        if (!QormAPI::client()->createSequence(*record, folderId)) {
+            qCWarning(lcLibrary) << "Failed to create new sequence";
+            return false;
+        }
+        if (fetched)
+            *holders = QormAPI::getSequenceProjectEntries(record->sequenceID());
+        return true;
+    };
+    d->startWrite(item, tr("adding…"), write, [this, record, holders, fetched, done](TreeItem *parent, bool created) {
+        if (!parent || !created) {
+            if (done)
+                done(QModelIndex());
+            return;
+        }
+        const int id = record->sequenceID();
+        const QModelIndex parentIndex = d->indexOf(parent);
+        if (fetched && parent->isFetched()) {
+            const QModelIndex row = addSequence(
+                parentIndex, Qorm::SequencePtr(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, id)), *holders);
+            if (done)
+                done(row);
+            return;
+        }
+        // The row's contents, the new sequence among them, are read first.
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(this, &ProjectModel::loadingChanged, this,
+            [this, connection, target = QPersistentModelIndex(parentIndex), id, done](
+                const QModelIndex &index, bool loading) {
+                if (loading || index != target)
+                    return;
+                disconnect(*connection);
+                ProjectItem *project = projectAtOrAbove(d->itemOf(index));
+                if (done)
+                    done(project ? d->indexOf(findSequenceItem(project, id)) : QModelIndex());
+            });
+        parent->setFetched(false);
+        d->beginLoad(parent);
+    });
+    return true;
 }
 
 QModelIndex ProjectModel::addSequence(const QModelIndex &index, const Qorm::SequencePtr &sequence)
+{
+    if (!sequence || !projectAtOrAbove(d->itemOf(index)))
+        return QModelIndex();
+    return addSequence(index, sequence, QormAPI::getSequenceProjectEntries(sequence->db_id()));
+}
+
+QModelIndex ProjectModel::addSequence(
+    const QModelIndex &index, const Qorm::SequencePtr &sequence, const QList<Qorm::ProjectEntryData> &holders)
 {
     TreeItem *parent = d->itemOf(index);
     ProjectItem *project = projectAtOrAbove(parent);
@@ -799,14 +1069,13 @@ QModelIndex ProjectModel::addSequence(const QModelIndex &index, const Qorm::Sequ
         return QModelIndex();
     const int row = parent->children().size();
     beginInsertRows(d->indexOf(parent), row, row);
-    const QList<Qorm::ProjectEntryData> holders = QormAPI::getSequenceProjectEntries(sequence->db_id());
     Qorm::ProjectEntryData entry;
     entry.setSequenceID(sequence->db_id());
     entry.setProjectID(sequence->projectID());
     entry.setDatabaseEntryID(holders.isEmpty() ? -1 : holders.first().databaseEntryID());
     entry.clearDirty();
     auto *item = new SequenceItem(parent, entry, sequence, true);
-    sequence->setOwner(currentUserOwner().name());
+    sequence->setOwner(User::current().userName());
     d->connectItem(item);
     sequence->setProject(project->name());
     parent->children().append(item);
@@ -830,13 +1099,26 @@ QModelIndex ProjectModel::addSharedResource(const QModelIndex &index, const Qorm
     parent->children().append(item);
     endInsertRows();
     if (ProjectItem *project = qobject_cast<ProjectItem *>(item->ancestorOfKind(ProjectKind))) {
-        Qorm::ProjectEntryData record = item->projectEntryData();
+        Qorm::ProjectEntryData record = item->entryRecord();
         record.setProjectID(project->project().databaseProjectID());
         if (!Database::Util::isValidDatabaseID(record.databaseEntryID())
-            && (record.hasValidItem() || record.sharedResourceID() > 0) && QormAPI::createProjectEntry(record)) {
-            Qorm::ProjectEntryData stored = item->entry();
-            stored.setDatabaseEntryID(record.databaseEntryID());
-            item->setEntry(stored);
+            && (record.hasValidItem() || record.sharedResourceID() > 0)) {
+            // Stored off the GUI thread; the row learns its entry id from the answer.
+            QPointer<SharedResouceItem> added(item);
+            Thread::runInBackground(
+                d,
+                [record]() mutable {
+                    record.setOwner(currentUserOwner());
+                    return QormAPI::createProjectEntry(record) ? record.databaseEntryID() : -1;
+                },
+                [this, added](int entryId) {
+                    if (!Database::Util::isValidDatabaseID(entryId) || !added || !d->inTree(added.data()))
+                        return;
+                    Qorm::ProjectEntryData stored = added->entry();
+                    stored.setDatabaseEntryID(entryId);
+                    added->setEntry(stored);
+                    d->rowChanged(added.data());
+                });
         }
     }
     d->rowChanged(item);
@@ -946,7 +1228,16 @@ void ProjectModel::updateAddFolder(int projectId, int folderId)
     ProjectItem *project = findProjectByID(d->rootItem, projectId);
     if (!project || findFolderItem(project, folderId))
         return;
-    addFolder(QormAPI::getProjectFolder(folderId), true, true);
+    // The record is read on a background thread; addFolder finds its place again on the answer,
+    // so a project or parent gone by then takes nothing.
+    ++d->remoteReads;
+    Thread::runInBackground(
+        d, [folderId] { return QormAPI::getProjectFolder(folderId); },
+        [this](const Qorm::FolderData &folder) {
+            --d->remoteReads;
+            addFolder(folder, true, true);
+            d->remoteReadDone();
+        });
 }
 
 void ProjectModel::updateAddEntry(int projectId, int entryId)
@@ -954,7 +1245,27 @@ void ProjectModel::updateAddEntry(int projectId, int entryId)
     ProjectItem *project = findProjectByID(d->rootItem, projectId);
     if (!project || findEntryItem(project, entryId))
         return;
-    addEntry(QormAPI::getProjectEntry(entryId), false, true);
+    // The entry first, then, once it has a place in the tree, its records: the same reads as
+    // before, each on a background thread.
+    ++d->remoteReads;
+    const Credentials credentials = User::current().credentials();
+    Thread::runInBackground(
+        d, [entryId] { return QormAPI::getProjectEntry(entryId); },
+        [this, credentials](const Qorm::ProjectEntryData &entry) {
+            if (!d->entryParent(entry)) {
+                --d->remoteReads;
+                d->remoteReadDone();
+                return;
+            }
+            Thread::runInBackground(
+                d, [entry, credentials] { return loadEntryDetails(entry, credentials); },
+                [this, entry](const EntryDetails &details) {
+                    --d->remoteReads;
+                    if (TreeItem *parent = d->entryParent(entry))
+                        d->insertEntry(parent, entry, details, true);
+                    d->remoteReadDone();
+                });
+        });
 }
 
 void ProjectModel::updateRemoveFolder(int folderId)
@@ -1056,9 +1367,24 @@ void ProjectModel::updateOwner(int entryId, const QString &ownerName)
     EntryItemBase *item = findEntryItem(d->rootItem, entryId);
     if (!item || item->entry().owner().name() == ownerName)
         return;
-    item->setOwner(
-        ownerName.isEmpty() ? Qorm::OwnerData() : Qorm::OwnerData(ownerName, Qorm::Projects::idFromOwner(ownerName)));
-    d->rowChanged(item);
+    if (ownerName.isEmpty()) {
+        item->setOwner(Qorm::OwnerData());
+        d->rowChanged(item);
+        return;
+    }
+    // The owner's id comes from the database, on a background thread; the entry is found again
+    // by its id on the answer.
+    ++d->remoteReads;
+    Thread::runInBackground(
+        d, [ownerName] { return Qorm::OwnerData(ownerName, Qorm::Projects::idFromOwner(ownerName)); },
+        [this, entryId](const Qorm::OwnerData &owner) {
+            --d->remoteReads;
+            if (EntryItemBase *found = findEntryItem(d->rootItem, entryId)) {
+                found->setOwner(owner);
+                d->rowChanged(found);
+            }
+            d->remoteReadDone();
+        });
 }
 
 void ProjectModel::updateSequenceOwner(SequenceLockType, int projectId, int sequenceId, const QString &ownerName)
@@ -1130,7 +1456,33 @@ void ProjectModel::ProjectModelPrivate::importAAF()
         qCWarning(lcLibrary) << "ProjectModel: no AAF import to run for" << aafFile;
         return;
     }
+    const int projectId = aafProject.databaseProjectID();
+    // The dialog runs its own event loop, in which the view may let go of this model.
+    const QPointer<ProjectModelPrivate> self(this);
     import(aafFile, aafProject);
+    if (self)
+        self->readAgain(projectId);
+}
+
+void ProjectModel::ProjectModelPrivate::readAgain(int projectId)
+{
+    // A project not read yet shows everything once opened; rows already read take in what is
+    // new (rows already there are kept), each read on a background thread as on an expansion.
+    ProjectItem *project = findProjectByID(rootItem, projectId);
+    if (!project || !project->isFetched())
+        return;
+    QList<TreeItem *> places {project};
+    for (int i = 0; i < places.size(); ++i) {
+        for (TreeItem *child : places.at(i)->children()) {
+            if (child->kind() == FolderKind && child->isFetched())
+                places.append(child);
+        }
+    }
+    for (TreeItem *place : places) {
+        // A read begun before the import ended may miss what it made: this one replaces it.
+        loading.remove(place);
+        beginLoad(place);
+    }
 }
 
 void ProjectModel::setAafImport(AafImport import)
@@ -1195,23 +1547,43 @@ bool ProjectModel::dropMimeData(const QMimeData *data, Qt::DropAction, int row, 
         bool moved = false;
         for (int number : numbers) {
             TreeItem *item = findItemByNumber(d->rootItem, number);
-            if (!item || item->isReadOnly() || item->parentItem() == target || !isPlace(target))
+            if (!item || item->isReadOnly() || item->parentItem() == target || !isPlace(target)
+                || d->writing.contains(item))
                 continue;
             TreeItem *oldParent = item->parentItem();
             const int oldRow = item->row();
+            // The target's other rows are read in the background; the moved row is not added twice.
             if (!target->isFetched())
-                fetchNow(parent);
+                d->beginLoad(target);
             if (!reparentItem(item->number(), target->number()))
                 continue;
             item->updateProjectIDs();
-            if (item->storeParent()) {
-                moved = true;
+            const TreeItem::Write write = item->parentWrite();
+            moved = true;
+            if (!write.send)
                 continue;
-            }
-            // The service keeps the row where it was; so does the tree.
-            qCWarning(lcLibrary) << "ProjectModel::dropMimeData: the move was refused, the row goes back";
-            d->moveBack(item, oldParent, oldRow);
-            item->updateProjectIDs();
+            // The row moves at once and reads "(saving…)" until the service has the new parent;
+            // the rows of a drag are stored one after another.
+            d->queueCreation(
+                [this, moving = QPointer<TreeItem>(item), write, oldParent = QPointer<TreeItem>(oldParent), oldRow] {
+                    if (!moving || !d->inTree(moving.data())) {
+                        d->createNext();
+                        return;
+                    }
+                    d->startWrite(
+                        moving.data(), tr("saving…"), write, [this, oldParent, oldRow](TreeItem *item, bool succeeded) {
+                            if (item && !succeeded) {
+                                // The service keeps the row where it was; so does the tree.
+                                qCWarning(lcLibrary)
+                                    << "ProjectModel::dropMimeData: the move was refused, the row goes back";
+                                if (oldParent && d->inTree(oldParent.data())) {
+                                    d->moveBack(item, oldParent.data(), oldRow);
+                                    item->updateProjectIDs();
+                                }
+                            }
+                            d->createNext();
+                        });
+                });
         }
         return moved;
     }
@@ -1282,33 +1654,20 @@ bool ProjectModel::dropEntry(const QModelIndex &parent, Qorm::SequenceEntry entr
     if (entry.databaseEntryID() != -1)
         return false;
     Qorm::ProjectEntryData record;
-    Qorm::ProjectClipEntryData clipEntry;
-    bool madeClipEntry = false;
+    std::shared_ptr<Qorm::ProjectClipEntryData> clipEntry;
     if (Database::Util::isValidDatabaseID(entry.logEntryID())) {
         record.setLogEntryID(entry.logEntryID());
     } else {
         const Qorm::ClipPtr clip = entry.clip();
         if (!clip || !clip->isValid())
             return false;
-        clipEntry = Qorm::ProjectClipEntryData(
+        clipEntry = std::make_shared<Qorm::ProjectClipEntryData>(
             clip->clipID(), entry.start(), entry.end(), entry.name(), QString(), entry.comment());
-        if (!QormAPI::createProjectClipEntry(clipEntry))
-            return false;
-        madeClipEntry = true;
-        record.setClipEntryID(clipEntry.databaseEntryID());
     }
     record.setParentFolderID(folder.databaseFolderID());
     record.setProjectID(folder.projectID());
-    if (record.entryType() == Qorm::EntryTypeNone || !QormAPI::createProjectEntry(record)) {
-        // A clip entry no project entry names would stay on the service for good.
-        if (madeClipEntry && !QormAPI::deleteProjectClipEntry(clipEntry))
-            qCWarning(lcLibrary) << "ProjectModel::dropEntry: the unused clip entry could not be deleted";
-        return false;
-    }
-    if (target->isFetched())
-        addEntry(record, false, true);
-    else
-        fetchNow(parent);
+    // Sent on a background thread: true when sent, the row following.
+    d->createEntry(target, record, clipEntry, true);
     return true;
 }
 
@@ -1325,9 +1684,9 @@ bool ProjectModel::dropEntry(const QModelIndex &parent, const AssetEntry &asset,
         record.setFileID(asset.file->fileID());
     record.setParentFolderID(folder.databaseFolderID());
     record.setProjectID(folder.projectID());
-    if (record.entryType() == Qorm::EntryTypeNone || !QormAPI::createProjectEntry(record))
+    if (record.entryType() == Qorm::EntryTypeNone)
         return false;
-    addEntry(record, false, true);
+    d->createEntry(target, record, nullptr, false);
     return true;
 }
 

@@ -43,17 +43,24 @@ public:
     void forceFetchMore(const QModelIndex &index);
     // Whether the contents of the project or folder are being read (the rows follow).
     bool isLoading(const QModelIndex &index) const;
-    // Whether any read of contents has not answered yet.
+    // Whether any read of contents, or of a record another client added, has not answered yet.
     bool loadsUnderWay() const;
     void addEntryWithChildren(const Qorm::ProjectEntryData &entry);
     void addFolder(const Qorm::FolderData &folder, bool notify, bool fetched);
     void addEntry(const Qorm::ProjectEntryData &entry, bool flag, bool notify);
 
-    // Creations on the service, their rows added under the index's own item.
+    // Creations on the service, their rows added under the index's own item. createFolder
+    // sends on a background thread (true when sent; writeFinished tells the outcome).
     bool createFolder(const QModelIndex &index);
     bool removeFolder(const QModelIndex &index);
-    QModelIndex createSequence(const QModelIndex &index);
+    // Sends on a background thread: false when refused at once; else done(the new row, or an
+    // invalid index when the service refused or the row went away) follows.
+    bool createSequence(const QModelIndex &index, std::function<void(const QModelIndex &)> done = {});
+    // Reads the sequence's project entries first, waiting for the service.
     QModelIndex addSequence(const QModelIndex &index, const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence);
+    // With the project entries already read.
+    QModelIndex addSequence(const QModelIndex &index, const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence,
+        const QList<Qorm::ProjectEntryData> &holders);
     QModelIndex addSharedResource(const QModelIndex &index, const Qorm::SharedResourceData &resource);
 
     AssetEntry entry(const QModelIndex &index) const;
@@ -65,7 +72,8 @@ public:
     bool shouldDisplay(const QModelIndex &index, const QString &text, const bool &sequences, const bool &clips,
         const bool &files) const;
 
-    // Changes other clients announced (never written back to the service).
+    // Changes other clients announced (never written back to the service). Added folders and
+    // entries are read on a background thread; their rows follow.
     enum SequenceLockType { SequenceLock, SequenceRelease };
     void updateAddFolder(int projectId, int folderId);
     void updateAddEntry(int projectId, int entryId);
@@ -87,10 +95,21 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Sends the change on a background thread, the name reading "(saving…)" meanwhile: true when
+    // sent (or needing no request), false when refused at once or while the row's last change
+    // is under way. writeFinished tells the outcome.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    // Waits for the service; views delete through removeLater.
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    // Deletes the row on the service on a background thread, after the deletions asked for
+    // before it, the row reading "(deleting…)" meanwhile; it leaves the tree once the service
+    // has deleted it. With onlyWhenEmpty a row that has children by its turn stays.
+    void removeLater(const QModelIndex &index, bool onlyWhenEmpty = false);
+    // Whether a change or deletion has been sent and not answered, or waits its turn.
+    bool writesUnderWay() const;
+    bool isWriting(const QModelIndex &index) const;
     // Reads the contents on a background thread; while they are read the row's name says
     // "(loading…)", and a reply for a row since removed is dropped.
     void fetchMore(const QModelIndex &parent) override;
@@ -104,19 +123,28 @@ public:
     bool dropMimeData(
         const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) override;
     Qt::DropActions supportedDropActions() const override;
-    // Into a sequence (after the row, -1: at the end), or as a new entry of a project or folder.
+    // Into a sequence (after the row, -1: at the end), or as a new entry of a project or folder:
+    // that one is created on a background thread after the creations before it, true meaning
+    // sent. Rows of this tree dropped on a place move at once and go back if the service
+    // refuses.
     bool dropEntry(const QModelIndex &parent, Qorm::SequenceEntry entry, int row);
     bool dropEntry(const QModelIndex &parent, const AssetEntry &entry, int row);
     // True for every AAF file; onto a project it starts the import once the drop is over.
     bool dropFile(const QModelIndex &parent, const QString &path);
 
-    // What imports a dropped AAF file into a project; without one the drop only logs.
+    // What imports a dropped AAF file into a project; without one the drop only logs. Once it
+    // returns, the project's rows already read are read again, so what it made shows.
     using AafImport = std::function<void(const QString &file, const Qorm::ProjectData &project)>;
     static void setAafImport(AafImport import);
 
 signals:
     // A read of the index's contents started (true) or its rows have been added (false).
     void loadingChanged(const QModelIndex &index, bool loading);
+    // The records of other clients' additions have all been read and placed.
+    void remoteUpdatesSettled();
+    // A change or deletion was answered (before a deleted row leaves); the index is invalid when
+    // the row has gone meanwhile.
+    void writeFinished(const QModelIndex &index, bool succeeded);
 
 private slots:
     void onItemChanged();

@@ -5,6 +5,7 @@
 #include "database/core/Field.h"
 #include "media/core/TimecodePeriod.h"
 #include "model/assets/Thumbnail.h"
+#include "model/assets/ThumbnailFetcher.h"
 #include "model/projects/Projects.h"
 #include "model/users/User.h"
 #include "records/projects/SequenceData.h"
@@ -12,13 +13,17 @@
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
 #include "ui/sessions/AdminServer.h"
+#include "util/http/Credentials.h"
 #include "util/images/UtilPixmap.h"
 #include "util/qorm/Wrapper.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QCoreApplication>
 #include <QPen>
 #include <QSize>
+
+#include <memory>
 
 namespace ProjectTree {
 
@@ -42,11 +47,6 @@ const QPixmap &padlock(const QString &colour)
     if (colour == QLatin1String("red"))
         return red;
     return yellow;
-}
-
-Metadata::JSONClient userClient()
-{
-    return Metadata::JSONClient(User::current().credentials());
 }
 
 bool mixedContainersAllowed()
@@ -144,9 +144,9 @@ QVariant TreeItem::data(int column, int role) const
     }
 }
 
-bool TreeItem::setData(int, const QVariant &, int)
+TreeItem::Write TreeItem::dataWrite(int, const QVariant &, int)
 {
-    return false;
+    return Write::refused();
 }
 
 bool TreeItem::isReadOnly() const
@@ -159,9 +159,11 @@ bool TreeItem::canRemove() const
     return !isReadOnly();
 }
 
-bool TreeItem::removeFromServer()
+TreeItem::Write TreeItem::removal()
 {
-    return true;
+    Write write;
+    write.accepted = true;
+    return write;
 }
 
 void TreeItem::updateProjectIDs()
@@ -253,17 +255,21 @@ Qt::ItemFlags FolderItem::flags(int column) const
     return column == 0 ? Flags47 : Flags45;
 }
 
-bool FolderItem::setData(int column, const QVariant &value, int)
+TreeItem::Write FolderItem::dataWrite(int column, const QVariant &value, int)
 {
     if (column != 0)
-        return false;
+        return Write::refused();
     Qorm::FolderData data = folderData();
-    data.setName(value.toString());
-    if (!QormAPI::updateProjectFolder(data))
-        return false;
-    m_folder.setName(value.toString());
-    m_folder.clearDirty();
-    return true;
+    const QString name = value.toString();
+    data.setName(name);
+    Write write;
+    write.accepted = true;
+    write.send = [data]() mutable { return QormAPI::updateProjectFolder(data); };
+    write.apply = [this, name] {
+        m_folder.setName(name);
+        m_folder.clearDirty();
+    };
+    return write;
 }
 
 bool FolderItem::canRemove() const
@@ -271,25 +277,31 @@ bool FolderItem::canRemove() const
     return children().isEmpty();
 }
 
-bool FolderItem::removeFromServer()
+TreeItem::Write FolderItem::removal()
 {
     if (!children().isEmpty())
-        return false;
+        return Write::refused();
     if (m_folder.databaseFolderID() == -1) {
         qCWarning(lcLibrary) << "ProjectModel::removeRows: can't remove folder row - invalid folder id";
-        return false;
+        return Write::refused();
     }
     Qorm::FolderData data = folderData();
-    return QormAPI::deleteProjectFolder(data);
+    Write write;
+    write.accepted = true;
+    write.send = [data]() mutable { return QormAPI::deleteProjectFolder(data); };
+    return write;
 }
 
-bool FolderItem::storeParent()
+TreeItem::Write FolderItem::parentWrite()
 {
     Qorm::FolderData data = folderData();
     const int parent = data.parentFolderID();
     data.setParentFolderID(-2);
     data.setParentFolderID(parent);
-    return QormAPI::updateProjectFolder(data);
+    Write write;
+    write.accepted = true;
+    write.send = [data]() mutable { return QormAPI::updateProjectFolder(data); };
+    return write;
 }
 
 void FolderItem::updateProjectIDs()
@@ -320,9 +332,15 @@ EntryItemBase::EntryItemBase(TreeItem *parent, const Qorm::ProjectEntryData &ent
 
 Qorm::ProjectEntryData EntryItemBase::projectEntryData() const
 {
+    Qorm::ProjectEntryData data = entryRecord();
+    data.setOwner(currentUserOwner());
+    return data;
+}
+
+Qorm::ProjectEntryData EntryItemBase::entryRecord() const
+{
     Qorm::ProjectEntryData data = m_entry;
     data.children.clear();
-    data.setOwner(currentUserOwner());
     if (!parentItem())
         return data;
     if (auto *folder = qobject_cast<FolderItem *>(ancestorOfKind(FolderKind))) {
@@ -349,7 +367,7 @@ QVariant EntryItemBase::data(int column, int role) const
 {
     if (m_entry.isSequenceEntry()) {
         const Qorm::OwnerData &lock = m_entry.owner();
-        const bool mine = lock.isValid() && lock.name() == currentUserOwner().name();
+        const bool mine = lock.isValid() && lock.name() == User::current().userName();
         if (column == 4 && (role == Qt::DisplayRole || role == Qt::EditRole) && lock.isValid() && !mine)
             return lock.name();
         if (column == 3) {
@@ -370,55 +388,72 @@ QVariant EntryItemBase::data(int column, int role) const
     return TreeItem::data(column, role);
 }
 
-bool EntryItemBase::setData(int column, const QVariant &, int)
+TreeItem::Write EntryItemBase::dataWrite(int column, const QVariant &, int)
 {
     if (column != 3 || !m_entry.isSequenceEntry())
-        return false;
-    const Qorm::OwnerData me = currentUserOwner();
+        return Write::refused();
+    const QString me = User::current().userName();
     Qorm::SequenceData sequence;
-    sequence.setSequenceID(projectEntryData().sequenceID());
+    sequence.setSequenceID(entryRecord().sequenceID());
     const Qorm::OwnerData lock = m_entry.owner();
+    Write write;
+    write.accepted = true;
     if (lock.isValid()) {
-        if (lock.name() != me.name() && !currentUserIsAdministrator())
-            return false;
-        if (!QormAPI::releaseSequence(sequence))
-            return false;
-        setOwner(Qorm::OwnerData());
+        if (lock.name() != me && !currentUserIsAdministrator())
+            return Write::refused();
+        write.send = [sequence]() mutable { return QormAPI::releaseSequence(sequence); };
+        write.apply = [this] { setOwner(Qorm::OwnerData()); };
     } else {
-        if (!QormAPI::acquireSequence(sequence, me.name()))
-            return false;
-        setOwner(me);
+        // The owner's id is looked up with the request, off the GUI thread.
+        auto owner = std::make_shared<Qorm::OwnerData>();
+        write.send = [sequence, me, owner]() mutable {
+            *owner = currentUserOwner();
+            return QormAPI::acquireSequence(sequence, me);
+        };
+        write.apply = [this, owner] { setOwner(*owner); };
     }
-    return true;
+    return write;
 }
 
 bool EntryItemBase::isReadOnly() const
 {
     if (m_entry.isSequenceEntry()) {
         const Qorm::OwnerData &lock = m_entry.owner();
-        if (!lock.isValid() || lock.name() != currentUserOwner().name())
+        if (!lock.isValid() || lock.name() != User::current().userName())
             return true;
     }
     return parentItem() ? parentItem()->isReadOnly() : false;
 }
 
-bool EntryItemBase::removeFromServer()
+TreeItem::Write EntryItemBase::removal()
 {
-    Qorm::ProjectEntryData data = projectEntryData();
-    return QormAPI::deleteProjectEntry(data);
+    Qorm::ProjectEntryData data = entryRecord();
+    Write write;
+    write.accepted = true;
+    write.send = [data]() mutable {
+        data.setOwner(currentUserOwner());
+        return QormAPI::deleteProjectEntry(data);
+    };
+    return write;
 }
 
-bool EntryItemBase::storeParent()
+TreeItem::Write EntryItemBase::parentWrite()
 {
+    Write write;
+    write.accepted = true;
     if (!qobject_cast<ProjectItem *>(ancestorOfKind(ProjectKind)))
-        return true;
-    Qorm::ProjectEntryData data = projectEntryData();
+        return write;
+    Qorm::ProjectEntryData data = entryRecord();
     if (data.databaseEntryID() <= 0)
-        return true;
-    const int parent = data.parentFolderID();
-    data.setParentFolderID(-2);
-    data.setParentFolderID(parent);
-    return QormAPI::updateProjectEntry(data);
+        return write;
+    write.send = [data]() mutable {
+        data.setOwner(currentUserOwner());
+        const int parent = data.parentFolderID();
+        data.setParentFolderID(-2);
+        data.setParentFolderID(parent);
+        return QormAPI::updateProjectEntry(data);
+    };
+    return write;
 }
 
 void EntryItemBase::updateProjectIDs()
@@ -435,7 +470,7 @@ QList<Qorm::Projects::FolderStructureItem> EntryItemBase::folderStructureEntries
 
 void EntryItemBase::announceRename(const QString &name) const
 {
-    const Qorm::ProjectEntryData data = projectEntryData();
+    const Qorm::ProjectEntryData data = entryRecord();
     QVariantMap map;
     map.insert(QStringLiteral("project_id"), data.projectID());
     map.insert(QStringLiteral("project_entry_id"), data.databaseEntryID());
@@ -461,6 +496,61 @@ QPixmap EntryItemBase::bordered(QPixmap pixmap)
 {
     UtilPixmap::addBorder(&pixmap, QPen(QColor(135, 135, 135), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     return pixmap;
+}
+
+QPixmap EntryItemBase::thumbnailPlaceholder()
+{
+    return bordered(MediaMetaData::Thumbnail::scaleForIcon(QImage()));
+}
+
+bool EntryItemBase::storedThumbnail(const QString &thumbnailID, QImage *picture) const
+{
+    using MediaMetaData::ThumbnailFetcher;
+    if (thumbnailID != m_thumbnailID) {
+        m_thumbnailID = thumbnailID;
+        m_thumbnail = QImage();
+        m_thumbnailState = ThumbnailNotAsked;
+    }
+    if (m_thumbnailState == ThumbnailNotAsked) {
+        const QImage kept = ThumbnailFetcher::cached(thumbnailID);
+        if (!kept.isNull()) {
+            m_thumbnail = kept;
+            m_thumbnailState = ThumbnailSettled;
+        }
+    }
+    if (m_thumbnailState == ThumbnailNotAsked) {
+        ThumbnailFetcher *fetcher = ThumbnailFetcher::instance();
+        auto *self = const_cast<EntryItemBase *>(this);
+        m_thumbnailState = ThumbnailFetching;
+        connect(fetcher, &ThumbnailFetcher::arrived, self, [self, thumbnailID](const QString &id) {
+            if (id == thumbnailID && self->m_thumbnailID == thumbnailID)
+                self->thumbnailSettled(ThumbnailFetcher::cached(id));
+        });
+        connect(fetcher, &ThumbnailFetcher::failed, self, [self, thumbnailID](const QString &id) {
+            if (id == thumbnailID && self->m_thumbnailID == thumbnailID)
+                self->thumbnailSettled(QImage());
+        });
+        fetcher->request(thumbnailID);
+        // Failed a moment ago: the fetcher does not ask again yet, and nothing will come.
+        if (!fetcher->isFetching(thumbnailID)) {
+            disconnect(fetcher, nullptr, self, nullptr);
+            m_thumbnail = ThumbnailFetcher::cached(thumbnailID);
+            m_thumbnailState = ThumbnailSettled;
+        }
+    }
+    if (m_thumbnailState != ThumbnailSettled)
+        return false;
+    *picture = m_thumbnail;
+    return true;
+}
+
+void EntryItemBase::thumbnailSettled(const QImage &picture)
+{
+    disconnect(MediaMetaData::ThumbnailFetcher::instance(), nullptr, this, nullptr);
+    m_thumbnail = picture;
+    m_thumbnailState = ThumbnailSettled;
+    m_iconCache = QPixmap();
+    emit changed();
 }
 
 // --- sequence
@@ -525,24 +615,43 @@ QVariant SequenceItem::data(int column, int role) const
     return EntryItemBase::data(column, role);
 }
 
-bool SequenceItem::setData(int column, const QVariant &value, int role)
+TreeItem::Write SequenceItem::dataWrite(int column, const QVariant &value, int role)
 {
     if (column != 0)
-        return EntryItemBase::setData(column, value, role);
+        return EntryItemBase::dataWrite(column, value, role);
     if (!m_sequence)
-        return false;
-    m_sequence->setName(value.toString(), true);
-    announceRename(value.toString());
-    return true;
+        return Write::refused();
+    // The sequence stores its own name.
+    const QString name = value.toString();
+    Write write;
+    write.accepted = true;
+    write.apply = [this, name] {
+        m_sequence->setName(name, true);
+        announceRename(name);
+    };
+    return write;
 }
 
-bool SequenceItem::removeFromServer()
+TreeItem::Write SequenceItem::removal()
 {
-    if (!EntryItemBase::removeFromServer() || !m_sequence)
-        return false;
-    if (m_sequence->isValid())
-        m_sequence->removeFromDatabase();
-    return true;
+    if (!m_sequence)
+        return Write::refused();
+    Write write = EntryItemBase::removal();
+    write.apply = [sequence = m_sequence] {
+        if (!sequence || !sequence->isValid())
+            return;
+        // The stored sequence goes after its entry, off the GUI thread. The sequence is held
+        // until the removal has ended and let go on the GUI thread, which owns it.
+        Qorm::Sequence *removed = sequence.data();
+        Thread::runInBackground(
+            QCoreApplication::instance(), [removed] { return removed->removeFromDatabase(); },
+            [held = sequence](bool done) {
+                if (!done)
+                    qCWarning(lcLibrary) << "ProjectModel: the sequence of a removed entry could not be deleted"
+                                         << held->db_id();
+            });
+    };
+    return write;
 }
 
 Qorm::Projects::FolderStructureItem SequenceItem::folderStructureEntry() const
@@ -554,7 +663,7 @@ Qorm::Projects::FolderStructureItem SequenceItem::folderStructureEntry() const
 
 AssetEntry SequenceItem::assetEntry() const
 {
-    return AssetEntry(m_sequence, projectEntryData().projectID());
+    return AssetEntry(m_sequence, entryRecord().projectID());
 }
 
 QPixmap SequenceItem::icon() const
@@ -600,12 +709,21 @@ void SequenceItem::onSequenceValidChanged(bool)
     auto *sequence = qobject_cast<Qorm::Sequence *>(sender());
     if (!sequence)
         return;
-    if (m_entry.databaseEntryIDOfContainedItem() == -1 && sequence->db_id() != -1)
-        m_entry.setSequenceID(sequence->db_id());
-    if (m_entry.databaseEntryID() <= 0) {
-        const QList<Qorm::ProjectEntryData> entries = QormAPI::getSequenceProjectEntries(sequence->db_id());
-        if (!entries.isEmpty())
-            m_entry.setDatabaseEntryID(entries.first().databaseEntryID());
+    const int sequenceId = sequence->db_id();
+    if (m_entry.databaseEntryIDOfContainedItem() == -1 && sequenceId != -1)
+        m_entry.setSequenceID(sequenceId);
+    // A sequence stored just now: the entry that holds it is read off the GUI thread.
+    if (m_entry.databaseEntryID() <= 0 && sequenceId >= 1 && !m_readingHolder) {
+        m_readingHolder = true;
+        Thread::runInBackground(
+            this, [sequenceId] { return QormAPI::getSequenceProjectEntries(sequenceId); },
+            [this, sequenceId](const QList<Qorm::ProjectEntryData> &entries) {
+                m_readingHolder = false;
+                if (!entries.isEmpty() && m_entry.databaseEntryID() <= 0
+                    && m_entry.databaseEntryIDOfContainedItem() == sequenceId)
+                    m_entry.setDatabaseEntryID(entries.first().databaseEntryID());
+                emit changed();
+            });
     }
     emit changed();
 }
@@ -630,46 +748,54 @@ Qt::ItemFlags SharedResouceItem::flags(int column) const
     return lockableFlags(column);
 }
 
-bool SharedResouceItem::setData(int column, const QVariant &value, int role)
+TreeItem::Write SharedResouceItem::dataWrite(int column, const QVariant &value, int role)
 {
     if (column != 0)
-        return EntryItemBase::setData(column, value, role);
-    m_resource.setName(value.toString());
-    if (m_resource.isDirty()) {
-        Metadata::JSONClient client = userClient();
-        client.updateSharedResource(m_resource);
+        return EntryItemBase::dataWrite(column, value, role);
+    auto changed = std::make_shared<Qorm::SharedResourceData>(m_resource);
+    changed->setName(value.toString());
+    Write write;
+    write.accepted = true;
+    if (changed->isDirty()) {
+        const Credentials credentials = User::current().credentials();
+        write.send = [changed, credentials] {
+            Metadata::JSONClient client(credentials);
+            return client.updateSharedResource(*changed);
+        };
     }
-    return true;
+    write.apply = [this, changed] { m_resource = *changed; };
+    return write;
 }
 
-bool SharedResouceItem::removeFromServer()
+TreeItem::Write SharedResouceItem::removal()
 {
-    if (!EntryItemBase::removeFromServer() || !m_resource.isValid())
-        return false;
-    Metadata::JSONClient client = userClient();
-    client.deleteSharedResource(m_resource);
-    return true;
+    if (!m_resource.isValid())
+        return Write::refused();
+    Write write = EntryItemBase::removal();
+    Qorm::SharedResourceData resource = m_resource;
+    const Credentials credentials = User::current().credentials();
+    write.send = [entry = write.send, resource, credentials]() mutable {
+        if (!entry())
+            return false;
+        // The entry is gone: so is the row, whatever happens to the resource itself.
+        Metadata::JSONClient client(credentials);
+        if (!client.deleteSharedResource(resource))
+            qCWarning(lcLibrary) << "ProjectModel: the shared resource of a removed entry could not be deleted";
+        return true;
+    };
+    return write;
 }
 
-namespace {
-
-// The icon of a stored thumbnail: the blank one for a missing picture, a transparent one when
-// the request failed in another way.
-QPixmap thumbnailIcon(const QString &thumbnailID)
-{
-    Metadata::JSONClient *client = QormAPI::client();
-    QImage image = client->getThumbnailImage(thumbnailID);
-    if (image.isNull() && client->getHttpStatusCode() == 404)
-        image = MediaMetaData::Thumbnail::blank();
-    return MediaMetaData::Thumbnail::scaleForIcon(image);
-}
-
-} // namespace
-
+// A stored picture's icon: the blank picture for one the service does not have, the empty frame
+// when the fetch failed in another way.
 QPixmap SharedResouceItem::icon() const
 {
-    if (m_iconCache.isNull() && !m_resource.thumbnailID().isEmpty())
-        m_iconCache = bordered(thumbnailIcon(m_resource.thumbnailID()));
+    if (!m_iconCache.isNull() || m_resource.thumbnailID().isEmpty())
+        return m_iconCache;
+    QImage picture;
+    if (!storedThumbnail(m_resource.thumbnailID(), &picture))
+        return thumbnailPlaceholder();
+    m_iconCache = bordered(MediaMetaData::Thumbnail::scaleForIcon(picture));
     return m_iconCache;
 }
 
@@ -706,15 +832,22 @@ QVariant LogEntryItem::data(int column, int role) const
     return EntryItemBase::data(column, role);
 }
 
-bool LogEntryItem::setData(int column, const QVariant &value, int role)
+TreeItem::Write LogEntryItem::dataWrite(int column, const QVariant &value, int role)
 {
     if (column != 0)
-        return EntryItemBase::setData(column, value, role);
-    m_logEntry.setName(value.toString(), true);
-    if (!QormAPI::updateLogEntry(m_logEntry))
-        return false;
-    announceRename(value.toString());
-    return true;
+        return EntryItemBase::dataWrite(column, value, role);
+    // Renamed on a copy: a rename the service refuses leaves the row's name as it was.
+    const QString name = value.toString();
+    auto changed = std::make_shared<Qorm::LogEntryData>(m_logEntry);
+    changed->setName(name, true);
+    Write write;
+    write.accepted = true;
+    write.send = [changed] { return QormAPI::updateLogEntry(*changed); };
+    write.apply = [this, changed, name] {
+        m_logEntry = *changed;
+        announceRename(name);
+    };
+    return write;
 }
 
 QList<Qorm::Projects::FolderStructureItem> LogEntryItem::folderStructureEntries() const
@@ -740,10 +873,13 @@ AssetEntry LogEntryItem::assetEntry() const
 
 QPixmap LogEntryItem::icon() const
 {
-    if (m_iconCache.isNull() && !m_logEntry.thumbnailID().isEmpty()) {
-        m_iconCache = bordered(thumbnailIcon(m_logEntry.thumbnailID()));
-        MediaMetaData::Thumbnail::addSubClipHandles(&m_iconCache, 1.0);
-    }
+    if (!m_iconCache.isNull() || m_logEntry.thumbnailID().isEmpty())
+        return m_iconCache;
+    QImage picture;
+    if (!storedThumbnail(m_logEntry.thumbnailID(), &picture))
+        return thumbnailPlaceholder();
+    m_iconCache = bordered(MediaMetaData::Thumbnail::scaleForIcon(picture));
+    MediaMetaData::Thumbnail::addSubClipHandles(&m_iconCache, 1.0);
     return m_iconCache;
 }
 
@@ -777,17 +913,24 @@ QVariant ClipEntryItem::data(int column, int role) const
     return EntryItemBase::data(column, role);
 }
 
-bool ClipEntryItem::setData(int column, const QVariant &value, int role)
+TreeItem::Write ClipEntryItem::dataWrite(int column, const QVariant &value, int role)
 {
     if (column != 0)
-        return EntryItemBase::setData(column, value, role);
+        return EntryItemBase::dataWrite(column, value, role);
     const QString name = value.toString();
+    Write write;
+    write.accepted = true;
     if (name == m_clipEntry.name())
-        return true;
-    m_clipEntry.setName(name);
-    QormAPI::updateProjectClipEntry(m_clipEntry);
-    announceRename(name);
-    return true;
+        return write;
+    // A refused rename leaves the row, and announces nothing.
+    auto changed = std::make_shared<Qorm::ProjectClipEntryData>(m_clipEntry);
+    changed->setName(name);
+    write.send = [changed] { return QormAPI::updateProjectClipEntry(*changed); };
+    write.apply = [this, changed, name] {
+        m_clipEntry = *changed;
+        announceRename(name);
+    };
+    return write;
 }
 
 Qorm::Projects::FolderStructureItem ClipEntryItem::folderStructureEntry() const

@@ -19,8 +19,10 @@
 
 #include <QList>
 #include <QObject>
+
 #include <QPixmap>
 #include <QVariant>
+#include <functional>
 
 namespace ProjectTree {
 
@@ -35,6 +37,26 @@ class TreeItem : public QObject
     Q_OBJECT
 
 public:
+    // A change on the service: send() runs on a background thread and touches only its own
+    // copies; after it succeeded, apply() puts the change into the item, on the GUI thread.
+    // Without a send the change needs no request. Not accepted: refused at once.
+    struct Write
+    {
+        bool accepted = false;
+        std::function<bool()> send;
+        std::function<void()> apply;
+        static Write refused() { return Write(); }
+        // Run here and now, waiting for the service.
+        bool runNow() const
+        {
+            if (!accepted || (send && !send()))
+                return false;
+            if (apply)
+                apply();
+            return true;
+        }
+    };
+
     TreeItem(TreeItem *parent, int kind, bool fetched);
     ~TreeItem() override;
 
@@ -52,12 +74,22 @@ public:
 
     virtual Qt::ItemFlags flags(int column) const;
     virtual QVariant data(int column, int role) const;
-    virtual bool setData(int column, const QVariant &value, int role);
+    // The write that a new value of the cell makes.
+    virtual Write dataWrite(int column, const QVariant &value, int role);
+    bool setData(int column, const QVariant &value, int role) { return dataWrite(column, value, role).runNow(); }
     virtual bool isReadOnly() const;
     virtual bool canRemove() const;
-    virtual bool removeFromServer();
+    // The deletion of the item's record; accepted without a send for rows the service has none of.
+    virtual Write removal();
+    bool removeFromServer() { return removal().runNow(); }
     // Writes the new parent to the service; false when it refused.
-    virtual bool storeParent() { return true; }
+    virtual Write parentWrite()
+    {
+        Write write;
+        write.accepted = true;
+        return write;
+    }
+    bool storeParent() { return parentWrite().runNow(); }
     virtual void updateProjectIDs();
     virtual Qorm::Projects::FolderStructure folderStructure() const { return {}; }
     virtual QList<Qorm::Projects::FolderStructureItem> folderStructureEntries() const { return {}; }
@@ -121,10 +153,10 @@ public:
     // The record as the service should see it: parent and project from the tree, no marks.
     Qorm::FolderData folderData() const;
     Qt::ItemFlags flags(int column) const override;
-    bool setData(int column, const QVariant &value, int role) override;
+    Write dataWrite(int column, const QVariant &value, int role) override;
     bool canRemove() const override;
-    bool removeFromServer() override;
-    bool storeParent() override;
+    Write removal() override;
+    Write parentWrite() override;
     void updateProjectIDs() override;
     Qorm::Projects::FolderStructure folderStructure() const override;
     QPixmap icon() const override { return m_icon; }
@@ -144,15 +176,18 @@ public:
     const Qorm::ProjectEntryData &entry() const { return m_entry; }
     void setEntry(const Qorm::ProjectEntryData &entry) { m_entry = entry; }
     // The record as the service should see it: owner, parent folder and project from the tree.
+    // The record for the service, with the current user as owner (looked up in the database).
     Qorm::ProjectEntryData projectEntryData() const;
+    // The same without the owner.
+    Qorm::ProjectEntryData entryRecord() const;
     Qorm::OwnerData owner() const;
     virtual void setOwner(const Qorm::OwnerData &owner);
 
     QVariant data(int column, int role) const override;
-    bool setData(int column, const QVariant &value, int role) override;
+    Write dataWrite(int column, const QVariant &value, int role) override;
     bool isReadOnly() const override;
-    bool removeFromServer() override;
-    bool storeParent() override;
+    Write removal() override;
+    Write parentWrite() override;
     void updateProjectIDs() override;
     QList<Qorm::Projects::FolderStructureItem> folderStructureEntries() const override;
     virtual Qorm::Projects::FolderStructureItem folderStructureEntry() const { return {}; }
@@ -163,9 +198,24 @@ protected:
     Qt::ItemFlags entryFlags(int column) const;
     Qt::ItemFlags lockableFlags(int column) const;
     static QPixmap bordered(QPixmap pixmap);
+    // The picture stored under that id, fetched off the GUI thread (a paint never waits on the
+    // service): false while it is on its way, the fetch started on the first call; once settled
+    // the picture, null when it could not be had, and not asked for again. The row is
+    // announced as changed when it comes.
+    bool storedThumbnail(const QString &thumbnailID, QImage *picture) const;
+    // What a stored picture's icon shows until it has come: the empty frame.
+    static QPixmap thumbnailPlaceholder();
 
     Qorm::ProjectEntryData m_entry;
     mutable QPixmap m_iconCache;
+
+private:
+    void thumbnailSettled(const QImage &picture);
+
+    enum ThumbnailState { ThumbnailNotAsked, ThumbnailFetching, ThumbnailSettled };
+    mutable ThumbnailState m_thumbnailState = ThumbnailNotAsked;
+    mutable QString m_thumbnailID;
+    mutable QImage m_thumbnail;
 };
 
 class SequenceItem : public EntryItemBase
@@ -178,8 +228,8 @@ public:
     const Qorm::SequencePtr &sequence() const { return m_sequence; }
     Qt::ItemFlags flags(int column) const override;
     QVariant data(int column, int role) const override;
-    bool setData(int column, const QVariant &value, int role) override;
-    bool removeFromServer() override;
+    Write dataWrite(int column, const QVariant &value, int role) override;
+    Write removal() override;
     Qorm::Projects::FolderStructureItem folderStructureEntry() const override;
     AssetEntry assetEntry() const override;
     QPixmap icon() const override;
@@ -196,6 +246,8 @@ private:
     QString tooltip() const;
 
     Qorm::SequencePtr m_sequence;
+    // The read of the entry that holds a newly stored sequence is under way.
+    bool m_readingHolder = false;
     QPixmap m_normalIcon;
     QPixmap m_warningIcon;
 };
@@ -207,8 +259,8 @@ public:
     SharedResouceItem(TreeItem *parent, const Qorm::ProjectEntryData &entry, const Qorm::SharedResourceData &resource);
     const Qorm::SharedResourceData &resource() const { return m_resource; }
     Qt::ItemFlags flags(int column) const override;
-    bool setData(int column, const QVariant &value, int role) override;
-    bool removeFromServer() override;
+    Write dataWrite(int column, const QVariant &value, int role) override;
+    Write removal() override;
     bool isSharedResource() const override { return true; }
     QPixmap icon() const override;
     QString name() const override;
@@ -227,7 +279,7 @@ public:
     const Qorm::LogEntryData &logEntry() const { return m_logEntry; }
     Qt::ItemFlags flags(int column) const override;
     QVariant data(int column, int role) const override;
-    bool setData(int column, const QVariant &value, int role) override;
+    Write dataWrite(int column, const QVariant &value, int role) override;
     QList<Qorm::Projects::FolderStructureItem> folderStructureEntries() const override;
     AssetEntry assetEntry() const override;
     QList<AssetEntry> assetEntries() const override { return m_assets; }
@@ -249,7 +301,7 @@ public:
     const Qorm::ProjectClipEntryData &clipEntry() const { return m_clipEntry; }
     Qt::ItemFlags flags(int column) const override;
     QVariant data(int column, int role) const override;
-    bool setData(int column, const QVariant &value, int role) override;
+    Write dataWrite(int column, const QVariant &value, int role) override;
     Qorm::Projects::FolderStructureItem folderStructureEntry() const override;
     AssetEntry assetEntry() const override;
     QPixmap icon() const override;

@@ -8,12 +8,13 @@
 #include "records/projects/SequenceData.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
-#include "ui/customui/MetaDataExportDialog.h"
+#include "ui/metadatadialogs/MetaDataExportDialog.h"
 #include "ui/modal/ModalCalls.h"
 #include "ui/projects/ProjectModel.h"
 #include "ui/projects/ProjectSortModel.h"
 #include "ui/proxydownload/DownloadProxyDialog.h"
 #include "ui/sessions/AdminServer.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,7 +139,8 @@ public:
 
     QMenu *buildMenu(const QPoint &pos);
     Keb::KebRestoreEntryList collectRestoreEntries(const Qorm::Projects::FolderStructure &structure) const;
-    Qorm::SequencePtr addSequenceToTarget(const Qorm::SequencePtr &sequence);
+    Qorm::SequencePtr addSequenceToTarget(
+        const QModelIndex &target, const Qorm::SequencePtr &sequence, const QList<Qorm::ProjectEntryData> &holders);
 
 public slots:
     void onCustomContextMenuRequested(const QPoint &pos);
@@ -174,6 +176,10 @@ public:
     ProjectModel *model = nullptr;
     ProjectSortModel *sortModel = nullptr;
     ModalCalls *modalCalls = nullptr;
+    // The export waits for the capture's log entries.
+    bool exportUnderWay = false;
+    // A paste waits for its clones.
+    bool pasteUnderWay = false;
     std::function<bool(Qorm::Feature)> featureCheck;
 };
 
@@ -278,7 +284,7 @@ void ProjectView::ProjectViewPrivate::onDeleteCurrentItem()
     const QModelIndex source = sortModel->mapToSource(view->selectionModel()->currentIndex());
     if (!source.isValid() || model->isReadOnly(source))
         return;
-    model->removeRows(source.row(), 1, source.parent());
+    model->removeLater(source);
 }
 
 void ProjectView::ProjectViewPrivate::onRemoveUserFolder()
@@ -286,7 +292,7 @@ void ProjectView::ProjectViewPrivate::onRemoveUserFolder()
     qDebug() << "onRemoveUserFolder";
     const QModelIndex source = sortModel->mapToSource(view->selectionModel()->currentIndex());
     if (source.isValid())
-        model->removeFolder(source);
+        model->removeLater(source);
 }
 
 void ProjectView::ProjectViewPrivate::onDeleteSelectedItems()
@@ -309,8 +315,7 @@ void ProjectView::ProjectViewPrivate::onDeleteSelectedItems()
     for (const QPersistentModelIndex &entry : entries) {
         if (!entry.isValid() || model->isReadOnly(entry))
             continue;
-        qDebug() << "removing row" << entry.row() << entry.data().toString();
-        model->removeRows(entry.row(), 1, entry.parent());
+        model->removeLater(entry);
     }
 
     // Sub-folders before the folders that hold them, whatever the order of selection.
@@ -353,15 +358,11 @@ void ProjectView::ProjectViewPrivate::onDeleteSelectedItems()
         root->collect(order);
     roots.clear();
 
+    // Each deletion waits for the one before it: a folder whose entries went first is empty
+    // by its turn.
     for (const QPersistentModelIndex &folder : order) {
-        if (!folder.isValid())
-            continue;
-        if (model->hasChildren(folder)) {
-            qDebug() << "folder still has children:" << folder.data().toString();
-            continue;
-        }
-        qDebug() << "removing row" << folder.row() << folder.data().toString();
-        model->removeRows(folder.row(), 1, folder.parent());
+        if (folder.isValid())
+            model->removeLater(folder, true);
     }
 }
 
@@ -378,13 +379,15 @@ void ProjectView::ProjectViewPrivate::onAddUserSequence()
     const QModelIndex target = view->targetIndex();
     if (!target.isValid())
         return;
-    const QModelIndex row = model->createSequence(target);
-    if (row.isValid()) {
-        const QModelIndex shown = sortModel->mapFromSource(row);
-        view->setCurrentIndex(shown);
-        view->QAbstractItemView::edit(shown);
-    }
-    emit view->entryChosen(AssetEntry(model->entry(row).sequence, -1));
+    // The new row comes once the service has made the sequence.
+    model->createSequence(target, [this](const QModelIndex &row) {
+        if (row.isValid()) {
+            const QModelIndex shown = sortModel->mapFromSource(row);
+            view->setCurrentIndex(shown);
+            view->QAbstractItemView::edit(shown);
+        }
+        emit view->entryChosen(AssetEntry(model->entry(row).sequence, -1));
+    });
 }
 
 void ProjectView::ProjectViewPrivate::onCopySequenceFromCurrentItem()
@@ -406,19 +409,42 @@ void ProjectView::ProjectViewPrivate::onPasteSequenceFromClipBoard()
     if (!data)
         return;
     const QList<int> ids = DragUtil::getIntListFromMimeData(data, SequenceIdListType);
-    for (int id : ids) {
-        const Qorm::SequenceData clone = QormAPI::cloneSequence(id);
-        if (clone.sequenceID() > 0)
-            addSequenceToTarget(Qorm::Sequence::getSequence(clone.sequenceID(), Qorm::Asset::Asynchronous));
-    }
+    const QPersistentModelIndex target = view->targetIndex();
+    if (ids.isEmpty() || !target.isValid() || pasteUnderWay)
+        return;
+    // The clones, and each one's project entries, are made and read on a background thread, in
+    // the order of the clipboard; the rows follow under the target, unless it has gone.
+    pasteUnderWay = true;
+    view->setCursor(Qt::BusyCursor);
+    using Clones = QList<QPair<int, QList<Qorm::ProjectEntryData>>>;
+    Thread::runInBackground(
+        this,
+        [ids] {
+            Clones clones;
+            for (int id : ids) {
+                const Qorm::SequenceData clone = QormAPI::cloneSequence(id);
+                if (clone.sequenceID() > 0)
+                    clones.append({clone.sequenceID(), QormAPI::getSequenceProjectEntries(clone.sequenceID())});
+            }
+            return clones;
+        },
+        [this, target](const Clones &clones) {
+            pasteUnderWay = false;
+            view->unsetCursor();
+            if (!target.isValid())
+                return;
+            for (const auto &clone : clones)
+                addSequenceToTarget(
+                    target, Qorm::Sequence::getSequence(clone.first, Qorm::Asset::Asynchronous), clone.second);
+        });
 }
 
-Qorm::SequencePtr ProjectView::ProjectViewPrivate::addSequenceToTarget(const Qorm::SequencePtr &sequence)
+Qorm::SequencePtr ProjectView::ProjectViewPrivate::addSequenceToTarget(
+    const QModelIndex &target, const Qorm::SequencePtr &sequence, const QList<Qorm::ProjectEntryData> &holders)
 {
-    const QModelIndex target = view->targetIndex();
     if (!target.isValid())
         return Qorm::SequencePtr();
-    const QModelIndex row = model->addSequence(target, sequence);
+    const QModelIndex row = model->addSequence(target, sequence, holders);
     if (row.isValid())
         view->setCurrentIndex(sortModel->mapFromSource(row));
     const Qorm::SequencePtr added = model->entry(row).sequence;
@@ -482,29 +508,53 @@ void ProjectView::ProjectViewPrivate::onDownloadProxy()
 
 void ProjectView::ProjectViewPrivate::onExport()
 {
-    qDebug() << "Export";
     const QModelIndex target = view->targetIndex();
-    if (!target.isValid())
+    if (!target.isValid() || exportUnderWay)
         return;
     const AssetEntry entry = model->entry(target);
     QList<Qorm::ClipData> clips;
-    QList<QList<Qorm::LogEntryData>> logEntries;
     QList<Qorm::ImageEssenceData> images;
     QList<Qorm::FileLocationData> files;
+    int captureId = 0;
     if (entry.clip) {
         clips << entry.clip->clipData();
-        logEntries << QormAPI::getLogEntriesForCapture(entry.clip->capture().captureID());
+        captureId = entry.clip->capture().captureID();
     } else if (entry.image) {
         images << entry.image->imageEssenceData();
     } else if (entry.file) {
         files << entry.file->fileLocationData();
     }
-    MetaDataExportDialog dialog;
-    dialog.setClips(clips, logEntries);
-    dialog.setImages(images);
-    dialog.setFiles(files);
-    dialog.init();
-    ModalCalls::orReal(modalCalls)->exec(&dialog);
+    const auto open = [this](const QList<AssetIO::ClipExport> &exports, const QList<Qorm::ImageEssenceData> &images,
+                          const QList<Qorm::FileLocationData> &files) {
+        MetaDataExportDialog dialog;
+        dialog.setModalCalls(modalCalls);
+        dialog.setClips(exports);
+        dialog.setImages(images);
+        dialog.setFiles(files);
+        dialog.init();
+        ModalCalls::orReal(modalCalls)->exec(&dialog);
+    };
+    if (!entry.clip) {
+        open({}, images, files);
+        return;
+    }
+    // The capture's log entries come from the metadata service, read on a background thread;
+    // the view shows it is busy.
+    exportUnderWay = true;
+    view->setCursor(Qt::BusyCursor);
+    Thread::runInBackground(
+        this,
+        [captureId] {
+            return captureId >= 1 ? QormAPI::getLogEntriesForCapture(captureId) : QList<Qorm::LogEntryData>();
+        },
+        [this, open, clips](const QList<Qorm::LogEntryData> &logEntries) {
+            exportUnderWay = false;
+            view->unsetCursor();
+            QList<AssetIO::ClipExport> exports;
+            for (const Qorm::ClipData &clip : clips)
+                exports << AssetIO::ClipExport {clip, logEntries, {}};
+            open(exports, {}, {});
+        });
 }
 
 void ProjectView::ProjectViewPrivate::onActivateAutomationTemplate()
@@ -556,8 +606,12 @@ void ProjectView::ProjectViewPrivate::onGenerateSequenceAAF()
     if (!target.isValid())
         return;
     const AssetEntry entry = model->entry(target);
-    if (entry.hasValidSequence())
-        QormAPI::client()->createSequenceAAF(entry.sequence->db_id());
+    if (!entry.hasValidSequence())
+        return;
+    // The service makes the file; nothing here waits for it.
+    const int id = entry.sequence->db_id();
+    Thread::runInBackground(
+        this, [id] { return QormAPI::client()->createSequenceAAF(id); }, [](bool) {});
 }
 
 void ProjectView::ProjectViewPrivate::onGenerateMulticamSequenceAAF()
@@ -566,8 +620,12 @@ void ProjectView::ProjectViewPrivate::onGenerateMulticamSequenceAAF()
     if (!target.isValid())
         return;
     const AssetEntry entry = model->entry(target);
-    if (entry.hasValidSequence())
-        QormAPI::client()->createMulticamSequenceAAF(entry.sequence->db_id());
+    if (!entry.hasValidSequence())
+        return;
+    // The service makes the file; nothing here waits for it.
+    const int id = entry.sequence->db_id();
+    Thread::runInBackground(
+        this, [id] { return QormAPI::client()->createMulticamSequenceAAF(id); }, [](bool) {});
 }
 
 ProjectView::ProjectView(QWidget *parent)

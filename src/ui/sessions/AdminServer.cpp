@@ -14,6 +14,7 @@
 #include "util/http/Credentials.h"
 #include "util/thread/BackgroundCall.h"
 
+#include <QPointer>
 #include <QRunnable>
 #include <QThreadPool>
 #include <QTimer>
@@ -799,6 +800,35 @@ QString Server::serverNameForChannel(int channel)
     return {};
 }
 
+void Server::fetchServerForChannel(int channel, const std::function<void(const QUuid &, const QString &)> &done)
+{
+    if (!connected()) {
+        QMetaObject::invokeMethod(
+            this, [done] { done({}, {}); }, Qt::QueuedConnection);
+        return;
+    }
+    QPointer<Server> self(this);
+    m_d->client.getServerAsync(channel, [self, channel, done](const QRPC::Reply<QUuid> &idReply) {
+        QUuid id;
+        try {
+            id = idReply.get();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[getServer] - caught exception:" << e.type() << e.reason();
+        }
+        if (!self || !self->m_d || !self->connected())
+            return done(id, {});
+        self->m_d->client.getServerNameAsync(channel, [id, done](const QRPC::Reply<QString> &nameReply) {
+            QString name;
+            try {
+                name = nameReply.get();
+            } catch (const QRPC::Exception &e) {
+                qCWarning(lcLibrary) << "[getServerName] - caught exception:" << e.type() << e.reason();
+            }
+            done(id, name);
+        });
+    });
+}
+
 namespace {
 
 QList<Ingest::Source> sourcesOfInputs(const QList<iadmin::Source> &answer)
@@ -831,6 +861,11 @@ QList<Ingest::Source> Server::inputSources(int channel)
         }
     }
     return m_d->inputSources.value(channel);
+}
+
+bool Server::knowsInputSources(int channel) const
+{
+    return m_d && m_d->inputSources.contains(channel);
 }
 
 void Server::fetchInputSources(int channel, const std::function<void(const QList<Ingest::Source> &)> &done)

@@ -157,8 +157,13 @@ public:
     int channelFeatures(int channel) const;
     QUuid serverForChannel(int channel);
     QString serverNameForChannel(int channel);
+    // Both without waiting, the id asked first: done runs from the event loop, with a null id
+    // and an empty name when not connected, and with what was answered when a call fails.
+    void fetchServerForChannel(int channel, const std::function<void(const QUuid &id, const QString &name)> &done);
     // Asked once per channel for the life of the process.
     QList<Ingest::Source> inputSources(int channel);
+    // Whether the channel's answer is kept, so that inputSources asks nothing.
+    bool knowsInputSources(int channel) const;
     // The same without waiting: done runs from the event loop, with the kept answer when there is
     // one, else with the server's (kept as inputSources keeps it), empty when not connected.
     void fetchInputSources(int channel, const std::function<void(const QList<Ingest::Source> &)> &done);
@@ -180,6 +185,8 @@ public:
     ServiceDetails scanServerDetails();
     ServiceDetails automationServerDetails();
     ServiceDetails devicecontrolServerDetails();
+    // devicecontrolServerDetails() without waiting.
+    void fetchDevicecontrolServerDetails(const std::function<void(const ServiceDetails &)> &done);
     ServiceDetails pelorinServerDetails();
     ServiceDetails velmorantMasterServerDetails();
     // Asked anew on every call.
@@ -213,6 +220,11 @@ public:
     // Capture channels: taken and given back on the admin server.
     bool acquire(int channel);
     void release(int channel);
+    // acquire() without waiting: done runs from the event loop, false when the session is not
+    // connected, the id is invalid or the call fails.
+    void acquireAsync(int channel, const std::function<void(bool acquired)> &done);
+    // release() without waiting; a failure is warned of when it comes.
+    void releaseAsync(int channel);
     // The user holding the channel as last reported; empty when free or unknown.
     QString channelUser(int channel) const;
     QList<iadmin::LoggedInUser> loggedInUsers() const;

@@ -514,6 +514,13 @@ ServiceDetails Server::devicecontrolServerDetails()
         });
 }
 
+void Server::fetchDevicecontrolServerDetails(const std::function<void(const ServiceDetails &)> &done)
+{
+    fetchCachedDetails(this, m_d, &ServerImpl::devicecontrolServer, Qorm::DeviceControlService,
+        &iadmin::AdminServer::getDevicecontrolServerDetailsAsync,
+        "[getDevicecontrolServerDetails] - caught exception:", false, done);
+}
+
 ServiceDetails Server::pelorinServerDetails()
 {
     if (!m_d)

@@ -47,6 +47,29 @@ bool Server::acquire(int channel)
     return false;
 }
 
+void Server::acquireAsync(int channel, const std::function<void(bool acquired)> &done)
+{
+    const auto later = [this, done](bool acquired) {
+        QMetaObject::invokeMethod(
+            this, [done, acquired] { done(acquired); }, Qt::QueuedConnection);
+    };
+    if (!Database::Util::isValidDatabaseID(channel)) {
+        qCWarning(lcLibrary) << "Admin::Server::acquire: invalid id";
+        return later(false);
+    }
+    if (!connected())
+        return later(false);
+    m_d->client.acquireChannelAsync(channel, [done](const QRPC::Reply<bool> &reply) {
+        bool acquired = false;
+        try {
+            acquired = reply.get();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[acquireChannel] - caught exception:" << e.type() << e.reason();
+        }
+        done(acquired);
+    });
+}
+
 void Server::release(int channel)
 {
     if (!Database::Util::isValidDatabaseID(channel)) {
@@ -60,6 +83,23 @@ void Server::release(int channel)
     } catch (const QRPC::Exception &e) {
         qCWarning(lcLibrary) << "[releaseChannel] - caught exception:" << e.type() << e.reason();
     }
+}
+
+void Server::releaseAsync(int channel)
+{
+    if (!Database::Util::isValidDatabaseID(channel)) {
+        qCWarning(lcLibrary) << "Admin::Server::release invalid id";
+        return;
+    }
+    if (!connected())
+        return;
+    m_d->client.releaseChannelAsync(channel, [](const QRPC::Reply<void> &reply) {
+        try {
+            reply.get();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[releaseChannel] - caught exception:" << e.type() << e.reason();
+        }
+    });
 }
 
 QString Server::channelUser(int channel) const

@@ -327,11 +327,24 @@ void CsvDocument::addLine(const QStringList &fields)
 
 void CsvDocument::addLine(const CsvLine &line)
 {
+    // Lines may also be appended or taken away through the list itself.
+    if (m_countedLines > lines.size()) {
+        m_dataLineCounts.clear();
+        m_countedLines = 0;
+    }
+    for (; m_countedLines < lines.size(); ++m_countedLines) {
+        const CsvLine &existing = lines.at(m_countedLines);
+        if (existing.comment.isNull())
+            ++m_dataLineCounts[existing.fields.size()];
+    }
     if (line.comment.isNull()) {
-        for (const CsvLine &existing : qAsConst(lines)) {
-            if (existing.comment.isNull() && existing.fields.size() != line.fields.size())
-                qCWarning(lcLibrary) << "field count mismatch when adding new line:" << line.fields;
+        int mismatched = 0;
+        for (auto it = m_dataLineCounts.cbegin(); it != m_dataLineCounts.cend(); ++it) {
+            if (it.key() != line.fields.size())
+                mismatched += it.value();
         }
+        for (int i = 0; i < mismatched; ++i)
+            qCWarning(lcLibrary) << "field count mismatch when adding new line:" << line.fields;
     }
     lines.append(line);
 }

@@ -54,6 +54,10 @@ private:
     bool m_detectSeparator;
     QMap<QString, qint32> m_headingPositions;
     QStringList m_extraHeadings;
+    // How many data lines of the first m_countedLines lines have each field count: addLine's
+    // check without a walk over every line (a walk per line made building a document quadratic).
+    QMap<int, int> m_dataLineCounts;
+    int m_countedLines = 0;
 };
 
 // A null separator means: detect it on each line. A line that begins with "#" is a comment.

@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "util/http/LogMasking.h"
+#include "util/http/LowDelay.h"
 #include "util/http/WrappableHttpRequest.h"
 #include "util/thread/ThreadSanitizer.h"
 
@@ -479,6 +480,9 @@ void WrappableHttp::abortInNetworkThread(quint64 id)
 
 void WrappableHttp::onRequestFinished(QNetworkReply *reply)
 {
+    // Before the caller may send its next request on this connection (see LowDelay.h).
+    const QUrl url = reply->url();
+    Http::setLowDelayTowards(quint16(url.port(url.scheme() == QLatin1String("https") ? 443 : 80)));
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = std::find_if(m_pending.begin(), m_pending.end(),

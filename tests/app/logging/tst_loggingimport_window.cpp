@@ -75,7 +75,9 @@ void TestLoggingImportWindow::dropTypeAndImport()
             return int(QDialog::Rejected);
         auto *summary = dialog->findChild<QPlainTextEdit *>("plainTextEdit");
         auto *path = dialog->findChild<QLineEdit *>("lineEdit_ImportPath");
-        if (!summary->toPlainText().contains("Read 1 log entry") || path->text() != dropped) {
+        // The dropped file is read off the GUI thread.
+        if (!QTest::qWaitFor([&] { return summary->toPlainText().contains("Read 1 log entry"); })
+            || path->text() != dropped) {
             qWarning() << "first read:" << path->text() << summary->toPlainText();
             return int(QDialog::Rejected);
         }

@@ -4,6 +4,7 @@
 #include "interchange/assetio/LogReaders.h"
 #include "interchange/assetio/MetaDataFileImport.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -71,10 +72,18 @@ struct Dialog
     {
         dialog.findChild<QDialogButtonBox *>("buttonBox")->button(which)->click();
     }
+    // Files are read off the GUI thread: the path is set and its read waited for.
+    [[nodiscard]] bool setPath(const QString &path)
+    {
+        const int before = reads.count();
+        dialog.setImportPath(path);
+        return QTest::qWaitFor([&] { return reads.count() > before; });
+    }
 
     ScriptedModalCalls calls;
     QList<Qorm::CustomMetaDataFieldData> fields;
     LoggingImportDialog dialog;
+    QSignalSpy reads {&dialog, &LoggingImportDialog::readFinished};
 };
 
 } // namespace
@@ -108,6 +117,7 @@ private slots:
     void importWithNothingRead_data();
     void importWithNothingRead();
     void importTakesATypedPathAtOnce();
+    void readsOffTheGuiThread();
 
 private:
     QTemporaryDir m_dir;
@@ -177,7 +187,7 @@ void TestLoggingImportDialog::pathWithBlanks()
 {
     const QString path = file(QStringLiteral("my log notes.csv"), "first\nsecond\n");
     Dialog d;
-    d.dialog.setImportPath(QStringLiteral("  ") + path + QStringLiteral(" "));
+    QVERIFY(d.setPath(QStringLiteral("  ") + path + QStringLiteral(" ")));
     QCOMPARE(d.checked(), QStringLiteral("radioButton_CSV"));
     QCOMPARE(d.summary(), QStringLiteral("Summary of results for %1\n\nRead 2 log entries\n\n").arg(path));
     d.press(QDialogButtonBox::Ok);
@@ -229,7 +239,7 @@ void TestLoggingImportDialog::formatFromSuffix()
 
     const QString path = file(name, bytes);
     Dialog d {ImportExportType(type)};
-    d.dialog.setImportPath(path);
+    QVERIFY(d.setPath(path));
     QCOMPARE(d.checked(), checked);
 }
 
@@ -261,7 +271,7 @@ void TestLoggingImportDialog::failures()
     if (!name.trimmed().isEmpty())
         path = create ? file(name, name == "empty.csv" ? QByteArray() : QByteArray("a\n")) : m_dir.filePath(name);
     Dialog d;
-    d.dialog.setImportPath(path);
+    QVERIFY(d.setPath(path));
     QCOMPARE(d.summary(), message.contains("%1") ? message.arg(path) : message);
 }
 
@@ -309,7 +319,7 @@ void TestLoggingImportDialog::specialFiles()
         setLogEntryReader(ImportExportLogEntries, ImportExportAvidLogExchange, nullptr);
     }
     Dialog d;
-    d.dialog.setImportPath(path);
+    QVERIFY(d.setPath(path));
     QCOMPARE(d.summary(), message.contains("%1") ? message.arg(path) : message);
     d.press(QDialogButtonBox::Ok);
     QVERIFY(d.dialog.entries().size() <= 2);
@@ -334,7 +344,7 @@ void TestLoggingImportDialog::typedPathReadOncePaused()
     // A click on a format reads again at once.
     d.radio("radioButton_Transcript")->click();
     QCOMPARE(d.checked(), QStringLiteral("radioButton_Transcript"));
-    QVERIFY(d.summary().contains("Read 1 log entry"));
+    QTRY_VERIFY(d.summary().contains("Read 1 log entry"));
 }
 
 void TestLoggingImportDialog::fileChooser()
@@ -349,7 +359,7 @@ void TestLoggingImportDialog::fileChooser()
     d.dialog.findChild<QPushButton *>("pushButton_ImportPath")->click();
     QCOMPARE(d.path()->text(), path);
     QCOMPARE(d.checked(), QStringLiteral("radioButton_avidLogExchange"));
-    QVERIFY(d.summary().contains("Read 2 log entries"));
+    QTRY_VERIFY(d.summary().contains("Read 2 log entries"));
     QCOMPARE(d.calls.fileDialogs().size(), 2);
     QCOMPARE(d.calls.fileDialogs()[0], (QStringList {"Import", before, "*.*"}));
     QVERIFY(d.calls.unexpected().isEmpty());
@@ -375,7 +385,7 @@ void TestLoggingImportDialog::customFieldsRekeyed()
     take.setDatabaseColumnName(QStringLiteral("take_no"));
     d.fields = {camera, take};
     const QString path = file(QStringLiteral("custom.csv"), "x\n");
-    d.dialog.setImportPath(path);
+    QVERIFY(d.setPath(path));
     const QString lens
         = QStringLiteral("No import mapping for field 'Lens' to Qorm custom log entry meta data field.\n");
     const QString takeKey
@@ -395,7 +405,7 @@ void TestLoggingImportDialog::choicesKeptPerType()
     const QString path = file(QStringLiteral("kept.ale"), "a\n");
     {
         Dialog d;
-        d.dialog.setImportPath(path);
+        QVERIFY(d.setPath(path));
         d.box("checkBox_replaceExisting")->click();
         d.box("checkBox_absolute")->click();
         QCOMPARE(d.dialog.importOptions().replaceExisting, true);
@@ -407,7 +417,7 @@ void TestLoggingImportDialog::choicesKeptPerType()
         Dialog again;
         QCOMPARE(again.path()->text(), path);
         QCOMPARE(again.checked(), QStringLiteral("radioButton_avidLogExchange"));
-        QVERIFY(again.summary().contains("Read 1 log entry"));
+        QTRY_VERIFY(again.summary().contains("Read 1 log entry"));
         QCOMPARE(again.box("checkBox_replaceExisting")->isChecked(), true);
         QCOMPARE(again.box("checkBox_absolute")->isChecked(), false);
     }
@@ -430,7 +440,7 @@ void TestLoggingImportDialog::cancelStoresNothing()
 {
     const QString path = file(QStringLiteral("cancelled.csv"), "a\n");
     Dialog d;
-    d.dialog.setImportPath(path);
+    QVERIFY(d.setPath(path));
     d.box("checkBox_replaceExisting")->click();
     d.press(QDialogButtonBox::Cancel);
     QCOMPARE(d.dialog.result(), int(QDialog::Rejected));
@@ -462,7 +472,7 @@ void TestLoggingImportDialog::countsInTheirNumber()
     Dialog d {ImportExportType(type)};
     if (type == ImportExportMarkers)
         d.radio("radioButton_avidMarkers")->click();
-    d.dialog.setImportPath(path);
+    QVERIFY(d.setPath(path));
     QCOMPARE(d.summary(), QStringLiteral("Summary of results for %1\n\n%2\n\n").arg(path, line));
 }
 
@@ -502,8 +512,9 @@ void TestLoggingImportDialog::opensOnAFolderThatExists()
     Dialog d;
     QCOMPARE(d.path()->text(), base.filePath(opened));
     QVERIFY(QFileInfo::exists(d.path()->text()));
-    QCOMPARE(d.summary().contains(QStringLiteral("Read 1 log entry")), read);
-    if (!read)
+    if (read)
+        QTRY_VERIFY(d.summary().contains(QStringLiteral("Read 1 log entry")));
+    else
         QCOMPARE(d.summary(), QString());
     // The file chooser starts there too.
     d.calls.fileNext(QString());
@@ -556,12 +567,13 @@ void TestLoggingImportDialog::importWithNothingRead()
     else if (!name.isEmpty())
         path = file(name, bytes);
     if (!path.isEmpty())
-        d.dialog.setImportPath(path);
+        QVERIFY(d.setPath(path));
     d.calls.answerNext(QMessageBox::Ok);
     d.press(QDialogButtonBox::Ok);
 
+    // A read under way (the format's click) is waited for, then the user is told.
+    QTRY_COMPARE(d.calls.boxes().size(), 1);
     const QList<ModalCalls::MessageBox> boxes = d.calls.boxes();
-    QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Warning);
     QCOMPARE(boxes[0].title, d.dialog.windowTitle());
     QCOMPARE(boxes[0].text, text);
@@ -582,10 +594,56 @@ void TestLoggingImportDialog::importTakesATypedPathAtOnce()
     QTest::keyClicks(d.path(), path);
     QVERIFY(d.timer()->isActive());
     d.press(QDialogButtonBox::Ok);
+    // It closes once the file is in.
+    QCOMPARE(d.dialog.result(), int(QDialog::Rejected));
+    QTRY_COMPARE(d.dialog.result(), int(QDialog::Accepted));
     QVERIFY(d.calls.boxes().isEmpty());
-    QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
     QCOMPARE(d.dialog.entries().size(), 2);
     QCOMPARE(setting("log-import/logentries/folder").toString(), path);
+}
+
+// A slow file (a share, a large file) is read on a worker: the window goes on, the summary says
+// it is reading, a later choice wins over a read still under way, and "Import" waits for the read.
+void TestLoggingImportDialog::readsOffTheGuiThread()
+{
+    QSemaphore release;
+    QAtomicInt slowReads;
+    setLogEntryReader(ImportExportLogEntries, ImportExportCSV, [&](const QByteArray &bytes) {
+        if (bytes.startsWith("slow")) {
+            slowReads.fetchAndAddOrdered(1);
+            release.acquire();
+        }
+        return linesReader(bytes);
+    });
+    const QString slow = file(QStringLiteral("slow.csv"), "slow\nsecond\nthird\n");
+    const QString quick = file(QStringLiteral("quick.csv"), "one\n");
+    Dialog d;
+    d.dialog.setImportPath(slow);
+    QCOMPARE(d.summary(), QStringLiteral("Reading %1...").arg(slow));
+    QTRY_COMPARE(slowReads.loadAcquire(), 1);
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    QTRY_VERIFY(ticked);
+
+    QVERIFY(d.setPath(quick));
+    QCOMPARE(d.summary(), QStringLiteral("Summary of results for %1\n\nRead 1 log entry\n\n").arg(quick));
+    const int reads = d.reads.count();
+    release.release();
+    // The slow read's answer comes after the quick one and is dropped.
+    QTRY_COMPARE(Thread::backgroundPool()->activeThreadCount(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(d.reads.count(), reads);
+    QCOMPARE(d.summary(), QStringLiteral("Summary of results for %1\n\nRead 1 log entry\n\n").arg(quick));
+
+    // "Import" during a read closes the dialog with what it reads.
+    d.dialog.setImportPath(slow);
+    QTRY_COMPARE(slowReads.loadAcquire(), 2);
+    d.press(QDialogButtonBox::Ok);
+    QCOMPARE(d.dialog.result(), int(QDialog::Rejected));
+    release.release();
+    QTRY_COMPARE(d.dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(d.dialog.entries().size(), 3);
+    QCOMPARE(setting("log-import/logentries/folder").toString(), slow);
 }
 
 QTEST_MAIN(TestLoggingImportDialog)

@@ -8,7 +8,7 @@
 #include "interchange/assetio/LogReaders.h"
 #include "interchange/assetio/QormXML.h"
 #include "model/markers/MarkerDefaults.h"
-#include "ui/customui/MetaDataExportDialog.h"
+#include "ui/metadatadialogs/MetaDataExportDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -303,7 +303,11 @@ void TestLoggingPanelImport::menuImportThroughTheDialog()
     fixture.calls.dialogNext([&](QDialog *shown) {
         auto *dialog = qobject_cast<LoggingImportDialog *>(shown);
         dialog->setCustomFieldSource([] { return QList<Qorm::CustomMetaDataFieldData>(); });
+        // Files are read off the GUI thread: the read is waited for, as the dialog's own loop would.
+        QSignalSpy read(dialog, &LoggingImportDialog::readFinished);
         dialog->setImportPath(path);
+        if (!read.wait())
+            return int(QDialog::Rejected);
         dialog->findChild<QCheckBox *>("checkBox_absolute")->click();
         dialog->accept();
         return int(QDialog::Accepted);
@@ -357,7 +361,11 @@ void TestLoggingPanelImport::ownXmlThroughTheDialog()
     fixture.calls.dialogNext([&](QDialog *shown) {
         auto *dialog = qobject_cast<LoggingImportDialog *>(shown);
         dialog->setCustomFieldSource([] { return QList<Qorm::CustomMetaDataFieldData>(); });
+        // Files are read off the GUI thread: the read is waited for, as the dialog's own loop would.
+        QSignalSpy read(dialog, &LoggingImportDialog::readFinished);
         dialog->setImportPath(path);
+        if (!read.wait())
+            return int(QDialog::Rejected);
         // The file's times are the clip's (an earlier import may have left the box unticked).
         dialog->findChild<QCheckBox *>("checkBox_absolute")->setChecked(true);
         shownSummary = dialog->findChild<QPlainTextEdit *>("plainTextEdit")->toPlainText();
@@ -431,7 +439,11 @@ void TestLoggingPanelImport::textFormatsThroughTheDialog()
     fixture.calls.dialogNext([&](QDialog *shown) {
         auto *dialog = qobject_cast<LoggingImportDialog *>(shown);
         dialog->setCustomFieldSource([] { return QList<Qorm::CustomMetaDataFieldData>(); });
+        // Files are read off the GUI thread: the read is waited for, as the dialog's own loop would.
+        QSignalSpy read(dialog, &LoggingImportDialog::readFinished);
         dialog->setImportPath(path);
+        if (!read.wait())
+            return int(QDialog::Rejected);
         dialog->findChild<QCheckBox *>("checkBox_absolute")->setChecked(true);
         shownSummary = dialog->findChild<QPlainTextEdit *>("plainTextEdit")->toPlainText();
         beforeAccept = names(fixture);
@@ -466,7 +478,7 @@ void TestLoggingPanelImport::exportHandsTheSelection()
     emit fixture.table()->customContextMenuRequested(QPoint(5, 5));
     QCOMPARE(fixture.calls.pending(), 0);
     QCOMPARE(baseName, QStringLiteral("Reel 4_logentries"));
-    QCOMPARE(title, QStringLiteral("Export Log Entries"));
+    QCOMPARE(title, QStringLiteral("Markers Export"));
     QCOMPARE(records.size(), 2);
     QCOMPARE(records[0].name(), QStringLiteral("A"));
     QCOMPARE(records[1].name(), QStringLiteral("C"));

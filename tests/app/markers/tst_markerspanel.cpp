@@ -10,7 +10,7 @@
 #include "model/markers/MarkerDefaults.h"
 #include "model/markers/MarkerRegister.h"
 #include "model/markers/SequenceMarkers.h"
-#include "ui/customui/MetaDataExportDialog.h"
+#include "ui/metadatadialogs/MetaDataExportDialog.h"
 #include "util/settings/Settings.h"
 
 #include <QApplication>
@@ -543,7 +543,11 @@ void TestMarkersPanel::importThroughTheDialog()
     fixture.calls.dialogNext([&](QDialog *shown) {
         auto *dialog = qobject_cast<LoggingImportDialog *>(shown);
         dialog->setCustomFieldSource([] { return QList<Qorm::CustomMetaDataFieldData>(); });
+        // Files are read off the GUI thread: the read is waited for, as the dialog's own loop would.
+        QSignalSpy read(dialog, &LoggingImportDialog::readFinished);
         dialog->setImportPath(path);
+        if (!read.wait())
+            return int(QDialog::Rejected);
         dialog->accept();
         return int(QDialog::Accepted);
     });
@@ -665,7 +669,7 @@ void TestMarkersPanel::exportHandsTheSelection()
     emit fixture.table()->customContextMenuRequested(QPoint(5, 5));
     QCOMPARE(fixture.calls.pending(), 0);
     QCOMPARE(baseName, QStringLiteral("Match_markers"));
-    QCOMPARE(title, QStringLiteral("Export Markers"));
+    QCOMPARE(title, QStringLiteral("Markers Export"));
     QCOMPARE(records.size(), 2);
     std::sort(records.begin(), records.end(),
         [](const Qorm::LogEntryData &a, const Qorm::LogEntryData &b) { return a.comment() < b.comment(); });

@@ -100,7 +100,8 @@ void TestMarkersPanelWindow::dropAndImport()
         if (!QTest::qWaitForWindowExposed(dialog))
             return int(QDialog::Rejected);
         auto *summary = dialog->findChild<QPlainTextEdit *>("plainTextEdit");
-        if (!QTest::qWaitFor([&] { return !summary->toPlainText().isEmpty(); })) {
+        // The dropped file is read off the GUI thread.
+        if (!QTest::qWaitFor([&] { return summary->toPlainText().contains(QLatin1String("Read 2 markers")); })) {
             qWarning() << "nothing read:" << summary->toPlainText();
             return int(QDialog::Rejected);
         }

@@ -15,7 +15,13 @@
 // The search road: a quick search typed in the search tab lists the search stand-in's hits in the
 // asset browser, and the clip chosen from them reaches the preview. The import roads: from the
 // logging panel's menu, a file of log entries in the program's own XML, and a CSV file, are
-// imported into the clip shown; their entries join the panel and reach the metadata stand-in.
+// imported into the clip shown; their entries join the panel and reach the metadata stand-in. The
+// export road: the second clip's entries, exported from the logging panel's menu as CSV, read
+// back by Python's csv module.
+// The asset view's road, last: on the third clip's menu, "find related" lists the clips of its
+// name, the proxy download writes the stand-in's proxy into a folder of the test, and the quick
+// delete removes the clip's rows from the stand-in's database and reaches the metadata stand-in.
+#include "FakeInput.h"
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -31,14 +37,17 @@
 #include "ingest/previews/QormPreview.h"
 #include "ingest/servers/Server.h"
 #include "interchange/assetio/QormXML.h"
+#include "interchange/assetio/QormXMLAssets.h"
 #include "media/core/TimecodePeriod.h"
 #include "media/core/TimecodeUtil.h"
+#include "model/aaf/AafFiles.h"
 #include "model/logging/LoggingModel.h"
 #include "playback/players/PreviewInterface.h"
 #include "services/client/JSONClient.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/JSONClient.h"
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
+#include "ui/metadatadialogs/MetaDataImportDialog.h"
 #include "ui/search/ResultsNotifier.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/shortcuts/ShortCuts.h"
@@ -54,20 +63,29 @@
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -76,6 +94,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <cstdio>
@@ -113,6 +132,13 @@ const char LayoutVariable[] = "ZUREDI_ENDTOEND_LAYOUT";
 const char ImportVariable[] = "ZUREDI_ENDTOEND_IMPORT";
 // The clip it goes into; the second clip when not set.
 const char ImportClipVariable[] = "ZUREDI_ENDTOEND_IMPORT_CLIP";
+// The folder the drag road's drop target copies what it is given into, written by the test.
+const char DropsVariable[] = "ZUREDI_ENDTOEND_DROPS";
+// The file the export road writes, read by the test.
+const char ExportVariable[] = "ZUREDI_ENDTOEND_EXPORT";
+// The clip the asset view's road takes (deleting it at its end), and the folder it downloads into.
+const char AssetClipVariable[] = "ZUREDI_ENDTOEND_ASSET_CLIP";
+const char DownloadFolderVariable[] = "ZUREDI_ENDTOEND_DOWNLOAD_FOLDER";
 // How long a step waits for what the sound program shows before it says what it sees instead.
 const int SettleMs = 30000;
 
@@ -394,9 +420,12 @@ private:
         return true;
     }
 
-    // The entry's thumbnail as the logging table shows it.
+    // The entry's thumbnail as the logging table shows it. The picture comes in the background:
+    // waited for a while, then whatever the cell holds is said.
     bool thumbnailShown()
     {
+        if (!m_waiting.isValid())
+            m_waiting.start();
         Logging::Panel *panel = m_zuredi->loggingPanel();
         int id = -1;
         for (int row = 0; row < panel->count(); ++row) {
@@ -409,8 +438,11 @@ private:
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex cell = model->index(row, Logging::ColumnThumb);
             if (id != -1 && cell.data(Logging::LocalIDRole).toInt() == id) {
-                LoginDriver::say(
-                    QStringLiteral("thumbnail: %1").arg(pictureText(cell.data(Qt::DecorationRole).value<QImage>())));
+                const QImage picture = cell.data(Qt::DecorationRole).value<QImage>();
+                if (picture.isNull() && !m_waiting.hasExpired(SettleMs))
+                    return false;
+                m_waiting.invalidate();
+                LoginDriver::say(QStringLiteral("thumbnail: %1").arg(pictureText(picture)));
                 return true;
             }
         }
@@ -706,6 +738,296 @@ private:
     int m_unknownResults = -1;
 };
 
+// A window of another application as the drag road's drop target: it takes a drag that carries
+// local files, once their URLs are there (the browser's data may come a moment after the drag
+// starts), and reads each file it is given, as an editing application does, into a copy in the
+// test's folder.
+class DropTarget : public QWidget
+{
+public:
+    explicit DropTarget(const QString &copies)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+        , m_copies(copies)
+    {
+        setObjectName(QStringLiteral("dropTarget"));
+        setWindowTitle(QStringLiteral("Drop target"));
+        setAcceptDrops(true);
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, Qt::darkCyan);
+        setPalette(colours);
+    }
+
+    // Whether the drag over the window carries local files.
+    bool taking() const { return m_taking; }
+    int drops() const { return m_drops; }
+    void forget() { m_taking = false; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override { take(event); }
+    void dragMoveEvent(QDragMoveEvent *event) override { take(event); }
+    void dropEvent(QDropEvent *event) override
+    {
+        if (!takes(event->mimeData())) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        ++m_drops;
+        QStringList dropped;
+        for (const QUrl &url : event->mimeData()->urls()) {
+            const QString path = url.toLocalFile();
+            const QString copy
+                = QDir(m_copies).filePath(QStringLiteral("drop%1-%2").arg(m_drops).arg(QFileInfo(path).fileName()));
+            QFile::remove(copy);
+            dropped << QStringLiteral("%1 -> %2").arg(path, QFile::copy(path, copy) ? copy : QStringLiteral("unread"));
+        }
+        LoginDriver::say(QStringLiteral("dropped %1: %2").arg(m_drops).arg(dropped.join(QStringLiteral(" | "))));
+    }
+
+private:
+    static bool takes(const QMimeData *data)
+    {
+        if (!data || !data->hasUrls())
+            return false;
+        for (const QUrl &url : data->urls()) {
+            if (!url.isLocalFile())
+                return false;
+        }
+        return true;
+    }
+
+    void take(QDragMoveEvent *event)
+    {
+        if (takes(event->mimeData())) {
+            m_taking = true;
+            event->acceptProposedAction();
+        } else {
+            event->ignore();
+        }
+    }
+
+    const QString m_copies;
+    bool m_taking = false;
+    int m_drops = 0;
+};
+
+// The drag road in the child's main window, by the X server's own pointer and keys (a drag out
+// runs in the platform's loop, which follows them only): the space's clips listed, the first
+// dragged onto the test's drop target with no key held, then the first two rows chosen with a
+// click and a Control-click and dragged there with Alt held; then the close, whose clean-up takes
+// the drag files away.
+class DragRoad : public QObject
+{
+public:
+    DragRoad(QMainWindow *window, const QString &screenshot)
+        : QObject(window)
+        , m_window(window)
+        , m_screenshot(screenshot)
+        , m_target(qEnvironmentVariable(DropsVariable))
+    {
+        if (!m_input.isValid()) {
+            LoginDriver::say(QStringLiteral("no fake input: %1").arg(m_input.error()));
+            QTimer::singleShot(0, this, [this] { LoginDriver::keepPictureAndClose(m_window, m_screenshot); });
+            return;
+        }
+        const QString first = QLatin1String(ClipName);
+        const QString second = QLatin1String(SecondClipName);
+        m_steps = {
+            {"space", [this] { return Road::chooseSpace(m_window, QLatin1String(SpaceName)); }},
+            {"list",
+                [this] { return Road::showAssetsAs(m_window, QStringLiteral("showListButton"), QListView::ListMode); }},
+            {"target", [this] { return showTarget(); }},
+            {"rows",
+                [this, first, second] {
+                    return rowsHeldStill({first, second});
+                }},
+            // The clip alone, no key held.
+            {"press", [this, first] { return pressOn(first); }},
+            {"drag out", [this] { return dragOut(); }},
+            {"over target", [this] { return overTarget(); }},
+            {"drop", [this] { return dropped(1); }},
+            // Two rows, with Alt.
+            {"click", [this, first] { return clickOn(first, false); }},
+            {"control-click", [this, second] { return clickOn(second, true); }},
+            {"two chosen",
+                [this, first, second] {
+                    return chosen({first, second});
+                }},
+            {"alt press",
+                [this, second] {
+                    m_input.key(FakeInput::AltKey, true);
+                    return pressOn(second);
+                }},
+            {"drag out", [this] { return dragOut(); }},
+            {"over target", [this] { return overTarget(); }},
+            {"drop", [this] { return dropped(2); }},
+            {"close", [this] { return close(); }},
+        };
+        connect(&m_poll, &QTimer::timeout, this, [this] { step(); });
+        m_poll.start(20);
+        m_since.start();
+    }
+
+private:
+    void step()
+    {
+        if (m_step >= m_steps.size())
+            return;
+        if (m_steps.at(m_step).second()) {
+            ++m_step;
+            m_since.start();
+            m_moves = 0;
+            return;
+        }
+        // A road that stops says where, lets go of what it holds and closes, so that the test
+        // reads the reason rather than waiting for its own time-out.
+        if (m_since.hasExpired(SettleMs)) {
+            LoginDriver::say(QStringLiteral("stuck at: %1, target %2")
+                                 .arg(QLatin1String(m_steps.at(m_step).first),
+                                     m_target.taking() ? QStringLiteral("taking") : QStringLiteral("not taking")));
+            m_input.button(1, false);
+            m_input.key(FakeInput::AltKey, false);
+            m_step = m_steps.size() - 1;
+            m_since.start();
+        }
+    }
+
+    // Beside the main window, over its right bottom corner, on top.
+    bool showTarget()
+    {
+        if (!m_target.isVisible()) {
+            const QRect screen = m_window->screen()->geometry();
+            m_target.setGeometry(QRect(screen.right() - 260, screen.bottom() - 200, 240, 180));
+            m_target.show();
+            m_target.raise();
+            return false;
+        }
+        return m_target.windowHandle() && m_target.windowHandle()->isExposed();
+    }
+
+    QModelIndex rowOf(const QString &name) const
+    {
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        if (!view)
+            return {};
+        return view->model()
+            ->match(view->model()->index(0, 0), Qt::DisplayRole, name + QLatin1Char('\n'), 1, Qt::MatchStartsWith)
+            .value(0);
+    }
+
+    // The screen point of a row's middle, once it is in sight.
+    QPoint pointOf(const QString &name) const
+    {
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        const QModelIndex row = rowOf(name);
+        if (!view || !row.isValid())
+            return {};
+        view->scrollTo(row);
+        return view->viewport()->mapToGlobal(view->visualRect(row).center());
+    }
+
+    // The rows are all there and the list has not changed since the last poll.
+    bool rowsHeldStill(const QStringList &names)
+    {
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        QStringList seen;
+        for (const QString &name : names) {
+            if (!rowOf(name).isValid())
+                return false;
+            seen << QString::number(rowOf(name).row());
+        }
+        seen << QString::number(view->model()->rowCount());
+        const bool still = seen == m_seenRows;
+        m_seenRows = seen;
+        return still;
+    }
+
+    bool pressOn(const QString &name)
+    {
+        const QPoint point = pointOf(name);
+        if (point.isNull())
+            return false;
+        m_pressed = point;
+        m_input.moveTo(point);
+        m_input.button(1, true);
+        m_target.forget();
+        return true;
+    }
+
+    // Past the drag distance in small moves, as a hand goes.
+    bool dragOut()
+    {
+        ++m_moves;
+        m_input.moveTo(m_pressed + QPoint(4 * m_moves, 2 * m_moves));
+        return m_moves >= 8;
+    }
+
+    // Over the target's middle, moving a pixel to and fro until the target takes the drag.
+    bool overTarget()
+    {
+        const QPoint middle = m_target.mapToGlobal(m_target.rect().center());
+        ++m_moves;
+        m_input.moveTo(middle + QPoint(m_moves % 2, 0));
+        if (!m_target.taking())
+            return false;
+        m_input.button(1, false);
+        m_input.key(FakeInput::AltKey, false);
+        return true;
+    }
+
+    bool dropped(int drops) { return m_target.drops() >= drops; }
+
+    bool clickOn(const QString &name, bool control)
+    {
+        const QPoint point = pointOf(name);
+        if (point.isNull())
+            return false;
+        if (control)
+            m_input.key(FakeInput::ControlKey, true);
+        m_input.moveTo(point);
+        m_input.button(1, true);
+        m_input.button(1, false);
+        if (control)
+            m_input.key(FakeInput::ControlKey, false);
+        return true;
+    }
+
+    bool chosen(const QStringList &names) const
+    {
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        for (const QString &name : names) {
+            if (!view->selectionModel()->isSelected(rowOf(name)))
+                return false;
+        }
+        return true;
+    }
+
+    bool close()
+    {
+        m_poll.stop();
+        m_target.close();
+        // What a drag of a clip whose AAF data the service keeps writes that data from.
+        LoginDriver::say(QStringLiteral("aaf data: %1")
+                             .arg(Qorm::Avid::Aaf::AafDataAccess::installed() ? QStringLiteral("installed")
+                                                                              : QStringLiteral("none")));
+        LoginDriver::keepPictureAndClose(m_window, m_screenshot);
+        return true;
+    }
+
+    QMainWindow *m_window;
+    const QString m_screenshot;
+    FakeInput m_input;
+    DropTarget m_target;
+    QList<QPair<const char *, std::function<bool()>>> m_steps;
+    int m_step = 0;
+    int m_moves = 0;
+    QPoint m_pressed;
+    QStringList m_seenRows;
+    QElapsedTimer m_since;
+    QTimer m_poll;
+};
+
 // The capture road: the capture view, shown in live logging, lists the stand-in ingest server's
 // capture; clicking it hands the preview that server's proxy and the source its job records.
 class CaptureRoad : public QObject
@@ -725,14 +1047,35 @@ public:
             [this] { return close(); },
         };
         connect(&m_poll, &QTimer::timeout, this, [this] {
-            if (m_step < m_steps.size() && m_steps.at(m_step)())
+            if (m_step < m_steps.size() && m_steps.at(m_step)()) {
                 ++m_step;
+                m_onStep.start();
+            } else if (m_onStep.isValid() && m_onStep.elapsed() > 60000 && !m_stuckTold) {
+                m_stuckTold = true;
+                tellStuck();
+            }
         });
+        m_onStep.start();
         m_poll.start(20);
     }
 
 private:
     CaptureView *view() const { return m_window->findChild<CaptureView *>(); }
+
+    // What the story of a run that waits in vain shows: the step, and what the preview has.
+    void tellStuck()
+    {
+        auto *preview = m_window->findChild<Ingest::QormPreview *>();
+        MediaPlayerWidget *widget = preview ? preview->widget() : nullptr;
+        LoginDriver::say(
+            QStringLiteral("capture stuck at step %1: preview %2, input %3, time %4, picture %5, busy \"%6\"")
+                .arg(m_step)
+                .arg(preview ? "made" : "none")
+                .arg(preview && preview->haveInput() ? "yes" : "no")
+                .arg(preview && preview->currentTime().isValid() ? "valid" : "none")
+                .arg(preview && !preview->getImage().isNull() ? "shown" : "none")
+                .arg(widget ? widget->busyText() : QString()));
+    }
 
     bool switchToLiveLogging()
     {
@@ -830,6 +1173,8 @@ private:
     QPersistentModelIndex m_row;
     QString m_seen;
     QElapsedTimer m_asked;
+    QElapsedTimer m_onStep;
+    bool m_stuckTold = false;
     QTimer m_poll;
 };
 
@@ -1007,6 +1352,664 @@ private:
     QTimer m_poll;
 };
 
+// The export road in the child's main window: the second clip in the preview, every row of the
+// logging table chosen with a click and Ctrl+A, the table's menu and its "Export...", "CSV"
+// clicked in the export dialog, the path typed and "Export" pressed; the test reads the file.
+class ExportRoad : public QObject
+{
+public:
+    ExportRoad(QMainWindow *window, const QString &screenshot)
+        : QObject(window)
+        , m_window(window)
+        , m_zuredi(dynamic_cast<Zuredi *>(window)->privateObject())
+        , m_screenshot(screenshot)
+        , m_path(qEnvironmentVariable(ExportVariable))
+    {
+        const QString clip = QLatin1String(SecondClipName);
+        m_steps = {
+            [this] { return Road::chooseSpace(m_window, QLatin1String(SpaceName)); },
+            [this] { return Road::showAssetsAs(m_window, QStringLiteral("showIconsButton"), QListView::IconMode); },
+            [this] { return Road::showAssetsAs(m_window, QStringLiteral("showListButton"), QListView::ListMode); },
+            [this, clip] { return chooseListedClip(m_window, clip, m_listed); },
+            [this, clip] { return entriesListed(clip); },
+            [this] { return selectAll(); },
+            [this] { return allSelected(); },
+            [this] { return openMenu(); },
+            [this] { return chooseExport(); },
+            [this] { return chooseCsv(); },
+            [this] { return previewShown(); },
+            [this] { return typePath(); },
+            [this] { return pressExport(); },
+            [this] { return exported(); },
+            [this] {
+                m_poll.stop();
+                LoginDriver::keepPictureAndClose(m_window, m_screenshot);
+                return true;
+            },
+        };
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (m_step < m_steps.size() && m_steps.at(m_step)())
+                ++m_step;
+        });
+        m_poll.start(20);
+    }
+
+private:
+    QTableView *table() const { return m_window->findChild<QTableView *>(QStringLiteral("loggingTableView")); }
+
+    bool entriesListed(const QString &clip)
+    {
+        Logging::Panel *panel = m_zuredi->loggingPanel();
+        if (!panel || !panel->sequence() || !panel->sequence()->isValid() || panel->sequence()->name() != clip
+            || !table() || !table()->accessibleDescription().isEmpty() || panel->count() == 0)
+            return false;
+        LoginDriver::say(QStringLiteral("before export: %1 entries").arg(panel->count()));
+        return true;
+    }
+
+    // A click on the first row, then Ctrl+A, as a user chooses every row.
+    bool selectAll()
+    {
+        QTableView *view = table();
+        // The first row's leftmost cell shown.
+        const QRect first = view->visualRect(view->indexAt(QPoint(2, 2)));
+        RealWindows::click(view->viewport(), first.center());
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        return true;
+    }
+
+    bool allSelected()
+    {
+        const int selected = table()->selectionModel()->selectedRows().size();
+        if (selected != m_zuredi->loggingPanel()->count())
+            return false;
+        LoginDriver::say(QStringLiteral("selected: %1 rows").arg(selected));
+        return true;
+    }
+
+    // The right button pressed on the first (chosen) row: the menu opens on the press.
+    bool openMenu()
+    {
+        QTableView *view = table();
+        // The first row's leftmost cell shown.
+        const QRect first = view->visualRect(view->indexAt(QPoint(2, 2)));
+        m_menuPoint = RealWindows::inWindow(view->viewport(), first.center());
+        QTimer::singleShot(
+            0, view, [this] { QTest::mousePress(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint); });
+        return true;
+    }
+
+    bool chooseExport()
+    {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return false;
+        QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint);
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QLatin1String("Export...")) {
+                const QPoint point = menu->actionGeometry(action).center();
+                LoginDriver::say(QStringLiteral("menu: %1").arg(action->text()));
+                QTimer::singleShot(
+                    0, menu, [menu, point] { QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, point); });
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QDialog *exportDialog() const
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("LoggingExport") && widget->isVisible())
+                return qobject_cast<QDialog *>(widget);
+        }
+        return nullptr;
+    }
+
+    // A click on the button's indicator, which with its text takes the clicks.
+    bool chooseCsv()
+    {
+        QDialog *dialog = exportDialog();
+        if (!dialog || !dialog->isActiveWindow())
+            return false;
+        auto *csv = dialog->findChild<QRadioButton *>(QStringLiteral("radioButton_CSV"));
+        if (csv->isChecked())
+            return true;
+        RealWindows::click(csv, QPoint(4, csv->height() / 2));
+        return false;
+    }
+
+    // The preview rebuilt for CSV on the worker.
+    bool previewShown()
+    {
+        QDialog *dialog = exportDialog();
+        const QString preview = dialog->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"))->toPlainText();
+        if (dialog->findChild<QLabel *>(QStringLiteral("label_2"))->text() != QLatin1String("Preview:")
+            || !preview.contains(QLatin1String("In,Out,Name,Comment")))
+            return false;
+        LoginDriver::say(QStringLiteral("preview: %1 lines").arg(preview.count(QLatin1Char('\n'))));
+        return true;
+    }
+
+    bool typePath()
+    {
+        QDialog *dialog = exportDialog();
+        auto *path = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_ExportPath"));
+        if (!path->hasFocus()) {
+            RealWindows::click(path);
+            return false;
+        }
+        path->selectAll();
+        RealWindows::type(dialog, m_path);
+        LoginDriver::say(QStringLiteral("typed path: %1").arg(path->text() == m_path ? "as given" : path->text()));
+        return true;
+    }
+
+    bool pressExport()
+    {
+        QDialog *dialog = exportDialog();
+        QPushButton *button
+            = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
+        LoginDriver::say(QStringLiteral("button: %1").arg(button->text()));
+        QTimer::singleShot(0, button, [button] { RealWindows::click(button); });
+        return true;
+    }
+
+    // The dialog closes once the file has been written.
+    bool exported()
+    {
+        if (exportDialog() || !QFileInfo::exists(m_path))
+            return false;
+        LoginDriver::say(QStringLiteral("exported: %1 bytes").arg(QFileInfo(m_path).size()));
+        return true;
+    }
+
+    QMainWindow *m_window;
+    Zuredi::ZurediPrivate *m_zuredi;
+    const QString m_screenshot;
+    const QString m_path;
+    QPoint m_menuPoint;
+    QList<std::function<bool()>> m_steps;
+    int m_step = 0;
+    QPair<int, int> m_listed {-1, -1};
+    QTimer m_poll;
+};
+
+// The asset view's road in the child's main window, on a clip of its own: the clip's row right
+// clicked, "Search..." / "By clipname" lists the clips of its name; "Download Proxy..." into the
+// folder the test names, its file written there; "Delete..." / "All" confirmed in the quick
+// delete dialog and its report read. As in the import road, every click is sent from an event of
+// its own, as a menu or dialog it opens runs its own event loop, in which the next steps go on.
+class AssetMenuRoad : public QObject
+{
+public:
+    AssetMenuRoad(QMainWindow *window, const QString &screenshot)
+        : QObject(window)
+        , m_window(window)
+        , m_screenshot(screenshot)
+        , m_clip(qEnvironmentVariable(AssetClipVariable))
+        , m_folder(qEnvironmentVariable(DownloadFolderVariable))
+    {
+        m_steps = {
+            [this] { return Road::chooseSpace(m_window, QLatin1String(SpaceName)); },
+            [this] { return Road::showAssetsAs(m_window, QStringLiteral("showListButton"), QListView::ListMode); },
+            [this] { return openMenuOnClip(); },
+            [this] { return menuShown(); },
+            [this] { return clickMenuRow(QStringLiteral("Search...")); },
+            [this] { return clickMenuRow(QStringLiteral("By clipname")); },
+            [this] { return relatedListed(); },
+            [this] { return openMenuOnClip(); },
+            [this] { return clickMenuRow(QStringLiteral("Download Proxy...")); },
+            [this] { return typeFolder(); },
+            [this] { return clickDialogButton(downloadDialog(), QStringLiteral("pushButton_ok")); },
+            [this] { return downloaded(); },
+            [this] { return clickDialogButton(downloadDialog(), QStringLiteral("pushButton_close")); },
+            [this] { return !downloadDialog() && openMenuOnClip(); },
+            [this] { return clickMenuRow(QStringLiteral("Delete...")); },
+            [this] { return clickMenuRow(QStringLiteral("All")); },
+            [this] { return deleteAsked(); },
+            [this] { return clickDialogButton(deleteDialog(), QStringLiteral("ok_button")); },
+            [this] { return deleteReported(); },
+            [this] { return clickDialogButton(deleteDialog(), QStringLiteral("cancel_button")); },
+            [this] {
+                if (deleteDialog())
+                    return false;
+                m_poll.stop();
+                LoginDriver::keepPictureAndClose(m_window, m_screenshot);
+                return true;
+            },
+        };
+        connect(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchCompleted, this,
+            [this](const Search::Description &description, int results) {
+                if (QJsonDocument::fromVariant(description.search.toJSON(0)).toJson().contains(m_clip.toUtf8()))
+                    m_relatedResults = results;
+            });
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (m_step < m_steps.size() && m_steps.at(m_step)())
+                ++m_step;
+        });
+        m_poll.start(20);
+    }
+
+private:
+    // The right button pressed on the clip's row once the list holds still, as a user asks for its
+    // menu: the press selects the row, and the menu opens on it and runs while the button is down.
+    bool openMenuOnClip()
+    {
+        if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+            return false;
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        if (!view)
+            return false;
+        QModelIndexList found = view->model()->match(
+            view->model()->index(0, 0), Qt::DisplayRole, m_clip + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
+        if (found.isEmpty())
+            found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, m_clip, 1, Qt::MatchExactly);
+        if (found.isEmpty())
+            return false;
+        // The list is whole once the browser counts as many results as it shows: a search of the
+        // space still coming would take the rows (and the selection) from under the menu.
+        const QLabel *results = resultsLabel();
+        if (!results || results->text().section(QLatin1Char(' '), 0, 0).toInt() != view->model()->rowCount())
+            return false;
+        const QPair<int, int> now(view->model()->rowCount(), found.first().row());
+        if (now != m_listed) {
+            m_listed = now;
+            return false;
+        }
+        m_listed = {-1, -1};
+        view->scrollTo(found.first());
+        m_menuPoint = RealWindows::inWindow(view->viewport(), view->visualRect(found.first()).center());
+        m_menuReleased = false;
+        QTimer::singleShot(
+            0, view, [this] { QTest::mousePress(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint); });
+        return true;
+    }
+
+    // The open menu, the right button let go where it was pressed (the menu takes no row from that).
+    QMenu *openMenu()
+    {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return nullptr;
+        if (!m_menuReleased) {
+            QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint);
+            m_menuReleased = true;
+        }
+        return menu;
+    }
+
+    bool menuShown()
+    {
+        QMenu *menu = openMenu();
+        if (!menu)
+            return false;
+        QStringList rows;
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                rows << action->text();
+        }
+        LoginDriver::say(QStringLiteral("menu: %1").arg(rows.join(QStringLiteral(", "))));
+        return true;
+    }
+
+    // A click on the row of the menu shown on top (a submenu once its row was clicked).
+    bool clickMenuRow(const QString &text)
+    {
+        QMenu *menu = openMenu();
+        if (!menu)
+            return false;
+        for (QAction *action : menu->actions()) {
+            if (action->text() != text || !action->isEnabled())
+                continue;
+            const QPoint point = menu->actionGeometry(action).center();
+            LoginDriver::say(QStringLiteral("chose: %1").arg(text));
+            QTimer::singleShot(
+                0, menu, [menu, point] { QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, point); });
+            return true;
+        }
+        return false;
+    }
+
+    // Once the search for the clip's name is done and the list shows as many rows as it found.
+    bool relatedListed()
+    {
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        if (m_relatedResults < 0 || !view || view->model()->rowCount() != m_relatedResults) {
+            // What the story of a run that waits here in vain shows.
+            if (!m_relatedWait.isValid())
+                m_relatedWait.start();
+            if (m_relatedWait.elapsed() > 20000 && !m_waitTold) {
+                m_waitTold = true;
+                const QLabel *results = resultsLabel();
+                LoginDriver::say(QStringLiteral("related wait: results %1, rows %2, browser says %3")
+                                     .arg(m_relatedResults)
+                                     .arg(view ? view->model()->rowCount() : -1)
+                                     .arg(results ? results->text() : QStringLiteral("nothing")));
+            }
+            return false;
+        }
+        QStringList names;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            names << view->model()->index(row, 0).data().toString().section(QLatin1Char('\n'), 0, 0);
+        names.sort();
+        LoginDriver::say(QStringLiteral("related: %1 results, listed: %2")
+                             .arg(m_relatedResults)
+                             .arg(names.join(QStringLiteral(", "))));
+        return true;
+    }
+
+    // The asset browser's count of the results its search found.
+    QLabel *resultsLabel() const
+    {
+        for (QWidget *widget = m_window->findChild<QWidget *>(QStringLiteral("mediaView")); widget;
+             widget = widget->parentWidget()) {
+            if (auto *label = widget->findChild<QLabel *>(QStringLiteral("search_results")))
+                return label;
+        }
+        return nullptr;
+    }
+
+    QDialog *shownDialog(const QString &className) const
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->inherits(className.toLatin1().constData()))
+                return qobject_cast<QDialog *>(widget);
+            if (widget->isVisible() && widget->objectName() == className)
+                return qobject_cast<QDialog *>(widget);
+        }
+        return nullptr;
+    }
+
+    QDialog *downloadDialog() const { return shownDialog(QStringLiteral("DownloadProxyDialog")); }
+    QDialog *deleteDialog() const { return shownDialog(QStringLiteral("quick_delete_dialog")); }
+
+    // The folder typed over the one the dialog offers.
+    bool typeFolder()
+    {
+        QDialog *dialog = downloadDialog();
+        if (!dialog || !dialog->isActiveWindow())
+            return false;
+        auto *folder = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_folder"));
+        if (!folder->hasFocus()) {
+            RealWindows::click(folder);
+            return false;
+        }
+        folder->selectAll();
+        RealWindows::type(dialog, m_folder);
+        LoginDriver::say(
+            QStringLiteral("typed folder: %1").arg(folder->text() == m_folder ? "as given" : folder->text()));
+        return true;
+    }
+
+    bool clickDialogButton(QDialog *dialog, const QString &name)
+    {
+        if (!dialog)
+            return false;
+        auto *button = dialog->findChild<QPushButton *>(name);
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return false;
+        LoginDriver::say(QStringLiteral("button: %1").arg(button->text()));
+        QTimer::singleShot(0, button, [button] { RealWindows::click(button); });
+        return true;
+    }
+
+    // The dialog's table tells the row done, and its file is in the folder.
+    bool downloaded()
+    {
+        QDialog *dialog = downloadDialog();
+        if (!dialog)
+            return false;
+        auto *table = dialog->findChild<QTableView *>(QStringLiteral("tableView"));
+        QAbstractItemModel *model = table ? table->model() : nullptr;
+        if (!model || model->rowCount() != 1)
+            return false;
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(0, column).data().toString();
+        const QStringList files = QDir(m_folder).entryList(QDir::Files);
+        if (cells != m_lastCells) {
+            m_lastCells = cells;
+            LoginDriver::say(QStringLiteral("download row: %1").arg(cells.join(QStringLiteral(" | "))));
+        }
+        if (!cells.contains(QStringLiteral("Completed")) && !cells.contains(QStringLiteral("Failed")))
+            return false;
+        LoginDriver::say(QStringLiteral("downloaded: %1 | %2")
+                             .arg(cells.contains(QStringLiteral("Completed")) ? "Completed" : "Failed",
+                                 files.join(QStringLiteral(", "))));
+        return true;
+    }
+
+    bool deleteAsked()
+    {
+        QDialog *dialog = deleteDialog();
+        if (!dialog)
+            return false;
+        auto *summary = dialog->findChild<QLabel *>(QStringLiteral("label_summaary"));
+        LoginDriver::say(QStringLiteral("delete asks: %1").arg(summary->text().simplified()));
+        return true;
+    }
+
+    bool deleteReported()
+    {
+        QDialog *dialog = deleteDialog();
+        if (!dialog)
+            return false;
+        auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("cancel_button"));
+        auto *progress = dialog->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+        if (cancel->text() != QLatin1String("Done") || progress->isVisible())
+            return false;
+        auto *summary = dialog->findChild<QLabel *>(QStringLiteral("label_summaary"));
+        LoginDriver::say(QStringLiteral("delete report: %1").arg(summary->text().simplified()));
+        return true;
+    }
+
+    QMainWindow *m_window;
+    const QString m_screenshot;
+    const QString m_clip;
+    const QString m_folder;
+    QPoint m_menuPoint;
+    bool m_menuReleased = false;
+    int m_relatedResults = -1;
+    QElapsedTimer m_relatedWait;
+    bool m_waitTold = false;
+    QStringList m_lastCells;
+    QList<std::function<bool()>> m_steps;
+    int m_step = 0;
+    QPair<int, int> m_listed {-1, -1};
+    QTimer m_poll;
+};
+
+// The media browser's metadata import on two clips: both chosen in the asset list (the second
+// with Control), the list's menu, "Metadata Import...", the sidecar's path typed, the summary read
+// once the run is done, Import; then the rows the list shows.
+class MetaDataImportRoad : public QObject
+{
+public:
+    MetaDataImportRoad(QMainWindow *window, const QString &screenshot)
+        : QObject(window)
+        , m_window(window)
+        , m_screenshot(screenshot)
+        , m_path(qEnvironmentVariable(ImportVariable))
+        , m_clips(qEnvironmentVariable(ImportClipVariable).split(QLatin1Char('|')))
+    {
+        m_steps = {
+            [this] { return Road::chooseSpace(m_window, QLatin1String(SpaceName)); },
+            [this] { return Road::showAssetsAs(m_window, QStringLiteral("showListButton"), QListView::ListMode); },
+            [this] { return chooseClips(); },
+            [this] { return openMenu(); },
+            [this] { return chooseImport(); },
+            [this] { return typePath(); },
+            [this] { return summaryRead(); },
+            [this] { return pressImport(); },
+            [this] { return rowsShown(); },
+            [this] {
+                m_poll.stop();
+                LoginDriver::keepPictureAndClose(m_window, m_screenshot);
+                return true;
+            },
+        };
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (m_step < m_steps.size() && m_steps.at(m_step)())
+                ++m_step;
+        });
+        m_poll.start(20);
+    }
+
+private:
+    QModelIndex rowOf(const QString &name) const
+    {
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        if (!view || !view->model() || view->model()->rowCount() == 0)
+            return {};
+        QModelIndexList found = view->model()->match(
+            view->model()->index(0, 0), Qt::DisplayRole, name + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
+        if (found.isEmpty())
+            found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        return found.isEmpty() ? QModelIndex() : found.first();
+    }
+
+    QPoint pointOf(const QModelIndex &index) const
+    {
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        view->scrollTo(index);
+        return RealWindows::inWindow(view->viewport(), view->visualRect(index).center());
+    }
+
+    // A click on the first, a Control-click on the second, as a user picks two rows.
+    bool chooseClips()
+    {
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        if (m_clips.size() != 2 || !view || !rowOf(m_clips.at(0)).isValid() || !rowOf(m_clips.at(1)).isValid())
+            return false;
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        if (selected.size() == 2) {
+            LoginDriver::say(QStringLiteral("selected: %1 rows").arg(selected.size()));
+            return true;
+        }
+        if (!m_clicked) {
+            QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, pointOf(rowOf(m_clips.at(0))));
+            QTest::mouseClick(
+                m_window->windowHandle(), Qt::LeftButton, Qt::ControlModifier, pointOf(rowOf(m_clips.at(1))));
+            m_clicked = true;
+        }
+        return false;
+    }
+
+    // The right button pressed on the second row: the menu opens on the press.
+    bool openMenu()
+    {
+        m_menuPoint = pointOf(rowOf(m_clips.at(1)));
+        QTimer::singleShot(
+            0, m_window, [this] { QTest::mousePress(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint); });
+        return true;
+    }
+
+    bool chooseImport()
+    {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return false;
+        QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint);
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QLatin1String("Metadata Import...")) {
+                const QPoint point = menu->actionGeometry(action).center();
+                LoginDriver::say(QStringLiteral("menu: %1").arg(action->text()));
+                QTimer::singleShot(
+                    0, menu, [menu, point] { QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, point); });
+                return true;
+            }
+        }
+        return false;
+    }
+
+    MetaDataImportDialog *dialog() const
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("MetaDataImport") && widget->isVisible())
+                return qobject_cast<MetaDataImportDialog *>(widget);
+        }
+        return nullptr;
+    }
+
+    bool typePath()
+    {
+        MetaDataImportDialog *shown = dialog();
+        if (!shown || !shown->isActiveWindow())
+            return false;
+        auto *path = shown->findChild<QLineEdit *>(QStringLiteral("lineEdit_ImportPath"));
+        if (!path->hasFocus()) {
+            RealWindows::click(path);
+            return false;
+        }
+        path->selectAll();
+        RealWindows::type(shown, m_path);
+        LoginDriver::say(QStringLiteral("typed path: %1").arg(path->text() == m_path ? "as given" : path->text()));
+        return true;
+    }
+
+    // The run's result, once typing has paused and the worker is done.
+    bool summaryRead()
+    {
+        MetaDataImportDialog *shown = dialog();
+        if (!shown || shown->isRunning())
+            return false;
+        const QString summary = shown->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"))->toPlainText();
+        if (!summary.contains(QLatin1String("Scene:\t")))
+            return false;
+        QStringList files;
+        QStringList scenes;
+        for (const QString &line : summary.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("File name:\t")))
+                files << line.mid(11);
+            if (line.startsWith(QLatin1String("Scene:\t")))
+                scenes << line.mid(7);
+        }
+        // In the order the rows were chosen; sorted, so the line does not hang on it.
+        files.sort();
+        scenes.sort();
+        LoginDriver::say(QStringLiteral("summary files: %1").arg(files.join(QStringLiteral(" | "))));
+        LoginDriver::say(QStringLiteral("summary scenes: %1").arg(scenes.join(QStringLiteral(" | "))));
+        return true;
+    }
+
+    bool pressImport()
+    {
+        QPushButton *button
+            = dialog()->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
+        LoginDriver::say(QStringLiteral("button: %1").arg(button->text()));
+        QTimer::singleShot(0, button, [button] { RealWindows::click(button); });
+        return true;
+    }
+
+    // Every row's name, once the dialog has gone and the imported names are shown.
+    bool rowsShown()
+    {
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        if (dialog() || !view)
+            return false;
+        QStringList rows;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            rows << view->model()->index(row, 0).data().toString().section(QLatin1Char('\n'), 0, 0);
+        rows.sort();
+        if (++m_rowPolls < 250 && rows.filter(QStringLiteral(".mov")).size() < 2)
+            return false;
+        LoginDriver::say(QStringLiteral("rows: %1").arg(rows.join(QStringLiteral(" | "))));
+        return true;
+    }
+
+    QMainWindow *m_window;
+    const QString m_screenshot;
+    const QString m_path;
+    const QStringList m_clips;
+    QPoint m_menuPoint;
+    bool m_clicked = false;
+    int m_rowPolls = 0;
+    QList<std::function<bool()>> m_steps;
+    int m_step = 0;
+    QTimer m_poll;
+};
+
 // The child: the program's run with the real dialog, driven as the mode says, against the
 // stand-in on the ports of argv[4].
 int runChild(int argc, char **argv)
@@ -1033,6 +2036,18 @@ int runChild(int argc, char **argv)
         else if (mode == "import")
             LoginDriver::driveLogin(
                 screenshot, [screenshot](QMainWindow *window) { new ImportRoad(window, screenshot); });
+        else if (mode == "drag")
+            LoginDriver::driveLogin(
+                screenshot, [screenshot](QMainWindow *window) { new DragRoad(window, screenshot); });
+        else if (mode == "export")
+            LoginDriver::driveLogin(
+                screenshot, [screenshot](QMainWindow *window) { new ExportRoad(window, screenshot); });
+        else if (mode == "assetmenu")
+            LoginDriver::driveLogin(
+                screenshot, [screenshot](QMainWindow *window) { new AssetMenuRoad(window, screenshot); });
+        else if (mode == "mdimport")
+            LoginDriver::driveLogin(
+                screenshot, [screenshot](QMainWindow *window) { new MetaDataImportRoad(window, screenshot); });
         else if (mode == "capture")
             LoginDriver::driveLogin(
                 screenshot, [screenshot](QMainWindow *window) { new CaptureRoad(window, screenshot); });
@@ -1071,10 +2086,17 @@ private slots:
     void secondStartShowsWhatWasLeft();
     void quickSearchReachesThePreview();
     void captureHandsThePreviewItsServer();
+    void dragsCarryFilesToAnotherApplication();
     // Last: they add entries to the second clip, which the roads above count.
     void importedEntriesReachTheStandIn();
     void importedTextReachesTheStandIn_data();
     void importedTextReachesTheStandIn();
+    // After the imports: it exports the second clip's imported entries.
+    void exportedEntriesReadByPython();
+    // It deletes the third clip, into which the import roads import.
+    void assetMenuSearchesDownloadsAndDeletes();
+    // Last of all: it renames the two clips left and sets their scenes and takes.
+    void metadataImportReachesTheStandIn();
 
 private:
     void startChild(QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments,
@@ -1094,6 +2116,8 @@ private:
     Run runChild(const QString &mode, const QStringList &arguments);
     // A JSON list the stand-in's inspection service answers, empty when it does not answer.
     QVariantList inspect(const QString &path);
+    // One number the stand-in's database answers to the query (through its socket), -1 when none.
+    int databaseCount(const QString &query);
     // The metadata service's log-entry writes in order (reads left out), each as "METHOD path"
     // with its body.
     QList<QPair<QString, QVariantMap>> logEntryRequests();
@@ -1154,7 +2178,10 @@ void TestEndToEnd::startChild(QProcess &child, const QTemporaryDir &home, const 
     child.setProcessEnvironment(environment);
     const QMap<QString, QString> pictures {{QStringLiteral("logging"), QStringLiteral("logging")},
         {QStringLiteral("again"), QStringLiteral("second-start")}, {QStringLiteral("search"), QStringLiteral("search")},
-        {QStringLiteral("capture"), QStringLiteral("capture")}, {QStringLiteral("import"), QStringLiteral("import")}};
+        {QStringLiteral("capture"), QStringLiteral("capture")}, {QStringLiteral("import"), QStringLiteral("import")},
+        {QStringLiteral("drag"), QStringLiteral("drag")}, {QStringLiteral("export"), QStringLiteral("export")},
+        {QStringLiteral("assetmenu"), QStringLiteral("assetmenu")},
+        {QStringLiteral("mdimport"), QStringLiteral("mdimport")}};
     const QString screenshot = picture(pictures.value(mode, QStringLiteral("main-window")));
     child.start(QCoreApplication::applicationFilePath(),
         QStringList {QLatin1String(ChildArgument), mode, screenshot, m_ports.toList()} + arguments);
@@ -1179,6 +2206,27 @@ QVariantList TestEndToEnd::inspect(const QString &path)
     if (!reply->isFinished() && !finished.wait(10000))
         return {};
     return QJsonDocument::fromJson(reply->readAll()).toVariant().toList();
+}
+
+int TestEndToEnd::databaseCount(const QString &query)
+{
+    QFile settings(m_state.filePath(QStringLiteral("stack/mariadb/server.env")));
+    if (!settings.open(QIODevice::ReadOnly))
+        return -1;
+    QString socket;
+    for (const QByteArray &line : settings.readAll().split('\n')) {
+        if (line.startsWith("socket="))
+            socket = QString::fromUtf8(line.mid(7));
+    }
+    QProcess client;
+    client.start(QStringLiteral("mariadb"),
+        {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
+            QStringLiteral("-N"), QStringLiteral("-e"), query});
+    if (!client.waitForFinished(60000) || client.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const int count = client.readAllStandardOutput().trimmed().toInt(&ok);
+    return ok ? count : -1;
 }
 
 QList<QPair<QString, QVariantMap>> TestEndToEnd::logEntryRequests()
@@ -1548,7 +2596,8 @@ void TestEndToEnd::captureHandsThePreviewItsServer()
     const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("capture")); });
     startChild(child.process, home, QStringLiteral("capture"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
 
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    // Well inside the test function's own limit, so that a run that hangs still tells its story.
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 140000);
     QVERIFY2(
         child.said(QStringLiteral("capture listed: %1 of 1").arg(QLatin1String(ClipName))), child.report().constData());
     // The stand-in server's one source, which its capture job records.
@@ -1564,6 +2613,89 @@ void TestEndToEnd::captureHandsThePreviewItsServer()
     QVERIFY(!image.isNull() && image.width() > 300 && image.height() > 200);
     QVERIFY(image.pixel(0, 0) != image.pixel(image.width() / 2, image.height() / 2)
         || image.pixel(0, 0) != image.pixel(image.width() - 1, image.height() - 1));
+}
+
+// The drag road: a clip dragged from the media browser onto a window of another application
+// carries, with the stored preferences (no editing application chosen), the local URL of a Final
+// Cut Pro X document for that clip; an Alt-drag of two rows carries an HTML page of them. Both
+// files lie in the run's private drag folder, which the shut-down removes with them.
+void TestEndToEnd::dragsCarryFilesToAnotherApplication()
+{
+    const QString screenshot = picture(QStringLiteral("drag"));
+    QFile::remove(screenshot);
+    const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    // The run's temporary folder, where the drag folder is made.
+    const QString temporary = home.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(temporary));
+    const QString drops = m_state.filePath(QStringLiteral("drops"));
+    QVERIFY(QDir().mkpath(drops));
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("drag")); });
+    startChild(child.process, home, QStringLiteral("drag"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
+        {{QLatin1String(DropsVariable), drops}, {QStringLiteral("TMPDIR"), temporary}});
+
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    QVERIFY2(!child.said(QStringLiteral("stuck at: ")) && !child.said(QStringLiteral("no fake input: ")),
+        child.report().constData());
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    // Each drop: the file's path, and the copy the target read.
+    const auto dropped = [&](int drop) {
+        const QStringList files = child.line(QStringLiteral("dropped %1: ").arg(drop)).split(QStringLiteral(" | "));
+        return files.size() == 1 ? files.first().split(QStringLiteral(" -> ")) : QStringList();
+    };
+    const QStringList clip = dropped(1);
+    QVERIFY2(clip.size() == 2, child.report().constData());
+    const QString dragFolder = QFileInfo(clip.first()).path();
+    QVERIFY2(QFileInfo(dragFolder).path() == temporary, qPrintable(clip.first()));
+    QVERIFY2(clip.first().endsWith(QLatin1String(".fcpxml")), qPrintable(clip.first()));
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), clip.last()});
+    QVERIFY(lint.waitForFinished(60000));
+    QVERIFY2(
+        lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0, lint.readAllStandardError().constData());
+    QFile document(clip.last());
+    QVERIFY(document.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&document);
+    QStringList clipNames;
+    QString root;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (root.isEmpty())
+            root = reader.name().toString();
+        if (reader.name() == QLatin1String("asset-clip") || reader.name() == QLatin1String("clip"))
+            clipNames << reader.attributes().value(QStringLiteral("name")).toString();
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(root, QStringLiteral("fcpxml"));
+    // The clip dragged, and no other.
+    clipNames.removeDuplicates();
+    QCOMPARE(clipNames, QStringList {QLatin1String(ClipName)});
+
+    const QStringList rows = dropped(2);
+    QVERIFY2(rows.size() == 2, child.report().constData());
+    QVERIFY2(rows.first().endsWith(QLatin1String(".html")), qPrintable(rows.first()));
+    QCOMPARE(QFileInfo(rows.first()).path(), dragFolder);
+    QFile page(rows.last());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    QVERIFY2(html.contains(QLatin1String("<table")), qPrintable(html.left(2000)));
+    for (const char *name : {ClipName, SecondClipName})
+        QVERIFY2(html.contains(QLatin1String(name)), qPrintable(html.left(2000)));
+    // Only the rows chosen.
+    QVERIFY2(!html.contains(QLatin1String("Colour Wheel")), qPrintable(html.left(2000)));
+
+    QCOMPARE(child.line(QStringLiteral("aaf data: ")), QStringLiteral("installed"));
+
+    // The shut-down's clean-up: neither file, nor the folder, is left.
+    QVERIFY2(!QFileInfo::exists(clip.first()), qPrintable(clip.first()));
+    QVERIFY2(!QFileInfo::exists(rows.first()), qPrintable(rows.first()));
+    QVERIFY2(!QFileInfo::exists(dragFolder),
+        qPrintable(QDir(dragFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ")));
+    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
 }
 
 // The import road: a file of the program's own XML, imported from the logging panel into the
@@ -1713,6 +2845,215 @@ void TestEndToEnd::importedTextReachesTheStandIn()
     for (const auto &[request, body] : logEntryRequests().mid(before))
         posts += request == QLatin1String("POST /log_entries");
     QCOMPARE(posts, 2);
+    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
+}
+
+// The export road: the second clip's entries (those the first import road gave it) exported from
+// the logging panel's menu as CSV; Python's csv module reads the file back.
+void TestEndToEnd::exportedEntriesReadByPython()
+{
+    const QString screenshot = picture(QStringLiteral("export"));
+    QFile::remove(screenshot);
+    const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
+    const QString path = m_state.filePath(QStringLiteral("exported-entries.csv"));
+    QFile::remove(path);
+
+    QTemporaryDir home;
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("export")); });
+    startChild(child.process, home, QStringLiteral("export"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
+        {{QLatin1String(ExportVariable), path}});
+    for (const char *step : {"before export: ", "selected: ", "menu: ", "preview: ", "typed path: ", "exported: "}) {
+        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QCOMPARE(child.line(QStringLiteral("menu: ")), QStringLiteral("Export..."));
+    QCOMPARE(child.line(QStringLiteral("typed path: ")), QStringLiteral("as given"));
+
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    QProcess reader;
+    reader.start(python,
+        {QStringLiteral("-c"),
+            QStringLiteral("import csv, json, sys\n"
+                           "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                           "    rows = [r for r in csv.reader(f) if r and not r[0].startswith('#')]\n"
+                           "print(json.dumps(rows))\n"),
+            path});
+    QVERIFY(reader.waitForFinished(60000));
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    const QVariantList rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).toVariant().toList();
+    QVERIFY2(rows.size() >= 3, qPrintable(QString::number(rows.size())));
+    const QStringList heading = rows.first().toStringList();
+    const int in = heading.indexOf(QStringLiteral("In"));
+    const int out = heading.indexOf(QStringLiteral("Out"));
+    const int name = heading.indexOf(QStringLiteral("Name"));
+    const int comment = heading.indexOf(QStringLiteral("Comment"));
+    QVERIFY2(in >= 0 && out >= 0 && name >= 0 && comment >= 0, qPrintable(heading.join(',')));
+    QMap<QString, QStringList> byComment;
+    for (const QVariant &row : rows.mid(1)) {
+        const QStringList cells = row.toStringList();
+        byComment.insert(cells.value(comment), {cells.value(name), cells.value(in), cells.value(out)});
+    }
+    QCOMPARE(byComment.size(), rows.size() - 1);
+    QCOMPARE(byComment.value(QStringLiteral("Imported kick off")).value(0), QStringLiteral("Kick off"));
+    QVERIFY2(byComment.value(QStringLiteral("Imported kick off")).value(1).startsWith(QLatin1String("00:00:01:00")),
+        qPrintable(byComment.value(QStringLiteral("Imported kick off")).join(' ')));
+    QVERIFY2(byComment.value(QStringLiteral("Imported kick off")).value(2).startsWith(QLatin1String("00:00:02:00")),
+        qPrintable(byComment.value(QStringLiteral("Imported kick off")).join(' ')));
+    QCOMPARE(byComment.value(QStringLiteral("Imported goal")).value(0), QStringLiteral("Goal"));
+    QVERIFY2(byComment.value(QStringLiteral("Imported goal")).value(1).startsWith(QLatin1String("00:00:03:10")),
+        qPrintable(byComment.value(QStringLiteral("Imported goal")).join(' ')));
+    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
+}
+
+// The asset view's road on the third clip: its menu finds the clips of its name, downloads its
+// proxy into a folder of the test, and deletes it all; its rows leave the stand-in's database, and
+// the metadata stand-in is asked to delete its online file and told of the deletion.
+void TestEndToEnd::assetMenuSearchesDownloadsAndDeletes()
+{
+    const QString clip = QStringLiteral("Colour Wheel");
+    const int clipId = 3;
+    const QString screenshot = picture(QStringLiteral("assetmenu"));
+    QFile::remove(screenshot);
+    const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
+    QTemporaryDir home;
+    QTemporaryDir downloads;
+    QVERIFY(downloads.isValid());
+    QCOMPARE(databaseCount(QStringLiteral("SELECT COUNT(*) FROM velmorant.clips WHERE clip_id=%1").arg(clipId)), 1);
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("assetmenu")); });
+    const int searchesBefore = inspect(QStringLiteral("/search/requests")).size();
+    const int before = inspect(QStringLiteral("/metadata/requests")).size();
+    startChild(child.process, home, QStringLiteral("assetmenu"),
+        {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
+        {{QLatin1String(AssetClipVariable), clip}, {QLatin1String(DownloadFolderVariable), downloads.path()}});
+    for (const char *step :
+        {"menu: ", "related: ", "typed folder: ", "downloaded: ", "delete asks: ", "delete report: "}) {
+        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+
+    // The menu of one clip the user may download and delete.
+    const QStringList menu = child.line(QStringLiteral("menu: ")).split(QStringLiteral(", "));
+    for (const char *row : {"Search...", "Download Proxy...", "Delete...", "Copy..."})
+        QVERIFY2(menu.contains(QLatin1String(row)), child.report().constData());
+    QCOMPARE(menu.first(), QStringLiteral("Search..."));
+
+    // The search by the clip's name lists the clip and no other; the search service was asked it.
+    QCOMPARE(child.line(QStringLiteral("related: ")), QStringLiteral("1 results, listed: %1").arg(clip));
+    bool asked = false;
+    for (const QVariant &item : inspect(QStringLiteral("/search/requests")).mid(searchesBefore))
+        asked = asked || item.toMap().value(QStringLiteral("body")).toString().contains(clip);
+    QVERIFY2(asked, child.report().constData());
+
+    // The proxy, as the files stand-in serves it, in the folder typed.
+    QCOMPARE(child.line(QStringLiteral("typed folder: ")), QStringLiteral("as given"));
+    const QString downloaded = child.line(QStringLiteral("downloaded: "));
+    QVERIFY2(downloaded.startsWith(QLatin1String("Completed | ")), child.report().constData());
+    const QStringList files = QDir(downloads.path()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile proxy(m_state.filePath(QStringLiteral("stack/media/proxies/colour-wheel.mp4")));
+    QFile written(QDir(downloads.path()).filePath(files.first()));
+    QVERIFY(proxy.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+    QVERIFY(proxy.size() > 0);
+    QVERIFY2(written.readAll() == proxy.readAll(), qPrintable(files.first()));
+
+    // The quick delete names the clip, and reports it deleted.
+    QVERIFY2(child.line(QStringLiteral("delete asks: ")).contains(QLatin1String("1 ")), child.report().constData());
+    const QString report = child.line(QStringLiteral("delete report: "));
+    QVERIFY2(!report.contains(QLatin1String("failed"), Qt::CaseInsensitive), child.report().constData());
+
+    // Its rows are gone, the other clips' kept.
+    QCOMPARE(databaseCount(QStringLiteral("SELECT COUNT(*) FROM velmorant.clips WHERE clip_id=%1").arg(clipId)), 0);
+    QCOMPARE(databaseCount(QStringLiteral("SELECT COUNT(*) FROM velmorant.files WHERE file_id=%1").arg(clipId)), 0);
+    QCOMPARE(databaseCount(QStringLiteral("SELECT COUNT(*) FROM velmorant.clips WHERE clip_id IN (1, 2)")), 2);
+
+    // The metadata stand-in was asked to delete the clip's online file and told of the deletion
+    // after the download's own event.
+    QStringList requests;
+    QStringList events;
+    for (const QVariant &item : inspect(QStringLiteral("/metadata/requests")).mid(before)) {
+        const QVariantMap request = item.toMap();
+        const QString method = request.value(QStringLiteral("method")).toString();
+        const QString path = request.value(QStringLiteral("path")).toString();
+        if (method != QLatin1String("GET"))
+            requests << method + QLatin1Char(' ') + path;
+        if (method == QLatin1String("POST") && path == QStringLiteral("/assets/%1/events").arg(clipId)) {
+            const QVariantMap event = QJsonDocument::fromJson(request.value(QStringLiteral("body")).toString().toUtf8())
+                                          .toVariant()
+                                          .toMap();
+            events << event.value(QStringLiteral("event_type")).toString() + QLatin1Char(' ')
+                    + event.value(QStringLiteral("comment")).toString();
+        }
+    }
+    QVERIFY2(requests.contains(QStringLiteral("DELETE /files/%1").arg(clipId)), qPrintable(requests.join(", ")));
+    QCOMPARE(events.size(), 2);
+    QVERIFY2(events.first().startsWith(QLatin1String("proxy_download")), qPrintable(events.join(", ")));
+    QVERIFY2(events.last().contains(QLatin1String("action:deleted_metadata")), qPrintable(events.join(", ")));
+    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
+}
+
+// The media browser's metadata import: two clips chosen in the list, a sidecar of the program's
+// own XML typed into the dialog, Import. The rows show the names the file gives the clips, and
+// the metadata stand-in's clip records hold them with the file's scenes.
+void TestEndToEnd::metadataImportReachesTheStandIn()
+{
+    const QString screenshot = picture(QStringLiteral("mdimport"));
+    QFile::remove(screenshot);
+    const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
+    QList<AssetIO::ClipExport> clips;
+    // Named as the browser shows each clip with its suffix, which is how the records find their
+    // clips; the name without one is what the clips then take.
+    for (const auto &[name, scene] : {std::pair<const char *, const char *> {"Bars and Tone.mov", "Tone scene"},
+             std::pair<const char *, const char *> {"Test Pattern.mov", "Pattern scene"}}) {
+        AssetIO::ClipExport clip;
+        clip.clip.metaData().setClipName(QString::fromLatin1(name));
+        clip.clip.metaData().setScene(QString::fromLatin1(scene));
+        clip.clip.metaData().setTake(QStringLiteral("7"));
+        clips << clip;
+    }
+    QFile file(m_state.filePath(QStringLiteral("two-clips.xml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(AssetIO::assetsToXML(clips, {}, {}, {}, AssetIO::ExportOptions()));
+    file.close();
+
+    QTemporaryDir home;
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("mdimport")); });
+    startChild(child.process, home, QStringLiteral("mdimport"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
+        {{QLatin1String(ImportVariable), file.fileName()},
+            {QLatin1String(ImportClipVariable), QStringLiteral("Bars and Tone|Test Pattern")}});
+    for (const char *step : {"selected: ", "menu: ", "typed path: ", "summary files: ", "rows: "}) {
+        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QCOMPARE(child.line(QStringLiteral("selected: ")), QStringLiteral("2 rows"));
+    QCOMPARE(child.line(QStringLiteral("menu: ")), QStringLiteral("Metadata Import..."));
+    QCOMPARE(child.line(QStringLiteral("typed path: ")), QStringLiteral("as given"));
+    QCOMPARE(child.line(QStringLiteral("summary files: ")), QStringLiteral("Bars and Tone.mov | Test Pattern.mov"));
+    QCOMPARE(child.line(QStringLiteral("summary scenes: ")), QStringLiteral("Pattern scene | Tone scene"));
+    // The third clip, whose records the asset view's road deleted, is still listed from its folder.
+    QCOMPARE(
+        child.line(QStringLiteral("rows: ")), QStringLiteral("Bars and Tone.mov | Colour Wheel | Test Pattern.mov"));
+    const auto stored = [&] {
+        const QByteArray records
+            = QJsonDocument::fromVariant(inspect(QStringLiteral("/metadata/records/clips"))).toJson();
+        return records.contains("Tone scene") && records.contains("Pattern scene")
+            && records.contains("Bars and Tone.mov") && records.contains("Test Pattern.mov");
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(stored(),
+        QJsonDocument::fromVariant(inspect(QStringLiteral("/metadata/records/clips"))).toJson().constData(), 20000);
     QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
 }
 

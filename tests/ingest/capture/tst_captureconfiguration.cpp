@@ -12,6 +12,7 @@
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 using Field = Channel::Configuration::Field;
 
@@ -102,6 +103,8 @@ private slots:
     void cleanupTestCase();
 
     void enabledSources();
+    void enabledSourcesWithoutWaiting_data();
+    void enabledSourcesWithoutWaiting();
     void formats_data();
     void formats();
     void activation();
@@ -125,7 +128,18 @@ private slots:
     void controlShowsTheStart_data();
     void controlShowsTheStart();
     void relink();
+    void relinkWithoutWaiting_data();
+    void relinkWithoutWaiting();
+    void controlShowsTheRelink();
     void relinkWithoutJob();
+    void activationWithoutWaiting_data();
+    void activationWithoutWaiting();
+    void restoreServerWithoutWaiting_data();
+    void restoreServerWithoutWaiting();
+    void serverLookupWithoutWaiting_data();
+    void serverLookupWithoutWaiting();
+    void diskFillingUpWithoutWaiting_data();
+    void diskFillingUpWithoutWaiting();
     // Last: it takes the admin server away.
     void relinkWaitsForAdmin();
 
@@ -133,6 +147,9 @@ private:
     // A channel on the proxy, its sources set and the connection reported.
     std::unique_ptr<TestCapture> channel(const QList<Ingest::Source> &sources = {});
     void addOutput(TestCapture &c, int index, Qorm::Wrapper wrapper, const QString &codec);
+    // A capture the server kept recording on the channel, with two sources on router inputs 5
+    // and 7.
+    Ingest::JobData addRunningJob();
 
     StandInTemplates::Service m_templates;
     CaptureStandIns::Servers m_servers;
@@ -202,6 +219,10 @@ void TestCaptureConfiguration::init()
     m_b = source("SDI 2", 2, "sdi", 2);
     m_c = source("NDI 1", 1, "ndi", 3);
     m_servers.ingest().setSources({m_a, m_b, m_c});
+    // The proxy connected to a server with none; the server announces them, as it does when
+    // sources come, and the proxy reads the list.
+    m_servers.rpc().emitSignal(TestRpc::IngestServerScript::objectName(), 4, m_a.moduleID());
+    QVERIFY(QTest::qWaitFor([this] { return m_servers.proxy()->sources().size() == 3; }, 10000));
     m_servers.ingest().setSourceUse({});
     m_servers.ingest().setRouterID(m_router);
     m_servers.ingest().setOutputFormats(
@@ -237,7 +258,10 @@ std::unique_ptr<TestCapture> TestCaptureConfiguration::channel(const QList<Inges
 {
     auto c = std::make_unique<TestCapture>(m_channel);
     c->p()->setServer(m_servers.proxy());
+    // The refresh after the connection ends by starting the re-link timer.
     emit m_servers.proxy()->connectionChanged(true);
+    if (!QTest::qWaitFor([&] { return c->p()->restoreTimer.isActive(); }, 10000))
+        qWarning("the refresh after the connection did not end");
     c->p()->restoreTimer.stop();
     if (!sources.isEmpty())
         c->setInputSources(sources);
@@ -259,6 +283,46 @@ void TestCaptureConfiguration::enabledSources()
     QCOMPARE(names(c->enabledInputSources()), QStringLiteral("SDI 1/Studio 1, SDI 1/Studio 1 again, SDI 2/Studio 2"));
     TestCapture detached(m_channel);
     QVERIFY(detached.enabledInputSources().isEmpty());
+}
+
+void TestCaptureConfiguration::enabledSourcesWithoutWaiting_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("answered") << false;
+    QTest::newRow("shut down meanwhile") << true;
+}
+
+// Before the admin server's allowances are in, none are known: they are asked once without
+// waiting, and the source refresh runs again when they come, not for a channel shut down.
+void TestCaptureConfiguration::enabledSourcesWithoutWaiting()
+{
+    QFETCH(bool, dropped);
+    auto c = std::make_unique<TestCapture>(m_channel);
+    c->p()->setServer(m_servers.proxy());
+    QTRY_VERIFY(!c->p()->isLookingUpServer());
+    QVERIFY(!Admin::Server::instance()->knowsInputSources(m_channel));
+    const QString admin = TestRpc::AdminServerScript::objectName();
+    const int asks = m_adminRpc.callCount(admin, 10);
+    QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
+    m_adminRpc.setReplyDelay(400);
+    {
+        GuiGapProbe probe;
+        QVERIFY(c->enabledInputSources().isEmpty());
+        QVERIFY(c->p()->isFetchingAllowances());
+        QVERIFY(c->enabledInputSources().isEmpty());
+        if (dropped)
+            c->shutdown();
+        QTRY_VERIFY_WITH_TIMEOUT(!c->p()->isFetchingAllowances(), 20000);
+        QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+    }
+    m_adminRpc.setReplyDelay(0);
+    QCOMPARE(m_adminRpc.callCount(admin, 10), asks + 1);
+    QVERIFY(Admin::Server::instance()->knowsInputSources(m_channel));
+    QCOMPARE(changedFields(changes).contains(QLatin1String("INGEST_SOURCE")), !dropped);
+    if (dropped)
+        return;
+    QCOMPARE(names(c->enabledInputSources()), QStringLiteral("SDI 1/Studio 1, SDI 1/Studio 1 again, SDI 2/Studio 2"));
+    QCOMPARE(m_adminRpc.callCount(admin, 10), asks + 1);
 }
 
 void TestCaptureConfiguration::formats_data()
@@ -296,8 +360,12 @@ void TestCaptureConfiguration::activation()
     auto c = channel({m_a});
     QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
     c->setActive(true);
-    QVERIFY(c->isActive());
-    QVERIFY(changedFields(changes).endsWith(QLatin1String("ACTIVE")));
+    QVERIFY(c->isActivating());
+    QTRY_VERIFY(c->isActive());
+    QVERIFY(!c->isActivating());
+    // The mounts answer after the channel is active.
+    QTRY_VERIFY2(changedFields(changes).endsWith(QLatin1String("ACTIVE CAN_RECORD MOUNT_POINT")),
+        qPrintable(changedFields(changes)));
     QTRY_VERIFY(Admin::Server::instance()->acquiredChannels().contains(m_channel));
     changes.clear();
     c->setActive(true);
@@ -317,6 +385,7 @@ void TestCaptureConfiguration::refusedChannel()
     const int acquires = m_servers.rpc().callCount(TestRpc::IngestServerScript::objectName(), 28);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setActive: the admin server refused channel 99"));
     c->setActive(true);
+    QTRY_VERIFY(!c->isActivating());
     QVERIFY(!c->isActive());
     QCOMPARE(changes.count(), 0);
     QCOMPARE(m_servers.rpc().callCount(TestRpc::IngestServerScript::objectName(), 28), acquires);
@@ -327,6 +396,7 @@ void TestCaptureConfiguration::continueWhenInactive()
 {
     auto c = channel({m_a});
     c->setActive(true);
+    QTRY_VERIFY(c->isActive());
     Ingest::JobData data;
     data.setJobID(QUuid::createUuid());
     data.setUser(QStringLiteral("anna"));
@@ -348,8 +418,21 @@ void TestCaptureConfiguration::reconnectionRefreshes()
 {
     auto c = channel({m_a, m_b});
     QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
-    emit m_servers.proxy()->connectionChanged(true);
-    QCOMPARE(changedFields(changes), QStringLiteral("INGEST_SOURCE ROUTER_SOURCES CROP SERVER_CONNECTION"));
+    {
+        GuiGapProbe probe;
+        m_servers.rpc().setReplyDelay(400);
+        m_adminRpc.setReplyDelay(400);
+        emit m_servers.proxy()->connectionChanged(true);
+        // Told once the refresh is over, without waiting for it.
+        QVERIFY(changes.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            changedFields(changes), QStringLiteral("INGEST_SOURCE ROUTER_SOURCES CROP SERVER_CONNECTION"), 20000);
+        m_servers.rpc().setReplyDelay(0);
+        m_adminRpc.setReplyDelay(0);
+        QTRY_VERIFY(probe.ticks() > 0);
+        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    }
     QVERIFY(c->p()->restoreTimer.isActive());
     QCOMPARE(c->inputSources().size(), 2);
     changes.clear();
@@ -368,8 +451,16 @@ void TestCaptureConfiguration::sourceChangeNarrowsOutputs()
     audio.setSourceChannels(QBitArray(2, true));
     changed.setAudioInfo(audio);
     QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
-    m_servers.ingest().changeSource(changed);
-    QTRY_VERIFY(changedFields(changes).contains(QLatin1String("INGEST_SOURCE")));
+    // The changed list is asked without waiting, and the outputs narrowed once it is in.
+    m_servers.rpc().setReplyDelay(400);
+    {
+        GuiGapProbe probe;
+        m_servers.ingest().changeSource(changed);
+        QTRY_COMPARE_WITH_TIMEOUT(c->enabledAudioChannel(0).count(true), 2, 20000);
+        QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+    }
+    m_servers.rpc().setReplyDelay(0);
+    QVERIFY(changedFields(changes).contains(QLatin1String("INGEST_SOURCE")));
     const QBitArray narrowed = c->enabledAudioChannel(0);
     QCOMPARE(narrowed.count(true), 2);
     QVERIFY(narrowed.testBit(0) && narrowed.testBit(1));
@@ -578,9 +669,7 @@ void TestCaptureConfiguration::startWithoutWaiting()
         // A second start while one is under way sends nothing more.
         c->startRecordingAsync();
         QTRY_VERIFY_WITH_TIMEOUT(!c->isStarting(), 20000);
-        QVERIFY(probe.ticks() > 0);
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
-        QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+        QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
     }
     QCOMPARE(failed.count(), 0);
     QCOMPARE(starting.count(), 2);
@@ -727,10 +816,8 @@ void TestCaptureConfiguration::controlShowsTheStart()
     control.setConfiguration(nullptr);
 }
 
-// The server's capture on the channel is found again, with its sources and router inputs.
-void TestCaptureConfiguration::relink()
+Ingest::JobData TestCaptureConfiguration::addRunningJob()
 {
-    auto c = channel();
     Ingest::JobData data;
     data.setJobID(QUuid::createUuid());
     data.setUser(QStringLiteral("anna"));
@@ -750,9 +837,23 @@ void TestCaptureConfiguration::relink()
     description.jobType = Ingest::JobTypeUser;
     description.state = JobStateInProgress;
     m_servers.ingest().addCaptureJob(description);
+    TestRpc::CaptureJobScript::Job capture;
+    capture.id = data.jobID();
+    capture.captureId = 31;
+    m_servers.captureJobs().addJob(capture);
+    return data;
+}
+
+// The server's capture on the channel is found again, with its sources and router inputs.
+void TestCaptureConfiguration::relink()
+{
+    auto c = channel();
+    const Ingest::JobData data = addRunningJob();
     QTRY_VERIFY(!m_servers.proxy()->getCaptureJob(m_channel).isNull());
     QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
     QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
+    QVERIFY(c->isRestoring());
+    QTRY_VERIFY(!c->isRestoring());
     QCOMPARE(c->p()->job.jobID(), data.jobID());
     QVERIFY2(changedFields(changes).endsWith(QLatin1String("INGEST_SOURCE ROUTER_SOURCES CROP CONTROL_STATE")),
         qPrintable(changedFields(changes)));
@@ -763,7 +864,325 @@ void TestCaptureConfiguration::relink()
     // Linked now: the next attempt does nothing.
     changes.clear();
     QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
+    QVERIFY(!c->isRestoring());
     QCOMPARE(changes.count(), 0);
+}
+
+void TestCaptureConfiguration::relinkWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("slow server") << "slow";
+    QTest::newRow("read refused") << "refused";
+    QTest::newRow("reconnected meanwhile") << "reconnected";
+    QTest::newRow("start meanwhile") << "start";
+}
+
+// The re-link's questions to the admin, ingest and router servers leave the GUI thread free
+// while the servers take their time; a refused read leaves the channel idle, warned of, and a
+// re-link given up for a lost connection or the user's start changes nothing when its answers
+// come.
+void TestCaptureConfiguration::relinkWithoutWaiting()
+{
+    QFETCH(QString, fault);
+    auto c = channel();
+    const Ingest::JobData data = addRunningJob();
+    const QString path = QStringLiteral("/jobs/") + uuidToStrippedString(data.jobID());
+    if (fault == "refused") {
+        m_servers.rest().fail("GET", path, TestHttp::Reply::text(409, "busy").withDelay(400));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^restoreCaptureJobLinks: failed to link job on"));
+    }
+    const int reads = m_servers.requests("GET", data.jobID());
+    QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
+    QSignalSpy restoring(c.get(), &Ingest::CaptureConfiguration::restoringChanged);
+    // Longer than the probe's limit: a re-link that waited for any of them would show.
+    m_servers.rpc().setReplyDelay(400);
+    m_adminRpc.setReplyDelay(400);
+    m_servers.rest().setDelay(400);
+    {
+        GuiGapProbe probe;
+        QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
+        QVERIFY(c->isRestoring());
+        // A second attempt while one is under way asks nothing more.
+        QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
+        if (fault == "reconnected") {
+            emit m_servers.proxy()->connectionChanged(false);
+            QVERIFY(!c->isRestoring());
+        }
+        if (fault == "start") {
+            c->setCurrentInputSource(m_a);
+            addOutput(*c, 0, Qorm::QuickTime, QStringLiteral("ProRes 422"));
+            c->p()->input.setSources({m_a});
+            c->startRecordingAsync();
+            QVERIFY(!c->isRestoring());
+            QTRY_VERIFY_WITH_TIMEOUT(!c->isStarting(), 20000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isRestoring(), 20000);
+        QTRY_VERIFY(probe.ticks() > 0);
+        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    }
+    m_servers.rpc().setReplyDelay(0);
+    m_adminRpc.setReplyDelay(0);
+    m_servers.rest().setDelay(0);
+    QCOMPARE(restoring.count(), 2);
+    if (fault == "slow") {
+        QCOMPARE(c->p()->job.jobID(), data.jobID());
+        QCOMPARE(c->p()->job.captureID(), 31);
+        QCOMPARE(names(c->inputSources()), QStringLiteral("SDI 1/Studio 1, SDI 2/Studio 2"));
+        QCOMPARE(c->routerSources().size(), 2);
+        QCOMPARE(c->routerSources().at(1).mnemonic(), QStringLiteral("CAM 7"));
+        QVERIFY2(changedFields(changes).endsWith(QLatin1String("INGEST_SOURCE ROUTER_SOURCES CROP CONTROL_STATE")),
+            qPrintable(changedFields(changes)));
+        QCOMPARE(m_servers.requests("GET", data.jobID()) - reads, 1);
+        // Recording on the server: the capture job is linked again.
+        bool linked = false;
+        for (int connection = 0; connection < 16 && !linked; ++connection)
+            linked = m_servers.captureJobs().linkedJob(connection) == data.jobID();
+        QVERIFY(linked);
+        return;
+    }
+    if (fault == "refused") {
+        QVERIFY(!c->p()->job.isValid());
+        QVERIFY(!changedFields(changes).contains(QLatin1String("CONTROL_STATE")));
+        return;
+    }
+    // Given up: once the workers are done and their answers handed over, the server's job was
+    // never taken.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(c->p()->job.jobID() != data.jobID());
+    QCOMPARE(m_servers.requests("GET", data.jobID()), reads);
+    QVERIFY(!changedFields(changes).contains(QLatin1String("ROUTER_SOURCES")));
+}
+
+// The capture control while the server's recording is looked for: the picture says so, a start
+// is not offered, and the recording found is shown as recording.
+void TestCaptureConfiguration::controlShowsTheRelink()
+{
+    auto c = channel({m_a});
+    c->setCurrentInputSource(m_a);
+    const Ingest::JobData data = addRunningJob();
+    MediaPlayerWidget widget;
+    Ingest::Control control(&widget, nullptr);
+    control.setConfiguration(c.get());
+    QTRY_VERIFY(!control.isOpening());
+    QVERIFY(!c->isRecording());
+    QSignalSpy canRecord(&control, &PreviewInterface::canRecordChanged);
+    m_servers.rest().setDelay(400);
+    {
+        GuiGapProbe probe;
+        QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
+        QCOMPARE(widget.busyText(), QStringLiteral("Finding the recording on the server\u2026"));
+        QVERIFY(!control.canRecord());
+        QCOMPARE(canRecord.count(), 1);
+        QTest::ignoreMessage(QtWarningMsg, "Still looking for the recording on the server. Ignoring");
+        QVERIFY(!control.startRecord());
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isRestoring(), 20000);
+        QTRY_VERIFY(probe.ticks() > 0);
+        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    }
+    m_servers.rest().setDelay(0);
+    QVERIFY(widget.busyText().isEmpty());
+    QCOMPARE(canRecord.count(), 2);
+    QCOMPARE(c->p()->job.jobID(), data.jobID());
+    QVERIFY(c->isRecording());
+    QCOMPARE(control.state(), PreviewInterface::Recording);
+    control.setConfiguration(nullptr);
+}
+
+void TestCaptureConfiguration::activationWithoutWaiting_data()
+{
+    QTest::addColumn<int>("channelId");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("given") << 0 << false;
+    QTest::newRow("refused") << 99 << false;
+    QTest::newRow("deactivated meanwhile") << 0 << true;
+}
+
+// The channel is asked of the admin server without waiting; it is active once given, a refusal
+// leaves it inactive, and a deactivation before the answer holds nothing afterwards.
+void TestCaptureConfiguration::activationWithoutWaiting()
+{
+    QFETCH(int, channelId);
+    QFETCH(bool, dropped);
+    const int id = channelId ? channelId : m_channel;
+    auto c = std::make_unique<TestCapture>(id);
+    c->p()->setServer(m_servers.proxy());
+    c->setInputSources({m_a});
+    if (channelId == 99)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setActive: the admin server refused channel 99"));
+    const int acquires = m_servers.rpc().callCount(TestRpc::IngestServerScript::objectName(), 28);
+    const QString admin = TestRpc::AdminServerScript::objectName();
+    const int channelAcquires = m_adminRpc.callCount(admin, 6);
+    const int channelReleases = m_adminRpc.callCount(admin, 7);
+    QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
+    QSignalSpy activating(c.get(), &Ingest::CaptureConfiguration::activatingChanged);
+    m_adminRpc.setReplyDelay(400);
+    {
+        GuiGapProbe probe;
+        c->setActive(true);
+        QVERIFY(c->isActivating());
+        QVERIFY(!c->isActive());
+        // Asked once.
+        c->setActive(true);
+        if (dropped) {
+            c->setActive(false);
+            QVERIFY(!c->isActivating());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isActivating(), 20000);
+        // The answer to the one request still comes.
+        QTRY_COMPARE(m_adminRpc.callCount(admin, 6), channelAcquires + 1);
+        if (dropped)
+            QTRY_COMPARE_WITH_TIMEOUT(m_adminRpc.callCount(admin, 7), channelReleases + 1, 20000);
+        QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+    }
+    m_adminRpc.setReplyDelay(0);
+    QCOMPARE(activating.count(), 2);
+    if (channelId == 99 || dropped) {
+        QVERIFY(!c->isActive());
+        QVERIFY(!changedFields(changes).contains(QLatin1String("ACTIVE")));
+        QCOMPARE(m_servers.rpc().callCount(TestRpc::IngestServerScript::objectName(), 28), acquires);
+        // A channel given after the user gave it up goes back; a refused one is not released.
+        QTRY_VERIFY(!Admin::Server::instance()->acquiredChannels().contains(id));
+        QCOMPARE(m_adminRpc.callCount(admin, 7), channelReleases + (dropped ? 1 : 0));
+        return;
+    }
+    QVERIFY(c->isActive());
+    QTRY_VERIFY(Admin::Server::instance()->acquiredChannels().contains(id));
+    // The source was asked for, without waiting.
+    QTRY_COMPARE(m_servers.rpc().callCount(TestRpc::IngestServerScript::objectName(), 28), acquires + 1);
+    QTRY_VERIFY2(changedFields(changes).endsWith(QLatin1String("ACTIVE CAN_RECORD MOUNT_POINT")),
+        qPrintable(changedFields(changes)));
+    c->setActive(false);
+    QVERIFY(!c->isActive());
+    QTRY_VERIFY(!Admin::Server::instance()->acquiredChannels().contains(id));
+}
+
+void TestCaptureConfiguration::restoreServerWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("a server the registry lacks") << "unknown";
+    QTest::newRow("no server for the channel") << "none";
+    QTest::newRow("server set meanwhile") << "dropped";
+}
+
+// When the list of ingest servers changes, the channel's server is asked of the admin server
+// without waiting, once; the answer is taken unless a server was set meanwhile, and a missing
+// one is warned of.
+void TestCaptureConfiguration::restoreServerWithoutWaiting()
+{
+    QFETCH(QString, answer);
+    const QUuid other = QUuid::createUuid();
+    auto c = std::make_unique<TestCapture>(m_channel);
+    QTRY_VERIFY(!c->p()->isLookingUpServer());
+    c->p()->serverID = QUuid();
+    c->p()->serverName.clear();
+    if (answer == "none")
+        m_admin->setChannelServer(m_channel, QUuid(), QString());
+    else
+        m_admin->setChannelServer(m_channel, other, QStringLiteral("ingest-9"));
+    if (answer == "unknown")
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("restoreServer: no current server with id:"));
+    if (answer == "none")
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("restoreServer: can't get uuid of server for this channel:"));
+    const QString admin = TestRpc::AdminServerScript::objectName();
+    const int asks = m_adminRpc.callCount(admin, 11);
+    const int names = m_adminRpc.callCount(admin, 29);
+    m_adminRpc.setReplyDelay(400);
+    {
+        GuiGapProbe probe;
+        c->p()->onIngestServersChanged();
+        QVERIFY(c->p()->isLookingUpServer());
+        c->p()->onIngestServersChanged();
+        if (answer == "dropped")
+            c->p()->setServer(m_servers.proxy());
+        QTRY_VERIFY_WITH_TIMEOUT(!c->p()->isLookingUpServer(), 20000);
+        QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+    }
+    m_adminRpc.setReplyDelay(0);
+    QCOMPARE(m_adminRpc.callCount(admin, 11), asks + 1);
+    QCOMPARE(m_adminRpc.callCount(admin, 29), names + 1);
+    if (answer == "dropped") {
+        QCOMPARE(c->p()->liveServer(), m_servers.proxy());
+        QVERIFY(c->p()->serverID.isNull());
+        return;
+    }
+    QVERIFY(!c->p()->liveServer());
+    QCOMPARE(c->p()->serverID, answer == "unknown" ? other : QUuid());
+    QCOMPARE(c->p()->serverName, answer == "unknown" ? QStringLiteral("ingest-9") : QString());
+}
+
+void TestCaptureConfiguration::serverLookupWithoutWaiting_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("made") << false;
+    QTest::newRow("servers changed meanwhile") << true;
+}
+
+// A configuration made asks the admin server for its channel's server without waiting; a
+// restore asked meanwhile waits for the same answer and goes on with it.
+void TestCaptureConfiguration::serverLookupWithoutWaiting()
+{
+    QFETCH(bool, restore);
+    const QUuid other = QUuid::createUuid();
+    m_admin->setChannelServer(m_channel, other, QStringLiteral("ingest-9"));
+    const QString admin = TestRpc::AdminServerScript::objectName();
+    const int asks = m_adminRpc.callCount(admin, 11);
+    if (restore)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("restoreServer: no current server with id:"));
+    m_adminRpc.setReplyDelay(400);
+    std::unique_ptr<TestCapture> c;
+    {
+        GuiGapProbe probe;
+        c = std::make_unique<TestCapture>(m_channel);
+        QVERIFY(c->p()->isLookingUpServer());
+        QVERIFY(c->serverID().isNull());
+        if (restore)
+            c->p()->onIngestServersChanged();
+        QTRY_VERIFY_WITH_TIMEOUT(!c->p()->isLookingUpServer(), 20000);
+        QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+    }
+    m_adminRpc.setReplyDelay(0);
+    QCOMPARE(m_adminRpc.callCount(admin, 11), asks + 1);
+    QCOMPARE(c->serverID(), other);
+    QCOMPARE(c->serverName(), QStringLiteral("ingest-9"));
+    QVERIFY(!c->p()->liveServer());
+}
+
+void TestCaptureConfiguration::diskFillingUpWithoutWaiting_data()
+{
+    QTest::addColumn<bool>("dropped");
+
+    QTest::newRow("answered") << false;
+    QTest::newRow("server changed meanwhile") << true;
+}
+
+// A disk filling up is told at once; the mount point follows once the disk use is read again,
+// not for a server given up meanwhile.
+void TestCaptureConfiguration::diskFillingUpWithoutWaiting()
+{
+    QFETCH(bool, dropped);
+    auto c = channel();
+    QSignalSpy filling(c.get(), &Ingest::Configuration::diskFillingUp);
+    QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
+    c->p()->onOutputDiskSpaceRunningOut(QStringLiteral("media"), 250);
+    QCOMPARE(filling.size(), 1);
+    QCOMPARE(filling.first().at(1).toInt(), 250);
+    QVERIFY(!changedFields(changes).contains(QLatin1String("MOUNT_POINT")));
+    if (dropped)
+        c->p()->setServer(nullptr);
+    const int before = changes.size();
+    // The answer comes from the event loop.
+    QCoreApplication::processEvents();
+    if (dropped) {
+        QVERIFY2(!changedFields(changes.mid(before)).contains(QLatin1String("MOUNT_POINT")),
+            qPrintable(changedFields(changes)));
+        return;
+    }
+    QTRY_VERIFY2(changedFields(changes).contains(QLatin1String("MOUNT_POINT")), qPrintable(changedFields(changes)));
 }
 
 void TestCaptureConfiguration::relinkWaitsForAdmin()
@@ -793,6 +1212,7 @@ void TestCaptureConfiguration::relinkWithoutJob()
     auto c = channel();
     QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
     QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
+    QTRY_VERIFY(!c->isRestoring());
     QCOMPARE(changedFields(changes), QStringLiteral("INGEST_SOURCE"));
     QVERIFY(!c->p()->job.isValid());
 }

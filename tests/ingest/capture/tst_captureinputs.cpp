@@ -123,8 +123,10 @@ private slots:
         in.setSources({m_b, m_c});
         QCOMPARE(m_servers.rpc().callCount(ingestObject, releaseMethod), 1);
         QCOMPARE(m_servers.rpc().callCount(ingestObject, acquireMethod), 3);
+        // The releases go out without waiting.
         in.setActive(false);
-        QCOMPARE(m_servers.rpc().callCount(ingestObject, releaseMethod), 3);
+        QTRY_COMPARE(m_servers.rpc().callCount(ingestObject, releaseMethod), 3);
+        QTRY_COMPARE(m_servers.ingest().sourceUse().size(), 0);
     }
 
     // A source another user holds cannot be acquired: addSource leaves it out, setSources keeps

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 using CaptureStandIns::jobJSON;
 
@@ -291,9 +292,7 @@ private slots:
             QTRY_COMPARE(int(job.state()), int(JobStateInProgress));
             QVERIFY(idWhenAnnounced.isEmpty());
             QTRY_COMPARE(idWhenAnnounced.size(), 1);
-            QVERIFY(probe.ticks() > 0);
-            QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
-            QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+            QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
         }
         m_servers.rpc().setReplyDelay(0);
         QCOMPARE(idWhenAnnounced.first(), 23);
@@ -433,12 +432,103 @@ private slots:
         QVERIFY(loaded(job, data));
         const int before = m_servers.requests("GET", data.jobID());
         const int linksBefore = links(data.jobID());
+        QSignalSpy changed(&job, &Ingest::Job::changed);
         emit m_servers.proxy()->connectionChanged(false);
         emit m_servers.proxy()->connectionChanged(true);
+        // The re-read ends with one change signal; a finished job asks nothing.
+        if (reads)
+            QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(m_servers.requests("GET", data.jobID()) - before, reads);
         // A link again is a link from a connection of its own.
         QCOMPARE(links(data.jobID()) - linksBefore, relinks ? 1 : 0);
         QCOMPARE(int(job.state()), state);
+        QCOMPARE(job.jobID(), data.jobID());
+        QCOMPARE(changed.count(), reads);
+    }
+
+    void reconnectionWithoutWaiting_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("slow server") << "slow";
+        QTest::newRow("read refused") << "refused";
+        QTest::newRow("link refused") << "unlinked";
+        QTest::newRow("connection lost again") << "lost";
+        QTest::newRow("reset meanwhile") << "reset";
+    }
+
+    // The re-read and the re-link after a reconnection leave the GUI thread free while the server
+    // takes its time; a refusal empties the job and tells it, and an answer for a connection or a
+    // job given up meanwhile changes nothing.
+    void reconnectionWithoutWaiting()
+    {
+        QFETCH(QString, fault);
+        Ingest::Job job;
+        const Ingest::JobData data = twoSourceJob(JobStatePending);
+        // A job the capture side does not know refuses every link.
+        if (fault == "unlinked")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[linkJob\\] - caught exception:"));
+        else
+            m_servers.captureJobs().addJob(scripted(data.jobID(), 4, QString()));
+        QVERIFY(loaded(job, data));
+        const QString path = QStringLiteral("/jobs/") + uuidToStrippedString(data.jobID());
+        const int before = m_servers.requests("GET", data.jobID());
+        const int linksBefore = links(data.jobID());
+        // Longer than the probe's limit: a re-read that waited for it would show.
+        m_servers.rest().setDelay(400);
+        m_servers.rpc().setReplyDelay(400);
+        if (fault == "refused") {
+            m_servers.rest().fail("GET", path, TestHttp::Reply::text(409, "gone").withDelay(400));
+            QTest::ignoreMessage(
+                QtWarningMsg, "JobPrivate::onServerConnectionChanged: the job could not be read again");
+        }
+        if (fault == "unlinked")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[linkJob\\] - caught exception:"));
+        QSignalSpy changed(&job, &Ingest::Job::changed);
+        {
+            GuiGapProbe probe;
+            emit m_servers.proxy()->connectionChanged(false);
+            emit m_servers.proxy()->connectionChanged(true);
+            if (fault == "lost")
+                emit m_servers.proxy()->connectionChanged(false);
+            if (fault == "reset")
+                job.reset();
+            if (fault == "lost" || fault == "reset")
+                QTRY_COMPARE(m_servers.requests("GET", data.jobID()) - before, 1);
+            else
+                QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 10000);
+            QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+        }
+        m_servers.rest().setDelay(0);
+        m_servers.rpc().setReplyDelay(0);
+        QCOMPARE(m_servers.requests("GET", data.jobID()) - before, 1);
+        if (fault == "slow") {
+            QTRY_COMPARE(links(data.jobID()) - linksBefore, 1);
+            QCOMPARE(job.jobID(), data.jobID());
+            QCOMPARE(int(job.state()), int(JobStatePending));
+            return;
+        }
+        if (fault == "refused") {
+            QVERIFY(!job.isValid());
+            QCOMPARE(links(data.jobID()) - linksBefore, 0);
+            return;
+        }
+        if (fault == "unlinked") {
+            // Read, not linked: the record is kept as the blocking form keeps it.
+            QCOMPARE(links(data.jobID()) - linksBefore, 0);
+            QCOMPARE(job.jobID(), data.jobID());
+            return;
+        }
+        // Dropped: once the worker has its answer and the event loop has handed it over, no link
+        // is made and no change is told.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(links(data.jobID()) - linksBefore, 0);
+        QCOMPARE(changed.count(), 0);
+        if (fault == "reset")
+            QVERIFY(!job.isValid());
+        else
+            QCOMPARE(job.jobID(), data.jobID());
     }
 
     // A failed read empties the job, the id given included.
@@ -673,26 +763,85 @@ private slots:
         QCOMPARE(m_servers.requests("PUT", data.jobID()), 1);
     }
 
+    // The picture is read without waiting: a null image and pending meanwhile, then the picture
+    // by thumbnailChanged and kept; a picture that cannot be read is told, and a job without one
+    // asks for nothing.
+    void thumbnail_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+
+        QTest::newRow("read") << "job.png" << true;
+        QTest::newRow("missing") << "gone.png" << false;
+    }
+
     void thumbnail()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        m_files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("job.png"), png(Qt::green));
+        Ingest::JobData data = twoSourceJob(JobStateConfiguring);
+        data.setThumbnailID(name);
+        Ingest::Job job;
+        QVERIFY(loaded(job, data));
+        QSignalSpy pictures(&job, &Ingest::Job::thumbnailChanged);
+        QSignalSpy failures(&job, &Ingest::Job::thumbnailFailed);
+        if (!found)
+            QTest::ignoreMessage(QtWarningMsg, "no thumbnail");
+        const int before = m_files.server().requestCount();
+        m_files.setReplyDelay(400);
+        {
+            GuiGapProbe probe;
+            QVERIFY(job.thumbnail().isNull());
+            QVERIFY(job.isThumbnailPending());
+            // Asked once while on its way.
+            QVERIFY(job.thumbnail().isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(!job.isThumbnailPending(), 20000);
+            QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+        }
+        m_files.setReplyDelay(0);
+        const int requests = m_files.server().requestCount();
+        QVERIFY(requests > before);
+        QCOMPARE(pictures.size(), found ? 1 : 0);
+        QCOMPARE(failures.size(), found ? 0 : 1);
+        if (!found)
+            return;
+        QCOMPARE(QColor(pictures.first().first().value<QImage>().pixel(0, 0)), QColor(Qt::green));
+        const QImage kept = job.thumbnail();
+        QCOMPARE(QColor(kept.pixel(0, 0)), QColor(Qt::green));
+        QCOMPARE(m_files.server().requestCount(), requests);
+    }
+
+    void noThumbnail()
+    {
+        Ingest::Job none;
+        QVERIFY(loaded(none, twoSourceJob(JobStateConfiguring)));
+        const int before = m_files.server().requestCount();
+        QTest::ignoreMessage(QtWarningMsg, "no thumbnail");
+        QVERIFY(none.thumbnail().isNull());
+        QVERIFY(!none.isThumbnailPending());
+        QTest::ignoreMessage(QtWarningMsg, "no thumbnail");
+        QVERIFY(none.thumbnail().isNull());
+        QCOMPARE(m_files.server().requestCount(), before);
+    }
+
+    // The picture of a record replaced meanwhile is not kept for the new one.
+    void thumbnailOfAnotherRecord()
     {
         m_files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("job.png"), png(Qt::green));
         Ingest::JobData data = twoSourceJob(JobStateConfiguring);
         data.setThumbnailID(QStringLiteral("job.png"));
         Ingest::Job job;
         QVERIFY(loaded(job, data));
-        const QImage first = job.thumbnail();
-        QVERIFY(!first.isNull());
-        QCOMPARE(QColor(first.pixel(0, 0)), QColor(Qt::green));
-        const int requests = m_files.server().requestCount();
-        QVERIFY(!job.thumbnail().isNull());
-        QCOMPARE(m_files.server().requestCount(), requests);
-
-        Ingest::Job none;
-        QVERIFY(loaded(none, twoSourceJob(JobStateConfiguring)));
-        QTest::ignoreMessage(QtWarningMsg, "no thumbnail");
-        QVERIFY(none.thumbnail().isNull());
-        QTest::ignoreMessage(QtWarningMsg, "no thumbnail");
-        QVERIFY(none.thumbnail().isNull());
+        QSignalSpy pictures(&job, &Ingest::Job::thumbnailChanged);
+        m_files.setReplyDelay(400);
+        QVERIFY(job.thumbnail().isNull());
+        Ingest::JobData other = twoSourceJob(JobStateConfiguring);
+        other.setThumbnailID(QStringLiteral("other.png"));
+        QVERIFY(loaded(job, other));
+        QTRY_VERIFY_WITH_TIMEOUT(!job.isThumbnailPending(), 20000);
+        m_files.setReplyDelay(0);
+        QCOMPARE(pictures.size(), 0);
     }
 
     void schedule()

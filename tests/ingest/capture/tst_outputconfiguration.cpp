@@ -1,5 +1,6 @@
 #include "AdminTestClient.h"
 #include "CaptureStandIns.h"
+#include "GuiGapProbe.h"
 #include "StandInTemplates.h"
 #include "TestAdminService.h"
 
@@ -642,18 +643,67 @@ private slots:
         QCOMPARE(changes.count(), 0);
     }
 
+    void setMediaSpaceWithoutWaiting_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("answered") << false;
+        QTest::newRow("server given up meanwhile") << true;
+    }
+
+    // An active channel moved to a mounted space reads its disk use again without waiting;
+    // CAN_RECORD and MOUNT_POINT follow the answer, and nothing follows for a server given up.
+    void setMediaSpaceWithoutWaiting()
+    {
+        QFETCH(bool, dropped);
+        TestChannel channel(m_channel);
+        channel.setMediaSpace(m_sport, 0, true);
+        channel.setActive(true);
+        channel.p()->setServer(m_servers.proxy());
+        m_servers.ingest().setMountedKeys(QStringList {"anna@News"});
+        QTRY_VERIFY(m_servers.proxy()->isMounted(m_news));
+        m_servers.ingest().setDiskInfo(QStringLiteral("anna@News"), DiskInfo(1ull << 40, 1ull << 30));
+        const QString object = TestRpc::IngestServerScript::objectName();
+        const int asks = m_servers.rpc().callCount(object, 27);
+        QSignalSpy changes(&channel, &Channel::Configuration::configurationChanged);
+        m_servers.rpc().setReplyDelay(400);
+        {
+            GuiGapProbe probe;
+            channel.setMediaSpace(m_news, 0, true);
+            QCOMPARE(channel.mediaSpace(0).name(), QStringLiteral("News"));
+            QVERIFY(changes.isEmpty());
+            if (dropped)
+                channel.p()->setServer(nullptr);
+            QTRY_COMPARE_WITH_TIMEOUT(m_servers.rpc().callCount(object, 27), asks + 1, 20000);
+            // The proxy keeps the answer either way; the window ran while it was held.
+            QTRY_COMPARE_WITH_TIMEOUT(m_servers.proxy()->knownMediaSpaceDiskInfo(m_news).total, 1ull << 40, 20000);
+            if (!dropped)
+                QTRY_VERIFY_WITH_TIMEOUT(changedFields(changes).contains(QLatin1String("MOUNT_POINT")), 20000);
+            QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+        }
+        m_servers.rpc().setReplyDelay(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(
+            changedFields(changes), dropped ? QStringList {"SERVER"} : (QStringList {"CAN_RECORD", "MOUNT_POINT"}));
+        channel.setActive(false);
+    }
+
     // ---- recording readiness
 
+    // The last known disk use answers at once, and an old one is read again without waiting:
+    // CAN_RECORD follows a changed answer, not a refused one nor one for a server given up.
     void canRecord_data()
     {
         QTest::addColumn<quint64>("available");
         QTest::addColumn<int>("percent");
         QTest::addColumn<bool>("mounted");
+        QTest::addColumn<QString>("reply");
         QTest::addColumn<bool>("can");
-        QTest::newRow("1 GiB, 98 %") << quint64(1073741824) << 98 << true << true;
-        QTest::newRow("1 GiB less a byte") << quint64(1073741823) << 98 << true << false;
-        QTest::newRow("99 %") << quint64(1073741824) << 99 << true << false;
-        QTest::newRow("plenty, not mounted") << quint64(1) << 10 << false << false;
+        QTest::newRow("1 GiB, 98 %") << quint64(1073741824) << 98 << true << "answer" << true;
+        QTest::newRow("1 GiB less a byte") << quint64(1073741823) << 98 << true << "answer" << false;
+        QTest::newRow("99 %") << quint64(1073741824) << 99 << true << "answer" << false;
+        QTest::newRow("plenty, not mounted") << quint64(1) << 10 << false << "answer" << false;
+        QTest::newRow("refused") << quint64(1073741824) << 10 << true << "refused" << false;
+        QTest::newRow("server given up meanwhile") << quint64(1073741824) << 10 << true << "dropped" << false;
     }
 
     void canRecord()
@@ -661,6 +711,7 @@ private slots:
         QFETCH(quint64, available);
         QFETCH(int, percent);
         QFETCH(bool, mounted);
+        QFETCH(QString, reply);
         QFETCH(bool, can);
         TestChannel channel(m_channel);
         channel.formats = allFormats();
@@ -674,7 +725,45 @@ private slots:
         m_servers.ingest().setMountedKeys(mounted ? QStringList {"anna@News"} : QStringList());
         QTRY_COMPARE(m_servers.proxy()->isMounted(m_news), mounted);
         m_servers.ingest().setDiskInfo(QStringLiteral("anna@News"), info);
+        const QString object = TestRpc::IngestServerScript::objectName();
+        if (reply == "refused") {
+            m_servers.rpc().handle(object, 27, TestRpc::Answer::exception("QRPC::OrbException", "broken"));
+            // Refused, nothing is kept: the next read asks again.
+            for (int n = 0; n < 2; ++n)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("getMountDiskInfo\\(\\)\\] caught exception"));
+        }
+        const int asks = m_servers.rpc().callCount(object, 27);
+        QSignalSpy changes(&channel, &Channel::Configuration::configurationChanged);
+        m_servers.rpc().setReplyDelay(400);
+        {
+            GuiGapProbe probe;
+            // Nothing read yet: nothing known, so no recording.
+            QVERIFY(!channel.canRecord(0));
+            QCOMPARE(channel.p()->isReadingDiskInfo(), mounted);
+            // One read at a time.
+            QVERIFY(!channel.canRecord(0));
+            if (reply == "dropped")
+                channel.p()->setServer(nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(!channel.p()->isReadingDiskInfo(), 20000);
+            if (reply != "dropped")
+                QTRY_COMPARE_WITH_TIMEOUT(m_servers.rpc().callCount(object, 27), asks + (mounted ? 1 : 0), 20000);
+            // A server with no mounts at all is still asked for them on each read.
+            if (mounted) {
+                QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+            }
+        }
+        m_servers.rpc().setReplyDelay(0);
+        QCoreApplication::processEvents();
+        if (reply == "dropped") {
+            QCOMPARE(changedFields(changes), QStringList {"SERVER"});
+            return;
+        }
+        QCOMPARE(changedFields(changes), mounted && reply == "answer" ? QStringList {"CAN_RECORD"} : QStringList());
         QCOMPARE(channel.canRecord(0), can);
+        // What came is young: nothing more is asked.
+        QCOMPARE(channel.p()->isReadingDiskInfo(), reply == "refused");
+        QTRY_VERIFY(!channel.p()->isReadingDiskInfo());
+        QCOMPARE(m_servers.rpc().callCount(object, 27), asks + (mounted ? (reply == "refused" ? 2 : 1) : 0));
     }
 
     void cannotRecord()

@@ -147,7 +147,10 @@ std::unique_ptr<TestCapture> TestControl::channel(const QList<Ingest::Source> &s
 {
     auto c = std::make_unique<TestCapture>(m_channel);
     c->p()->setServer(m_proxy.get());
+    // The refresh after the connection ends by starting the re-link timer.
     emit m_proxy->connectionChanged(true);
+    if (!QTest::qWaitFor([&] { return c->p()->restoreTimer.isActive(); }, 10000))
+        qWarning("the refresh after the connection did not end");
     c->p()->restoreTimer.stop();
     c->setInputSources(sources);
     if (!sources.isEmpty())

@@ -31,6 +31,7 @@ enum Method : qint32 {
     MethodCreateOutput = 16,
     MethodDestroyOutput = 17,
     MethodConnect = 18,
+    MethodStreamingPort = 33,
 };
 
 QStringList sorted(QStringList texts)
@@ -248,6 +249,8 @@ void TestPreviews::opensTheServersStream()
 {
     auto server = connectedServer();
     QVERIFY(server->connected());
+    // The port comes well after the output module: the picture is opening until the sockets are in.
+    m_rpc->handle(object, MethodStreamingPort, TestRpc::Answer::ok(qint32(m_stream->port())).after(300));
     MediaPlayerWidget widget;
     Ingest::QormPreview preview(&widget, nullptr);
     QSignalSpy stateSpy(&preview, &PreviewInterface::stateChanged);

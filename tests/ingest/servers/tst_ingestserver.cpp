@@ -1,6 +1,7 @@
 #include "ingest/servers/Server.h"
 
 #include "AdminTestClient.h"
+#include "GuiGapProbe.h"
 #include "IngestServerScript.h"
 #include "TestAdminService.h"
 #include "TestRpcServer.h"
@@ -35,6 +36,7 @@ enum Method : qint32 {
     MethodSources = 10,
     MethodMount = 23,
     MethodUnmount = 24,
+    MethodMounted = 26,
     MethodDiskInfo = 27,
     MethodSourceUse = 30,
     MethodCaptureJobs = 31,
@@ -452,6 +454,180 @@ private slots:
         QCOMPARE(m_rpc->callCount(object, MethodDiskInfo), fetches);
     }
 
+    // sources() answers from the cache. A list not known is asked once without waiting, and
+    // sourcesChanged follows its answer (not a refusal); an answer older than a source that came meanwhile is
+    // dropped and the list asked again; a list known to be empty is not asked again.
+    void sourcesWithoutWaiting_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("requests");
+
+        QTest::newRow("known to be empty") << "none" << 0 << 0;
+        QTest::newRow("source added") << "added" << 3 << 1;
+        QTest::newRow("added while asked") << "meanwhile" << 4 << 2;
+        QTest::newRow("refused") << "refused" << 0 << 1;
+    }
+
+    void sourcesWithoutWaiting()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, expected);
+        QFETCH(int, requests);
+
+        if (change == "none")
+            m_script->setSources({});
+        Ingest::Server server(localhost, QUuid());
+        QVERIFY(monitorUntilConnected(server));
+        QSignalSpy added(&server, &Ingest::Server::sourceAdded);
+        if (change != "none") {
+            m_script->addSource(source("SDI 3", 3));
+            QTRY_COMPARE(added.size(), 1);
+        }
+        if (change == "refused") {
+            m_rpc->handle(object, MethodSources, TestRpc::Answer::exception("QRPC::OrbException", "broken"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("updateSourceCache\\(\\)\\] - caught exception"));
+        }
+        m_rpc->clearCalls();
+        QSignalSpy changed(&server, &Ingest::Server::sourcesChanged);
+        m_rpc->setReplyDelay(400);
+        {
+            GuiGapProbe probe;
+            QVERIFY(server.sources().isEmpty());
+            QVERIFY(server.sources().isEmpty());
+            if (change == "meanwhile") {
+                QTRY_COMPARE(m_rpc->callCount(object, MethodSources), 1);
+                m_script->addSource(source("SDI 4", 4));
+                QTRY_COMPARE(added.size(), 2);
+                QVERIFY(server.sources().isEmpty());
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!server.isFetchingSources(), 20000);
+            QVERIFY(requests == 0 || probe.ticks() > 0);
+            QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+            QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+        }
+        m_rpc->setReplyDelay(0);
+        QCOMPARE(m_rpc->callCount(object, MethodSources), requests);
+        // A refusal is not announced: a listener reading again on it would ask again and again.
+        QCOMPARE(changed.size(), requests > 0 && change != "refused" ? 1 : 0);
+        if (change == "refused")
+            return;
+        QCOMPARE(server.sources().size(), expected);
+        // Known now: read again, nothing is asked.
+        QCOMPARE(m_rpc->callCount(object, MethodSources), requests);
+    }
+
+    // While the proxy knows no mounts, isMounted asks the server's without waiting, one read at
+    // a time: a set that changed is told, one that did not (another user's mounts, a refusal)
+    // is asked again by the next call. A mount asked meanwhile waits for the read, so a space
+    // the server has mounted is not mounted again.
+    void mountsWithoutWaiting_data()
+    {
+        QTest::addColumn<QString>("answer");
+
+        QTest::newRow("mounted") << "mounted";
+        QTest::newRow("another user's") << "other";
+        QTest::newRow("refused") << "refused";
+    }
+
+    void mountsWithoutWaiting()
+    {
+        QFETCH(QString, answer);
+
+        // Mounted before this proxy connects: nothing has told it.
+        m_script->setMountedKeys(answer == "other" ? QStringList {"bob@a"} : QStringList {"anna@a"});
+        Ingest::Server server(localhost, QUuid());
+        QVERIFY(monitorUntilConnected(server));
+        if (answer == "refused") {
+            m_rpc->handle(object, MethodMounted, TestRpc::Answer::exception("QRPC::OrbException", "broken"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("mounted\\(\\)\\] caught exception"));
+        }
+        const Qorm::MediaSpaceData mounted = space("anna", "a");
+        m_rpc->clearCalls();
+        QSignalSpy changed(&server, &Ingest::Server::mediaSpacesChanged);
+        m_rpc->setReplyDelay(400);
+        bool done = false;
+        {
+            GuiGapProbe probe;
+            QVERIFY(!server.isMounted(mounted));
+            QVERIFY(!server.isMounted(mounted));
+            if (answer == "mounted")
+                server.mountAsync(mounted, [&done] { done = true; });
+            QTRY_COMPARE(m_rpc->callCount(object, MethodMounted), 1);
+            if (answer == "mounted") {
+                QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 20000);
+                QTRY_VERIFY(done);
+            } else {
+                // The first answer is in once a call asks again.
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    !server.isMounted(mounted) && m_rpc->callCount(object, MethodMounted) == 2, 20000);
+            }
+            QVERIFY(probe.ticks() > 0);
+            QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+        }
+        m_rpc->setReplyDelay(0);
+        QCOMPARE(server.isMounted(mounted), answer == "mounted");
+        QCOMPARE(m_rpc->callCount(object, MethodMount), 0);
+        if (answer != "mounted")
+            QVERIFY(changed.isEmpty());
+    }
+
+    // The fresh disk use without waiting: asked when the kept one is old, the kept one given
+    // when young, nothing asked for a space not mounted, and a refusal keeps what was known.
+    void diskInfoWithoutWaiting_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<quint64>("total");
+        QTest::addColumn<int>("requests");
+
+        QTest::newRow("mounted") << "mounted" << quint64(1000) << 1;
+        QTest::newRow("young") << "young" << quint64(1000) << 0;
+        QTest::newRow("not mounted") << "unmounted" << quint64(0) << 0;
+        QTest::newRow("refused") << "refused" << quint64(0) << 1;
+    }
+
+    void diskInfoWithoutWaiting()
+    {
+        QFETCH(QString, state);
+        QFETCH(quint64, total);
+        QFETCH(int, requests);
+
+        m_script->setDiskInfo(QStringLiteral("anna@a"), DiskInfo(1000, 400));
+        Ingest::Server server(localhost, QUuid());
+        QVERIFY(monitorUntilConnected(server));
+        const Qorm::MediaSpaceData mounted = space("anna", "a");
+        if (state != "unmounted") {
+            m_script->setMountedKeys(QStringList {"anna@a"});
+            QTRY_VERIFY(server.isMounted(mounted));
+        }
+        if (state == "young")
+            QCOMPARE(server.mediaSpaceDiskInfo(mounted, Ingest::Server::DiskInfoFresh).total, total);
+        if (state == "refused") {
+            m_rpc->handle(object, MethodDiskInfo, TestRpc::Answer::exception("QRPC::OrbException", "broken"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("getMountDiskInfo\\(\\)\\] caught exception"));
+        }
+        m_rpc->clearCalls();
+        m_rpc->setReplyDelay(400);
+        QList<quint64> answers;
+        {
+            GuiGapProbe probe;
+            server.fetchMediaSpaceDiskInfo(mounted, [&answers](const DiskInfo &info) { answers << info.total; });
+            QVERIFY(answers.isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 20000);
+            QVERIFY(requests == 0 || probe.ticks() > 0);
+            QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+            QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+        }
+        m_rpc->setReplyDelay(0);
+        QCOMPARE(answers.first(), total);
+        QCOMPARE(m_rpc->callCount(object, MethodDiskInfo), requests);
+        // What came is kept, young.
+        if (state == "mounted") {
+            QCOMPARE(server.mediaSpaceDiskInfo(mounted, Ingest::Server::DiskInfoFresh).total, total);
+            QCOMPARE(m_rpc->callCount(object, MethodDiskInfo), requests);
+        }
+    }
+
     // Job signals the cache does not know: passed on, and the cache holds exactly what the
     // server last said.
     void unknownJobSignals()
@@ -633,7 +809,9 @@ private slots:
         QVERIFY(!server.acquireSource(source("gone", 9), 5));
     }
 
-    void sourcesAreAskedWhileTheCacheIsEmpty()
+    // An empty list the connection read is known: not asked again. A source that comes makes it
+    // unknown: the next read asks once, and sourcesChanged brings it.
+    void sourcesAreAskedWhenNotKnown()
     {
         m_script->setSources({});
         Ingest::Server server(localhost, QUuid());
@@ -641,14 +819,17 @@ private slots:
         m_rpc->clearCalls();
         QVERIFY(server.sources().isEmpty());
         QVERIFY(server.sources().isEmpty());
-        QCOMPARE(m_rpc->callCount(object, MethodSources), 2);
+        QCOMPARE(m_rpc->callCount(object, MethodSources), 0);
 
         QSignalSpy added(&server, &Ingest::Server::sourceAdded);
+        QSignalSpy changed(&server, &Ingest::Server::sourcesChanged);
         m_script->addSource(m_sdi);
         QTRY_COMPARE(added.size(), 1);
+        QVERIFY(server.sources().isEmpty());
+        QTRY_COMPARE(changed.size(), 1);
         QCOMPARE(server.sources().size(), 1);
         QCOMPARE(server.sources().size(), 1);
-        QCOMPARE(m_rpc->callCount(object, MethodSources), 3);
+        QCOMPARE(m_rpc->callCount(object, MethodSources), 1);
     }
 
     // Formats per source are asked once each, and the intersection stops at the first empty one.

@@ -43,6 +43,8 @@ private slots:
     void listFormMergesAndReKeys();
     void registeredFormats_data();
     void registeredFormats();
+    void entryEdges_data();
+    void entryEdges();
 
 private:
     QTemporaryDir m_dir;
@@ -223,9 +225,26 @@ void TestAssetIO::chooseImport_data()
     QTest::newRow("broken after clip") << "a.xml" << QByteArray("<r><clip/><<") << 0 << int(ImportExportQormXML);
     QTest::newRow("match after error") << "a.xml" << QByteArray("<r><<<clip/>") << 0 << int(ImportExportInvalid);
     QTest::newRow("aaf by suffix") << "a.aaf" << QByteArray("junk") << 0 << int(ImportExportAAF);
+    QTest::newRow("aaf holding fcp xml") << "a.AAF" << QByteArray("<xmeml/>") << 0 << int(ImportExportAAF);
+    QTest::newRow("sportscode") << "a.xml" << QByteArray("<file><ALL_INSTANCES/><clip/></file>") << 0
+                                << int(ImportExportSportsCodeXML);
+    QTest::newRow("fcp before catdv") << "a.xml" << QByteArray("<r><CLIP/><xmeml/></r>") << 0
+                                      << int(ImportExportFCPXML);
+    // An element after a parse error counts as absent, so a later format takes the file.
+    QTest::newRow("fcp after error") << "a.xml" << QByteArray("<r><clip/><<<xmeml/></r>") << 0
+                                     << int(ImportExportQormXML);
+    QTest::newRow("catdv after error") << "a.xml" << QByteArray("<r><EVS_Metadatas/></x><CLIP/>") << 0
+                                       << int(ImportExportEVSXML);
+    QTest::newRow("error before every element")
+        << "a.xml" << QByteArray("<r <xmeml/><CLIP/><clip/>") << 0 << int(ImportExportInvalid);
+    QTest::newRow("xml without a known element")
+        << "a.xml" << QByteArray("<r><Clip/></r>") << 0 << int(ImportExportInvalid);
+    QTest::newRow("clip under another suffix") << "a.json" << QByteArray("<clip/>") << 0 << int(ImportExportInvalid);
     QTest::newRow("txt unsupported") << "a.txt" << QByteArray("x") << 0 << int(ImportExportInvalid);
     QTest::newRow("non-sidecar mapping takes all")
         << "a.aaf" << QByteArray("junk") << int(ImportExportFilePath) << int(ImportExportFilePath);
+    QTest::newRow("non-sidecar mapping before fcp")
+        << "a.xml" << QByteArray("<xmeml/>") << int(ImportExportXDCAMDevice) << int(ImportExportXDCAMDevice);
 }
 
 void TestAssetIO::chooseImport()
@@ -346,7 +365,6 @@ void TestAssetIO::listFormMergesAndReKeys()
     QCOMPARE(one.assetPath, QString("/media/one.mov"));
 }
 
-QTEST_MAIN(TestAssetIO)
 void TestAssetIO::registeredFormats_data()
 {
     QTest::addColumn<QString>("name");
@@ -410,4 +428,203 @@ void TestAssetIO::registeredFormats()
         QCOMPARE(record.logEntries.first().name(), logEntry);
 }
 
+namespace {
+
+// How a row's file is made: with its bytes, as a sparse file of a size, or as a folder (which
+// fails to open, so a refusal by name shows that nothing opened it).
+enum class Fixture { Bytes, Sparse, Folder, Missing };
+
+QByteArray fcpClip(const char *name)
+{
+    return QByteArray("<?xml version=\"1.0\"?>\n<xmeml version=\"5\"><clip id=\"c\"><name>") + name
+        + "</name><rate><timebase>25</timebase><ntsc>FALSE</ntsc></rate></clip></xmeml>";
+}
+
+QByteArray ownClip(const char *name, const QByteArray &after = QByteArray())
+{
+    ClipExport clip;
+    clip.clip.metaData().setClipName(QString::fromLatin1(name));
+    return assetsToXML({clip}, {}, {}, {}, ExportOptions()) + after;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fixture)
+
+void TestAssetIO::entryEdges_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Fixture>("fixture");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("size");
+    // A mapping that takes every file, put before the list's mapping (0: none).
+    QTest::addColumn<int>("firstMapping");
+    // Whether the caller holds a record; without one, a file that parses to nothing fails.
+    QTest::addColumn<bool>("holding");
+    QTest::addColumn<QString>("error");
+    // The clip name of the record the file adds.
+    QTest::addColumn<QString>("imported");
+
+    const QString document("The file %1 looks like a document.\n\nTry putting the document contents into a txt file "
+                           "and re-importing.");
+    const QString spreadsheet(
+        "The file %1 looks like a spreadsheet.\n\nTry exporting the contents into a csv file and re-importing.");
+    const QString unsupported("Unsupported metadata format");
+    const QString nothing("Failed to import any assets");
+    const QByteArray none;
+
+    // The size limit: 250000000 bytes pass the check (and the suffix then names no format).
+    QTest::newRow("at the size limit") << "limit.txt" << Fixture::Sparse << none << qint64(250000000) << 0 << true
+                                       << unsupported << QString();
+    QTest::newRow("one byte over the limit")
+        << "over.xml" << Fixture::Sparse << none << qint64(250000001) << 0 << true
+        << "The file %1 is too large to be a sidecar (max=250000000).\n\nTry splitting the content." << QString();
+    QTest::newRow("over the limit before its suffix")
+        << "over.docx" << Fixture::Sparse << none << qint64(250000001) << 0 << true
+        << "The file %1 is too large to be a sidecar (max=250000000).\n\nTry splitting the content." << QString();
+
+    // Office suffixes in any letter case, refused before the file is opened.
+    for (const char *name : {"Notes.DOCX", "notes.doc", "Notes.Pdf", "notes.RTF", "notes.odf"})
+        QTest::newRow(name) << name << Fixture::Folder << none << qint64(0) << 0 << true << document << QString();
+    for (const char *name : {"Sheet.Ods", "sheet.XLS", "Sheet.xlsx"})
+        QTest::newRow(name) << name << Fixture::Folder << none << qint64(0) << 0 << true << spreadsheet << QString();
+    QTest::newRow("folder of another suffix") << "folder.xml" << Fixture::Folder << none << qint64(0) << 0 << true
+                                              << "The file %1 could not be opened." << QString();
+    QTest::newRow("document suffix inside the name")
+        << "notes.docx.xml" << Fixture::Bytes << ownClip("Own") << qint64(0) << 0 << true << QString() << "Own";
+    QTest::newRow("missing") << "missing.xml" << Fixture::Missing << none << qint64(0) << 0 << true
+                             << "The file %1 does not exist." << QString();
+    QTest::newRow("empty") << "empty.xml" << Fixture::Bytes << none << qint64(0) << 0 << true
+                           << "The file %1 was empty." << QString();
+    QTest::newRow("not xml") << "card.xml" << Fixture::Bytes << QByteArray("not xml") << qint64(0) << 0 << true
+                             << unsupported << QString();
+    QTest::newRow("txt nothing takes") << "notes.txt" << Fixture::Bytes << QByteArray("Reel 1") << qint64(0) << 0
+                                       << true << unsupported << QString();
+
+    // The content order of the built-in formats.
+    QTest::newRow("fcp, upper-case suffix")
+        << "fcp.XML" << Fixture::Bytes << fcpClip("Shot") << qint64(0) << 0 << true << QString() << "Shot";
+    QTest::newRow("catdv before own xml")
+        << "catdv.xml" << Fixture::Bytes
+        << QByteArray("<?xml version=\"1.0\"?>\n<CLIPS><CLIP><NAME>/media/Run 3.mov</NAME></CLIP>"
+                      "<clip><clipname>Own</clipname></clip></CLIPS>")
+        << qint64(0) << 0 << true << QString() << "Run 3";
+    QTest::newRow("evs before own xml")
+        << "evs.xml" << Fixture::Bytes
+        << QByteArray("<?xml version=\"1.0\"?>\n<EVS_Metadatas><Clips_Infos><Clip><XFile_Clip_Infos>"
+                      "<XT_ClipName>CAM1_0001</XT_ClipName></XFile_Clip_Infos></Clip></Clips_Infos>"
+                      "<clip><clipname>Own</clipname></clip></EVS_Metadatas>")
+        << qint64(0) << 0 << true << QString() << "CAM1_0001";
+    QTest::newRow("own xml") << "own.xml" << Fixture::Bytes << ownClip("Own") << qint64(0) << 0 << true << QString()
+                             << "Own";
+    // A parse error after the clip element: still own XML, whose reader then finds nothing.
+    QTest::newRow("own xml broken after its clip")
+        << "broken.xml" << Fixture::Bytes << ownClip("Own", "<<") << qint64(0) << 0 << false << nothing << QString();
+    QTest::newRow("fcp element after the error")
+        << "late.xml" << Fixture::Bytes << ownClip("Own", "<<" + fcpClip("Shot")) << qint64(0) << 0 << false << nothing
+        << QString();
+    QTest::newRow("only match after the error") << "late.xml" << Fixture::Bytes << QByteArray("<r><<") + fcpClip("Shot")
+                                                << qint64(0) << 0 << false << unsupported << QString();
+    // AAF by its suffix alone; the local reader finds no clip in these bytes.
+    QTest::newRow("aaf by suffix") << "a.aaf" << Fixture::Bytes << fcpClip("Shot") << qint64(0) << 0 << false << nothing
+                                   << QString();
+
+    // A mapping whose format is not read from a sidecar takes every file, before any built-in:
+    // the clip the own XML names is not read. A device mapping without field mappings gives back
+    // the held record its pass starts from.
+    QTest::newRow("path mapping first, own xml") << "own.xml" << Fixture::Bytes << ownClip("Own") << qint64(0)
+                                                 << int(ImportExportFilePath) << true << QString() << QString();
+    QTest::newRow("device mapping first, aaf") << "a.aaf" << Fixture::Bytes << QByteArray("junk") << qint64(0)
+                                               << int(ImportExportXDCAMDevice) << true << QString() << "Held";
+    QTest::newRow("device mapping first, txt") << "notes.txt" << Fixture::Bytes << QByteArray("junk") << qint64(0)
+                                               << int(ImportExportXDCAMDevice) << true << QString() << "Held";
+}
+
+void TestAssetIO::entryEdges()
+{
+    QFETCH(QString, name);
+    QFETCH(Fixture, fixture);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
+    QFETCH(int, firstMapping);
+    QFETCH(bool, holding);
+    QFETCH(QString, error);
+    QFETCH(QString, imported);
+    registerSidecarReaders();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    switch (fixture) {
+    case Fixture::Bytes: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        break;
+    }
+    case Fixture::Sparse: {
+        // A hole, so no disk is used.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+        break;
+    }
+    case Fixture::Folder:
+        QVERIFY(QDir(dir.path()).mkdir(name));
+        break;
+    case Fixture::Missing:
+        break;
+    }
+
+    AssetMetaData held;
+    held.assetPath = "/media/held.mov";
+    held.clip.metaData().setClipName("Held");
+    held.asset.setCustomData("field_1", "R0");
+    const QList<AssetMetaData> heldList = holding ? QList<AssetMetaData> {held} : QList<AssetMetaData>();
+    QList<AssetMetaData> assets = heldList;
+    Qorm::CustomMetaDataFieldData reel = field("field_1", "Reel", QVariant::String);
+    QList<Qorm::CustomMetaDataFieldData> fields {reel};
+    Qorm::MetadataMapping csv;
+    csv.setName("CSV logs");
+    csv.setBaseFormat(ImportExportCSV);
+    csv.setFileNameMatchRule("*.csv");
+    Qorm::MetadataMapping first;
+    first.setName("Takes all");
+    first.setBaseFormat(ImportExportFormat(firstMapping));
+    const QList<Qorm::MetadataMapping> given
+        = firstMapping ? QList<Qorm::MetadataMapping> {first, csv} : QList<Qorm::MetadataMapping> {csv};
+    QList<Qorm::MetadataMapping> mappings = given;
+
+    QCOMPARE(
+        importAssetMetaData(path, assets, fields, mappings, nullptr), error.contains("%1") ? error.arg(path) : error);
+    QCOMPARE(fields.size(), 1);
+    QCOMPARE(fields.first().key(), reel.key());
+    QCOMPARE(fields.first().name(), reel.name());
+    if (!error.isEmpty()) {
+        // Nothing of the caller's changed.
+        QCOMPARE(assets.size(), heldList.size());
+        if (holding) {
+            QCOMPARE(assets.first().assetPath, held.assetPath);
+            QCOMPARE(assets.first().clip.metaData().clipName(), QString("Held"));
+            QCOMPARE(assets.first().asset.customData(), held.asset.customData());
+            QVERIFY(assets.first().warnings.isEmpty());
+        }
+        QCOMPARE(mappings.size(), given.size());
+        for (int i = 0; i < given.size(); ++i) {
+            QCOMPARE(mappings.at(i).name(), given.at(i).name());
+            QCOMPARE(mappings.at(i).baseFormat(), given.at(i).baseFormat());
+        }
+        return;
+    }
+    // The held record stays first; what the file gave follows it, and the mapping list holds
+    // only the mapping used.
+    QCOMPARE(assets.size(), heldList.size() + 1);
+    if (holding)
+        QCOMPARE(assets.first().clip.metaData().clipName(), QString("Held"));
+    QCOMPARE(assets.last().clip.metaData().clipName(), imported);
+    QCOMPARE(mappings.size(), firstMapping ? 1 : 0);
+    if (firstMapping)
+        QCOMPARE(mappings.first().name(), first.name());
+}
+
+QTEST_MAIN(TestAssetIO)
 #include "tst_assetio.moc"

@@ -1,4 +1,6 @@
+#include "LocalServices.h"
 #include "MessageCapture.h"
+#include "TestMetadataService.h"
 
 #include "interchange/assetio/MetadataFormatXMLReaders.h"
 #include "interchange/assetio/MetadataSourceReaders.h"
@@ -6,6 +8,7 @@
 #include "interchange/assetio/SidecarReaders.h"
 #include "records/assets/VideoEssenceData.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
+#include "services/metadata/QormAPI.h"
 
 #include <QBuffer>
 #include <QXmlStreamReader>
@@ -582,12 +585,23 @@ void TestMappingReaders::xmpAndAaf()
     QVERIFY(capture.contains(QStringLiteral("XMP_AVAILABLE is not defined")));
     QVERIFY(!AssetIO::MetadataMapReader(mappingOf(AssetIO::ImportExportEXIF, {})).isSidecar(&device.buffer));
 
+    // The metadata service reads the AAF; one that has no reading for the bytes gives nothing.
+    TestMetadataService service;
+    QVERIFY(service.start());
+    TestMetadata::routeServicesToLocalHost();
+    TestMetadata::StandInClient client(service.port());
+    QormAPI::setClientForTesting(&client);
     Device aaf("\x06\x0e\x2b\x34 aaf");
     AssetIO::MetadataAAFReader reader(mappingOf(AssetIO::ImportExportAAF, {onto("k")}));
     reader.assetMetaData.clip.metaData().setScene(QStringLiteral("kept apart"));
     QVERIFY(reader.scan(&aaf.buffer, true).isNull());
     QVERIFY(!reader.isSidecar(&aaf.buffer));
-    QVERIFY(capture.contains(QStringLiteral("AAFLocalImporter:  AAF SDK not available!")));
+    QormAPI::setClientForTesting(nullptr);
+    const QList<TestHttp::Request> requests = service.server().requests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().path, QStringLiteral("/aaf/"));
+    QCOMPARE(requests.first().body, QByteArray("\x06\x0e\x2b\x34 aaf"));
+    QVERIFY(capture.contains(QStringLiteral("Failed to read aaf data")));
 }
 
 void TestMappingReaders::globToRegExp_data()

@@ -103,6 +103,8 @@ private slots:
     void twoCreatorsOfOneClip();
     void duplicateAndUnknownClipRegistration();
     void deferredWriteKeepsLaterChanges();
+    void refusedWriteIsNotRepeated_data();
+    void refusedWriteIsNotRepeated();
     void localScans_data();
     void localScans();
     void recordFromScan();
@@ -847,6 +849,53 @@ void TestClip::deferredWriteKeepsLaterChanges()
     QCOMPARE(m_service.server().requestCount(), 2);
     QVERIFY(m_service.server().lastRequest().body.contains("third"));
     QVERIFY(!clip->metaData().isDirty());
+}
+
+// A write the service answers 404 for (no such record) fails the same way every pass: it is
+// not sent again until the changes differ, and stays unwritten. Other failures are passing.
+void TestClip::refusedWriteIsNotRepeated_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("afterSecondPass"); // requests made by the change's write and one more pass
+
+    QTest::newRow("asset, no such record") << "assets" << 404 << 1;
+    QTest::newRow("asset, server error") << "assets" << 500 << 2;
+    QTest::newRow("metadata, no such record") << "metadata" << 404 << 1;
+    QTest::newRow("metadata, server error") << "metadata" << 500 << 2;
+}
+
+void TestClip::refusedWriteIsNotRepeated()
+{
+    QFETCH(QString, part);
+    QFETCH(int, status);
+    QFETCH(int, afterSecondPass);
+
+    m_register.reset();
+    ClipData data = record(97, QString(), QStringLiteral("first"));
+    data.assetData().setAssetID(96);
+    data.metaData().setMetaDataID(98);
+    data.metaData().setUuid(QUuid::createUuid());
+    data.clearDirty();
+    ClipPtr clip(new Clip(data, false));
+    m_service.failNext("PUT", "/" + part + "/", status, 100);
+    const auto change = [&](const QString &text) {
+        if (part == "assets") {
+            clip->setComments(text, Database::Deferred); // written by the setter
+        } else {
+            clip->setClipName(text, Database::Deferred);
+            clip->update();
+        }
+    };
+    change(QStringLiteral("second"));
+    clip->update();
+    QCOMPARE(m_service.server().requestCount(), afterSecondPass);
+    QVERIFY(clip->hasUnwrittenChanges());
+    // A new change is asked for again.
+    change(QStringLiteral("third"));
+    QCOMPARE(m_service.server().requestCount(), afterSecondPass + 1);
+    QVERIFY(m_service.server().lastRequest().body.contains("third"));
+    QVERIFY(clip->hasUnwrittenChanges());
 }
 
 void TestClip::localScans_data()

@@ -1,11 +1,14 @@
 // The device store over fake cards in temporary folders: single and spanned clips, the proxy and
 // the sidecar read by a fake import with the current template's fields, refreshing after a clip
-// left the card, and cards that are not mounted or are removed.
+// left the card, and cards that are not mounted or are removed. The fake import can be held at a
+// gate, as a slow card holds a read, to show the event loop runs on meanwhile and what becomes of
+// results whose clip went away or was read again.
 
 #include "CustomUIWait.h"
 #include "LocalFileSupport.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
+#include "ReleaseGate.h"
 #include "TestMetadataService.h"
 
 #include "model/assets/AssetDataGenerator.h"
@@ -16,6 +19,7 @@
 #include "model/entries/AssetEntry.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceEntry.h"
+#include "model/stores/AssetDataStoreEntryUpdateThread.h"
 #include "model/stores/DeviceStore.h"
 #include "model/undo/QormSignals.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
@@ -23,12 +27,17 @@
 #include "ui/customui/CustomUI.h"
 #include "util/app/CommandLineParser.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using Qorm::CustomMetaDataFieldData;
@@ -118,6 +127,7 @@ struct ImportCall
     QString path;
     QStringList fieldKeys;
     QString mapping;
+    QThread *thread = nullptr;
 };
 
 QString primaryName(const AssetEntry *entry)
@@ -154,10 +164,15 @@ private slots:
     void refreshAfterClipLeftTheCard();
     void deviceRemoval();
     void fakeDeviceFolderListsItsClips();
+    void heldReadKeepsTheEventLoopRunning();
+    void cardRemovedMidRead();
+    void readAgainDropsTheEarlierResult();
 
 private:
     QString makeCard(const QString &name, const QStringList &files, bool withFormat = true);
     std::unique_ptr<DeviceStore> makeStore(const QStringList &cards);
+    // The calls so far; the import runs on background threads.
+    QList<ImportCall> imports();
 
     QTemporaryDir m_settings;
     TestMetadataService m_service;
@@ -166,13 +181,16 @@ private:
     std::unique_ptr<Qorm::AssetRegister> m_register;
     StoreTest::VideoProvider m_provider;
     std::unique_ptr<Qorm::AssetDataGenerator> m_generator;
+    QMutex m_importMutex;
     QList<ImportCall> m_imports;
     QString m_importError;
+    ReleaseGate m_gate;
 };
 
 void TestDeviceStore::initTestCase()
 {
     QVERIFY(m_settings.isValid());
+    qRegisterMetaType<AssetEntry *>();
     Settings::setConfFile(m_settings.filePath(QStringLiteral("zuredi.conf")));
     QVERIFY(m_service.start());
     TestMetadata::routeServicesToLocalHost();
@@ -219,6 +237,9 @@ void TestDeviceStore::init()
 
 void TestDeviceStore::cleanup()
 {
+    // No import of this test may still run into the next one.
+    m_gate.release();
+    Thread::backgroundPool()->waitForDone();
     for (Device *device : DevicesMonitor::instance()->devices())
         DevicesMonitor::instance()->removeDevice(device);
     m_generator.reset();
@@ -244,16 +265,28 @@ std::unique_ptr<DeviceStore> TestDeviceStore::makeStore(const QStringList &cards
     auto store = std::make_unique<DeviceStore>(roots);
     store->setImportFunction([this](const QString &path, AssetIO::AssetMetaData &data,
                                  QList<CustomMetaDataFieldData> &fields, const Qorm::MetadataMapping &mapping) {
-        ImportCall call {QFileInfo(path).fileName(), {}, mapping.name()};
+        ImportCall call {QFileInfo(path).fileName(), {}, mapping.name(), QThread::currentThread()};
         for (const CustomMetaDataFieldData &each : fields)
             call.fieldKeys << each.key();
-        m_imports << call;
-        if (!m_importError.isEmpty())
-            return m_importError;
+        QString error;
+        {
+            QMutexLocker locker(&m_importMutex);
+            m_imports << call;
+            error = m_importError;
+        }
+        m_gate.pass();
+        if (!error.isEmpty())
+            return error;
         data.clip.metaData().setClipName(QStringLiteral("Imported ") + QFileInfo(path).completeBaseName());
         return QString();
     });
     return store;
+}
+
+QList<ImportCall> TestDeviceStore::imports()
+{
+    QMutexLocker locker(&m_importMutex);
+    return m_imports;
 }
 
 void TestDeviceStore::roots_data()
@@ -360,19 +393,28 @@ void TestDeviceStore::sidecar()
     const QString card = makeCard(QStringLiteral("CARD"), files, withFormat);
     m_importError = error;
     auto store = makeStore({card});
+    QSignalSpy read(store.get(), &DeviceStore::sidecarRead);
     store->init();
     QTRY_COMPARE(store->count(), 1);
     const Qorm::ClipPtr clip = store->entry(0)->clip;
     QCOMPARE(clip->localProxyFile(), withProxy ? QDir(card).filePath(QStringLiteral("PROXY/A001.MP4")) : QString());
-    QCOMPARE(clip->metaData().clipName(), clipName);
     if (withFormat && withSidecar) {
-        QCOMPARE(m_imports.size(), 1);
-        QCOMPARE(m_imports.first().path, QStringLiteral("A001M01.XML"));
-        QCOMPARE(m_imports.first().mapping, QStringLiteral("XDCAM cards"));
-        QCOMPARE(m_imports.first().fieldKeys, QStringList {"reporter"});
+        QTRY_COMPARE(read.count(), 1);
+        QCOMPARE(read.first().at(0).value<AssetEntry *>(), store->entry(0));
+        QCOMPARE(read.first().at(1).toBool(), error.isEmpty());
+        const QList<ImportCall> calls = imports();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().path, QStringLiteral("A001M01.XML"));
+        QCOMPARE(calls.first().mapping, QStringLiteral("XDCAM cards"));
+        QCOMPARE(calls.first().fieldKeys, QStringList {"reporter"});
+        QVERIFY(calls.first().thread != QCoreApplication::instance()->thread());
     } else {
-        QVERIFY(m_imports.isEmpty());
+        QVERIFY(!store->isReadingSidecars());
+        QCOMPARE(read.count(), 0);
+        QVERIFY(imports().isEmpty());
     }
+    QVERIFY(!store->isReadingSidecars());
+    QCOMPARE(clip->metaData().clipName(), clipName);
 }
 
 void TestDeviceStore::templateChangeGivesNewFields()
@@ -381,10 +423,12 @@ void TestDeviceStore::templateChangeGivesNewFields()
     auto store = makeStore({card});
     QCOMPARE(store->templateFields().size(), 1);
     QVERIFY(CustomUIWait::use(5, true));
+    QSignalSpy read(store.get(), &DeviceStore::sidecarRead);
     store->init();
     QTRY_COMPARE(store->count(), 1);
-    QCOMPARE(m_imports.size(), 1);
-    QCOMPARE(m_imports.first().fieldKeys, QStringList {"weather"});
+    QTRY_COMPARE(read.count(), 1);
+    QCOMPARE(imports().size(), 1);
+    QCOMPARE(imports().first().fieldKeys, QStringList {"weather"});
     QVERIFY(CustomUIWait::use(4, true));
     QCOMPARE(store->templateFields().first().key(), QStringLiteral("reporter"));
 }
@@ -452,6 +496,123 @@ void TestDeviceStore::fakeDeviceFolderListsItsClips()
     QStringList names = shownNames(*store);
     names.sort();
     QCOMPARE(names, (QStringList {"A001.MXF", "B001.MOV"}));
+}
+
+namespace {
+
+AssetEntry *entryNamed(AssetDataStore &store, const QString &name)
+{
+    for (AssetEntry *entry : store.entries()) {
+        if (primaryName(entry) == name)
+            return entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// While a card holds the first read, the clips are listed without their values and the event loop
+// runs on; once released, each clip takes its own sidecar's values and its row is told.
+void TestDeviceStore::heldReadKeepsTheEventLoopRunning()
+{
+    const QString card = makeCard(QStringLiteral("CARD"), {"A001.MXF", "A001M01.XML", "A002.MXF", "A002M01.XML"});
+    m_gate.hold();
+    auto store = makeStore({card});
+    QSignalSpy read(store.get(), &DeviceStore::sidecarRead);
+    QSignalSpy changed(store.get(), &AssetDataStore::dataChanged);
+    store->init();
+    QTRY_COMPARE(store->count(), 2);
+    QTRY_COMPARE(m_gate.waiting(), 1);
+    QCOMPARE(imports().size(), 1);
+
+    QTimer probe;
+    QSignalSpy ticks(&probe, &QTimer::timeout);
+    probe.start(0);
+    QTRY_VERIFY(ticks.count() >= 3);
+    QVERIFY(store->isReadingSidecars());
+    QCOMPARE(read.count(), 0);
+    QCOMPARE(imports().size(), 1);
+    for (AssetEntry *entry : store->entries())
+        QCOMPARE(entry->clip->metaData().clipName(), QString());
+
+    changed.clear();
+    m_gate.release();
+    QTRY_COMPARE(read.count(), 2);
+    QVERIFY(!store->isReadingSidecars());
+    for (const QList<QVariant> &each : qAsConst(read))
+        QVERIFY(each.at(1).toBool());
+    for (const QString &name : {QStringLiteral("A001"), QStringLiteral("A002")}) {
+        AssetEntry *entry = entryNamed(*store, name + QStringLiteral(".MXF"));
+        QVERIFY(entry);
+        QCOMPARE(entry->clip->metaData().clipName(), QStringLiteral("Imported %1M01").arg(name));
+        const int row = store->indicesOf(entry).value(0, -1);
+        QVERIFY(row >= 0);
+        QVERIFY(std::any_of(changed.cbegin(), changed.cend(),
+            [row](const QList<QVariant> &args) { return args.at(0).toInt() == row; }));
+    }
+    QStringList paths;
+    for (const ImportCall &call : imports()) {
+        paths << call.path;
+        QVERIFY(call.thread != QCoreApplication::instance()->thread());
+    }
+    paths.sort();
+    QCOMPARE(paths, (QStringList {"A001M01.XML", "A002M01.XML"}));
+}
+
+// A card removed while its sidecar is being read: the result is dropped and nothing is applied to
+// its clip, and the other card's clip, read next, still takes its own values.
+void TestDeviceStore::cardRemovedMidRead()
+{
+    const QMap<QString, QString> cards {
+        {QStringLiteral("A001"), makeCard(QStringLiteral("CARD"), {"A001.MXF", "A001M01.XML"})},
+        {QStringLiteral("B001"), makeCard(QStringLiteral("OTHER"), {"B001.MXF", "B001M01.XML"})}};
+    m_gate.hold();
+    auto store = makeStore(cards.values());
+    QSignalSpy read(store.get(), &DeviceStore::sidecarRead);
+    store->init();
+    QTRY_COMPARE(store->count(), 2);
+    QTRY_COMPARE(m_gate.waiting(), 1);
+    QCOMPARE(imports().size(), 1);
+    // The clips become valid in either order: the card whose read is held is the one removed.
+    const QString held = QFileInfo(imports().first().path).completeBaseName().left(4);
+    const QString kept = held == QLatin1String("A001") ? QStringLiteral("B001") : QStringLiteral("A001");
+    const Qorm::ClipPtr removedClip = entryNamed(*store, held + QStringLiteral(".MXF"))->clip;
+
+    DevicesMonitor::instance()->removeDevice(DevicesMonitor::instance()->deviceWithRootDir(QDir(cards.value(held))));
+    QCOMPARE(shownNames(*store), QStringList {kept + QStringLiteral(".MXF")});
+    m_gate.release();
+    QTRY_COMPARE(read.count(), 2);
+    QCOMPARE(read.at(0).at(1).toBool(), false);
+    QCOMPARE(read.at(1).at(1).toBool(), true);
+    AssetEntry *keptEntry = store->entry(0);
+    QCOMPARE(read.at(1).at(0).value<AssetEntry *>(), keptEntry);
+    QCOMPARE(keptEntry->clip->metaData().clipName(), QStringLiteral("Imported %1M01").arg(kept));
+    QCOMPARE(removedClip->metaData().clipName(), QString());
+    QCOMPARE(imports().size(), 2);
+}
+
+// An entry read again while its first read is held: only the later result is applied.
+void TestDeviceStore::readAgainDropsTheEarlierResult()
+{
+    const QString card = makeCard(QStringLiteral("CARD"), {"A001.MXF", "A001M01.XML"});
+    m_gate.hold();
+    auto store = makeStore({card});
+    QSignalSpy read(store.get(), &DeviceStore::sidecarRead);
+    store->init();
+    QTRY_COMPARE(store->count(), 1);
+    QTRY_COMPARE(m_gate.waiting(), 1);
+    QCOMPARE(imports().size(), 1);
+    AssetEntry *entry = store->entry(0);
+    store->entryBecameDisplayed(entry);
+    QCOMPARE(imports().size(), 1);
+    m_gate.release();
+    QTRY_COMPARE(read.count(), 2);
+    QCOMPARE(read.at(0).at(0).value<AssetEntry *>(), entry);
+    QCOMPARE(read.at(0).at(1).toBool(), false);
+    QCOMPARE(read.at(1).at(0).value<AssetEntry *>(), entry);
+    QCOMPARE(read.at(1).at(1).toBool(), true);
+    QCOMPARE(imports().size(), 2);
+    QCOMPARE(entry->clip->metaData().clipName(), QStringLiteral("Imported A001M01"));
 }
 
 QTEST_MAIN(TestDeviceStore)

@@ -9,6 +9,7 @@
 #include "TestMetadataService.h"
 
 #include "model/undo/QormSignals.h"
+#include "records/mappings/MetadataMapping.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "services/metadata/QormAPI.h"
 #include "ui/customui/CustomUI.h"
@@ -84,6 +85,8 @@ public:
         m_service.put(templates, 5, templateRecord(5, false, {weather}));
         m_service.put(templates, 6, templateRecord(6, false, {mood, crew}));
         m_service.setUserTemplates({4, 5, 6});
+        for (int i = 0; i < m_mappings.size(); ++i)
+            m_service.put(QStringLiteral("metadata/mappings"), i + 1, m_mappings.at(i));
         CommandLineParser::resetForTesting();
         CommandLineParser::addOption(
             QStringLiteral("template"), QStringLiteral("Custom MetaData template to use"), QVariant::String, QString());
@@ -109,6 +112,16 @@ public:
         m_service.setUserTemplates(m_offered);
     }
 
+    // A metadata mapping the service holds from its start, enabled and offered for manual import,
+    // so that the provider's first load takes it. Call before start().
+    void addMapping(Qorm::MetadataMapping mapping)
+    {
+        mapping.setMetadataMappingID(m_mappings.size() + 1);
+        mapping.setIsEnabled(true);
+        mapping.setAllowManualImport(true);
+        m_mappings << mapping.toJSON(0).toMap();
+    }
+
     // 0 leaves no current template. Waits for the provider to hold it.
     static bool use(int id) { return CustomUIWait::use(id, true); }
 
@@ -117,6 +130,7 @@ private:
     TestMetadataService m_service;
     std::unique_ptr<TestMetadata::StandInClient> m_client;
     QList<int> m_offered {4, 5, 6};
+    QList<QVariantMap> m_mappings;
 };
 
 } // namespace StandInTemplates

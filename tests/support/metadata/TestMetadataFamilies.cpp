@@ -106,6 +106,24 @@ bool TestMetadataService::handleFamily(const Request &request, const QStringList
         return true;
     }
 
+    // "/sequences/<id>/project_entries": the project entries that hold the sequence.
+    if (first == QLatin1String("sequences") && segments.size() == 3 && method == "GET"
+        && segments.at(2) == QLatin1String("project_entries")) {
+        bool haveSequence = false;
+        const int sequence = segments.at(1).toInt(&haveSequence);
+        if (!haveSequence || !m_collections.value(first).contains(sequence)) {
+            reply = Reply::text(404);
+            return true;
+        }
+        QVariantList holders;
+        for (const QVariantMap &record : m_collections.value(QStringLiteral("project_entries"))) {
+            if (record.value(QStringLiteral("sequence_id")).toInt() == sequence)
+                holders.append(record);
+        }
+        reply = jsonOf(holders);
+        return true;
+    }
+
     // "DELETE /projects/<id>?contents=true" empties the project of its folders and entries; the
     // project stays.
     if (first == QLatin1String("projects") && segments.size() == 2 && method == "DELETE"
@@ -296,6 +314,36 @@ bool TestMetadataService::handleFamily(const Request &request, const QStringList
                 metaData.insert(it.key(), it.value());
             clip.insert(QStringLiteral("metadata"), metaData);
             reply = jsonOf(metaData);
+            return true;
+        }
+    }
+
+    // So does its asset record: a PUT of "/assets/<id>" with no asset record of its own merges
+    // the body into the "asset" map of the stored clip of that asset (custom values key by key)
+    // and answers that map.
+    if (first == QLatin1String("assets") && segments.size() == 2 && method == "PUT"
+        && !m_collections.value(first).contains(segments.at(1).toInt())) {
+        const int assetId = segments.at(1).toInt();
+        for (QVariantMap &clip : m_collections[QStringLiteral("clips")]) {
+            QVariantMap asset = clip.value(QStringLiteral("asset")).toMap();
+            if (assetId <= 0 || asset.value(QStringLiteral("asset_id")).toInt() != assetId)
+                continue;
+            const QVariantMap changes = JSON::JSONToVariant(request.body).toMap();
+            for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
+                if (it.value().type() == QVariant::Map && asset.value(it.key()).type() == QVariant::Map) {
+                    QVariantMap merged = asset.value(it.key()).toMap();
+                    const QVariantMap given = it.value().toMap();
+                    for (auto value = given.constBegin(); value != given.constEnd(); ++value)
+                        merged.insert(value.key(), value.value());
+                    asset.insert(it.key(), merged);
+                } else {
+                    asset.insert(it.key(), it.value());
+                }
+            }
+            // The id stays the one the path names.
+            asset.insert(QStringLiteral("asset_id"), assetId);
+            clip.insert(QStringLiteral("asset"), asset);
+            reply = jsonOf(asset);
             return true;
         }
     }

@@ -108,6 +108,7 @@ void TestMetadataService::reset()
     m_resourceBytes.clear();
     m_recordReplies.clear();
     m_uuidAssigned.clear();
+    m_sequencesFiled = false;
     m_listFilters.clear();
     m_failures.clear();
     m_userTemplates.clear();
@@ -163,6 +164,26 @@ void TestMetadataService::setPostAssignsUuid(const QString &collection)
 {
     QMutexLocker lock(&m_mutex);
     m_uuidAssigned.insert(collection);
+}
+
+void TestMetadataService::setSequencesFiledInFolders(bool file)
+{
+    QMutexLocker lock(&m_mutex);
+    m_sequencesFiled = file;
+}
+
+void TestMetadataService::fileSequence(int sequenceId, int folderId)
+{
+    const QString folders = QStringLiteral("project_folders");
+    if (folderId <= 0 || !m_collections.value(folders).contains(folderId))
+        return;
+    const QString entries = QStringLiteral("project_entries");
+    const int entryId = m_nextId++;
+    m_collections[entries].insert(entryId,
+        {{idKey(entries), entryId}, {QStringLiteral("sequence_id"), sequenceId},
+            {QStringLiteral("project_id"),
+                m_collections.value(folders).value(folderId).value(QStringLiteral("project_id"))},
+            {QStringLiteral("parent_folder_id"), folderId}});
 }
 
 void TestMetadataService::addLookupKey(const QString &collection, const QString &queryItem, const QString &field)
@@ -385,7 +406,7 @@ Reply TestMetadataService::handle(const Request &request)
         return Reply::json(reading.value());
     }
     Reply familyReply;
-    if (handleFamily(request, segments, familyReply))
+    if (handleAssetChanges(request, segments, familyReply) || handleFamily(request, segments, familyReply))
         return familyReply;
     if (segments.first() == QLatin1String("thumbnail") && segments.size() == 3 && request.method == "POST") {
         const QString name = newResourceName(QStringLiteral(".png"));
@@ -468,6 +489,8 @@ Reply TestMetadataService::handle(const Request &request)
             && QUuid(record.value(uuidKey).toString()).isNull())
             record.insert(uuidKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
         records.insert(newId, record);
+        if (m_sequencesFiled && collection == QLatin1String("sequences"))
+            fileSequence(newId, record.value(QStringLiteral("project_folder_id")).toInt());
         if (m_recordReplies.contains(collection))
             return answer(request, record);
         return Reply::json(QByteArray::number(newId));

@@ -38,12 +38,23 @@
 // "/projects/<id>?contents=true" removes the project's folders and entries and keeps it;
 // GET "/projects/<id>?contents=true&folder_id=<folder>" lists one level of the project: the
 // "project_folders" records under the folder as folder entries, then the "project_entries" there;
+// GET "/sequences/<id>/project_entries" lists the "project_entries" whose "sequence_id" is the
+// stored sequence's;
 // "/interchange/<kind>" answers the AAF bytes of interchangeBytes(); "/clips/status" takes
 // the capturing clips; "/clips/<id>/image_sequence/" puts file names from "start" on; GET
 // "/clips" answers ids for "offset" and "limit", the clip holding an essence of a "file_id",
 // the clips whose "master_mob_id" is among "master_mob_ids"; PUT "/metadata/<uuid>" of a stored
 // clip's "metadata_uuid" changes that clip's "metadata" map; "/mediaspaces/<id>/defaultDir"
 // answers the space's "default_dir" and the wrapper name as a JSON text.
+//
+// Asset changes (TestMetadataDeletes.cpp): DELETE "/files/<id>?location_id=<place>" removes the
+// online copy at that place of a file the service knows (a "files" record or a clip's essence),
+// noted in "files/deleted_locations"; DELETE "/clips/<id>?proxy=true&metadata=false" removes the
+// clip's proxy and keeps the clip; DELETE "/captures/<id>/log_entries" removes the capture's log
+// entries, of the "source" names only when given; POST "/assets/<id>/events" of a known asset
+// stores the event in "assets/events" and answers it as stored, GET lists the asset's; POST
+// "/clips/<id>/subclip" stores a virtual sub-clip that names its parent, which lists it. Each
+// DELETE answers the item's map, with "error" where nothing went.
 //
 // AAF readings: GET "/aaf/" with a file's bytes as its body answers the reading given for
 // exactly those bytes (addAafReading; canned ones under tests/data/aaf), and 500 for bytes it
@@ -119,6 +130,10 @@ public:
     // A POST to that collection still answers the id, but a record stored without a UUID is
     // given one, as the service does for projects.
     void setPostAssignsUuid(const QString &collection);
+    // A POST "/sequences" naming a "project_folder_id" of a stored folder also files the new
+    // sequence there, as the service does: a project entry with the sequence id, the folder's
+    // project id and the folder as parent. Off by default and after reset().
+    void setSequencesFiledInFolders(bool file);
     // Keeps the records and the pictures in that file from now on: those it holds are read back
     // (with the id count), and every write that succeeds writes them all there again; an empty
     // path keeps them in memory only. AAF files are not kept.
@@ -168,8 +183,13 @@ private:
     int idOf(const QString &collection, const QString &segment, bool *haveId) const;
     TestHttp::Reply handle(const TestHttp::Request &request);
     void saveStore();
+    // The project entry of a new sequence in that folder (the lock held); none for a folder not stored.
+    void fileSequence(int sequenceId, int folderId);
     // The clip families' routes; false when the request is none of theirs.
     bool handleFamily(const TestHttp::Request &request, const QStringList &segments, TestHttp::Reply &reply);
+    // Files, proxies, a capture's log entries, asset events and sub-clips
+    // (TestMetadataDeletes.cpp); false when the request is none of theirs.
+    bool handleAssetChanges(const TestHttp::Request &request, const QStringList &segments, TestHttp::Reply &reply);
     // Whether the record is among those a GET of its collection with that query lists, as the
     // service selects them (TestMetadataQueries.cpp).
     bool answersQuery(const QString &collection, const QUrlQuery &query, const QVariantMap &record) const;
@@ -186,6 +206,7 @@ private:
     QMap<int, QByteArray> m_resourceBytes;
     QMap<QString, bool> m_recordReplies; // collection -> whether it assigns UUIDs
     QSet<QString> m_uuidAssigned;
+    bool m_sequencesFiled = false;
     QMap<QString, QList<QPair<QString, QString>>> m_lookupKeys;
     QMap<QString, QList<QPair<QString, QString>>> m_listFilters;
     struct Failure

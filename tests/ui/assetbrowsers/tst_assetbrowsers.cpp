@@ -1,12 +1,14 @@
 // The asset browser over a store the test fills: the rows of a media space, the entry chosen by
-// activating one, and nothing for no space.
+// activating one, nothing for no space, and the result count following removed rows.
 #include "BrowserRows.h"
 #include "StandInTemplates.h"
 
 #include "interchange/searchdescription/SearchDescription.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetView.h"
+#include "ui/search/ResultsNotifier.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -43,6 +45,8 @@ private slots:
     void listsTheSpacesAssets();
     void noSpaceShowsNothing();
     void searchesGetTheirStore();
+    void countFollowsRemovedRows_data();
+    void countFollowsRemovedRows();
 
 private:
     StandInTemplates::Service m_service;
@@ -124,6 +128,57 @@ void TestAssetBrowsers::searchesGetTheirStore()
     });
     browser.setSearch(Search::Description());
     QCOMPARE(searches, 1);
+}
+
+void TestAssetBrowsers::countFollowsRemovedRows_data()
+{
+    QTest::addColumn<QString>("message"); // shown after the completion when not empty
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("one of two deleted") << QString() << 1 << "1 result(s) found";
+    QTest::newRow("all deleted") << QString() << 2 << "0 result(s) found";
+    QTest::newRow("none deleted") << QString() << 0 << "2 result(s) found";
+    // A page's text counts the whole search, not the rows: it stays.
+    QTest::newRow("page text kept") << "Showing 1-2 of 40 results" << 1 << "Showing 1-2 of 40 results";
+}
+
+void TestAssetBrowsers::countFollowsRemovedRows()
+{
+    QFETCH(QString, message);
+    QFETCH(int, removed);
+    QFETCH(QString, shown);
+
+    AssetBrowser browser;
+    QPointer<BrowserRows::TestStore> store;
+    browser.setStoreMakers(
+        [&](const Qorm::MediaSpaceData &, QObject *parent) {
+            store = new BrowserRows::TestStore(parent);
+            return store.data();
+        },
+        nullptr);
+    browser.setMediaSpace(space(3, "News"));
+    QVERIFY(store);
+    BrowserRows::ClipRecord first;
+    BrowserRows::ClipRecord second;
+    second.clipId = 41;
+    second.assetId = 401;
+    second.name = QStringLiteral("Goal");
+    store->add(BrowserRows::entryOf(BrowserRows::makeClip(first)));
+    store->add(BrowserRows::entryOf(BrowserRows::makeClip(second)));
+    QTRY_COMPARE(itemView(browser)->model()->rowCount(), 2);
+    auto *label = browser.findChild<QLabel *>(QStringLiteral("search_results"));
+    QVERIFY(label);
+    Search::ResultsNotifier::instance()->notifySearchResults(Search::Description(), 2);
+    QTRY_COMPARE(label->text(), QStringLiteral("2 result(s) found"));
+    if (!message.isEmpty()) {
+        Search::ResultsNotifier::instance()->notifySearchMessage(message);
+        QTRY_COMPARE(label->text(), message);
+    }
+    for (int i = 0; i < removed; ++i)
+        store->remove(0);
+    QTRY_COMPARE(itemView(browser)->model()->rowCount(), 2 - removed);
+    QCOMPARE(label->text(), shown);
 }
 
 QTEST_MAIN(TestAssetBrowsers)

@@ -17,10 +17,11 @@
 #include "ui/assetbrowsers/AssetView.h"
 #include "ui/assetbrowsers/AssetViewItemDelegate.h"
 #include "ui/assetdelete/DeleteDialogs.h"
-#include "ui/customui/MetaDataExportDialog.h"
+#include "ui/metadatadialogs/MetaDataExportDialog.h"
 #include "ui/metadatadialogs/MetaDataImportDialog.h"
 #include "util/settings/Settings.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -160,7 +161,8 @@ public:
     {
     }
 
-    void applyTo(const AssetEntry &entry) override { applied << entry.clip->metaData().clipName(); }
+    void apply(const AssetEntry &entry) override { applied << entry.clip->metaData().clipName(); }
+    QString resultText() const override { return QString(); }
 
     AssetIO::AssetMetaData metaDataFor(const AssetEntry &entry) const override
     {
@@ -266,11 +268,13 @@ private slots:
     void listGeometry();
     void emptyHeaderStateGivesDefaultWidths();
     void headerStateCarriedAcrossModes();
+    void secondStartKeepsTheColumns();
     void columnMenu();
     void selectedEntriesInRowOrder();
     void contextMenuContents_data();
     void contextMenuContents();
     void relationSearchesUseTheSelection();
+    void menuActsOnWhatItWasOpenedFor();
     void copyItems_data();
     void copyItems();
     void openCapturesCollectsIds();
@@ -571,6 +575,29 @@ void TestAssetView::headerStateCarriedAcrossModes()
     QVERIFY(!Settings::instance()->value(Settings::Key("mediabrowser/header-state")).toByteArray().isEmpty());
 }
 
+// The layout a user leaves is the one the next start shows, a start that never shows a list included.
+void TestAssetView::secondStartKeepsTheColumns()
+{
+    const QList<QList<int>> expected = {{200, 80, 60, 120}, {200, 133, 60, 120}, {}, {200, 133, 60, 120}};
+    for (int start = 0; start < expected.size(); ++start) {
+        AssetBrowser browser;
+        browser.setStoreMakers(
+            nullptr, [](const Search::Description &, QObject *parent) { return new TestStore(parent); });
+        QHeaderView *table = browser.view()->findChild<QTableView *>(QStringLiteral("tableView"))->horizontalHeader();
+        browser.findChild<QAbstractButton *>(QStringLiteral("showDetailsButton"))->click();
+        if (expected[start].isEmpty())
+            continue;
+        browser.setSearch(Search::Description());
+        QVERIFY(browser.view()->store());
+        QList<int> widths;
+        for (int section = 0; section < 4; ++section)
+            widths << table->sectionSize(section);
+        QCOMPARE(widths, expected[start]);
+        if (start == 0)
+            table->resizeSection(1, 133);
+    }
+}
+
 void TestAssetView::columnMenu()
 {
     ViewFixture fixture(MediaMetaDataModel::DetailsViewMode, 2);
@@ -701,16 +728,26 @@ void TestAssetView::contextMenuContents()
     QTEST(menu ? menuText(menu.get()) : QString(), "menu");
 }
 
-void TestAssetView::relationSearchesUseTheSelection()
+// The clips "first" and "second" in the details table, sorted by name; null when they do not show.
+static QAbstractItemView *showFirstAndSecond(ViewFixture &fixture)
 {
-    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
     fixture.store->add(ownedClip(1, "first", "me"));
     fixture.store->add(ownedClip(2, "second", "me"));
     fixture.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    if (!QTest::qWaitForWindowExposed(&fixture.view))
+        return nullptr;
     QAbstractItemView *table = fixture.current();
-    QTRY_COMPARE(table->model()->rowCount(), 2);
+    if (!QTest::qWaitFor([table] { return table->model()->rowCount() == 2; }))
+        return nullptr;
     static_cast<QTableView *>(table)->sortByColumn(0, Qt::AscendingOrder);
+    return table;
+}
+
+void TestAssetView::relationSearchesUseTheSelection()
+{
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    QAbstractItemView *table = showFirstAndSecond(fixture);
+    QVERIFY(table);
     selectRows(table, {0});
     // The current index moves to a row outside the selection.
     table->selectionModel()->setCurrentIndex(table->model()->index(1, 0), QItemSelectionModel::NoUpdate);
@@ -732,6 +769,32 @@ void TestAssetView::relationSearchesUseTheSelection()
     QCOMPARE(filters(2).at(1).match(), Search::GREATER_THAN_EQUAL_TO);
     QCOMPARE(filters(2).at(2).search().toTime(), QTime(10, 0, 10));
     QCOMPARE(filters(2).at(2).match(), Search::LESS_THAN_EQUAL_TO);
+}
+
+// A refresh of the list while the menu is open takes the selection away or moves it: the menu's
+// actions still act on the rows it was opened on, and the next menu on the selection then.
+void TestAssetView::menuActsOnWhatItWasOpenedFor()
+{
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    QAbstractItemView *table = showFirstAndSecond(fixture);
+    QVERIFY(table);
+    selectRows(table, {0});
+    QSignalSpy searches(&fixture.view, &AssetView::search);
+    {
+        std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+        table->clearSelection();
+        menuAction(menu.get(), {"Search...", "By clipname"})->trigger();
+        selectRows(table, {1});
+        menuAction(menu.get(), {"Copy...", "Name"})->trigger();
+    }
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(searches.at(0).at(0).value<Search::Description>().search.filters.at(0).search().toString(),
+        QStringLiteral("first"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first"));
+
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    menuAction(menu.get(), {"Copy...", "Name"})->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("second"));
 }
 
 void TestAssetView::copyItems_data()
@@ -836,10 +899,10 @@ void TestAssetView::metadataExportFetchesLogEntriesOffTheGuiThread()
     bool answered = false;
     calls.dialogNext([&](QDialog *dialog) {
         auto *exportDialog = qobject_cast<MetaDataExportDialog *>(dialog);
-        for (const Qorm::ClipData &clip : exportDialog->clips())
-            clipNames << clip.metaData().clipName();
-        for (const QList<Qorm::LogEntryData> &entries : exportDialog->clipLogEntries())
-            logEntryCaptures << (entries.size() == 1 ? entries.first().captureID() : -1);
+        for (const AssetIO::ClipExport &clip : exportDialog->clips()) {
+            clipNames << clip.clip.metaData().clipName();
+            logEntryCaptures << (clip.logEntries.size() == 1 ? clip.logEntries.first().captureID() : -1);
+        }
         answered = true;
         return int(QDialog::Rejected);
     });
@@ -893,17 +956,21 @@ void TestAssetView::metadataImport_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("withImport");
     QTest::addColumn<bool>("withLogEntries");
+    QTest::addColumn<bool>("replaceTicked");
     QTest::addColumn<QStringList>("applied");
     QTest::addColumn<QStringList>("chosen");
     QTest::addColumn<int>("logImports");
     // The file holds metadata for "a" only; "b" is skipped. "z" is the entry activated before.
-    QTest::newRow("cancelled") << int(QDialog::Rejected) << true << true << QStringList() << QStringList() << 0;
+    QTest::newRow("cancelled") << int(QDialog::Rejected) << true << true << false << QStringList() << QStringList()
+                               << 0;
     QTest::newRow("accepted without an import")
-        << int(QDialog::Accepted) << false << true << QStringList() << QStringList() << 0;
+        << int(QDialog::Accepted) << false << true << false << QStringList() << QStringList() << 0;
     QTest::newRow("accepted, comments only")
-        << int(QDialog::Accepted) << true << false << QStringList {"a"} << QStringList {"a", "z"} << 0;
-    QTest::newRow("accepted, with log entries")
-        << int(QDialog::Accepted) << true << true << QStringList {"a"} << QStringList {"a", "z"} << 1;
+        << int(QDialog::Accepted) << true << false << false << QStringList {"a"} << QStringList {"a", "z"} << 0;
+    QTest::newRow("accepted, with log entries, replace unticked")
+        << int(QDialog::Accepted) << true << true << false << QStringList {"a"} << QStringList {"a", "z"} << 1;
+    QTest::newRow("accepted, with log entries, replace ticked")
+        << int(QDialog::Accepted) << true << true << true << QStringList {"a"} << QStringList {"a", "z"} << 1;
 }
 
 void TestAssetView::metadataImport()
@@ -911,6 +978,7 @@ void TestAssetView::metadataImport()
     QFETCH(int, answer);
     QFETCH(bool, withImport);
     QFETCH(bool, withLogEntries);
+    QFETCH(bool, replaceTicked);
     ScriptedModalCalls calls;
     ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
     fixture.store->add(ownedClip(1, "a", "me"));
@@ -918,7 +986,7 @@ void TestAssetView::metadataImport()
     fixture.store->add(ownedClip(3, "z", "me"));
     fixture.view.setModalCalls(&calls);
     int logImports = 0;
-    bool replaceExisting = false;
+    bool replaceExisting = !replaceTicked;
     fixture.view.setLogImport([&](const AssetIO::AssetMetaData &md, const AssetIO::ImportOptions &options) {
         logImports += md.logEntries.size();
         replaceExisting = options.replaceExisting;
@@ -940,6 +1008,10 @@ void TestAssetView::metadataImport()
     calls.dialogNext([&](QDialog *dialog) {
         auto *importDialog = qobject_cast<MetaDataImportDialog *>(dialog);
         given = importDialog->assetEntries();
+        auto *replaceBox = importDialog->findChild<QCheckBox *>(QStringLiteral("checkBox_replaceExisting"));
+        if (!replaceBox)
+            return int(QDialog::Rejected);
+        replaceBox->setChecked(replaceTicked);
         if (withImport)
             importDialog->setData(import);
         return answer;
@@ -953,8 +1025,9 @@ void TestAssetView::metadataImport()
         chosenNames << arguments.first().value<AssetEntry>().clip->metaData().clipName();
     QTEST(chosenNames, "chosen");
     QTEST(logImports, "logImports");
+    // The user's choice reaches the logging import.
     if (logImports > 0)
-        QVERIFY(replaceExisting);
+        QCOMPARE(replaceExisting, replaceTicked);
     QCOMPARE(calls.pending(), 0);
     QVERIFY(calls.unexpected().isEmpty());
 }

@@ -3,8 +3,15 @@
 // it as a device, and choosing it lists its clips in an asset browser over the device store, each
 // described by the start-up's card-metadata scan. No window of the program hosts the device
 // browser yet, so the test's window stands in for it: a click on a device folder opens its page.
+#include "AssetPanelTestSupport.h"
 #include "CardTrees.h"
+#include "ReleaseGate.h"
 #include "StandInTemplates.h"
+
+#include "app/assets/AssetMetaDataPanel.h"
+#include "app/assets/CustomMetaDataPanel.h"
+#include "interchange/assetio/MetaDataFileImport.h"
+#include "model/assetmetadata/AssetMetaDataModel.h"
 
 #include "media/registration/MediaReading.h"
 #include "model/assets/AssetDataGenerator.h"
@@ -16,16 +23,20 @@
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetView.h"
 #include "ui/browsers/DeviceBrowser.h"
+#include "ui/customui/CustomUIStackedWidget.h"
 #include "ui/resources/KitResources.h"
 #include "ui/shared/MediaDirModel.h"
 #include "ui/style/VelmorantStyle.h"
 #include "util/app/CommandLineParser.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -51,6 +62,7 @@ private slots:
     void fakeDeviceFolderIsListedAndShowsItsClips();
     void p2CardsJoinAndListTheSpan();
     void goProAndCanonXFInTheDeviceBrowser();
+    void xdcamSidecarValuesInTheListAndThePanels();
 
 private:
     StandInTemplates::Service m_service;
@@ -58,9 +70,12 @@ private:
     QString m_samples;
     QString m_goPro;
     QString m_canonXF;
+    QString m_xdcam;
     Devices::ScanFile m_scan;
     std::unique_ptr<Qorm::AssetRegister> m_register;
     std::unique_ptr<Qorm::AssetDataGenerator> m_generator;
+    // Holds the XDCAM card's sidecar reads, as a slow card would.
+    ReleaseGate m_gate;
 };
 
 void TestCardsWindow::initTestCase()
@@ -70,7 +85,26 @@ void TestCardsWindow::initTestCase()
     QApplication::setStyle(new VelmorantStyle);
     // The containers and decoders the start-up registers.
     Media::registerMediaReading();
+    // The service's mapping for XDCAM cards: the scene from the clip XML's description, and the
+    // asset field Reporter (of the template the XDCAM test uses) from its title.
+    Qorm::MetadataFieldMapping scene;
+    scene.setMatch(QStringLiteral("Description"));
+    scene.setFixedField(Search::SCENE);
+    Qorm::MetadataFieldMapping reporter;
+    reporter.setMatch(QStringLiteral("Title:usAscii"));
+    reporter.setCustomField(QStringLiteral("Reporter"));
+    Qorm::MetadataMapping xdcamMapping;
+    xdcamMapping.setName(QStringLiteral("XDCAM cards"));
+    xdcamMapping.setBaseFormat(AssetIO::ImportExportXDCAMDevice);
+    xdcamMapping.setFieldMappingList({scene, reporter});
+    m_service.addMapping(xdcamMapping);
     QVERIFY(m_service.start());
+    QVERIFY(CustomUI::instance()->metadataMappingForFormat(AssetIO::ImportExportXDCAMDevice).isPresent());
+    // Custom values are stored under keys that begin with "field_", as the service names them.
+    Qorm::CustomMetaDataFieldData reporterField
+        = StandInTemplates::field(8, QStringLiteral("field_reporter"), QVariant::String);
+    reporterField.setName(QStringLiteral("Reporter"));
+    m_service.putTemplate(7, {reporterField});
     QVERIFY(m_dir.isValid());
     m_samples = m_dir.filePath(QStringLiteral("SAMPLES"));
     // Clips the probe can describe: each must be read before the browser shows it.
@@ -93,14 +127,34 @@ void TestCardsWindow::initTestCase()
         QSKIP("ffmpeg cannot make the Canon XF parts");
     QVERIFY(CardTrees::writeFile(clip, "AA0012M01.XML", "<?xml version=\"1.0\"?><ClipInfo/>\n"));
 
+    // An XDCAM card of two clips, each with the clip XML the camera writes beside it.
+    m_xdcam = m_dir.filePath(QStringLiteral("XDCAM"));
+    QVERIFY(CardTrees::writeFiles(m_xdcam, {"INDEX.XML"}));
+    const QList<QPair<QString, CardTrees::XDCamClip>> xdcamClips = [] {
+        CardTrees::XDCamClip first;
+        first.title = QStringLiteral("Interview");
+        first.description = QStringLiteral("Scene 12");
+        CardTrees::XDCamClip second;
+        second.title = QStringLiteral("Vox pop");
+        second.description = QStringLiteral("Scene 14");
+        return QList<QPair<QString, CardTrees::XDCamClip>> {{"C0001", first}, {"C0002", second}};
+    }();
+    for (const auto &clip : xdcamClips) {
+        if (!CardTrees::makeOp1aClip(QDir(m_xdcam).filePath("Clip/" + clip.first + ".MXF")))
+            QSKIP("ffmpeg cannot make the XDCAM clips");
+        QVERIFY(CardTrees::writeFile(m_xdcam, "Clip/" + clip.first + "M01.XML", CardTrees::xdcamClipXml(clip.second)));
+    }
+
     CommandLineParser::addOption(DevicesMonitor::fakeDevicesOption(), QStringLiteral("Paths to treat as devices"),
         QVariant::StringList, QStringList());
     CommandLineParser::instance()->parse(
-        {QStringLiteral("zuredi"), QStringLiteral("-fakedevices"), m_samples, m_goPro, m_canonXF});
+        {QStringLiteral("zuredi"), QStringLiteral("-fakedevices"), m_samples, m_goPro, m_canonXF, m_xdcam});
 }
 
 void TestCardsWindow::cleanupTestCase()
 {
+    m_gate.release();
+    Thread::backgroundPool()->waitForDone();
     for (Device *device : DevicesMonitor::instance()->devices())
         DevicesMonitor::instance()->removeDevice(device);
     m_generator.reset();
@@ -311,6 +365,124 @@ void TestCardsWindow::goProAndCanonXFInTheDeviceBrowser()
     parts.sort();
     QCOMPARE(parts, (QStringList {"AA001201.MXF", "AA001202.MXF"}));
     window.grab().save(QStringLiteral(SCREENSHOT_DIR "/cards-window-devices.png"));
+}
+
+// An XDCAM card named with "fakedevices", whose format the service's mapping reads: the user
+// opens the card from the device browser; while the card holds the sidecar reads, the page lists
+// the clips without their values and the window goes on answering; once the reads go on, each
+// clip carries the scene and the custom value of its own clip XML, and a click on a clip shows
+// them in the asset metadata panel and the custom metadata panel beside the list.
+void TestCardsWindow::xdcamSidecarValuesInTheListAndThePanels()
+{
+    QVERIFY(StandInTemplates::Service::use(7));
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *devices = new DeviceBrowser(&window);
+    auto *browser = new AssetBrowser(&window);
+    auto *panel = new AssetMetaData::Panel(&window);
+    auto *custom = new CustomMetaData::Panel(&window);
+    QPointer<DeviceStore> store;
+    browser->setStoreMakers(
+        [&](const Qorm::MediaSpaceData &page, QObject *parent) -> AssetDataStore * {
+            store = new DeviceStore({QDir(page.name())}, parent);
+            store->setImportFunction(
+                [this](const QString &path, AssetIO::AssetMetaData &data, QList<Qorm::CustomMetaDataFieldData> &fields,
+                    const Qorm::MetadataMapping &mapping) {
+                    m_gate.pass();
+                    return AssetIO::importAssetMetaData(path, data, fields, mapping);
+                });
+            return store.data();
+        },
+        nullptr);
+    layout->addWidget(devices);
+    layout->addWidget(browser, 2);
+    layout->addWidget(panel);
+    layout->addWidget(custom);
+    QObject::connect(devices, &DeviceBrowser::devicesChosen, browser, [&](const QList<QDir> &roots) {
+        if (roots.size() != 1)
+            return;
+        Qorm::MediaSpaceData page;
+        page.setMediaSpaceID(4);
+        page.setMediaSpaceUUID(QUuid::createUuid());
+        page.setName(roots.first().absolutePath());
+        browser->setMediaSpace(page);
+    });
+    window.resize(1400, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    Device *xdcam = DevicesMonitor::instance()->deviceWithRootDir(QDir(m_xdcam));
+    QVERIFY(xdcam);
+    QTRY_VERIFY(devices->itemForDevice(xdcam));
+    const QRect row = devices->visualItemRect(devices->itemForDevice(xdcam));
+    m_gate.hold();
+    QTest::mouseClick(devices->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseDClick(devices->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTRY_VERIFY(shownItemView(browser) && shownItemView(browser)->model()->rowCount() == 2);
+    QVERIFY(store);
+    QTRY_COMPARE(m_gate.waiting(), 1);
+
+    // Each clip's values come from its own sidecar.
+    const QMap<QString, QPair<QString, QString>> expected {
+        {"C0001.MXF", {"Scene 12", "Interview"}}, {"C0002.MXF", {"Scene 14", "Vox pop"}}};
+    const auto valuesOf = [](const AssetEntry *entry) {
+        return qMakePair(entry->clip->clipData().metaData().scene(),
+            entry->clip->clipData().assetData().customData(QStringLiteral("field_reporter")).toString());
+    };
+    const auto carried = [&] {
+        QMap<QString, QPair<QString, QString>> found;
+        for (const AssetEntry *entry : store->entries())
+            found.insert(QFileInfo(entry->clip->files().primary().toLocalFile()).fileName(), valuesOf(entry));
+        return found;
+    };
+    // The first read is held: the event loop runs on, and the listed clips have no values yet.
+    QTimer probe;
+    QSignalSpy ticks(&probe, &QTimer::timeout);
+    probe.start(0);
+    QTRY_VERIFY(ticks.count() >= 3);
+    QVERIFY(store->isReadingSidecars());
+    const QPair<QString, QString> none;
+    QCOMPARE(carried(), (QMap<QString, QPair<QString, QString>> {{"C0001.MXF", none}, {"C0002.MXF", none}}));
+    QSignalSpy rowsChanged(shownItemView(browser)->model(), &QAbstractItemModel::dataChanged);
+    m_gate.release();
+    QTRY_COMPARE(carried(), expected);
+    QTRY_VERIFY(rowsChanged.count() >= 2);
+
+    // The user picks the second clip: both panels show its values.
+    QAbstractItemView *view = shownItemView(browser);
+    QObject::connect(view, &QAbstractItemView::clicked, &window, [&] {
+        panel->setAsset(browser->currentEntry());
+        custom->setAsset(browser->currentEntry().asset());
+    });
+    QModelIndex second;
+    for (int i = 0; i < view->model()->rowCount(); ++i) {
+        view->setCurrentIndex(view->model()->index(i, 0));
+        if (browser->currentEntry().clip->files().primary().toLocalFile().endsWith(QLatin1String("C0002.MXF")))
+            second = view->model()->index(i, 0);
+    }
+    QVERIFY(second.isValid());
+    view->scrollTo(second);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(second).center());
+    QTRY_VERIFY(panel->asset().clip && panel->asset().clip->files().primary().toLocalFile().endsWith("C0002.MXF"));
+    const auto sceneShown = [panel] {
+        for (QTableView *table : PanelTest::tables(*panel)) {
+            const QModelIndex cell = PanelTest::cellOf(table, AssetMetaData::Model::FieldScene);
+            if (cell.isValid())
+                return cell.data().toString();
+        }
+        return QString();
+    };
+    QTRY_COMPARE(sceneShown(), QStringLiteral("Scene 14"));
+    QVERIFY(custom->asset());
+    const auto reporterShown = [custom] {
+        for (CustomUIStackedWidget *editor : custom->findChildren<CustomUIStackedWidget *>()) {
+            if (editor->isVisible() && editor->field().name() == QLatin1String("Reporter"))
+                return editor->value().toString();
+        }
+        return QString();
+    };
+    QTRY_COMPARE(reporterShown(), QStringLiteral("Vox pop"));
+    window.grab().save(QStringLiteral(SCREENSHOT_DIR "/cards-window-xdcam.png"));
 }
 
 QTEST_MAIN(TestCardsWindow)

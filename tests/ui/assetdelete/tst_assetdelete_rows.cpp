@@ -1,11 +1,16 @@
 #include "DatabaseTestSupport.h"
+#include "FakeBroker.h"
+#include "MessageCapture.h"
 #include "PinnedTimeZone.h"
 #include "TestFixtures.h"
 #include "database/core/Connection.h"
 #include "database/files/FileData.h"
 #include "model/assets/File.h"
+#include "services/messages/SystemMessage.h"
+#include "services/messages/SystemMessageHandler.h"
 #include "ui/assetdelete/AssetDelete.h"
 
+#include <QtConcurrent>
 #include <QtTest>
 
 using Database::Connection;
@@ -21,6 +26,26 @@ const QString gOnline = QStringLiteral("velmorant.files_in_media_spaces");
 const QStringList gTables
     = {gOnline, QStringLiteral("velmorant.gone_file_locations"), QStringLiteral("velmorant.archive_file_locations"),
         gPlaces, gFiles, QStringLiteral("velmorant.link_files_assets"), gAssets};
+
+const QString busHost = QStringLiteral("10.9.0.31");
+
+FakeBroker &broker()
+{
+    static FakeBroker *instance = new FakeBroker;
+    return *instance;
+}
+
+// The values of the messages of that key the bus published so far.
+QVariantList published(const QString &key)
+{
+    QVariantList values;
+    for (const FakeBroker::Published &sent : broker().published) {
+        const SystemMessage message = SystemMessageHandler::messageFromJSON(sent.message.payload());
+        if (message.key() == key)
+            values.append(message.value());
+    }
+    return values;
+}
 
 struct Recorder
 {
@@ -72,6 +97,7 @@ private slots:
     void failedStepKeepsEveryRow();
     void backupCheckDeletesNothing();
     void invalidEntryRunsNothing();
+    void workerThreadDeletionReachesTheBus();
 
 private:
     DatabaseTest::Environment m_environment;
@@ -82,6 +108,11 @@ private:
 
 void tst_AssetDeleteRows::initTestCase()
 {
+    // Before anything makes the process-wide handler, so that it runs over the in-memory bus.
+    SystemMessageHandlerEnvironment bus;
+    bus.transportFactory = broker().factory();
+    SystemMessageHandler::setInstanceEnvironment(bus);
+    SystemMessageHandler::instance()->setProvider(busHost);
     QVERIFY(m_environment.isValid());
     m_server = TestFixtures::mariadb();
     QVERIFY2(m_server.valid, qPrintable(m_server.reason));
@@ -165,6 +196,33 @@ void tst_AssetDeleteRows::invalidEntryRunsNothing()
     QVERIFY(deleteTapeBackups({}));
     QVERIFY(deleteBackups({}));
     QVERIFY(deleteDiskBackups({}));
+}
+
+// The dialogs delete on a worker thread: the message of the deletion reaches the bus through its
+// own thread (none of its publishers made on the worker), and the bus still publishes what the
+// GUI thread sends afterwards.
+void tst_AssetDeleteRows::workerThreadDeletionReachesTheBus()
+{
+    DirectConnection direct;
+    const AssetEntry entry = seededFile(direct);
+    MessageCapture capture;
+    QFuture<bool> run = QtConcurrent::run([entry] { return deleteMetaData(entry, false); });
+    QFutureWatcher<bool> watcher;
+    QSignalSpy finished(&watcher, &QFutureWatcher<bool>::finished);
+    watcher.setFuture(run);
+    QVERIFY(watcher.isFinished() || finished.wait(30000));
+    QVERIFY(run.result());
+    QCOMPARE(direct.count(gAssets), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(published(QStringLiteral("asset:deleted")).size(), 1, 20000);
+    // Nothing of the bus was made on the worker thread.
+    for (const QString &warning : capture.texts(QtWarningMsg))
+        QVERIFY2(!warning.contains(QLatin1String("different thread")), qPrintable(warning));
+    const QVariantMap sent = published(QStringLiteral("asset:deleted")).first().toMap();
+    QCOMPARE(sent.value("asset_id").toInt(), 12);
+    QCOMPARE(sent.value("file_id").toInt(), 7);
+
+    SystemMessageHandler::instance()->sendMessage(SystemMessage(QStringLiteral("asset:checked"), 12));
+    QTRY_COMPARE_WITH_TIMEOUT(published(QStringLiteral("asset:checked")).size(), 1, 20000);
 }
 
 QTEST_GUILESS_MAIN(tst_AssetDeleteRows)

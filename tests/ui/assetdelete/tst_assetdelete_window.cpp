@@ -6,6 +6,7 @@
 #include "ScriptedModalCalls.h"
 #include "TestFixtures.h"
 #include "database/core/Connection.h"
+#include "database/files/FileData.h"
 #include "ui/assetdelete/AssetDeleteModel.h"
 #include "ui/assetdelete/DeleteDialogs.h"
 
@@ -22,13 +23,22 @@ namespace {
 const QString gAssets = QStringLiteral("velmorant.assets");
 const QString gFiles = QStringLiteral("velmorant.files");
 const QString gLocks = QStringLiteral("velmorant.locked_locations");
-const QStringList gTables = {QStringLiteral("velmorant.files_in_media_spaces"),
+const QString gBackups = QStringLiteral("velmorant.keb_backups");
+const QStringList gTables = {gBackups, QStringLiteral("velmorant.files_in_media_spaces"),
     QStringLiteral("velmorant.gone_file_locations"), QStringLiteral("velmorant.archive_file_locations"), gLocks,
     QStringLiteral("velmorant.media_space_locations"), gFiles, QStringLiteral("velmorant.link_files_assets"), gAssets};
 
-// A file asset 12, file 7, online at places 1 and 2 of space "A", owned by nobody.
-AssetEntry seededFile(DirectConnection &direct)
+// A file asset 12, file 7, online at places 1 and 2 of space "A", owned by nobody; with backups,
+// their rows in the archive's table too.
+AssetEntry seededFile(DirectConnection &direct, const QList<Qorm::BackupLocationData> &backups = {})
 {
+    for (const Qorm::BackupLocationData &backup : backups) {
+        if (!direct.exec(QStringLiteral("INSERT INTO velmorant.keb_backups (backup_id, backup_type, file_id, space) "
+                                        "VALUES (%1, '%2', 7, 'A')")
+                             .arg(backup.backupDatabaseID())
+                             .arg(backup.backupType() == Qorm::DiskBackup ? "disk" : "tape")))
+            qWarning() << direct.lastError();
+    }
     const bool ok = direct.exec(QStringLiteral("INSERT INTO velmorant.assets (asset_id, revision) VALUES (12, 1)"))
         && direct.exec(QStringLiteral("INSERT INTO velmorant.files (file_id, hash, asset_id, filesize) VALUES "
                                       "(7, 'a', 12, 4096)"))
@@ -47,8 +57,9 @@ AssetEntry seededFile(DirectConnection &direct)
         Qorm::LocationData(7, 1, "A", QUuid(), QString(), "/A.mov", false, QDateTime(), QVariant()),
         Qorm::LocationData(7, 2, "A", QUuid(), QString(), "/x/A.mov", false, QDateTime(), QVariant()),
     };
-    return AssetEntry(
-        QExplicitlySharedDataPointer<Qorm::File>(new Qorm::File(Qorm::FileLocationData(file, places, {}, {}, {}))));
+    Qorm::FileLocationData record(file, places, {}, {}, {});
+    record.setBackupLocations(backups);
+    return AssetEntry(QExplicitlySharedDataPointer<Qorm::File>(new Qorm::File(record)));
 }
 
 // The outward calls: rights and locks from the database, rows deleted there; online files and
@@ -59,6 +70,8 @@ struct Recorder
     QList<int> onlineDeleted;
     QStringList events;
     QStringList announced;
+    // What the archive server would be told to delete, call by call.
+    QList<Keb::BackupDetailList> diskSent;
 
     DeleteRunner runner()
     {
@@ -74,8 +87,17 @@ struct Recorder
             onlineDeleted << location.mediaSpaceLocationID();
             return true;
         };
-        services.deleteDiskBackups = [](const QList<Qorm::BackupLocationData> &) { return true; };
-        services.deleteTapeBackups = [](const QList<Qorm::BackupLocationData> &) { return true; };
+        // Disk backups as the archive server is sent them (the hashes from the database); tape
+        // backups out of the database.
+        services.deleteDiskBackups = [this](const QList<Qorm::BackupLocationData> &backups) {
+            bool ok = false;
+            const Keb::BackupDetailList details = backupDetailsOf(
+                backups, [](int fileId) { return SQL::FileData::getFileData(fileId, true).hash(); }, &ok);
+            QMutexLocker locker(&mutex);
+            diskSent << details;
+            return ok;
+        };
+        services.deleteTapeBackups = &deleteTapeBackups;
         services.deleteProxy = [](int) { return true; };
         services.deleteMetaData = [this](const AssetEntry &entry) {
             return deleteMetaData(entry, false, [this](const QString &key, const QVariant &) {
@@ -98,13 +120,19 @@ struct Recorder
     }
 };
 
-DeleteGatherLoader::ContextMaker databaseContext()
+DeleteGatherLoader::ContextMaker databaseContext(bool withArchive = false)
 {
-    return [](std::function<void(DeleteGatherContext)> ready) {
+    return [withArchive](std::function<void(DeleteGatherContext)> ready) {
         DeleteGatherContext gather = DeleteGatherContext::withDatabase();
         const DeleteGatherContext fixture = context();
         gather.mediaSpaces = fixture.mediaSpaces;
         gather.rights = fixture.rights;
+        // The archive server's RAIDs and tape servers, as it would list them.
+        if (withArchive) {
+            gather.storageServers = fixture.storageServers;
+            gather.backupRaids = fixture.backupRaids;
+            gather.tapeServers = fixture.tapeServers;
+        }
         ready(gather);
     };
 }
@@ -132,9 +160,11 @@ private slots:
     void cleanupTestCase();
     void deletesTheTickedParts();
     void lockTakenWhileOpenStopsTheRun();
+    void backupsLeaveTheArchiveAndTheDatabase();
 
 private:
-    void openDialog(AssetDeleteDialog &dialog, Recorder &recorder, ScriptedModalCalls &calls, const AssetEntry &entry);
+    void openDialog(AssetDeleteDialog &dialog, Recorder &recorder, ScriptedModalCalls &calls, const AssetEntry &entry,
+        DeleteFlags flags = DeleteMetadataFlag | DeleteOnlineFlag, bool withArchive = false);
 
     DatabaseTest::Environment m_environment;
     TestFixtures::ServerInfo m_server;
@@ -162,13 +192,13 @@ void TestAssetDeleteWindow::cleanupTestCase()
     direct.empty(gTables);
 }
 
-void TestAssetDeleteWindow::openDialog(
-    AssetDeleteDialog &dialog, Recorder &recorder, ScriptedModalCalls &calls, const AssetEntry &entry)
+void TestAssetDeleteWindow::openDialog(AssetDeleteDialog &dialog, Recorder &recorder, ScriptedModalCalls &calls,
+    const AssetEntry &entry, DeleteFlags flags, bool withArchive)
 {
     dialog.setModalCalls(&calls);
     dialog.setDeleteRunner(recorder.runner());
-    dialog.setGatherContextMaker(databaseContext());
-    dialog.setAssets({entry}, LocationView, DeleteMetadataFlag | DeleteOnlineFlag);
+    dialog.setGatherContextMaker(databaseContext(withArchive));
+    dialog.setAssets({entry}, LocationView, flags);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTRY_VERIFY(dialog.findChild<QTreeView *>(QStringLiteral("treeView"))->model());
@@ -239,6 +269,52 @@ void TestAssetDeleteWindow::lockTakenWhileOpenStopsTheRun()
             places << location.mediaSpaceLocationID();
     }
     QCOMPARE(places, (QList<int> {1}));
+}
+
+// The seeded file with a disk and a tape backup, all ticked: the archive server is sent the disk
+// backup under its tag with the file's hash from the database, the tape backup's row leaves the
+// archive's table, the disk backup's row stays for the archive server to remove, and the asset's
+// rows go.
+void TestAssetDeleteWindow::backupsLeaveTheArchiveAndTheDatabase()
+{
+    DirectConnection direct;
+    const AssetEntry entry = seededFile(direct,
+        {DeleteFixtures::diskBackup(QStringLiteral("raid1"), QStringLiteral("A"), 7, 31),
+            DeleteFixtures::tapeBackup(
+                DeleteFixtures::tapeId + "a", QStringLiteral("A"), {QStringLiteral("T1")}, 7, 32)});
+    QCOMPARE(direct.count(gBackups), 2);
+    Recorder recorder;
+    ScriptedModalCalls calls;
+    AssetDeleteDialog dialog;
+    openDialog(dialog, recorder, calls, entry, DeleteAllFlag, true);
+    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QCOMPARE(dump(*tree->model()),
+        QStringLiteral("Online Storage: 10.0.0.1 [2] #1 4.00 KB\n  AvidMXF [2] #1 4.00 KB\n    A [2] #1 4.00 KB\n"
+                       "      A [2] 4.00 KB\nKeb Disk: keb1: Raid One [2] #1 4.00 KB\n  AvidMXF [2] #1 4.00 KB\n"
+                       "    A [2] #1 4.00 KB\n      A [2] 4.00 KB\nKeb Tape: keb1: T1 [2] #1 4.00 KB\n"
+                       "  AvidMXF [2] #1 4.00 KB\n    A [2] #1 4.00 KB\n      A [2] 4.00 KB\nQorm Metadata [2] #1 -\n"
+                       "  A [2] -"));
+
+    calls.answerNext(QMessageBox::Yes);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("ok_button")), Qt::LeftButton);
+    auto *cancel = dialog.findChild<QPushButton *>(QStringLiteral("cancel_button"));
+    QTRY_COMPARE(cancel->text(), QStringLiteral("Done"));
+    QTRY_VERIFY(tree->model());
+    QCOMPARE(recorder.diskSent.size(), 1);
+    const Keb::BackupDetailList sent = recorder.diskSent.first();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().backupId, QStringLiteral("kb-raid1-x-A-31"));
+    QCOMPARE(sent.first().files.size(), 1);
+    QCOMPARE(sent.first().files.first().hash, QByteArray("a"));
+    QCOMPARE(sent.first().files.first().filename, QStringLiteral("/d/31"));
+    QCOMPARE(direct.count(gBackups + " WHERE backup_id = 32"), 0);
+    QCOMPARE(direct.count(gBackups + " WHERE backup_id = 31"), 1);
+    QCOMPARE(direct.count(gAssets), 0);
+    QCOMPARE(recorder.onlineDeleted, (QList<int> {1, 2}));
+    QCOMPARE(recorder.events.size(), 1);
+    for (const char *action : {"action:deleted_disk_backups", "action:deleted_tape_backups", "action:deleted_metadata"})
+        QVERIFY2(recorder.events.first().contains(QLatin1String(action)), qPrintable(recorder.events.first()));
+    QVERIFY(calls.unexpected().isEmpty());
 }
 
 QTEST_MAIN(TestAssetDeleteWindow)

@@ -26,9 +26,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -156,6 +158,8 @@ private slots:
     void duplicatesDropped();
     void edits_data();
     void edits();
+    void settersOffTheGuiThread_data();
+    void settersOffTheGuiThread();
     void nothingToSet();
     void writesPerAsset();
     void cancelBetweenAssets();
@@ -464,6 +468,50 @@ void TestMetaDataUpdateDialog::edits()
             QCOMPARE(held.toStringList(), after.at(i).toStringList());
         }
     }
+}
+
+// The asset's own setters write at once: they run on the worker, never on the GUI thread.
+void TestMetaDataUpdateDialog::settersOffTheGuiThread_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QVariant>("entered");
+    QTest::addColumn<int>("field");
+
+    QTest::newRow("comment") << "Comment" << QVariant("seen") << int(Qorm::FieldComments);
+    QTest::newRow("custom text") << "Reporter" << QVariant("Ann") << int(Qorm::FieldCustom);
+    QTest::newRow("scene") << "Scene" << QVariant("Beach") << int(Qorm::FieldScene);
+}
+
+void TestMetaDataUpdateDialog::settersOffTheGuiThread()
+{
+    QFETCH(QString, row);
+    QFETCH(QVariant, entered);
+    QFETCH(int, field);
+
+    const QList<ClipPtr> clips = threeClips();
+    QList<QThread *> threads;
+    QMutex lock;
+    for (const ClipPtr &clip : clips) {
+        connect(
+            clip.data(), &Qorm::Asset::valueChanged, this,
+            [&](Qorm::Field changed) {
+                QMutexLocker locker(&lock);
+                if (int(changed) == field)
+                    threads << QThread::currentThread();
+            },
+            Qt::DirectConnection);
+    }
+    auto dialog = open({AssetEntry(clips.at(0)), AssetEntry(clips.at(1)), AssetEntry(clips.at(2))});
+    Private *d = dialog->d_func();
+    enter(*rowNamed(d, row), entered);
+    QVERIFY(runToDone(*dialog));
+    QVERIFY(d->failed.isEmpty());
+    QMutexLocker locker(&lock);
+    QCOMPARE(threads.size(), 3);
+    for (QThread *thread : qAsConst(threads))
+        QVERIFY(thread != qApp->thread());
+    for (const ClipPtr &clip : clips)
+        QVERIFY(!clip->hasUnwrittenChanges());
 }
 
 // A ticked row not edited, or an edited row not ticked, sets nothing and asks nothing.

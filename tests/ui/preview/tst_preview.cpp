@@ -336,7 +336,11 @@ void TestPreview::sameClipTwice()
     fixture.preview.setPlaybackClip(clip);
     QCOMPARE(fixture.calls.boxes().size(), 1);
 
-    // Clearing forgets it: it plays again.
+    // Clearing forgets it, and takes the picture shown away: it plays again.
+    QImage frame(16, 9, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    fixture.widget.push(frame);
+    QVERIFY(!fixture.widget.getImage().isNull());
     fixture.preview.clearPreview();
     QVERIFY(fixture.widget.getImage().isNull());
     QCOMPARE(fixture.preview.previewInterface(), nullptr);
@@ -401,11 +405,17 @@ void TestPreview::sequences()
     QCOMPARE(int(fixture.preview.mode()), 5);
     QVERIFY(fixture.script.log.contains("sequence setSequence none"));
 
-    // A null sequence is a sequence too: the player is emptied.
+    // A null sequence is a sequence too: the player is emptied, and the picture shown before
+    // (the last frame of a live capture, say) goes with it.
     fixture.script.log.clear();
+    QImage frame(16, 9, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    fixture.widget.push(frame);
+    QVERIFY(!fixture.widget.getImage().isNull());
     fixture.preview.setPlaybackSequence(Qorm::SequencePtr());
     QCOMPARE(int(fixture.preview.mode()), 7);
     QVERIFY(fixture.script.log.contains("sequence setSequence none"));
+    QVERIFY(fixture.widget.getImage().isNull());
 }
 
 void TestPreview::deviceFiles()

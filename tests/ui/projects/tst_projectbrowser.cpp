@@ -5,6 +5,7 @@
 // through scripted modal calls.
 #include "DatabaseTestSupport.h"
 #include "FakeBroker.h"
+#include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
 #include "RequestTargets.h"
@@ -60,6 +61,13 @@ private slots:
     void choosingByName_data();
     void choosingByName();
     void onlyTheLastChoiceIsShown();
+    void comboFillLeavesTheGuiThreadFree();
+    void ownerCheckOffTheGuiThread_data();
+    void ownerCheckOffTheGuiThread();
+    void detailsReadOffTheGuiThread();
+    void removalOffTheGuiThread_data();
+    void removalOffTheGuiThread();
+    void changedProjectFoundById();
     void buttons_data();
     void buttons();
     void removal_data();
@@ -81,6 +89,12 @@ private:
     QComboBox *combo() const { return m_browser->findChild<QComboBox *>(QStringLiteral("projectsComboBox")); }
     QStringList comboTexts() const;
     QStringList shownProjects() const;
+    // Whether the browser's reads and writes have all answered.
+    bool settled() const
+    {
+        return QTest::qWaitFor([this] { return !m_browser->isLoading(); }, 30000);
+    }
+    QPushButton *button(const char *name) const { return m_browser->findChild<QPushButton *>(QLatin1String(name)); }
     SystemMessageHandlerInterface *receiver() const;
 
     DatabaseTest::Environment m_environment;
@@ -159,8 +173,10 @@ void TestProjectBrowser::start(bool administrator, bool createProjects)
     m_browser->setModalCalls(&m_calls);
     m_browser->setRights([administrator] { return administrator; },
         [createProjects](Qorm::Feature feature) { return createProjects && feature == Qorm::FeatureCreateProjects; });
-    // The start runs on the first pass of the event loop.
+    // The start runs on the first pass of the event loop; the projects are read in the
+    // background.
     QTRY_VERIFY(combo()->count() > 0);
+    QVERIFY(settled());
 }
 
 QStringList TestProjectBrowser::comboTexts() const
@@ -200,6 +216,7 @@ void TestProjectBrowser::noProjects()
     QVERIFY(m_browser->findChild<QPushButton *>(QStringLiteral("settingsButton"))->isEnabled());
     // No project: the details open nothing (an unexpected dialog would show in cleanup).
     QTest::mouseClick(m_browser->findChild<QPushButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+    QVERIFY(settled());
     QVERIFY(m_browser->refresh());
     QVERIFY(shownProjects().isEmpty());
 }
@@ -270,6 +287,201 @@ void TestProjectBrowser::onlyTheLastChoiceIsShown()
     QCOMPARE(TestHttp::targets(m_service.server().requests()).filter(QStringLiteral("/projects?user=")).size(), 2);
 }
 
+void TestProjectBrowser::comboFillLeavesTheGuiThreadFree()
+{
+    putProject(1, QStringLiteral("a"));
+    putProject(2, QStringLiteral("b"));
+    m_service.holdNext("GET", QStringLiteral("/projects"), QStringLiteral("user"));
+    GuiGapProbe probe;
+    m_browser = std::make_unique<ProjectBrowser>();
+    m_browser->setModalCalls(&m_calls);
+    m_browser->setRights([] { return true; }, [](Qorm::Feature) { return false; });
+    // A choice made before the list is in waits for it.
+    m_browser->setProject(QStringLiteral("b"), true);
+    QTRY_VERIFY(m_service.heldWaiting());
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    QCOMPARE(combo()->count(), 0);
+    QVERIFY(!combo()->isEnabled());
+    QCOMPARE(combo()->placeholderText(), QStringLiteral("(loading…)"));
+    QVERIFY(m_browser->isLoading());
+    m_service.releaseHeld();
+    QCOMPARE(shownProjects(), QStringList {QStringLiteral("b")});
+    QVERIFY(combo()->isEnabled());
+    QCOMPARE(comboTexts(), (QStringList {"a=1", "b=2", "All=-1"}));
+    QCOMPARE(m_browser->selectedProject(), QStringLiteral("b"));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    // A refresh keeps the combo usable, and the choice, while the list is read again.
+    putProject(3, QStringLiteral("c"));
+    m_service.holdNext("GET", QStringLiteral("/projects"), QStringLiteral("user"));
+    QVERIFY(m_browser->refresh());
+    QTRY_VERIFY(m_service.heldWaiting());
+    QVERIFY(combo()->isEnabled());
+    QCOMPARE(m_browser->selectedProject(), QStringLiteral("b"));
+    m_service.releaseHeld();
+    QVERIFY(settled());
+    QCOMPARE(comboTexts(), (QStringList {"a=1", "b=2", "c=3", "All=-1"}));
+    QCOMPARE(m_browser->selectedProject(), QStringLiteral("b"));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+}
+
+void TestProjectBrowser::ownerCheckOffTheGuiThread_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("moveOn"); // to a project of bob's while the record is held
+    QTest::addColumn<bool>("remove");
+    QTest::newRow("owner") << "ada" << false << true;
+    QTest::newRow("another user's") << "bob" << false << false;
+    QTest::newRow("owner, moved on meanwhile") << "ada" << true << false;
+}
+
+void TestProjectBrowser::ownerCheckOffTheGuiThread()
+{
+    QFETCH(QString, owner);
+    QFETCH(bool, moveOn);
+    QFETCH(bool, remove);
+    putProject(1, QStringLiteral("a"), owner);
+    putProject(2, QStringLiteral("b"), QStringLiteral("bob"));
+    start();
+    m_service.server().clearRequests();
+    m_service.holdNext("GET", QStringLiteral("/projects/1"));
+    GuiGapProbe probe;
+    m_browser->setProject(QStringLiteral("a"), true);
+    QTRY_VERIFY(m_service.heldWaiting());
+    // Off until the owner is known.
+    QVERIFY(!button("removeProjectButton")->isEnabled());
+    if (moveOn)
+        m_browser->setProject(QStringLiteral("b"));
+    m_service.releaseHeld();
+    QVERIFY(settled());
+    QCOMPARE(button("removeProjectButton")->isEnabled(), remove);
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    QVERIFY(TestHttp::targets(m_service.server().requests()).contains(QStringLiteral("GET /projects/1")));
+}
+
+void TestProjectBrowser::detailsReadOffTheGuiThread()
+{
+    putProject(1, QStringLiteral("a"));
+    start(true);
+    m_browser->setProject(QStringLiteral("a"), true);
+    QVERIFY(settled());
+    m_service.server().clearRequests();
+    m_service.holdNext("GET", QStringLiteral("/projects/1"));
+    GuiGapProbe probe;
+    QTest::mouseClick(button("settingsButton"), Qt::LeftButton);
+    QTRY_VERIFY(m_service.heldWaiting());
+    // The button is off while the project is read; a second click opens no second dialog.
+    QVERIFY(!button("settingsButton")->isEnabled());
+    QMetaObject::invokeMethod(button("settingsButton"), "click");
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    QCOMPARE(m_calls.pending(), 0);
+    m_calls.dialogNext([](QDialog *dialog) {
+        auto *details = qobject_cast<ProjectDetailsDialog *>(dialog);
+        if (!details)
+            return int(QDialog::Rejected);
+        details->findChild<QLineEdit *>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("a2"));
+        details->accept();
+        if (!QTest::qWaitFor([details] { return !details->isSaving(); }, 30000))
+            return int(QDialog::Rejected);
+        return details->result();
+    });
+    m_service.releaseHeld();
+    QVERIFY(settled());
+    QCOMPARE(m_calls.pending(), 0);
+    QVERIFY(button("settingsButton")->isEnabled());
+    QCOMPARE(shownProjects(), QStringList {QStringLiteral("a2")});
+    // The reads in their order: the project, every name, the users; then the change is sent,
+    // the list read again and the changed project read for the view.
+    QStringList sent;
+    for (const QString &target : TestHttp::targets(m_service.server().requests())) {
+        if (target.contains(QLatin1String(" /projects")) || target.contains(QLatin1String(" /users")))
+            sent << target;
+    }
+    QCOMPARE(sent,
+        (QStringList {"GET /projects/1", "GET /projects?names=true", "GET /users?details=basic", "PUT /projects/1",
+            "GET /projects?user=ada", "GET /projects/1"}));
+    // The dialog's save is still its own; the browser's steps leave the GUI thread.
+    const QStringList warnings = probe.warnings().filter(QStringLiteral("ProjectBrowser"));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+void TestProjectBrowser::removalOffTheGuiThread_data()
+{
+    QTest::addColumn<int>("status"); // of the held DELETE
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("removed") << 0 << "b";
+    QTest::newRow("refused") << 500 << "a";
+}
+
+void TestProjectBrowser::removalOffTheGuiThread()
+{
+    QFETCH(int, status);
+    QFETCH(QString, selected);
+    putProject(1, QStringLiteral("a"));
+    putProject(2, QStringLiteral("b"));
+    start(true);
+    m_browser->setProject(QStringLiteral("a"), true);
+    QVERIFY(settled());
+    m_service.server().clearRequests();
+    if (status)
+        m_service.failNext("DELETE", QStringLiteral("/projects/1"), status);
+    m_service.holdNext("DELETE", QStringLiteral("/projects/1"));
+    GuiGapProbe probe;
+    QTest::mouseClick(button("removeProjectButton"), Qt::LeftButton);
+    QTRY_VERIFY(m_service.heldWaiting());
+    // Under way: the button is off and a second removal is refused.
+    QVERIFY(!button("removeProjectButton")->isEnabled());
+    QMetaObject::invokeMethod(button("removeProjectButton"), "click");
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    m_service.releaseHeld();
+    QVERIFY(settled());
+    QStringList deletes;
+    for (const TestHttp::Request &request : m_service.server().requests()) {
+        if (request.method == "DELETE")
+            deletes << request.path;
+    }
+    QCOMPARE(deletes, QStringList {QStringLiteral("/projects/1")});
+    QCOMPARE(m_browser->selectedProject(), selected);
+    QCOMPARE(m_service.count(QStringLiteral("projects")), status ? 2 : 1);
+    // On again: for another try, or for the project chosen next.
+    QVERIFY(button("removeProjectButton")->isEnabled());
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+}
+
+// A change arriving while the list is read again: the view's project is found by its id, not
+// by the name it had.
+void TestProjectBrowser::changedProjectFoundById()
+{
+    putProject(1, QStringLiteral("a"));
+    putProject(2, QStringLiteral("b"));
+    start();
+    m_browser->setProject(QStringLiteral("All"), true, true);
+    QCOMPARE(shownProjects(), (QStringList {"a", "b"}));
+    // Another client renames "a" to "b2" and then "b" to "a".
+    putProject(1, QStringLiteral("b2"));
+    putProject(2, QStringLiteral("a"));
+    SystemMessageHandlerInterface *handler = receiver();
+    QVERIFY(handler);
+    QVERIFY(handler->handleMessage(QStringLiteral("project:metadata:changed"),
+        QVariantMap {{QStringLiteral("project_id"), 1}, {QStringLiteral("name"), QStringLiteral("b2")}}));
+    QVERIFY(handler->handleMessage(QStringLiteral("project:metadata:changed"),
+        QVariantMap {{QStringLiteral("project_id"), 2}, {QStringLiteral("name"), QStringLiteral("a")}}));
+    QVERIFY(settled());
+    QStringList byId;
+    for (const Qorm::ProjectData &project : m_browser->projectView()->projectModel()->projects())
+        byId << QString::number(project.databaseProjectID()) + QLatin1Char('=') + project.name();
+    byId.sort();
+    QCOMPARE(byId, (QStringList {"1=b2", "2=a"}));
+    // A removal message then takes out the project under its id.
+    Qorm::ProjectData gone(QStringLiteral("a"), 2);
+    QVERIFY(QormAPI::deleteProject(gone, false));
+    QVERIFY(handler->handleMessage(QStringLiteral("project:removed"),
+        QVariantMap {{QStringLiteral("project_id"), 2}, {QStringLiteral("name"), QStringLiteral("a")}}));
+    QCOMPARE(shownProjects(), QStringList {QStringLiteral("b2")});
+}
+
 void TestProjectBrowser::buttons_data()
 {
     QTest::addColumn<QString>("owner");
@@ -292,6 +504,7 @@ void TestProjectBrowser::buttons()
     putProject(1, QStringLiteral("a"), owner);
     start(administrator, createProjects);
     m_browser->setProject(QStringLiteral("a"), true);
+    QVERIFY(settled());
     QCOMPARE(m_browser->selectedProject(), QStringLiteral("a"));
     QCOMPARE(m_browser->findChild<QPushButton *>(QStringLiteral("addProjectButton"))->isEnabled(), add);
     QCOMPARE(m_browser->findChild<QPushButton *>(QStringLiteral("removeProjectButton"))->isEnabled(), remove);
@@ -330,12 +543,14 @@ void TestProjectBrowser::removal()
         QVERIFY(direct.exec(QStringLiteral("INSERT INTO qorm_bins.link_project_items ( project_id ) VALUES( 1 )")));
     start(administrator);
     m_browser->setProject(QStringLiteral("a"), true);
+    QVERIFY(settled());
     if (answer)
         m_calls.answerNext(QMessageBox::StandardButton(answer));
     if (warned)
         m_calls.answerNext(QMessageBox::Ok);
     m_service.server().clearRequests();
     QTest::mouseClick(m_browser->findChild<QPushButton *>(QStringLiteral("removeProjectButton")), Qt::LeftButton);
+    QVERIFY(settled());
     QStringList sent;
     for (const TestHttp::Request &request : m_service.server().requests()) {
         if (request.method == "DELETE")
@@ -378,7 +593,9 @@ void TestProjectBrowser::selectionAfterRemoval()
         putProject(id++, name);
     start();
     m_browser->setProject(QStringLiteral("doomed"), true);
+    QVERIFY(settled());
     QTest::mouseClick(m_browser->findChild<QPushButton *>(QStringLiteral("removeProjectButton")), Qt::LeftButton);
+    QVERIFY(settled());
     QCOMPARE(m_browser->selectedProject(), selected);
 }
 
@@ -394,9 +611,12 @@ void TestProjectBrowser::detailsChangeTheView()
         auto *name = details->findChild<QLineEdit *>(QStringLiteral("lineEdit_name"));
         name->setText(QStringLiteral("a2"));
         details->accept();
+        if (!QTest::qWaitFor([details] { return !details->isSaving(); }, 30000))
+            return int(QDialog::Rejected);
         return details->result();
     });
     QTest::mouseClick(m_browser->findChild<QPushButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+    QVERIFY(settled());
     QCOMPARE(
         m_service.record(QStringLiteral("projects"), 1).value(QStringLiteral("name")).toString(), QStringLiteral("a2"));
     QCOMPARE(comboTexts(), (QStringList {"a2=1", "All=-1"}));
@@ -413,10 +633,13 @@ void TestProjectBrowser::addProject()
             return int(QDialog::Rejected);
         details->findChild<QLineEdit *>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Fresh"));
         details->accept();
+        if (!QTest::qWaitFor([details] { return !details->isSaving(); }, 30000))
+            return int(QDialog::Rejected);
         return details->result();
     });
     QSignalSpy chosen(m_browser.get(), &ProjectBrowser::projectChosen);
     QTest::mouseClick(m_browser->findChild<QPushButton *>(QStringLiteral("addProjectButton")), Qt::LeftButton);
+    QVERIFY(settled());
     QCOMPARE(m_service.count(QStringLiteral("projects")), 2);
     QCOMPARE(m_browser->selectedProject(), QStringLiteral("Fresh"));
     QCOMPARE(chosen.count(), 1);

@@ -1,6 +1,7 @@
 // The project details and add-project dialogs over the metadata stand-in: the name checks
 // (trimming, the browser's "All", duplicates in any case, the project's own name), what OK
 // sends for new, changed and unchanged projects, and the read-only form for other users.
+#include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
@@ -17,6 +18,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -52,17 +54,28 @@ private slots:
     void readOnlyForOthers_data();
     void readOnlyForOthers();
     void failedUpdateKeepsTheDialogOpen();
+    void savingLeavesTheGuiThreadFree_data();
+    void savingLeavesTheGuiThreadFree();
     void thumbnail_data();
     void thumbnail();
     void addDialogNameCheck_data();
     void addDialogNameCheck();
     void addDialogNameWithoutEdits();
+    void addDialogReadsNamesOffTheGuiThread_data();
+    void addDialogReadsNamesOffTheGuiThread();
 
 private:
     Qorm::ProjectData storedProject(const QString &owner = QStringLiteral("ada")) const;
     std::unique_ptr<ProjectDetailsDialog> details(const Qorm::ProjectData &project, bool administrator = false);
     int requests(const QByteArray &method, const QString &path) const;
     QString warning(ProjectDetailsDialog *dialog) const;
+    // OK, and the service's answer to what it sent.
+    static void accept(ProjectDetailsDialog *dialog)
+    {
+        dialog->accept();
+        if (!QTest::qWaitFor([dialog] { return !dialog->isSaving(); }, 30000))
+            qWarning("the project was sent and no answer came");
+    }
 
     mutable TestMetadataService m_service;
     TestFilesService m_files;
@@ -191,7 +204,7 @@ void TestProjectDialogs::detailsNameCheck()
         QTest::keyClicks(name, typed);
     // The check runs once the typing pauses.
     QTRY_COMPARE(warning(dialog.get()), message);
-    dialog->accept();
+    accept(dialog.get());
     const int puts = requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId));
     if (sent.isEmpty()) {
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
@@ -260,7 +273,7 @@ void TestProjectDialogs::newProjectCreated()
                 QVERIFY(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
         }
     }
-    dialog->accept();
+    accept(dialog.get());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QVERIFY(dialog->projectWasCreated());
     QVERIFY(!dialog->projectWasModified());
@@ -282,7 +295,7 @@ void TestProjectDialogs::changedProjectSent()
     auto *description = dialog->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"));
     description->setPlainText(QStringLiteral("Short form"));
     QTest::mouseClick(dialog->findChild<QRadioButton *>(QStringLiteral("radioButton_view_anyone")), Qt::LeftButton);
-    dialog->accept();
+    accept(dialog.get());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QVERIFY(dialog->projectWasModified());
     QCOMPARE(requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId)), 1);
@@ -297,7 +310,7 @@ void TestProjectDialogs::changedProjectSent()
 void TestProjectDialogs::unchangedProjectSendsNothing()
 {
     auto dialog = details(storedProject());
-    dialog->accept();
+    accept(dialog.get());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QVERIFY(!dialog->projectWasModified());
     QVERIFY(!dialog->projectWasCreated());
@@ -331,7 +344,7 @@ void TestProjectDialogs::readOnlyForOthers()
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_name"));
     name->setText(QStringLiteral("Renamed"));
     m_service.server().clearRequests();
-    dialog->accept();
+    accept(dialog.get());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId)), locked ? 0 : 1);
     QCOMPARE(dialog->projectWasModified(), !locked);
@@ -342,15 +355,63 @@ void TestProjectDialogs::failedUpdateKeepsTheDialogOpen()
     auto dialog = details(storedProject());
     dialog->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"))->setPlainText(QStringLiteral("Changed"));
     m_service.failNext("PUT", QStringLiteral("/projects/%1").arg(ProjectId), 500);
-    dialog->accept();
+    accept(dialog.get());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QVERIFY(!dialog->projectWasModified());
     // A second OK sends it again.
-    dialog->accept();
+    accept(dialog.get());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QVERIFY(dialog->projectWasModified());
     QCOMPARE(m_service.record(QStringLiteral("projects"), ProjectId).value(QStringLiteral("description")).toString(),
         QStringLiteral("Changed"));
+}
+
+void TestProjectDialogs::savingLeavesTheGuiThreadFree_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<int>("status"); // 0: the service takes it
+    QTest::newRow("update") << false << 0;
+    QTest::newRow("update, refused") << false << 500;
+    QTest::newRow("create") << true << 0;
+    QTest::newRow("create, refused") << true << 500;
+}
+
+// The service holds its answer: OK is off, the event loop turns, a second OK sends nothing, and
+// the answer closes the dialog or leaves it open for another try.
+void TestProjectDialogs::savingLeavesTheGuiThreadFree()
+{
+    QFETCH(bool, create);
+    QFETCH(int, status);
+    auto dialog = details(create ? Qorm::ProjectData() : storedProject());
+    if (create)
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Fresh"));
+    else
+        dialog->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"))->setPlainText(QStringLiteral("Changed"));
+    const QByteArray method = create ? "POST" : "PUT";
+    const QString path = create ? QStringLiteral("/projects") : QStringLiteral("/projects/%1").arg(ProjectId);
+    if (status)
+        m_service.failNext(method, path, status);
+    m_service.server().clearRequests();
+    m_service.holdNext(method, path);
+    GuiGapProbe probe;
+    dialog->accept();
+    QTRY_VERIFY(m_service.heldWaiting());
+    QVERIFY(dialog->isSaving());
+    auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QVERIFY(!box->button(QDialogButtonBox::Ok)->isEnabled());
+    dialog->accept();
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    m_service.releaseHeld();
+    QTRY_VERIFY(!dialog->isSaving());
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    QCOMPARE(requests(method, path), 1);
+    QVERIFY(box->button(QDialogButtonBox::Ok)->isEnabled());
+    QCOMPARE(dialog->result(), int(status ? QDialog::Rejected : QDialog::Accepted));
+    QCOMPARE(create ? dialog->projectWasCreated() : dialog->projectWasModified(), !status);
+    if (create)
+        QCOMPARE(dialog->project().isValid(), !status);
 }
 
 void TestProjectDialogs::thumbnail_data()
@@ -384,7 +445,7 @@ void TestProjectDialogs::thumbnail()
     else
         QVERIFY(label->text().contains(QStringLiteral("(drop image here or click to set)")));
     // Nothing the user chose: OK sends no picture.
-    dialog->accept();
+    accept(dialog.get());
     QCOMPARE(requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId)), 0);
 }
 
@@ -411,6 +472,7 @@ void TestProjectDialogs::addDialogNameCheck()
     QFETCH(QString, tooltip);
     QFETCH(QString, name);
     AddProjectDialog dialog;
+    QTRY_VERIFY(!dialog.isLoading());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Add Project"));
     auto *add = dialog.findChild<QPushButton *>(QStringLiteral("add_button"));
     QVERIFY(add->isEnabled());
@@ -425,6 +487,7 @@ void TestProjectDialogs::addDialogNameCheck()
 void TestProjectDialogs::addDialogNameWithoutEdits()
 {
     AddProjectDialog dialog;
+    QTRY_VERIFY(!dialog.isLoading());
     auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("name"));
     for (const QString &text : {QStringLiteral("All"), QStringLiteral("OTHER"), QString()}) {
         name->setText(text);
@@ -432,6 +495,47 @@ void TestProjectDialogs::addDialogNameWithoutEdits()
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.name(), QString());
     }
+}
+
+void TestProjectDialogs::addDialogReadsNamesOffTheGuiThread_data()
+{
+    QTest::addColumn<QString>("typed"); // while the names are on their way; empty: nothing
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("nothing typed") << "" << true << "";
+    QTest::newRow("a project's name") << "Other" << false << "The Project name is already in use";
+    QTest::newRow("a new name") << "Shorts" << true << "";
+}
+
+// The names of the projects are read while the dialog shows: the event loop turns, nothing
+// passes meanwhile, and what was typed is checked once they are in.
+void TestProjectDialogs::addDialogReadsNamesOffTheGuiThread()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, passes);
+    QFETCH(QString, tooltip);
+    m_service.server().clearRequests();
+    m_service.holdNext("GET", QStringLiteral("/projects"), QStringLiteral("names"));
+    GuiGapProbe probe;
+    AddProjectDialog dialog;
+    auto *add = dialog.findChild<QPushButton *>(QStringLiteral("add_button"));
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("name"));
+    QTRY_VERIFY(m_service.heldWaiting());
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    QVERIFY(dialog.isLoading());
+    QVERIFY(!add->isEnabled());
+    if (!typed.isEmpty())
+        QTest::keyClicks(name, typed);
+    QVERIFY(!add->isEnabled());
+    QCOMPARE(dialog.name(), QString());
+    m_service.releaseHeld();
+    QTRY_VERIFY(!dialog.isLoading());
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    QCOMPARE(add->isEnabled(), passes);
+    QCOMPARE(add->toolTip(), tooltip);
+    QCOMPARE(dialog.name(), passes ? typed : QString());
+    QCOMPARE(requests("GET", QStringLiteral("/projects")), 1);
 }
 
 QTEST_MAIN(TestProjectDialogs)

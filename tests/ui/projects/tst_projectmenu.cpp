@@ -4,8 +4,10 @@
 // dialogs and automation templates. Menus and dialogs are answered through scripted modal
 // calls; owners' ids come from the users of the MariaDB fixture.
 #include "DatabaseTestSupport.h"
+#include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
+#include "RequestTargets.h"
 #include "ScriptedModalCalls.h"
 #include "TestFixtures.h"
 #include "TestMetadataService.h"
@@ -18,7 +20,7 @@
 #include "records/assets/ClipData.h"
 #include "records/logentries/LogEntryData.h"
 #include "services/metadata/QormAPI.h"
-#include "ui/customui/MetaDataExportDialog.h"
+#include "ui/metadatadialogs/MetaDataExportDialog.h"
 #include "ui/projects/ProjectModel.h"
 #include "ui/projects/ProjectSortModel.h"
 #include "ui/projects/ProjectView.h"
@@ -128,6 +130,7 @@ private slots:
     void requestRunsTheMenu();
     void copyAndPasteSequence();
     void pasteSkipsFailedClones();
+    void pasteAndCreateLeaveTheGuiThreadFree();
     void restoreEntriesOrder();
     void restoreJob_data();
     void restoreJob();
@@ -344,6 +347,9 @@ void TestProjectMenu::select(const QStringList &names)
 
 QStringList TestProjectMenu::deletes() const
 {
+    // Deletions are sent one after another on a background thread.
+    if (!QTest::qWaitFor([this] { return !m_view->projectModel()->writesUnderWay(); }, 30000))
+        return {QStringLiteral("(still deleting)")};
     QStringList paths;
     for (const TestHttp::Request &request : m_service.server().requests()) {
         if (request.method == "DELETE")
@@ -556,8 +562,11 @@ void TestProjectMenu::deleteCurrentEntry()
     menu.reset(m_view->contextMenu(QPoint()));
     m_service.failNext("DELETE", QStringLiteral("/project_folders/11"), 500);
     QVERIFY(trigger(menu.get(), QStringLiteral("Delete folder")));
+    QCOMPARE(deletes().size(), 2);
     QVERIFY(shownRow(QStringLiteral("Empty")).isValid());
+    QCOMPARE(shownRow(QStringLiteral("Empty")).data().toString(), QStringLiteral("Empty"));
     QVERIFY(trigger(menu.get(), QStringLiteral("Delete folder")));
+    QCOMPARE(deletes().size(), 3);
     QVERIFY(!shownRow(QStringLiteral("Empty")).isValid());
 }
 
@@ -573,6 +582,7 @@ void TestProjectMenu::requestRunsTheMenu()
     emit m_view->customContextMenuRequested(at);
     QCOMPARE(m_calls.menus().size(), 1);
     QCOMPARE(m_calls.menuPositions().first(), m_view->viewport()->mapToGlobal(at));
+    QTRY_VERIFY(!m_view->projectModel()->writesUnderWay());
     QCOMPARE(m_service.count(QStringLiteral("project_folders")), 4);
     const QVariantMap created = m_service.record(QStringLiteral("project_folders"), m_service.nextId() - 1);
     QCOMPARE(created.value(QStringLiteral("parent_folder_id")).toInt(), 11);
@@ -595,6 +605,8 @@ void TestProjectMenu::copyAndPasteSequence()
     menu.reset(m_view->contextMenu(QPoint()));
     m_service.server().clearRequests();
     QVERIFY(trigger(menu.get(), QStringLiteral("Paste Sequence")));
+    // The clone is made on a background thread; its row follows.
+    QTRY_COMPARE(chosen.count(), 1);
     int clones = 0;
     for (const TestHttp::Request &request : m_service.server().requests()) {
         if (request.method == "POST" && request.path == QLatin1String("/sequences")) {
@@ -630,8 +642,52 @@ void TestProjectMenu::pasteSkipsFailedClones()
     QSignalSpy chosen(m_view.get(), &ProjectView::entryChosen);
     std::unique_ptr<QMenu> menu(m_view->contextMenu(QPoint()));
     QVERIFY(trigger(menu.get(), QStringLiteral("Paste sequence")));
-    QCOMPARE(chosen.count(), 1);
+    QTRY_COMPARE(chosen.count(), 1);
     QCOMPARE(m_view->projectModel()->rowCount(m_view->projectModel()->index(0, 0)), 5);
+}
+
+// The service holds the clone: the event loop turns, a second paste sends nothing, and the
+// row follows the answer; a new sequence's row likewise.
+void TestProjectMenu::pasteAndCreateLeaveTheGuiThreadFree()
+{
+    putTree();
+    show(features());
+    auto *data = new QMimeData;
+    data->setData(SequenceIds, bigEndian({72}));
+    QApplication::clipboard()->setMimeData(data);
+    QSignalSpy chosen(m_view.get(), &ProjectView::entryChosen);
+    m_service.server().clearRequests();
+    m_service.holdNext("POST", QStringLiteral("/sequences"));
+    GuiGapProbe probe;
+    std::unique_ptr<QMenu> menu(m_view->contextMenu(QPoint()));
+    QVERIFY(trigger(menu.get(), QStringLiteral("Paste sequence")));
+    QTRY_VERIFY(m_service.heldWaiting());
+    QVERIFY(trigger(menu.get(), QStringLiteral("Paste sequence")));
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    QCOMPARE(chosen.count(), 0);
+    m_service.releaseHeld();
+    QTRY_COMPARE(chosen.count(), 1);
+    QVERIFY(chosen.first().first().value<AssetEntry>().sequence);
+    QCOMPARE(TestHttp::targets(m_service.server().requests()).filter(QStringLiteral("POST /sequences")).size(), 1);
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+
+    // A new sequence under the project, which reads "(adding…)" until it is made.
+    const QModelIndex projectRow = m_view->projectModel()->index(0, 0);
+    const int rows = m_view->projectModel()->rowCount(projectRow);
+    m_service.holdNext("POST", QStringLiteral("/sequences"));
+    m_view->setCurrentIndex(QModelIndex());
+    m_view->selectionModel()->clearSelection();
+    menu.reset(m_view->contextMenu(QPoint()));
+    QVERIFY(trigger(menu.get(), QStringLiteral("Create sequence")));
+    QTRY_VERIFY(m_service.heldWaiting());
+    QCOMPARE(projectRow.data().toString(), QStringLiteral("Features (adding…)"));
+    QCOMPARE(m_view->projectModel()->rowCount(projectRow), rows);
+    m_service.releaseHeld();
+    QTRY_COMPARE(chosen.count(), 2);
+    QCOMPARE(m_view->projectModel()->rowCount(projectRow), rows + 1);
+    QCOMPARE(projectRow.data().toString(), QStringLiteral("Features"));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
 }
 
 void TestProjectMenu::restoreEntriesOrder()
@@ -769,15 +825,16 @@ void TestProjectMenu::exportDialog()
         auto *exporter = qobject_cast<MetaDataExportDialog *>(dialog);
         if (exporter) {
             shownClips = exporter->clips().size();
-            for (const QList<Qorm::LogEntryData> &list : exporter->clipLogEntries())
-                shownLogEntries += list.size();
+            for (const AssetIO::ClipExport &clip : exporter->clips())
+                shownLogEntries += clip.logEntries.size();
             others = exporter->images().size() + exporter->files().size();
         }
         return int(QDialog::Rejected);
     });
     std::unique_ptr<QMenu> menu(m_view->contextMenu(QPoint()));
     QVERIFY(trigger(menu.get(), QStringLiteral("Metadata Export...")));
-    QCOMPARE(shownClips, clips);
+    // The log entries are fetched off the GUI thread before the dialog opens.
+    QTRY_COMPARE(shownClips, clips);
     QCOMPARE(shownLogEntries, logEntries);
     QCOMPARE(others, 0);
 }

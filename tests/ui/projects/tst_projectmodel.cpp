@@ -8,10 +8,13 @@
 #include "LocalServices.h"
 #include "MessageCapture.h"
 #include "RequestTargets.h"
+#include "TestFilesService.h"
 #include "TestFixtures.h"
 #include "TestMetadataService.h"
 
 #include "database/core/Connection.h"
+#include "model/assets/ThumbnailFetcher.h"
+#include "model/sequences/Sequence.h"
 #include "model/users/User.h"
 #include "records/assets/ClipData.h"
 #include "records/logentries/LogEntryData.h"
@@ -19,12 +22,15 @@
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/metadata/QormAPI.h"
 #include "ui/projects/ProjectModel.h"
+#include "ui/projects/ProjectModelItemDelegate.h"
 #include "ui/projects/ProjectSortModel.h"
 #include "ui/projects/ProjectView.h"
 #include "ui/resources/KitResources.h"
 #include "util/settings/Settings.h"
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
+#include <QPainter>
 #include <QPixmap>
 #include <QtTest>
 
@@ -51,6 +57,47 @@ QList<QVariantMap> renameMessages()
             found.append(message.value().toMap());
     }
     return found;
+}
+
+// A picture as the files service keeps it: PNG bytes of one colour.
+QByteArray pngOf(const QColor &colour)
+{
+    QImage image(16, 9, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The row's first cell as the view's delegate paints it, on white.
+QImage painted(const QModelIndex &index)
+{
+    QImage image(200, 30, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.state = QStyle::State_Enabled;
+    option.decorationSize = QSize(33, 21);
+    option.font = QApplication::font();
+    // Text in a colour the pictures do not have.
+    option.palette.setColor(QPalette::Text, Qt::blue);
+    option.palette.setColor(QPalette::WindowText, Qt::blue);
+    ProjectModelItemDelegate delegate;
+    QPainter painter(&image);
+    delegate.paint(&painter, option, index);
+    return image;
+}
+
+int pixelsOf(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+    }
+    return count;
 }
 
 Media::Timecode tc(const QString &text)
@@ -81,6 +128,12 @@ private slots:
     void unsupportedEntryTypes();
     void sequenceEntryReplacesItsRecord();
     void captureChunks();
+    void logEntryWithoutACaptureAsksForNoChunks_data();
+    void logEntryWithoutACaptureAsksForNoChunks();
+    void thumbnailsFetchedOffTheGuiThread_data();
+    void thumbnailsFetchedOffTheGuiThread();
+    void newSequenceHolderReadOffTheGuiThread();
+    void sequenceRemovalLeavesTheGuiThreadFree();
     void removals_data();
     void removals();
     void removalCountsAndRowsOutsideTheList_data();
@@ -93,6 +146,11 @@ private slots:
     void lockToggles();
     void renames_data();
     void renames();
+    void writesLeaveTheGuiThreadFree_data();
+    void writesLeaveTheGuiThreadFree();
+    void deletionsOneAfterAnother();
+    void remoteAdditionsLeaveTheGuiThreadFree_data();
+    void remoteAdditionsLeaveTheGuiThreadFree();
     void clearedRowsWriteNothing();
     void filter_data();
     void filter();
@@ -138,6 +196,19 @@ private:
     {
         return QTest::qWaitFor([this] { return !m_model->loadsUnderWay(); }, 30000);
     }
+    // Waits for the changes and deletions sent to answer.
+    bool written() const
+    {
+        return QTest::qWaitFor([this] { return !m_model->writesUnderWay(); }, 30000);
+    }
+    SystemMessageHandlerInterface *receiver() const
+    {
+        for (QObject *child : m_model->children()) {
+            if (auto *found = qobject_cast<SystemMessageHandlerInterface *>(child))
+                return found;
+        }
+        return nullptr;
+    }
     void fetch(const QModelIndex &index)
     {
         m_model->fetchMore(index);
@@ -147,6 +218,7 @@ private:
     DatabaseTest::Environment m_environment;
     TestFixtures::ServerInfo m_server;
     mutable TestMetadataService m_service;
+    TestFilesService m_files;
     std::unique_ptr<TestMetadata::StandInClient> m_client;
     std::unique_ptr<ProjectModel> m_model;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
@@ -166,6 +238,8 @@ void TestProjectModel::initTestCase()
     m_server = TestFixtures::mariadb();
     QVERIFY2(m_server.valid, qPrintable(m_server.reason));
     QVERIFY(m_service.start());
+    QVERIFY(m_files.start());
+    Metadata::JSONClient::setFilesHttpPortForTesting(m_files.port());
     TestMetadata::routeServicesToLocalHost();
     m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
     QormAPI::setClientForTesting(m_client.get());
@@ -310,7 +384,10 @@ void TestProjectModel::projectsByName()
     // The tester expands the new row; its read answers later.
     QTRY_VERIFY_WITH_TIMEOUT(!model.loadsUnderWay(), 30000);
     QCOMPARE(model.rowCount(), 1);
-    QCOMPARE(model.projectIndex(b), model.index(0, 0));
+    // With an id the project is found by it: "Same" of id 2 is not the one shown.
+    QCOMPARE(model.projectIndex(a), model.index(0, 0));
+    QVERIFY(!model.projectIndex(b).isValid());
+    QCOMPARE(model.projectIndex(Qorm::ProjectData(QStringLiteral("Same"))), model.index(0, 0));
     Qorm::ProjectData renamed(QStringLiteral("Renamed"), 1);
     model.updateProject(renamed);
     QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Renamed"));
@@ -627,6 +704,203 @@ void TestProjectModel::captureChunks()
     QCOMPARE(assets.at(0).logEntryID, 30);
 }
 
+void TestProjectModel::logEntryWithoutACaptureAsksForNoChunks_data()
+{
+    QTest::addColumn<QVariant>("captureId");
+    QTest::newRow("none stored") << QVariant();
+    QTest::newRow("0") << QVariant(0);
+    QTest::newRow("-1") << QVariant(-1);
+}
+
+// A log entry with no capture has no chunks: nothing is asked of "/captures", and its row is
+// shown as any other.
+void TestProjectModel::logEntryWithoutACaptureAsksForNoChunks()
+{
+    QFETCH(QVariant, captureId);
+    m_service.put(QStringLiteral("log_entries"), 30,
+        {{QStringLiteral("log_entry_id"), 30}, {QStringLiteral("name"), QStringLiteral("Loose")},
+            {QStringLiteral("capture_id"), captureId}});
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    m_service.server().clearRequests();
+    show();
+    QCOMPARE(m_model->index(0, 0, m_model->index(0, 0)).data().toString(), QStringLiteral("Loose"));
+    QCOMPARE(TestHttp::targets(m_service.server().requests()).filter(QStringLiteral("/captures")), QStringList());
+}
+
+void TestProjectModel::thumbnailsFetchedOffTheGuiThread_data()
+{
+    QTest::addColumn<QString>("kind"); // the row's record: "shared resource" or "log entry"
+    QTest::addColumn<QString>("file"); // "stored", "missing" (404) or "cut" (the fetch fails)
+    QTest::addColumn<QColor>("shown"); // what the picture shows once settled; invalid: nothing
+    QTest::newRow("shared resource") << "shared resource"
+                                     << "stored" << QColor(Qt::green);
+    QTest::newRow("log entry") << "log entry"
+                               << "stored" << QColor(Qt::green);
+    // A 404 is an answer: the blank picture stands in, as before.
+    QTest::newRow("shared resource, missing") << "shared resource"
+                                              << "missing" << QColor(Qt::black);
+    QTest::newRow("shared resource, fetch fails") << "shared resource"
+                                                  << "cut" << QColor();
+}
+
+// Painting a row whose picture is on the files service: the paint never waits for it, the
+// empty frame shows meanwhile, a second paint asks nothing more, and the row is announced
+// once the picture has come; a failed fetch is not asked again on every paint.
+void TestProjectModel::thumbnailsFetchedOffTheGuiThread()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, file);
+    QFETCH(QColor, shown);
+    // A name of its own per row: the process keeps the pictures it fetched.
+    const QString name = QStringLiteral("row-%1.png").arg(QString::number(qHash(QString(QTest::currentDataTag()))));
+    if (file != QLatin1String("missing"))
+        m_files.putFile(ResourceLocation::ResourceTypeImages, name, pngOf(Qt::green));
+    if (kind == QLatin1String("log entry")) {
+        m_service.put(QStringLiteral("log_entries"), 30,
+            {{QStringLiteral("log_entry_id"), 30}, {QStringLiteral("name"), QStringLiteral("Sunrise")},
+                {QStringLiteral("thumbnail"), name}});
+        putEntry(20, QStringLiteral("log_entry_id"), 30);
+    }
+    m_files.setMode(file == QLatin1String("cut") ? TestFilesService::Mode::Cut : TestFilesService::Mode::Normal);
+    m_files.setReplyDelay(400);
+    m_files.server().clearRequests();
+    const auto requests = [this, &name] {
+        int count = 0;
+        for (const TestHttp::Request &request : m_files.server().requests())
+            count += request.path.endsWith(QLatin1Char('/') + name) ? 1 : 0;
+        return count;
+    };
+    // No model tester here: it would ask for the picture before the first paint.
+    m_model = std::make_unique<ProjectModel>(
+        QList<Qorm::ProjectData> {Qorm::ProjectData(QStringLiteral("Features"), ProjectId)});
+    m_model->forceFetchMore(m_model->index(0, 0));
+    if (kind == QLatin1String("shared resource")) {
+        // Added as the user adds one: a resource record the service holds is read with the
+        // user's own credentials, which no stand-in answers.
+        m_service.setPostAnswersRecord(QStringLiteral("project_entries"));
+        Qorm::SharedResourceData resource;
+        resource.setDatabaseID(44);
+        resource.setName(QStringLiteral("Logo"));
+        resource.setThumbnailID(name);
+        QVERIFY(m_model->addSharedResource(m_model->index(0, 0), resource).isValid());
+    }
+    const QModelIndex row = m_model->index(0, 0, m_model->index(0, 0));
+    QVERIFY(row.isValid());
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy settled(MediaMetaData::ThumbnailFetcher::instance(),
+        file == QLatin1String("cut") ? &MediaMetaData::ThumbnailFetcher::failed
+                                     : &MediaMetaData::ThumbnailFetcher::arrived);
+    QCOMPARE(requests(), 0);
+
+    GuiGapProbe probe;
+    // Painted twice while the fetch runs: the empty frame, and no second request.
+    for (int paint = 0; paint < 2; ++paint) {
+        const QImage image = painted(row);
+        QCOMPARE(pixelsOf(image, Qt::green), 0);
+        QCOMPARE(pixelsOf(image, Qt::black), 0);
+    }
+    QTRY_COMPARE(requests(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 10000);
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    m_files.setReplyDelay(0);
+    m_files.setMode(TestFilesService::Mode::Normal);
+
+    // The row is announced, and the next paint shows what came.
+    QTRY_VERIFY(std::any_of(changed.cbegin(), changed.cend(),
+        [&row](const QList<QVariant> &arguments) { return arguments.at(0).toModelIndex() == row; }));
+    for (int paint = 0; paint < 3; ++paint) {
+        const QImage image = painted(row);
+        if (shown.isValid())
+            QVERIFY(pixelsOf(image, shown) > 0);
+        else
+            QCOMPARE(pixelsOf(image, Qt::green) + pixelsOf(image, Qt::black), 0);
+    }
+    QCOMPARE(requests(), 1);
+}
+
+// A sequence the user has just stored is shown before its entry's id is known: that entry is
+// read off the GUI thread once the sequence becomes valid, and its deletion then names it.
+void TestProjectModel::newSequenceHolderReadOffTheGuiThread()
+{
+    putSequenceEntry(22, 71);
+    show();
+    const QModelIndex projectRow = m_model->index(0, 0);
+    QCOMPARE(m_model->rowCount(projectRow), 1);
+    m_service.put(QStringLiteral("sequences"), 72, {{QStringLiteral("sequence_id"), 72}});
+    putEntry(23, QStringLiteral("sequence_id"), 72, 999);
+    m_service.server().clearRequests();
+    m_service.holdNext("GET", QStringLiteral("/sequences/72/project_entries"));
+    GuiGapProbe probe;
+    Qorm::SequencePtr sequence(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, 72));
+    const QPersistentModelIndex row = m_model->addSequence(projectRow, sequence, {});
+    QVERIFY(row.isValid());
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    emit sequence->validChanged(true);
+    QTRY_VERIFY(m_service.heldWaiting());
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    // A second change of validity while the read is under way asks nothing more.
+    emit sequence->validChanged(true);
+    m_service.releaseHeld();
+    QTRY_VERIFY(std::any_of(changed.cbegin(), changed.cend(),
+        [&row](const QList<QVariant> &arguments) { return arguments.at(0).toModelIndex() == row; }));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    QTRY_COMPARE(TestHttp::targets(m_service.server().requests()).filter(QStringLiteral("project_entries")).size(), 1);
+
+    // Locked by the user first: only then is it theirs to delete.
+    QVERIFY(m_model->setData(QModelIndex(row).siblingAtColumn(3), true));
+    QVERIFY(written());
+    m_service.server().clearRequests();
+    m_model->removeLater(row);
+    QVERIFY(written());
+    QVERIFY(!row.isValid());
+    QCOMPARE(TestHttp::targets(m_service.server().requests()).filter(QStringLiteral("DELETE /project_entries")),
+        QStringList {"DELETE /project_entries/23"});
+}
+
+// The stored sequence of a deleted entry goes after the entry, off the GUI thread; the sequence
+// reports itself invalid once it has gone.
+void TestProjectModel::sequenceRemovalLeavesTheGuiThreadFree()
+{
+    show();
+    const QModelIndex projectRow = m_model->index(0, 0);
+    m_service.put(QStringLiteral("sequences"), 72, {{QStringLiteral("sequence_id"), 72}});
+    putEntry(23, QStringLiteral("sequence_id"), 72, 999);
+    const Qorm::SequencePtr sequence(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, 72));
+    Qorm::ProjectEntryData holder;
+    holder.setDatabaseEntryID(23);
+    const QPersistentModelIndex created = m_model->addSequence(projectRow, sequence, {holder});
+    QVERIFY(created.isValid());
+    QVERIFY(sequence->isValid());
+    const int sequenceId = 72;
+    QSignalSpy valid(sequence.data(), &Qorm::Sequence::validChanged);
+
+    QVERIFY(m_model->setData(QModelIndex(created).siblingAtColumn(3), true));
+    QVERIFY(written());
+    m_service.server().clearRequests();
+    const QString path = QStringLiteral("/sequences/%1").arg(sequenceId);
+    m_service.holdNext("DELETE", path);
+    GuiGapProbe probe;
+    m_model->removeLater(created);
+    QVERIFY(written());
+    QVERIFY(!created.isValid());
+    QTRY_VERIFY(m_service.heldWaiting());
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    QVERIFY(sequence->isValid());
+    m_service.releaseHeld();
+    QTRY_VERIFY(!sequence->isValid());
+    QTRY_COMPARE(valid.count(), 1);
+    QCOMPARE(valid.first().at(0).toBool(), false);
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    const QStringList deletes = TestHttp::targets(m_service.server().requests()).filter(QStringLiteral("DELETE"));
+    QCOMPARE(deletes.size(), 2);
+    QVERIFY2(deletes.at(0).startsWith(QStringLiteral("DELETE /project_entries/")), qPrintable(deletes.join(',')));
+    QCOMPARE(deletes.at(1), QStringLiteral("DELETE ") + path);
+    QVERIFY(m_service.record(QStringLiteral("sequences"), sequenceId).isEmpty());
+}
+
 void TestProjectModel::removals_data()
 {
     QTest::addColumn<QString>("failure"); // "" none, "status" a refused request, "error" an item error
@@ -782,11 +1056,12 @@ void TestProjectModel::lockToggles_data()
     QTest::addColumn<bool>("serviceAnswers");
     QTest::addColumn<bool>("toggled");
     QTest::addColumn<QString>("request");
-    QTest::newRow("unlocked: acquired") << "" << true << true << "PUT /sequences/71?acquire=true";
-    QTest::newRow("unlocked: refused") << "" << false << false << "PUT /sequences/71?acquire=true";
-    QTest::newRow("the user's: released") << "ada" << true << true << "PUT /sequences/71?release=true";
-    QTest::newRow("the user's: refused") << "ada" << false << false << "PUT /sequences/71?release=true";
-    QTest::newRow("another user's: not asked") << "bob" << true << false << "";
+    QTest::addColumn<bool>("sent"); // what setData answers: the request went out
+    QTest::newRow("unlocked: acquired") << "" << true << true << "PUT /sequences/71?acquire=true" << true;
+    QTest::newRow("unlocked: refused") << "" << false << false << "PUT /sequences/71?acquire=true" << true;
+    QTest::newRow("the user's: released") << "ada" << true << true << "PUT /sequences/71?release=true" << true;
+    QTest::newRow("the user's: refused") << "ada" << false << false << "PUT /sequences/71?release=true" << true;
+    QTest::newRow("another user's: not asked") << "bob" << true << false << "" << false;
 }
 
 void TestProjectModel::lockToggles()
@@ -795,17 +1070,21 @@ void TestProjectModel::lockToggles()
     QFETCH(bool, serviceAnswers);
     QFETCH(bool, toggled);
     QFETCH(QString, request);
+    QFETCH(bool, sent);
     putSequenceEntry(21, 71, owner);
     show();
     if (!serviceAnswers)
         m_service.failNext("PUT", QStringLiteral("/sequences/71"), 409);
     m_service.server().clearRequests();
     const QModelIndex lock = m_model->index(0, 3, m_model->index(0, 0));
-    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
-    QCOMPARE(m_model->setData(lock, true), toggled);
-    QCOMPARE(changed.count(), toggled ? 1 : 0);
-    const QStringList sent = TestHttp::targets(m_service.server().requests());
-    QCOMPARE(sent, request.isEmpty() ? QStringList() : QStringList {request});
+    QSignalSpy finished(m_model.get(), &ProjectModel::writeFinished);
+    QCOMPARE(m_model->setData(lock, true), sent);
+    QVERIFY(written());
+    QCOMPARE(finished.count(), sent ? 1 : 0);
+    if (sent)
+        QCOMPARE(finished.first().at(1).toBool(), toggled);
+    const QStringList requests = TestHttp::targets(m_service.server().requests());
+    QCOMPARE(requests, request.isEmpty() ? QStringList() : QStringList {request});
     const bool lockedNow = toggled ? owner.isEmpty() : !owner.isEmpty();
     QCOMPARE(lock.data(Qt::DecorationRole).value<QPixmap>().toImage(),
         QPixmap(!lockedNow                      ? QStringLiteral(":/padlock/yellow")
@@ -831,6 +1110,11 @@ void TestProjectModel::renames_data()
                                         << "" << false << QStringList() << false;
     QTest::newRow("log entry: blank name") << "Sunrise"
                                            << "  " << false << QStringList() << false;
+    // Sent, refused: the row keeps its name, nothing is announced.
+    QTest::newRow("folder: refused") << "Rushes"
+                                     << "Dailies" << false << QStringList {"PUT /project_folders/10"} << false;
+    QTest::newRow("log entry: refused") << "Sunrise"
+                                        << "Sunset" << false << QStringList {"PUT /log_entries/30"} << false;
 }
 
 // What QAbstractItemView writes over the source rows of a drag that ended as a move: every role
@@ -871,10 +1155,22 @@ void TestProjectModel::renames()
     const QModelIndex projectRow = m_model->index(0, 0);
     const QModelIndex index = row == QLatin1String("project") ? projectRow : rowNamed(row, projectRow);
     m_service.server().clearRequests();
-    QCOMPARE(m_model->setData(index, name), accepted);
+    const bool refused = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("refused"));
+    if (refused) {
+        m_service.failNext("PUT", QStringLiteral("/project_folders/10"), 500);
+        m_service.failNext("PUT", QStringLiteral("/log_entries/30"), 500);
+    }
+    QSignalSpy finished(m_model.get(), &ProjectModel::writeFinished);
+    QCOMPARE(m_model->setData(index, name), !requests.isEmpty());
+    QVERIFY(written());
     QCOMPARE(TestHttp::targets(m_service.server().requests()), requests);
+    QCOMPARE(finished.count(), requests.size());
+    if (!requests.isEmpty())
+        QCOMPARE(finished.first().at(1).toBool(), accepted);
     if (accepted)
         QCOMPARE(index.data().toString(), name);
+    if (refused)
+        QCOMPARE(index.data().toString(), row);
     if (announced) {
         QTRY_COMPARE(renameMessages().size(), 1);
         const QVariantMap message = renameMessages().first();
@@ -884,6 +1180,223 @@ void TestProjectModel::renames()
     } else {
         QVERIFY(renameMessages().isEmpty());
     }
+}
+
+void TestProjectModel::writesLeaveTheGuiThreadFree_data()
+{
+    QTest::addColumn<QString>("write"); // "rename folder", "rename log entry", "lock", "delete"
+    QTest::addColumn<QString>("held"); // the request held: method and path
+    QTest::addColumn<QString>("outcome"); // "taken", "refused" or "row gone"
+    QTest::addColumn<QString>("busy"); // the name while under way
+    QTest::addColumn<QStringList>("after"); // the project's rows afterwards
+    const QStringList before {"Rushes", "Sunrise", "Cut"};
+    for (const QString outcome : {"taken", "refused", "row gone"}) {
+        const bool taken = outcome == QLatin1String("taken");
+        QTest::addRow("rename folder, %s", qPrintable(outcome))
+            << "rename folder"
+            << "PUT /project_folders/10" << outcome << "Rushes (saving…)"
+            << (outcome == QLatin1String("row gone") ? QStringList {"Sunrise", "Cut"}
+                       : taken                       ? QStringList {"Dailies", "Sunrise", "Cut"}
+                                                     : before);
+        QTest::addRow("rename log entry, %s", qPrintable(outcome))
+            << "rename log entry"
+            << "PUT /log_entries/30" << outcome << "Sunrise (saving…)"
+            << (outcome == QLatin1String("row gone") ? QStringList {"Rushes", "Cut"}
+                       : taken                       ? QStringList {"Rushes", "Sunset", "Cut"}
+                                                     : before);
+        QTest::addRow("delete, %s", qPrintable(outcome))
+            << "delete"
+            << "DELETE /project_entries/20" << outcome << "Sunrise (deleting…)"
+            << (taken || outcome == QLatin1String("row gone") ? QStringList {"Rushes", "Cut"} : before);
+    }
+    QTest::newRow("lock, taken") << "lock"
+                                 << "PUT /sequences/71"
+                                 << "taken"
+                                 << "Cut (saving…)" << before;
+    QTest::newRow("lock, refused") << "lock"
+                                   << "PUT /sequences/71"
+                                   << "refused"
+                                   << "Cut (saving…)" << before;
+}
+
+// The service holds the answer of a change: the event loop turns, the row says so, a second
+// change of the row is refused, and the answer decides the row, or is dropped when the row has
+// gone meanwhile.
+void TestProjectModel::writesLeaveTheGuiThreadFree()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, held);
+    QFETCH(QString, outcome);
+    QFETCH(QString, busy);
+    QFETCH(QStringList, after);
+    putFolder(10, QStringLiteral("Rushes"));
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    putSequenceEntry(22, 71, QString());
+    show();
+    const QModelIndex projectRow = m_model->index(0, 0);
+    const QPersistentModelIndex sequenceRow(m_model->index(2, 0, projectRow));
+    // The sequence row's name comes from its sequence, which these tests do not load.
+    const auto rows = [this, &projectRow, &sequenceRow] {
+        QStringList names;
+        for (int row = 0; row < m_model->rowCount(projectRow); ++row) {
+            const QModelIndex index = m_model->index(row, 0, projectRow);
+            QString name = index.data().toString();
+            if (sequenceRow == index) {
+                const int suffix = name.indexOf(QLatin1String(" ("));
+                name.replace(0, suffix < 0 ? name.size() : suffix, QStringLiteral("Cut"));
+            }
+            names << name;
+        }
+        return names;
+    };
+    const int space = held.indexOf(QLatin1Char(' '));
+    const QByteArray method = held.left(space).toLatin1();
+    const QString path = held.mid(space + 1);
+    if (outcome == QLatin1String("refused"))
+        m_service.failNext(method, path, 500);
+    m_service.server().clearRequests();
+    m_service.holdNext(method, path);
+    QSignalSpy finished(m_model.get(), &ProjectModel::writeFinished);
+    GuiGapProbe probe;
+    QModelIndex row;
+    if (write == QLatin1String("rename folder")) {
+        row = rowNamed(QStringLiteral("Rushes"), projectRow);
+        QVERIFY(m_model->setData(row, QStringLiteral("Dailies")));
+        QVERIFY(!m_model->setData(row, QStringLiteral("Again")));
+    } else if (write == QLatin1String("rename log entry")) {
+        row = rowNamed(QStringLiteral("Sunrise"), projectRow);
+        QVERIFY(m_model->setData(row, QStringLiteral("Sunset")));
+        QVERIFY(!m_model->setData(row, QStringLiteral("Again")));
+    } else if (write == QLatin1String("lock")) {
+        row = sequenceRow;
+        QVERIFY(m_model->setData(row.siblingAtColumn(3), true));
+        QVERIFY(!m_model->setData(row.siblingAtColumn(3), true));
+    } else {
+        row = rowNamed(QStringLiteral("Sunrise"), projectRow);
+        m_model->removeLater(row);
+        m_model->removeLater(row);
+    }
+    const QPersistentModelIndex keptRow(row);
+    const auto kept = [&keptRow] { return QModelIndex(keptRow); };
+    QTRY_VERIFY(m_service.heldWaiting());
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    QVERIFY(m_model->isWriting(kept()));
+    QVERIFY(m_model->writesUnderWay());
+    if (write != QLatin1String("lock"))
+        QCOMPARE(kept().data().toString(), busy);
+    else
+        QVERIFY2(kept().data().toString().endsWith(QStringLiteral(" (saving…)")), qPrintable(kept().data().toString()));
+    QVERIFY(!kept().data(Qt::EditRole).toString().contains(QStringLiteral("…")));
+    if (outcome == QLatin1String("row gone")) {
+        if (write == QLatin1String("rename folder"))
+            m_model->updateRemoveFolder(10);
+        else
+            m_model->updateRemoveEntry(20);
+    }
+    m_service.releaseHeld();
+    QVERIFY(written());
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(1).toBool(), outcome == QLatin1String("taken"));
+    QCOMPARE(rows(), after);
+    // One request: the second change waited for nothing, and was never sent.
+    QCOMPARE(TestHttp::targets(m_service.server().requests()).filter(QRegularExpression("^(PUT|DELETE) ")).size(), 1);
+    if (write == QLatin1String("lock")) {
+        const QString padlock = outcome == QLatin1String("taken") ? QStringLiteral(":/padlock/green")
+                                                                  : QStringLiteral(":/padlock/yellow");
+        QCOMPARE(
+            kept().siblingAtColumn(3).data(Qt::DecorationRole).value<QPixmap>().toImage(), QPixmap(padlock).toImage());
+    }
+}
+
+// Deletions go one after another, each checked at its turn: a folder whose entry is deleted
+// first is empty by then; a folder that still holds a row stays.
+void TestProjectModel::deletionsOneAfterAnother()
+{
+    putFolder(10, QStringLiteral("Rushes"));
+    putFolder(11, QStringLiteral("Cuts"));
+    putLogEntry(31, QStringLiteral("Deep"));
+    putEntry(21, QStringLiteral("log_entry_id"), 31, 10);
+    putLogEntry(32, QStringLiteral("Kept"));
+    putEntry(22, QStringLiteral("log_entry_id"), 32, 11);
+    show();
+    const QModelIndex projectRow = m_model->index(0, 0);
+    fetch(rowNamed(QStringLiteral("Rushes"), projectRow));
+    fetch(rowNamed(QStringLiteral("Cuts"), projectRow));
+    const QModelIndex rushes = rowNamed(QStringLiteral("Rushes"), projectRow);
+    m_service.server().clearRequests();
+    m_model->removeLater(m_model->index(0, 0, rushes));
+    m_model->removeLater(rushes, true);
+    m_model->removeLater(rowNamed(QStringLiteral("Cuts"), projectRow), true);
+    QVERIFY(written());
+    QCOMPARE(TestHttp::targets(m_service.server().requests()).filter(QStringLiteral("DELETE")),
+        (QStringList {"DELETE /project_entries/21", "DELETE /project_folders/10"}));
+    QCOMPARE(treeText(), (QStringList {"Features", " Cuts", "  Kept"}));
+}
+
+void TestProjectModel::remoteAdditionsLeaveTheGuiThreadFree_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("held"); // the path of the record read
+    QTest::addColumn<bool>("folderGone"); // Rushes is removed while the record is held
+    QTest::addColumn<QStringList>("tree");
+    QTest::newRow("folder") << "project:folder:added" << 13 << "/project_folders/13" << false
+                            << QStringList {"Features", " Rushes", " Announced", " Arrived"};
+    QTest::newRow("entry") << "project:entry:added" << 26 << "/project_entries/26" << false
+                           << QStringList {"Features", " Rushes", "  Arrived"};
+    QTest::newRow("entry, its folder gone meanwhile")
+        << "project:entry:added" << 26 << "/project_entries/26" << true << QStringList {"Features"};
+}
+
+void TestProjectModel::remoteAdditionsLeaveTheGuiThreadFree()
+{
+    QFETCH(QString, message);
+    QFETCH(int, id);
+    QFETCH(QString, held);
+    QFETCH(bool, folderGone);
+    QFETCH(QStringList, tree);
+    putFolder(10, QStringLiteral("Rushes"));
+    show();
+    fetch(rowNamed(QStringLiteral("Rushes"), m_model->index(0, 0)));
+    putFolder(13, QStringLiteral("Announced"));
+    putLogEntry(32, QStringLiteral("Arrived"));
+    if (message == QLatin1String("project:folder:added"))
+        putEntry(25, QStringLiteral("log_entry_id"), 32);
+    else
+        putEntry(26, QStringLiteral("log_entry_id"), 32, 10);
+    m_service.server().clearRequests();
+    m_service.holdNext("GET", held);
+    GuiGapProbe probe;
+    const QString key = message == QLatin1String("project:folder:added") ? QStringLiteral("project_folder_id")
+                                                                         : QStringLiteral("project_entry_id");
+    receiver()->handleMessage(message, QVariantMap {{QStringLiteral("project_id"), ProjectId}, {key, id}});
+    QTRY_VERIFY(m_service.heldWaiting());
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    QVERIFY(m_model->loadsUnderWay());
+    QCOMPARE(m_model->rowCount(m_model->index(0, 0)), 1);
+    if (folderGone)
+        m_model->updateRemoveFolder(10);
+    m_service.releaseHeld();
+    QVERIFY(settled());
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    // A folder's announcement brings the folder alone; the entry at the top is another message's.
+    QStringList expected = tree;
+    if (message == QLatin1String("project:folder:added"))
+        expected.removeAll(QStringLiteral(" Arrived"));
+    QCOMPARE(treeText(), expected);
+    // The record, then (for an entry with a place) its log entry: the reads of before.
+    QStringList reads = TestHttp::targets(m_service.server().requests());
+    if (message == QLatin1String("project:folder:added"))
+        QCOMPARE(reads, QStringList {"GET " + held});
+    else if (folderGone)
+        QCOMPARE(reads, QStringList {"GET " + held});
+    else
+        QVERIFY2(reads.size() >= 2 && reads.at(0) == "GET " + held && reads.at(1).startsWith("GET /log_entries/32"),
+            qPrintable(reads.join(QLatin1Char(','))));
 }
 
 void TestProjectModel::filter_data()
@@ -963,7 +1476,12 @@ void TestProjectModel::createFolder()
         m_service.failNext("POST", QStringLiteral("/project_folders"), 500);
     const QModelIndex projectRow = m_model->index(0, 0);
     const QModelIndex index = row == QLatin1String("project") ? projectRow : rowNamed(row, projectRow);
-    QCOMPARE(m_model->createFolder(index), !refused);
+    QSignalSpy finished(m_model.get(), &ProjectModel::writeFinished);
+    QVERIFY(m_model->createFolder(index));
+    QVERIFY(written());
+    QVERIFY(settled());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(1).toBool(), !refused);
     QCOMPARE(treeText(), tree);
     QCOMPARE(m_service.count(QStringLiteral("project_folders")), refused ? 1 : 2);
     QVERIFY(!m_model->createFolder(QModelIndex()));
@@ -975,7 +1493,15 @@ void TestProjectModel::createSequence()
     show();
     m_service.setPostAnswersRecord(QStringLiteral("sequences"), true);
     const QModelIndex rushes = rowNamed(QStringLiteral("Rushes"), m_model->index(0, 0));
-    const QModelIndex created = m_model->createSequence(rushes);
+    // Made on a background thread; the row (here after the folder's contents) follows.
+    QModelIndex created;
+    bool answered = false;
+    const auto made = [&created, &answered](const QModelIndex &row) {
+        created = row;
+        answered = true;
+    };
+    QVERIFY(m_model->createSequence(rushes, made));
+    QTRY_VERIFY(answered);
     QVERIFY(created.isValid());
     QCOMPARE(created.parent(), rushes);
     QCOMPARE(created.row(), m_model->rowCount(rushes) - 1);
@@ -987,10 +1513,13 @@ void TestProjectModel::createSequence()
 
     m_service.failNext("POST", QStringLiteral("/sequences"), 500);
     MessageCapture capture;
-    QVERIFY(!m_model->createSequence(rushes).isValid());
+    answered = false;
+    QVERIFY(m_model->createSequence(rushes, made));
+    QTRY_VERIFY(answered);
+    QVERIFY(!created.isValid());
     QVERIFY(capture.warnings().contains(QStringLiteral("Failed to create new sequence")));
     QCOMPARE(m_model->rowCount(rushes), 1);
-    QVERIFY(!m_model->createSequence(QModelIndex()).isValid());
+    QVERIFY(!m_model->createSequence(QModelIndex(), made));
 }
 
 void TestProjectModel::addSharedResource()
@@ -1000,10 +1529,18 @@ void TestProjectModel::addSharedResource()
     Qorm::SharedResourceData resource;
     resource.setDatabaseID(44);
     resource.setName(QStringLiteral("Logo"));
+    // The row shows at once; its entry is stored off the GUI thread.
+    m_service.holdNext("POST", QStringLiteral("/project_entries"));
+    GuiGapProbe probe;
     const QModelIndex row = m_model->addSharedResource(m_model->index(0, 0), resource);
     QVERIFY(row.isValid());
     QCOMPARE(row.data().toString(), QStringLiteral("Logo"));
-    QCOMPARE(m_service.count(QStringLiteral("project_entries")), 1);
+    QTRY_VERIFY(m_service.heldWaiting());
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    m_service.releaseHeld();
+    QTRY_COMPARE(m_service.count(QStringLiteral("project_entries")), 1);
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
     const QVariantMap stored = m_service.record(QStringLiteral("project_entries"), m_service.nextId() - 1);
     QCOMPARE(stored.value(QStringLiteral("shared_resource_id")).toInt(), 44);
     QCOMPARE(stored.value(QStringLiteral("project_id")).toInt(), ProjectId);
@@ -1318,6 +1855,8 @@ void TestProjectModel::messages()
     }
     QVERIFY(receiver);
     QCOMPARE(receiver->handleMessage(name, value), handled);
+    // Added records are read on a background thread.
+    QVERIFY(settled());
     const QStringList warnings = capture.warnings().filter(QStringLiteral("ProjectModel::"));
     if (warning.isEmpty()) {
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));

@@ -4,6 +4,7 @@
 // process or of cut-short payloads. Clips are live clips made from records; owners' ids come from
 // the users of the MariaDB fixture.
 #include "DatabaseTestSupport.h"
+#include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "RequestTargets.h"
 #include "SequenceTestClips.h"
@@ -94,6 +95,8 @@ private slots:
     void moves_data();
     void moves();
     void refusedMoveGoesBack();
+    void dropsLeaveTheGuiThreadFree_data();
+    void dropsLeaveTheGuiThreadFree();
     void clipIdsOntoAFolder();
     void logEntriesOntoAFolder();
     void clipEntryOfARefusedEntryIsDeleted();
@@ -105,6 +108,8 @@ private slots:
     void ontoASequence();
     void files_data();
     void files();
+    void importShowsWhatItMade_data();
+    void importShowsWhatItMade();
 
 private:
     // Project 5 ("Features"): folders Rushes (10, holding Inner 12, which holds Deepest 14) and
@@ -117,6 +122,12 @@ private:
     void putLogEntry(int id, const QString &name);
     QModelIndex rowNamed(const QString &path) const;
     QStringList writes() const;
+    // Waits for the writes and reads a drop started on background threads.
+    void settle() const
+    {
+        if (!QTest::qWaitFor([this] { return !m_model->writesUnderWay() && !m_model->loadsUnderWay(); }, 30000))
+            qWarning("the drop's requests did not answer");
+    }
     Qorm::ClipPtr clip(int id, const QString &name);
     // The records the service made from that id on, in id order.
     QList<QVariantMap> createdSince(const QString &collection, int first) const;
@@ -237,6 +248,8 @@ void TestProjectModelDrops::showTree()
 
 QStringList TestProjectModelDrops::treeText(const QModelIndex &parent, int depth) const
 {
+    if (depth == 0)
+        settle();
     QStringList lines;
     for (int row = 0; row < m_model->rowCount(parent); ++row) {
         const QModelIndex index = m_model->index(row, 0, parent);
@@ -265,6 +278,7 @@ QModelIndex TestProjectModelDrops::rowNamed(const QString &path) const
 // The requests that change something on the service, in order.
 QStringList TestProjectModelDrops::writes() const
 {
+    settle();
     QStringList lines;
     for (const QString &line : TestHttp::targets(m_service.server().requests())) {
         if (!line.startsWith(QLatin1String("GET ")))
@@ -275,6 +289,7 @@ QStringList TestProjectModelDrops::writes() const
 
 QList<QVariantMap> TestProjectModelDrops::createdSince(const QString &collection, int first) const
 {
+    settle();
     QList<QVariantMap> records;
     for (int id = first; id < m_service.nextId(); ++id) {
         const QVariantMap record = m_service.record(collection, id);
@@ -441,8 +456,56 @@ void TestProjectModelDrops::refusedMoveGoesBack()
     m_service.server().clearRequests();
     m_service.failNext("PUT", QStringLiteral("/project_folders/11"), 500);
     std::unique_ptr<QMimeData> alone(m_model->mimeData({rowNamed("Features/Cuts")}));
-    QVERIFY(!m_model->dropMimeData(alone.get(), Qt::MoveAction, -1, 0, rowNamed("Features/Rushes")));
+    // The row moves at once; the refusal puts it back.
+    QVERIFY(m_model->dropMimeData(alone.get(), Qt::MoveAction, -1, 0, rowNamed("Features/Rushes")));
     QCOMPARE(treeText(), QStringList({"Features", " Rushes", "  Inner", "   Deepest", "   Sunrise", " Cuts"}));
+}
+
+void TestProjectModelDrops::dropsLeaveTheGuiThreadFree_data()
+{
+    QTest::addColumn<bool>("targetGone"); // Cuts is removed while the first clip entry is held
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("writes");
+    QTest::newRow("clips onto a folder") << false << QStringList {"one", "two"}
+                                         << QStringList {"POST /project_clips", "POST /project_entries",
+                                                "POST /project_clips", "POST /project_entries"};
+    QTest::newRow("the folder gone meanwhile")
+        << true << QStringList() << QStringList {"POST /project_clips", "POST /project_entries"};
+}
+
+// The service holds the first creation: the event loop turns, the folder says it takes rows,
+// and the rows follow in the order of the drop; a folder gone meanwhile takes nothing more.
+void TestProjectModelDrops::dropsLeaveTheGuiThreadFree()
+{
+    QFETCH(bool, targetGone);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, writes);
+    showTree();
+    clip(701, QStringLiteral("one"));
+    clip(702, QStringLiteral("two"));
+    QMimeData data;
+    data.setData(QStringLiteral("application/clip.id.list"), idList({701, 702}));
+    const QPersistentModelIndex cuts = rowNamed("Features/Cuts");
+    m_service.server().clearRequests();
+    m_service.holdNext("POST", QStringLiteral("/project_clips"));
+    GuiGapProbe probe;
+    QVERIFY(m_model->dropMimeData(&data, Qt::CopyAction, -1, 0, cuts));
+    QTRY_VERIFY(m_service.heldWaiting());
+    const int ticks = probe.ticks();
+    QTRY_VERIFY(probe.ticks() >= ticks + 5);
+    QCOMPARE(cuts.data().toString(), QStringLiteral("Cuts (adding…)"));
+    QCOMPARE(m_model->rowCount(cuts), 0);
+    QVERIFY(m_model->writesUnderWay());
+    if (targetGone)
+        m_model->updateRemoveFolder(11);
+    m_service.releaseHeld();
+    QCOMPARE(this->writes(), writes);
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    QCOMPARE(cuts.isValid(), !targetGone);
+    if (!targetGone) {
+        QCOMPARE(treeText(cuts), rows);
+        QCOMPARE(cuts.data().toString(), QStringLiteral("Cuts"));
+    }
 }
 
 void TestProjectModelDrops::clipIdsOntoAFolder()
@@ -502,7 +565,9 @@ void TestProjectModelDrops::clipEntryOfARefusedEntryIsDeleted()
     data.setData(QStringLiteral("application/clip.id.list"), idList({701}));
     m_service.failNext("POST", QStringLiteral("/project_entries"), 500);
     const QModelIndex cuts = rowNamed("Features/Cuts");
-    QVERIFY(!m_model->dropMimeData(&data, Qt::CopyAction, -1, 0, cuts));
+    // Sent; the service's refusal leaves no row.
+    QVERIFY(m_model->dropMimeData(&data, Qt::CopyAction, -1, 0, cuts));
+    settle();
     QCOMPARE(m_service.count(QStringLiteral("project_clips")), 0);
     QCOMPARE(m_service.count(QStringLiteral("project_entries")), 1);
     QCOMPARE(m_model->rowCount(cuts), 0);
@@ -540,7 +605,9 @@ void TestProjectModelDrops::clipsTheServiceCannotPlace()
     QMimeData data;
     data.setData(QString::fromLatin1(format), payload);
     const QModelIndex cuts = rowNamed("Features/Cuts");
-    QVERIFY(!m_model->dropMimeData(&data, Qt::CopyAction, -1, 0, cuts));
+    // Refused at once, or sent and refused by the service: no row either way.
+    QCOMPARE(m_model->dropMimeData(&data, Qt::CopyAction, -1, 0, cuts), !failure.isEmpty());
+    settle();
     QCOMPARE(m_model->rowCount(cuts), 0);
     QCOMPARE(m_service.count(QStringLiteral("project_clips")), 0);
     QCOMPARE(m_service.count(QStringLiteral("project_entries")), 1);
@@ -684,6 +751,90 @@ void TestProjectModelDrops::files()
         QCoreApplication::processEvents();
     if (!imported)
         QVERIFY(imports.isEmpty());
+    QCOMPARE(writes(), QStringList());
+}
+
+void TestProjectModelDrops::importShowsWhatItMade_data()
+{
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<int>("under");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<bool>("modelGoes");
+    const QStringList before {"Features", " Rushes", "  Inner", "   Deepest", " Cuts", " Sunrise"};
+    QTest::newRow("new folder holding the sequence") << 40 << 40 << "Features/AAF cuts"
+                                                     << QStringList {"Features", " Rushes", "  Inner", "   Deepest",
+                                                            " Cuts", " AAF cuts", "  sequence 80", " Sunrise"}
+                                                     << false;
+    QTest::newRow("sequence at the top") << -1 << -1 << QString()
+                                         << QStringList {"Features", " Rushes", "  Inner", "   Deepest", " Cuts",
+                                                " Sunrise", " sequence 80"}
+                                         << false;
+    QTest::newRow("sequence in a folder already read")
+        << -1 << 11 << QString()
+        << QStringList {"Features", " Rushes", "  Inner", "   Deepest", " Cuts", "  sequence 80", " Sunrise"} << false;
+    QTest::newRow("sequence three folders down")
+        << -1 << 14 << QString()
+        << QStringList {"Features", " Rushes", "  Inner", "   Deepest", "    sequence 80", " Cuts", " Sunrise"}
+        << false;
+    // A failed import made nothing: the rows read again are not doubled.
+    QTest::newRow("nothing made") << -1 << -2 << QString() << before << false;
+    QTest::newRow("model gone meanwhile") << 40 << 40 << QString() << QStringList() << true;
+}
+
+void TestProjectModelDrops::importShowsWhatItMade()
+{
+    QFETCH(int, folder);
+    QFETCH(int, under);
+    QFETCH(QString, opened);
+    QFETCH(QStringList, tree);
+    QFETCH(bool, modelGoes);
+    showTree();
+    // The stand-in takes what the import makes while it runs, as the dialog's requests would.
+    bool imported = false;
+    ProjectModel::setAafImport([&](const QString &, const Qorm::ProjectData &) {
+        imported = true;
+        if (folder != -1)
+            putFolder(folder, QStringLiteral("AAF cuts"));
+        if (under != -2) {
+            m_service.put(QStringLiteral("sequences"), 80, {{QStringLiteral("sequence_id"), 80}});
+            putEntry(41, QStringLiteral("sequence_id"), 80, under);
+        }
+        if (modelGoes) {
+            m_tester.reset();
+            m_model.reset();
+        }
+    });
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("cut.aaf")))});
+    QVERIFY(m_model->dropMimeData(&data, Qt::CopyAction, -1, 0, rowNamed(QStringLiteral("Features"))));
+    if (modelGoes) {
+        QTRY_VERIFY(!m_model);
+        return;
+    }
+    // Read again on background threads, with no second pick of the project.
+    QTRY_VERIFY(imported);
+    if (!opened.isEmpty()) {
+        QTRY_VERIFY(rowNamed(opened).isValid());
+        // The model tester may have read it already.
+        if (m_model->canFetchMore(rowNamed(opened)))
+            m_model->fetchMore(rowNamed(opened));
+    }
+    // The sequences of this fixture are not loaded, so their rows go by their records' ids.
+    std::function<QStringList(const QModelIndex &, int)> shown = [&](const QModelIndex &parent, int depth) {
+        QStringList lines;
+        for (int row = 0; row < m_model->rowCount(parent); ++row) {
+            const QModelIndex index = m_model->index(row, 0, parent);
+            const Qorm::SequencePtr sequence = m_model->entry(index).sequence;
+            lines << QString(depth, QLatin1Char(' '))
+                    + (sequence ? QStringLiteral("sequence %1").arg(sequence->db_id()) : index.data().toString());
+            lines << shown(index, depth + 1);
+        }
+        return lines;
+    };
+    QTRY_COMPARE((settle(), shown(QModelIndex(), 0)), tree);
     QCOMPARE(writes(), QStringList());
 }
 

@@ -184,7 +184,8 @@ void TestProjectViewWindow::browserRoad()
     QApplication::sendEvent(view->viewport(), &click);
     QCOMPARE(calls.menus().size(), 1);
     QVERIFY(calls.menus().first().contains(QStringLiteral("Create sequence")));
-    QVERIFY(TestHttp::targets(m_service.server().requests()).contains(QStringLiteral("POST /project_folders")));
+    // Sent on a background thread.
+    QTRY_VERIFY(TestHttp::targets(m_service.server().requests()).contains(QStringLiteral("POST /project_folders")));
     QTRY_VERIFY(view->model()->hasChildren(cuts));
     QVERIFY(calls.unexpected().isEmpty());
 }

@@ -611,6 +611,19 @@ void TestCsvUtils::addLineWarnsOnMismatch()
     document.addLine(QStringList {"p", "q"});
     QCOMPARE(document.lines.size(), 5);
     QCOMPARE(document.lines.last().lineNumber, -1);
+
+    // Lines appended or taken away through the list count too.
+    CsvLine direct;
+    direct.fields = QStringList {"m"};
+    document.lines.append(direct);
+    QTest::ignoreMessage(QtWarningMsg, "field count mismatch when adding new line: (\"n\")");
+    QTest::ignoreMessage(QtWarningMsg, "field count mismatch when adding new line: (\"n\")");
+    QTest::ignoreMessage(QtWarningMsg, "field count mismatch when adding new line: (\"n\")");
+    QTest::ignoreMessage(QtWarningMsg, "field count mismatch when adding new line: (\"n\")");
+    document.addLine(QStringList {"n"});
+    document.lines.clear();
+    document.addLine(QStringList {"alone", "here"});
+    QCOMPARE(document.lines.size(), 1);
 }
 
 void TestCsvUtils::headings()

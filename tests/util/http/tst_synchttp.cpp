@@ -13,6 +13,13 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 
@@ -97,6 +104,34 @@ QList<QPair<QByteArray, QByteArray>> multipartParts(const TestHttp::Request &req
     return parts;
 }
 
+// The TCP_NODELAY setting of each socket of this process whose peer is 127.0.0.1:port,
+// that is, the client ends of the connections to a server of this test.
+QList<int> noDelayTowards(quint16 port)
+{
+    QList<int> settings;
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir)
+        return settings;
+    while (const dirent *entry = readdir(dir)) {
+        bool ok = false;
+        const int fd = QByteArray(entry->d_name).toInt(&ok);
+        struct stat info;
+        if (!ok || fd == dirfd(dir) || fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode))
+            continue;
+        sockaddr_in peer {};
+        socklen_t length = sizeof(peer);
+        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0 || peer.sin_family != AF_INET
+            || ntohs(peer.sin_port) != port || ntohl(peer.sin_addr.s_addr) != INADDR_LOOPBACK)
+            continue;
+        int value = -1;
+        socklen_t size = sizeof(value);
+        if (getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &size) == 0)
+            settings.append(value);
+    }
+    closedir(dir);
+    return settings;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Verb)
@@ -133,6 +168,8 @@ private slots:
     void refusedAndDroppedConnections_data();
     void refusedAndDroppedConnections();
     void keepAliveReusesConnection();
+    void requestsWithBodyGoOutAtOnce_data();
+    void requestsWithBodyGoOutAtOnce();
     void chunkedReply();
     void multipart();
     void multipartSendsExactlyTheDeviceBytes_data();
@@ -597,6 +634,64 @@ void TestSyncHttp::keepAliveReusesConnection()
     // before it has marked the first connection idle, which a loaded machine shows.
     QVERIFY2(server.connectionCount() >= 1 && server.connectionCount() <= 2,
         qPrintable(QString::number(server.connectionCount())));
+}
+
+void TestSyncHttp::requestsWithBodyGoOutAtOnce_data()
+{
+    QTest::addColumn<Verb>("verb");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArrayList>("head"); // the headers after Host, in the order they are sent
+
+    const QByteArrayList typeFirst {"Content-Type: application/json", "Accept: application/json"};
+    const QByteArrayList acceptFirst {"Accept: application/json", "Content-Type: application/json"};
+    QTest::newRow("post") << Verb([](SyncHttp &c, QByteArray &o) { return c.syncPost("/echo", R"({"n":1})", o); })
+                          << QByteArray("POST") << typeFirst;
+    QTest::newRow("put") << Verb([](SyncHttp &c, QByteArray &o) { return c.syncPut("/echo", R"({"n":1})", o); })
+                         << QByteArray("PUT") << acceptFirst;
+    QTest::newRow("patch") << Verb([](SyncHttp &c, QByteArray &o) { return c.syncPatch("/echo", R"({"n":1})", o); })
+                           << QByteArray("PATCH") << acceptFirst;
+    QTest::newRow("delete with data") << Verb([](SyncHttp &c, QByteArray &o) {
+        return c.syncDeleteWithData("/echo", R"({"n":1})", o, "text/plain");
+    }) << QByteArray("DELETE") << QByteArrayList {"Accept: text/plain", "Content-Type: text/plain"};
+}
+
+// A request with a body leaves in two writes, head then body. With Nagle's algorithm on,
+// the body waits for the peer to acknowledge the head, which a peer that delays its
+// acknowledgements does only after some 40 ms: so every connection the client has used
+// must have it off, and what goes on the wire stays as it was.
+void TestSyncHttp::requestsWithBodyGoOutAtOnce()
+{
+    QFETCH(Verb, verb);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArrayList, head);
+    TestHttp::Server server;
+    QVERIFY(server.start());
+    server.route("*", "/echo", [](const TestHttp::Request &request) { return Reply::text(200, request.body); });
+    SyncHttp client(server.host(), server.port());
+    const int rounds = 5;
+    for (int i = 0; i < rounds; ++i) {
+        QByteArray out;
+        QVERIFY(verb(client, out));
+        QCOMPARE(out, QByteArray(R"({"n":1})"));
+        const QList<int> settings = noDelayTowards(server.port());
+        QVERIFY(!settings.isEmpty());
+        QCOMPARE(settings, QVector<int>(settings.size(), 1).toList());
+    }
+    QCOMPARE(server.requestCount(), rounds);
+    // Accept-Language follows the machine's locale; the rest is fixed.
+    const QByteArrayList expected = QByteArrayList {"Host: 127.0.0.1:" + QByteArray::number(server.port())} + head
+        + QByteArrayList {"Content-Length: 7", "Connection: Keep-Alive", "Accept-Encoding: gzip, deflate",
+            "Accept-Language", "User-Agent: Mozilla/5.0"};
+    for (const TestHttp::Request &request : server.requests()) {
+        QCOMPARE(request.method, method);
+        QCOMPARE(request.path, QString("/echo"));
+        QCOMPARE(request.version, QByteArray("HTTP/1.1"));
+        QByteArrayList sent;
+        for (const auto &header : request.headers)
+            sent.append(header.first == "Accept-Language" ? header.first : header.first + ": " + header.second);
+        QCOMPARE(sent, expected);
+        QCOMPARE(request.body, QByteArray(R"({"n":1})"));
+    }
 }
 
 void TestSyncHttp::chunkedReply()

@@ -1,0 +1,691 @@
+#include "ui/metadatadialogs/MetaDataExportDialog.h"
+
+#include "LibraryLogging.h"
+
+#include "interchange/assetio/AssetCSV.h"
+#include "interchange/assetio/AvidLists.h"
+#include "interchange/assetio/HtmlExport.h"
+#include "interchange/assetio/LogEntryCSV.h"
+#include "interchange/assetio/QormXML.h"
+#include "interchange/assetio/QormXMLAssets.h"
+#include "interchange/assetio/Transcript.h"
+#include "records/metadata/CustomMetaDataFieldData.h"
+#include "ui/customui/CustomUI.h"
+#include "ui/modal/ModalCalls.h"
+#include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using AssetIO::ImportExportFormat;
+
+namespace {
+
+// What is exported, copied whole to the worker.
+struct Content
+{
+    AssetIO::ImportExportType kind = AssetIO::ImportExportLogEntries;
+    QList<Qorm::LogEntryData> logEntries;
+    QList<AssetIO::ClipExport> clips;
+    QList<Qorm::ImageEssenceData> images;
+    QList<Qorm::FileLocationData> files;
+};
+
+QList<ImportExportFormat> offeredFormats(AssetIO::ImportExportType kind)
+{
+    if (kind == AssetIO::ImportExportAssets)
+        return {AssetIO::ImportExportXML, AssetIO::ImportExportCSV};
+    return {AssetIO::ImportExportHTML, AssetIO::ImportExportXML, AssetIO::ImportExportCSV,
+        AssetIO::ImportExportAvidMarkers, AssetIO::ImportExportTranscript, AssetIO::ImportExportAvidSubtitle};
+}
+
+// Runs on the worker: the writers touch nothing of the dialog.
+QByteArray exportBytes(ImportExportFormat format, const Content &content, const AssetIO::ExportOptions &options)
+{
+    const bool assets = content.kind == AssetIO::ImportExportAssets;
+    switch (format) {
+    case AssetIO::ImportExportHTML:
+        return assets ? QByteArray() : AssetIO::logEntriesToHtml(content.logEntries, options);
+    case AssetIO::ImportExportXML:
+        if (!assets)
+            return AssetIO::logEntriesToXML(content.logEntries, options);
+        if (content.clips.isEmpty() && content.images.isEmpty() && content.files.isEmpty())
+            return QByteArray();
+        return AssetIO::assetsToXML(content.clips, content.images, content.files, {}, options);
+    case AssetIO::ImportExportCSV:
+        return assets ? AssetIO::assetsToCSV(content.clips, content.images, content.files, options)
+                      : AssetIO::logEntriesToCSV(content.logEntries, options);
+    case AssetIO::ImportExportTranscript:
+        return assets ? QByteArray() : AssetIO::logEntriesToTranscript(content.logEntries, options);
+    case AssetIO::ImportExportAvidSubtitle:
+        return assets ? QByteArray() : AssetIO::logEntriesToAvidSubtitle(content.logEntries, options);
+    case AssetIO::ImportExportAvidMarkers:
+        return assets ? QByteArray() : AssetIO::markerListToAvidMarkers(content.logEntries, options);
+    default:
+        return QByteArray();
+    }
+}
+
+// No bytes, or only the byte-order mark that the CSV writers put before an empty document.
+bool holdsNothing(const QByteArray &bytes)
+{
+    return bytes.isEmpty() || bytes == QByteArrayLiteral("\xEF\xBB\xBF");
+}
+
+// A preview built on the worker: the bytes and the document that shows them. Laying out a text
+// of megabytes takes longer than the writer, so the document is filled there too and only handed
+// to the preview on the GUI thread. A document that no preview takes is deleted with the last
+// reference; one the preview took belongs to it.
+struct Preview
+{
+    QByteArray bytes;
+    std::shared_ptr<QTextDocument> document;
+};
+
+Preview buildPreview(ImportExportFormat format, const Content &content, const AssetIO::ExportOptions &options,
+    const QFont &font, const QString &nothing, QThread *gui)
+{
+    Preview preview;
+    preview.bytes = exportBytes(format, content, options);
+    auto *document = new QTextDocument;
+    document->setUndoRedoEnabled(false);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setDefaultFont(font);
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    document->setDefaultTextOption(option);
+    document->setPlainText(holdsNothing(preview.bytes) ? nothing : QString::fromUtf8(preview.bytes));
+    document->moveToThread(gui);
+    preview.document.reset(document, [](QTextDocument *unused) {
+        if (!unused->parent())
+            unused->deleteLater();
+    });
+    return preview;
+}
+
+// How an export on the worker ended.
+struct Outcome
+{
+    bool nothing = false;
+    QString error;
+};
+
+Outcome writeExport(const QString &path, const QByteArray &bytes)
+{
+    Outcome outcome;
+    if (holdsNothing(bytes)) {
+        outcome.nothing = true;
+        return outcome;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        outcome.error = file.errorString();
+        return outcome;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        outcome.error = file.errorString();
+        file.cancelWriting();
+        return outcome;
+    }
+    if (!file.commit())
+        outcome.error = file.errorString();
+    return outcome;
+}
+
+const QString separator = QStringLiteral("/");
+
+} // namespace
+
+class MetaDataExportDialog::MetaDataExportDialogPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    MetaDataExportDialogPrivate(MetaDataExportDialog *dialog);
+
+    void setupForm();
+    QString groupKey() const;
+    Settings::Key key(const char *name) const;
+    ImportExportFormat format() const;
+    QString suffix() const { return AssetIO::standardSuffixForType(format()); }
+    QString defaultPath() const;
+    void applyBaseName(const QString &name);
+    void applyVisibility();
+    AssetIO::ExportOptions options() const;
+    void refreshPreview();
+    void startPreview();
+    void showPreview(const Preview &preview);
+    void exportFile();
+    void exportDone(const QString &path, ImportExportFormat written, const Outcome &outcome);
+    bool hasClips() const { return kind == AssetIO::ImportExportAssets && !content.clips.isEmpty(); }
+
+public slots:
+    void onExportFormatChanged();
+    void onExportOptionsChanged();
+    void onSelectExportPath();
+
+public:
+    // The form "LoggingExport".
+    QVBoxLayout *verticalLayout = nullptr;
+    QLabel *label_3 = nullptr;
+    QRadioButton *radioButton_HTML = nullptr;
+    QRadioButton *radioButton_XML = nullptr;
+    QRadioButton *radioButton_CSV = nullptr;
+    QRadioButton *radioButton_Transcript = nullptr;
+    QRadioButton *radioButton_avidSubtitle = nullptr;
+    QRadioButton *radioButton_avidMarkers = nullptr;
+    QLabel *label_2 = nullptr;
+    QPlainTextEdit *plainTextEdit = nullptr;
+    QGridLayout *gridLayout = nullptr;
+    QCheckBox *checkBox_custommetadata = nullptr;
+    QCheckBox *checkBox_markers = nullptr;
+    QCheckBox *checkBox_csv_comments = nullptr;
+    QCheckBox *checkBox_csv_framerates = nullptr;
+    QCheckBox *checkBox_csv_bom = nullptr;
+    QLabel *label = nullptr;
+    QHBoxLayout *horizontalLayout = nullptr;
+    QLineEdit *lineEdit_ExportPath = nullptr;
+    QPushButton *pushButton_ExportPath = nullptr;
+    QDialogButtonBox *buttonBox = nullptr;
+
+    MetaDataExportDialog *q;
+    QButtonGroup *group = nullptr;
+    AssetIO::ImportExportType kind = AssetIO::ImportExportLogEntries;
+    Content content;
+    QString baseName;
+    ModalCalls *calls = nullptr;
+
+    // Each change of format or option is a new state; a preview built for an older one is
+    // dropped, and while one is being built only the newest change starts another.
+    int state = 0;
+    int shownState = -1;
+    bool previewRunning = false;
+    QByteArray shown;
+    QTextDocument *previewDocument = nullptr;
+    bool exporting = false;
+};
+
+MetaDataExportDialog::MetaDataExportDialogPrivate::MetaDataExportDialogPrivate(MetaDataExportDialog *dialog)
+    : QObject(dialog)
+    , q(dialog)
+{
+    setObjectName(QStringLiteral("MetaDataExportDialogPrivate"));
+    setupForm();
+}
+
+void MetaDataExportDialog::MetaDataExportDialogPrivate::setupForm()
+{
+    if (q->objectName().isEmpty())
+        q->setObjectName(QStringLiteral("LoggingExport"));
+    q->resize(418, 483);
+    q->setWindowTitle(QCoreApplication::translate("LoggingExport", "Dialog"));
+    const auto text = [](const char *source) { return QCoreApplication::translate("LoggingExport", source); };
+
+    verticalLayout = new QVBoxLayout(q);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    label_3 = new QLabel(text("Export as:"), q);
+    label_3->setObjectName(QStringLiteral("label_3"));
+    verticalLayout->addWidget(label_3);
+    const auto radio = [this, &text](const char *name, const char *label) {
+        auto *button = new QRadioButton(text(label), q);
+        button->setObjectName(QString::fromLatin1(name));
+        verticalLayout->addWidget(button);
+        return button;
+    };
+    radioButton_HTML = radio("radioButton_HTML", "HTML");
+    radioButton_XML = radio("radioButton_XML", "XML");
+    radioButton_CSV = radio("radioButton_CSV", "CSV");
+    radioButton_Transcript = radio("radioButton_Transcript", "Transcript");
+    radioButton_avidSubtitle = radio("radioButton_avidSubtitle", "Avid Subtitle");
+    radioButton_avidMarkers = radio("radioButton_avidMarkers", "Avid Markers");
+    label_2 = new QLabel(text("Preview:"), q);
+    label_2->setObjectName(QStringLiteral("label_2"));
+    verticalLayout->addWidget(label_2);
+    plainTextEdit = new QPlainTextEdit(q);
+    plainTextEdit->setObjectName(QStringLiteral("plainTextEdit"));
+    plainTextEdit->setMinimumSize(400, 150);
+    plainTextEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    plainTextEdit->setReadOnly(true);
+    plainTextEdit->setAccessibleName(text("Preview"));
+    verticalLayout->addWidget(plainTextEdit);
+
+    gridLayout = new QGridLayout();
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    const auto check = [this, &text](const char *name, const char *label, int row, int column) {
+        auto *box = new QCheckBox(text(label), q);
+        box->setObjectName(QString::fromLatin1(name));
+        gridLayout->addWidget(box, row, column);
+        return box;
+    };
+    checkBox_custommetadata = check("checkBox_custommetadata", "Include custom metadata", 0, 0);
+    checkBox_markers = check("checkBox_markers", "Include markers", 0, 1);
+    checkBox_csv_comments = check("checkBox_csv_comments", "Include CSV comments", 1, 1);
+    checkBox_csv_framerates = check("checkBox_csv_framerates", "Include Frame Rate in Timecodes", 2, 0);
+    checkBox_csv_bom = check("checkBox_csv_bom", "Include CSV BOM", 2, 1);
+    verticalLayout->addLayout(gridLayout);
+
+    label = new QLabel(text("Export to:"), q);
+    label->setObjectName(QStringLiteral("label"));
+    verticalLayout->addWidget(label);
+    horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    lineEdit_ExportPath = new QLineEdit(q);
+    lineEdit_ExportPath->setObjectName(QStringLiteral("lineEdit_ExportPath"));
+    lineEdit_ExportPath->setAccessibleName(text("Export to"));
+    label->setBuddy(lineEdit_ExportPath);
+    horizontalLayout->addWidget(lineEdit_ExportPath);
+    pushButton_ExportPath = new QPushButton(text("Folder"), q);
+    pushButton_ExportPath->setObjectName(QStringLiteral("pushButton_ExportPath"));
+    pushButton_ExportPath->setAutoDefault(false);
+    horizontalLayout->addWidget(pushButton_ExportPath);
+    verticalLayout->addLayout(horizontalLayout);
+
+    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, q);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    verticalLayout->addWidget(buttonBox);
+    connect(buttonBox, &QDialogButtonBox::accepted, q, &QDialog::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, q, &QDialog::reject);
+
+    group = new QButtonGroup(this);
+    group->setExclusive(true);
+}
+
+QString MetaDataExportDialog::MetaDataExportDialogPrivate::groupKey() const
+{
+    return QStringLiteral("export/")
+        + (kind == AssetIO::ImportExportAssets ? QStringLiteral("assets") : QStringLiteral("logentries"));
+}
+
+Settings::Key MetaDataExportDialog::MetaDataExportDialogPrivate::key(const char *name) const
+{
+    return Settings::Key(groupKey() + separator + QLatin1String(name));
+}
+
+ImportExportFormat MetaDataExportDialog::MetaDataExportDialogPrivate::format() const
+{
+    const QList<QPair<QRadioButton *, ImportExportFormat>> buttons {{radioButton_HTML, AssetIO::ImportExportHTML},
+        {radioButton_XML, AssetIO::ImportExportXML}, {radioButton_CSV, AssetIO::ImportExportCSV},
+        {radioButton_Transcript, AssetIO::ImportExportTranscript},
+        {radioButton_avidSubtitle, AssetIO::ImportExportAvidSubtitle},
+        {radioButton_avidMarkers, AssetIO::ImportExportAvidMarkers}};
+    for (const auto &button : buttons) {
+        if (button.first->isChecked())
+            return button.second;
+    }
+    qCWarning(lcLibrary) << "unknown export option";
+    return AssetIO::ImportExportHTML;
+}
+
+QString MetaDataExportDialog::MetaDataExportDialogPrivate::defaultPath() const
+{
+    // The desktop folder when there is one: many a machine has none, and a path into a folder
+    // that is not there fails the export.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return folder + separator + baseName + QLatin1Char('.') + suffix();
+}
+
+void MetaDataExportDialog::MetaDataExportDialogPrivate::applyBaseName(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    baseName = name;
+    const QString path = lineEdit_ExportPath->text().trimmed();
+    if (!path.contains(separator))
+        return;
+    const QFileInfo info(path);
+    if (info.suffix() != suffix())
+        lineEdit_ExportPath->setText(info.absolutePath() + separator + name + QLatin1Char('.') + suffix());
+}
+
+void MetaDataExportDialog::MetaDataExportDialogPrivate::applyVisibility()
+{
+    const bool csv = format() == AssetIO::ImportExportCSV;
+    checkBox_csv_comments->setVisible(csv);
+    checkBox_csv_framerates->setVisible(csv);
+    checkBox_csv_bom->setVisible(csv);
+    checkBox_markers->setVisible(hasClips() && !csv);
+    checkBox_custommetadata->setVisible(true);
+}
+
+AssetIO::ExportOptions MetaDataExportDialog::MetaDataExportDialogPrivate::options() const
+{
+    AssetIO::ExportOptions options;
+    QString name = baseName;
+    name.remove(QStringLiteral("_logentries"));
+    name.remove(QStringLiteral("_markers"));
+    options.exportName = name;
+    options.exportAssetCustomMetadata = checkBox_custommetadata->isChecked();
+    if (format() == AssetIO::ImportExportCSV) {
+        options.exportCsvComments = checkBox_csv_comments->isChecked();
+        options.exportCsvFramerates = checkBox_csv_framerates->isChecked();
+        options.exportCsvBom = checkBox_csv_bom->isChecked();
+    }
+    const CustomUI *provider = CustomUI::instance();
+    options.logEntryCustomFields = provider->currentTemplateFieldsKeysAndNames(Qorm::CustomMetaDataFieldData::Logs);
+    if (kind == AssetIO::ImportExportAssets) {
+        options.exportMarkers = checkBox_markers->isChecked();
+        options.assetCustomFields = provider->currentTemplateFieldsKeysAndNames(Qorm::CustomMetaDataFieldData::Assets);
+        options.markerCustomFields
+            = provider->currentTemplateFieldsKeysAndNames(Qorm::CustomMetaDataFieldData::Markers);
+    }
+    return options;
+}
+
+void MetaDataExportDialog::MetaDataExportDialogPrivate::refreshPreview()
+{
+    ++state;
+    if (!previewRunning)
+        startPreview();
+}
+
+void MetaDataExportDialog::MetaDataExportDialogPrivate::startPreview()
+{
+    previewRunning = true;
+    label_2->setText(tr("Preview: building..."));
+    const int building = state;
+    Thread::runInBackground(
+        this,
+        [format = format(), content = content, options = options(), font = plainTextEdit->font(),
+            nothing = tr("Nothing to export"),
+            gui = thread()] { return buildPreview(format, content, options, font, nothing, gui); },
+        [this, building](const Preview &preview) {
+            previewRunning = false;
+            if (building != state) {
+                startPreview();
+                return;
+            }
+            showPreview(preview);
+        });
+}
+
+void MetaDataExportDialog::MetaDataExportDialogPrivate::showPreview(const Preview &preview)
+{
+    shown = preview.bytes;
+    shownState = state;
+    label_2->setText(QCoreApplication::translate("LoggingExport", "Preview:"));
+    // The edit's own first document stays its child; the last preview's goes.
+    QTextDocument *previous = previewDocument;
+    previewDocument = preview.document.get();
+    previewDocument->setParent(plainTextEdit);
+    plainTextEdit->setDocument(previewDocument);
+    if (previous)
+        previous->deleteLater();
+    emit q->previewUpdated();
+}
+
+void MetaDataExportDialog::MetaDataExportDialogPrivate::onExportFormatChanged()
+{
+    applyVisibility();
+    refreshPreview();
+    const QString path = lineEdit_ExportPath->text().trimmed();
+    const QFileInfo info(path);
+    const QString base = info.baseName();
+    if (base.isEmpty() || info.suffix() == suffix())
+        return;
+    if (info.suffix().isEmpty())
+        lineEdit_ExportPath->setText(path + QLatin1Char('.') + suffix());
+    else
+        lineEdit_ExportPath->setText(info.absolutePath() + separator + base + QLatin1Char('.') + suffix());
+}
+
+void MetaDataExportDialog::MetaDataExportDialogPrivate::onExportOptionsChanged()
+{
+    refreshPreview();
+    Settings *settings = Settings::instance();
+    settings->setValue(key("export-custom-metadata"), checkBox_custommetadata->isChecked());
+    settings->setValue(key("export-markers"), checkBox_markers->isChecked());
+    settings->setValue(key("export-csv-comments"), checkBox_csv_comments->isChecked());
+    settings->setValue(key("export-csv-framerates"), checkBox_csv_framerates->isChecked());
+    settings->setValue(key("export-csv-bom"), checkBox_csv_bom->isChecked());
+}
+
+void MetaDataExportDialog::MetaDataExportDialogPrivate::onSelectExportPath()
+{
+    const QString path = lineEdit_ExportPath->text().trimmed();
+    const QString chosen = ModalCalls::orReal(calls)->saveFileName(
+        nullptr, tr("Export"), path.isEmpty() ? defaultPath() : path, QStringLiteral("*.%1").arg(suffix()));
+    if (!chosen.isEmpty())
+        lineEdit_ExportPath->setText(chosen);
+}
+
+void MetaDataExportDialog::MetaDataExportDialogPrivate::exportFile()
+{
+    if (exporting)
+        return;
+    exporting = true;
+    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    const QString path = lineEdit_ExportPath->text().trimmed();
+    const ImportExportFormat written = format();
+    // The preview already holds the bytes of this state unless a change is still being built.
+    const bool current = !previewRunning && shownState == state;
+    const QByteArray bytes = current ? shown : QByteArray();
+    Thread::runInBackground(
+        this,
+        [current, bytes, path, written, content = content, options = options()] {
+            return writeExport(path, current ? bytes : exportBytes(written, content, options));
+        },
+        [this, path, written](const Outcome &outcome) { exportDone(path, written, outcome); });
+}
+
+void MetaDataExportDialog::MetaDataExportDialogPrivate::exportDone(
+    const QString &path, ImportExportFormat written, const Outcome &outcome)
+{
+    exporting = false;
+    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
+    if (outcome.nothing) {
+        ModalCalls::MessageBox box;
+        box.icon = QMessageBox::Information;
+        box.title = tr("Export");
+        box.text = tr("Nothing to export: no file was written.");
+        box.parent = q;
+        ModalCalls::orReal(calls)->messageBox(box);
+        emit q->exportFinished(false);
+        return;
+    }
+    if (!outcome.error.isEmpty()) {
+        qCWarning(lcLibrary) << "export to" << path << "failed:" << outcome.error;
+        ModalCalls::warning(calls, q, tr("Export"),
+            path.isEmpty()
+                ? tr("No file was written: no path is given.")
+                : tr("The file %1 could not be written: %2").arg(QDir::toNativeSeparators(path), outcome.error));
+        emit q->exportFinished(false);
+        return;
+    }
+    Settings *settings = Settings::instance();
+    settings->setValue(key("format_as_string"), AssetIO::stringFromImportExportFormat(written));
+    settings->setValue(key("folder"), path);
+    q->QDialog::accept();
+    emit q->exportFinished(true);
+}
+
+// MetaDataExportDialog
+
+MetaDataExportDialog::MetaDataExportDialog(QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+    , d(new MetaDataExportDialogPrivate(this))
+{
+    d->buttonBox->button(QDialogButtonBox::Ok)->setText(MetaDataExportDialogPrivate::tr("Export"));
+    adjustSize();
+}
+
+// The private object is a Qt child and goes with the dialog.
+MetaDataExportDialog::~MetaDataExportDialog() = default;
+
+void MetaDataExportDialog::setModalCalls(ModalCalls *calls)
+{
+    d->calls = calls;
+}
+
+void MetaDataExportDialog::setExportBaseName(const QString &name)
+{
+    d->applyBaseName(name);
+}
+
+QString MetaDataExportDialog::exportBaseName() const
+{
+    return d->baseName;
+}
+
+void MetaDataExportDialog::setLogEntries(const QList<Qorm::LogEntryData> &entries)
+{
+    setWindowTitle(tr("Markers Export"));
+    d->kind = AssetIO::ImportExportLogEntries;
+    d->content.logEntries = entries;
+}
+
+QList<Qorm::LogEntryData> MetaDataExportDialog::logEntries() const
+{
+    return d->content.logEntries;
+}
+
+void MetaDataExportDialog::setClips(const QList<AssetIO::ClipExport> &clips)
+{
+    setWindowTitle(tr("Asset Export"));
+    d->kind = AssetIO::ImportExportAssets;
+    d->content.clips = clips;
+}
+
+void MetaDataExportDialog::setImages(const QList<Qorm::ImageEssenceData> &images)
+{
+    setWindowTitle(tr("Asset Export"));
+    d->kind = AssetIO::ImportExportAssets;
+    d->content.images = images;
+}
+
+void MetaDataExportDialog::setFiles(const QList<Qorm::FileLocationData> &files)
+{
+    setWindowTitle(tr("Asset Export"));
+    d->kind = AssetIO::ImportExportAssets;
+    d->content.files = files;
+}
+
+QList<AssetIO::ClipExport> MetaDataExportDialog::clips() const
+{
+    return d->content.clips;
+}
+
+QList<Qorm::ImageEssenceData> MetaDataExportDialog::images() const
+{
+    return d->content.images;
+}
+
+QList<Qorm::FileLocationData> MetaDataExportDialog::files() const
+{
+    return d->content.files;
+}
+
+void MetaDataExportDialog::init()
+{
+    Content &content = d->content;
+    content.kind = d->kind;
+    if (d->baseName.isEmpty()) {
+        QString name = MetaDataExportDialogPrivate::tr("export");
+        if (content.clips.size() + content.images.size() + content.files.size() == 1) {
+            if (!content.clips.isEmpty())
+                name = content.clips.first().clip.metaData().clipName();
+            else if (!content.images.isEmpty())
+                name = content.images.first().fileLocationData().fileName();
+            else
+                name = content.files.first().fileName();
+        }
+        setExportBaseName(name);
+    }
+
+    const QList<QPair<QRadioButton *, ImportExportFormat>> buttons {{d->radioButton_HTML, AssetIO::ImportExportHTML},
+        {d->radioButton_XML, AssetIO::ImportExportXML}, {d->radioButton_CSV, AssetIO::ImportExportCSV},
+        {d->radioButton_Transcript, AssetIO::ImportExportTranscript},
+        {d->radioButton_avidSubtitle, AssetIO::ImportExportAvidSubtitle},
+        {d->radioButton_avidMarkers, AssetIO::ImportExportAvidMarkers}};
+    const QList<ImportExportFormat> offered = offeredFormats(d->kind);
+    for (QAbstractButton *button : d->group->buttons())
+        d->group->removeButton(button);
+    for (const auto &button : buttons) {
+        const bool shown = offered.contains(button.second);
+        if (shown)
+            d->group->addButton(button.first, int(button.second));
+        button.first->setVisible(shown);
+    }
+    d->group->setExclusive(true);
+
+    d->checkBox_markers->setVisible(d->hasClips());
+    QList<QCheckBox *> boxes {d->checkBox_custommetadata, d->checkBox_markers, d->checkBox_csv_comments,
+        d->checkBox_csv_framerates, d->checkBox_csv_bom};
+    for (QCheckBox *box : boxes)
+        connect(box, &QCheckBox::clicked, d, &MetaDataExportDialogPrivate::onExportOptionsChanged);
+    Settings *settings = Settings::instance();
+    d->checkBox_custommetadata->setChecked(settings->value(d->key("export-custom-metadata"), true).toBool());
+    d->checkBox_markers->setChecked(settings->value(d->key("export-markers"), true).toBool());
+    d->checkBox_csv_comments->setChecked(settings->value(d->key("export-csv-comments"), true).toBool());
+    d->checkBox_csv_framerates->setChecked(settings->value(d->key("export-csv-framerates"), true).toBool());
+    d->checkBox_csv_bom->setChecked(settings->value(d->key("export-csv-bom"), true).toBool());
+
+    const QString stored = settings->value(d->key("format_as_string"), QStringLiteral("ImportExportXML")).toString();
+    ImportExportFormat format = AssetIO::stringToImportExportFormat(stored).valueOr(AssetIO::ImportExportXML);
+    if (!offered.contains(format))
+        format = offered.first();
+    if (QAbstractButton *button = d->group->button(int(format)))
+        button->setChecked(true);
+
+    const QString folder = settings->value(d->key("folder")).toString();
+    if (!folder.isEmpty()) {
+        d->lineEdit_ExportPath->setText(QFileInfo(folder).absolutePath() + separator);
+        setExportBaseName(d->baseName);
+    } else {
+        d->lineEdit_ExportPath->setText(d->defaultPath());
+    }
+
+    connect(d->group, &QButtonGroup::idClicked, d, &MetaDataExportDialogPrivate::onExportFormatChanged);
+    connect(d->pushButton_ExportPath, &QPushButton::clicked, d, &MetaDataExportDialogPrivate::onSelectExportPath);
+    d->applyVisibility();
+    d->refreshPreview();
+}
+
+AssetIO::ImportExportFormat MetaDataExportDialog::currentFormat() const
+{
+    return d->format();
+}
+
+AssetIO::ExportOptions MetaDataExportDialog::exportOptions() const
+{
+    return d->options();
+}
+
+QByteArray MetaDataExportDialog::previewBytes() const
+{
+    return d->shown;
+}
+
+bool MetaDataExportDialog::isBusy() const
+{
+    return d->previewRunning || d->exporting;
+}
+
+void MetaDataExportDialog::accept()
+{
+    d->exportFile();
+}
+
+#include "MetaDataExportDialog.moc"

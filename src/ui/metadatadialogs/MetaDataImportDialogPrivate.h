@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/entries/AssetEntry.h"
+#include "records/mappings/MetadataMapping.h"
+#include "ui/metadatadialogs/MetaDataDialogUtil.h"
+#include "ui/metadatadialogs/MetaDataImportDialog.h"
+
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QTimer>
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+class MetaDataImportDialog::MetaDataImportDialogPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MetaDataImportDialogPrivate(MetaDataImportDialog *owner);
+
+    // The form "MetaDataImport".
+    struct Form
+    {
+        QLabel *label = nullptr;
+        QLineEdit *lineEdit_ImportPath = nullptr;
+        QPushButton *pushButton_ImportPath = nullptr;
+        QLabel *label_3 = nullptr;
+        QComboBox *comboBox = nullptr;
+        QLabel *label_2 = nullptr;
+        QPlainTextEdit *plainTextEdit = nullptr;
+        QLabel *label_4 = nullptr;
+        QCheckBox *checkBox_replaceExisting = nullptr;
+        QLabel *label_status = nullptr;
+        QProgressBar *progressBar = nullptr;
+        QDialogButtonBox *buttonBox = nullptr;
+    };
+
+    QList<Qorm::MetadataMapping> allMappings;
+    QList<Qorm::MetadataMapping> offeredMappings;
+    MetaDataImportDialog *dialog;
+    QList<AssetEntry> entries;
+    QSharedPointer<AssetIO::MetaDataImport> import;
+    Form ui;
+
+    ModalCalls *calls = nullptr;
+    QTimer typingTimer;
+    // Counts the steps begun; a result of an earlier one has been superseded and is dropped.
+    int generation = 0;
+    bool running = false;
+
+    // The path field's text, trimmed.
+    QString pathText() const;
+    // The current mapping, when the combo box points into the offered ones.
+    bool currentMapping(Qorm::MetadataMapping &mapping) const;
+    // Shows the path and looks at it on a worker; the offered mappings and a run follow.
+    void pathStep(const QString &path);
+    void fillComboBox();
+    void setRunning(bool on);
+
+public slots:
+    void onImportFormatChanged();
+    void onSelectImportPath();
+    void onImportPathEdited(const QString &text);
+
+private:
+    void onTypingPaused();
+    void offerFor(const ImportPathKind &kind);
+};
