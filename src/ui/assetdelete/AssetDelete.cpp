@@ -30,6 +30,7 @@
 #include <QEventLoop>
 #include <QMap>
 #include <QMetaObject>
+#include <QPair>
 #include <QSemaphore>
 #include <QThread>
 
@@ -44,6 +45,13 @@ const QStringList &actionOrder()
     static const QStringList order = {QStringLiteral("disk_backups"), QStringLiteral("tape_backups"),
         QStringLiteral("proxy"), QStringLiteral("metadata"), QStringLiteral("aaf")};
     return order;
+}
+
+// The locations deleteMetaData removes the rows of: online, then gone, then archive.
+QList<Qorm::LocationData> metadataLocations(const AssetEntry &entry)
+{
+    return entry.allFilesOnlineMediaSpaceLocations() + entry.allFilesOfflineMediaSpaceLocations()
+        + entry.allFilesArchiveMediaSpaceLocations();
 }
 
 bool clipHasProxy(const AssetEntry &entry)
@@ -398,8 +406,7 @@ bool deleteMetaData(const AssetEntry &entry, bool checkBackups,
     if (!transaction)
         return false;
     bool ok = true;
-    const QList<Qorm::LocationData> locations = entry.allFilesOnlineMediaSpaceLocations()
-        + entry.allFilesOfflineMediaSpaceLocations() + entry.allFilesArchiveMediaSpaceLocations();
+    const QList<Qorm::LocationData> locations = metadataLocations(entry);
     QSet<int> places;
     QSet<int> files;
     for (const Qorm::LocationData &location : locations) {
@@ -500,16 +507,19 @@ DeleteOutcome doDelete(AssetDeleteConfig config, const DeleteSubject &subject, c
         outcome.errors.append(text + parseDeleteFileError(services.lastError()));
     };
     bool goOn = true;
+    const auto refused = [&](const QString &text) {
+        outcome.ok = false;
+        outcome.errors.append(text + QObject::tr("not allowed to delete this file"));
+        goOn = false;
+    };
+    // File id and place of each online location this run deleted.
+    QSet<QPair<int, int>> deletedOnline;
 
     // Each step's reason is its own, never one an earlier call left behind.
     for (const Qorm::LocationData &location : config.files) {
         services.clearError();
         if (!services.locationDeletable(location)) {
-            outcome.ok = false;
-            outcome.errors.append(QObject::tr("Delete online file failed.")
-                + QObject::tr(" File id : %1 .").arg(location.fileID())
-                + QObject::tr("not allowed to delete this file"));
-            goOn = false;
+            refused(QObject::tr("Delete online file failed.") + QObject::tr(" File id : %1 .").arg(location.fileID()));
             break;
         }
         if (!services.deleteOnlineFile(location)) {
@@ -517,6 +527,8 @@ DeleteOutcome doDelete(AssetDeleteConfig config, const DeleteSubject &subject, c
             goOn = false;
             break;
         }
+        deletedOnline.insert({location.fileID(), location.mediaSpaceLocationID()});
+        ++outcome.onlineFiles;
         outcome.refresh = true;
     }
     if (goOn && !config.diskBackups.isEmpty()) {
@@ -554,7 +566,23 @@ DeleteOutcome doDelete(AssetDeleteConfig config, const DeleteSubject &subject, c
     }
     if (goOn && config.metadata) {
         services.clearError();
-        if (services.deleteMetaData(config.entry)) {
+        // The metadata step removes the rows of every location of the asset, archived and locked
+        // ones too, so each is asked about first; those this run deleted online are gone already.
+        bool allowed = true;
+        QSet<int> asked;
+        for (const Qorm::LocationData &location : metadataLocations(config.entry)) {
+            const int place = location.mediaSpaceLocationID();
+            if (deletedOnline.contains({location.fileID(), place}) || asked.contains(place))
+                continue;
+            asked.insert(place);
+            if (!services.locationDeletable(location)) {
+                allowed = false;
+                break;
+            }
+        }
+        if (!allowed) {
+            refused(QObject::tr("Delete metadata failed"));
+        } else if (services.deleteMetaData(config.entry)) {
             outcome.actions.append(QStringLiteral("metadata"));
         } else {
             fail(QObject::tr("Delete metadata failed"));

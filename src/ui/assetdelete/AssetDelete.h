@@ -63,7 +63,7 @@ DeleteRights currentDeleteRights();
 bool locationDeletableNow(const Qorm::LocationData &location, const DeleteRights &rights);
 // Whether the menu and the delete key offer the entry: a valid entry, one of the two rights, and
 // every online location passing locationDeletable with the lock its loaded record holds (doDelete
-// asks the database again before each step).
+// asks the database again before each step that removes a location).
 bool entryDeletable(const AssetEntry &entry, const DeleteRights &rights, const QDateTime &nowUtc);
 
 QList<AssetDeleteConfig> generateClipsToDeleteList(const QList<AssetEntry> &entries, DeleteFlag flag);
@@ -124,6 +124,8 @@ struct DeleteOutcome
     bool ok = true;
     // What was deleted, in the order of deletedActionsComment.
     QStringList actions;
+    // Online locations deleted; the asset event does not name them.
+    int onlineFiles = 0;
     // One text per failed step, with the reason.
     QStringList errors;
     // Something remains that the live assets should reread.
@@ -132,7 +134,9 @@ struct DeleteOutcome
 
 // Carries out one record step by step: online files, disk backups, tape backups, proxy, metadata,
 // AAF. A failure stops the later steps; every online location is checked against the rights
-// before it goes. Blocks on the services: run it off the GUI thread.
+// and its current lock before it goes, and before the metadata step every location whose rows it
+// would remove (online, gone and archive) that this run did not delete. Blocks on the services:
+// run it off the GUI thread.
 DeleteOutcome doDelete(AssetDeleteConfig config, const DeleteSubject &subject, const DeleteServices &services);
 DeleteOutcome doDelete(AssetDeleteConfig config);
 // The same over services made beforehand (defaultDeleteServices asks the sessions, which the

@@ -3,6 +3,7 @@
 #include "LibraryLogging.h"
 #include "ui/assetdelete/AssetDeleteModel.h"
 #include "ui/modal/ModalCalls.h"
+#include "util/translations/CountText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,14 +28,47 @@ DeleteRunner defaultDeleteRunner()
     return [services](const AssetDeleteConfig &config) { return doDelete(config, services); };
 }
 
+namespace {
+
+// The words for the asset event's action names, in the order they are deleted.
+const struct
+{
+    const char *action;
+    const char *words;
+} gActionWords[] = {
+    {"disk_backups", QT_TRANSLATE_NOOP("AssetDelete", "disk backups")},
+    {"tape_backups", QT_TRANSLATE_NOOP("AssetDelete", "tape backups")},
+    {"proxy", QT_TRANSLATE_NOOP("AssetDelete", "proxy")},
+    {"metadata", QT_TRANSLATE_NOOP("AssetDelete", "metadata")},
+    {"aaf", QT_TRANSLATE_NOOP("AssetDelete", "AAF data")},
+};
+
+// Online files come first: they go before every other part.
+QStringList deletedParts(const DeleteOutcome &outcome)
+{
+    QStringList parts;
+    if (outcome.onlineFiles > 0) {
+        //: %n is the number of online files deleted (1 or more)
+        parts << Util::countText("AssetDelete", "%n online file", QT_TRANSLATE_N_NOOP("AssetDelete", "%n online files"),
+            outcome.onlineFiles);
+    }
+    for (const auto &entry : gActionWords) {
+        if (outcome.actions.contains(QLatin1String(entry.action)))
+            parts << QCoreApplication::translate("AssetDelete", entry.words);
+    }
+    return parts;
+}
+
+} // namespace
+
 QString deleteRunReport(const QList<QPair<QString, DeleteOutcome>> &outcomes)
 {
     QStringList lines;
     for (const auto &outcome : outcomes) {
-        const QString done = outcome.second.actions.isEmpty()
+        const QStringList parts = deletedParts(outcome.second);
+        const QString done = parts.isEmpty()
             ? QCoreApplication::translate("AssetDelete", "nothing deleted")
-            : QCoreApplication::translate("AssetDelete", "deleted %1")
-                  .arg(outcome.second.actions.join(QStringLiteral(", ")));
+            : QCoreApplication::translate("AssetDelete", "deleted %1").arg(parts.join(QStringLiteral(", ")));
         lines << QStringLiteral("%1: %2").arg(outcome.first, done);
         for (const QString &error : outcome.second.errors)
             lines << QStringLiteral("  ") + error;

@@ -16,7 +16,8 @@ using DeleteRunner = std::function<DeleteOutcome(const AssetDeleteConfig &config
 // The runner over the sessions' services, which it asks now: make it on the GUI thread.
 DeleteRunner defaultDeleteRunner();
 
-// What a run did: per record, what went and each failed step's text.
+// What a run did: per record, what went in words (the online files counted) and each failed
+// step's text.
 QString deleteRunReport(const QList<QPair<QString, DeleteOutcome>> &outcomes);
 
 // Deletes one kind of data of the rows after the user has read the summary. The records are

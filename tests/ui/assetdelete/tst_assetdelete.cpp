@@ -22,7 +22,10 @@ Qorm::BackupLocationData backup(Qorm::BackupType type, const QString &tag, int f
 struct FakeServices
 {
     QString failAt;
+    // Places the database holds locked.
+    QSet<int> lockedPlaces;
     QStringList calls;
+    QList<int> checkedPlaces;
     QList<Qorm::AssetEventData> events;
     QString error = QStringLiteral("stale \"old reason\"");
 
@@ -39,7 +42,8 @@ struct FakeServices
         };
         services.locationDeletable = [this](const Qorm::LocationData &l) {
             calls.append(QStringLiteral("check:%1").arg(l.fileID()));
-            return failAt != QStringLiteral("rights");
+            checkedPlaces.append(l.mediaSpaceLocationID());
+            return failAt != QStringLiteral("rights") && !lockedPlaces.contains(l.mediaSpaceLocationID());
         };
         services.deleteOnlineFile = [step](const Qorm::LocationData &) { return step(QStringLiteral("online")); };
         services.deleteDiskBackups = [step](const QList<Qorm::BackupLocationData> &) { return step("disk"); };
@@ -97,6 +101,18 @@ AssetEntry fileEntry(bool online, bool backups)
     return AssetEntry(QExplicitlySharedDataPointer<Qorm::File>(new Qorm::File(record)));
 }
 
+// A file asset 5 online at places 50 and 51, gone from 52 and archived at 53 and again at 50.
+AssetEntry placedEntry()
+{
+    Qorm::FileData file;
+    file.setFileID(5);
+    Qorm::LocationData archived(5, 53, "A", QUuid(), "", "clip.mov", true, QDateTime(), QVariant());
+    Qorm::LocationData archivedOnline(5, 50, "A", QUuid(), "", "clip.mov", true, QDateTime(), QVariant());
+    Qorm::FileLocationData record(file, {location(5, 50, "A", ""), location(5, 51, "A", "")},
+        {location(5, 52, "A", "")}, {archived, archivedOnline}, {});
+    return AssetEntry(QExplicitlySharedDataPointer<Qorm::File>(new Qorm::File(record)));
+}
+
 } // namespace
 
 class tst_AssetDelete : public QObject
@@ -106,6 +122,8 @@ class tst_AssetDelete : public QObject
 private slots:
     void steps_data();
     void steps();
+    void metadataAsksEveryPlace_data();
+    void metadataAsksEveryPlace();
     void proxyNamedOnlyWhenDeleted();
     void nothingDoneSendsNoEvent();
     void quickList_data();
@@ -126,29 +144,30 @@ void tst_AssetDelete::steps_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("comment");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("onlineFiles");
     const QStringList all = {"check:5", "online", "check:6", "online", "disk", "tape", "proxy", "metadata", "aaf"};
     QTest::newRow("none") << QString() << all
                           << "action:deleted_disk_backups,action:deleted_tape_backups,action:deleted_proxy,"
                              "action:deleted_metadata,action:deleted_aaf"
-                          << QString();
+                          << QString() << 2;
     QTest::newRow("rights") << "rights" << QStringList {"check:5"} << QString()
-                            << "Delete online file failed. File id : 5 .not allowed to delete this file";
+                            << "Delete online file failed. File id : 5 .not allowed to delete this file" << 0;
     QTest::newRow("online") << "online" << QStringList {"check:5", "online"} << QString()
-                            << "Delete online file failed. File id : 5 .online broke";
-    QTest::newRow("disk") << "disk" << QStringList(all.mid(0, 5)) << QString()
-                          << "Delete disk backups faileddisk broke";
+                            << "Delete online file failed. File id : 5 .online broke" << 0;
+    QTest::newRow("disk") << "disk" << QStringList(all.mid(0, 5)) << QString() << "Delete disk backups faileddisk broke"
+                          << 2;
     QTest::newRow("tape") << "tape" << QStringList(all.mid(0, 6)) << "action:deleted_disk_backups"
-                          << "Delete tape backups failedtape broke";
+                          << "Delete tape backups failedtape broke" << 2;
     QTest::newRow("proxy") << "proxy" << QStringList(all.mid(0, 7))
                            << "action:deleted_disk_backups,action:deleted_tape_backups"
-                           << "Delete proxy file failed. proxy broke";
+                           << "Delete proxy file failed. proxy broke" << 2;
     QTest::newRow("metadata") << "metadata" << QStringList(all.mid(0, 8))
                               << "action:deleted_disk_backups,action:deleted_tape_backups,action:deleted_proxy"
-                              << "Delete metadata failedmetadata broke";
+                              << "Delete metadata failedmetadata broke" << 2;
     QTest::newRow("aaf") << "aaf" << all
                          << "action:deleted_disk_backups,action:deleted_tape_backups,action:deleted_proxy,"
                             "action:deleted_metadata"
-                         << "Delete aaf failedaaf broke";
+                         << "Delete aaf failedaaf broke" << 2;
 }
 
 void tst_AssetDelete::steps()
@@ -157,12 +176,14 @@ void tst_AssetDelete::steps()
     QFETCH(QStringList, calls);
     QFETCH(QString, comment);
     QFETCH(QString, error);
+    QFETCH(int, onlineFiles);
     const QString expectedError = error;
     FakeServices fake;
     fake.failAt = failAt;
     const DeleteOutcome outcome = doDelete(fullConfig(), clipSubject(true), fake.make());
     QCOMPARE(fake.calls, calls);
     QCOMPARE(outcome.ok, failAt.isEmpty());
+    QCOMPARE(outcome.onlineFiles, onlineFiles);
     QCOMPARE(outcome.errors, failAt.isEmpty() ? QStringList() : QStringList {expectedError});
     if (comment.isEmpty()) {
         QVERIFY(fake.events.isEmpty());
@@ -172,6 +193,68 @@ void tst_AssetDelete::steps()
         QCOMPARE(fake.events.first().assetID(), 7);
         QCOMPARE(fake.events.first().user(), QStringLiteral("jo"));
         QCOMPARE(fake.events.first().name(), QStringLiteral("Bars"));
+    }
+}
+
+// Before the metadata step every place whose rows it removes is asked about once, except those
+// this run deleted online; a refused place keeps the whole step and the AAF step back.
+void tst_AssetDelete::metadataAsksEveryPlace_data()
+{
+    QTest::addColumn<QList<int>>("online");
+    QTest::addColumn<bool>("aaf");
+    QTest::addColumn<QList<int>>("locked");
+    QTest::addColumn<QList<int>>("asked");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("comment");
+    const QStringList checks = {"check:5", "check:5", "check:5", "check:5"};
+    QTest::newRow("nothing locked") << QList<int>() << true << QList<int>() << QList<int> {50, 51, 52, 53}
+                                    << (checks + QStringList {"metadata", "aaf"})
+                                    << "action:deleted_metadata,action:deleted_aaf";
+    QTest::newRow("archive locked") << QList<int>() << true << QList<int> {53} << QList<int> {50, 51, 52, 53} << checks
+                                    << QString();
+    QTest::newRow("gone locked") << QList<int>() << false << QList<int> {52} << QList<int> {50, 51, 52}
+                                 << QStringList(checks.mid(0, 3)) << QString();
+    QTest::newRow("online locked, not ticked") << QList<int>() << false << QList<int> {51} << QList<int> {50, 51}
+                                               << QStringList(checks.mid(0, 2)) << QString();
+    // Place 50 is also an archive place of the file: deleted online, it is not asked about again.
+    QTest::newRow("online deleted first")
+        << QList<int> {50, 51} << false << QList<int>() << QList<int> {50, 51, 52, 53}
+        << QStringList {"check:5", "online", "check:5", "online", "check:5", "check:5", "metadata"}
+        << "action:deleted_metadata";
+    QTest::newRow("archive locked after online")
+        << QList<int> {50} << false << QList<int> {53} << QList<int> {50, 51, 52, 53}
+        << QStringList {"check:5", "online", "check:5", "check:5", "check:5"} << QString();
+}
+
+void tst_AssetDelete::metadataAsksEveryPlace()
+{
+    QFETCH(QList<int>, online);
+    QFETCH(bool, aaf);
+    QFETCH(QList<int>, locked);
+    QFETCH(QList<int>, asked);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, comment);
+    FakeServices fake;
+    fake.lockedPlaces = QSet<int>(locked.cbegin(), locked.cend());
+    AssetDeleteConfig config;
+    config.entry = placedEntry();
+    config.metadata = true;
+    config.aaf = aaf;
+    for (int place : online)
+        config.files << location(5, place, "A", "");
+    const DeleteOutcome outcome = doDelete(config, clipSubject(false), fake.make());
+    QCOMPARE(fake.checkedPlaces, asked);
+    QCOMPARE(fake.calls, calls);
+    QCOMPARE(outcome.onlineFiles, online.size());
+    QCOMPARE(outcome.ok, locked.isEmpty());
+    if (comment.isEmpty()) {
+        QCOMPARE(outcome.errors, QStringList {"Delete metadata failednot allowed to delete this file"});
+        QVERIFY(outcome.actions.isEmpty());
+        QVERIFY(fake.events.isEmpty());
+    } else {
+        QVERIFY(outcome.errors.isEmpty());
+        QCOMPARE(fake.events.size(), 1);
+        QCOMPARE(fake.events.first().comments(), comment);
     }
 }
 
@@ -196,6 +279,8 @@ void tst_AssetDelete::nothingDoneSendsNoEvent()
     const DeleteOutcome outcome = doDelete(config, clipSubject(true), fake.make());
     QVERIFY(outcome.ok);
     QVERIFY(outcome.refresh);
+    QCOMPARE(outcome.onlineFiles, 1);
+    QVERIFY(outcome.actions.isEmpty());
     QVERIFY(fake.events.isEmpty());
 }
 

@@ -29,8 +29,9 @@ const QStringList gTables = {gBackups, QStringLiteral("velmorant.files_in_media_
     QStringLiteral("velmorant.media_space_locations"), gFiles, QStringLiteral("velmorant.link_files_assets"), gAssets};
 
 // A file asset 12, file 7, online at places 1 and 2 of space "A", owned by nobody; with backups,
-// their rows in the archive's table too.
-AssetEntry seededFile(DirectConnection &direct, const QList<Qorm::BackupLocationData> &backups = {})
+// their rows in the archive's table too; archived, also at place 3 as an archive location.
+AssetEntry seededFile(
+    DirectConnection &direct, const QList<Qorm::BackupLocationData> &backups = {}, bool archived = false)
 {
     for (const Qorm::BackupLocationData &backup : backups) {
         if (!direct.exec(QStringLiteral("INSERT INTO velmorant.keb_backups (backup_id, backup_type, file_id, space) "
@@ -39,7 +40,7 @@ AssetEntry seededFile(DirectConnection &direct, const QList<Qorm::BackupLocation
                              .arg(backup.backupType() == Qorm::DiskBackup ? "disk" : "tape")))
             qWarning() << direct.lastError();
     }
-    const bool ok = direct.exec(QStringLiteral("INSERT INTO velmorant.assets (asset_id, revision) VALUES (12, 1)"))
+    bool ok = direct.exec(QStringLiteral("INSERT INTO velmorant.assets (asset_id, revision) VALUES (12, 1)"))
         && direct.exec(QStringLiteral("INSERT INTO velmorant.files (file_id, hash, asset_id, filesize) VALUES "
                                       "(7, 'a', 12, 4096)"))
         && direct.exec(QStringLiteral("INSERT INTO velmorant.media_space_locations (media_space_location_id, "
@@ -47,8 +48,17 @@ AssetEntry seededFile(DirectConnection &direct, const QList<Qorm::BackupLocation
                                       "'A.mov')"))
         && direct.exec(QStringLiteral(
             "INSERT INTO velmorant.files_in_media_spaces (file_id, media_space_location_id) VALUES (7, 1), (7, 2)"));
+    if (ok && archived) {
+        ok = direct.exec(QStringLiteral("INSERT INTO velmorant.media_space_locations (media_space_location_id, "
+                                        "media_space_id, path, filename) VALUES (3, 1, 'arc/', 'A.mov')"))
+            && direct.exec(QStringLiteral("INSERT INTO velmorant.archive_file_locations (file_id, backup_id, "
+                                          "media_space_location_id) VALUES (7, 1, 3)"));
+    }
     if (!ok)
         qWarning() << direct.lastError();
+    QList<Qorm::LocationData> archive;
+    if (archived)
+        archive << Qorm::LocationData(7, 3, "A", QUuid(), QString(), "/arc/A.mov", true, QDateTime(), QVariant());
     Qorm::FileData file;
     file.setFileID(7);
     file.setFileSize(4096);
@@ -57,9 +67,17 @@ AssetEntry seededFile(DirectConnection &direct, const QList<Qorm::BackupLocation
         Qorm::LocationData(7, 1, "A", QUuid(), QString(), "/A.mov", false, QDateTime(), QVariant()),
         Qorm::LocationData(7, 2, "A", QUuid(), QString(), "/x/A.mov", false, QDateTime(), QVariant()),
     };
-    Qorm::FileLocationData record(file, places, {}, {}, {});
+    Qorm::FileLocationData record(file, places, {}, archive, {});
     record.setBackupLocations(backups);
     return AssetEntry(QExplicitlySharedDataPointer<Qorm::File>(new Qorm::File(record)));
+}
+
+bool lockPlace(DirectConnection &direct, int place, int days)
+{
+    return direct.exec(
+        QStringLiteral("INSERT INTO velmorant.locked_locations (media_space_location_id, until) VALUES (%1, '%2')")
+            .arg(place)
+            .arg(QDateTime::currentDateTimeUtc().addDays(days).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
 }
 
 // The outward calls: rights and locks from the database, rows deleted there; online files and
@@ -160,6 +178,8 @@ private slots:
     void cleanupTestCase();
     void deletesTheTickedParts();
     void lockTakenWhileOpenStopsTheRun();
+    void lockedPlaceKeepsTheMetadata_data();
+    void lockedPlaceKeepsTheMetadata();
     void backupsLeaveTheArchiveAndTheDatabase();
 
 private:
@@ -245,13 +265,12 @@ void TestAssetDeleteWindow::lockTakenWhileOpenStopsTheRun()
     AssetDeleteDialog dialog;
     openDialog(dialog, recorder, calls, entry);
     // Another client locks place 2 after the tree was gathered: the run checks again.
-    QVERIFY(direct.exec(
-        QStringLiteral("INSERT INTO velmorant.locked_locations (media_space_location_id, until) VALUES (2, '%1')")
-            .arg(QDateTime::currentDateTimeUtc().addDays(3).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))));
+    QVERIFY(lockPlace(direct, 2, 3));
     calls.answerNext(QMessageBox::Yes);
     calls.answerNext(QMessageBox::Ok);
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("ok_button")), Qt::LeftButton);
     QTRY_COMPARE(calls.boxes().size(), 2);
+    QVERIFY(calls.boxes().at(1).text.contains(QLatin1String("deleted 1 online file")));
     QVERIFY(calls.boxes().at(1).text.contains(QLatin1String("not allowed to delete this file")));
     QCOMPARE(recorder.onlineDeleted, QList<int> {1});
     // Nothing after the refused step went: the rows are all there.
@@ -269,6 +288,64 @@ void TestAssetDeleteWindow::lockTakenWhileOpenStopsTheRun()
             places << location.mediaSpaceLocationID();
     }
     QCOMPARE(places, (QList<int> {1}));
+}
+
+// Only the metadata ticked: no online file is deleted, yet the metadata step would remove every
+// location row of the asset, so a place locked now keeps them all; a lock that ran out does not.
+void TestAssetDeleteWindow::lockedPlaceKeepsTheMetadata_data()
+{
+    QTest::addColumn<bool>("archived");
+    QTest::addColumn<int>("lockedPlace");
+    QTest::addColumn<int>("lockDays");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("online place locked") << false << 2 << 3 << true;
+    QTest::newRow("archive place locked") << true << 3 << 3 << true;
+    QTest::newRow("archive lock ran out") << true << 3 << -3 << false;
+}
+
+void TestAssetDeleteWindow::lockedPlaceKeepsTheMetadata()
+{
+    QFETCH(bool, archived);
+    QFETCH(int, lockedPlace);
+    QFETCH(int, lockDays);
+    QFETCH(bool, kept);
+    DirectConnection direct;
+    const AssetEntry entry = seededFile(direct, {}, archived);
+    Recorder recorder;
+    ScriptedModalCalls calls;
+    AssetDeleteDialog dialog;
+    openDialog(dialog, recorder, calls, entry, DeleteMetadataFlag);
+    QVERIFY(lockPlace(direct, lockedPlace, lockDays));
+    const int places = archived ? 3 : 2;
+    QCOMPARE(direct.count(QStringLiteral("velmorant.media_space_locations")), places);
+    calls.answerNext(QMessageBox::Yes);
+    if (kept)
+        calls.answerNext(QMessageBox::Ok);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("ok_button")), Qt::LeftButton);
+    auto *cancel = dialog.findChild<QPushButton *>(QStringLiteral("cancel_button"));
+    QTRY_COMPARE(cancel->text(), QStringLiteral("Done"));
+    QTRY_VERIFY(dialog.findChild<QPushButton *>(QStringLiteral("ok_button"))->isEnabled());
+    QVERIFY(recorder.onlineDeleted.isEmpty());
+    if (kept) {
+        QCOMPARE(calls.boxes().size(), 2);
+        QCOMPARE(calls.boxes().at(1).text,
+            QStringLiteral("A: nothing deleted\n  Delete metadata failednot allowed to delete this file"));
+        QCOMPARE(direct.count(gAssets), 1);
+        QCOMPARE(direct.count(gFiles), 1);
+        QCOMPARE(direct.count(QStringLiteral("velmorant.media_space_locations")), places);
+        QCOMPARE(direct.count(QStringLiteral("velmorant.files_in_media_spaces")), 2);
+        QCOMPARE(direct.count(QStringLiteral("velmorant.archive_file_locations")), archived ? 1 : 0);
+        QVERIFY(recorder.announced.isEmpty());
+        QVERIFY(recorder.events.isEmpty());
+    } else {
+        QCOMPARE(calls.boxes().size(), 1);
+        QCOMPARE(direct.count(gAssets), 0);
+        QCOMPARE(direct.count(QStringLiteral("velmorant.media_space_locations")), 0);
+        QCOMPARE(direct.count(QStringLiteral("velmorant.archive_file_locations")), 0);
+        QCOMPARE(recorder.announced, QStringList {"asset:deleted"});
+        QCOMPARE(recorder.events, QStringList {"action:deleted_metadata"});
+    }
+    QVERIFY(calls.unexpected().isEmpty());
 }
 
 // The seeded file with a disk and a tape backup, all ticked: the archive server is sent the disk

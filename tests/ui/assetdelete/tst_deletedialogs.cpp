@@ -39,7 +39,9 @@ struct GatedRunner
                 outcome.errors << QStringLiteral(
                     "Delete online file failed. File id : 1 .not allowed to delete this file");
             } else {
-                outcome.actions << QStringLiteral("metadata");
+                outcome.onlineFiles = int(config.files.size());
+                if (config.metadata)
+                    outcome.actions << QStringLiteral("metadata");
             }
             return outcome;
         };
@@ -92,6 +94,8 @@ private slots:
     void quickProgressCountsFinishedRecords();
     void quickCancelBetweenRecords();
     void quickReportsFailures();
+    void runReport_data();
+    void runReport();
     void advancedWidgetSet();
     void advancedNothingTicked();
     void advancedQuestionCancelled();
@@ -190,7 +194,41 @@ void TestDeleteDialogs::quickReportsFailures()
     // The failure of one record does not stop the next; the summary says which went.
     QCOMPARE(child<QLabel>(&dialog, "label_summaary")->text(),
         QStringLiteral("clip1: nothing deleted\n  Delete online file failed. File id : 1 .not allowed to delete this "
-                       "file\nclip2: deleted metadata"));
+                       "file\nclip2: deleted 1 online file"));
+}
+
+void TestDeleteDialogs::runReport_data()
+{
+    QTest::addColumn<int>("onlineFiles");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("online files only") << 2 << QStringList() << QStringList() << "clip: deleted 2 online files";
+    QTest::newRow("one online file") << 1 << QStringList() << QStringList() << "clip: deleted 1 online file";
+    QTest::newRow("online files and parts") << 2 << QStringList {"proxy", "disk_backups"} << QStringList()
+                                            << "clip: deleted 2 online files, disk backups, proxy";
+    QTest::newRow("every part") << 0 << QStringList {"aaf", "metadata", "proxy", "tape_backups", "disk_backups"}
+                                << QStringList()
+                                << "clip: deleted disk backups, tape backups, proxy, metadata, AAF data";
+    QTest::newRow("nothing") << 0 << QStringList() << QStringList {"Delete proxy file failed. busy"}
+                             << "clip: nothing deleted\n  Delete proxy file failed. busy";
+    QTest::newRow("online files, then a failure")
+        << 3 << QStringList() << QStringList {"Delete metadata failednot allowed to delete this file"}
+        << "clip: deleted 3 online files\n  Delete metadata failednot allowed to delete this file";
+}
+
+void TestDeleteDialogs::runReport()
+{
+    QFETCH(int, onlineFiles);
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, errors);
+    QFETCH(QString, report);
+    DeleteOutcome outcome;
+    outcome.onlineFiles = onlineFiles;
+    outcome.actions = actions;
+    outcome.errors = errors;
+    outcome.ok = errors.isEmpty();
+    QCOMPARE(deleteRunReport({{QStringLiteral("clip"), outcome}}), report);
 }
 
 void TestDeleteDialogs::advancedWidgetSet()
