@@ -153,6 +153,14 @@ DeleteRights currentDeleteRights()
     return rights;
 }
 
+bool locationLockedNow(const Qorm::LocationData &location)
+{
+    QDateTime until;
+    if (!SQL::Location::isLocked(location.mediaSpaceLocationID(), &until))
+        return false;
+    return !until.isValid() || QDateTime::currentDateTimeUtc() < until.toUTC();
+}
+
 bool locationDeletableNow(const Qorm::LocationData &location, const DeleteRights &rights)
 {
     QDateTime until;
@@ -463,6 +471,7 @@ DeleteServices defaultDeleteServices()
     const DeleteRights rights = currentDeleteRights();
     services.locationDeletable
         = [rights](const Qorm::LocationData &location) { return locationDeletableNow(location, rights); };
+    services.locationLocked = &locationLockedNow;
     services.deleteOnlineFile = &deleteOnlineFile;
     services.deleteDiskBackups = &deleteDiskBackups;
     services.deleteTapeBackups = &deleteTapeBackups;
@@ -568,17 +577,18 @@ DeleteOutcome doDelete(AssetDeleteConfig config, const DeleteSubject &subject, c
         services.clearError();
         // The metadata step removes the rows of every location of the asset, archived and locked
         // ones too, so each is asked about first; those this run deleted online are gone already.
+        // Online places take the whole rule; gone and archive places are held back by a lock only.
         bool allowed = true;
         QSet<int> asked;
-        for (const Qorm::LocationData &location : metadataLocations(config.entry)) {
+        const int online = config.entry.allFilesOnlineMediaSpaceLocations().size();
+        const QList<Qorm::LocationData> locations = metadataLocations(config.entry);
+        for (int i = 0; i < locations.size() && allowed; ++i) {
+            const Qorm::LocationData &location = locations.at(i);
             const int place = location.mediaSpaceLocationID();
             if (deletedOnline.contains({location.fileID(), place}) || asked.contains(place))
                 continue;
             asked.insert(place);
-            if (!services.locationDeletable(location)) {
-                allowed = false;
-                break;
-            }
+            allowed = i < online ? services.locationDeletable(location) : !services.locationLocked(location);
         }
         if (!allowed) {
             refused(QObject::tr("Delete metadata failed"));

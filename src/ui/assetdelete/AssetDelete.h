@@ -61,6 +61,8 @@ bool locationDeletable(const Qorm::LocationData &location, const DeleteRights &r
 // The rights of the current user and its known media spaces, and the lock from the database.
 DeleteRights currentDeleteRights();
 bool locationDeletableNow(const Qorm::LocationData &location, const DeleteRights &rights);
+// Whether the database holds the location locked now (a lock that ran out holds nothing).
+bool locationLockedNow(const Qorm::LocationData &location);
 // Whether the menu and the delete key offer the entry: a valid entry, one of the two rights, and
 // every online location passing locationDeletable with the lock its loaded record holds (doDelete
 // asks the database again before each step that removes a location).
@@ -93,6 +95,7 @@ QList<Qorm::BackupLocationData> getAssetBackups(const AssetEntry &entry);
 struct DeleteServices
 {
     std::function<bool(const Qorm::LocationData &)> locationDeletable;
+    std::function<bool(const Qorm::LocationData &)> locationLocked;
     std::function<bool(const Qorm::LocationData &)> deleteOnlineFile;
     std::function<bool(const QList<Qorm::BackupLocationData> &)> deleteDiskBackups;
     std::function<bool(const QList<Qorm::BackupLocationData> &)> deleteTapeBackups;

@@ -45,6 +45,11 @@ struct FakeServices
             checkedPlaces.append(l.mediaSpaceLocationID());
             return failAt != QStringLiteral("rights") && !lockedPlaces.contains(l.mediaSpaceLocationID());
         };
+        services.locationLocked = [this](const Qorm::LocationData &l) {
+            calls.append(QStringLiteral("lock:%1").arg(l.fileID()));
+            checkedPlaces.append(l.mediaSpaceLocationID());
+            return lockedPlaces.contains(l.mediaSpaceLocationID());
+        };
         services.deleteOnlineFile = [step](const Qorm::LocationData &) { return step(QStringLiteral("online")); };
         services.deleteDiskBackups = [step](const QList<Qorm::BackupLocationData> &) { return step("disk"); };
         services.deleteTapeBackups = [step](const QList<Qorm::BackupLocationData> &) { return step("tape"); };
@@ -206,7 +211,8 @@ void tst_AssetDelete::metadataAsksEveryPlace_data()
     QTest::addColumn<QList<int>>("asked");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("comment");
-    const QStringList checks = {"check:5", "check:5", "check:5", "check:5"};
+    // Places 50 and 51 online take the whole rule; 52 (gone) and 53 (archive) only the lock.
+    const QStringList checks = {"check:5", "check:5", "lock:5", "lock:5"};
     QTest::newRow("nothing locked") << QList<int>() << true << QList<int>() << QList<int> {50, 51, 52, 53}
                                     << (checks + QStringList {"metadata", "aaf"})
                                     << "action:deleted_metadata,action:deleted_aaf";
@@ -219,11 +225,11 @@ void tst_AssetDelete::metadataAsksEveryPlace_data()
     // Place 50 is also an archive place of the file: deleted online, it is not asked about again.
     QTest::newRow("online deleted first")
         << QList<int> {50, 51} << false << QList<int>() << QList<int> {50, 51, 52, 53}
-        << QStringList {"check:5", "online", "check:5", "online", "check:5", "check:5", "metadata"}
+        << QStringList {"check:5", "online", "check:5", "online", "lock:5", "lock:5", "metadata"}
         << "action:deleted_metadata";
     QTest::newRow("archive locked after online")
         << QList<int> {50} << false << QList<int> {53} << QList<int> {50, 51, 52, 53}
-        << QStringList {"check:5", "online", "check:5", "check:5", "check:5"} << QString();
+        << QStringList {"check:5", "online", "check:5", "lock:5", "lock:5"} << QString();
 }
 
 void tst_AssetDelete::metadataAsksEveryPlace()

@@ -100,6 +100,7 @@ struct Recorder
         DeleteServices services;
         services.locationDeletable
             = [rights](const Qorm::LocationData &location) { return locationDeletableNow(location, rights); };
+        services.locationLocked = &locationLockedNow;
         services.deleteOnlineFile = [this](const Qorm::LocationData &location) {
             QMutexLocker locker(&mutex);
             onlineDeleted << location.mediaSpaceLocationID();
