@@ -11,6 +11,7 @@
 #include "model/users/User.h"
 #include "ui/modal/ModalCalls.h"
 #include "util/core/CheckedConnect.h"
+#include "util/images/UtilPixmap.h"
 #include "util/settings/Settings.h"
 #include "util/thread/BackgroundCall.h"
 
@@ -187,7 +188,8 @@ void AafImportDialog::AafImportDialogPrivate::onNewFolderClicked(bool enabled)
 
 void AafImportDialog::AafImportDialogPrivate::onViewOptionChanged(bool)
 {
-    if (!aafData)
+    // After OK the summary is what the import took its choices from: it stays as it is.
+    if (!aafData || stage != FileSet)
         return;
     ui.relinkOnClipnameCheckBox->setEnabled(ui.relinkToMasterCheckBox->isChecked());
     ui.relinkOnFilenameCheckBox->setEnabled(ui.relinkToMasterCheckBox->isChecked());
@@ -297,6 +299,8 @@ void AafImportDialog::AafImportDialogPrivate::restoreTicks()
 
 void AafImportDialog::AafImportDialogPrivate::buildModel()
 {
+    if (stage == ImportStarted)
+        return;
     keepTicks();
     linkedClips.clear();
     linkedClipStartTimecodes.clear();
@@ -310,6 +314,9 @@ void AafImportDialog::AafImportDialogPrivate::buildModel()
     markerGroupItems.clear();
     if (!aafData) {
         qCWarning(lcLibrary) << "No data returned from Aaf Parser";
+        // Else the dialog shows only the path, with nothing to import and no reason why.
+        ui.progress_label->setText(
+            QStringLiteral("Reading of %1 failed: %2").arg(aafFile, tr("No data returned from Aaf Parser")));
         ui.ok_button->setEnabled(false);
         ui.cancel_button->setEnabled(true);
         return;
@@ -393,10 +400,13 @@ void AafImportDialog::AafImportDialogPrivate::showSummary(const BuildResult &res
 
     const QMap<QString, AafSeqComponents *> sequences = aafData->getSequences();
     if (ui.showSequencesCheckBox->isChecked() && !sequences.isEmpty()) {
+        const QIcon sequenceIcon(
+            MediaMetaData::Thumbnail::scaleForIcon(QPixmap(QStringLiteral(":/sequences/sequence_empty"))));
         QStandardItem *section = textItem(tr("Sequences"));
         root->appendRow(section);
         for (auto sequence = sequences.cbegin(); sequence != sequences.cend(); ++sequence) {
             QStandardItem *sequenceItem = checkedItem(sequence.value()->name);
+            sequenceItem->setIcon(sequenceIcon);
             sequenceItems.insert(sequence.value(), sequenceItem);
             section->appendRow(sequenceItem);
             for (const AafQormData::AafSeqComponent *component : sequence.value()->components) {
@@ -477,7 +487,8 @@ QList<QStandardItem *> AafImportDialog::AafImportDialogPrivate::clipRow(const Aa
 QIcon AafImportDialog::AafImportDialogPrivate::thumbnailIcon(const Qorm::ClipData &link) const
 {
     const QImage image = thumbnails.value(link.assetData().thumbnailID());
-    return QIcon(MediaMetaData::Thumbnail::scaleForIcon(QPixmap::fromImage(image)));
+    const QPixmap picture = MediaMetaData::Thumbnail::scaleForIcon(QPixmap::fromImage(image));
+    return QIcon(MediaMetaData::Thumbnail::addStatusIcons(picture, int(link.status()), QColor(), false, false, 0));
 }
 
 bool AafImportDialog::AafImportDialogPrivate::decorateClipItem(const AafQormClip *clip, QStandardItem *item)
@@ -534,7 +545,10 @@ QStandardItem *AafImportDialog::AafImportDialogPrivate::markerItem(
     QString text = time.toString(Media::Timecode::Format(0));
     if (!marker->comment.isEmpty())
         text += QStringLiteral(" \"%1\"").arg(marker->comment);
-    return textItem(text);
+    QStandardItem *item = textItem(text);
+    const QPixmap handle = MediaMetaData::Thumbnail::scaleForIcon(QPixmap(QStringLiteral(":/style/marker-handle")));
+    item->setIcon(QIcon(UtilPixmap::colorize(handle, marker->color, 1.0)));
+    return item;
 }
 
 QStringList AafImportDialog::AafImportDialogPrivate::customFieldNames(int extends) const
@@ -795,6 +809,7 @@ void AafImportDialog::AafImportDialogPrivate::onImportToQorm()
             });
         },
         [this](const AafImport::ImportOutcome &outcome) {
+            importing = false;
             if (!outcome.fatal.isEmpty()) {
                 finishImportWithError(outcome.fatal);
                 return;
@@ -812,6 +827,7 @@ void AafImportDialog::AafImportDialogPrivate::onImportToQorm()
 
 void AafImportDialog::AafImportDialogPrivate::finishImportWithError(QString msg)
 {
+    importing = false;
     ui.progress_label->setText(QStringLiteral("Import of %1 failed: %2").arg(aafFile, msg));
     ui.progressBar->setValue(100);
     ui.ok_button->setEnabled(true);
@@ -827,9 +843,16 @@ void AafImportDialog::AafImportDialogPrivate::onProgressUpdated(int progress, QS
 void AafImportDialog::AafImportDialogPrivate::onOK()
 {
     qCDebug(lcLibrary) << "OK";
+    if (importing)
+        return;
     ui.ok_button->setEnabled(false);
     ui.cancel_button->setEnabled(false);
     if (stage == FileSet) {
+        // The import takes its choices from the options, and "Done" saves them as shown: from
+        // here on they stay as they are.
+        for (QFrame *box : {ui.frame, ui.frame_2, ui.frame_4, ui.frame_3, ui.frame_6, ui.frame_7, ui.frame_5})
+            box->setEnabled(false);
+        importing = true;
         QTimer::singleShot(0, this, SLOT(onImportToQorm()));
         stage = ImportStarted;
     } else if (stage == ImportStarted) {
@@ -841,6 +864,8 @@ void AafImportDialog::AafImportDialogPrivate::onOK()
 void AafImportDialog::AafImportDialogPrivate::onCancel()
 {
     qCDebug(lcLibrary) << "Cancel";
+    if (importing)
+        return;
     ++buildSerial; // a build still under way shows nothing
     ui.summary_treeView->setModel(nullptr);
     summaryModel.reset();
@@ -858,6 +883,16 @@ AafImportDialog::AafImportDialog(QWidget *parent)
 AafImportDialog::~AafImportDialog()
 {
     delete d;
+}
+
+void AafImportDialog::reject()
+{
+    if (d->importing) {
+        // The writes go on either way; the dialog shows them to their end, then "Done" closes it.
+        qCDebug(lcLibrary) << "Close refused while the import writes";
+        return;
+    }
+    QDialog::reject();
 }
 
 void AafImportDialog::setAafFile(const QString &path, const Qorm::ProjectData &project)

@@ -26,5 +26,9 @@ public:
     // the file and the project, run through the calls (the real ones for null), then destroyed.
     static void runImport(const QString &path, const Qorm::ProjectData &project, ModalCalls *calls = nullptr);
 
+    // Escape, the window's close button and Cancel all come here: refused while the import's
+    // writes run, so the project is never read back half written.
+    void reject() override;
+
     AafImportDialogPrivate *d;
 };

@@ -76,6 +76,9 @@ public:
     // Counts the builds: a result that comes after a newer build began is dropped.
     int buildSerial = 0;
     bool building = false;
+    // From OK until the import's writes have ended: nothing may close the dialog or rebuild
+    // the summary meanwhile.
+    bool importing = false;
 
     Qorm::ClipData linkedClip(const AafQormClip *clip) const;
     Media::Timecode clipStartTimecode(const AafQormClip *clip) const;

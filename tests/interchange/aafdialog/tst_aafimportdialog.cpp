@@ -1,7 +1,8 @@
 // The AAF import dialog against the metadata stand-in: the reading on its thread with the
 // "aaf:import" progress that arrives meanwhile, the options and where they are stored, Cancel,
-// Escape during the reading, an unreadable file and a service that cannot read the bytes, and
-// the summary the reading gives.
+// Escape during the reading, an unreadable file and a service that cannot read the bytes, the
+// summary the reading gives, and a dialog that stays while the import writes.
+#include "FixtureResources.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
 #include "ScriptedModalCalls.h"
@@ -16,6 +17,7 @@
 #include "interchange/aafdialog/AafImportThreadRemote.h"
 #include "interchange/aafdialog/ProgressUpdater.h"
 #include "interchange/searchclient/SearchJSONClient.h"
+#include "model/assets/Thumbnail.h"
 #include "model/users/User.h"
 #include "records/assets/VideoEssenceData.h"
 #include "records/logentries/LogEntryData.h"
@@ -26,6 +28,7 @@
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/QormAPI.h"
+#include "util/images/UtilPixmap.h"
 #include "util/json/JSON.h"
 #include "util/settings/Settings.h"
 
@@ -175,9 +178,12 @@ private slots:
     void failedReadings_data();
     void failedReadings();
     void summary();
+    void summaryIcons();
     void summaryFollowsOptions();
     void rebuildKeepsTicks();
     void importEndsWithDone();
+    void heldDuringWrites_data();
+    void heldDuringWrites();
     void importOfADrop();
     void importWrites_data();
     void importWrites();
@@ -228,6 +234,8 @@ void TestAafImportDialog::initTestCase()
     m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
     QormAPI::setClientForTesting(m_client.get());
     m_interview = writeFile(QStringLiteral("interview.aaf"), interviewBytes);
+    // The summary's icons are drawn from the kit's pictures.
+    FixtureResources::install();
 }
 
 void TestAafImportDialog::cleanupTestCase()
@@ -252,6 +260,7 @@ void TestAafImportDialog::init()
 void TestAafImportDialog::cleanup()
 {
     m_service.holdAafReadings(false);
+    m_service.releaseHeld();
 }
 
 QString TestAafImportDialog::writeFile(const QString &name, const QByteArray &bytes)
@@ -639,6 +648,10 @@ void TestAafImportDialog::failedReadings()
     QVERIFY(!ui.ok_button->isEnabled());
     QCOMPARE(ui.ok_button->text(), QStringLiteral("Import"));
     QVERIFY(capture.warnings().contains(QStringLiteral("No data returned from Aaf Parser")));
+    // The user sees it too, with the file.
+    QCOMPARE(
+        ui.progress_label->text(), QStringLiteral("Reading of %1 failed: No data returned from Aaf Parser").arg(path));
+    QVERIFY(ui.progress_label->isVisible());
     // Options clicked now rebuild nothing.
     QTest::mouseClick(ui.showClipsCheckBox, Qt::LeftButton, {}, QPoint(4, ui.showClipsCheckBox->height() / 2));
     QVERIFY(!dialog->d->summaryModel);
@@ -704,6 +717,39 @@ void TestAafImportDialog::summary()
     QCOMPARE(dialog->d->sequenceItems.size(), 1);
     QCOMPARE(dialog->d->subClipItems.size(), 1);
     QCOMPARE(dialog->d->markerGroupItems.size(), 2);
+}
+
+void TestAafImportDialog::summaryIcons()
+{
+    auto dialog = open(m_interview);
+    QVERIFY(summaryShown(*dialog));
+    const QStandardItemModel *model = dialog->d->summaryModel.get();
+    const auto pixelOf = [](const QStandardItem *item, const QPoint &at) {
+        const QList<QSize> sizes = item->icon().availableSizes();
+        return sizes.isEmpty() ? QColor() : item->icon().pixmap(sizes.first()).toImage().pixelColor(at);
+    };
+    const int iconWidth = MediaMetaData::Thumbnail::scaleForIcon(QPixmap()).width();
+
+    // A clip's thumbnail with the status column beside it: no link, so offline.
+    const QStandardItem *clip = section(model, QStringLiteral("Clips"))->child(0);
+    QVERIFY(!clip->icon().isNull());
+    QCOMPARE(clip->icon().availableSizes().first().width(), iconWidth + MediaMetaData::Thumbnail::StatusColumnWidth);
+    QCOMPARE(pixelOf(clip, QPoint(iconWidth + 1, 1)),
+        FixtureResources::colour(QStringLiteral(":/icons/status/offline_on_8")));
+
+    const QStandardItem *sequence = section(model, QStringLiteral("Sequences"))->child(0);
+    QVERIFY(!sequence->icon().isNull());
+    QCOMPARE(pixelOf(sequence, QPoint(iconWidth / 2, 10)),
+        FixtureResources::colour(QStringLiteral(":/sequences/sequence_empty")));
+
+    // The handle tinted with the marker's green.
+    const QStandardItem *marker = clip->child(1)->child(0);
+    QCOMPARE(marker->text(), QStringLiteral("00:00:02:00 \"good take\""));
+    QPixmap handle(1, 1);
+    handle.fill(FixtureResources::colour(QStringLiteral(":/style/marker-handle")));
+    const QColor tinted = UtilPixmap::colorize(handle, QColor(0, 255, 0), 1.0).toImage().pixelColor(0, 0);
+    QVERIFY(tinted != FixtureResources::colour(QStringLiteral(":/style/marker-handle")));
+    QCOMPARE(pixelOf(marker, QPoint(iconWidth / 2, 10)), tinted);
 }
 
 void TestAafImportDialog::summaryFollowsOptions()
@@ -786,6 +832,73 @@ void TestAafImportDialog::importEndsWithDone()
     QTest::mouseClick(ui.ok_button, Qt::LeftButton);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(Settings::instance()->value(Settings::Key("aafimport/showclips")), QVariant(true));
+}
+
+void TestAafImportDialog::heldDuringWrites_data()
+{
+    QTest::addColumn<QString>("way");
+
+    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::newRow("close event") << QStringLiteral("close");
+    QTest::newRow("option click") << QStringLiteral("option");
+    QTest::newRow("Import clicked twice") << QStringLiteral("import");
+}
+
+void TestAafImportDialog::heldDuringWrites()
+{
+    QFETCH(QString, way);
+
+    serveImportCollections();
+    auto dialog = open(m_interview);
+    QVERIFY(summaryShown(*dialog));
+    Ui::aaf_import_dialog &ui = dialog->d->ui;
+    const QStandardItemModel *summary = dialog->d->summaryModel.get();
+    QSignalSpy rejected(dialog.get(), &QDialog::rejected);
+    QSignalSpy accepted(dialog.get(), &QDialog::accepted);
+    m_service.server().clearRequests();
+    // The sequence's write waits: the import is under way when the user acts.
+    m_service.holdNext("POST", QStringLiteral("/sequences"));
+    QTest::mouseClick(ui.ok_button, Qt::LeftButton);
+    QTRY_VERIFY(m_service.heldWaiting());
+
+    if (way == QLatin1String("escape")) {
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    } else if (way == QLatin1String("close")) {
+        QVERIFY(!dialog->close());
+    } else if (way == QLatin1String("option")) {
+        QTest::mouseClick(ui.showClipsCheckBox, Qt::LeftButton, {}, QPoint(4, ui.showClipsCheckBox->height() / 2));
+        QVERIFY(ui.showClipsCheckBox->isChecked());
+        // Had the click come through, it would rebuild nothing either.
+        dialog->d->onViewOptionChanged(false);
+    } else {
+        QTest::mouseClick(ui.ok_button, Qt::LeftButton);
+        dialog->d->onOK();
+    }
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(rejected.count(), 0);
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(dialog->d->aafData);
+    QCOMPARE(dialog->d->summaryModel.get(), summary);
+    QVERIFY(!dialog->d->building);
+    QVERIFY(!ui.ok_button->isEnabled());
+    QVERIFY(!ui.cancel_button->isEnabled());
+    for (QFrame *box : {ui.frame, ui.frame_2, ui.frame_4, ui.frame_3, ui.frame_6, ui.frame_7, ui.frame_5})
+        QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
+    QVERIFY(ui.progressBar->isVisible());
+
+    // The writes end as one import; then "Done" closes.
+    m_service.releaseHeld();
+    QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
+    QVERIFY(ui.ok_button->isEnabled());
+    QVERIFY(!ui.cancel_button->isEnabled());
+    QStringList written = writes(m_service.server().requests());
+    for (QString &line : written)
+        line = line.section(QLatin1Char('?'), 0, 0);
+    QCOMPARE(written, (QStringList {QStringLiteral("POST /sequences"), QStringLiteral("PUT /sequences/1/aaf")}));
+    QCOMPARE(dialog->d->summaryModel.get(), summary);
+    QTest::mouseClick(ui.ok_button, Qt::LeftButton);
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(rejected.count(), 0);
 }
 
 void TestAafImportDialog::importOfADrop()
