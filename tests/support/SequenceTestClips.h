@@ -46,6 +46,8 @@ struct ClipSpec
     QString proxy; // the streaming proxy's file name, none when empty
     Media::FrameSize size = Media::FrameSize(1920, 1080);
     bool recording = false; // being captured
+    int metaDataId = -1; // the clip's metadata record, none when not a database id
+    int assetId = -1; // the asset record the custom values are stored under
 };
 
 // A registered live clip of that record (the register keeps one per clip id).
@@ -58,6 +60,8 @@ inline Qorm::ClipPtr makeClip(const ClipSpec &spec)
     data.capture().setChunkGroupID(spec.chunkGroupId);
     data.capture().setChunkGroupIndex(spec.chunkGroupIndex);
     data.capture().setSource(spec.source);
+    data.metaData().setMetaDataID(spec.metaDataId);
+    data.assetData().setAssetID(spec.assetId);
     Qorm::VideoEssenceData video;
     video.setFrameRate(spec.rate);
     video.setTimecodeStart(frame(spec.start, spec.rate));

@@ -108,7 +108,8 @@ Markers markersFromLogEntries(int captureID, const Media::TimecodePeriod &period
     return markers;
 }
 
-// The values present are sent: one unset field must not take the others with it.
+// Each definition whose key the values hold is sent (an unset one reads as its type's default):
+// a key two definitions share, read once, must not take the others with it.
 QList<Interchange::CustomField> clipCustomFields(
     const Qorm::ClipPtr &clip, const QList<Qorm::CustomMetaDataFieldData> &definitions)
 {

@@ -83,17 +83,34 @@ WriteResult writeNewFile(const QString &fileName, const QByteArray &data, QStrin
         return WriteResult::Failed;
     }
     QFile file(QDir(folder).absoluteFilePath(fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    // Unbuffered: a buffered flush that lands short reports no reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         const bool taken = QFileInfo(file.fileName()).exists() || QFileInfo(file.fileName()).isSymLink();
         if (error)
             *error = file.errorString();
         return taken ? WriteResult::NameTaken : WriteResult::Failed;
     }
-    const bool written = file.write(data) == data.size() && file.flush();
+    // A short write sets no error; the rest is written again, which goes on or says why not
+    // (a full disk, the file size limit).
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 count = file.write(data.constData() + done, data.size() - done);
+        if (count <= 0)
+            break;
+        done += count;
+    }
+    const bool written = done == data.size() && file.flush();
+    // Closing clears the error of a write that failed: its reason is taken before.
+    QString writeError;
+    if (!written) {
+        writeError = file.error() != QFileDevice::NoError
+            ? file.errorString()
+            : QStringLiteral("written short: %1 of %2 bytes").arg(done).arg(data.size());
+    }
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         if (error)
-            *error = file.errorString();
+            *error = written ? file.errorString() : writeError;
         QFile::remove(file.fileName());
         return WriteResult::Failed;
     }

@@ -1,7 +1,9 @@
 // The ALE lists and AAF files of drags to Avid: names made safe and unique in the private drag
 // folder, the video format by size and rate (high definition by its lines), the frame rate, the
 // Data line read back into its cells by Python's csv module (tab dialect) with a name holding a
-// tab or line break, exact AAF bytes, and a clean-up that leaves nothing.
+// tab or line break, the name and times read back by the program's own ALE importer, exact AAF
+// bytes, and a clean-up that leaves nothing.
+#include "interchange/assetio/AvidLists.h"
 #include "interchange/nle/Ale.h"
 #include "util/locations/DragFolder.h"
 
@@ -51,6 +53,8 @@ private slots:
     void videoFormat_data();
     void videoFormat();
     void pythonReadsTheCells();
+    void ownReaderReadsTheList_data();
+    void ownReaderReadsTheList();
     void clipWithoutVideoGivesNoFile();
     void aafBytes_data();
     void aafBytes();
@@ -169,6 +173,37 @@ void TestAle::pythonReadsTheCells()
     QCOMPARE(rows.at(10).toArray().toVariantList(),
         (QVariantList {QStringLiteral("Take 1 Zoë"), QStringLiteral("VA1A2"), QStringLiteral("10:00:00:00"),
             QStringLiteral("10:00:10:00"), QStringLiteral("10:00:02:00"), QStringLiteral("10:00:04:12")}));
+}
+
+void TestAle::ownReaderReadsTheList_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Media::FrameRate>("rate");
+    QTest::addColumn<QString>("read"); // the name as the list holds it
+
+    QTest::newRow("25") << "Interview" << Media::FrameRate(25, 1, false) << "Interview";
+    QTest::newRow("29.97 drop, a tab and a line break in the name")
+        << "Take\t1\nZoë" << Media::FrameRate(30000, 1001, true) << "Take 1 Zoë";
+}
+
+// What a drag to Avid carries, read back by the program's own importer of Avid Log Exchange.
+void TestAle::ownReaderReadsTheList()
+{
+    QFETCH(QString, name);
+    QFETCH(Media::FrameRate, rate);
+    QFETCH(QString, read);
+    Qorm::ClipData data = clip(name, 1920, 1080, rate);
+    data.videoEssence()[0].setTimecodeEnd(Media::Timecode(10, 0, 10, 12, rate));
+    const QString path = Ale::createAleFile(
+        QStringLiteral("Take"), data, Media::Timecode(10, 0, 2, 0, rate), Media::Timecode(10, 0, 4, 12, rate));
+    QVERIFY(!path.isEmpty());
+    const QList<Qorm::LogEntryData> entries = AssetIO::logEntriesFromAvidLogExchange(contents(path));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().name(), read);
+    QCOMPARE(entries.first().inTime().toString(Media::Timecode::FormatColon),
+        data.timecodeStart().toString(Media::Timecode::FormatColon));
+    QCOMPARE(entries.first().outTime().toString(Media::Timecode::FormatColon),
+        data.timecodeEnd().toString(Media::Timecode::FormatColon));
 }
 
 void TestAle::clipWithoutVideoGivesNoFile()

@@ -11,7 +11,14 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Sets an environment variable for the lifetime of the object and restores it afterwards.
@@ -42,6 +49,71 @@ private:
     QByteArray m_old;
 };
 
+// What writeNewFile gives in a child process whose files may not grow past the cap, so that the
+// write fails part-way: the cap binds root too, and the ignored SIGXFSZ turns the write past it
+// into EFBIG. Only the child is capped, whatever else writes files here. The path starts as out's.
+// False when the child could not run or report.
+struct ChildWrite
+{
+    int result = -1;
+    QString path;
+    QString error;
+};
+
+bool writeInCappedChild(const QString &name, const QByteArray &data, rlim_t cap, ChildWrite *out)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        int status = 1;
+        rlimit limit {};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            limit.rlim_cur = std::min(cap, limit.rlim_max);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) == 0) {
+                QString path = out->path;
+                QString error;
+                const int result = int(DragFolder::writeNewFile(name, data, &path, &error));
+                const QByteArray reply = QByteArray::number(result) + '\n' + path.toUtf8() + '\n' + error.toUtf8();
+                status = ::write(fds[1], reply.constData(), size_t(reply.size())) == reply.size() ? 0 : 1;
+            }
+        }
+        ::_exit(status);
+    }
+    ::close(fds[1]);
+    QByteArray reply;
+    char buffer[512];
+    for (;;) {
+        const ssize_t count = ::read(fds[0], buffer, sizeof buffer);
+        if (count > 0)
+            reply.append(buffer, int(count));
+        else if (count == 0 || errno != EINTR)
+            break;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    const int first = reply.indexOf('\n');
+    const int second = reply.indexOf('\n', first + 1);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || first < 0 || second < 0)
+        return false;
+    out->result = reply.left(first).toInt();
+    out->path = QString::fromUtf8(reply.mid(first + 1, second - first - 1));
+    out->error = QString::fromUtf8(reply.mid(second + 1));
+    return true;
+}
+
 class TestLocations : public QObject
 {
     Q_OBJECT
@@ -70,6 +142,8 @@ private slots:
     void dragFolderIsNewAndPrivate();
     void dragFolderIsMadeAgainWhenOpened();
     void dragFolderWithoutTemporaryLocation();
+    void writeNewFile_data();
+    void writeNewFile();
 };
 
 void TestLocations::confPaths_data()
@@ -425,6 +499,77 @@ void TestLocations::dragFolderWithoutTemporaryLocation()
     const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.filePath(QStringLiteral("missing"))));
     QCOMPARE(DragFolder::path(), QString());
     QVERIFY(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+void TestLocations::writeNewFile_data()
+{
+    QTest::addColumn<QString>("setting"); // "free", "taken", "capped" or "no folder"
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("error");
+
+    const int failed = int(DragFolder::WriteResult::Failed);
+    const QString tooLarge = QString::fromLocal8Bit(::strerror(EFBIG));
+    QTest::newRow("written whole") << "free" << 256 * 1024 << int(DragFolder::WriteResult::Written) << QString();
+    QTest::newRow("name taken") << "taken" << 1024 << int(DragFolder::WriteResult::NameTaken) << QString();
+    // Past the file's write buffer, and within it (where a buffered flush gives no reason).
+    QTest::newRow("written short, large") << "capped" << 256 * 1024 << failed << tooLarge;
+    QTest::newRow("written short, small") << "capped" << 6000 << failed << tooLarge;
+    QTest::newRow("no folder") << "no folder" << 1024 << failed << "no drag folder";
+}
+
+// Never opens what is there, and never leaves a file that holds only part of the bytes.
+void TestLocations::writeNewFile()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, size);
+    QFETCH(int, result);
+    QFETCH(QString, error);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const bool noFolder = setting == QLatin1String("no folder");
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(noFolder ? temp.filePath(QStringLiteral("missing")) : temp.path()));
+    const QString name = QStringLiteral("clip.ale");
+    const QString folder = DragFolder::path();
+    const QString target = QDir(folder).absoluteFilePath(name);
+    const QByteArray before("someone else's");
+    if (setting == QLatin1String("taken")) {
+        QFile other(target);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        QCOMPARE(other.write(before), qint64(before.size()));
+        other.close();
+    }
+    const QByteArray data(size, 'x');
+
+    ChildWrite written;
+    written.path = QStringLiteral("unchanged");
+    if (setting == QLatin1String("capped")) {
+        QVERIFY(writeInCappedChild(name, data, 4096, &written));
+    } else {
+        written.result = int(DragFolder::writeNewFile(name, data, &written.path, &written.error));
+    }
+    QCOMPARE(written.result, result);
+    if (setting == QLatin1String("free")) {
+        QCOMPARE(written.path, target);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), data);
+    } else {
+        QCOMPARE(written.path, QStringLiteral("unchanged"));
+        QVERIFY(!written.error.isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(written.error, error);
+    }
+    if (setting == QLatin1String("taken")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+    if (setting == QLatin1String("capped"))
+        QVERIFY(!QFileInfo::exists(target));
+    if (noFolder)
+        QVERIFY(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    DragFolder::remove();
 }
 
 QTEST_GUILESS_MAIN(TestLocations)
