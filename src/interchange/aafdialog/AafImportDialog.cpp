@@ -38,11 +38,6 @@ bool storedOption(const char *key, bool defaultValue)
     return Settings::instance()->value(optionKey(key), defaultValue).toBool();
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("AafImportDialog::AafImportDialogPrivate", text);
-}
-
 QStandardItem *textItem(const QString &text)
 {
     auto *item = new QStandardItem(text);
@@ -315,8 +310,7 @@ void AafImportDialog::AafImportDialogPrivate::buildModel()
     if (!aafData) {
         qCWarning(lcLibrary) << "No data returned from Aaf Parser";
         // Else the dialog shows only the path, with nothing to import and no reason why.
-        ui.progress_label->setText(
-            QStringLiteral("Reading of %1 failed: %2").arg(aafFile, tr("No data returned from Aaf Parser")));
+        ui.progress_label->setText(tr("Reading of %1 failed: %2").arg(aafFile, tr("No data returned from Aaf Parser")));
         ui.ok_button->setEnabled(false);
         ui.cancel_button->setEnabled(true);
         return;
