@@ -531,8 +531,9 @@ void AssetView::MediaViewPrivate::onCustomContextMenuRequested(const QPoint &pos
     if (!menu)
         return;
     QPointer<QMenu> guard(menu);
-    ModalCalls::orReal(calls)->menu(
-        menu, currentView ? currentView->viewport()->mapToGlobal(position) : view->mapToGlobal(position));
+    // The request comes from the view itself (the item views pass their context menu event up),
+    // so the point is in the view's coordinates, not a viewport's.
+    ModalCalls::orReal(calls)->menu(menu, view->mapToGlobal(position));
     delete guard.data();
 }
 

@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -275,6 +276,7 @@ private slots:
     void contextMenuContents();
     void relationSearchesUseTheSelection();
     void menuActsOnWhatItWasOpenedFor();
+    void menuOpensAtThePointer();
     void copyItems_data();
     void copyItems();
     void openCapturesCollectsIds();
@@ -795,6 +797,23 @@ void TestAssetView::menuActsOnWhatItWasOpenedFor()
     std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
     menuAction(menu.get(), {"Copy...", "Name"})->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("second"));
+}
+
+// A right click on a row: the menu opens where the pointer is, not shifted by the header.
+void TestAssetView::menuOpensAtThePointer()
+{
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    ScriptedModalCalls calls;
+    calls.chooseNext(QString());
+    fixture.view.setModalCalls(&calls);
+    QAbstractItemView *table = showFirstAndSecond(fixture);
+    QVERIFY(table);
+    const QPoint point = table->visualRect(table->model()->index(1, 0)).center();
+    selectRows(table, {1});
+    const QPoint global = table->viewport()->mapToGlobal(point);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, global);
+    QApplication::sendEvent(table->viewport(), &event);
+    QCOMPARE(calls.menuPositions(), QList<QPoint> {global});
 }
 
 void TestAssetView::copyItems_data()
