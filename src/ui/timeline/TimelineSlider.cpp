@@ -602,10 +602,15 @@ void TimelineSlider::setStartAndEnd(const Media::TimecodePeriod &given)
     d->period = period;
     d->startLabel->setTimecode(period.start());
     d->endLabel->setTimecode(period.end());
+    // The cursor kept from the old period is put back without growing the new one: a live
+    // capture's position must not stretch the clip shown after it.
+    const bool growing = d->growingEnabled;
+    d->growingEnabled = false;
     if (cursorFrame >= 0 && !period.start().isNull())
         setCurrentTimecode(d->frameToTimecode(cursorFrame));
     else if (cursorFrame >= 0)
         setCurrentTimecode(Media::Timecode());
+    d->growingEnabled = growing;
     if (QGraphicsView *v = d->view()) {
         d->updateLayout(v->width(), v->height());
         d->placeScrollBar(v->width(), v->height());

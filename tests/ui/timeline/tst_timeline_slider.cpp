@@ -35,6 +35,7 @@ private slots:
     void otherRateChangesNothing();
     void nullPeriodTakesTheTimecodesRate();
     void growingExtendsThePeriod();
+    void shorterPeriodIsNotGrown();
     void sequenceSelectionFollowsThePlayhead();
     void extendSelectionToggles();
     void waitingInPointCommitsOnceReported();
@@ -289,6 +290,23 @@ void TestTimelineSlider::growingExtendsThePeriod()
     QCOMPARE(timeline.d->cursor->inFrame(), 500.0);
     timeline.slider->setCurrentTimecode(tc(0, 1, 10, 0));
     QCOMPARE(timeline.d->cursor->inFrame(), 1750.0);
+}
+
+// Going back from a live capture to a clip: the clip's period is set while growing is still on
+// and the cursor stands far past the clip's end; the period stays the clip's.
+void TestTimelineSlider::shorterPeriodIsNotGrown()
+{
+    Timeline timeline;
+    timeline.slider->setGrowingEnabled(true);
+    timeline.slider->setStartAndEnd(Media::TimecodePeriod(tc(0, 0, 0, 0), tc(0, 1, 40, 0)));
+    timeline.slider->setCurrentTimecode(tc(0, 1, 10, 0));
+    timeline.slider->setStartAndEnd(Media::TimecodePeriod(tc(0, 0, 0, 0), tc(0, 0, 2, 24)));
+    QCOMPARE(timeline.d->period.end(), tc(0, 0, 2, 24));
+    QCOMPARE(timeline.d->endLabel->text(), QStringLiteral("00:00:02:24"));
+    QVERIFY(timeline.slider->isGrowingEnabled());
+    // A live position past the end still grows it.
+    timeline.slider->setCurrentTimecode(tc(0, 0, 5, 0));
+    QCOMPARE(timeline.d->period.end(), tc(0, 0, 35, 0));
 }
 
 void TestTimelineSlider::sequenceSelectionFollowsThePlayhead()
