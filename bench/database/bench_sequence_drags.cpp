@@ -9,6 +9,7 @@
 // register's, as after the browser listed them.
 #include "DatabaseBench.h"
 #include "LocalServices.h"
+#include "PythonPeer.h"
 #include "SequenceTestClips.h"
 #include "TestMetadataService.h"
 
@@ -25,7 +26,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -249,25 +249,19 @@ QString recordsPath()
 void BM_PythonXmemlSequence(benchmark::State &state)
 {
     const QString path = recordsPath();
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (path.isEmpty() || python.isEmpty()) {
-        state.SkipWithError(path.isEmpty() ? "cannot write the records" : "python3 is not installed");
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the records");
         return;
     }
     for (auto _ : state) {
-        QProcess process;
-        process.start(python, {QStringLiteral(ZUREDI_SEQUENCE_ETREE_SCRIPT), path});
-        if (!process.waitForFinished(300000) || process.exitCode() != 0) {
-            state.SkipWithError("the Python writer failed");
+        const auto answer = Bench::runPythonPeer(state, {QStringLiteral(ZUREDI_SEQUENCE_ETREE_SCRIPT), path});
+        if (!answer)
             return;
-        }
-        const QList<QByteArray> answer = process.readAllStandardOutput().trimmed().split(' ');
-        if (answer.size() != 2) {
+        if (answer->size() != 1) {
             state.SkipWithError("unexpected Python result");
             return;
         }
-        state.SetIterationTime(answer.at(0).toDouble());
-        state.counters["elements"] = answer.at(1).toDouble();
+        state.counters["elements"] = answer->at(0).toDouble();
     }
     state.SetItemsProcessed(state.iterations() * captureCount * entriesPerCapture);
 }

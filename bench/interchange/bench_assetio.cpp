@@ -9,14 +9,13 @@
 #include "interchange/assetio/QormXML.h"
 
 #include "PeerRatios.h"
+#include "PythonPeer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -143,24 +142,19 @@ BENCHMARK(BM_CsvRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void runPython(benchmark::State &state, const char *kind, const QString &path)
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (path.isEmpty() || python.isEmpty()) {
-        state.SkipWithError(path.isEmpty() ? "cannot write the document" : "python3 is not installed");
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the document");
         return;
     }
     for (auto _ : state) {
-        QProcess process;
-        process.start(python, {QStringLiteral(ZUREDI_OWN_DOCUMENTS_SCRIPT), QLatin1String(kind), path});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-            state.SkipWithError("the Python script failed");
+        const auto answer = Bench::runPythonPeer(
+            state, {QStringLiteral(ZUREDI_OWN_DOCUMENTS_SCRIPT), QLatin1String(kind), path}, 120000);
+        if (!answer)
             return;
-        }
-        const QList<QByteArray> answer = process.readAllStandardOutput().trimmed().split(' ');
-        if (answer.size() != 2 || answer.at(1).toInt() != entryCount) {
+        if (answer->size() != 1 || answer->at(0).toInt() != entryCount) {
             state.SkipWithError("unexpected Python result");
             return;
         }
-        state.SetIterationTime(answer.at(0).toDouble());
     }
     state.SetItemsProcessed(state.iterations() * entryCount);
 }

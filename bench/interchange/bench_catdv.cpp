@@ -6,14 +6,13 @@
 #include "records/assets/LocationData.h"
 
 #include "PeerRatios.h"
+#include "PythonPeer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -82,24 +81,14 @@ void BM_PythonCatDVRead(benchmark::State &state)
         return;
     }
     file.close();
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) {
-        state.SkipWithError("python3 is not installed");
-        return;
-    }
     for (auto _ : state) {
-        QProcess process;
-        process.start(python, {QStringLiteral(ZUREDI_CATDV_ETREE_SCRIPT), path});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-            state.SkipWithError("the Python script failed");
+        const auto answer = Bench::runPythonPeer(state, {QStringLiteral(ZUREDI_CATDV_ETREE_SCRIPT), path}, 120000);
+        if (!answer)
             return;
-        }
-        const QList<QByteArray> answer = process.readAllStandardOutput().trimmed().split(' ');
-        if (answer.size() != 2 || answer.at(1).toInt() != clipCount) {
+        if (answer->size() != 1 || answer->at(0).toInt() != clipCount) {
             state.SkipWithError("unexpected Python result");
             return;
         }
-        state.SetIterationTime(answer.at(0).toDouble());
     }
     state.SetItemsProcessed(state.iterations() * clipCount);
 }

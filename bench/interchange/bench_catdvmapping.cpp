@@ -9,6 +9,7 @@
 #include "records/metadata/CustomMetaDataFieldData.h"
 
 #include "PeerRatios.h"
+#include "PythonPeer.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -17,8 +18,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMap>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -118,25 +117,15 @@ void BM_PythonCatDVMapping(benchmark::State &state)
         return;
     }
     file.close();
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) {
-        state.SkipWithError("python3 is not installed");
-        return;
-    }
     for (auto _ : state) {
-        QProcess process;
-        process.start(python,
+        const auto answer = Bench::runPythonPeer(state,
             {QStringLiteral(ZUREDI_CATDV_MAPPING_SCRIPT), path, QString::number(clips), QString::number(fieldCount)});
-        if (!process.waitForFinished(300000) || process.exitCode() != 0) {
-            state.SkipWithError("the Python script failed");
+        if (!answer)
             return;
-        }
-        const QList<QByteArray> answer = process.readAllStandardOutput().trimmed().split(' ');
-        if (answer.size() != 2 || answer.at(1).toInt() != clips * fieldCount) {
+        if (answer->size() != 1 || answer->at(0).toInt() != clips * fieldCount) {
             state.SkipWithError("unexpected Python result");
             return;
         }
-        state.SetIterationTime(answer.at(0).toDouble());
     }
     state.SetItemsProcessed(state.iterations() * clips);
 }

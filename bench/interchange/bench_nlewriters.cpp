@@ -8,14 +8,13 @@
 #include "interchange/nle/NLE.h"
 
 #include "PeerRatios.h"
+#include "PythonPeer.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -140,25 +139,20 @@ BENCHMARK(BM_FcpxProject)->Arg(binCount / 10)->Arg(binCount)->Unit(benchmark::kM
 void pythonBenchmark(benchmark::State &state, const char *kind)
 {
     const QString path = recordsPath();
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (path.isEmpty() || python.isEmpty()) {
-        state.SkipWithError(path.isEmpty() ? "cannot write the records" : "python3 is not installed");
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the records");
         return;
     }
     for (auto _ : state) {
-        QProcess process;
-        process.start(python, {QStringLiteral(ZUREDI_NLE_ETREE_SCRIPT), QString::fromLatin1(kind), path});
-        if (!process.waitForFinished(300000) || process.exitCode() != 0) {
-            state.SkipWithError("the Python writer failed");
+        const auto answer
+            = Bench::runPythonPeer(state, {QStringLiteral(ZUREDI_NLE_ETREE_SCRIPT), QString::fromLatin1(kind), path});
+        if (!answer)
             return;
-        }
-        const QList<QByteArray> answer = process.readAllStandardOutput().trimmed().split(' ');
-        if (answer.size() != 3) {
+        if (answer->size() != 2) {
             state.SkipWithError("unexpected Python result");
             return;
         }
-        state.SetIterationTime(answer.at(0).toDouble());
-        state.counters["elements"] = answer.at(1).toDouble();
+        state.counters["elements"] = answer->at(0).toDouble();
     }
     state.SetItemsProcessed(state.iterations() * binCount * clipsPerBin);
 }

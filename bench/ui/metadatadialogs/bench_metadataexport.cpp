@@ -7,6 +7,7 @@
 // The CSV export of the 10,000 log entries (the writer and the file through a QSaveFile, as the
 // dialog's worker does) is set beside Python's csv module writing the same rows to a file.
 #include "PeerRatios.h"
+#include "PythonPeer.h"
 
 #include "interchange/assetio/LogEntryCSV.h"
 #include "interchange/assetio/QormXMLAssets.h"
@@ -21,7 +22,6 @@
 #include <QLoggingCategory>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -220,11 +220,6 @@ BENCHMARK(BM_ExportEntriesCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PythonCsvWriter(benchmark::State &state)
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) {
-        state.SkipWithError("python3 is not installed");
-        return;
-    }
     // The rows our export writes, read back, are the rows Python writes.
     AssetIO::ExportOptions options;
     options.exportCsvBom = false;
@@ -245,19 +240,14 @@ void BM_PythonCsvWriter(benchmark::State &state)
     }
     rowsFile.close();
     for (auto _ : state) {
-        QProcess process;
-        process.start(
-            python, {QStringLiteral(ZUREDI_CSV_WRITER_SCRIPT), rowsPath, dir.filePath(QStringLiteral("python.csv"))});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-            state.SkipWithError("the Python writer failed");
+        const auto answer = Bench::runPythonPeer(state,
+            {QStringLiteral(ZUREDI_CSV_WRITER_SCRIPT), rowsPath, dir.filePath(QStringLiteral("python.csv"))}, 120000);
+        if (!answer)
             return;
-        }
-        const QList<QByteArray> answer = process.readAllStandardOutput().trimmed().split(' ');
-        if (answer.size() != 2 || answer.at(1).toInt() != rows.size()) {
+        if (answer->size() != 1 || answer->at(0).toInt() != rows.size()) {
             state.SkipWithError("unexpected Python result");
             return;
         }
-        state.SetIterationTime(answer.at(0).toDouble());
     }
     state.counters["rows"] = double(rows.size());
     state.SetItemsProcessed(state.iterations() * itemCount);

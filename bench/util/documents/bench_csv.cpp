@@ -6,13 +6,12 @@
 #include "util/documents/CsvUtils.h"
 
 #include "PeerRatios.h"
+#include "PythonPeer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -109,24 +108,18 @@ BENCHMARK(BM_ParseCsvFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PythonCsvReader(benchmark::State &state)
 {
     static const QString path = ensureBenchFile();
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (path.isEmpty() || python.isEmpty()) {
-        state.SkipWithError(path.isEmpty() ? "cannot write the CSV file" : "python3 is not installed");
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the CSV file");
         return;
     }
     for (auto _ : state) {
-        QProcess process;
-        process.start(python, {QStringLiteral(ZUREDI_CSV_READER_SCRIPT), path});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-            state.SkipWithError("the Python reader failed");
+        const auto answer = Bench::runPythonPeer(state, {QStringLiteral(ZUREDI_CSV_READER_SCRIPT), path}, 120000);
+        if (!answer)
             return;
-        }
-        const QList<QByteArray> answer = process.readAllStandardOutput().trimmed().split(' ');
-        if (answer.size() != 2 || answer.at(1).toInt() != lineCount) {
+        if (answer->size() != 1 || answer->at(0).toInt() != lineCount) {
             state.SkipWithError("unexpected Python result");
             return;
         }
-        state.SetIterationTime(answer.at(0).toDouble());
     }
     state.SetItemsProcessed(state.iterations() * lineCount);
 }
