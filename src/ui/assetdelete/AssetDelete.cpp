@@ -39,19 +39,26 @@ namespace {
 const QString gConnection = QStringLiteral("velmorant");
 constexpr int gProxyBit = 0x8;
 
-// The order the asset event names deleted parts in.
-const QStringList &actionOrder()
-{
-    static const QStringList order = {QStringLiteral("disk_backups"), QStringLiteral("tape_backups"),
-        QStringLiteral("proxy"), QStringLiteral("metadata"), QStringLiteral("aaf")};
-    return order;
-}
-
 // The locations deleteMetaData removes the rows of: online, then gone, then archive.
 QList<Qorm::LocationData> metadataLocations(const AssetEntry &entry)
 {
     return entry.allFilesOnlineMediaSpaceLocations() + entry.allFilesOfflineMediaSpaceLocations()
         + entry.allFilesArchiveMediaSpaceLocations();
+}
+
+// A lock holds while its time is still to come; one without a valid time holds for ever.
+bool lockHolds(const QDateTime &untilUtc, const QDateTime &nowUtc)
+{
+    return !untilUtc.isValid() || nowUtc < untilUtc;
+}
+
+// The lock the database holds on the location now, in UTC; none when it holds none.
+std::optional<QDateTime> databaseLock(const Qorm::LocationData &location)
+{
+    QDateTime until;
+    if (!SQL::Location::isLocked(location.mediaSpaceLocationID(), &until))
+        return std::nullopt;
+    return until.toUTC();
 }
 
 bool clipHasProxy(const AssetEntry &entry)
@@ -131,7 +138,7 @@ bool locationDeletable(const Qorm::LocationData &location, const DeleteRights &r
     if (!rights.mayDeleteAll && !(own && rights.mayDeleteOwn))
         return false;
     if (lockedUntil) {
-        if (!lockedUntil->isValid() || nowUtc < *lockedUntil) {
+        if (lockHolds(*lockedUntil, nowUtc)) {
             qCDebug(lcLibrary) << " - locked until:" << lockedUntil->toString(Qt::ISODate) << ". skipping";
             return false;
         }
@@ -155,19 +162,13 @@ DeleteRights currentDeleteRights()
 
 bool locationLockedNow(const Qorm::LocationData &location)
 {
-    QDateTime until;
-    if (!SQL::Location::isLocked(location.mediaSpaceLocationID(), &until))
-        return false;
-    return !until.isValid() || QDateTime::currentDateTimeUtc() < until.toUTC();
+    const std::optional<QDateTime> lock = databaseLock(location);
+    return lock && lockHolds(*lock, QDateTime::currentDateTimeUtc());
 }
 
 bool locationDeletableNow(const Qorm::LocationData &location, const DeleteRights &rights)
 {
-    QDateTime until;
-    std::optional<QDateTime> lock;
-    if (SQL::Location::isLocked(location.mediaSpaceLocationID(), &until))
-        lock = until.toUTC();
-    return locationDeletable(location, rights, lock, QDateTime::currentDateTimeUtc());
+    return locationDeletable(location, rights, databaseLock(location), QDateTime::currentDateTimeUtc());
 }
 
 bool entryDeletable(const AssetEntry &entry, const DeleteRights &rights, const QDateTime &nowUtc)
@@ -287,12 +288,24 @@ QString parseDeleteFileError(const QString &error)
     return error.mid(first + 1, last - first - 1);
 }
 
+const std::vector<DeletedPartName> &deletedPartNames()
+{
+    static const std::vector<DeletedPartName> names = {
+        {"disk_backups", QT_TRANSLATE_NOOP("AssetDelete", "disk backups")},
+        {"tape_backups", QT_TRANSLATE_NOOP("AssetDelete", "tape backups")},
+        {"proxy", QT_TRANSLATE_NOOP("AssetDelete", "proxy")},
+        {"metadata", QT_TRANSLATE_NOOP("AssetDelete", "metadata")},
+        {"aaf", QT_TRANSLATE_NOOP("AssetDelete", "AAF data")},
+    };
+    return names;
+}
+
 QString deletedActionsComment(const QStringList &actions)
 {
     QStringList parts;
-    for (const QString &action : actionOrder()) {
-        if (actions.contains(action))
-            parts.append(QStringLiteral("action:deleted_") + action);
+    for (const DeletedPartName &name : deletedPartNames()) {
+        if (actions.contains(QLatin1String(name.action)))
+            parts.append(QStringLiteral("action:deleted_") + QLatin1String(name.action));
     }
     return parts.join(QLatin1Char(','));
 }
@@ -384,14 +397,9 @@ bool deleteAaf(const AssetEntry &entry)
 
 bool deleteMetaData(const AssetEntry &entry, bool checkBackups)
 {
+    // The dialogs delete on a worker thread, from which the bus posts the message.
     return deleteMetaData(entry, checkBackups, [](const QString &key, const QVariant &value) {
-        // The dialogs delete on a worker thread; the bus publishes only from its own, so there
-        // the message waits for the next send cycle.
-        SystemMessageHandler *bus = SystemMessageHandler::instance();
-        if (QThread::currentThread() == bus->thread())
-            bus->sendMessage(SystemMessage(key, value));
-        else
-            bus->postMessage(SystemMessage(key, value));
+        SystemMessageHandler::instance()->sendMessage(SystemMessage(key, value));
     });
 }
 
@@ -578,18 +586,23 @@ DeleteOutcome doDelete(AssetDeleteConfig config, const DeleteSubject &subject, c
         // The metadata step removes the rows of every location of the asset, archived and locked
         // ones too, so each is asked about first; those this run deleted online are gone already.
         // Online places take the whole rule; gone and archive places are held back by a lock only.
-        bool allowed = true;
         QSet<int> asked;
-        const int online = config.entry.allFilesOnlineMediaSpaceLocations().size();
-        const QList<Qorm::LocationData> locations = metadataLocations(config.entry);
-        for (int i = 0; i < locations.size() && allowed; ++i) {
-            const Qorm::LocationData &location = locations.at(i);
-            const int place = location.mediaSpaceLocationID();
-            if (deletedOnline.contains({location.fileID(), place}) || asked.contains(place))
-                continue;
-            asked.insert(place);
-            allowed = i < online ? services.locationDeletable(location) : !services.locationLocked(location);
-        }
+        const auto allPass = [&](const QList<Qorm::LocationData> &locations,
+                                 const std::function<bool(const Qorm::LocationData &)> &passes) {
+            for (const Qorm::LocationData &location : locations) {
+                const int place = location.mediaSpaceLocationID();
+                if (deletedOnline.contains({location.fileID(), place}) || asked.contains(place))
+                    continue;
+                asked.insert(place);
+                if (!passes(location))
+                    return false;
+            }
+            return true;
+        };
+        const AssetEntry &entry = config.entry;
+        const bool allowed = allPass(entry.allFilesOnlineMediaSpaceLocations(), services.locationDeletable)
+            && allPass(entry.allFilesOfflineMediaSpaceLocations() + entry.allFilesArchiveMediaSpaceLocations(),
+                [&](const Qorm::LocationData &location) { return !services.locationLocked(location); });
         if (!allowed) {
             refused(QObject::tr("Delete metadata failed"));
         } else if (services.deleteMetaData(config.entry)) {

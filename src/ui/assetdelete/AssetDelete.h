@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QDebug;
 
@@ -72,6 +73,14 @@ QList<AssetDeleteConfig> generateClipsToDeleteList(const QList<AssetEntry> &entr
 QString generateDeleteMessage(const QList<AssetDeleteConfig> &configs);
 QString parseDeleteFileError(const QString &error);
 // "action:deleted_a,action:deleted_b" in the fixed order of the actions.
+// The parts an asset event names as deleted, in the order it names them, with the words a
+// report shows for each (translated in the context "AssetDelete").
+struct DeletedPartName
+{
+    const char *action;
+    const char *words;
+};
+const std::vector<DeletedPartName> &deletedPartNames();
 QString deletedActionsComment(const QStringList &actions);
 
 bool deleteOnlineFile(const Qorm::LocationData &location);

@@ -30,19 +30,6 @@ DeleteRunner defaultDeleteRunner()
 
 namespace {
 
-// The words for the asset event's action names, in the order they are deleted.
-const struct
-{
-    const char *action;
-    const char *words;
-} gActionWords[] = {
-    {"disk_backups", QT_TRANSLATE_NOOP("AssetDelete", "disk backups")},
-    {"tape_backups", QT_TRANSLATE_NOOP("AssetDelete", "tape backups")},
-    {"proxy", QT_TRANSLATE_NOOP("AssetDelete", "proxy")},
-    {"metadata", QT_TRANSLATE_NOOP("AssetDelete", "metadata")},
-    {"aaf", QT_TRANSLATE_NOOP("AssetDelete", "AAF data")},
-};
-
 // Online files come first: they go before every other part.
 QStringList deletedParts(const DeleteOutcome &outcome)
 {
@@ -52,9 +39,9 @@ QStringList deletedParts(const DeleteOutcome &outcome)
         parts << Util::countText("AssetDelete", "%n online file", QT_TRANSLATE_N_NOOP("AssetDelete", "%n online files"),
             outcome.onlineFiles);
     }
-    for (const auto &entry : gActionWords) {
-        if (outcome.actions.contains(QLatin1String(entry.action)))
-            parts << QCoreApplication::translate("AssetDelete", entry.words);
+    for (const DeletedPartName &name : deletedPartNames()) {
+        if (outcome.actions.contains(QLatin1String(name.action)))
+            parts << QCoreApplication::translate("AssetDelete", name.words);
     }
     return parts;
 }
