@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -205,6 +206,12 @@ void SystemMessageHandler::sendMessage(const SystemMessage &message)
 {
     if (d->shutDown)
         return;
+    // The connection is the handler's thread's: from any other the message waits for the next
+    // send cycle.
+    if (QThread::currentThread() != thread()) {
+        postMessage(message);
+        return;
+    }
     if (d->debugLevel >= 2)
         qCDebug(lcLibrary) << "SystemMessageHandler::sendMessage:" << message.key();
     if (message.isValid())

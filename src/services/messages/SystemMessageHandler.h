@@ -59,7 +59,7 @@ public:
     // non-empty JSON object.
     static SystemMessage messageFromJSON(const QByteArray &json);
 
-    // Publishes at once, in the caller's thread (the handler's).
+    // Publishes at once when called in the handler's thread; from another it posts the message.
     void sendMessage(const SystemMessage &message);
     // Queues for the next send cycle; any thread.
     void postMessage(const SystemMessage &message);
