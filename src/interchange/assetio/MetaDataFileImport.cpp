@@ -77,8 +77,9 @@ QString readImportFile(const QString &path, QByteArray &bytes)
         return QObject::tr(
             "The file %1 looks like a spreadsheet.\n\nTry exporting the contents into a csv file and re-importing.")
             .arg(path);
+    // A folder, FIFO or device: opening one may hold the reader for good.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return QObject::tr("The file %1 could not be opened.").arg(path);
     // Read at most one byte past the limit: the file may have grown since it was looked at.
     QByteArray read = file.read(MaxSidecarSize + 1);

@@ -106,12 +106,8 @@ QSharedPointer<MetaDataImportDefault> MetaDataImport::run(const Job &job)
         import->origins << i;
     QList<Qorm::CustomMetaDataFieldData> fields = job.fields;
     QString error;
-    const QFileInfo info(job.path);
     if (import->assets.isEmpty()) {
         // Nothing to read into.
-    } else if (!job.path.isEmpty() && info.exists() && !info.isFile()) {
-        // A folder, FIFO or device: opening one may hold the reader for good.
-        error = QObject::tr("The file %1 could not be opened.").arg(job.path);
     } else if (import->assets.size() >= 2) {
         QList<Qorm::MetadataMapping> mappings {job.mapping};
         error = importAssetMetaData(job.path, import->assets, fields, mappings, &AssetMetaData::matchOnDisplayName);

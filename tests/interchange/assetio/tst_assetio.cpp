@@ -4,8 +4,11 @@
 #include "interchange/assetio/SidecarReaderRegistration.h"
 #include "interchange/assetio/SuppliedMetaData.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace AssetIO;
 
@@ -195,6 +198,8 @@ void TestAssetIO::readImportFile_data()
         << "Sheet.Ods" << QByteArray("x")
         << "The file %1 looks like a spreadsheet.\n\nTry exporting the contents into a csv file and re-importing.";
     QTest::newRow("empty") << "empty.xml" << QByteArray("") << "The file %1 was empty.";
+    QTest::newRow("folder") << "cards.xml" << QByteArray() << "The file %1 could not be opened.";
+    QTest::newRow("fifo") << "pipe.xml" << QByteArray() << "The file %1 could not be opened.";
     QTest::newRow("read") << "ok.xml" << QByteArray("<clip/>") << QString();
 }
 
@@ -204,8 +209,19 @@ void TestAssetIO::readImportFile()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
     QString path;
-    if (!name.isEmpty())
-        path = QTest::currentDataTag() == QLatin1String("missing") ? m_dir.filePath(name) : write(name, bytes);
+    const QLatin1String tag(QTest::currentDataTag());
+    if (tag == QLatin1String("missing")) {
+        path = m_dir.filePath(name);
+    } else if (tag == QLatin1String("folder")) {
+        path = m_dir.filePath(name);
+        QVERIFY(QDir().mkpath(path));
+    } else if (tag == QLatin1String("fifo")) {
+        // Opened, it would hold the reader until a writer came.
+        path = m_dir.filePath(name);
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (!name.isEmpty()) {
+        path = write(name, bytes);
+    }
     QByteArray read;
     QCOMPARE(AssetIO::readImportFile(path, read), error.contains("%1") ? error.arg(path) : error);
     QCOMPARE(read, error.isEmpty() ? bytes : QByteArray());
