@@ -1,21 +1,10 @@
 #pragma once
 
-// The metadata client of the fuzz targets: the local server's port over plain HTTP, one attempt
-// per request.
+// The metadata client of the fuzz targets: the local server's port on the loopback address over
+// plain HTTP, one attempt per request.
+
+#include "PlainServiceClient.h"
 
 #include "services/metadata/JSONClient.h"
-#include "util/http/ConnectionMode.h"
 
-class LocalMetadataClient : public Metadata::JSONClient
-{
-public:
-    explicit LocalMetadataClient(quint16 port)
-        : Metadata::JSONClient(QStringLiteral("ada"), QStringLiteral("pw"))
-    {
-        m_portSet = true;
-        m_port = port;
-        m_connectionMode = Http::HTTP;
-        setRetryEnabled(false);
-        setTimeout(5);
-    }
-};
+using LocalMetadataClient = TestHttp::PlainServiceClient<Metadata::JSONClient>;
