@@ -170,12 +170,10 @@ AssetBrowser::AssetBrowserPrivate::AssetBrowserPrivate(AssetBrowser *owner)
 
 AssetBrowser::AssetBrowserPrivate::~AssetBrowserPrivate()
 {
-    if (isHeaderMode(mediaView->viewMode())) {
-        saveHeaderState();
-        Settings::instance()->setValue(headerStateKey, pendingHeaderState);
-        // Handed to the stores' own threads: the GUI thread does not wait on the database.
+    // The layout was saved by the browser before the view let go of its store. Handed to the
+    // stores' own threads: the GUI thread does not wait on the database.
+    if (isHeaderMode(mediaView->viewMode()))
         Settings::instance()->flushSoon();
-    }
 }
 
 void AssetBrowser::AssetBrowserPrivate::buildForm()
