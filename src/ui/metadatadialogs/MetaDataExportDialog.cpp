@@ -167,6 +167,8 @@ public:
     void setupForm();
     QString groupKey() const;
     Settings::Key key(const char *name) const;
+    // The format radio buttons in the order the first checked one decides.
+    QList<QPair<QRadioButton *, ImportExportFormat>> formatButtons() const;
     ImportExportFormat format() const;
     QString suffix() const { return AssetIO::standardSuffixForType(format()); }
     QString defaultPath() const;
@@ -178,7 +180,7 @@ public:
     void showPreview(const Preview &preview);
     void exportFile();
     void exportDone(const QString &path, ImportExportFormat written, const Outcome &outcome);
-    bool hasClips() const { return kind == AssetIO::ImportExportAssets && !content.clips.isEmpty(); }
+    bool hasClips() const { return content.kind == AssetIO::ImportExportAssets && !content.clips.isEmpty(); }
 
 public slots:
     void onExportFormatChanged();
@@ -211,7 +213,6 @@ public:
 
     MetaDataExportDialog *q;
     QButtonGroup *group = nullptr;
-    AssetIO::ImportExportType kind = AssetIO::ImportExportLogEntries;
     Content content;
     QString baseName;
     ModalCalls *calls = nullptr;
@@ -314,7 +315,7 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::setupForm()
 QString MetaDataExportDialog::MetaDataExportDialogPrivate::groupKey() const
 {
     return QStringLiteral("export/")
-        + (kind == AssetIO::ImportExportAssets ? QStringLiteral("assets") : QStringLiteral("logentries"));
+        + (content.kind == AssetIO::ImportExportAssets ? QStringLiteral("assets") : QStringLiteral("logentries"));
 }
 
 Settings::Key MetaDataExportDialog::MetaDataExportDialogPrivate::key(const char *name) const
@@ -322,14 +323,18 @@ Settings::Key MetaDataExportDialog::MetaDataExportDialogPrivate::key(const char 
     return Settings::Key(groupKey() + separator + QLatin1String(name));
 }
 
-ImportExportFormat MetaDataExportDialog::MetaDataExportDialogPrivate::format() const
+QList<QPair<QRadioButton *, ImportExportFormat>>
+MetaDataExportDialog::MetaDataExportDialogPrivate::formatButtons() const
 {
-    const QList<QPair<QRadioButton *, ImportExportFormat>> buttons {{radioButton_HTML, AssetIO::ImportExportHTML},
-        {radioButton_XML, AssetIO::ImportExportXML}, {radioButton_CSV, AssetIO::ImportExportCSV},
-        {radioButton_Transcript, AssetIO::ImportExportTranscript},
+    return {{radioButton_HTML, AssetIO::ImportExportHTML}, {radioButton_XML, AssetIO::ImportExportXML},
+        {radioButton_CSV, AssetIO::ImportExportCSV}, {radioButton_Transcript, AssetIO::ImportExportTranscript},
         {radioButton_avidSubtitle, AssetIO::ImportExportAvidSubtitle},
         {radioButton_avidMarkers, AssetIO::ImportExportAvidMarkers}};
-    for (const auto &button : buttons) {
+}
+
+ImportExportFormat MetaDataExportDialog::MetaDataExportDialogPrivate::format() const
+{
+    for (const auto &button : formatButtons()) {
         if (button.first->isChecked())
             return button.second;
     }
@@ -385,7 +390,7 @@ AssetIO::ExportOptions MetaDataExportDialog::MetaDataExportDialogPrivate::option
     }
     const CustomUI *provider = CustomUI::instance();
     options.logEntryCustomFields = provider->currentTemplateFieldsKeysAndNames(Qorm::CustomMetaDataFieldData::Logs);
-    if (kind == AssetIO::ImportExportAssets) {
+    if (content.kind == AssetIO::ImportExportAssets) {
         options.exportMarkers = checkBox_markers->isChecked();
         options.assetCustomFields = provider->currentTemplateFieldsKeysAndNames(Qorm::CustomMetaDataFieldData::Assets);
         options.markerCustomFields
@@ -552,7 +557,7 @@ QString MetaDataExportDialog::exportBaseName() const
 void MetaDataExportDialog::setLogEntries(const QList<Qorm::LogEntryData> &entries)
 {
     setWindowTitle(tr("Markers Export"));
-    d->kind = AssetIO::ImportExportLogEntries;
+    d->content.kind = AssetIO::ImportExportLogEntries;
     d->content.logEntries = entries;
 }
 
@@ -564,21 +569,21 @@ QList<Qorm::LogEntryData> MetaDataExportDialog::logEntries() const
 void MetaDataExportDialog::setClips(const QList<AssetIO::ClipExport> &clips)
 {
     setWindowTitle(tr("Asset Export"));
-    d->kind = AssetIO::ImportExportAssets;
+    d->content.kind = AssetIO::ImportExportAssets;
     d->content.clips = clips;
 }
 
 void MetaDataExportDialog::setImages(const QList<Qorm::ImageEssenceData> &images)
 {
     setWindowTitle(tr("Asset Export"));
-    d->kind = AssetIO::ImportExportAssets;
+    d->content.kind = AssetIO::ImportExportAssets;
     d->content.images = images;
 }
 
 void MetaDataExportDialog::setFiles(const QList<Qorm::FileLocationData> &files)
 {
     setWindowTitle(tr("Asset Export"));
-    d->kind = AssetIO::ImportExportAssets;
+    d->content.kind = AssetIO::ImportExportAssets;
     d->content.files = files;
 }
 
@@ -600,7 +605,6 @@ QList<Qorm::FileLocationData> MetaDataExportDialog::files() const
 void MetaDataExportDialog::init()
 {
     Content &content = d->content;
-    content.kind = d->kind;
     if (d->baseName.isEmpty()) {
         QString name = MetaDataExportDialogPrivate::tr("export");
         if (content.clips.size() + content.images.size() + content.files.size() == 1) {
@@ -614,15 +618,10 @@ void MetaDataExportDialog::init()
         setExportBaseName(name);
     }
 
-    const QList<QPair<QRadioButton *, ImportExportFormat>> buttons {{d->radioButton_HTML, AssetIO::ImportExportHTML},
-        {d->radioButton_XML, AssetIO::ImportExportXML}, {d->radioButton_CSV, AssetIO::ImportExportCSV},
-        {d->radioButton_Transcript, AssetIO::ImportExportTranscript},
-        {d->radioButton_avidSubtitle, AssetIO::ImportExportAvidSubtitle},
-        {d->radioButton_avidMarkers, AssetIO::ImportExportAvidMarkers}};
-    const QList<ImportExportFormat> offered = offeredFormats(d->kind);
+    const QList<ImportExportFormat> offered = offeredFormats(content.kind);
     for (QAbstractButton *button : d->group->buttons())
         d->group->removeButton(button);
-    for (const auto &button : buttons) {
+    for (const auto &button : d->formatButtons()) {
         const bool shown = offered.contains(button.second);
         if (shown)
             d->group->addButton(button.first, int(button.second));
