@@ -59,13 +59,14 @@ public:
             self->input->linkToModuleAsync(module, [self, asked](const QRPC::Reply<void> &reply) {
                 if (!self || asked != self->linkAsked)
                     return;
-                if (replyFailed(reply, "[linkToModule] - caught exception:")) {
+                if (replyFailed(lcLibrary(), reply, "[linkToModule] - caught exception:")) {
                     self->input->disconnectFromServer();
                     return;
                 }
                 self->linked = true;
                 self->input->speedAsync([self, asked](const QRPC::Reply<double> &speed) {
-                    if (!self || asked != self->linkAsked || replyFailed(speed, "[speed] - caught exception:"))
+                    if (!self || asked != self->linkAsked
+                        || replyFailed(lcLibrary(), speed, "[speed] - caught exception:"))
                         return;
                     self->onInputSpeedChanged(speed.get());
                 });
@@ -97,8 +98,9 @@ public:
     {
         ++linkAsked;
         if (linked && input->socketState() == QAbstractSocket::ConnectedState)
-            input->unlinkFromModuleAsync(
-                [](const QRPC::Reply<void> &reply) { replyFailed(reply, "[unlinkFromModule] - caught exception:"); });
+            input->unlinkFromModuleAsync([](const QRPC::Reply<void> &reply) {
+                replyFailed(lcLibrary(), reply, "[unlinkFromModule] - caught exception:");
+            });
         linked = false;
         // The unlink goes out first: requests already sent are written before the close.
         input->disconnectFromServer();
@@ -136,7 +138,7 @@ public:
                     self->updateOpening();
                     return;
                 }
-                if (replyFailed(reply, "[createOutputModule] - caught exception:")) {
+                if (replyFailed(lcLibrary(), reply, "[createOutputModule] - caught exception:")) {
                     self->updateOpening();
                     return;
                 }
@@ -154,10 +156,12 @@ public:
     static void destroyRemote(Server *server, const QUuid &output)
     {
         iingest::IngestServer *stub = server->server();
-        stub->disconnectOutputAsync(output,
-            [](const QRPC::Reply<void> &reply) { replyFailed(reply, "[destroyOutputModule] - caught exception:"); });
-        stub->destroyOutputModuleAsync(output,
-            [](const QRPC::Reply<void> &reply) { replyFailed(reply, "[destroyOutputModule] - caught exception:"); });
+        stub->disconnectOutputAsync(output, [](const QRPC::Reply<void> &reply) {
+            replyFailed(lcLibrary(), reply, "[destroyOutputModule] - caught exception:");
+        });
+        stub->destroyOutputModuleAsync(output, [](const QRPC::Reply<void> &reply) {
+            replyFailed(lcLibrary(), reply, "[destroyOutputModule] - caught exception:");
+        });
     }
 
     void destroyOutputModule()
@@ -181,8 +185,10 @@ public:
         }
         if (!serverUp() || outputModule.isNull())
             return;
-        server()->server()->connectInputToOutputAsync(configuration->inputModule(), outputModule,
-            [](const QRPC::Reply<void> &reply) { replyFailed(reply, "[connectInputToOutput] - caught exception:"); });
+        server()->server()->connectInputToOutputAsync(
+            configuration->inputModule(), outputModule, [](const QRPC::Reply<void> &reply) {
+                replyFailed(lcLibrary(), reply, "[connectInputToOutput] - caught exception:");
+            });
     }
 
     // The output module, the stores and the connection, as far as they are missing.
@@ -313,7 +319,7 @@ public:
     template<typename Send>
     void transport(const char *label, Send send)
     {
-        send([label](const QRPC::Reply<void> &reply) { replyFailed(reply, label); });
+        send([label](const QRPC::Reply<void> &reply) { replyFailed(lcLibrary(), reply, label); });
     }
 
     Control *control;
@@ -385,7 +391,7 @@ Media::Timecode Control::currentServerSourceTime() const
     // The answer is kept for the next asker; the GUI thread does not wait for it.
     QPointer<ControlImpl> self(d);
     d->input->getFrameTimeAsync([self](const QRPC::Reply<Media::Timecode> &reply) {
-        if (self && !replyFailed(reply, "[currentServerSourceTime] - caught exception:"))
+        if (self && !replyFailed(lcLibrary(), reply, "[currentServerSourceTime] - caught exception:"))
             self->serverTime = reply.get();
     });
     return d->serverTime;
@@ -466,7 +472,8 @@ void Control::createStores()
             self->updateOpening();
             return;
         }
-        const quint16 port = replyFailed(reply, "[streamingPort] - caught exception:") ? 0 : quint16(reply.get());
+        const quint16 port
+            = replyFailed(lcLibrary(), reply, "[streamingPort] - caught exception:") ? 0 : quint16(reply.get());
         delete self->sockets;
         auto *sockets = new PreviewSockets(QStringLiteral("IngestControl"), host, port, port, true, connectionId, self);
         self->sockets = sockets;

@@ -55,8 +55,9 @@ public:
                     self->updateOpening();
                     return;
                 }
-                self->outputModule
-                    = replyFailed(reply, "[createOutputModule] - caught exception:") ? QUuid() : reply.get();
+                self->outputModule = replyFailed(lcLibrary(), reply, "[createOutputModule] - caught exception:")
+                    ? QUuid()
+                    : reply.get();
                 if (self->outputModule.isNull()) {
                     if (reply.ok())
                         qCWarning(lcLibrary) << "failed to create raw socket output module";
@@ -75,8 +76,9 @@ public:
     {
         iingest::IngestServer *stub = server->server();
         stub->disconnectOutputAsync(output, [](const QRPC::Reply<void> &) {});
-        stub->destroyOutputModuleAsync(output,
-            [](const QRPC::Reply<void> &reply) { replyFailed(reply, "[destroyOutputModule] - caught exception:"); });
+        stub->destroyOutputModuleAsync(output, [](const QRPC::Reply<void> &reply) {
+            replyFailed(lcLibrary(), reply, "[destroyOutputModule] - caught exception:");
+        });
     }
 
     void destroyOutputModule()
@@ -98,8 +100,9 @@ public:
             qCWarning(lcLibrary) << "not connected to server";
             return;
         }
-        server->server()->connectInputToOutputAsync(inputModule, outputModule,
-            [](const QRPC::Reply<void> &reply) { replyFailed(reply, "[connectInputToOutput] - caught exception:"); });
+        server->server()->connectInputToOutputAsync(inputModule, outputModule, [](const QRPC::Reply<void> &reply) {
+            replyFailed(lcLibrary(), reply, "[connectInputToOutput] - caught exception:");
+        });
     }
 
     void updateOpening() { preview->setOpening(creating || askingPort || sockets); }
@@ -242,7 +245,8 @@ void QormPreview::createStores()
             return;
         }
         self->askingPort = false;
-        const quint16 port = replyFailed(reply, "[streamingPort] - caught exception:") ? 0 : quint16(reply.get());
+        const quint16 port
+            = replyFailed(lcLibrary(), reply, "[streamingPort] - caught exception:") ? 0 : quint16(reply.get());
         auto *sockets = new PreviewSockets(QStringLiteral("IngestDisplay"), host, port, port, true, connectionId, self);
         self->sockets = sockets;
         connect(sockets, &PreviewSockets::opened, self, [self, sockets](QTcpSocket *video, QTcpSocket *audio) {

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "LibraryLogging.h"
 #include "services/rpc/Exception.h"
+
+#include <QLoggingCategory>
 
 namespace Ingest {
 
-// Whether an answer of the ingest server is a refusal; a refusal is warned of under the label.
+// Whether an answer of the ingest server is a refusal; a refusal is warned of under the label,
+// in the caller's category.
 template<typename Reply>
-bool replyFailed(const Reply &reply, const char *label)
+bool replyFailed(const QLoggingCategory &category, const Reply &reply, const char *label)
 {
     try {
         reply.get();
         return false;
     } catch (const QRPC::Exception &e) {
-        qCWarning(lcLibrary) << label << e.type() << e.reason();
+        qCWarning(category) << label << e.type() << e.reason();
     }
     return true;
 }
