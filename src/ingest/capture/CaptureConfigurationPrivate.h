@@ -27,10 +27,11 @@ public:
     // The router of the ingest server, reached through the device-control service; each logs its
     // failures under its prefix and answers the empty result.
     QList<DeviceControl::DeviceInput> enabledDeviceInputs();
-    // The same without waiting: done runs from the event loop with the inputs, empty on failure.
     // The refresh after a connection without waiting: the input from enabledInputSources(), the
     // router inputs from the router, the output formats; then runs while current says so.
     void refreshInputsAsync(const std::function<bool()> &current, const std::function<void()> &then);
+    // enabledDeviceInputs without waiting: done runs from the event loop with the inputs, empty on
+    // failure.
     void enabledDeviceInputsAsync(const std::function<void(const QList<DeviceControl::DeviceInput> &)> &done);
     // getDeviceInputFromServer for each id in order, without waiting; invalid records on failure.
     void deviceInputsFromServerAsync(

@@ -1135,7 +1135,7 @@ void Server::fetchMediaSpaceDiskInfo(
         const auto entry = m_impl->mounts.constFind(key);
         if (entry != m_impl->mounts.constEnd()) {
             kept = entry->info;
-            ask = !entry->fetched.isValid() || entry->fetched.elapsed() / 1000 > diskInfoMaxAgeSeconds;
+            ask = !entry->isYoung(diskInfoMaxAgeSeconds);
         }
     }
     if (!ask) {
@@ -1171,7 +1171,7 @@ DiskInfo Server::knownMediaSpaceDiskInfo(const Qorm::MediaSpaceData &space, bool
     if (entry == m_impl->mounts.constEnd())
         return DiskInfo();
     if (young)
-        *young = entry->fetched.isValid() && entry->fetched.elapsed() / 1000 <= diskInfoMaxAgeSeconds;
+        *young = entry->isYoung(diskInfoMaxAgeSeconds);
     return entry->info;
 }
 
@@ -1186,7 +1186,7 @@ DiskInfo Server::mediaSpaceDiskInfo(const Qorm::MediaSpaceData &space, DiskInfoR
     MountInfo copy = *entry;
     if (!copy.fetched.isValid() || request == DiskInfoFresh) {
         qCDebug(lcLibrary) << "[Ingest::Server::getMountDiskInfo()]";
-        const bool young = copy.fetched.isValid() && copy.fetched.elapsed() / 1000 <= diskInfoMaxAgeSeconds;
+        const bool young = copy.isYoung(diskInfoMaxAgeSeconds);
         if (!young) {
             try {
                 copy.info = m_impl->stub.getMountDiskInfo(key);

@@ -18,6 +18,9 @@ struct MountInfo
     // Monotonic, so that a fetch just before midnight is not taken as a day old; invalid until
     // the first successful fetch.
     ElapsedClock fetched;
+
+    // Fetched no longer ago than the server's age limit for disk use.
+    bool isYoung(int maxAgeSeconds) const { return fetched.isValid() && fetched.elapsed() / 1000 <= maxAgeSeconds; }
 };
 
 struct FrameFormatOutputFormats
