@@ -178,15 +178,20 @@ bool DeviceStore::isLatestRead(const SidecarRead &read) const
         && m_latestRead.value(read.entry) == read.id;
 }
 
+void DeviceStore::dropRead(const SidecarRead &read)
+{
+    if (m_latestRead.value(read.entry) == read.id)
+        m_latestRead.remove(read.entry);
+    emit sidecarRead(read.entry, false);
+}
+
 void DeviceStore::readNextSidecar()
 {
     while (!m_reading && !m_sidecarQueue.isEmpty()) {
         const SidecarRead read = m_sidecarQueue.takeFirst();
         if (!isLatestRead(read)) {
             // Gone or asked again before its turn: nothing is read for it.
-            if (m_latestRead.value(read.entry) == read.id)
-                m_latestRead.remove(read.entry);
-            emit sidecarRead(read.entry, false);
+            dropRead(read);
             continue;
         }
         m_reading = true;
@@ -213,9 +218,7 @@ void DeviceStore::applySidecar(const SidecarRead &read, const SidecarResult &res
         m_templateFields = result.fields;
     if (!isLatestRead(read)) {
         qCDebug(lcLibrary) << "DeviceStore: sidecar dropped, its clip is gone or read again:" << read.sidecar;
-        if (m_latestRead.value(read.entry) == read.id)
-            m_latestRead.remove(read.entry);
-        emit sidecarRead(read.entry, false);
+        dropRead(read);
         return;
     }
     m_latestRead.remove(read.entry);

@@ -82,6 +82,9 @@ private:
     void applySidecar(const SidecarRead &read, const SidecarResult &result, int templateGeneration);
     // Whether the read is still the latest for an entry the store holds with the same clip.
     bool isLatestRead(const SidecarRead &read) const;
+    // A read whose clip went or was read again: forgotten if it is still the one asked for, and
+    // told as not read.
+    void dropRead(const SidecarRead &read);
 
     QList<QDir> m_roots;
     QList<Qorm::CustomMetaDataFieldData> m_templateFields;
