@@ -46,6 +46,8 @@ public:
     ~Panel() override;
 
     void setLogDataProviderInterface(Logging::LogDataProviderInterface *provider);
+    // What the table has not stored on the metadata service yet, and why.
+    Logging::LoggingModel::Unsent unsent() const;
     void setLogDefaultValueInterface(Logging::LogDefaultValueProviderInterface *provider);
     void showColumn(Logging::Column column, bool show);
     // Applies the header state read at construction.

@@ -4,6 +4,8 @@
 #include "app/capture/CaptureView.h"
 #include "app/customfields/CustomFields.h"
 #include "app/logging/Panel.h"
+#include "app/logging/UnsentNote.h"
+#include "ui/modal/ModalCalls.h"
 #include "app/mainwindow/FullScreen.h"
 #include "app/mainwindow/FullScreenDecision.h"
 #include "app/mainwindow/ZurediPrivate.h"
@@ -477,6 +479,30 @@ void Zuredi::ZurediPrivate::fitToScreen(bool restored, bool firstStart)
     }
 }
 
+bool Zuredi::ZurediPrivate::leaveUnsent()
+{
+    Logging::Panel *panel = Logging::Panel::instance();
+    const Logging::LoggingModel::Unsent unsent = panel ? panel->unsent() : Logging::LoggingModel::Unsent();
+    // Entries on their way are sent by the close or kept for the next start without a word; a
+    // close that leaves some the service holds up, or that the disk cannot keep, says so first.
+    if (!unsent.worthTelling())
+        return true;
+    ModalCalls::MessageBox box;
+    const bool lost = !unsent.kept;
+    box.icon = lost ? QMessageBox::Warning : QMessageBox::Information;
+    box.title = tr("Close Zuredi");
+    box.text = Logging::UnsentNote::closeText(unsent);
+    box.informativeText = Logging::UnsentNote::closeDetail(unsent);
+    box.buttons = QMessageBox::Close | QMessageBox::Cancel;
+    box.defaultButton = lost ? QMessageBox::Cancel : QMessageBox::Close;
+    box.buttonTexts = {{QMessageBox::Cancel, tr("Keep Open")}};
+    box.parent = q;
+    const bool leave = ModalCalls::orReal(modalCalls)->messageBox(box) == QMessageBox::Close;
+    qCInfo(lcLibrary).noquote() << "Closing with unsent log entries:" << unsent.count
+                                << (leave ? "closed" : "kept open");
+    return leave;
+}
+
 void Zuredi::ZurediPrivate::close()
 {
     qCDebug(lcLibrary) << "Zuredi::closeEvent";
@@ -574,6 +600,10 @@ void Zuredi::paintEvent(QPaintEvent *event)
 
 void Zuredi::closeEvent(QCloseEvent *event)
 {
+    if (!d->closing && !d->leaveUnsent()) {
+        event->ignore();
+        return;
+    }
     d->close();
     QMainWindow::closeEvent(event);
 }

@@ -84,7 +84,10 @@ public:
     // Fits the window (not full screen) to its screen's available area: a restored geometry is
     // brought back onto it, and on the first start (no stored dock layout) the window takes it.
     void fitToScreen(bool restored, bool firstStart);
-    // Saves the layout and ends the sessions (the close is always accepted).
+    // Whether the close goes ahead when log entries are held up on their way to the service:
+    // the user is told what becomes of them and may keep the window open.
+    bool leaveUnsent();
+    // Saves the layout and ends the sessions.
     void close();
 
     Zuredi *q;
