@@ -80,6 +80,7 @@ bool QormLogDataProvider::canAddEntry(const LogListEntry &) const
 
 void QormLogDataProvider::addEntry(LogListEntry &entry)
 {
+    const Util::JSONClient::SingleAttempts once;
     for (int captureID : entry.captureIDs()) {
         Qorm::LogEntryData &record = entry.data(captureID);
         // A record stored by an earlier flush stays as it is: only the captures whose create
@@ -95,6 +96,7 @@ void QormLogDataProvider::addEntry(LogListEntry &entry)
 
 bool QormLogDataProvider::findStored(LogListEntry &entry)
 {
+    const Util::JSONClient::SingleAttempts once;
     for (int captureID : entry.captureIDs()) {
         const Qorm::LogEntryData &reading = static_cast<const LogListEntry &>(entry).data(captureID);
         if (reading.databaseEntryID() != -1 || reading.uuid().isNull())
@@ -130,12 +132,14 @@ bool QormLogDataProvider::findStored(LogListEntry &entry)
 
 void QormLogDataProvider::updateEntry(LogListEntry &entry)
 {
+    const Util::JSONClient::SingleAttempts once;
     for (int captureID : entry.captureIDs())
         QormAPI::updateLogEntry(entry.data(captureID));
 }
 
 bool QormLogDataProvider::deleteEntry(const LogListEntry &entry)
 {
+    const Util::JSONClient::SingleAttempts once;
     bool gone = true;
     for (int captureID : entry.captureIDs()) {
         const Qorm::LogEntryData &record = entry.data(captureID);

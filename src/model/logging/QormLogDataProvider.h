@@ -10,7 +10,8 @@ namespace Logging {
 // blocks until the service answers or times out, so the signals are never emitted, and the
 // model makes its sending calls from a worker (waitsOnService). Failures
 // are not reported: a record whose create failed keeps no database id, a failed read gives an
-// empty list or null.
+// empty list or null. The sending calls make one attempt per request: the model tries again
+// with a growing pause, and says meanwhile why they wait.
 class QormLogDataProvider : public LogDataProviderInterface
 {
     Q_OBJECT

@@ -430,9 +430,26 @@ JSONClient::Attempt JSONClient::attempt(JSONClientLastError &scope, const QStrin
 // that closed the connection without a reply has had the request already (the network
 // layer itself resends once on a kept-alive connection the server had dropped), and other
 // network errors, such as TLS failures, do not pass by waiting.
+namespace {
+
+thread_local bool singleAttempts = false;
+
+} // namespace
+
+JSONClient::SingleAttempts::SingleAttempts()
+    : m_before(singleAttempts)
+{
+    singleAttempts = true;
+}
+
+JSONClient::SingleAttempts::~SingleAttempts()
+{
+    singleAttempts = m_before;
+}
+
 bool JSONClient::shouldRetry(Method method, const Attempt &outcome) const
 {
-    if (!m_retry || !outcome.connected)
+    if (!m_retry || singleAttempts || !outcome.connected)
         return false;
     switch (method) {
     case Method::Once:

@@ -90,6 +90,21 @@ public:
     void enableChecks(bool enabled);
     Http::ConnectionMode connectionMode() const;
 
+    // While one lives, the calling thread's requests make one attempt each, whatever the client's
+    // retry switch: a caller that tries again on its own (the log-entry flush, with its growing
+    // pause) hears of a failure at once instead of minutes of waits later.
+    class SingleAttempts
+    {
+    public:
+        SingleAttempts();
+        ~SingleAttempts();
+        SingleAttempts(const SingleAttempts &) = delete;
+        SingleAttempts &operator=(const SingleAttempts &) = delete;
+
+    private:
+        bool m_before;
+    };
+
     // The first attempt and five retries.
     int maxRetries() const;
     // Seconds to wait before retry n (from 1): 5, 10, 20, 40, 80.
