@@ -592,6 +592,7 @@ Panel::Panel(QObject *parent, QWidget *host)
     if (SplashScreen *splash = SplashScreen::instance())
         splash->setMessage(tr("Initializing Logging..."));
     connect(d->model, SIGNAL(loadEntry()), this, SIGNAL(loadItem()));
+    connect(d->model, &LoggingModel::unsentChanged, this, &Panel::unsentChanged);
     connect(d->model, SIGNAL(entryAdded(Logging::LogListEntry *)), this, SIGNAL(entryAdded(Logging::LogListEntry *)));
     connect(
         d->model, SIGNAL(selectEntryUI(Logging::LogListEntry *)), d, SLOT(onSelectEntryUI(Logging::LogListEntry *)));
@@ -627,6 +628,11 @@ void Panel::setLogDataProviderInterface(LogDataProviderInterface *provider)
 LoggingModel::Unsent Panel::unsent() const
 {
     return d->model->unsent();
+}
+
+void Panel::sendUnsent()
+{
+    d->model->impl()->onTimeout();
 }
 
 void Panel::setLogDefaultValueInterface(LogDefaultValueProviderInterface *provider)

@@ -48,6 +48,8 @@ public:
     void setLogDataProviderInterface(Logging::LogDataProviderInterface *provider);
     // What the table has not stored on the metadata service yet, and why.
     Logging::LoggingModel::Unsent unsent() const;
+    // Sends what is unsent now rather than at the next tick.
+    void sendUnsent();
     void setLogDefaultValueInterface(Logging::LogDefaultValueProviderInterface *provider);
     void showColumn(Logging::Column column, bool show);
     // Applies the header state read at construction.
@@ -139,6 +141,8 @@ signals:
     void entryAdded(Logging::LogListEntry *entry);
     void aboutToReset();
     void loadItem();
+    // What unsent() says changed.
+    void unsentChanged();
 
 public slots:
     void setSequence(Qorm::SequencePtr sequence);

@@ -95,6 +95,9 @@ Settings::Key dockLocked()
 
 namespace {
 
+// How long a close waits for log entries on their way before it asks about them.
+const int UnsentGraceMs = 1000;
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Zuredi::ZurediPrivate", text);
@@ -483,10 +486,31 @@ bool Zuredi::ZurediPrivate::leaveUnsent()
 {
     Logging::Panel *panel = Logging::Panel::instance();
     const Logging::LoggingModel::Unsent unsent = panel ? panel->unsent() : Logging::LoggingModel::Unsent();
-    // Entries on their way are sent by the close or kept for the next start without a word; a
-    // close that leaves some the service holds up, or that the disk cannot keep, says so first.
-    if (!unsent.worthTelling())
+    if (unsentLeft || unsent.count == 0)
         return true;
+    if (unsentGrace.isActive())
+        return false;
+    // On their way: sent now, and the close waits a moment for them, without blocking.
+    if (!unsent.worthTelling() && !unsentGraceGiven) {
+        unsentGraceGiven = true;
+        unsentGrace.setSingleShot(true);
+        unsentGrace.setInterval(UnsentGraceMs);
+        connect(&unsentGrace, &QTimer::timeout, q, &QWidget::close, Qt::UniqueConnection);
+        connect(
+            panel, &Logging::Panel::unsentChanged, this,
+            [this] {
+                Logging::Panel *shown = Logging::Panel::instance();
+                if (unsentGrace.isActive() && shown && shown->unsent().count == 0) {
+                    unsentGrace.stop();
+                    // Not from inside the close that is being refused.
+                    QMetaObject::invokeMethod(q, &QWidget::close, Qt::QueuedConnection);
+                }
+            },
+            Qt::UniqueConnection);
+        unsentGrace.start();
+        panel->sendUnsent();
+        return false;
+    }
     ModalCalls::MessageBox box;
     const bool lost = !unsent.kept;
     box.icon = lost ? QMessageBox::Warning : QMessageBox::Information;
@@ -497,10 +521,12 @@ bool Zuredi::ZurediPrivate::leaveUnsent()
     box.defaultButton = lost ? QMessageBox::Cancel : QMessageBox::Close;
     box.buttonTexts = {{QMessageBox::Cancel, tr("Keep Open")}};
     box.parent = q;
-    const bool leave = ModalCalls::orReal(modalCalls)->messageBox(box) == QMessageBox::Close;
+    unsentLeft = ModalCalls::orReal(modalCalls)->messageBox(box) == QMessageBox::Close;
+    // Kept open: a later close gives the entries their moment again.
+    unsentGraceGiven = unsentLeft;
     qCInfo(lcLibrary).noquote() << "Closing with unsent log entries:" << unsent.count
-                                << (leave ? "closed" : "kept open");
-    return leave;
+                                << (unsentLeft ? "closed" : "kept open");
+    return unsentLeft;
 }
 
 void Zuredi::ZurediPrivate::close()

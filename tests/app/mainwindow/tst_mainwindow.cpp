@@ -615,6 +615,8 @@ void TestMainWindow::closeWithUnsentEntries_data()
     QTest::addColumn<QString>("said");
 
     QTest::newRow("all stored") << true << false << int(QMessageBox::NoButton) << QString();
+    // Sent at the close, within its moment.
+    QTest::newRow("on its way, stored") << true << false << int(QMessageBox::NoButton) << QString();
     QTest::newRow("kept, closed") << false << false << int(QMessageBox::Close)
                                   << "They are kept on this computer and will be sent at the next start.";
     QTest::newRow("kept, kept open") << false << false << int(QMessageBox::Cancel)
@@ -651,8 +653,12 @@ void TestMainWindow::closeWithUnsentEntries()
     QCOMPARE(panel->count(), 1);
     for (int i = 0; i < (reachable ? 0 : 10); ++i)
         provider.script << MemoryLogProvider::Failure::Unreachable;
-    model->onTimeout();
-    QTRY_COMPARE(panel->unsent().count, reachable ? 0 : 1);
+    const bool onItsWay = QByteArray(QTest::currentDataTag()) == "on its way, stored";
+    if (onItsWay)
+        model->flushTimer->stop();
+    else
+        model->onTimeout();
+    QTRY_COMPARE(panel->unsent().count, reachable && !onItsWay ? 0 : 1);
     if (!reachable)
         QTRY_COMPARE(panel->unsent().kept, !diskFull);
 

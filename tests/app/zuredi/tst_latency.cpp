@@ -38,6 +38,7 @@
 #include <QJsonDocument>
 #include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMainWindow>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -355,6 +356,18 @@ private:
         m_poll.stop();
         LoginDriver::say(QStringLiteral("closing"));
         closing().start();
+        // A close that leaves the entry unsent says so once the close's moment for it has passed:
+        // answered with Close, as a user who is done does.
+        auto *answer = new QTimer(this);
+        connect(answer, &QTimer::timeout, this, [answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->button(QMessageBox::Close))
+                return;
+            answer->stop();
+            LoginDriver::say(QStringLiteral("close question: %1").arg(box->text()));
+            box->button(QMessageBox::Close)->click();
+        });
+        answer->start(20);
         m_window->close();
         return true;
     }

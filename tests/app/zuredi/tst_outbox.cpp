@@ -185,9 +185,13 @@ private:
             m_closeAnswer = words.value(1) == QLatin1String("keep") ? QMessageBox::Cancel : QMessageBox::Close;
             m_steps << [this] {
                 LoginDriver::say(QStringLiteral("closing"));
-                m_window->close();
-                if (m_window->isVisible())
-                    LoginDriver::say(QStringLiteral("kept open"));
+                // From a timer of its own: the question's event loop runs the road's ticks, which
+                // a tick that is running itself would not get.
+                QTimer::singleShot(0, m_window, [this] {
+                    m_window->close();
+                    if (m_window->isVisible())
+                        LoginDriver::say(QStringLiteral("kept open"));
+                });
                 return true;
             };
         } else if (words.value(0) == QLatin1String("list")) {
@@ -336,6 +340,14 @@ int runChild(int argc, char **argv)
 
 } // namespace
 
+// Waits for the condition as QTRY does, within the road's time; when it does not come, says what
+// the child said and what the stand-in holds and was asked, line by line, and fails.
+#define SETTLE(condition, child, milliseconds)                                                                         \
+    do {                                                                                                               \
+        if (!settle([&] { return bool(condition); }, child, milliseconds))                                             \
+            QFAIL("not settled: " #condition);                                                                         \
+    } while (false)
+
 class TestOutbox : public QObject
 {
     Q_OBJECT
@@ -361,6 +373,8 @@ private:
     {
         return int(qBound<qint64>(1000, 270000 - m_road.elapsed(), milliseconds));
     }
+    bool settle(const std::function<bool()> &condition, Road::DrivenChild &child, int milliseconds);
+    void dump(Road::DrivenChild &child);
     bool startStandIn(const QStringList &ports);
     void stopStandIn();
     void startChild(Road::DrivenChild &child, const QTemporaryDir &home, const QString &mode = QStringLiteral("road"));
@@ -468,6 +482,41 @@ bool TestOutbox::waitFor(Road::DrivenChild &child, const QString &start, int mil
     return false;
 }
 
+bool TestOutbox::settle(const std::function<bool()> &condition, Road::DrivenChild &child, int milliseconds)
+{
+    milliseconds = budget(milliseconds);
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < milliseconds)
+        QTest::qWait(50);
+    if (condition())
+        return true;
+    dump(child);
+    return false;
+}
+
+void TestOutbox::dump(Road::DrivenChild &child)
+{
+    child.errors += QString::fromUtf8(child.process.readAllStandardError());
+    for (const QString &line : child.output.split(QLatin1Char('\n')))
+        qWarning("child: %s", qPrintable(line));
+    for (const QString &line : child.errors.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("(W)")) || line.startsWith(QLatin1String("(C)")))
+            qWarning("child: %s", qPrintable(line.left(300)));
+    }
+    for (const QVariant &record : inspect(QStringLiteral("/metadata/records/log_entries"))) {
+        const QVariantMap map = record.toMap();
+        qWarning("stored: %d %s", map.value(QStringLiteral("log_entry_id")).toInt(),
+            qPrintable(map.value(QStringLiteral("comment")).toString()));
+    }
+    const QVariantList requests = inspect(QStringLiteral("/metadata/requests"));
+    for (int i = qMax(0, requests.size() - 80); i < requests.size(); ++i) {
+        const QVariantMap request = requests.at(i).toMap();
+        qWarning("asked: %s %s", qPrintable(request.value(QStringLiteral("method")).toString()),
+            qPrintable(request.value(QStringLiteral("path")).toString()));
+    }
+}
+
 QVariantList TestOutbox::inspect(const QString &path)
 {
     std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(QUrl(m_inspection + path))));
@@ -553,13 +602,18 @@ void TestOutbox::slowCloseAndRestart()
         QVERIFY(waitFor(child, QStringLiteral("ended: ")));
         QTRY_VERIFY_WITH_TIMEOUT(child.ended(), budget(30000));
         QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
-        qInfo("at the close: %s", qPrintable(child.lines(QStringLiteral("note: ")).join(QStringLiteral(" / "))));
+        // More than the close's moment can store: it says what becomes of them.
+        const QString asked = child.line(QStringLiteral("close question: "));
+        QVERIFY2(asked.contains(QStringLiteral("log entries are not stored on the metadata service yet.")),
+            qPrintable(asked));
+        QVERIFY2(asked.contains(QStringLiteral("They are kept on this computer and will be sent at the next start.")),
+            qPrintable(asked));
     }
     QVERIFY(setFaults(QStringLiteral("delay=0")));
     Road::DrivenChild again;
     startChild(again, home);
     QVERIFY(waitFor(again, QStringLiteral("ready")));
-    QTRY_VERIFY2_WITH_TIMEOUT(storedOnce(QStringLiteral("S2"), 20), again.report().constData(), budget(60000));
+    SETTLE(storedOnce(QStringLiteral("S2"), 20), again, 60000);
     again.process.write("list\n");
     QVERIFY(waitFor(again, QStringLiteral("listed: ")));
     QStringList listed = again.line(QStringLiteral("listed: ")).split(QLatin1Char(','));
@@ -590,7 +644,7 @@ void TestOutbox::killRightAfterTyping()
     Road::DrivenChild again;
     startChild(again, home);
     QVERIFY(waitFor(again, QStringLiteral("ready")));
-    QTRY_VERIFY2_WITH_TIMEOUT(storedOnce(QStringLiteral("K"), 5), again.report().constData(), budget(60000));
+    SETTLE(storedOnce(QStringLiteral("K"), 5), again, 60000);
     table(QStringLiteral("SIGKILL right after typing"), 5, QStringLiteral("K"), entryRequestsSince(mark));
     again.process.write("close\n");
     QVERIFY(waitFor(again, QStringLiteral("ended: ")));
@@ -618,7 +672,7 @@ void TestOutbox::killWhileTheServiceIsSilent()
     Road::DrivenChild again;
     startChild(again, home);
     QVERIFY(waitFor(again, QStringLiteral("ready")));
-    QTRY_VERIFY2_WITH_TIMEOUT(storedOnce(QStringLiteral("Q"), 5), again.report().constData(), budget(60000));
+    SETTLE(storedOnce(QStringLiteral("Q"), 5), again, 60000);
     table(QStringLiteral("SIGKILL while the service is silent"), 5, QStringLiteral("Q"), entryRequestsSince(mark));
     again.process.write("close\n");
     QVERIFY(waitFor(again, QStringLiteral("ended: ")));
@@ -643,8 +697,7 @@ void TestOutbox::fullDataFolder()
         QVERIFY(waitFor(child, QStringLiteral("typed: 3")));
         QVERIFY(waitFor(child, QStringLiteral("note: ")));
         const QString full = qt_error_string(ENOSPC);
-        QTRY_VERIFY2_WITH_TIMEOUT(child.lines(QStringLiteral("note: ")).filter(full).size() > 0,
-            child.report().constData(), budget(30000));
+        SETTLE(child.lines(QStringLiteral("note: ")).filter(full).size() > 0, child, 30000);
         QVERIFY(child.lines(QStringLiteral("note: ")).filter(full).first().contains(
             QStringLiteral("they are lost if Zuredi ends before they are stored")));
         child.process.write("close keep\n");
@@ -656,8 +709,8 @@ void TestOutbox::fullDataFolder()
 
         // Room again: kept, and said so.
         QVERIFY(QFile::remove(link));
-        QTRY_VERIFY2_WITH_TIMEOUT(child.lines(QStringLiteral("note: ")).last().contains(QStringLiteral("kept on this computer")),
-            child.report().constData(), budget(30000));
+        SETTLE(child.lines(QStringLiteral("note: ")).last().contains(QStringLiteral("They are kept on this computer")),
+            child, 30000);
         child.process.kill();
         QVERIFY(child.process.waitForFinished(30000));
     }
@@ -665,7 +718,7 @@ void TestOutbox::fullDataFolder()
     Road::DrivenChild again;
     startChild(again, home);
     QVERIFY(waitFor(again, QStringLiteral("ready")));
-    QTRY_VERIFY2_WITH_TIMEOUT(storedOnce(QStringLiteral("F"), 3), again.report().constData(), budget(60000));
+    SETTLE(storedOnce(QStringLiteral("F"), 3), again, 60000);
     table(QStringLiteral("full data folder, service silent, kill"), 3, QStringLiteral("F"), entryRequestsSince(mark));
     again.process.write("close\n");
     QVERIFY(waitFor(again, QStringLiteral("ended: ")));
@@ -685,20 +738,17 @@ void TestOutbox::waitingIndicator()
     child.process.write("type W 1\n");
     QVERIFY(waitFor(child, QStringLiteral("note: 1 log entry is not stored yet: the metadata service is slow to answer.")));
     QVERIFY(setFaults(QStringLiteral("delay=0")));
-    QTRY_VERIFY2_WITH_TIMEOUT(child.lines(QStringLiteral("note: ")).last() == QLatin1String("none"),
-        child.report().constData(), budget(60000));
-    QVERIFY(storedOnce(QStringLiteral("W"), 1));
+    SETTLE(child.lines(QStringLiteral("note: ")).last() == QLatin1String("none"), child, 60000);
+    SETTLE(storedOnce(QStringLiteral("W"), 1), child, 10000);
 
     QVERIFY(setFaults(QStringLiteral("refused=metadata")));
     const int notes = child.lines(QStringLiteral("note: ")).size();
-    child.process.write("type X 1\n");
-    QTRY_VERIFY2_WITH_TIMEOUT(child.lines(QStringLiteral("note: ")).mid(notes).join('\n').contains(QStringLiteral(
-                                  "1 log entry is not stored yet: the metadata service cannot be reached")),
-        child.report().constData(), budget(60000));
+    child.process.write("type W 1 2\n");
+    SETTLE(child.lines(QStringLiteral("note: ")).mid(notes).join('\n').contains(QStringLiteral(
+                                  "1 log entry is not stored yet: the metadata service cannot be reached")), child, 60000);
     QVERIFY(setFaults(QStringLiteral("refused=")));
-    QTRY_VERIFY2_WITH_TIMEOUT(child.lines(QStringLiteral("note: ")).last() == QLatin1String("none"),
-        child.report().constData(), budget(150000));
-    QVERIFY(storedOnce(QStringLiteral("X"), 1));
+    SETTLE(child.lines(QStringLiteral("note: ")).last() == QLatin1String("none"), child, 150000);
+    SETTLE(storedOnce(QStringLiteral("W"), 2), child, 10000);
     table(QStringLiteral("slow, then refused connections"), 2, QStringLiteral("W"), entryRequestsSince(mark));
 
     child.process.write("close\n");
@@ -718,7 +768,7 @@ void TestOutbox::standInRestartedUnderARunningProgram()
     QVERIFY(waitFor(child, QStringLiteral("ready")));
     child.process.write("type R 2\n");
     QVERIFY(waitFor(child, QStringLiteral("typed: 2")));
-    QTRY_VERIFY2_WITH_TIMEOUT(storedOnce(QStringLiteral("R"), 2), child.report().constData(), budget(60000));
+    SETTLE(storedOnce(QStringLiteral("R"), 2), child, 60000);
     // The plain road: each entry typed while the service answers.
     table(QStringLiteral("service answering"), 2, QStringLiteral("R"), entryRequestsSince(mark));
 
@@ -733,18 +783,16 @@ void TestOutbox::standInRestartedUnderARunningProgram()
     const int notes = child.lines(QStringLiteral("note: ")).size();
     child.process.write("type R 3 3\n");
     QVERIFY(waitFor(child, QStringLiteral("typed: 3")));
-    QTRY_VERIFY2_WITH_TIMEOUT(child.lines(QStringLiteral("note: ")).mid(notes).join('\n').contains(
-                                  QStringLiteral("the metadata service cannot be reached")),
-        child.report().constData(), budget(60000));
+    SETTLE(child.lines(QStringLiteral("note: ")).mid(notes).join('\n').contains(
+                                  QStringLiteral("the metadata service cannot be reached")), child, 60000);
 
     QVERIFY(startStandIn({QStringLiteral("-ports"), ports.toList()}));
     QCOMPARE(m_ports.toList(), ports.toList());
     QFile after(m_certificate);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), certificate);
-    QTRY_VERIFY2_WITH_TIMEOUT(storedOnce(QStringLiteral("R"), 5), child.report().constData(), budget(150000));
-    QTRY_VERIFY2_WITH_TIMEOUT(child.lines(QStringLiteral("note: ")).last() == QLatin1String("none"),
-        child.report().constData(), budget(30000));
+    SETTLE(storedOnce(QStringLiteral("R"), 5), child, 150000);
+    SETTLE(child.lines(QStringLiteral("note: ")).last() == QLatin1String("none"), child, 30000);
     qInfo("| stand-in restarted under a running program | typed 3 | stored %d | stored twice 0 |",
         int(stored(QStringLiteral("R")).size()) - 2);
     // The restarted stand-in's request log starts afresh.
