@@ -1202,6 +1202,15 @@ void LoggingModelPrivate::announceUnsent()
     if (now.count == m_announced.count && now.reason == m_announced.reason && now.detail == m_announced.detail
         && now.notKept == m_announced.notKept && now.kept == m_announced.kept)
         return;
+    // The log tells what the window tells: when entries start to be held up, and when they are stored.
+    static const char *const reasons[] = {"none", "on their way", "the service is slow", "the service cannot be reached",
+        "the service refused them"};
+    if (now.worthTelling() && (now.reason != m_announced.reason || now.notKept != m_announced.notKept))
+        qCWarning(lcLibrary).noquote() << "Log entries not stored yet:" << now.count << "-" << reasons[now.reason]
+                                       << now.detail << (now.notKept.isEmpty() ? QString() : QStringLiteral("; not kept:"))
+                                       << now.notKept;
+    else if (now.count == 0 && m_announced.worthTelling())
+        qCInfo(lcLibrary) << "Log entries: all stored";
     m_announced = now;
     if (model)
         emit model->unsentChanged();

@@ -87,7 +87,8 @@ inline std::vector<char *> programArguments(int argc, char **argv, int first)
     return arguments;
 }
 
-// The test's "next" lines on the child's stdin, counted as they come.
+// The test's lines on the child's stdin, as they come: "next" lines only counted, or each taken
+// with its words.
 class NextLines
 {
 public:
@@ -101,22 +102,31 @@ public:
                 m_input.setEnabled(false);
                 return;
             }
-            m_lines += int(QByteArray(buffer, int(got)).count('\n'));
+            m_pending += QByteArray(buffer, int(got));
         });
     }
 
     // One line taken; false while none is there.
     bool take()
     {
-        if (m_lines == 0)
+        QString ignored;
+        return takeLine(&ignored);
+    }
+
+    // The next whole line, without its end; false while none is there.
+    bool takeLine(QString *line)
+    {
+        const int end = m_pending.indexOf('\n');
+        if (end < 0)
             return false;
-        --m_lines;
+        *line = QString::fromUtf8(m_pending.left(end)).trimmed();
+        m_pending.remove(0, end + 1);
         return true;
     }
 
 private:
     QSocketNotifier m_input;
-    int m_lines = 0;
+    QByteArray m_pending;
 };
 
 // The space double-clicked in the media space tree, its group opened first; false while it is

@@ -20,6 +20,7 @@
 #include "RealWindows.h"
 #include "Road.h"
 #include "StandInPorts.h"
+#include "StandInProcess.h"
 
 #include "app/logging/Panel.h"
 #include "app/logging/PanelPrivate.h"
@@ -35,23 +36,18 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -60,40 +56,6 @@ const char SpaceName[] = "Demo Media";
 const char ClipName[] = "Bars and Tone";
 // How long a child's step waits for what it is after before it says what it gave up on.
 const int StepMs = 60000;
-
-// The lines of the test on the child's standard input, as they come.
-class Commands
-{
-public:
-    Commands()
-        : m_input(STDIN_FILENO, QSocketNotifier::Read)
-    {
-        QObject::connect(&m_input, &QSocketNotifier::activated, &m_input, [this] {
-            char buffer[256];
-            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (got <= 0) {
-                m_input.setEnabled(false);
-                return;
-            }
-            m_pending += QByteArray(buffer, int(got));
-        });
-    }
-
-    // The next whole line; empty while none has come.
-    QString take()
-    {
-        const int end = m_pending.indexOf('\n');
-        if (end < 0)
-            return QString();
-        const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
-        m_pending.remove(0, end + 1);
-        return line;
-    }
-
-private:
-    QSocketNotifier m_input;
-    QByteArray m_pending;
-};
 
 // The road in the child's main window, a step at a time as the window gets there.
 class OutboxRoad : public QObject
@@ -125,8 +87,8 @@ private:
         tellJournal();
         answerCloseQuestion();
         if (m_steps.isEmpty()) {
-            const QString command = m_commands.take();
-            if (!command.isEmpty())
+            QString command;
+            if (m_commands.takeLine(&command) && !command.isEmpty())
                 follow(command);
             return;
         }
@@ -267,7 +229,7 @@ private:
 
     QMainWindow *m_window;
     Zuredi::ZurediPrivate *m_zuredi;
-    Commands m_commands;
+    Road::NextLines m_commands;
     QList<std::function<bool()>> m_steps;
     QTimer m_poll;
     QElapsedTimer m_waiting;
@@ -293,12 +255,7 @@ void driveFailingLogin()
             QPushButton *ok = dialog->button(QDialogButtonBox::Ok);
             if (!ok || !ok->isEnabled())
                 return;
-            auto *user = dialog->findChild<QLineEdit *>(QStringLiteral("username"));
-            auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("password"));
-            user->clear();
-            QTest::keyClicks(user, QStringLiteral("demo"));
-            password->clear();
-            QTest::keyClicks(password, QStringLiteral("demo"));
+            LoginDriver::typeDemoLogin(dialog);
             *clicked = true;
             clock->start();
             LoginDriver::say(QStringLiteral("login: ok"));
@@ -376,13 +333,16 @@ private:
     bool settle(const std::function<bool()> &condition, Road::DrivenChild &child, int milliseconds);
     void dump(Road::DrivenChild &child);
     bool startStandIn(const QStringList &ports);
-    void stopStandIn();
+    // The next start in the home: it stores every one of the entries "<prefix>-01"... exactly once
+    // (the panel lists each once too), and the table's row of the scenario.
+    void nextStartStoresEach(const QTemporaryDir &home, const QString &prefix, int count, const QString &scenario,
+        int requestMark);
     void startChild(Road::DrivenChild &child, const QTemporaryDir &home, const QString &mode = QStringLiteral("road"));
     // Waits for the child to say the line (or a line that begins so); false, with what it said, when it ends or
     // gives up first.
     bool waitFor(Road::DrivenChild &child, const QString &start, int milliseconds = 120000);
-    QVariantList inspect(const QString &path);
-    bool setFaults(const QString &query);
+    QVariantList inspect(const QString &path) { return m_standin.inspect(path); }
+    bool setFaults(const QString &query) { return m_standin.setFaults(query); }
     // How many records the stand-in holds of each comment that begins so.
     QMap<QString, int> stored(const QString &prefix);
     // The metadata requests made for log entries since the mark: creates, reads of one entry,
@@ -394,54 +354,24 @@ private:
     void table(const QString &scenario, int typed, const QString &prefix, int requests);
 
     QTemporaryDir m_state;
-    QProcess m_standin;
-    QByteArray m_standinOutput;
+    StandInProcess m_standin;
     StandInPorts m_ports = StandInPorts::freePorts();
     QString m_certificate;
-    QString m_inspection;
-    QNetworkAccessManager m_network;
     QElapsedTimer m_road;
 };
 
 bool TestOutbox::startStandIn(const QStringList &ports)
 {
-    m_standinOutput.clear();
-    m_standin.setProcessChannelMode(QProcess::SeparateChannels);
-    m_standin.start(QStringLiteral(QORM_STANDIN),
-        QStringList {QStringLiteral("-state"), m_state.filePath(QStringLiteral("stack"))} + ports);
-    if (!m_standin.waitForStarted())
+    if (!m_standin.start(QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), ports, 240000))
         return false;
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_standinOutput.contains("  inspection: ") && m_standin.state() != QProcess::NotRunning
-        && clock.elapsed() < 240000)
-        QTest::qWait(50);
-    if (!m_standinOutput.contains("qorm-standin: ready")) {
-        qWarning("%s", m_standin.readAllStandardError().constData());
-        return false;
-    }
-    while (!m_standinOutput.endsWith('\n') && clock.elapsed() < 250000)
-        QTest::qWait(50);
-    m_ports = StandInPorts::fromOutput(m_standinOutput);
-    const QString output = QString::fromUtf8(m_standinOutput);
-    m_certificate = output.section(QStringLiteral("certificate: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
-    m_inspection = output.section(QStringLiteral("inspection: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
-    return m_ports.allChosen() && QFileInfo::exists(m_certificate);
-}
-
-void TestOutbox::stopStandIn()
-{
-    if (m_standin.state() == QProcess::NotRunning)
-        return;
-    m_standin.terminate();
-    m_standin.waitForFinished(120000);
+    m_ports = m_standin.ports();
+    m_certificate = m_standin.certificate();
+    return true;
 }
 
 void TestOutbox::initTestCase()
 {
     QVERIFY(m_state.isValid());
-    connect(&m_standin, &QProcess::readyReadStandardOutput, this,
-        [this] { m_standinOutput += m_standin.readAllStandardOutput(); });
     QVERIFY(startStandIn({QStringLiteral("-free-ports")}));
 }
 
@@ -449,14 +379,14 @@ void TestOutbox::init()
 {
     m_road.start();
     // Every road starts with a stack that answers.
-    if (m_standin.state() == QProcess::NotRunning)
+    if (!m_standin.running())
         QVERIFY(startStandIn({QStringLiteral("-ports"), m_ports.toList()}));
     QVERIFY(setFaults(QStringLiteral("delay=0&silent=&refused=")));
 }
 
 void TestOutbox::cleanupTestCase()
 {
-    stopStandIn();
+    m_standin.stop();
 }
 
 void TestOutbox::startChild(Road::DrivenChild &child, const QTemporaryDir &home, const QString &mode)
@@ -517,25 +447,6 @@ void TestOutbox::dump(Road::DrivenChild &child)
     }
 }
 
-QVariantList TestOutbox::inspect(const QString &path)
-{
-    std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(QUrl(m_inspection + path))));
-    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-    if (!reply->isFinished() && !finished.wait(10000))
-        return {};
-    return QJsonDocument::fromJson(reply->readAll()).toVariant().toList();
-}
-
-bool TestOutbox::setFaults(const QString &query)
-{
-    std::unique_ptr<QNetworkReply> reply(
-        m_network.put(QNetworkRequest(QUrl(m_inspection + QStringLiteral("/faults?") + query)), QByteArray()));
-    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-    if (!reply->isFinished() && !finished.wait(10000))
-        return false;
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-}
-
 QMap<QString, int> TestOutbox::stored(const QString &prefix)
 {
     QMap<QString, int> counts;
@@ -584,6 +495,25 @@ void TestOutbox::table(const QString &scenario, int typed, const QString &prefix
         int(counts.size()), twice, typed > 0 ? double(requests) / typed : 0.0);
 }
 
+void TestOutbox::nextStartStoresEach(
+    const QTemporaryDir &home, const QString &prefix, int count, const QString &scenario, int requestMark)
+{
+    Road::DrivenChild again;
+    startChild(again, home);
+    QVERIFY(waitFor(again, QStringLiteral("ready")));
+    SETTLE(storedOnce(prefix, count), again, 60000);
+    again.process.write("list\n");
+    QVERIFY(waitFor(again, QStringLiteral("listed: ")));
+    const QStringList listed
+        = again.line(QStringLiteral("listed: ")).split(QLatin1Char(',')).filter(QRegularExpression(QStringLiteral("^%1-").arg(prefix)));
+    QCOMPARE(listed.size(), count);
+    QCOMPARE(QSet<QString>(listed.begin(), listed.end()).size(), count);
+    table(scenario, count, prefix, entryRequestsSince(requestMark));
+    again.process.write("close\n");
+    QVERIFY(waitFor(again, QStringLiteral("ended: ")));
+    QVERIFY(storedOnce(prefix, count));
+}
+
 // Every service 3 s late, 20 entries typed and the window closed at once: the close does not wait
 // for the service, the requests out then are answered after the program has ended, and the next
 // start sends the rest: the stand-in holds each entry exactly once, and so does the panel.
@@ -610,20 +540,7 @@ void TestOutbox::slowCloseAndRestart()
             qPrintable(asked));
     }
     QVERIFY(setFaults(QStringLiteral("delay=0")));
-    Road::DrivenChild again;
-    startChild(again, home);
-    QVERIFY(waitFor(again, QStringLiteral("ready")));
-    SETTLE(storedOnce(QStringLiteral("S2"), 20), again, 60000);
-    again.process.write("list\n");
-    QVERIFY(waitFor(again, QStringLiteral("listed: ")));
-    QStringList listed = again.line(QStringLiteral("listed: ")).split(QLatin1Char(','));
-    listed = listed.filter(QRegularExpression(QStringLiteral("^S2-")));
-    QCOMPARE(listed.size(), 20);
-    QCOMPARE(QSet<QString>(listed.begin(), listed.end()).size(), 20);
-    table(QStringLiteral("every service 3 s late, close, next start"), 20, QStringLiteral("S2"), entryRequestsSince(mark));
-    QVERIFY(storedOnce(QStringLiteral("S2"), 20));
-    again.process.write("close\n");
-    QVERIFY(waitFor(again, QStringLiteral("ended: ")));
+    nextStartStoresEach(home, QStringLiteral("S2"), 20, QStringLiteral("every service 3 s late, close, next start"), mark);
 }
 
 // Killed right after the last of five entries shows in the panel: the next start stores all five.
@@ -641,13 +558,7 @@ void TestOutbox::killRightAfterTyping()
         QVERIFY(child.process.waitForFinished(30000));
         qInfo("stored before the kill: %d", int(stored(QStringLiteral("K")).size()));
     }
-    Road::DrivenChild again;
-    startChild(again, home);
-    QVERIFY(waitFor(again, QStringLiteral("ready")));
-    SETTLE(storedOnce(QStringLiteral("K"), 5), again, 60000);
-    table(QStringLiteral("SIGKILL right after typing"), 5, QStringLiteral("K"), entryRequestsSince(mark));
-    again.process.write("close\n");
-    QVERIFY(waitFor(again, QStringLiteral("ended: ")));
+    nextStartStoresEach(home, QStringLiteral("K"), 5, QStringLiteral("SIGKILL right after typing"), mark);
 }
 
 // The metadata service silent: five entries typed, the window says they wait, and the program is
@@ -669,13 +580,7 @@ void TestOutbox::killWhileTheServiceIsSilent()
     }
     QVERIFY(setFaults(QStringLiteral("silent=")));
     QCOMPARE(stored(QStringLiteral("Q")).size(), 0);
-    Road::DrivenChild again;
-    startChild(again, home);
-    QVERIFY(waitFor(again, QStringLiteral("ready")));
-    SETTLE(storedOnce(QStringLiteral("Q"), 5), again, 60000);
-    table(QStringLiteral("SIGKILL while the service is silent"), 5, QStringLiteral("Q"), entryRequestsSince(mark));
-    again.process.write("close\n");
-    QVERIFY(waitFor(again, QStringLiteral("ended: ")));
+    nextStartStoresEach(home, QStringLiteral("Q"), 5, QStringLiteral("SIGKILL while the service is silent"), mark);
 }
 
 // The data folder full and the service silent: the window says at once that the entries cannot
@@ -715,13 +620,7 @@ void TestOutbox::fullDataFolder()
         QVERIFY(child.process.waitForFinished(30000));
     }
     QVERIFY(setFaults(QStringLiteral("silent=")));
-    Road::DrivenChild again;
-    startChild(again, home);
-    QVERIFY(waitFor(again, QStringLiteral("ready")));
-    SETTLE(storedOnce(QStringLiteral("F"), 3), again, 60000);
-    table(QStringLiteral("full data folder, service silent, kill"), 3, QStringLiteral("F"), entryRequestsSince(mark));
-    again.process.write("close\n");
-    QVERIFY(waitFor(again, QStringLiteral("ended: ")));
+    nextStartStoresEach(home, QStringLiteral("F"), 3, QStringLiteral("full data folder, service silent, kill"), mark);
 }
 
 // The line under the table while entries wait: slow, then out of reach (refused connections),
@@ -779,7 +678,7 @@ void TestOutbox::standInRestartedUnderARunningProgram()
         = QFileInfo(QDir(m_state.filePath(QStringLiteral("stack"))).filePath(QStringLiteral("key.pem"))).permissions();
     QCOMPARE(keyMode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
     const StandInPorts ports = m_ports;
-    stopStandIn();
+    m_standin.stop();
     const int notes = child.lines(QStringLiteral("note: ")).size();
     child.process.write("type R 3 3\n");
     QVERIFY(waitFor(child, QStringLiteral("typed: 3")));

@@ -9,6 +9,7 @@
 #include "MemoryLogProvider.h"
 #include "MessageCapture.h"
 #include "TestMetadataService.h"
+#include "WorkerStandIn.h"
 
 #include "model/logging/LogJournal.h"
 #include "model/logging/LoggingModel.h"
@@ -36,6 +37,7 @@ using Logging::LogJournal;
 using Logging::LoggingModel;
 using Logging::LoggingModelPrivate;
 using Logging::LogListEntry;
+using WorkerTest::flushed;
 
 namespace {
 
@@ -147,26 +149,9 @@ struct FullDisk
     bool made = false;
 };
 
-// The metadata stand-in with the facade pointed at it.
-struct StandIn
+// The metadata stand-in, and what it holds and was asked.
+struct StandIn : WorkerTest::StandIn
 {
-    StandIn()
-    {
-        if (!service.start())
-            return;
-        service.addListFilter("log_entries", "capture_id");
-        client = std::make_unique<TestMetadata::StandInClient>(service.port());
-        QormAPI::setClientForTesting(client.get());
-        TestMetadata::routeServicesToLocalHost();
-    }
-    ~StandIn()
-    {
-        service.releaseHeld();
-        service.server().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(LoggingModelPrivate::flushThreads(), 0, 10000);
-        QormAPI::setClientForTesting(nullptr);
-    }
-
     // The stand-in's log entries with that comment.
     int stored(const QString &comment)
     {
@@ -184,26 +169,7 @@ struct StandIn
         }
         return paths;
     }
-
-    TestMetadataService service;
-    std::unique_ptr<TestMetadata::StandInClient> client;
 };
-
-// A flush after the one that may be out, to its end.
-bool flushed(LoggingModel &model, int timeout = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const auto idle = [&] {
-        while (model.impl()->flushRunning() && clock.elapsed() < timeout)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return !model.impl()->flushRunning();
-    };
-    if (!idle())
-        return false;
-    model.impl()->onTimeout();
-    return idle();
-}
 
 // A model of the program as it starts: its journal in the folder (under the temporary one), the
 // provider, capture 7 shown.

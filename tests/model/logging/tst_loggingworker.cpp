@@ -4,6 +4,7 @@
 #include "MemoryLogProvider.h"
 #include "MessageCapture.h"
 #include "TestMetadataService.h"
+#include "WorkerStandIn.h"
 
 #include "model/logging/LoggingModel.h"
 #include "model/logging/LoggingModelPrivate.h"
@@ -27,6 +28,8 @@ using LogFixtures::tc;
 using Logging::LoggingModel;
 using Logging::LoggingModelPrivate;
 using Logging::LogListEntry;
+using WorkerTest::flushed;
+using WorkerTest::StandIn;
 
 namespace {
 
@@ -39,48 +42,6 @@ LogListEntry typed(const QString &comment)
 {
     return LogListEntry(
         QList<int> {7}, QImage(), QStringLiteral("Goal"), tc("10:01:00:00"), tc("10:02:00:00"), comment, 4);
-}
-
-// The metadata stand-in with the facade pointed at it, one per test: a test that leaves a request
-// hanging ends the stand-in, and with it the request.
-struct StandIn
-{
-    StandIn()
-    {
-        if (!service.start())
-            return;
-        service.setUuidKey("log_entries", "log_entry_uuid");
-        service.addListFilter("log_entries", "capture_id");
-        client = std::make_unique<TestMetadata::StandInClient>(service.port());
-        QormAPI::setClientForTesting(client.get());
-        TestMetadata::routeServicesToLocalHost();
-    }
-    ~StandIn()
-    {
-        service.server().stop();
-        // The facade's client stays until no worker can use it any more.
-        QTRY_COMPARE_WITH_TIMEOUT(LoggingModelPrivate::flushThreads(), 0, 10000);
-        QormAPI::setClientForTesting(nullptr);
-    }
-
-    TestMetadataService service;
-    std::unique_ptr<TestMetadata::StandInClient> client;
-};
-
-// A flush after the one that may be out, to its end.
-bool flushed(LoggingModel &model, int timeout = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const auto idle = [&] {
-        while (model.impl()->flushRunning() && clock.elapsed() < timeout)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return !model.impl()->flushRunning();
-    };
-    if (!idle())
-        return false;
-    model.impl()->onTimeout();
-    return idle();
 }
 
 // What the table shows in the column, row by row.
