@@ -16,6 +16,7 @@
 #include "util/settings/Settings.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QMainWindow>
 #include <QObject>
@@ -127,6 +128,33 @@ public:
 private:
     QSocketNotifier m_input;
     QByteArray m_pending;
+};
+
+// How long a road's step waits for what it is after: once it has waited that long, it says what
+// it gave up on and the road goes on (the test reads the line).
+class Patience
+{
+public:
+    explicit Patience(int milliseconds)
+        : m_milliseconds(milliseconds)
+    {
+    }
+
+    bool gaveUp(const QString &what)
+    {
+        if (!m_waiting.isValid())
+            m_waiting.start();
+        if (!m_waiting.hasExpired(m_milliseconds))
+            return false;
+        LoginDriver::say(QStringLiteral("gave up: %1").arg(what));
+        return true;
+    }
+    // The next step waits afresh.
+    void reset() { m_waiting.invalidate(); }
+
+private:
+    QElapsedTimer m_waiting;
+    const int m_milliseconds;
 };
 
 // The space double-clicked in the media space tree, its group opened first; false while it is

@@ -94,20 +94,11 @@ private:
         }
         if (m_steps.first()()) {
             m_steps.removeFirst();
-            m_waiting.invalidate();
+            m_patience.reset();
         }
     }
 
-    // Whether the step has waited long enough for what it is after; it says what it gave up on.
-    bool gaveUp(const QString &what)
-    {
-        if (!m_waiting.isValid())
-            m_waiting.start();
-        if (!m_waiting.hasExpired(StepMs))
-            return false;
-        LoginDriver::say(QStringLiteral("gave up: %1").arg(what));
-        return true;
-    }
+    bool gaveUp(const QString &what) { return m_patience.gaveUp(what); }
 
     Logging::Panel *panel() const { return m_zuredi->loggingPanel(); }
 
@@ -232,7 +223,7 @@ private:
     Road::NextLines m_commands;
     QList<std::function<bool()>> m_steps;
     QTimer m_poll;
-    QElapsedTimer m_waiting;
+    Road::Patience m_patience {StepMs};
     QString m_note;
     bool m_journalTold = false;
     QMessageBox::StandardButton m_closeAnswer = QMessageBox::Close;

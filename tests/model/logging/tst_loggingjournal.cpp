@@ -171,13 +171,14 @@ struct StandIn : WorkerTest::StandIn
     }
 };
 
-// A model of the program as it starts: its journal in the folder (under the temporary one), the
-// provider, capture 7 shown.
+// A model of the program as it starts: its journal in the folder (under the temporary one; none
+// without a folder), the provider, capture 7 shown.
 std::unique_ptr<LoggingModel> started(const QString &folder, Logging::LogDataProviderInterface *provider)
 {
     auto model = std::make_unique<LoggingModel>();
     model->impl()->shutdownWait = 200;
-    model->impl()->setJournal(QDir(folder).filePath(QStringLiteral("journal")));
+    if (!folder.isEmpty())
+        model->impl()->setJournal(QDir(folder).filePath(QStringLiteral("journal")));
     model->setLogDataProviderInterface(provider);
     model->setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
     return model;
@@ -662,9 +663,8 @@ private slots:
         StandIn standIn;
         QVERIFY(standIn.client);
         Logging::QormLogDataProvider provider;
-        LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
-        model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
+        const auto shown = started(QString(), &provider);
+        LoggingModel &model = *shown;
         QVERIFY(flushed(model));
         const int id = model.addEntry(typed(QStringLiteral("typed")), -1);
         QVERIFY(model.setData(model.indexForEntry(id, Logging::ColumnThumb), picture(Qt::green), Qt::EditRole));
@@ -718,10 +718,9 @@ private slots:
         StandIn standIn;
         QVERIFY(standIn.client);
         Logging::QormLogDataProvider provider;
-        LoggingModel model;
+        const auto shown = started(QString(), &provider);
+        LoggingModel &model = *shown;
         model.impl()->slowAfter = 50;
-        model.setLogDataProviderInterface(&provider);
-        model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
         QVERIFY(flushed(model));
         QSignalSpy changed(&model, &LoggingModel::unsentChanged);
 
