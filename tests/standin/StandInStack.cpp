@@ -681,9 +681,7 @@ bool StandInStack::startInspection()
             : m_replyDelayMs;
         const QString silent = query.queryItemValue(QStringLiteral("silent"));
         const QString refused = query.queryItemValue(QStringLiteral("refused"));
-        const auto known = [](const QString &service) {
-            return service.isEmpty() || serviceNames().contains(service);
-        };
+        const auto known = [](const QString &service) { return service.isEmpty() || serviceNames().contains(service); };
         if (!ok || delay < 0 || !known(silent) || !known(refused)) {
             const QByteArray names = serviceNames().join('|').toUtf8();
             return TestHttp::Reply::text(400, "delay=<ms>&silent=<" + names + ">&refused=<" + names + ">");
@@ -692,10 +690,10 @@ bool StandInStack::startInspection()
         setReplyDelay(delay);
         setSilent(silent);
         setRefused(refused);
-        return TestHttp::Reply::json(QJsonDocument::fromVariant(QVariantMap {{QStringLiteral("delay"), delay},
-                                                                    {QStringLiteral("silent"), silent},
-                                                                    {QStringLiteral("refused"), refused}})
-                                         .toJson(QJsonDocument::Compact));
+        return TestHttp::Reply::json(QJsonDocument::fromVariant(
+            QVariantMap {{QStringLiteral("delay"), delay}, {QStringLiteral("silent"), silent},
+                {QStringLiteral("refused"),
+                    refused}}).toJson(QJsonDocument::Compact));
     });
     return m_inspection.start();
 }

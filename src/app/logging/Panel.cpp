@@ -619,8 +619,8 @@ void Panel::setLogDataProviderInterface(LogDataProviderInterface *provider)
     if (provider && provider->waitsOnService() && !d->model->impl()->journal()) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
         if (!folder.isEmpty())
-            d->model->impl()->setJournal(folder + QStringLiteral("/log-entry-journal"),
-                folder + QStringLiteral("/unsent-log-entries"));
+            d->model->impl()->setJournal(
+                folder + QStringLiteral("/log-entry-journal"), folder + QStringLiteral("/unsent-log-entries"));
     }
     d->model->setLogDataProviderInterface(provider);
 }

@@ -81,8 +81,9 @@ QString UnsentNote::closeText(const LoggingModel::Unsent &unsent)
 
 QString UnsentNote::closeDetail(const LoggingModel::Unsent &unsent)
 {
-    const QString why = unsent.reason > LoggingModel::Unsent::Sending ? translated("Why: ") + reason(unsent) + QLatin1Char(' ')
-                                                                       : QString();
+    const QString why = unsent.reason > LoggingModel::Unsent::Sending
+        ? translated("Why: ") + reason(unsent) + QLatin1Char(' ')
+        : QString();
     if (!unsent.notKept.isEmpty())
         return why
             + translated("They cannot be kept on this computer (%1): closing now loses them.").arg(unsent.notKept);

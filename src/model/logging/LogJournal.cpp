@@ -353,8 +353,8 @@ void LogJournalState::adopt(QList<LogJournal::Kept> *kept)
         const QDir aside(QDir(root).filePath(UnreadableFolder));
         aside.mkpath(QStringLiteral("."));
         const QString target = aside.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        qCWarning(lcLibrary).noquote() << "Log-entry journal: unreadable file" << path << "(" << why
-                                       << ") kept as" << target;
+        qCWarning(lcLibrary).noquote() << "Log-entry journal: unreadable file" << path << "(" << why << ") kept as"
+                                       << target;
         if (!QFile::rename(path, target))
             QFile::remove(path);
     };
@@ -374,8 +374,8 @@ void LogJournalState::adopt(QList<LogJournal::Kept> *kept)
             if (::rename(QFile::encodeName(other.filePath(file)).constData(),
                     QFile::encodeName(mine.filePath(file)).constData())
                 != 0) {
-                qCWarning(lcLibrary).noquote() << "Log-entry journal: cannot take over" << other.filePath(file) << ":"
-                                               << errorText(errno);
+                qCWarning(lcLibrary).noquote()
+                    << "Log-entry journal: cannot take over" << other.filePath(file) << ":" << errorText(errno);
                 emptied = false;
             }
         }
@@ -422,7 +422,8 @@ void LogJournalState::adopt(QList<LogJournal::Kept> *kept)
             for (const LogListEntry &entry : old) {
                 LogJournal::Kept one {QUuid::createUuid().toString(QUuid::WithoutBraces), entry};
                 if (!writeFile(one.key + EntrySuffix, LogJournal::entryFile(entry), &error)) {
-                    qCWarning(lcLibrary).noquote() << "Unsent log entries: cannot keep an entry of" << oldOutbox << error;
+                    qCWarning(lcLibrary).noquote()
+                        << "Unsent log entries: cannot keep an entry of" << oldOutbox << error;
                     allKept = false;
                 }
                 kept->append(one);
@@ -516,8 +517,8 @@ void LogJournalState::finishRun()
     if (runFolder.isEmpty())
         return;
     QDir folder(runFolder);
-    const bool empty = folder.entryList({QLatin1Char('*') + EntrySuffix}, QDir::Files).isEmpty()
-        && !folder.exists(DeletionsName);
+    const bool empty
+        = folder.entryList({QLatin1Char('*') + EntrySuffix}, QDir::Files).isEmpty() && !folder.exists(DeletionsName);
     if (lock)
         lock->unlock();
     // A run that leaves nothing leaves no folder; the next start takes over one that holds entries.
@@ -597,8 +598,8 @@ void LogJournalState::run()
             for (auto it = batch.cbegin(); it != batch.cend(); ++it) {
                 QString why;
                 const QString name = it.key() + EntrySuffix;
-                const bool done = it->remove ? removeFile(name, &why)
-                                             : writeFile(name, LogJournal::entryFile(it->entry), &why);
+                const bool done
+                    = it->remove ? removeFile(name, &why) : writeFile(name, LogJournal::entryFile(it->entry), &why);
                 if (!done) {
                     failed.insert(it.key(), it.value());
                     error = why;
@@ -719,9 +720,9 @@ bool LogJournal::waitWritten(int milliseconds)
 {
     std::unique_lock<std::mutex> guard(m_state->mutex);
     const quint64 target = m_state->handed;
-    return m_state->progress.wait_for(guard, std::chrono::milliseconds(qMax(0, milliseconds)),
-        [this, target] { return m_state->written >= target || m_state->finished; })
-        && m_state->written >= target;
+    return m_state->progress.wait_for(guard, std::chrono::milliseconds(qMax(0, milliseconds)), [this, target] {
+        return m_state->written >= target || m_state->finished;
+    }) && m_state->written >= target;
 }
 
 QString LogJournal::failure() const

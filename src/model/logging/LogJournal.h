@@ -72,8 +72,8 @@ public:
 
 signals:
     // The entries and deletions earlier runs left, once, after open().
-    void restored(const QList<Logging::LogJournal::Kept> &entries, const QList<int> &databaseIDs,
-        const QList<QUuid> &uuids);
+    void restored(
+        const QList<Logging::LogJournal::Kept> &entries, const QList<int> &databaseIDs, const QList<QUuid> &uuids);
     // A write failed (the reason), or writes go through again (empty).
     void failureChanged(const QString &failure);
 

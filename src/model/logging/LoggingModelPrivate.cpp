@@ -1066,9 +1066,9 @@ void LoggingModelPrivate::shutdown(int milliseconds)
         journalChanges();
         const qint64 left = deadline - QDateTime::currentMSecsSinceEpoch();
         if (!m_journal->waitWritten(int(qMax<qint64>(JournalCloseWaitMs, left))))
-            qCWarning(lcLibrary).noquote() << "Unsent log entries: the journal has not kept all of them:"
-                                           << (m_journal->failure().isEmpty() ? QStringLiteral("the disk is slow")
-                                                                              : m_journal->failure());
+            qCWarning(lcLibrary).noquote()
+                << "Unsent log entries: the journal has not kept all of them:"
+                << (m_journal->failure().isEmpty() ? QStringLiteral("the disk is slow") : m_journal->failure());
         int unsent = 0;
         for (const QList<LogListEntry *> *list : {&entries, &outbox}) {
             for (const LogListEntry *entry : *list)
@@ -1203,11 +1203,12 @@ void LoggingModelPrivate::announceUnsent()
         && now.notKept == m_announced.notKept && now.kept == m_announced.kept)
         return;
     // The log tells what the window tells: when entries start to be held up, and when they are stored.
-    static const char *const reasons[] = {"none", "on their way", "the service is slow", "the service cannot be reached",
-        "the service refused them"};
+    static const char *const reasons[]
+        = {"none", "on their way", "the service is slow", "the service cannot be reached", "the service refused them"};
     if (now.worthTelling() && (now.reason != m_announced.reason || now.notKept != m_announced.notKept))
         qCWarning(lcLibrary).noquote() << "Log entries not stored yet:" << now.count << "-" << reasons[now.reason]
-                                       << now.detail << (now.notKept.isEmpty() ? QString() : QStringLiteral("; not kept:"))
+                                       << now.detail
+                                       << (now.notKept.isEmpty() ? QString() : QStringLiteral("; not kept:"))
                                        << now.notKept;
     else if (now.count == 0 && m_announced.worthTelling())
         qCInfo(lcLibrary) << "Log entries: all stored";
@@ -1247,8 +1248,8 @@ void LoggingModelPrivate::mergeSent(LogListEntry *local, const FlushItem &item)
             changed.remove(Qorm::LogEntryFieldUser);
         if (mine.approved() == before.approved())
             changed.remove(Qorm::LogEntryFieldApproved);
-        const bool pictureChanged
-            = mine.thumbnail().cacheKey() != before.thumbnail().cacheKey() || mine.thumbnailID() != before.thumbnailID();
+        const bool pictureChanged = mine.thumbnail().cacheKey() != before.thumbnail().cacheKey()
+            || mine.thumbnailID() != before.thumbnailID();
         if (pictureChanged)
             changed.insert(Qorm::LogEntryFieldThumbnail);
         else

@@ -139,8 +139,7 @@ private:
     // journal forgets it.
     void discard(LogListEntry *entry);
     // Takes the entries and deletions earlier runs left.
-    void takeRestored(
-        const QList<LogJournal::Kept> &kept, const QList<int> &databaseIDs, const QList<QUuid> &uuids);
+    void takeRestored(const QList<LogJournal::Kept> &kept, const QList<int> &databaseIDs, const QList<QUuid> &uuids);
     // Announces what is unsent when it changed.
     void announceUnsent();
     // Rows read from the service that hold a record the entry was just found to be.

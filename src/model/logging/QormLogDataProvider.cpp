@@ -146,8 +146,8 @@ bool QormLogDataProvider::deleteEntry(const LogListEntry &entry)
         const int databaseID = record.databaseEntryID();
         if (databaseID == -1 && record.uuid().isNull())
             continue;
-        const bool deleted = databaseID != -1 ? QormAPI::deleteLogEntry(databaseID)
-                                              : QormAPI::client()->deleteLogEntry(record.uuid());
+        const bool deleted
+            = databaseID != -1 ? QormAPI::deleteLogEntry(databaseID) : QormAPI::client()->deleteLogEntry(record.uuid());
         if (!deleted && QormAPI::client()->getHttpStatusCode() != HttpNotFound)
             gone = false;
     }

@@ -155,8 +155,8 @@ void AdminServerLoginDialog::AdminServerLoginDialogPrivate::setState(AdminServer
                                "select a different Server Group:")
                                 .arg(why));
             else
-                q->setError(tr("Admin server not available%1.  Please enter the IP address of the Admin server:")
-                                .arg(why));
+                q->setError(
+                    tr("Admin server not available%1.  Please enter the IP address of the Admin server:").arg(why));
         }
         q->setAddress(addressText(admin->host()));
         q->showAddress(true);

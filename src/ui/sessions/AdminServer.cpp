@@ -289,15 +289,13 @@ UserRead readUser(const QHostAddress &host, const Credentials &credentials)
     const QString where = QStringLiteral("%1:%2").arg(client->address().toString()).arg(client->port());
     const int status = client->getHttpStatusCode();
     if (client->didTimeout())
-        read.unreachable = Server::tr("The Admin server's REST service at %1 did not answer within %2 s.")
-                               .arg(where)
-                               .arg(seconds);
+        read.unreachable
+            = Server::tr("The Admin server's REST service at %1 did not answer within %2 s.").arg(where).arg(seconds);
     else if (status == 0)
         read.unreachable = Server::tr("The Admin server's REST service at %1 cannot be reached: %2")
                                .arg(where, client->getUserErrorMsg(false));
     else if (status >= 500)
-        read.unreachable
-            = Server::tr("The Admin server's REST service at %1 failed (HTTP %2).").arg(where).arg(status);
+        read.unreachable = Server::tr("The Admin server's REST service at %1 failed (HTTP %2).").arg(where).arg(status);
     return read;
 }
 

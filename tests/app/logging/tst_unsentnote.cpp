@@ -30,24 +30,32 @@ private slots:
         const int slow = LoggingModel::Unsent::Slow;
         const int unreachable = LoggingModel::Unsent::Unreachable;
         const int refused = LoggingModel::Unsent::Refused;
-        QTest::newRow("nothing unsent") << 0 << none << "" << "" << true << "";
-        QTest::newRow("on its way") << 2 << sending << "" << "" << true << "";
-        QTest::newRow("slow") << 3 << slow << "" << "" << true
+        QTest::newRow("nothing unsent") << 0 << none << ""
+                                        << "" << true << "";
+        QTest::newRow("on its way") << 2 << sending << ""
+                                    << "" << true << "";
+        QTest::newRow("slow") << 3 << slow << ""
+                              << "" << true
                               << "3 log entries are not stored yet: the metadata service is slow to answer. They are "
                                  "kept on this computer meanwhile.";
-        QTest::newRow("one, out of reach") << 1 << unreachable << "Connection refused" << "" << true
+        QTest::newRow("one, out of reach") << 1 << unreachable << "Connection refused"
+                                           << "" << true
                                            << "1 log entry is not stored yet: the metadata service cannot be reached "
                                               "(Connection refused). They are kept on this computer and sent once it "
                                               "answers.";
-        QTest::newRow("refused") << 2 << refused << "HTTP 400: bad in time" << "" << true
-                                 << "2 log entries are not stored yet: the metadata service refused them (HTTP 400: bad "
-                                    "in time). They are kept on this computer meanwhile.";
-        QTest::newRow("on its way, disk full") << 1 << sending << "" << "No space left on device" << false
+        QTest::newRow("refused")
+            << 2 << refused << "HTTP 400: bad in time"
+            << "" << true
+            << "2 log entries are not stored yet: the metadata service refused them (HTTP 400: bad "
+               "in time). They are kept on this computer meanwhile.";
+        QTest::newRow("on its way, disk full") << 1 << sending << ""
+                                               << "No space left on device" << false
                                                << "1 log entry is not stored yet: they are on their way to the "
                                                   "metadata service. They cannot be kept on this computer (No space "
                                                   "left on device): they are lost if Zuredi ends before they are "
                                                   "stored.";
-        QTest::newRow("out of reach, kept nowhere") << 4 << unreachable << "no answer in 60 s" << "" << false
+        QTest::newRow("out of reach, kept nowhere") << 4 << unreachable << "no answer in 60 s"
+                                                    << "" << false
                                                     << "4 log entries are not stored yet: the metadata service cannot "
                                                        "be reached (no answer in 60 s).";
     }

@@ -23,8 +23,8 @@ public:
     StandInProcess()
     {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
-            [this] { m_output += m_process.readAllStandardOutput(); });
+        QObject::connect(
+            &m_process, &QProcess::readyReadStandardOutput, [this] { m_output += m_process.readAllStandardOutput(); });
     }
     ~StandInProcess() { stop(); }
 

@@ -38,8 +38,8 @@
 #include <QJsonDocument>
 #include <QListView>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>

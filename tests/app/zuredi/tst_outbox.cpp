@@ -6,8 +6,8 @@
 //
 // The child logs in as the demo user, opens the first clip and then does what the test's lines
 // on its standard input say: "type <prefix> <n> [<first>]" types n entries "<prefix>-01"... (or
-// from the first number given) into the text entry, each with Return, as a user does; "close" closes the window and answers a question about
-// unsent entries with Close ("close keep": with Keep Open); "list" says the comments the panel
+// from the first number given) into the text entry, each with Return, as a user does; "close" closes the window and
+// answers a question about unsent entries with Close ("close keep": with Keep Open); "list" says the comments the panel
 // shows. It says the line under the log table whenever it changes ("note: "), and the folder
 // its journal writes into ("journal: "). A data folder that is full is the kernel's full device
 // in place of the journal's temporary file: every write fails with ENOSPC until the link goes.
@@ -254,7 +254,8 @@ void driveFailingLogin()
             return;
         }
         const QString text = message ? message->text() : QString();
-        if (text.isEmpty() || text == QLatin1String("Logging in...") || !dialog->button(QDialogButtonBox::Ok)->isEnabled())
+        if (text.isEmpty() || text == QLatin1String("Logging in...")
+            || !dialog->button(QDialogButtonBox::Ok)->isEnabled())
             return;
         poll->stop();
         QWidget *focus = QApplication::focusWidget();
@@ -317,17 +318,14 @@ private slots:
 private:
     // What is left of the road's time: every wait gives up well inside QTest's watchdog, with what
     // the child said.
-    int budget(int milliseconds) const
-    {
-        return int(qBound<qint64>(1000, 270000 - m_road.elapsed(), milliseconds));
-    }
+    int budget(int milliseconds) const { return int(qBound<qint64>(1000, 270000 - m_road.elapsed(), milliseconds)); }
     bool settle(const std::function<bool()> &condition, Road::DrivenChild &child, int milliseconds);
     void dump(Road::DrivenChild &child);
     bool startStandIn(const QStringList &ports);
     // The next start in the home: it stores every one of the entries "<prefix>-01"... exactly once
     // (the panel lists each once too), and the table's row of the scenario.
-    void nextStartStoresEach(const QTemporaryDir &home, const QString &prefix, int count, const QString &scenario,
-        int requestMark);
+    void nextStartStoresEach(
+        const QTemporaryDir &home, const QString &prefix, int count, const QString &scenario, int requestMark);
     void startChild(Road::DrivenChild &child, const QTemporaryDir &home, const QString &mode = QStringLiteral("road"));
     // Waits for the child to say the line (or a line that begins so); false, with what it said, when it ends or
     // gives up first.
@@ -495,8 +493,9 @@ void TestOutbox::nextStartStoresEach(
     SETTLE(storedOnce(prefix, count), again, 60000);
     again.process.write("list\n");
     QVERIFY(waitFor(again, QStringLiteral("listed: ")));
-    const QStringList listed
-        = again.line(QStringLiteral("listed: ")).split(QLatin1Char(',')).filter(QRegularExpression(QStringLiteral("^%1-").arg(prefix)));
+    const QStringList listed = again.line(QStringLiteral("listed: "))
+                                   .split(QLatin1Char(','))
+                                   .filter(QRegularExpression(QStringLiteral("^%1-").arg(prefix)));
     QCOMPARE(listed.size(), count);
     QCOMPARE(QSet<QString>(listed.begin(), listed.end()).size(), count);
     table(scenario, count, prefix, entryRequestsSince(requestMark));
@@ -531,7 +530,8 @@ void TestOutbox::slowCloseAndRestart()
             qPrintable(asked));
     }
     QVERIFY(setFaults(QStringLiteral("delay=0")));
-    nextStartStoresEach(home, QStringLiteral("S2"), 20, QStringLiteral("every service 3 s late, close, next start"), mark);
+    nextStartStoresEach(
+        home, QStringLiteral("S2"), 20, QStringLiteral("every service 3 s late, close, next start"), mark);
 }
 
 // Killed right after the last of five entries shows in the panel: the next start stores all five.
@@ -594,12 +594,15 @@ void TestOutbox::fullDataFolder()
         QVERIFY(waitFor(child, QStringLiteral("note: ")));
         const QString full = qt_error_string(ENOSPC);
         SETTLE(child.lines(QStringLiteral("note: ")).filter(full).size() > 0, child, 30000);
-        QVERIFY(child.lines(QStringLiteral("note: ")).filter(full).first().contains(
-            QStringLiteral("they are lost if Zuredi ends before they are stored")));
+        QVERIFY(child.lines(QStringLiteral("note: "))
+                    .filter(full)
+                    .first()
+                    .contains(QStringLiteral("they are lost if Zuredi ends before they are stored")));
         child.process.write("close keep\n");
         QVERIFY(waitFor(child, QStringLiteral("kept open")));
         const QString asked = child.line(QStringLiteral("close question: "));
-        QVERIFY2(asked.contains(QStringLiteral("3 log entries are not stored on the metadata service yet.")), qPrintable(asked));
+        QVERIFY2(asked.contains(QStringLiteral("3 log entries are not stored on the metadata service yet.")),
+            qPrintable(asked));
         QVERIFY2(asked.contains(QStringLiteral("closing now loses them")), qPrintable(asked));
         QVERIFY2(asked.endsWith(QStringLiteral("default Keep Open")), qPrintable(asked));
 
@@ -626,7 +629,8 @@ void TestOutbox::waitingIndicator()
 
     QVERIFY(setFaults(QStringLiteral("delay=8000")));
     child.process.write("type W 1\n");
-    QVERIFY(waitFor(child, QStringLiteral("note: 1 log entry is not stored yet: the metadata service is slow to answer.")));
+    QVERIFY(
+        waitFor(child, QStringLiteral("note: 1 log entry is not stored yet: the metadata service is slow to answer.")));
     QVERIFY(setFaults(QStringLiteral("delay=0")));
     SETTLE(child.lines(QStringLiteral("note: ")).last() == QLatin1String("none"), child, 60000);
     SETTLE(storedOnce(QStringLiteral("W"), 1), child, 10000);
@@ -634,8 +638,11 @@ void TestOutbox::waitingIndicator()
     QVERIFY(setFaults(QStringLiteral("refused=metadata")));
     const int notes = child.lines(QStringLiteral("note: ")).size();
     child.process.write("type W 1 2\n");
-    SETTLE(child.lines(QStringLiteral("note: ")).mid(notes).join('\n').contains(QStringLiteral(
-                                  "1 log entry is not stored yet: the metadata service cannot be reached")), child, 60000);
+    SETTLE(child.lines(QStringLiteral("note: "))
+               .mid(notes)
+               .join('\n')
+               .contains(QStringLiteral("1 log entry is not stored yet: the metadata service cannot be reached")),
+        child, 60000);
     QVERIFY(setFaults(QStringLiteral("refused=")));
     SETTLE(child.lines(QStringLiteral("note: ")).last() == QLatin1String("none"), child, 150000);
     SETTLE(storedOnce(QStringLiteral("W"), 2), child, 10000);
@@ -667,14 +674,18 @@ void TestOutbox::standInRestartedUnderARunningProgram()
     const QByteArray certificate = before.readAll();
     const QFile::Permissions keyMode
         = QFileInfo(QDir(m_state.filePath(QStringLiteral("stack"))).filePath(QStringLiteral("key.pem"))).permissions();
-    QCOMPARE(keyMode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+    QCOMPARE(
+        keyMode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
     const StandInPorts ports = m_ports;
     m_standin.stop();
     const int notes = child.lines(QStringLiteral("note: ")).size();
     child.process.write("type R 3 3\n");
     QVERIFY(waitFor(child, QStringLiteral("typed: 3")));
-    SETTLE(child.lines(QStringLiteral("note: ")).mid(notes).join('\n').contains(
-                                  QStringLiteral("the metadata service cannot be reached")), child, 60000);
+    SETTLE(child.lines(QStringLiteral("note: "))
+               .mid(notes)
+               .join('\n')
+               .contains(QStringLiteral("the metadata service cannot be reached")),
+        child, 60000);
 
     QVERIFY(startStandIn({QStringLiteral("-ports"), ports.toList()}));
     QCOMPARE(m_ports.toList(), ports.toList());
@@ -698,8 +709,10 @@ void TestOutbox::silentAdminServiceAtLogin_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("said");
-    QTest::newRow("silent") << "silent=admin" << "did not answer within 20 s";
-    QTest::newRow("refusing") << "refused=admin" << "cannot be reached";
+    QTest::newRow("silent") << "silent=admin"
+                            << "did not answer within 20 s";
+    QTest::newRow("refusing") << "refused=admin"
+                              << "cannot be reached";
 }
 
 void TestOutbox::silentAdminServiceAtLogin()
@@ -712,7 +725,8 @@ void TestOutbox::silentAdminServiceAtLogin()
     startChild(child, home, QStringLiteral("login"));
     QVERIFY(waitFor(child, QStringLiteral("login message: "), 120000));
     const QString message = child.line(QStringLiteral("login message: "));
-    qInfo("login answered in %s: %s", qPrintable(child.line(QStringLiteral("login answered in: "))), qPrintable(message));
+    qInfo(
+        "login answered in %s: %s", qPrintable(child.line(QStringLiteral("login answered in: "))), qPrintable(message));
     QVERIFY2(message.contains(said), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("127.0.0.1:%1").arg(m_ports.adminRest)), qPrintable(message));
     QVERIFY2(!message.contains(QLatin1String("user details")), qPrintable(message));

@@ -33,9 +33,9 @@
 
 using LogFixtures::loggingSequence;
 using LogFixtures::tc;
-using Logging::LogJournal;
 using Logging::LoggingModel;
 using Logging::LoggingModelPrivate;
+using Logging::LogJournal;
 using Logging::LogListEntry;
 using WorkerTest::flushed;
 
@@ -611,7 +611,8 @@ private slots:
         }
         QCOMPARE(standIn.stored(comment), 1);
         QCOMPARE(standIn.sent("POST", "/log_entries").size(), posts);
-        QVERIFY(!standIn.sent("GET", "/log_entries/").filter(QRegularExpression("^/log_entries/[0-9a-f-]{36}$")).isEmpty());
+        QVERIFY(
+            !standIn.sent("GET", "/log_entries/").filter(QRegularExpression("^/log_entries/[0-9a-f-]{36}$")).isEmpty());
     }
 
     // An entry deleted while its create was out, and the program closed before the answer: the
@@ -705,8 +706,8 @@ private slots:
         QTest::newRow("slow") << "slow" << int(LoggingModel::Unsent::Slow) << QString();
         QTest::newRow("unavailable") << "503" << int(LoggingModel::Unsent::Unreachable) << "HTTP 503";
         QTest::newRow("refused") << "400" << int(LoggingModel::Unsent::Refused) << "HTTP 400";
-        QTest::newRow("connection refused") << "closed" << int(LoggingModel::Unsent::Unreachable)
-                                            << qt_error_string(ECONNREFUSED);
+        QTest::newRow("connection refused")
+            << "closed" << int(LoggingModel::Unsent::Unreachable) << qt_error_string(ECONNREFUSED);
     }
 
     void unsentTold()

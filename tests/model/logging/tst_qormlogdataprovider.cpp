@@ -487,10 +487,10 @@ void TestQormLogDataProvider::findStored_data()
 
     const QSet<int> none;
     QTest::newRow("stored as sent") << "same" << 0 << true << 1 << none;
-    QTest::newRow("stored, changed here since") << "older comment" << 0 << true << 1
-                                                << QSet<int> {Qorm::LogEntryFieldComment};
-    QTest::newRow("stored, picture not uploaded") << "no picture" << 0 << true << 1
-                                                  << QSet<int> {Qorm::LogEntryFieldThumbnail};
+    QTest::newRow("stored, changed here since")
+        << "older comment" << 0 << true << 1 << QSet<int> {Qorm::LogEntryFieldComment};
+    QTest::newRow("stored, picture not uploaded")
+        << "no picture" << 0 << true << 1 << QSet<int> {Qorm::LogEntryFieldThumbnail};
     QTest::newRow("not there") << "" << 0 << true << -1 << QSet<int> {Qorm::LogEntryFieldComment};
     QTest::newRow("service failing") << "same" << 503 << false << -1 << QSet<int> {Qorm::LogEntryFieldComment};
 }
@@ -531,7 +531,8 @@ void TestQormLogDataProvider::findStored()
         MessageCapture quiet;
         sent = sentBy([&] { found = provider.findStored(entry); });
     }
-    QCOMPARE(targets(sent), QStringList {QStringLiteral("GET /log_entries/%1?custom=false").arg(uuid.toString(QUuid::WithoutBraces))});
+    QCOMPARE(targets(sent),
+        QStringList {QStringLiteral("GET /log_entries/%1?custom=false").arg(uuid.toString(QUuid::WithoutBraces))});
     QCOMPARE(found, asked);
     QCOMPARE(entry.databaseID(), databaseID);
     QSet<int> marks = entry.dirty(7);
@@ -563,7 +564,8 @@ void TestQormLogDataProvider::deletionByUuid()
     Logging::QormLogDataProvider provider;
     bool deleted = false;
     const QList<Request> sent = sentBy([&] { deleted = provider.deleteEntry(gone); });
-    QCOMPARE(targets(sent), QStringList {QStringLiteral("DELETE /log_entries/%1").arg(uuid.toString(QUuid::WithoutBraces))});
+    QCOMPARE(
+        targets(sent), QStringList {QStringLiteral("DELETE /log_entries/%1").arg(uuid.toString(QUuid::WithoutBraces))});
     QVERIFY(deleted);
     QCOMPARE(m_service.count("log_entries"), 0);
 }
@@ -573,9 +575,12 @@ void TestQormLogDataProvider::failureTexts_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("text");
-    QTest::newRow("refused") << "403" << "HTTP 403";
-    QTest::newRow("failing") << "500" << "HTTP 500";
-    QTest::newRow("no answer") << "timeout" << "no answer in 1 s";
+    QTest::newRow("refused") << "403"
+                             << "HTTP 403";
+    QTest::newRow("failing") << "500"
+                             << "HTTP 500";
+    QTest::newRow("no answer") << "timeout"
+                               << "no answer in 1 s";
 }
 
 void TestQormLogDataProvider::failureTexts()
