@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 #include "util/images/UtilImage.h"
+#include "util/json/VariantBody.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -58,6 +59,33 @@ void writeEntry(QDataStream &stream, const LogListEntry &entry)
     }
 }
 
+// The bytes of the stream not read yet.
+qint64 left(QDataStream &stream)
+{
+    return stream.device() ? stream.device()->size() - stream.device()->pos() : 0;
+}
+
+// A set as Qt writes it (a count, then the items), read item by item: a count larger than the
+// bytes left can hold (each item takes at least minimumBytes) fails the stream, not the memory.
+template<typename T>
+void readSet(QDataStream &stream, QSet<T> *set, qint64 minimumBytes)
+{
+    set->clear();
+    quint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok)
+        return;
+    if (count > left(stream) / minimumBytes) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        T item;
+        stream >> item;
+        set->insert(item);
+    }
+}
+
 bool readEntry(QDataStream &stream, LogListEntry *entry)
 {
     qint32 count = 0;
@@ -73,9 +101,13 @@ bool readEntry(QDataStream &stream, LogListEntry *entry)
         QUuid uuid;
         QSet<int> dirty;
         QSet<QString> dirtyCustom;
-        stream >> json >> databaseID >> captureID >> thumbnailID;
+        // A count in the file is never trusted with an allocation: the value is walked first.
+        Util::readCheckedVariant(stream, json);
+        stream >> databaseID >> captureID >> thumbnailID;
         const QImage thumbnail = UtilImage::readStreamedImage(stream);
-        stream >> uuid >> dirty >> dirtyCustom;
+        stream >> uuid;
+        readSet(stream, &dirty, 4);
+        readSet(stream, &dirtyCustom, 4);
         if (stream.status() != QDataStream::Ok)
             return false;
         Qorm::LogEntryData record;
@@ -195,11 +227,31 @@ bool LogJournal::readDeletionsFile(const QByteArray &bytes, QList<int> *database
     QByteArray payload;
     if (!unframed(DeletionsMagic, bytes, &payload))
         return false;
-    QDataStream stream(payload);
+    QBuffer buffer(&payload);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
     stream.setVersion(QDataStream::Qt_5_15);
+    // Each list as Qt writes it (a count, then the items), read item by item: a count larger
+    // than the bytes left can hold is refused, not allocated.
     QList<int> ids;
     QList<QUuid> keys;
-    stream >> ids >> keys;
+    quint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok || count > left(stream) / 4)
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        qint32 id = 0;
+        stream >> id;
+        ids << id;
+    }
+    stream >> count;
+    if (stream.status() != QDataStream::Ok || count > left(stream) / 16)
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        QUuid uuid;
+        stream >> uuid;
+        keys << uuid;
+    }
     if (stream.status() != QDataStream::Ok || !stream.atEnd())
         return false;
     *databaseIDs = ids;
