@@ -18,6 +18,8 @@
 #include "services/metadata/QormAPI.h"
 #include "util/json/JSON.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
@@ -386,6 +388,52 @@ private slots:
         QCOMPARE(restored.entries.first().entry.comments(), QStringLiteral("sound"));
         QCOMPARE(QDir(dir.filePath(QStringLiteral("unreadable"))).entryList(QDir::Files).size(), 1);
         QVERIFY(quiet.warnings().join('\n').contains("unreadable file"));
+    }
+
+    // A sound file (its digest right) whose counts are larger than its bytes can hold: refused,
+    // without an allocation of that size.
+    void hugeCountsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("deletions by id") << "ids";
+        QTest::newRow("deletions by UUID") << "uuids";
+        QTest::newRow("an entry's marks") << "marks";
+        QTest::newRow("an entry's custom marks") << "custom marks";
+    }
+
+    void hugeCountsRefused()
+    {
+        QFETCH(QString, file);
+        QByteArray payload;
+        QDataStream stream(&payload, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_15);
+        const quint32 huge = 0xffffffff;
+        quint32 magic = 0x5a4c4a44; // the deletions file's
+        if (file == "ids") {
+            stream << huge << qint32(5);
+        } else if (file == "uuids") {
+            stream << quint32(0) << huge;
+        } else {
+            magic = 0x5a4c4a45; // an entry's
+            stream << qint32(1) << QVariant(QVariantMap {{"comment", "x"}}) << qint32(-1) << qint32(7) << QString()
+                   << qint32(0) << QUuid::createUuid();
+            if (file == "marks")
+                stream << huge;
+            else
+                stream << quint32(0) << huge;
+        }
+        QByteArray bytes;
+        QDataStream framing(&bytes, QIODevice::WriteOnly);
+        framing.setVersion(QDataStream::Qt_5_15);
+        framing << magic << qint32(1) << payload << QCryptographicHash::hash(payload, QCryptographicHash::Md5);
+        if (magic == 0x5a4c4a44) {
+            QList<int> ids;
+            QList<QUuid> uuids;
+            QVERIFY(!LogJournal::readDeletionsFile(bytes, &ids, &uuids));
+        } else {
+            LogListEntry entry;
+            QVERIFY(!LogJournal::readEntryFile(bytes, &entry));
+        }
     }
 
     // The outbox file older versions wrote at the close: its entries are taken (as many as read
