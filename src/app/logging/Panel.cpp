@@ -635,6 +635,11 @@ void Panel::sendUnsent()
     d->model->impl()->onTimeout();
 }
 
+void Panel::leaveUnsent()
+{
+    d->model->impl()->shutdownWait = 0;
+}
+
 void Panel::setLogDefaultValueInterface(LogDefaultValueProviderInterface *provider)
 {
     d->model->setLogDefaultValueInterface(provider);

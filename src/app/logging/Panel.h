@@ -50,6 +50,9 @@ public:
     Logging::LoggingModel::Unsent unsent() const;
     // Sends what is unsent now rather than at the next tick.
     void sendUnsent();
+    // The user closes with entries unsent, told that they are kept: the close waits no longer
+    // for the service's answers (the next start finds what they stored).
+    void leaveUnsent();
     void setLogDefaultValueInterface(Logging::LogDefaultValueProviderInterface *provider);
     void showColumn(Logging::Column column, bool show);
     // Applies the header state read at construction.

@@ -522,6 +522,8 @@ bool Zuredi::ZurediPrivate::leaveUnsent()
     box.buttonTexts = {{QMessageBox::Cancel, tr("Keep Open")}};
     box.parent = q;
     unsentLeft = ModalCalls::orReal(modalCalls)->messageBox(box) == QMessageBox::Close;
+    if (unsentLeft)
+        panel->leaveUnsent();
     // Kept open: a later close gives the entries their moment again.
     unsentGraceGiven = unsentLeft;
     qCInfo(lcLibrary).noquote() << "Closing with unsent log entries:" << unsent.count

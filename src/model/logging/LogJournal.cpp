@@ -9,6 +9,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLockFile>
 #include <QMap>
 #include <QMetaObject>
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -37,6 +39,7 @@ const qint32 OutboxVersion = 1;
 const qint64 MaximumFileBytes = 64 * 1024 * 1024;
 const int DefaultRetryMs = 2000;
 const int DestructorWaitMs = 2000;
+const int MaximumUnsynced = 64;
 
 const QString EntrySuffix = QStringLiteral(".entry");
 const QString DeletionsName = QStringLiteral("deletions");
@@ -46,16 +49,49 @@ const QString TemporaryName = QStringLiteral("write.tmp");
 const QString RunPrefix = QStringLiteral("run-");
 const QString UnreadableFolder = QStringLiteral("unreadable");
 
+// The PNG form of the pictures written lately: an entry's picture rarely changes while its other
+// fields do, and each change writes the entry again.
+class PictureCache
+{
+public:
+    QByteArray png(const QImage &picture)
+    {
+        const auto found = m_bytes.constFind(picture.cacheKey());
+        if (found != m_bytes.constEnd())
+            return found.value();
+        if (m_bytes.size() >= 256)
+            m_bytes.clear();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
+        stream.setVersion(QDataStream::Qt_5_15);
+        stream << picture;
+        m_bytes.insert(picture.cacheKey(), bytes);
+        return bytes;
+    }
+
+private:
+    QHash<qint64, QByteArray> m_bytes;
+};
+
 // Every field of each record, its ids, its picture and which fields are still to be sent.
-void writeEntry(QDataStream &stream, const LogListEntry &entry)
+void writeEntry(QDataStream &stream, const LogListEntry &entry, PictureCache *pictures = nullptr)
 {
     const QList<int> captureIDs = entry.captureIDs();
     stream << qint32(captureIDs.size());
     for (int captureID : captureIDs) {
         const Qorm::LogEntryData &record = entry.data(captureID);
         stream << record.toJSON(0) << qint32(record.databaseEntryID()) << qint32(record.captureID())
-               << record.thumbnailID() << record.thumbnail() << record.uuid() << record.dirty()
-               << record.dirtyCustomFields();
+               << record.thumbnailID();
+        // The picture's stream form, the same bytes whether encoded now or before.
+        if (pictures) {
+            const QByteArray picture = pictures->png(record.thumbnail());
+            stream.writeRawData(picture.constData(), picture.size());
+        } else {
+            stream << record.thumbnail();
+        }
+        stream << record.uuid() << record.dirty() << record.dirtyCustomFields();
     }
 }
 
@@ -192,13 +228,22 @@ bool readWhole(const QString &path, QByteArray *bytes, QString *error)
 
 } // namespace
 
-QByteArray LogJournal::entryFile(const LogListEntry &entry)
+namespace {
+
+QByteArray entryFileWith(const LogListEntry &entry, PictureCache *pictures)
 {
     QByteArray payload;
     QDataStream stream(&payload, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_5_15);
-    writeEntry(stream, entry);
+    writeEntry(stream, entry, pictures);
     return framed(EntryMagic, payload);
+}
+
+} // namespace
+
+QByteArray LogJournal::entryFile(const LogListEntry &entry)
+{
+    return entryFileWith(entry, nullptr);
 }
 
 bool LogJournal::readEntryFile(const QByteArray &bytes, LogListEntry *entry)
@@ -326,6 +371,31 @@ struct LogJournalState
     bool stop = false;
     bool finished = false;
     QString runFolder;
+    // Grows whenever failed work goes back into pending: a batch taken before it does not hold
+    // that work, so its success does not mean everything handed over is on disk.
+    quint64 requeues = 0;
+
+    // The files of a batch, in place and waiting to be synced by the syncer thread, so that the
+    // writer takes the next changes meanwhile (a kill finds each as soon as it is renamed).
+    struct SyncJob
+    {
+        QList<std::pair<int, QString>> files;
+        QMap<QString, Work> batch;
+        QMap<QString, Work> failed;
+        bool deletions = false;
+        bool deletionsFailed = false;
+        QList<int> ids;
+        QList<QUuid> uuids;
+        QString error;
+        quint64 serial = 0;
+        quint64 requeues = 0;
+    };
+    std::deque<SyncJob> syncs;
+    int unsyncedFiles = 0;
+    bool syncStop = false;
+    std::condition_variable syncWake;
+    std::condition_variable syncRoom;
+    std::thread syncer;
     QString oldOutbox;
 
     // Results are posted to the journal only while it exists.
@@ -336,6 +406,7 @@ struct LogJournalState
 
     // The thread's own.
     std::unique_ptr<QLockFile> lock;
+    PictureCache pictures;
     bool adopted = false;
 
     void post(std::function<void(LogJournal *)> call)
@@ -349,9 +420,15 @@ struct LogJournalState
     }
 
     void run();
+    void syncRun();
+    // Takes a synced batch's outcome: failed work back into pending, the failure, what is on disk.
+    void settle(SyncJob &job, std::unique_lock<std::mutex> &guard);
     bool openRun(QString *error);
     void adopt(QList<LogJournal::Kept> *kept);
-    bool writeFile(const QString &name, const QByteArray &bytes, QString *error);
+    // Written whole under the temporary name and renamed into place, so that a kill from then on
+    // finds it; then synced for a power cut, unless the caller takes the open file to sync it
+    // with the rest of its batch (and to close it).
+    bool writeFile(const QString &name, const QByteArray &bytes, QString *error, int *unsynced = nullptr);
     bool removeFile(const QString &name, QString *error);
     void syncFolder();
     void finishRun();
@@ -500,7 +577,7 @@ void LogJournalState::adopt(QList<LogJournal::Kept> *kept)
     post([entries, ids, uuids](LogJournal *journal) { emit journal->restored(entries, ids, uuids); });
 }
 
-bool LogJournalState::writeFile(const QString &name, const QByteArray &bytes, QString *error)
+bool LogJournalState::writeFile(const QString &name, const QByteArray &bytes, QString *error, int *unsynced)
 {
     const QDir folder(runFolder);
     const QByteArray temporary = QFile::encodeName(folder.filePath(TemporaryName));
@@ -530,9 +607,12 @@ bool LogJournalState::writeFile(const QString &name, const QByteArray &bytes, QS
         data += wrote;
         left -= wrote;
     }
-    // In place at once, so that a kill from now on finds it; then on disk for a power cut.
     if (::rename(temporary.constData(), target.constData()) != 0)
         return fail(errno);
+    if (unsynced) {
+        *unsynced = fd;
+        return true;
+    }
     if (::fdatasync(fd) != 0) {
         *error = errorText(errno);
         ::close(fd);
@@ -580,9 +660,75 @@ void LogJournalState::finishRun()
     }
 }
 
+void LogJournalState::syncRun()
+{
+    std::unique_lock<std::mutex> guard(mutex);
+    for (;;) {
+        syncWake.wait(guard, [this] { return syncStop || !syncs.empty(); });
+        if (syncs.empty())
+            break;
+        SyncJob job = std::move(syncs.front());
+        syncs.pop_front();
+        guard.unlock();
+        for (const auto &[fd, key] : qAsConst(job.files)) {
+            if (::fdatasync(fd) != 0) {
+                job.error = errorText(errno);
+                if (key.isEmpty())
+                    job.deletionsFailed = true;
+                else
+                    job.failed.insert(key, job.batch.value(key));
+            }
+            ::close(fd);
+        }
+        if (!job.files.isEmpty())
+            syncFolder();
+        guard.lock();
+        unsyncedFiles -= int(job.files.size());
+        syncRoom.notify_all();
+        settle(job, guard);
+    }
+}
+
+void LogJournalState::settle(SyncJob &job, std::unique_lock<std::mutex> &guard)
+{
+    // What failed is tried again, unless something newer took its place meanwhile.
+    for (auto it = job.failed.cbegin(); it != job.failed.cend(); ++it) {
+        if (!pending.contains(it.key()))
+            pending.insert(it.key(), it.value());
+    }
+    if (job.deletionsFailed && !deletionsPending) {
+        deletionsPending = true;
+        deletionIDs = job.ids;
+        deletionUuids = job.uuids;
+    }
+    const bool succeeded = job.failed.isEmpty() && !job.deletionsFailed;
+    if (!succeeded)
+        ++requeues;
+    const QString before = failure;
+    if (succeeded && job.requeues == requeues) {
+        failure.clear();
+        written = qMax(written, job.serial);
+    } else if (!succeeded) {
+        failure = job.error.isEmpty() ? QStringLiteral("unknown error") : job.error;
+    }
+    progress.notify_all();
+    wake.notify_all();
+    if (failure != before) {
+        const QString now = failure;
+        if (now.isEmpty())
+            qCInfo(lcLibrary) << "Log-entry journal: writes go through again";
+        else
+            qCWarning(lcLibrary).noquote() << "Log-entry journal: cannot keep unsent entries:" << now;
+        guard.unlock();
+        post([now](LogJournal *journal) { emit journal->failureChanged(now); });
+        guard.lock();
+    }
+}
+
 void LogJournalState::run()
 {
     QString openError;
+    syncer = std::thread([this] { syncRun(); });
     std::unique_lock<std::mutex> guard(mutex);
     for (;;) {
         if (runFolder.isEmpty()) {
@@ -626,73 +772,64 @@ void LogJournalState::run()
         const QList<QUuid> uuids = deletionUuids;
         deletionsPending = false;
         const quint64 serial = handed;
+        const quint64 requeuesAtTake = requeues;
         guard.unlock();
 
-        QString error;
-        bool deletionsFailed = false;
-        QMap<QString, Work> failed;
+        SyncJob job;
+        job.batch = batch;
+        job.deletions = deletions;
+        job.ids = ids;
+        job.uuids = uuids;
+        job.serial = serial;
+        job.requeues = requeuesAtTake;
         if (runFolder.isEmpty()) {
-            error = openError;
-            deletionsFailed = deletions;
-            failed = batch;
+            job.error = openError;
+            job.deletionsFailed = deletions;
+            job.failed = batch;
         } else {
             // The deletions first: an entry removed because it was deleted is then no longer
             // needed to know what to delete.
             if (deletions) {
                 QString why;
+                int fd = -1;
                 const bool none = ids.isEmpty() && uuids.isEmpty();
                 if (none ? !removeFile(DeletionsName, &why)
-                         : !writeFile(DeletionsName, LogJournal::deletionsFile(ids, uuids), &why)) {
-                    deletionsFailed = true;
-                    error = why;
+                         : !writeFile(DeletionsName, LogJournal::deletionsFile(ids, uuids), &why, &fd)) {
+                    job.deletionsFailed = true;
+                    job.error = why;
+                } else if (fd >= 0) {
+                    job.files.append({fd, QString()});
                 }
             }
             for (auto it = batch.cbegin(); it != batch.cend(); ++it) {
                 QString why;
+                int fd = -1;
                 const QString name = it.key() + EntrySuffix;
-                const bool done
-                    = it->remove ? removeFile(name, &why) : writeFile(name, LogJournal::entryFile(it->entry), &why);
+                const bool done = it->remove ? removeFile(name, &why)
+                                             : writeFile(name, entryFileWith(it->entry, &pictures), &why, &fd);
                 if (!done) {
-                    failed.insert(it.key(), it.value());
-                    error = why;
+                    job.failed.insert(it.key(), it.value());
+                    job.error = why;
+                } else if (fd >= 0) {
+                    job.files.append({fd, it.key()});
                 }
             }
-            syncFolder();
         }
 
         guard.lock();
-        // What failed is tried again, unless something newer took its place meanwhile.
-        for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
-            if (!pending.contains(it.key()))
-                pending.insert(it.key(), it.value());
-        }
-        if (deletionsFailed && !deletionsPending) {
-            deletionsPending = true;
-            deletionIDs = ids;
-            deletionUuids = uuids;
-        }
-        const QString before = failure;
-        if (failed.isEmpty() && !deletionsFailed) {
-            failure.clear();
-            written = serial;
-        } else {
-            failure = error.isEmpty() ? QStringLiteral("unknown error") : error;
-        }
-        progress.notify_all();
-        if (failure != before) {
-            const QString now = failure;
-            if (now.isEmpty())
-                qCInfo(lcLibrary) << "Log-entry journal: writes go through again";
-            else
-                qCWarning(lcLibrary).noquote() << "Log-entry journal: cannot keep unsent entries:" << now;
-            guard.unlock();
-            post([now](LogJournal *journal) { emit journal->failureChanged(now); });
-            guard.lock();
-        }
+        // A slow disk holds the writer only when too many files wait for their sync.
+        syncRoom.wait(guard, [this] { return unsyncedFiles < MaximumUnsynced; });
+        unsyncedFiles += int(job.files.size());
+        syncs.push_back(std::move(job));
+        syncWake.notify_all();
         if (last)
             break;
     }
+    syncStop = true;
+    syncWake.notify_all();
     guard.unlock();
+    if (syncer.joinable())
+        syncer.join();
     finishRun();
     guard.lock();
     finished = true;
