@@ -332,7 +332,7 @@ void updateFromMarkerElement(FCPClipData &clip, const QDomElement &element)
     if (pproCode) {
         // Premiere Pro's own colour code.
         marker.colour = NLE::PremierePro::pproColorToColor(code);
-    } else {
+    } else if (!element.firstChildElement(QStringLiteral("color")).isNull()) {
         const qint64 red = numberOf(element, "red");
         const qint64 green = numberOf(element, "green");
         const qint64 blue = numberOf(element, "blue");

@@ -432,8 +432,8 @@ void TestFcpClipImport::markerColours_data()
                            << QStringLiteral("convertToQormColor: unknown color: \"#010203\"");
     QTest::newRow("out of range") << rgb(300, 0, 0) << QColor()
                                   << QStringLiteral("convertToQormColor: unknown color: \"#000000\"");
-    QTest::newRow("none") << QByteArray() << QColor(0, 0, 0)
-                          << QStringLiteral("convertToQormColor: unknown color: \"#000000\"");
+    // Without a colour element (xmeml 3 and 4 have none) the marker has no colour.
+    QTest::newRow("none") << QByteArray() << QColor() << QString();
     // Premiere Pro's codes: its palette, green as 0, any other colour by its low three bytes.
     QTest::newRow("Premiere Pro green") << QByteArray("<pproColor>0</pproColor>") << QColor(Qt::green) << QString();
     QTest::newRow("Premiere Pro red") << QByteArray("<pproColor>4281740498</pproColor>") << QColor(Qt::red)

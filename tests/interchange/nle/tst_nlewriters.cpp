@@ -1,8 +1,9 @@
 // The FCP 7, Premiere Pro and Final Cut Pro X writers: their documents against golden files
-// (compared canonically by xmllint) and the project's DTDs of the elements they write, read back
-// by Python's xml.etree, the writer chosen for each version and editing application, the
+// (compared canonically by xmllint) and the published DTDs of the versions they declare, read
+// back by Python's xml.etree, the writer chosen for each version and editing application, the
 // temporary files and their names, and the times, rates and markers that drifted or were lost.
 #include "NleRecords.h"
+#include "PublishedFormats.h"
 
 #include "interchange/nle/FCPXFormatNames.h"
 #include "interchange/nle/InterchangeFormat.h"
@@ -77,11 +78,6 @@ std::unique_ptr<IInterchangeFormat> writerFor(Writer writer)
         return std::make_unique<InterchangeFormatX>();
     }
     return nullptr;
-}
-
-QString dtdFor(Writer writer)
-{
-    return dataDir + (writer == Writer::FinalCutX ? QStringLiteral("/fcpxml.dtd") : QStringLiteral("/xmeml.dtd"));
 }
 
 Media::Timecode at(int hours, int minutes, int seconds, int frames, const Media::FrameRate &rate = rate25())
@@ -458,16 +454,22 @@ void TestNleWriters::goldenDocuments()
     QTemporaryDir dir;
     const QString path = writeTemporary(dir, name + QStringLiteral(".xml"), bytes);
     QVERIFY(!path.isEmpty());
-    const Run valid = run(
-        QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtdFor(writer), path});
-    QVERIFY2(valid.exitCode == 0, valid.err.constData());
-
     QString failure;
     const QByteArray written = canonical(path, &failure);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const QByteArray expected = canonical(goldenPath, &failure);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(expected));
+
+    // Links, file references and timecode strings by the formats' own rules.
+    const PublishedFormats::Checked read = PublishedFormats::read(bytes);
+    QVERIFY2(read.failure.isEmpty(), qPrintable(read.failure));
+    QCOMPARE(read.fields.value(QStringLiteral("problems")).toArray(), QJsonArray());
+    const PublishedFormats::Checked checked = PublishedFormats::validate(bytes, writer == Writer::Premiere);
+    QVERIFY2(checked.failure.isEmpty(), qPrintable(checked.failure));
+    QVERIFY2(checked.invalid.isEmpty(), qPrintable(checked.invalid));
+    if (!checked.validated)
+        QSKIP(qPrintable(PublishedFormats::missingFormats()));
 }
 
 void TestNleWriters::pythonReadsTheRecords_data()
