@@ -26,8 +26,7 @@ QList<TabLine> tabLines(const QByteArray &bytes)
     const int zero = data.indexOf('\0');
     if (zero >= 0)
         data.truncate(zero);
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
+    // QString::fromUtf8 passes over one byte-order mark at the start, and only one.
     QString text = QString::fromUtf8(data);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -120,11 +119,13 @@ QByteArray markerListToAvidMarkers(const QList<Qorm::LogEntryData> &entries, Exp
         ++position;
         const QString name = entry.name().isEmpty() ? QStringLiteral("Marker %1").arg(position) : entry.name();
         const QStringList fields {oneField(name), entry.inTime().toString(Media::Timecode::FormatColon),
-            QStringLiteral("V1"), markerColorToAvidString(entry.color()), oneField(entry.comment()), QStringLiteral("1")};
+            QStringLiteral("V1"), markerColorToAvidString(entry.color()), oneField(entry.comment()),
+            QStringLiteral("1")};
         text += fields.join(tab) + QLatin1Char('\n');
     }
     QByteArray bytes;
-    if (options.exportCsvBom)
+    // A first name that begins with U+FEFF would read as the byte-order mark: one before it.
+    if (options.exportCsvBom || text.startsWith(QChar(0xFEFF)))
         bytes = QByteArrayLiteral("\xEF\xBB\xBF");
     return bytes + text.toUtf8();
 }

@@ -308,11 +308,12 @@ void updateFromMedia(FCPClipData &clip, const QDomElement &element, const FileIn
     const QDomElement softStart = item.firstChildElement(QStringLiteral("pproSoftStartOffset"));
     if (subclip.isNull() && softStart.isNull())
         return;
-    const qint64 startOffset = subclip.isNull() ? numberOf(item, "pproSoftStartOffset") : numberOf(subclip, "startoffset");
+    const qint64 startOffset
+        = subclip.isNull() ? numberOf(item, "pproSoftStartOffset") : numberOf(subclip, "startoffset");
     const qint64 endOffset = subclip.isNull() ? numberOf(item, "pproSoftEndOffset") : numberOf(subclip, "endoffset");
     clip.subIn = fromFrames(clip.masterStart.totalFrames() + startOffset, rate);
-    clip.subOut = clip.masterEnd.isNull() ? Media::Timecode()
-                                          : endFromFrames(clip.masterEnd.totalFrames() - endOffset, rate);
+    clip.subOut
+        = clip.masterEnd.isNull() ? Media::Timecode() : endFromFrames(clip.masterEnd.totalFrames() - endOffset, rate);
 }
 
 } // namespace

@@ -491,10 +491,10 @@ void Document::writeSequence(QDomElement &parent, const FCPSequenceData &sequenc
             entry.in.addFrames(at - from);
             // A range keeps its length.
             if (!entry.out.isNull()) {
-                const qint64 span = (entry.out.frameRate() == offset.frameRate()
-                                            ? entry.out
-                                            : entry.out.toFrameRate(offset.frameRate(), true))
-                                        .totalFrames()
+                const qint64 span
+                    = (entry.out.frameRate() == offset.frameRate() ? entry.out
+                                                                   : entry.out.toFrameRate(offset.frameRate(), true))
+                          .totalFrames()
                     - at;
                 entry.out = entry.in;
                 entry.out.addFrames(span);

@@ -127,7 +127,6 @@ Media::Timecode relativeTo(const Media::Timecode &time, const Media::Timecode &o
     return Media::Timecode::fromFrameCount(time.totalFrames() - origin.totalFrames(), time.frameRate());
 }
 
-
 class Builder
 {
 public:

@@ -174,6 +174,15 @@ void TestAvidLists::markerListOptions()
     options.exportCsvBom = true;
     QVERIFY(markerListToAvidMarkers(entries, options).startsWith("\xEF\xBB\xBF"));
     QCOMPARE(markerListFromAvidMarkers(markerListToAvidMarkers(entries, options)).size(), 1);
+    // A first name that begins with U+FEFF keeps it, with or without the mark asked for.
+    const QList<Qorm::LogEntryData> marked {
+        Qorm::LogEntryData(tc("10:00:01:12"), Media::Timecode(), QStringLiteral("\uFEFFn"), "c", QColor(Qt::green))};
+    for (const bool bom : {false, true}) {
+        options.exportCsvBom = bom;
+        const QList<Qorm::LogEntryData> read = markerListFromAvidMarkers(markerListToAvidMarkers(marked, options));
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().name(), QStringLiteral("\uFEFFn"));
+    }
 }
 
 void TestAvidLists::markerListBadLines_data()
@@ -188,7 +197,8 @@ void TestAvidLists::markerListBadLines_data()
         << QByteArray("a\tlater\tV1\tred\tc\t1\nb\t10:00:01:00\tV1\t\tc\t1\n") << 1 << QStringList();
     QTest::newRow("null time written as dashes") << QByteArray("a\t--:--:--:--\tV1\tred\tc\t1\n") << 0 << QStringList();
     // A quote opens nothing: each line is read for itself.
-    QTest::newRow("lone quotes") << QByteArray("12\" vinyl\t10:00:00:00\tV1\tred\tc\t1\n\"b\t10:00:01:00\tV1\tred\tc\"\t1\n")
+    QTest::newRow("lone quotes") << QByteArray(
+        "12\" vinyl\t10:00:00:00\tV1\tred\tc\t1\n\"b\t10:00:01:00\tV1\tred\tc\"\t1\n")
                                  << 2 << QStringList();
     // A "#" begins no comment.
     QTest::newRow("leading hash") << QByteArray("#1 take\t10:00:00:00\tV1\tred\tc\t1\n") << 1 << QStringList();

@@ -251,10 +251,10 @@ void TestFcpClipImport::mediaTimes_data()
         "<file><duration>188</duration><timecode><frame>0</frame></timecode></file>")
                                      << qint64(0) << qint64(187) << qint64(14) << qint64(148) << QString();
     // Premiere Pro gives the same range as its soft offsets.
-    QTest::newRow("Premiere Pro subclip") << clipXml(
-        "<pproSoftStartOffset>14</pproSoftStartOffset><pproSoftEndOffset>39</pproSoftEndOffset>"
-        "<file><duration>188</duration><timecode><frame>0</frame></timecode></file>")
-                                          << qint64(0) << qint64(187) << qint64(14) << qint64(148) << QString();
+    QTest::newRow("Premiere Pro subclip")
+        << clipXml("<pproSoftStartOffset>14</pproSoftStartOffset><pproSoftEndOffset>39</pproSoftEndOffset>"
+                   "<file><duration>188</duration><timecode><frame>0</frame></timecode></file>")
+        << qint64(0) << qint64(187) << qint64(14) << qint64(148) << QString();
     QTest::newRow("subclip without end") << clipXml(
         "<start>100</start><subclipinfo><startoffset>5</startoffset><endoffset>3</endoffset>"
         "</subclipinfo>") << qint64(100) << qint64(-1)
@@ -315,17 +315,18 @@ void TestFcpClipImport::fileReferences()
         + "<frame>107892</frame><displayformat>NDF</displayformat><reel><name>R</name></reel></timecode></file>";
     const QByteArray reference = "<file id=\"f1\"/>";
     const auto clip = [&](const char *name, const QByteArray &file) {
-        return "<clip><name>" + QByteArray(name) + "</name>" + rateXml("30", "TRUE")
-            + "<media><video><track><clipitem>" + file + "</clipitem></track></video></media>"
+        return "<clip><name>" + QByteArray(name) + "</name>" + rateXml("30", "TRUE") + "<media><video><track><clipitem>"
+            + file
+            + "</clipitem></track></video></media>"
               "<marker><in>10</in><out>-1</out></marker></clip>";
     };
     const QByteArray first = clip("One", referenceFirst ? reference : full);
     const QByteArray second = clip("Two", referenceFirst ? full : reference);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("convertToQormColor"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("convertToQormColor"));
-    const QList<FCPClipData> clips = FCP::clipDataFromXML(
-        "<?xml version=\"1.0\"?><xmeml version=\"5\"><project><name>P</name><children>" + first + second
-        + "</children></project></xmeml>");
+    const QList<FCPClipData> clips
+        = FCP::clipDataFromXML("<?xml version=\"1.0\"?><xmeml version=\"5\"><project><name>P</name><children>" + first
+            + second + "</children></project></xmeml>");
     QCOMPARE(clips.size(), 2);
     const Media::FrameRate ndf(30000, 1001, false);
     for (const FCPClipData &read : clips) {
@@ -378,8 +379,8 @@ void TestFcpClipImport::markers_data()
                          << qint64(120);
     // An out point on the in point marks no range: a marker on one frame.
     QTest::newRow("out on in") << QByteArray("<start>100</start><end>200</end>")
-                               << "<marker><name>n</name>" + green + "<in>12</in><out>12</out></marker>"
-                               << qint64(112) << qint64(-1);
+                               << "<marker><name>n</name>" + green + "<in>12</in><out>12</out></marker>" << qint64(112)
+                               << qint64(-1);
     QTest::newRow("no out element") << QByteArray("<start>100</start><end>200</end>")
                                     << "<marker><name>n</name>" + green + "<in>12</in></marker>" << qint64(112)
                                     << qint64(-1);
@@ -569,9 +570,8 @@ void TestFcpClipImport::writerRoundTrip()
         frame(start + 30, rate), Media::Timecode(), QColor(Qt::red), QStringLiteral("Goal"), QStringLiteral("left")};
     clip.markers << FCPMarkerEntry {frame(start + 40, rate), frame(start + 60, rate), QColor(QStringLiteral("orange")),
         QStringLiteral("Run"), QString()};
-    clip.markers << FCPMarkerEntry {
-        frame(start, rate), Media::Timecode(), premiere ? QColor(Qt::green) : QColor(Qt::darkMagenta), QString(),
-        QStringLiteral("first frame")};
+    clip.markers << FCPMarkerEntry {frame(start, rate), Media::Timecode(),
+        premiere ? QColor(Qt::green) : QColor(Qt::darkMagenta), QString(), QStringLiteral("first frame")};
     clip.forPremiere = premiere;
 
     const QByteArray document

@@ -383,11 +383,21 @@ void TestTranscript::writtenTranscriptReadsBack_data()
     QTest::addColumn<QString>("comment");
     QTest::addColumn<QString>("readName"); // the name as the time-stamp line holds it
 
-    QTest::newRow("line break in the name") << "Red bar\nsweeps" << "across" << "Red bar sweeps";
-    QTest::newRow("CR LF in the name") << "one\r\ntwo" << "c" << "one  two";
-    QTest::newRow("CR in the name, no comment") << "one\rtwo" << "" << "one two";
-    QTest::newRow("brackets in the name") << "[x] y]" << "lines\nof comment" << "[x] y]";
-    QTest::newRow("characters XML and CSV escape") << "Q&A <\"1\">, 'b'" << "\U0001F3AC" << "Q&A <\"1\">, 'b'";
+    QTest::newRow("line break in the name") << "Red bar\nsweeps"
+                                            << "across"
+                                            << "Red bar sweeps";
+    QTest::newRow("CR LF in the name") << "one\r\ntwo"
+                                       << "c"
+                                       << "one  two";
+    QTest::newRow("CR in the name, no comment") << "one\rtwo"
+                                                << ""
+                                                << "one two";
+    QTest::newRow("brackets in the name") << "[x] y]"
+                                          << "lines\nof comment"
+                                          << "[x] y]";
+    QTest::newRow("characters XML and CSV escape") << "Q&A <\"1\">, 'b'"
+                                                   << "\U0001F3AC"
+                                                   << "Q&A <\"1\">, 'b'";
 }
 
 // Each entry reads back as it was written: its whole name, its comment apart, at whole seconds.
@@ -396,7 +406,8 @@ void TestTranscript::writtenTranscriptReadsBack()
     QFETCH(QString, name);
     QFETCH(QString, comment);
     QFETCH(QString, readName);
-    const Entries entries {entry("10:00:01:12", "10:00:04:00", name, comment), entry("10:00:06:00", nullptr, "Next", "")};
+    const Entries entries {
+        entry("10:00:01:12", "10:00:04:00", name, comment), entry("10:00:06:00", nullptr, "Next", "")};
     const Entries read = logEntriesFromTranscript(logEntriesToTranscript(entries, ExportOptions()));
     QCOMPARE(read.size(), 2);
     QCOMPARE(read.at(0).name(), readName);

@@ -8,13 +8,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMap>
-#include <QVector>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVector>
 #include <QXmlStreamReader>
 
 namespace PublishedFormats {
@@ -219,9 +219,8 @@ public:
     {
         if (!m_failure.isEmpty() || !m_dir.isValid())
             return m_failure.isEmpty() ? QStringLiteral("no temporary folder") : m_failure;
-        const Run reader
-            = PublishedFormats::run(QStringLiteral("python3"), QStringList {QStringLiteral(ZUREDI_NLE_FIELDS_SCRIPT),
-                                                                   QStringLiteral("--each")} + m_paths);
+        const Run reader = PublishedFormats::run(QStringLiteral("python3"),
+            QStringList {QStringLiteral(ZUREDI_NLE_FIELDS_SCRIPT), QStringLiteral("--each")} + m_paths);
         if (!reader.ok)
             return QString::fromUtf8(reader.err);
         const QJsonArray all = QJsonDocument::fromJson(reader.out).array();
@@ -243,11 +242,12 @@ public:
                 byDtd[dtd] << i;
         }
         for (auto group = byDtd.cbegin(); group != byDtd.cend(); ++group) {
-            QStringList arguments {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--dtdvalid"),
-                group.key()};
+            QStringList arguments {
+                QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--dtdvalid"), group.key()};
             QMap<QString, int> byPath;
             for (int i : group.value()) {
-                const QString path = m_premiere.at(i) ? m_paths.at(i) + QStringLiteral(".set-aside.xml") : m_paths.at(i);
+                const QString path
+                    = m_premiere.at(i) ? m_paths.at(i) + QStringLiteral(".set-aside.xml") : m_paths.at(i);
                 arguments << path;
                 byPath.insert(path, i);
             }
@@ -256,7 +256,8 @@ public:
             int current = -1;
             for (const QString &line : QString::fromUtf8(lint.err).split(QLatin1Char('\n'))) {
                 for (auto path = byPath.cbegin(); path != byPath.cend(); ++path) {
-                    if (line.startsWith(path.key() + QLatin1Char(':')) || line.contains(QLatin1Char(' ') + path.key() + QLatin1Char(' ')))
+                    if (line.startsWith(path.key() + QLatin1Char(':'))
+                        || line.contains(QLatin1Char(' ') + path.key() + QLatin1Char(' ')))
                         current = path.value();
                 }
                 if (current >= 0 && !line.isEmpty())

@@ -112,8 +112,8 @@ Records records(Kind kind, const Media::FrameRate &rate, bool premiere, bool fin
     case Kind::Sequence: {
         const FCPClipData first = logged(quoted, 1, 250, rate, premiere);
         // The same media twice: its file is written once and named by its id after that.
-        r.sequence.clips = {subclip(first, commas, 10, 59), logged(wide, 2, 100, rate, premiere),
-            subclip(first, lines, 100, 129)};
+        r.sequence.clips
+            = {subclip(first, commas, 10, 59), logged(wide, 2, 100, rate, premiere), subclip(first, lines, 100, 129)};
         r.sequence.clips[0].audioInfo = audio(1, {1});
         r.sequence.name = cdataEnd;
         r.sequence.forPremiere = premiere;
@@ -333,9 +333,9 @@ QList<TestNleExports::Case> TestNleExports::allCases()
 
     const QList<QPair<const char *, Writer>> writers = {{"FCP 7", Writer::FinalCut7}, {"FCP 6", Writer::FinalCut6},
         {"FCP 5", Writer::FinalCut5}, {"Premiere Pro", Writer::Premiere}, {"FCP X", Writer::FinalCutX}};
-    const QList<QPair<const char *, Kind>> kinds = {{"master clip", Kind::MasterClip}, {"subclip", Kind::Subclip},
-        {"multiclip", Kind::MultiClip}, {"sequence", Kind::Sequence}, {"multiclip sequence", Kind::MultiClipSequence},
-        {"project", Kind::Project}};
+    const QList<QPair<const char *, Kind>> kinds
+        = {{"master clip", Kind::MasterClip}, {"subclip", Kind::Subclip}, {"multiclip", Kind::MultiClip},
+            {"sequence", Kind::Sequence}, {"multiclip sequence", Kind::MultiClipSequence}, {"project", Kind::Project}};
     const QList<QPair<const char *, Media::FrameRate>> rates = {{"23.976", Media::FrameRate(24000, 1001, false)},
         {"25", rate25()}, {"29.97 DF", rate2997(true)}, {"29.97 NDF", rate2997(false)},
         {"59.94 DF", Media::FrameRate(60000, 1001, true)}, {"59.94 NDF", Media::FrameRate(60000, 1001, false)}};
@@ -442,7 +442,8 @@ void TestNleExports::compareMarkers(const QJsonArray &read, const QList<FCPMarke
         QCOMPARE(marker.value(QStringLiteral("comment")).toString(), entry.comment);
         const qint64 base = origin.isNull() ? 0 : origin.totalFrames();
         QCOMPARE(number(marker.value(QStringLiteral("in"))), int(entry.in.totalFrames() - base));
-        QCOMPARE(number(marker.value(QStringLiteral("out"))), entry.out.isNull() ? -1 : int(entry.out.totalFrames() - base));
+        QCOMPARE(
+            number(marker.value(QStringLiteral("out"))), entry.out.isNull() ? -1 : int(entry.out.totalFrames() - base));
         if (forPremiere) {
             QCOMPARE(marker.value(QStringLiteral("pproColor")).toDouble(),
                 double(NLE::PremierePro::colorToPProColor(entry.colour)));
@@ -505,8 +506,8 @@ void TestNleExports::compareClip(const QJsonObject &read, const FCPClipData &cli
     }
     const bool premiereClip = writer == Writer::Premiere && !angle;
     QCOMPARE(audioItems, premiereClip ? clip.audioInfo.tracks().size() : clip.audioInfo.channelCount());
-    compareMarkers(read.value(QStringLiteral("markers")).toArray(), clip.markers, clip.masterStart, writer,
-        clip.forPremiere);
+    compareMarkers(
+        read.value(QStringLiteral("markers")).toArray(), clip.markers, clip.masterStart, writer, clip.forPremiere);
 }
 
 void TestNleExports::compareSequence(const QJsonObject &read, const QList<FCPClipData> &clips, const QString &name,
@@ -531,7 +532,8 @@ void TestNleExports::compareSequence(const QJsonObject &read, const QList<FCPCli
         // In and start count the first frame as 0, out and end as 1.
         if (!item.value(QStringLiteral("in")).isNull()) {
             QCOMPARE(number(item.value(QStringLiteral("in"))), int(frames(clip.masterStart, clip.subIn)));
-            QCOMPARE(number(item.value(QStringLiteral("out"))), int(frames(clip.masterStart, clip.subIn) + placedLength));
+            QCOMPARE(
+                number(item.value(QStringLiteral("out"))), int(frames(clip.masterStart, clip.subIn) + placedLength));
         }
         QCOMPARE(number(item.value(QStringLiteral("start"))), int(position));
         QCOMPARE(number(item.value(QStringLiteral("end"))), int(position + placedLength));
@@ -549,8 +551,8 @@ void TestNleExports::compareSequence(const QJsonObject &read, const QList<FCPCli
         for (const QJsonValue &item : audio.at(t).toArray())
             QVERIFY(!object(item.toObject().value(QStringLiteral("file"))).value(QStringLiteral("pathurl")).isNull());
     }
-    compareMarkers(read.value(QStringLiteral("markers")).toArray(), markers, Media::Timecode(), writer,
-        clips.first().forPremiere);
+    compareMarkers(
+        read.value(QStringLiteral("markers")).toArray(), markers, Media::Timecode(), writer, clips.first().forPremiere);
 }
 
 void TestNleExports::compareXmeml(const QJsonObject &fields, Kind kind, const Records &r, Writer writer)
@@ -567,9 +569,13 @@ void TestNleExports::compareXmeml(const QJsonObject &fields, Kind kind, const Re
         // The first angle's clip holds the multiclip, whose angles hold each clip again.
         QCOMPARE(clips.size(), r.multiClip.clips.size() + 1);
         compareClip(clips.at(0).toObject(), r.multiClip.clips.first(), writer, true);
-        const QJsonObject multiclip
-            = object(clips.at(0).toObject().value(QStringLiteral("items")).toArray().first().toObject().value(
-                QStringLiteral("multiclip")));
+        const QJsonObject multiclip = object(clips.at(0)
+                                                 .toObject()
+                                                 .value(QStringLiteral("items"))
+                                                 .toArray()
+                                                 .first()
+                                                 .toObject()
+                                                 .value(QStringLiteral("multiclip")));
         QCOMPARE(multiclip.value(QStringLiteral("name")).toString(), r.multiClip.name);
         QJsonArray angles;
         for (int i = 0; i < r.multiClip.clips.size(); ++i) {
@@ -641,8 +647,8 @@ void TestNleExports::compareFinalCutXClip(const QJsonObject &read, const FCPClip
     const bool sound = clip.audioInfo.channelCount() > 0;
     QCOMPARE(asset.value(QStringLiteral("hasAudio")).toString(), sound ? QStringLiteral("1") : QStringLiteral("0"));
     if (sound) {
-        QCOMPARE(asset.value(QStringLiteral("audioSources")).toString(),
-            QString::number(getAudioTrackFreq(clip).size()));
+        QCOMPARE(
+            asset.value(QStringLiteral("audioSources")).toString(), QString::number(getAudioTrackFreq(clip).size()));
         QCOMPARE(asset.value(QStringLiteral("audioRate")).toString(), QString::number(clip.audioInfo.frequency()));
     }
     QCOMPARE(read.value(QStringLiteral("tcFormat")).toString(), displayFormat(clip.masterStart.frameRate()));
