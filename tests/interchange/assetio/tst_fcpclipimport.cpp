@@ -322,8 +322,6 @@ void TestFcpClipImport::fileReferences()
     };
     const QByteArray first = clip("One", referenceFirst ? reference : full);
     const QByteArray second = clip("Two", referenceFirst ? full : reference);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("convertToQormColor"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("convertToQormColor"));
     const QList<FCPClipData> clips
         = FCP::clipDataFromXML("<?xml version=\"1.0\"?><xmeml version=\"5\"><project><name>P</name><children>" + first
             + second + "</children></project></xmeml>");

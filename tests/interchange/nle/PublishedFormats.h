@@ -50,7 +50,7 @@ struct Run
     QByteArray err;
 };
 
-inline Run run(const QString &program, const QStringList &arguments)
+inline Run run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
 {
     Run result;
     QProcess process;
@@ -59,6 +59,7 @@ inline Run run(const QString &program, const QStringList &arguments)
         result.err = process.errorString().toUtf8();
         return result;
     }
+    process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(120000);
     result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;

@@ -6,13 +6,10 @@
 // reader (Python's xml.etree, which also checks the formats' own rules: links, file references,
 // timecode strings, whole frames), and, for xmeml, by the program's own FCP 7 reader.
 #include "NleRecords.h"
+#include "NleWriters.h"
 #include "PublishedFormats.h"
 
 #include "interchange/assetio/FCPClipImport.h"
-#include "interchange/nle/InterchangeFormat5to7.h"
-#include "interchange/nle/InterchangeFormatPremiere.h"
-#include "interchange/nle/InterchangeFormatX.h"
-#include "interchange/nle/NLE.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -20,12 +17,30 @@
 #include <memory>
 
 using namespace NleRecords;
-using namespace NLE::FCP;
+using namespace NleWriters;
 
 namespace {
 
-enum class Writer { FinalCut7, FinalCut6, FinalCut5, Premiere, FinalCutX };
-enum class Kind { MasterClip, Subclip, MultiClip, Sequence, MultiClipSequence, Project };
+// The documents written: a clip as a master clip or a subclip, and the other kinds.
+enum class Shape { MasterClip, Subclip, MultiClip, Sequence, MultiClipSequence, Project };
+
+Kind kindOf(Shape shape)
+{
+    switch (shape) {
+    case Shape::MasterClip:
+    case Shape::Subclip:
+        return Kind::Clip;
+    case Shape::MultiClip:
+        return Kind::MultiClip;
+    case Shape::Sequence:
+        return Kind::Sequence;
+    case Shape::MultiClipSequence:
+        return Kind::MultiClipSequence;
+    case Shape::Project:
+        return Kind::Project;
+    }
+    return Kind::Clip;
+}
 
 // Names that XML escapes, that end a CDATA section, that a keyword list splits, that break lines,
 // and that lie outside the BMP.
@@ -34,28 +49,6 @@ const QString cdataEnd = QStringLiteral("Ends ]]> here");
 const QString commas = QStringLiteral("Day 1, AM, take 2");
 const QString lines = QStringLiteral("two\nlines\r\nthree");
 const QString wide = QString::fromUtf8("Film \xF0\x9F\x8E\xAC \xF0\x90\x80\x80 end");
-
-std::unique_ptr<IInterchangeFormat> writerFor(Writer writer)
-{
-    switch (writer) {
-    case Writer::FinalCut5:
-        setPreferredVersion(5);
-        return std::make_unique<InterchangeFormat5to7>();
-    case Writer::FinalCut6:
-        setPreferredVersion(6);
-        return std::make_unique<InterchangeFormat5to7>();
-    case Writer::FinalCut7:
-        setPreferredVersion(7);
-        return std::make_unique<InterchangeFormat5to7>();
-    case Writer::Premiere:
-        setPreferredVersion(7);
-        return std::make_unique<InterchangeFormatPremiere>();
-    case Writer::FinalCutX:
-        setPreferredVersion(10);
-        return std::make_unique<InterchangeFormatX>();
-    }
-    return nullptr;
-}
 
 // A master clip of the given frames from 10:00:00:00 with every logging field and two markers:
 // a range and a point on the first frame.
@@ -82,34 +75,25 @@ FCPClipData logged(const QString &name, int id, int frames, const Media::FrameRa
     return clip;
 }
 
-struct Records
-{
-    FCPClipData clip;
-    FCPMultiClipData multiClip;
-    FCPSequenceData sequence;
-    FCPMultiClipSequenceData multiClipSequence;
-    FCPBinData bin;
-};
-
-Records records(Kind kind, const Media::FrameRate &rate, bool premiere, bool finalCutX)
+Records records(Shape kind, const Media::FrameRate &rate, bool premiere, bool finalCutX)
 {
     Records r;
     switch (kind) {
-    case Kind::MasterClip:
+    case Shape::MasterClip:
         r.clip = logged(quoted, 17, 188, rate, premiere);
         break;
-    case Kind::Subclip:
+    case Shape::Subclip:
         // Apple's Listing 3-8: 14 frames before, 135 in, 39 after, of 188.
         r.clip = subclip(logged(wide, 18, 188, rate, premiere), commas, 14, 148);
         break;
-    case Kind::MultiClip: {
+    case Shape::MultiClip: {
         FCPClipData third = logged(lines, 3, 100, rate, premiere);
         third.audioInfo = audio(1, {1});
         r.multiClip.name = commas;
         r.multiClip.clips = {logged(quoted, 1, 100, rate, premiere), logged(wide, 2, 120, rate, premiere), third};
         break;
     }
-    case Kind::Sequence: {
+    case Shape::Sequence: {
         const FCPClipData first = logged(quoted, 1, 250, rate, premiere);
         // The same media twice: its file is written once and named by its id after that.
         r.sequence.clips
@@ -122,7 +106,7 @@ Records records(Kind kind, const Media::FrameRate &rate, bool premiere, bool fin
                 Media::Timecode::fromFrameCount(20, rate))};
         break;
     }
-    case Kind::MultiClipSequence: {
+    case Shape::MultiClipSequence: {
         const FCPClipData seven = logged(quoted, 7, 100, rate, premiere);
         const FCPClipData three = logged(wide, 3, 100, rate, premiere);
         FCPMultiClipData first;
@@ -137,7 +121,7 @@ Records records(Kind kind, const Media::FrameRate &rate, bool premiere, bool fin
         r.multiClipSequence.markers = {marker(Media::Timecode::fromFrameCount(5, rate), quoted, QColor(Qt::blue))};
         break;
     }
-    case Kind::Project: {
+    case Shape::Project: {
         FCPBinData inner;
         inner.name = cdataEnd;
         FCPBinEntry deep;
@@ -170,24 +154,6 @@ Records records(Kind kind, const Media::FrameRate &rate, bool premiere, bool fin
     }
     }
     return r;
-}
-
-QByteArray write(IInterchangeFormat &writer, Kind kind, const Records &r)
-{
-    switch (kind) {
-    case Kind::MasterClip:
-    case Kind::Subclip:
-        return writer.createXMLClipData(r.clip);
-    case Kind::MultiClip:
-        return writer.createXMLMultiClipData(r.multiClip);
-    case Kind::Sequence:
-        return writer.createXMLSequenceData(r.sequence);
-    case Kind::MultiClipSequence:
-        return writer.createXMLMultiClipSequenceData(r.multiClipSequence);
-    case Kind::Project:
-        return writer.createXMLProjectData(r.bin);
-    }
-    return QByteArray();
 }
 
 qint64 frames(const Media::Timecode &from, const Media::Timecode &to)
@@ -256,7 +222,7 @@ QJsonObject object(const QJsonValue &value)
 } // namespace
 
 Q_DECLARE_METATYPE(Writer)
-Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Shape)
 
 class TestNleExports : public QObject
 {
@@ -278,7 +244,7 @@ private:
     {
         QByteArray tag;
         Writer writer;
-        Kind kind;
+        Shape kind;
         Media::FrameRate rate;
     };
     static QList<Case> allCases();
@@ -291,8 +257,8 @@ private:
         const Media::Timecode &origin, Writer writer, bool forPremiere);
     static void compareSequence(const QJsonObject &read, const QList<FCPClipData> &clips, const QString &name,
         const QList<FCPMarkerEntry> &markers, Writer writer);
-    static void compareXmeml(const QJsonObject &fields, Kind kind, const Records &r, Writer writer);
-    static void compareFinalCutX(const QJsonObject &fields, Kind kind, const Records &r);
+    static void compareXmeml(const QJsonObject &fields, Shape kind, const Records &r, Writer writer);
+    static void compareFinalCutX(const QJsonObject &fields, Shape kind, const Records &r);
     static void compareFinalCutXClip(const QJsonObject &read, const FCPClipData &clip, bool spine);
     static void compareOwnReading(const NLE::FCP::InterchangeFormat::FCPClipData &read, const FCPClipData &clip);
 
@@ -301,7 +267,7 @@ private:
         QByteArray bytes;
         Records records;
     };
-    static Written written(Writer writer, Kind kind, const Media::FrameRate &rate);
+    static Written written(Writer writer, Shape kind, const Media::FrameRate &rate);
     static Written written();
 
     // Every case's document, read and validated at once (one process per tool, not per case).
@@ -333,16 +299,16 @@ QList<TestNleExports::Case> TestNleExports::allCases()
 
     const QList<QPair<const char *, Writer>> writers = {{"FCP 7", Writer::FinalCut7}, {"FCP 6", Writer::FinalCut6},
         {"FCP 5", Writer::FinalCut5}, {"Premiere Pro", Writer::Premiere}, {"FCP X", Writer::FinalCutX}};
-    const QList<QPair<const char *, Kind>> kinds
-        = {{"master clip", Kind::MasterClip}, {"subclip", Kind::Subclip}, {"multiclip", Kind::MultiClip},
-            {"sequence", Kind::Sequence}, {"multiclip sequence", Kind::MultiClipSequence}, {"project", Kind::Project}};
+    const QList<QPair<const char *, Shape>> kinds = {{"master clip", Shape::MasterClip}, {"subclip", Shape::Subclip},
+        {"multiclip", Shape::MultiClip}, {"sequence", Shape::Sequence},
+        {"multiclip sequence", Shape::MultiClipSequence}, {"project", Shape::Project}};
     const QList<QPair<const char *, Media::FrameRate>> rates = {{"23.976", Media::FrameRate(24000, 1001, false)},
         {"25", rate25()}, {"29.97 DF", rate2997(true)}, {"29.97 NDF", rate2997(false)},
         {"59.94 DF", Media::FrameRate(60000, 1001, true)}, {"59.94 NDF", Media::FrameRate(60000, 1001, false)}};
     for (const auto &writer : writers) {
         for (const auto &kind : kinds) {
             // Final Cut Pro X has no document of a sequence of multiclips.
-            if (writer.second == Writer::FinalCutX && kind.second == Kind::MultiClipSequence)
+            if (writer.second == Writer::FinalCutX && kind.second == Shape::MultiClipSequence)
                 continue;
             for (const auto &rate : rates) {
                 const QByteArray tag = QByteArray(writer.first) + ' ' + kind.first + ' ' + rate.first;
@@ -356,7 +322,7 @@ QList<TestNleExports::Case> TestNleExports::allCases()
 void TestNleExports::cases(bool xmemlOnly)
 {
     QTest::addColumn<Writer>("writer");
-    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Shape>("kind");
     QTest::addColumn<Media::FrameRate>("rate");
     for (const Case &c : allCases()) {
         if (xmemlOnly && c.writer == Writer::FinalCutX)
@@ -368,17 +334,17 @@ void TestNleExports::cases(bool xmemlOnly)
 TestNleExports::Written TestNleExports::written()
 {
     QFETCH(Writer, writer);
-    QFETCH(Kind, kind);
+    QFETCH(Shape, kind);
     QFETCH(Media::FrameRate, rate);
     return written(writer, kind, rate);
 }
 
-TestNleExports::Written TestNleExports::written(Writer writer, Kind kind, const Media::FrameRate &rate)
+TestNleExports::Written TestNleExports::written(Writer writer, Shape kind, const Media::FrameRate &rate)
 {
     Written result;
     result.records = records(kind, rate, writer == Writer::Premiere, writer == Writer::FinalCutX);
     const std::unique_ptr<IInterchangeFormat> format = writerFor(writer);
-    result.bytes = write(*format, kind, result.records);
+    result.bytes = write(*format, kindOf(kind), result.records);
     return result;
 }
 
@@ -397,7 +363,7 @@ void TestNleExports::publishedDtds()
 void TestNleExports::independentReader()
 {
     QFETCH(Writer, writer);
-    QFETCH(Kind, kind);
+    QFETCH(Shape, kind);
     const Written document = written();
     QVERIFY(!document.bytes.isEmpty());
     QVERIFY(m_documents.contains(QTest::currentDataTag()));
@@ -555,17 +521,17 @@ void TestNleExports::compareSequence(const QJsonObject &read, const QList<FCPCli
         read.value(QStringLiteral("markers")).toArray(), markers, Media::Timecode(), writer, clips.first().forPremiere);
 }
 
-void TestNleExports::compareXmeml(const QJsonObject &fields, Kind kind, const Records &r, Writer writer)
+void TestNleExports::compareXmeml(const QJsonObject &fields, Shape kind, const Records &r, Writer writer)
 {
     const QJsonArray clips = fields.value(QStringLiteral("clips")).toArray();
     const QJsonArray sequences = fields.value(QStringLiteral("sequences")).toArray();
     switch (kind) {
-    case Kind::MasterClip:
-    case Kind::Subclip:
+    case Shape::MasterClip:
+    case Shape::Subclip:
         QCOMPARE(clips.size(), 1);
         compareClip(clips.first().toObject(), r.clip, writer, false);
         break;
-    case Kind::MultiClip: {
+    case Shape::MultiClip: {
         // The first angle's clip holds the multiclip, whose angles hold each clip again.
         QCOMPARE(clips.size(), r.multiClip.clips.size() + 1);
         compareClip(clips.at(0).toObject(), r.multiClip.clips.first(), writer, true);
@@ -585,11 +551,11 @@ void TestNleExports::compareXmeml(const QJsonObject &fields, Kind kind, const Re
         QCOMPARE(multiclip.value(QStringLiteral("angles")).toArray(), angles);
         break;
     }
-    case Kind::Sequence:
+    case Shape::Sequence:
         QCOMPARE(sequences.size(), 1);
         compareSequence(sequences.first().toObject(), r.sequence.clips, r.sequence.name, r.sequence.markers, writer);
         break;
-    case Kind::MultiClipSequence: {
+    case Shape::MultiClipSequence: {
         QCOMPARE(sequences.size(), 1);
         const QJsonObject sequence = sequences.first().toObject();
         compareSequence(sequence, r.multiClipSequence.flatten().clips, r.multiClipSequence.name,
@@ -614,7 +580,7 @@ void TestNleExports::compareXmeml(const QJsonObject &fields, Kind kind, const Re
         QCOMPARE(clips.size(), angleClips);
         break;
     }
-    case Kind::Project: {
+    case Shape::Project: {
         const QJsonObject project = object(fields.value(QStringLiteral("project")));
         QCOMPARE(project.value(QStringLiteral("name")).toString(), r.bin.name);
         const FCPBinData &sub = r.bin.bins.first();
@@ -663,7 +629,7 @@ void TestNleExports::compareFinalCutXClip(const QJsonObject &read, const FCPClip
     QCOMPARE(metadata.value(QStringLiteral("com.apple.proapps.studio.reel")).toString(), clip.reel);
 }
 
-void TestNleExports::compareFinalCutX(const QJsonObject &fields, Kind kind, const Records &r)
+void TestNleExports::compareFinalCutX(const QJsonObject &fields, Shape kind, const Records &r)
 {
     const QJsonArray clips = fields.value(QStringLiteral("clips")).toArray();
     const QStringList collections = fields.value(QStringLiteral("collections")).toVariant().toStringList();
@@ -681,7 +647,7 @@ void TestNleExports::compareFinalCutX(const QJsonObject &fields, Kind kind, cons
         }
     };
     switch (kind) {
-    case Kind::MasterClip: {
+    case Shape::MasterClip: {
         QCOMPARE(clips.size(), 1);
         const QJsonObject clip = clips.first().toObject();
         QCOMPARE(clip.value(QStringLiteral("name")).toString(), r.clip.clipName);
@@ -689,7 +655,7 @@ void TestNleExports::compareFinalCutX(const QJsonObject &fields, Kind kind, cons
         compareMarkers(clip.value(QStringLiteral("markers")).toArray(), r.clip.markers);
         break;
     }
-    case Kind::Subclip: {
+    case Shape::Subclip: {
         // The master clip, with the subclip's range as a keyword of its name: one keyword, the
         // name of a collection.
         QCOMPARE(clips.size(), 1);
@@ -706,7 +672,7 @@ void TestNleExports::compareFinalCutX(const QJsonObject &fields, Kind kind, cons
         QCOMPARE(keyword.value(QStringLiteral("note")).toString(), r.clip.logNote);
         break;
     }
-    case Kind::MultiClip: {
+    case Shape::MultiClip: {
         const QJsonArray media = fields.value(QStringLiteral("media")).toArray();
         QCOMPARE(media.size(), 1);
         const QJsonObject multicam = media.first().toObject();
@@ -729,7 +695,7 @@ void TestNleExports::compareFinalCutX(const QJsonObject &fields, Kind kind, cons
         QCOMPARE(number(clip.value(QStringLiteral("duration"))), int(longest));
         break;
     }
-    case Kind::Sequence: {
+    case Shape::Sequence: {
         const QJsonArray projects = fields.value(QStringLiteral("projects")).toArray();
         QCOMPARE(projects.size(), 1);
         const QJsonObject project = projects.first().toObject();
@@ -761,7 +727,7 @@ void TestNleExports::compareFinalCutX(const QJsonObject &fields, Kind kind, cons
         QCOMPARE(number(project.value(QStringLiteral("duration"))), int(position));
         break;
     }
-    case Kind::Project: {
+    case Shape::Project: {
         QCOMPARE(fields.value(QStringLiteral("event")).toString(), r.bin.name);
         const FCPBinData &sub = r.bin.bins.first();
         const FCPBinData &inner = sub.bins.first();
@@ -798,7 +764,7 @@ void TestNleExports::compareFinalCutX(const QJsonObject &fields, Kind kind, cons
         QCOMPARE(projects.first().toObject().value(QStringLiteral("keywords")).toString(), subKeyword);
         break;
     }
-    case Kind::MultiClipSequence:
+    case Shape::MultiClipSequence:
         QFAIL("Final Cut Pro X has no multiclip sequence document");
     }
 }
@@ -829,24 +795,24 @@ void TestNleExports::compareOwnReading(const NLE::FCP::InterchangeFormat::FCPCli
 void TestNleExports::ownReader()
 {
     QFETCH(Writer, writer);
-    QFETCH(Kind, kind);
+    QFETCH(Shape, kind);
     const Written document = written();
     const Records &r = document.records;
     QList<FCPClipData> expected;
     bool angles = false;
     switch (kind) {
-    case Kind::MasterClip:
-    case Kind::Subclip:
+    case Shape::MasterClip:
+    case Shape::Subclip:
         expected = {r.clip};
         break;
-    case Kind::MultiClip:
+    case Shape::MultiClip:
         expected = {r.multiClip.clips.first()};
         expected += r.multiClip.clips;
         angles = true;
         break;
-    case Kind::Sequence:
+    case Shape::Sequence:
         break;
-    case Kind::MultiClipSequence:
+    case Shape::MultiClipSequence:
         for (const FCPMultiClipData &multiClip : r.multiClipSequence.multiClips) {
             QMap<int, FCPClipData> byId;
             for (const FCPClipData &clip : multiClip.clips)
@@ -855,7 +821,7 @@ void TestNleExports::ownReader()
         }
         angles = true;
         break;
-    case Kind::Project: {
+    case Shape::Project: {
         const FCPBinData &sub = r.bin.bins.first();
         expected = {sub.bins.first().entries.first().clip, sub.entries.at(1).clip, sub.entries.at(2).clip,
             r.bin.entries.first().clip};

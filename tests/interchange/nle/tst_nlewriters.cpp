@@ -3,6 +3,7 @@
 // back by Python's xml.etree, the writer chosen for each version and editing application, the
 // temporary files and their names, and the times, rates and markers that drifted or were lost.
 #include "NleRecords.h"
+#include "NleWriters.h"
 #include "PublishedFormats.h"
 
 #include "interchange/nle/FCPXFormatNames.h"
@@ -27,91 +28,18 @@
 #include <sys/stat.h>
 
 using namespace NleRecords;
+using namespace NleWriters;
+using PublishedFormats::Run;
+using PublishedFormats::run;
 using namespace NLE::FCP;
 
 namespace {
 
 const QString dataDir = QStringLiteral(ZUREDI_NLE_TEST_DATA);
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
-{
-    Run result;
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted()) {
-        result.err = process.errorString().toUtf8();
-        return result;
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-enum class Writer { FinalCut7, FinalCut6, Premiere, FinalCutX };
-
-// The writer, with the preferred version the document's "version" follows.
-std::unique_ptr<IInterchangeFormat> writerFor(Writer writer)
-{
-    switch (writer) {
-    case Writer::FinalCut6:
-        NLE::FCP::setPreferredVersion(6);
-        return std::make_unique<InterchangeFormat5to7>();
-    case Writer::FinalCut7:
-        NLE::FCP::setPreferredVersion(7);
-        return std::make_unique<InterchangeFormat5to7>();
-    case Writer::Premiere:
-        NLE::FCP::setPreferredVersion(7);
-        return std::make_unique<InterchangeFormatPremiere>();
-    case Writer::FinalCutX:
-        NLE::FCP::setPreferredVersion(10);
-        return std::make_unique<InterchangeFormatX>();
-    }
-    return nullptr;
-}
-
 Media::Timecode at(int hours, int minutes, int seconds, int frames, const Media::FrameRate &rate = rate25())
 {
     return Media::Timecode(hours, minutes, seconds, frames, rate);
-}
-
-// A record of every kind the writers tell apart, made once per case.
-struct Records
-{
-    FCPClipData clip;
-    FCPMultiClipData multiClip;
-    FCPSequenceData sequence;
-    FCPBinData bin;
-    FCPMultiClipSequenceData multiClipSequence;
-};
-
-enum class Kind { Clip, MultiClip, Sequence, Project, MultiClipSequence };
-
-QByteArray write(IInterchangeFormat &writer, Kind kind, const Records &records)
-{
-    switch (kind) {
-    case Kind::Clip:
-        return writer.createXMLClipData(records.clip);
-    case Kind::MultiClip:
-        return writer.createXMLMultiClipData(records.multiClip);
-    case Kind::Sequence:
-        return writer.createXMLSequenceData(records.sequence);
-    case Kind::Project:
-        return writer.createXMLProjectData(records.bin);
-    case Kind::MultiClipSequence:
-        return writer.createXMLMultiClipSequenceData(records.multiClipSequence);
-    }
-    return QByteArray();
 }
 
 // A master of 100 frames (10:00:00:00 to 10:00:03:24) with the logging fields, a reel and
@@ -274,7 +202,7 @@ Records records(const QString &name)
 QByteArray canonical(const QString &path, QString *failure)
 {
     const Run lint = run(QStringLiteral("xmllint"), {QStringLiteral("--c14n"), path});
-    if (lint.exitCode != 0)
+    if (!lint.ok)
         *failure = QString::fromUtf8(lint.err);
     return lint.out;
 }
@@ -511,7 +439,7 @@ void TestNleWriters::pythonReadsTheRecords()
           "print(json.dumps({'name': name, 'host': parsed.netloc, 'path': urllib.parse.unquote(parsed.path),\n"
           "                  'note': note, 'scene': scene}))\n";
     const Run python = run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script)}, bytes);
-    QVERIFY2(python.exitCode == 0, python.err.constData());
+    QVERIFY2(python.ok, python.err.constData());
     const QJsonObject read = QJsonDocument::fromJson(python.out).object();
     QCOMPARE(read.value(QStringLiteral("name")).toString(), clip.clipName);
     QCOMPARE(read.value(QStringLiteral("host")).toString(), QStringLiteral("localhost"));
@@ -738,7 +666,7 @@ void TestNleWriters::filePath()
             QStringLiteral("import sys, urllib.parse; u = urllib.parse.urlsplit(sys.stdin.buffer.read().decode());"
                            "sys.stdout.buffer.write(urllib.parse.unquote(u.path).encode())")},
         made.toUtf8());
-    QCOMPARE(python.exitCode, 0);
+    QVERIFY2(python.ok, python.err.constData());
     QCOMPARE(QString::fromUtf8(python.out), path);
 }
 
