@@ -477,10 +477,12 @@ void StandInStack::registerMedia()
     // The demo user may also download proxies and delete what is its own (the asset view's road).
     m_admin.addUser(1, DemoUser, DemoPassword, {QStringLiteral("loggers")}, false,
         {{QStringLiteral("features"), QStringList {QStringLiteral("download"), QStringLiteral("delete_own_files")}}});
+    // A local directory space: its folder is the one the sample clips were made in, under the key
+    // the service gives a local directory's folder.
     const QVariantMap space = {{QStringLiteral("mediaspace_id"), MediaSpaceId},
         {QStringLiteral("uuid"), MediaSpaceUuid.toString()}, {QStringLiteral("name"), MediaSpaceName},
         {QStringLiteral("type"), QStringLiteral("local")}, {QStringLiteral("mount_type"), QStringLiteral("local")},
-        {QStringLiteral("path"), QDir(m_state).filePath(QStringLiteral("media"))}};
+        {QStringLiteral("local_path"), QDir(m_state).filePath(QStringLiteral("media"))}};
     m_admin.addMediaSpace(space, {DemoUser}, {{DemoUser, true}});
     const QVariantMap broker = {{QStringLiteral("address"), host},
         {QStringLiteral("port"), serverValue(QStringLiteral("rabbitmq"), QStringLiteral("port")).toInt()},
@@ -603,6 +605,13 @@ QVariantMap StandInStack::clipRecord(const Clip &clip, int id)
     video.setFrameRate(rate);
     video.setTimecodeStart(Media::Timecode::fromFrameCount(0, rate));
     video.setTimecodeEndFromFrameCount(clip.frames);
+    // The sample clips' sound: one PCM track of one channel, as the program itself describes a
+    // file's audio (its stream index as the track, channels counted from 0).
+    Qorm::AudioEssenceData audio(1, 0, 16, 48000, QStringLiteral("pcm16le"));
+    audio.setEssenceID(id);
+    audio.setClipID(id);
+    audio.setSampleCount(Maybe<long long>(qint64(clip.frames) / FrameRate * 48000));
+    audio.setFileLocationData(location);
 
     Qorm::ClipData data;
     data.setClipID(id);
@@ -619,6 +628,7 @@ QVariantMap StandInStack::clipRecord(const Clip &clip, int id)
     data.capture().setChunkGroupIndex(0);
     data.capture().setChunkGroupUUID(QUuid::createUuidV5(MediaSpaceUuid, clip.media));
     data.setVideoEssence({video});
+    data.setAudioEssence({audio});
     // A streaming proxy named as the file server names them; the stand-in serves it by that name.
     const QString proxyName
         = QUuid::createUuidV5(MediaSpaceUuid, clip.proxy).toString(QUuid::WithoutBraces) + QStringLiteral(".mp4");

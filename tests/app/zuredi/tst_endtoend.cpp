@@ -93,6 +93,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QWindow>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -2661,6 +2662,7 @@ void TestEndToEnd::dragsCarryFilesToAnotherApplication()
     QXmlStreamReader reader(&document);
     QStringList clipNames;
     QString root;
+    QList<QXmlStreamAttributes> assets;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -2668,12 +2670,23 @@ void TestEndToEnd::dragsCarryFilesToAnotherApplication()
             root = reader.name().toString();
         if (reader.name() == QLatin1String("asset-clip") || reader.name() == QLatin1String("clip"))
             clipNames << reader.attributes().value(QStringLiteral("name")).toString();
+        if (reader.name() == QLatin1String("asset"))
+            assets << reader.attributes();
     }
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
     QCOMPARE(root, QStringLiteral("fcpxml"));
     // The clip dragged, and no other.
     clipNames.removeDuplicates();
     QCOMPARE(clipNames, QStringList {QLatin1String(ClipName)});
+    // Its media where it lies on this computer (the stand-in's media folder), with its sound.
+    QCOMPARE(assets.size(), 1);
+    const QUrl source(assets.first().value(QStringLiteral("src")).toString());
+    QCOMPARE(source.host(), QStringLiteral("localhost"));
+    QCOMPARE(
+        source.path(), QFileInfo(m_state.filePath(QStringLiteral("stack/media/bars-and-tone.mov"))).absoluteFilePath());
+    QVERIFY(QFileInfo::exists(source.path()));
+    QCOMPARE(assets.first().value(QStringLiteral("hasAudio")).toString(), QStringLiteral("1"));
+    QCOMPARE(assets.first().value(QStringLiteral("audioRate")).toString(), QStringLiteral("48000"));
 
     const QStringList rows = dropped(2);
     QVERIFY2(rows.size() == 2, child.report().constData());
