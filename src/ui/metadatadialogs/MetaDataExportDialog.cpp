@@ -36,6 +36,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <memory>
 
 using AssetIO::ImportExportFormat;
@@ -93,14 +94,41 @@ bool holdsNothing(const QByteArray &bytes)
     return bytes.isEmpty() || bytes == QByteArrayLiteral("\xEF\xBB\xBF");
 }
 
+// A document filled on the worker for the GUI thread, taken there at most once. The worker's
+// copies of the result outlive the hand-over by a moment (the task and the future's store let
+// go of theirs on the worker thread, after the window may have shown the document and deleted
+// it again), so the last copy deletes only a document nobody took, and never looks at one that
+// was taken.
+class DocumentHandOver
+{
+public:
+    explicit DocumentHandOver(QTextDocument *document)
+        : m_document(document)
+    {
+    }
+    ~DocumentHandOver()
+    {
+        // Posted to the document's own thread, from whichever thread lets go last.
+        if (QTextDocument *left = m_document.exchange(nullptr))
+            left->deleteLater();
+    }
+    DocumentHandOver(const DocumentHandOver &) = delete;
+    DocumentHandOver &operator=(const DocumentHandOver &) = delete;
+
+    // The document, now the caller's; null once taken.
+    QTextDocument *take() { return m_document.exchange(nullptr); }
+
+private:
+    std::atomic<QTextDocument *> m_document;
+};
+
 // A preview built on the worker: the bytes and the document that shows them. Laying out a text
 // of megabytes takes longer than the writer, so the document is filled there too and only handed
-// to the preview on the GUI thread. A document that no preview takes is deleted with the last
-// reference; one the preview took belongs to it.
+// to the preview on the GUI thread.
 struct Preview
 {
     QByteArray bytes;
-    std::shared_ptr<QTextDocument> document;
+    std::shared_ptr<DocumentHandOver> document;
 };
 
 Preview buildPreview(ImportExportFormat format, const Content &content, const AssetIO::ExportOptions &options,
@@ -117,10 +145,7 @@ Preview buildPreview(ImportExportFormat format, const Content &content, const As
     document->setDefaultTextOption(option);
     document->setPlainText(holdsNothing(preview.bytes) ? nothing : QString::fromUtf8(preview.bytes));
     document->moveToThread(gui);
-    preview.document.reset(document, [](QTextDocument *unused) {
-        if (!unused->parent())
-            unused->deleteLater();
-    });
+    preview.document = std::make_shared<DocumentHandOver>(document);
     return preview;
 }
 
@@ -428,12 +453,15 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::startPreview()
 
 void MetaDataExportDialog::MetaDataExportDialogPrivate::showPreview(const Preview &preview)
 {
+    QTextDocument *document = preview.document->take();
+    if (!document)
+        return;
     shown = preview.bytes;
     shownState = state;
     label_2->setText(QCoreApplication::translate("LoggingExport", "Preview:"));
     // The edit's own first document stays its child; the last preview's goes.
     QTextDocument *previous = previewDocument;
-    previewDocument = preview.document.get();
+    previewDocument = document;
     previewDocument->setParent(plainTextEdit);
     plainTextEdit->setDocument(previewDocument);
     if (previous)

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -177,6 +178,8 @@ private slots:
     void visibleOptions();
     void optionsFollowTheBoxes();
     void previewFollowsEveryChange();
+    void refreshRacesRefreshAndClose_data();
+    void refreshRacesRefreshAndClose();
     void settingsRoundTrip();
     void folderButton();
     void noDesktopFolder();
@@ -612,6 +615,60 @@ void TestMetaDataExportDialog::previewFollowsEveryChange()
     QVERIFY(dialog->previewBytes().startsWith("\xEF\xBB\xBF"));
     QVERIFY(!dialog->previewBytes().contains("QORM Export"));
     QCOMPARE(preview->toPlainText(), QString::fromUtf8(dialog->previewBytes()));
+}
+
+void TestMetaDataExportDialog::refreshRacesRefreshAndClose_data()
+{
+    QTest::addColumn<int>("refreshes");
+    QTest::addColumn<int>("closeAfterShown");
+    // How many previews are shown before the close; the dialog goes in the same turn of the
+    // event loop as the last one shown, while the worker that built it may still hold its copy.
+    QTest::newRow("closed while the first builds") << 0 << -1;
+    QTest::newRow("closed as the first shows") << 0 << 1;
+    QTest::newRow("closed while a second builds") << 1 << 1;
+    QTest::newRow("closed as the second shows") << 1 << 2;
+    QTest::newRow("two refreshes at once, closed as the last shows") << 2 << 2;
+}
+
+// A preview the worker has built and the window shown, replaced or closed at once: every document
+// is deleted once, by whoever holds it last, and none is touched after.
+void TestMetaDataExportDialog::refreshRacesRefreshAndClose()
+{
+    QFETCH(int, refreshes);
+    QFETCH(int, closeAfterShown);
+    QList<Qorm::LogEntryData> entries;
+    for (int i = 0; i < 40; ++i)
+        entries << twoEntries();
+    for (int round = 0; round < 60; ++round) {
+        auto *dialog = new MetaDataExportDialog;
+        dialog->setModalCalls(&m_calls);
+        dialog->setExportBaseName(QStringLiteral("Race"));
+        dialog->setLogEntries(entries);
+        QPointer<MetaDataExportDialog> alive(dialog);
+        int shown = 0;
+        connect(dialog, &MetaDataExportDialog::previewUpdated, dialog, [&] {
+            ++shown;
+            if (shown == 1) {
+                for (int i = 0; i < refreshes; ++i)
+                    dialog->findChild<QCheckBox *>("checkBox_custommetadata")->click();
+            }
+            if (shown == closeAfterShown)
+                dialog->deleteLater();
+        });
+        dialog->init();
+        if (closeAfterShown < 0) {
+            delete dialog;
+            continue;
+        }
+        // Woken by the worker's hand-over, as the window is, rather than polling.
+        QEventLoop loop;
+        connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QVERIFY2(alive.isNull(), "the preview never came");
+    }
+    // Documents left to a deferred delete go before the next test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestMetaDataExportDialog::settingsRoundTrip()
