@@ -196,6 +196,7 @@ public:
     QList<QPair<QRadioButton *, ImportExportFormat>> formatButtons() const;
     ImportExportFormat format() const;
     QString suffix() const { return AssetIO::standardSuffixForType(format()); }
+    QString proposedFileName(ImportExportFormat format) const;
     QString defaultPath() const;
     void applyBaseName(const QString &name);
     void applyVisibility();
@@ -204,6 +205,8 @@ public:
     void startPreview();
     void showPreview(const Preview &preview);
     void exportFile();
+    // Whether the file may be written: there is none yet, or the user agreed to replace it.
+    bool mayReplace(const QString &path);
     void exportDone(const QString &path, ImportExportFormat written, const Outcome &outcome);
     bool hasClips() const { return content.kind == AssetIO::ImportExportAssets && !content.clips.isEmpty(); }
 
@@ -250,6 +253,8 @@ public:
     QByteArray shown;
     QTextDocument *previewDocument = nullptr;
     bool exporting = false;
+    // An existing file chosen in the file dialog, which asked before replacing it.
+    QString confirmedPath;
 };
 
 MetaDataExportDialog::MetaDataExportDialogPrivate::MetaDataExportDialogPrivate(MetaDataExportDialog *dialog)
@@ -367,6 +372,18 @@ ImportExportFormat MetaDataExportDialog::MetaDataExportDialogPrivate::format() c
     return AssetIO::ImportExportHTML;
 }
 
+// The formats that share the text suffix each add a word of their own, so that exporting one
+// after another never proposes the file the other wrote.
+QString MetaDataExportDialog::MetaDataExportDialogPrivate::proposedFileName(ImportExportFormat format) const
+{
+    QString tail;
+    if (format == AssetIO::ImportExportTranscript)
+        tail = QStringLiteral("_transcript");
+    else if (format == AssetIO::ImportExportAvidSubtitle)
+        tail = QStringLiteral("_subtitles");
+    return baseName + tail + QLatin1Char('.') + AssetIO::standardSuffixForType(format);
+}
+
 QString MetaDataExportDialog::MetaDataExportDialogPrivate::defaultPath() const
 {
     // The desktop folder when there is one: many a machine has none, and a path into a folder
@@ -374,7 +391,7 @@ QString MetaDataExportDialog::MetaDataExportDialogPrivate::defaultPath() const
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    return folder + separator + baseName + QLatin1Char('.') + suffix();
+    return folder + separator + proposedFileName(format());
 }
 
 void MetaDataExportDialog::MetaDataExportDialogPrivate::applyBaseName(const QString &name)
@@ -387,7 +404,7 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::applyBaseName(const QStr
         return;
     const QFileInfo info(path);
     if (info.suffix() != suffix())
-        lineEdit_ExportPath->setText(info.absolutePath() + separator + name + QLatin1Char('.') + suffix());
+        lineEdit_ExportPath->setText(info.absolutePath() + separator + proposedFileName(format()));
 }
 
 void MetaDataExportDialog::MetaDataExportDialogPrivate::applyVisibility()
@@ -475,6 +492,13 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::onExportFormatChanged()
     refreshPreview();
     const QString path = lineEdit_ExportPath->text().trimmed();
     const QFileInfo info(path);
+    // The name proposed for another format becomes this one's; a name of the user's keeps its base.
+    for (const ImportExportFormat other : offeredFormats(content.kind)) {
+        if (other != format() && !info.fileName().isEmpty() && info.fileName() == proposedFileName(other)) {
+            lineEdit_ExportPath->setText(info.absolutePath() + separator + proposedFileName(format()));
+            return;
+        }
+    }
     const QString base = info.baseName();
     if (base.isEmpty() || info.suffix() == suffix())
         return;
@@ -500,20 +524,29 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::onSelectExportPath()
     const QString path = lineEdit_ExportPath->text().trimmed();
     const QString chosen = ModalCalls::orReal(calls)->saveFileName(
         nullptr, tr("Export"), path.isEmpty() ? defaultPath() : path, QStringLiteral("*.%1").arg(suffix()));
-    if (!chosen.isEmpty())
-        lineEdit_ExportPath->setText(chosen);
+    if (chosen.isEmpty())
+        return;
+    // The file dialog has asked before choosing a file that is there.
+    if (QFileInfo(chosen).isFile())
+        confirmedPath = QFileInfo(chosen).absoluteFilePath();
+    lineEdit_ExportPath->setText(chosen);
 }
 
 void MetaDataExportDialog::MetaDataExportDialogPrivate::exportFile()
 {
     if (exporting)
         return;
-    exporting = true;
-    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
     const QString path = lineEdit_ExportPath->text().trimmed();
-    const ImportExportFormat written = format();
     // The preview already holds the bytes of this state unless a change is still being built.
     const bool current = !previewRunning && shownState == state;
+    // An export of nothing writes nothing, so it asks nothing either.
+    if (!(current && holdsNothing(shown)) && !mayReplace(path)) {
+        emit q->exportFinished(false);
+        return;
+    }
+    exporting = true;
+    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    const ImportExportFormat written = format();
     const QByteArray bytes = current ? shown : QByteArray();
     Thread::runInBackground(
         this,
@@ -521,6 +554,27 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::exportFile()
             return writeExport(path, current ? bytes : exportBytes(written, content, options));
         },
         [this, path, written](const Outcome &outcome) { exportDone(path, written, outcome); });
+}
+
+bool MetaDataExportDialog::MetaDataExportDialogPrivate::mayReplace(const QString &path)
+{
+    const QFileInfo target(path);
+    // A folder is not replaced: writing to it fails and says so.
+    if (path.isEmpty() || !target.exists() || target.isDir() || target.absoluteFilePath() == confirmedPath)
+        return true;
+    // The file dialog's own question.
+    ModalCalls::MessageBox box;
+    box.icon = QMessageBox::Warning;
+    box.title = q->windowTitle();
+    box.text = tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName());
+    box.informativeText = QDir::toNativeSeparators(target.absolutePath());
+    box.buttons = QMessageBox::Yes | QMessageBox::No;
+    box.defaultButton = QMessageBox::No;
+    box.parent = q;
+    if (ModalCalls::orReal(calls)->messageBox(box) != QMessageBox::Yes)
+        return false;
+    confirmedPath = target.absoluteFilePath();
+    return true;
 }
 
 void MetaDataExportDialog::MetaDataExportDialogPrivate::exportDone(
