@@ -16,12 +16,18 @@
 #include "util/settings/Settings.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
 #include <QListView>
 #include <QMainWindow>
+#include <QMenu>
 #include <QObject>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
 
 #include <cstdio>
 #include <vector>
@@ -175,6 +181,123 @@ inline bool showAssetsAs(QMainWindow *window, const QString &buttonName, QListVi
     }
     return list->isVisible() && list->viewMode() == mode && list->model() && list->model()->rowCount() > 0;
 }
+
+// "none", "black WxH" (the picture of a thumbnail the files service did not have) or "picture WxH".
+inline QString pictureText(const QImage &picture)
+{
+    if (picture.isNull())
+        return QStringLiteral("none");
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    bool black = true;
+    for (int y = 0; black && y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; black && x < pixels.width(); ++x)
+            black = qGray(line[x]) == 0;
+    }
+    return QStringLiteral("%1 %2x%3")
+        .arg(black ? QStringLiteral("black") : QStringLiteral("picture"))
+        .arg(picture.width())
+        .arg(picture.height());
+}
+
+// Double-clicks the clip's row of the asset list once the list has held still for a poll (the
+// rows come in as their assets load, each in its place), so the row clicked is still the clip's.
+// listed keeps the row count and the clip's row of the last poll.
+inline bool chooseListedClip(QMainWindow *window, const QString &name, QPair<int, int> &listed)
+{
+    // The list shows the name above the clip's location, size and format; the table the name alone.
+    QAbstractItemView *view = assetItemView(window);
+    if (!view)
+        return false;
+    QModelIndexList found = view->model()->match(
+        view->model()->index(0, 0), Qt::DisplayRole, name + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
+    if (found.isEmpty())
+        found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    const QPair<int, int> now(view->model()->rowCount(), found.first().row());
+    if (now != listed) {
+        listed = now;
+        return false;
+    }
+    listed = {-1, -1};
+    view->scrollTo(found.first());
+    const QString shown = found.first().data().toString().section(QLatin1Char('\n'), 0, 0);
+    RealWindows::doubleClick(view->viewport(), view->visualRect(found.first()).center());
+    LoginDriver::say(QStringLiteral("clip: %1").arg(shown));
+    return true;
+}
+
+// A context menu a road opens and picks rows of as a user does: the right button pressed on a
+// point (from an event of its own, since the menu runs its own event loop), let go where it was
+// pressed once the menu shows, then a click on a row of the menu on top (a submenu once its row
+// was clicked).
+class MenuDriver
+{
+public:
+    explicit MenuDriver(QMainWindow *window)
+        : m_window(window)
+    {
+    }
+
+    void pressAt(QWidget *widget, const QPoint &point)
+    {
+        m_point = RealWindows::inWindow(widget, point);
+        m_released = false;
+        QWindow *window = m_window->windowHandle();
+        const QPoint at = m_point;
+        QTimer::singleShot(0, widget, [window, at] { QTest::mousePress(window, Qt::RightButton, {}, at); });
+    }
+
+    // The menu open on top; null while none shows.
+    QMenu *shown()
+    {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return nullptr;
+        if (!m_released) {
+            QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, m_point);
+            m_released = true;
+        }
+        return menu;
+    }
+
+    // The rows of the menu on top, separators left out.
+    QStringList rows()
+    {
+        QStringList texts;
+        if (QMenu *menu = shown()) {
+            for (QAction *action : menu->actions()) {
+                if (!action->isSeparator())
+                    texts << action->text();
+            }
+        }
+        return texts;
+    }
+
+    // False while the menu or its row is not there.
+    bool click(const QString &text)
+    {
+        QMenu *menu = shown();
+        if (!menu)
+            return false;
+        for (QAction *action : menu->actions()) {
+            if (action->text() != text || !action->isEnabled())
+                continue;
+            const QPoint point = menu->actionGeometry(action).center();
+            LoginDriver::say(QStringLiteral("chose: %1").arg(text));
+            QTimer::singleShot(
+                0, menu, [menu, point] { QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, point); });
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QMainWindow *m_window;
+    QPoint m_point;
+    bool m_released = true;
+};
 
 // A click into the text entry of the active window, as a user starts; true once it has the focus.
 inline bool focusEntry(QMainWindow *window)

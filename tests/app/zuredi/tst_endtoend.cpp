@@ -147,51 +147,8 @@ QString timecodeText(const Media::Timecode &time)
     return time.toString(Media::Timecode::FormatWithRate);
 }
 
-// "none", "black WxH" (the picture of a thumbnail the files service did not have) or "picture WxH".
-QString pictureText(const QImage &picture)
-{
-    if (picture.isNull())
-        return QStringLiteral("none");
-    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
-    bool black = true;
-    for (int y = 0; black && y < pixels.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        for (int x = 0; black && x < pixels.width(); ++x)
-            black = qGray(line[x]) == 0;
-    }
-    return QStringLiteral("%1 %2x%3")
-        .arg(black ? QStringLiteral("black") : QStringLiteral("picture"))
-        .arg(picture.width())
-        .arg(picture.height());
-}
-
-// Double-clicks the clip's row of the asset list once the list has held still for a poll (the
-// rows come in as their assets load, each in its place), so the row clicked is still the clip's.
-// listed keeps the row count and the clip's row of the last poll.
-bool chooseListedClip(QMainWindow *window, const QString &name, QPair<int, int> &listed)
-{
-    // The list shows the name above the clip's location, size and format; the table the name alone.
-    QAbstractItemView *view = Road::assetItemView(window);
-    if (!view)
-        return false;
-    QModelIndexList found = view->model()->match(
-        view->model()->index(0, 0), Qt::DisplayRole, name + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
-    if (found.isEmpty())
-        found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
-    if (found.isEmpty())
-        return false;
-    const QPair<int, int> now(view->model()->rowCount(), found.first().row());
-    if (now != listed) {
-        listed = now;
-        return false;
-    }
-    listed = {-1, -1};
-    view->scrollTo(found.first());
-    const QString shown = found.first().data().toString().section(QLatin1Char('\n'), 0, 0);
-    RealWindows::doubleClick(view->viewport(), view->visualRect(found.first()).center());
-    LoginDriver::say(QStringLiteral("clip: %1").arg(shown));
-    return true;
-}
+using Road::chooseListedClip;
+using Road::pictureText;
 
 // The logging road in the child's main window, one step after another as the window gets there:
 // each step says what it did on stdout; the steps after the log entry wait for the test's "next"
@@ -1619,57 +1576,19 @@ private:
         }
         m_listed = {-1, -1};
         view->scrollTo(found.first());
-        m_menuPoint = RealWindows::inWindow(view->viewport(), view->visualRect(found.first()).center());
-        m_menuReleased = false;
-        QTimer::singleShot(
-            0, view, [this] { QTest::mousePress(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint); });
+        m_menu.pressAt(view->viewport(), view->visualRect(found.first()).center());
         return true;
-    }
-
-    // The open menu, the right button let go where it was pressed (the menu takes no row from that).
-    QMenu *openMenu()
-    {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return nullptr;
-        if (!m_menuReleased) {
-            QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint);
-            m_menuReleased = true;
-        }
-        return menu;
     }
 
     bool menuShown()
     {
-        QMenu *menu = openMenu();
-        if (!menu)
+        if (!m_menu.shown())
             return false;
-        QStringList rows;
-        for (QAction *action : menu->actions()) {
-            if (!action->isSeparator())
-                rows << action->text();
-        }
-        LoginDriver::say(QStringLiteral("menu: %1").arg(rows.join(QStringLiteral(", "))));
+        LoginDriver::say(QStringLiteral("menu: %1").arg(m_menu.rows().join(QStringLiteral(", "))));
         return true;
     }
 
-    // A click on the row of the menu shown on top (a submenu once its row was clicked).
-    bool clickMenuRow(const QString &text)
-    {
-        QMenu *menu = openMenu();
-        if (!menu)
-            return false;
-        for (QAction *action : menu->actions()) {
-            if (action->text() != text || !action->isEnabled())
-                continue;
-            const QPoint point = menu->actionGeometry(action).center();
-            LoginDriver::say(QStringLiteral("chose: %1").arg(text));
-            QTimer::singleShot(
-                0, menu, [menu, point] { QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, point); });
-            return true;
-        }
-        return false;
-    }
+    bool clickMenuRow(const QString &text) { return m_menu.click(text); }
 
     // Once the search for the clip's name is done and the list shows as many rows as it found.
     bool relatedListed()
@@ -1808,8 +1727,7 @@ private:
     const QString m_screenshot;
     const QString m_clip;
     const QString m_folder;
-    QPoint m_menuPoint;
-    bool m_menuReleased = false;
+    Road::MenuDriver m_menu {m_window};
     int m_relatedResults = -1;
     QElapsedTimer m_relatedWait;
     bool m_waitTold = false;
