@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QListView>
 #include <QMainWindow>
@@ -70,6 +71,60 @@ inline void useStandInPorts(const StandInPorts &ports)
     standInIngestPorts() = ports;
 }
 
+// qorm-standin run for a test's roads on free ports, with its state in a folder of the test: its
+// output read as it comes, and once it is ready the ports, certificate and inspection service
+// its lines name. The stack stops with the object.
+class StandInRun
+{
+public:
+    StandInRun()
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(
+            &m_process, &QProcess::readyReadStandardOutput, [this] { m_output += m_process.readAllStandardOutput(); });
+    }
+    ~StandInRun() { stop(); }
+    StandInRun(const StandInRun &) = delete;
+    StandInRun &operator=(const StandInRun &) = delete;
+
+    // Starts the program and waits (up to timeoutMs) until the stack is ready and has named
+    // everything; what went wrong when it did not.
+    QString start(const QString &program, const QString &state, int timeoutMs)
+    {
+        m_process.start(program, {QStringLiteral("-state"), state, QStringLiteral("-free-ports")});
+        if (!m_process.waitForStarted())
+            return m_process.errorString();
+        const auto named = [this] {
+            return m_output.contains("qorm-standin: ready") && StandInPorts::fromOutput(m_output).allChosen()
+                && m_output.contains("certificate: ") && m_output.contains("inspection: ");
+        };
+        QTest::qWaitFor([&] { return named() || m_process.state() == QProcess::NotRunning; }, timeoutMs);
+        if (!named())
+            return QString::fromLocal8Bit(m_output + m_process.readAllStandardError());
+        ports = StandInPorts::fromOutput(m_output);
+        const QString text = QString::fromUtf8(m_output);
+        certificate = text.section(QStringLiteral("certificate: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+        inspection = text.section(QStringLiteral("inspection: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+        return QFileInfo::exists(certificate) ? QString() : QStringLiteral("no certificate at %1").arg(certificate);
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        m_process.waitForFinished(120000);
+    }
+
+    StandInPorts ports = StandInPorts::freePorts();
+    QString certificate;
+    QString inspection;
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
 // The ports the test hands over (StandInPorts::toList()) in place of the built-in ones; false,
 // said on standard error, when they are not all there.
 inline bool useStandInPorts(const char *list)
@@ -92,6 +147,28 @@ inline std::vector<char *> programArguments(int argc, char **argv, int first)
     arguments.push_back(nullptr);
     return arguments;
 }
+
+// A road's child as the test starts it: its mode (argv[2]), the path of the window's picture
+// (argv[3]), the stand-in's ports (argv[4], handed to the program's clients at once) and the
+// program's own arguments (argv[0], then those from argv[5] on, null-ended).
+struct Child
+{
+    QByteArray mode;
+    QString screenshot;
+    std::vector<char *> arguments;
+
+    // False, told on standard error, when the ports are not all there.
+    bool read(int argc, char **argv)
+    {
+        mode = argv[2];
+        screenshot = QString::fromLocal8Bit(argv[3]);
+        if (!useStandInPorts(argv[4]))
+            return false;
+        arguments = programArguments(argc, argv, 5);
+        return true;
+    }
+    int count() const { return int(arguments.size()) - 1; }
+};
 
 // The test's "next" lines on the child's stdin, counted as they come.
 class NextLines

@@ -1932,12 +1932,12 @@ private:
 // stand-in on the ports of argv[4].
 int runChild(int argc, char **argv)
 {
-    const QByteArray mode = argv[2];
-    const QString screenshot = QString::fromLocal8Bit(argv[3]);
-    if (!Road::useStandInPorts(argv[4]))
+    Road::Child child;
+    if (!child.read(argc, argv))
         return 2;
-    std::vector<char *> arguments = Road::programArguments(argc, argv, 5);
-    int count = int(arguments.size()) - 1;
+    const QByteArray mode = child.mode;
+    const QString screenshot = child.screenshot;
+    int count = child.count();
 
     Startup::setLoginDialog([mode, screenshot] {
         LoginDriver::say(QStringLiteral("login dialog"));
@@ -1976,7 +1976,7 @@ int runChild(int argc, char **argv)
             LoginDriver::driveCancel();
         return Startup::runZurediLoginDialog();
     });
-    const int result = Startup::run(count, arguments.data());
+    const int result = Startup::run(count, child.arguments.data());
     LoginDriver::say(QStringLiteral("splash: %1").arg(splashShown ? QStringLiteral("shown") : QStringLiteral("none")));
     return result;
 }
@@ -2041,8 +2041,7 @@ private:
     QList<QPair<QString, QVariantMap>> logEntryRequests();
 
     QTemporaryDir m_state;
-    QProcess m_standin;
-    QByteArray m_standinOutput;
+    Road::StandInRun m_standin;
     StandInPorts m_ports = StandInPorts::freePorts();
     QString m_certificate;
     QString m_inspection;
@@ -2056,34 +2055,17 @@ private:
 void TestEndToEnd::initTestCase()
 {
     QVERIFY(m_state.isValid());
-    m_standin.setProcessChannelMode(QProcess::SeparateChannels);
-    connect(&m_standin, &QProcess::readyReadStandardOutput, this,
-        [this] { m_standinOutput += m_standin.readAllStandardOutput(); });
-    m_standin.start(QStringLiteral(QORM_STANDIN),
-        {QStringLiteral("-state"), m_state.filePath(QStringLiteral("stack")), QStringLiteral("-free-ports")});
-    QVERIFY(m_standin.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        m_standinOutput.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning, 300000);
-    QVERIFY2(m_standinOutput.contains("qorm-standin: ready"), m_standin.readAllStandardError().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(StandInPorts::fromOutput(m_standinOutput).allChosen(), 10000);
-    m_ports = StandInPorts::fromOutput(m_standinOutput);
-    QTRY_VERIFY_WITH_TIMEOUT(m_standinOutput.contains("certificate: "), 10000);
-    const QString output = QString::fromUtf8(m_standinOutput);
-    m_certificate = output.mid(output.indexOf(QStringLiteral("certificate: ")) + 13).section(QLatin1Char('\n'), 0, 0);
-    QVERIFY2(QFileInfo::exists(m_certificate), qPrintable(m_certificate));
-    QTRY_VERIFY_WITH_TIMEOUT(m_standinOutput.contains("inspection: "), 10000);
-    m_inspection = QString::fromUtf8(m_standinOutput)
-                       .section(QStringLiteral("inspection: "), 1)
-                       .section(QLatin1Char('\n'), 0, 0)
-                       .trimmed();
+    const QString why
+        = m_standin.start(QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), 300000);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    m_ports = m_standin.ports;
+    m_certificate = m_standin.certificate;
+    m_inspection = m_standin.inspection;
 }
 
 void TestEndToEnd::cleanupTestCase()
 {
-    if (m_standin.state() != QProcess::NotRunning) {
-        m_standin.terminate();
-        m_standin.waitForFinished(120000);
-    }
+    m_standin.stop();
 }
 
 void TestEndToEnd::startChild(QProcess &child, const QTemporaryDir &home, const QString &mode,

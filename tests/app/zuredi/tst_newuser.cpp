@@ -734,13 +734,10 @@ private:
 
 int runChild(int argc, char **argv)
 {
-    const QByteArray mode = argv[2];
-    const QString screenshot = QString::fromLocal8Bit(argv[3]);
-    if (!Road::useStandInPorts(argv[4]))
+    Road::Child child;
+    if (!child.read(argc, argv))
         return 2;
-    std::vector<char *> arguments = Road::programArguments(argc, argv, 5);
-    int count = int(arguments.size()) - 1;
-    Startup::setLoginDialog([mode, screenshot] {
+    Startup::setLoginDialog([mode = child.mode, screenshot = child.screenshot] {
         Road::applyStandInIngestPorts();
         LoginDriver::driveLogin(screenshot, [mode, screenshot](QMainWindow *window) {
             if (mode == "search")
@@ -760,7 +757,8 @@ int runChild(int argc, char **argv)
         });
         return Startup::runZurediLoginDialog();
     });
-    return Startup::run(count, arguments.data());
+    int count = child.count();
+    return Startup::run(count, child.arguments.data());
 }
 
 } // namespace
@@ -790,41 +788,21 @@ private:
     QString picture(const QString &mode) const;
 
     QTemporaryDir m_state;
-    QProcess m_standin;
-    QByteArray m_standinOutput;
-    StandInPorts m_ports = StandInPorts::freePorts();
-    QString m_certificate;
-    // The stand-in's inspection service: its stores and request logs.
-    QString m_inspection;
+    Road::StandInRun m_standin;
     QNetworkAccessManager m_network;
 };
 
 void TestNewUser::initTestCase()
 {
     QVERIFY(m_state.isValid());
-    m_standin.setProcessChannelMode(QProcess::SeparateChannels);
-    connect(&m_standin, &QProcess::readyReadStandardOutput, this,
-        [this] { m_standinOutput += m_standin.readAllStandardOutput(); });
-    m_standin.start(QStringLiteral(QORM_STANDIN),
-        {QStringLiteral("-state"), m_state.filePath(QStringLiteral("stack")), QStringLiteral("-free-ports")});
-    QVERIFY(m_standin.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        m_standinOutput.contains("certificate: ") || m_standin.state() == QProcess::NotRunning, 250000);
-    QVERIFY2(m_standinOutput.contains("qorm-standin: ready"), m_standin.readAllStandardError().constData());
-    m_ports = StandInPorts::fromOutput(m_standinOutput);
-    QVERIFY(m_ports.allChosen());
-    const QString output = QString::fromUtf8(m_standinOutput);
-    m_certificate = output.section(QStringLiteral("certificate: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
-    QVERIFY2(QFileInfo::exists(m_certificate), qPrintable(m_certificate));
-    m_inspection = output.section(QStringLiteral("inspection: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+    const QString why
+        = m_standin.start(QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), 250000);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 void TestNewUser::cleanupTestCase()
 {
-    if (m_standin.state() != QProcess::NotRunning) {
-        m_standin.terminate();
-        m_standin.waitForFinished(120000);
-    }
+    m_standin.stop();
 }
 
 QString TestNewUser::picture(const QString &mode) const
@@ -836,10 +814,10 @@ bool TestNewUser::runRoad(
     Road::DrivenChild &child, const QTemporaryDir &home, const QString &mode, const std::function<void()> &meanwhile)
 {
     QProcessEnvironment environment = privateHomeEnvironment(home);
-    environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_certificate);
+    environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_standin.certificate);
     child.process.setProcessEnvironment(environment);
     child.process.start(QCoreApplication::applicationFilePath(),
-        {QLatin1String(ChildArgument), mode, picture(mode), m_ports.toList(), QStringLiteral("-admin"),
+        {QLatin1String(ChildArgument), mode, picture(mode), m_standin.ports.toList(), QStringLiteral("-admin"),
             QStringLiteral("127.0.0.1")});
     if (!child.process.waitForStarted())
         return false;
@@ -878,7 +856,7 @@ void TestNewUser::keepStory(Road::DrivenChild &child, const QString &mode)
 
 QByteArray TestNewUser::inspect(const QString &path)
 {
-    std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(QUrl(m_inspection + path))));
+    std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(QUrl(m_standin.inspection + path))));
     QSignalSpy finished(reply.get(), &QNetworkReply::finished);
     if (!reply->isFinished() && !finished.wait(10000))
         return {};

@@ -734,6 +734,19 @@ void TestAssetView::contextMenuContents()
     QTEST(menu ? menuText(menu.get()) : QString(), "menu");
 }
 
+// The view shown with its one row chosen, and the menu for it; null when the row does not show.
+static std::unique_ptr<QMenu> menuOfTheOneRow(ViewFixture &fixture)
+{
+    fixture.view.show();
+    if (!QTest::qWaitForWindowExposed(&fixture.view))
+        return {};
+    QAbstractItemView *table = fixture.current();
+    if (!QTest::qWaitFor([table] { return table->model()->rowCount() == 1; }))
+        return {};
+    selectRows(table, {0});
+    return std::unique_ptr<QMenu>(fixture.view.contextMenu());
+}
+
 void TestAssetView::searchesOfferedOnlyWhereTheyCanBeSent_data()
 {
     QTest::addColumn<bool>("captured");
@@ -763,12 +776,7 @@ void TestAssetView::searchesOfferedOnlyWhereTheyCanBeSent()
         spec.captured = QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC);
     spec.file.fileId = 9;
     fixture.store->add(entryOf(makeClip(spec)));
-    fixture.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
-    QAbstractItemView *table = fixture.current();
-    QTRY_COMPARE(table->model()->rowCount(), 1);
-    selectRows(table, {0});
-    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    const std::unique_ptr<QMenu> menu = menuOfTheOneRow(fixture);
     QVERIFY(menu);
     QVERIFY2(menuText(menu.get()).startsWith(QStringLiteral("Search...[%1]").arg(offered)),
         qPrintable(menuText(menu.get())));
@@ -931,12 +939,8 @@ void TestAssetView::deleteActionsOpenTheDialogs()
         rights.mayDeleteOwn = true;
         return rights;
     });
-    fixture.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
-    QAbstractItemView *table = fixture.current();
-    QTRY_COMPARE(table->model()->rowCount(), 1);
-    selectRows(table, {0});
-    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    const std::unique_ptr<QMenu> menu = menuOfTheOneRow(fixture);
+    QVERIFY(menu);
     QString summary;
     calls.dialogNext([&summary](QDialog *dialog) {
         summary = dialog->findChild<QLabel *>(QStringLiteral("label_summaary"))->text();
