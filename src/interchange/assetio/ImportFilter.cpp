@@ -1,5 +1,8 @@
 #include "interchange/assetio/ImportFilter.h"
 #include "LibraryLogging.h"
+#include "util/translations/CountText.h"
+
+#include <QStringList>
 
 #include <algorithm>
 
@@ -52,9 +55,33 @@ Media::Timecode placedTime(Media::Timecode time, ImportOptions options, const Me
 
 } // namespace
 
-QList<Qorm::LogEntryData> filterLogEntries(const QList<Qorm::LogEntryData> &imported,
-    const QList<Qorm::LogEntryData> &existing, ImportOptions options, const Media::TimecodePeriod &period)
+QString ImportCounts::text(bool markers) const
 {
+    const char *context = "AssetIO::ImportCounts";
+    QStringList lines;
+    //: %n is the number of markers or log entries added (0 or more)
+    lines << (markers ? Util::countText(
+                  context, "Added %n marker.", QT_TRANSLATE_N_NOOP("AssetIO::ImportCounts", "Added %n markers."), added)
+                      : Util::countText(context, "Added %n log entry.",
+                          QT_TRANSLATE_N_NOOP("AssetIO::ImportCounts", "Added %n log entries."), added));
+    if (replaced > 0)
+        lines << Util::countText(context, "Replaced %n at the same times.",
+            QT_TRANSLATE_N_NOOP("AssetIO::ImportCounts", "Replaced %n at the same times."), replaced);
+    if (alreadyThere > 0)
+        lines << Util::countText(context, "Skipped %n already there.",
+            QT_TRANSLATE_N_NOOP("AssetIO::ImportCounts", "Skipped %n already there."), alreadyThere);
+    if (outsideTheClip > 0)
+        lines << Util::countText(context, "Skipped %n outside the clip.",
+            QT_TRANSLATE_N_NOOP("AssetIO::ImportCounts", "Skipped %n outside the clip."), outsideTheClip);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QList<Qorm::LogEntryData> filterLogEntries(const QList<Qorm::LogEntryData> &imported,
+    const QList<Qorm::LogEntryData> &existing, ImportOptions options, const Media::TimecodePeriod &period,
+    ImportCounts *counts)
+{
+    ImportCounts ignored;
+    ImportCounts &left = counts ? *counts : ignored;
     QList<Qorm::LogEntryData> result;
     for (const Qorm::LogEntryData &entry : imported) {
         Qorm::LogEntryData copy = entry;
@@ -68,6 +95,7 @@ QList<Qorm::LogEntryData> filterLogEntries(const QList<Qorm::LogEntryData> &impo
         if (!period.contains(inTime)) {
             qCDebug(lcLibrary).noquote() << "skipping entry at" << inTime.toString(Media::Timecode::FormatColon)
                                          << "as it is outside of bounds";
+            ++left.outsideTheClip;
             continue;
         }
         if (!options.replaceExisting) {
@@ -77,6 +105,7 @@ QList<Qorm::LogEntryData> filterLogEntries(const QList<Qorm::LogEntryData> &impo
             if (matched) {
                 qCDebug(lcLibrary).noquote() << "skipping entry at" << inTime.toString(Media::Timecode::FormatColon)
                                              << "as it is matched an existing entry time";
+                ++left.alreadyThere;
                 continue;
             }
         }
@@ -87,8 +116,11 @@ QList<Qorm::LogEntryData> filterLogEntries(const QList<Qorm::LogEntryData> &impo
 }
 
 QList<Qorm::OldCaptureMarker> filterCaptureMarkers(const QList<Qorm::OldCaptureMarker> &imported,
-    const QList<Qorm::OldCaptureMarker> &existing, ImportOptions options, const Media::TimecodePeriod &period)
+    const QList<Qorm::OldCaptureMarker> &existing, ImportOptions options, const Media::TimecodePeriod &period,
+    ImportCounts *counts)
 {
+    ImportCounts ignored;
+    ImportCounts &left = counts ? *counts : ignored;
     QList<Qorm::OldCaptureMarker> result;
     for (const Qorm::OldCaptureMarker &marker : imported) {
         Qorm::OldCaptureMarker copy = marker;
@@ -98,6 +130,7 @@ QList<Qorm::OldCaptureMarker> filterCaptureMarkers(const QList<Qorm::OldCaptureM
         if (!period.contains(time)) {
             qCDebug(lcLibrary).noquote() << "skipping marker at" << time.toString(Media::Timecode::FormatColon)
                                          << "as it is outside of bounds";
+            ++left.outsideTheClip;
             continue;
         }
         if (!options.replaceExisting) {
@@ -106,6 +139,7 @@ QList<Qorm::OldCaptureMarker> filterCaptureMarkers(const QList<Qorm::OldCaptureM
             if (matched) {
                 qCDebug(lcLibrary).noquote() << "skipping marker at" << time.toString(Media::Timecode::FormatColon)
                                              << "as it is matched an existing marker time";
+                ++left.alreadyThere;
                 continue;
             }
         }

@@ -181,9 +181,10 @@ void clipToXML(QDomDocument &document, QDomNode &parent, const Qorm::ClipData &c
     textElement(document, element, "timecode_in", timecodeText(metaData.timecodeIn()));
     textElement(document, element, "timecode_out", timecodeText(metaData.timecodeOut()));
     textElement(document, element, "timecode_end", timecodeText(clip.timecodeEnd()));
+    // The end is the clip's last frame: a clip of 100 frames lasts 100.
     const Media::TimecodePeriod period = clip.timecodePeriod();
     textElement(document, element, "duration",
-        timecodeText(Media::Timecode::fromFrameCount(period.totalFrames(), period.frameRate())));
+        timecodeText(Media::Timecode::fromFrameCount(period.totalInclusiveFrames(), period.frameRate())));
 
     const ExportOptions fileOptions = optionsWithoutAssets(options);
     QSet<int> written;
@@ -193,12 +194,10 @@ void clipToXML(QDomDocument &document, QDomNode &parent, const Qorm::ClipData &c
         numberElement(document, videoElement, "width", video.frameSize().width());
         numberElement(document, videoElement, "height", video.frameSize().height());
         textElement(document, videoElement, "framerate", video.frameRate().toRationalString());
-        textElement(document, videoElement, "display_aspect_ratio", video.displayAspectRatio().toDisplayString());
-        const Media::VideoEncoding encoding = video.encoding();
-        QString codec = encoding.isNull() ? QString() : encoding.userName();
-        if (codec.isEmpty())
-            codec = video.legacyCodecName();
-        textElement(document, videoElement, "codec", codec);
+        const Media::AspectRatio ratio = video.displayAspectRatioOrFrameShape();
+        textElement(
+            document, videoElement, "display_aspect_ratio", ratio.isValid() ? ratio.toDisplayString() : QString());
+        textElement(document, videoElement, "codec", video.codecName());
         written.insert(video.fileData().fileID());
         fileToXML(document, videoElement, video.fileLocationData(), fileOptions);
     }

@@ -167,9 +167,13 @@ void TestImportFilter::logEntries()
     if (!message.isEmpty())
         QTest::ignoreMessage(QtDebugMsg, qPrintable(message));
 
+    ImportCounts counts;
     const QList<Qorm::LogEntryData> result
-        = filterLogEntries({entry(in, out)}, existing, options(replace, absolute), period);
+        = filterLogEntries({entry(in, out)}, existing, options(replace, absolute), period, &counts);
     QCOMPARE(result.size(), kept ? 1 : 0);
+    // Each one left out is counted under its reason, for the user's report.
+    QCOMPARE(counts.outsideTheClip, message.contains(QLatin1String("outside of bounds")) ? 1 : 0);
+    QCOMPARE(counts.alreadyThere, message.contains(QLatin1String("matched")) ? 1 : 0);
     if (!kept)
         return;
     QCOMPARE(result[0].inTime(), expectedIn);
@@ -232,9 +236,12 @@ void TestImportFilter::markers()
 
     Qorm::OldCaptureMarker imported(time, QStringLiteral("new"), Qt::blue);
     imported.setComment(QStringLiteral("new"));
+    ImportCounts counts;
     const QList<Qorm::OldCaptureMarker> result
-        = filterCaptureMarkers({imported}, existingList, options(replace, absolute), tenToTenPastTen);
+        = filterCaptureMarkers({imported}, existingList, options(replace, absolute), tenToTenPastTen, &counts);
     QCOMPARE(result.size(), kept ? 1 : 0);
+    QCOMPARE(counts.outsideTheClip, message.contains(QLatin1String("outside of bounds")) ? 1 : 0);
+    QCOMPARE(counts.alreadyThere, message.contains(QLatin1String("matched")) ? 1 : 0);
     if (!kept)
         return;
     QCOMPARE(result[0].time(), expected);

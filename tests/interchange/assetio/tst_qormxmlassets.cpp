@@ -154,7 +154,8 @@ void TestQormXMLAssets::clipElement()
     QCOMPARE(clip.firstChildElement("timecode_start").text(), QString("10:00:00:00:25/1"));
     QCOMPARE(clip.firstChildElement("timecode_end").text(), QString("10:00:10:00:25/1"));
     QCOMPARE(clip.firstChildElement("timecode_in").text(), QString("--:--:--:--:--"));
-    QCOMPARE(clip.firstChildElement("duration").text(), QString("00:00:10:00:25/1"));
+    // Both ends count: 10:00:00:00 to 10:00:10:00 is 251 frames.
+    QCOMPARE(clip.firstChildElement("duration").text(), QString("00:00:10:01:25/1"));
     const QDomElement videoElement = clip.firstChildElement("video");
     QCOMPARE(childNames(videoElement),
         (QStringList {"width", "height", "framerate", "display_aspect_ratio", "codec", "file"}));
