@@ -182,7 +182,9 @@ QMap<QString, QString> customFieldImportMap(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return map;
-    QXmlStreamReader reader(&file);
+    const QByteArray bytes = file.readAll();
+    QXmlStreamReader reader(bytes);
+    XmlUtils::applyEntityBounds(reader, bytes);
     QStringList open;
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();

@@ -3,6 +3,7 @@
 
 #include "interchange/assetio/MetaDataImportClasses.h"
 #include "interchange/assetio/MetadataMappingReader.h"
+#include "util/documents/XmlUtils.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -97,6 +98,7 @@ bool hasXMLElement(const QByteArray &bytes, const QString &name)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&buffer);
+    XmlUtils::applyEntityBounds(reader, bytes);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
             return true;
@@ -109,6 +111,7 @@ QVector<bool> hasXMLElements(const QByteArray &bytes, const QStringList &names)
     QVector<bool> found(names.size(), false);
     int missing = names.size();
     QXmlStreamReader reader(bytes);
+    XmlUtils::applyEntityBounds(reader, bytes);
     while (missing > 0 && !reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;

@@ -4,6 +4,7 @@
 #include "interchange/assetio/MappingValues.h"
 #include "interchange/assetio/QormXMLAssets.h"
 #include "interchange/assetio/SidecarReaders.h"
+#include "util/documents/XmlUtils.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -137,8 +138,8 @@ AssetMetaData MetadataCatDVXMLReader::scan(QIODevice *device, bool strict)
         parts = clipDocuments(device);
     if (!parts || !parts->usable)
         return scanFieldMappings(device, strict, assetMetaData, narrowed);
-    // The clip's queries run over its small document, parsed once for this asset.
-    QBuffer clipBuffer;
+    // The clip's queries run over its small document, parsed once for this asset; over it the
+    // clip step needs no INDEX, so every asset runs the same texts, compiled once.
     QString focusedKey;
     QSharedPointer<QXmlQuery> clipQuery;
     PartFocus part;
@@ -150,17 +151,15 @@ AssetMetaData MetadataCatDVXMLReader::scan(QIODevice *device, bool strict)
             const auto found = parts->documents.constFind(key);
             if (found == parts->documents.constEnd())
                 return {};
-            clipBuffer.close();
-            clipBuffer.setData(found.value());
-            clipBuffer.open(QIODevice::ReadOnly);
-            QSharedPointer<QXmlQuery> query = guardedQuery();
-            if (!query->setFocus(&clipBuffer))
+            QSharedPointer<QXmlQuery> query = focusedQuery(namePool(), found.value());
+            if (!query)
                 return {};
             clipQuery = query;
             focusedKey = key;
         }
         return clipQuery;
     };
+    part.expressionFor = [&index](const QString &expression) { return clipLocalExpression(expression, index); };
     return scanFieldMappings(device, strict, assetMetaData, narrowed, &part);
 }
 
@@ -183,6 +182,7 @@ QSharedPointer<const MetadataCatDVXMLReader::ClipDocuments> MetadataCatDVXMLRead
     QHash<QString, QStringList> ancestorsByKey;
     QStringList keys; // first-met order, for a stable result
     QXmlStreamReader reader(bytes);
+    XmlUtils::applyEntityBounds(reader, bytes);
     QStringList ancestors;
     const auto plain = [&reader]() {
         if (!reader.namespaceDeclarations().isEmpty() || !reader.namespaceUri().isEmpty())
@@ -257,6 +257,15 @@ QSharedPointer<const MetadataCatDVXMLReader::ClipDocuments> MetadataCatDVXMLRead
 QString MetadataCatDVXMLReader::clipDocumentKey(const QStringList &ancestors, const QString &index)
 {
     return ancestors.join(QLatin1Char('/')) + QLatin1Char('\n') + index;
+}
+
+QString MetadataCatDVXMLReader::clipLocalExpression(const QString &expression, const QString &index)
+{
+    const QString step = QStringLiteral("/CLIP[@INDEX=\"%1\"]/").arg(stringLiteralContent(index));
+    const int at = expression.indexOf(step);
+    if (at < 0)
+        return expression;
+    return expression.left(at) + QStringLiteral("/CLIP/") + expression.mid(at + step.size());
 }
 
 QString MetadataCatDVXMLReader::clipLocalKey(const QString &expression, const QString &index)

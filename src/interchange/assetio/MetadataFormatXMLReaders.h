@@ -85,6 +85,9 @@ public:
     // The key of the small document that answers the converted expression as the whole file
     // would, for the clip of that INDEX; empty when only the whole file can.
     static QString clipLocalKey(const QString &expression, const QString &index);
+    // What to ask of that small document: the expression with its first clip step back without
+    // the INDEX, which only the clips of that INDEX there hold.
+    static QString clipLocalExpression(const QString &expression, const QString &index);
 
 private:
     // The clip list findMatch last indexed (shared, not copied) and its first clip of each name.

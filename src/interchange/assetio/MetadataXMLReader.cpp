@@ -2,9 +2,12 @@
 #include "LibraryLogging.h"
 
 #include "interchange/assetio/MappingValues.h"
+#include "records/mappings/XPathCheck.h"
+#include "util/documents/XmlUtils.h"
 
 #include <QAbstractMessageHandler>
 #include <QAbstractUriResolver>
+#include <QBuffer>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -70,7 +73,8 @@ protected:
 class GuardedQuery : public QXmlQuery
 {
 public:
-    GuardedQuery()
+    explicit GuardedQuery(const QXmlNamePool &namePool)
+        : QXmlQuery(namePool)
     {
         setUriResolver(&m_resolver);
         setNetworkAccessManager(&m_network);
@@ -82,6 +86,41 @@ private:
     RefusingNetworkAccess m_network;
     QueryMessages m_messages;
 };
+
+// A guarded query focused on a document it holds: the bytes, the device the engine read them
+// from, and the document node that queries of the same name pool take as their focus.
+class FocusedQuery : public GuardedQuery
+{
+public:
+    FocusedQuery(const QXmlNamePool &namePool, const QByteArray &bytes)
+        : GuardedQuery(namePool)
+        , m_bytes(bytes)
+    {
+        m_buffer.setData(m_bytes);
+        m_buffer.open(QIODevice::ReadOnly);
+        bindVariable(QStringLiteral("document"), &m_buffer);
+        setQuery(QStringLiteral("doc($document)"));
+        QXmlResultItems items;
+        if (isValid())
+            evaluateTo(&items);
+        const QXmlItem item = items.next();
+        if (!item.isNull() && !items.hasError()) {
+            item_ = item;
+            setFocus(item_);
+        }
+    }
+
+    QXmlItem item_;
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+};
+
+const FocusedQuery &asFocused(const QXmlQuery &query)
+{
+    return static_cast<const FocusedQuery &>(query);
+}
 
 // The text of an XQuery string literal (in double quotes) that holds the text.
 QString stringLiteralContent(QString text)
@@ -109,9 +148,41 @@ void MetadataXMLReader::MetadataXmlReceiver::characters(const QStringRef &value)
     elementTexts.append(value.toString());
 }
 
-QSharedPointer<QXmlQuery> MetadataXMLReader::guardedQuery()
+QSharedPointer<QXmlQuery> MetadataXMLReader::guardedQuery(const QXmlNamePool &namePool)
 {
-    return QSharedPointer<QXmlQuery>(new GuardedQuery);
+    return QSharedPointer<QXmlQuery>(new GuardedQuery(namePool));
+}
+
+QSharedPointer<QXmlQuery> MetadataXMLReader::focusedQuery(
+    const QXmlNamePool &namePool, const QByteArray &bytes, QString *error)
+{
+    // The engine recurses per level (building, and handing a matched node over) and expands
+    // entities without a limit of its own.
+    const QString bounds = XmlUtils::boundsError(bytes);
+    if (!bounds.isEmpty()) {
+        qCWarning(lcLibrary).noquote() << "MetadataXMLReader: the document is not read:" << bounds;
+        if (error)
+            *error = bounds;
+        return {};
+    }
+    QSharedPointer<FocusedQuery> query(new FocusedQuery(namePool, bytes));
+    if (query->item_.isNull())
+        return {};
+    return query;
+}
+
+QXmlQuery *MetadataXMLReader::compiled(const QXmlQuery &focused, const QString &text)
+{
+    QSharedPointer<QXmlQuery> &query = m_compiled[text];
+    if (!query) {
+        // The focus is given before the text: its kind is part of the compiled query.
+        query = guardedQuery(m_namePool);
+        query->setFocus(asFocused(focused).item_);
+        query->setQuery(text, QUrl());
+    } else {
+        query->setFocus(asFocused(focused).item_);
+    }
+    return query.data();
 }
 
 AssetMetaData MetadataXMLReader::scan(QIODevice *device, bool strict)
@@ -128,20 +199,24 @@ AssetMetaData MetadataXMLReader::scan(const QMap<QString, QVariant> &values, boo
 
 QSharedPointer<QXmlQuery> MetadataXMLReader::focus(QIODevice *device)
 {
+    m_focusError.clear();
     if (!device)
         return {};
-    QSharedPointer<QXmlQuery> query = guardedQuery();
-    if (!query->setFocus(device))
-        return {};
-    return query;
+    return focusedQuery(m_namePool, device->readAll(), &m_focusError);
 }
 
 QMap<QString, QString> MetadataXMLReader::collectNamespaces(QIODevice *device)
 {
-    QMap<QString, QString> namespaces;
     if (!device)
-        return namespaces;
-    QXmlStreamReader reader(device);
+        return {};
+    return collectNamespaces(device->readAll());
+}
+
+QMap<QString, QString> MetadataXMLReader::collectNamespaces(const QByteArray &bytes)
+{
+    QMap<QString, QString> namespaces;
+    QXmlStreamReader reader(bytes);
+    XmlUtils::applyEntityBounds(reader, bytes);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement) {
             for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations())
@@ -244,7 +319,8 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
     const QSharedPointer<QXmlQuery> query = focus(device);
     if (!query) {
         qCWarning(lcLibrary) << "MetadataXMLReader::focus failed";
-        record.warnings.append(QObject::tr("Unable to parse file"));
+        record.warnings.append(m_focusError.isEmpty() ? QObject::tr("Unable to parse file")
+                                                      : QObject::tr("Unable to parse file: %1").arg(m_focusError));
         return record;
     }
 
@@ -259,13 +335,16 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
             if (!fieldMapping.hasMapping())
                 continue;
             const QString expression = convertMatch(match);
-            const QString text = buildQuery(expression, namespaces);
-            qCDebug(lcLibrary) << "MetadataXMLReader converted match:" << text;
+            const QString refused = Qorm::XPathCheck::ruleError(expression);
+            if (!refused.isEmpty())
+                throw ScanFailure {QObject::tr("Unable to perform query for ") + match + QStringLiteral(": ") + refused};
             QSharedPointer<QXmlQuery> narrow;
             if (part && part->queryFor)
                 narrow = part->queryFor(expression);
-            QXmlQuery *const source = narrow ? narrow.data() : query.data();
-            source->setQuery(text, QUrl());
+            const QString text = buildQuery(
+                narrow && part->expressionFor ? part->expressionFor(expression) : expression, namespaces);
+            qCDebug(lcLibrary) << "MetadataXMLReader converted match:" << text;
+            QXmlQuery *const source = compiled(narrow ? *narrow : *query, text);
             if (!source->isValid())
                 throw ScanFailure {QObject::tr("Unable to perform query for ") + match};
             MetadataXmlReceiver receiver;
@@ -312,23 +391,26 @@ bool MetadataXMLReader::isSidecar(QIODevice *device)
 {
     if (!device)
         return false;
-    const QMap<QString, QString> namespaces = collectNamespaces(device);
+    const QByteArray bytes = device->readAll();
     device->seek(0);
     const QString rule = mapping.contentMatchRule();
     if (rule.trimmed().isEmpty())
         return false;
-    const QSharedPointer<QXmlQuery> query = guardedQuery();
-    bool found = false;
-    if (query->setFocus(device)) {
-        query->setQuery(buildQuery(rule, namespaces), QUrl());
-        if (query->isValid()) {
-            QXmlResultItems items;
-            query->evaluateTo(&items);
-            found = !items.next().isNull() && !items.hasError();
-        }
+    const QString refused = Qorm::XPathCheck::ruleError(rule);
+    if (!refused.isEmpty()) {
+        qCWarning(lcLibrary).noquote() << "MetadataXMLReader: the content rule of" << mapping.name()
+                                       << "is not run:" << refused;
+        return false;
     }
-    device->seek(0);
-    return found;
+    const QSharedPointer<QXmlQuery> focused = focusedQuery(m_namePool, bytes);
+    if (!focused)
+        return false;
+    QXmlQuery *const query = compiled(*focused, buildQuery(rule, collectNamespaces(bytes)));
+    if (!query->isValid())
+        return false;
+    QXmlResultItems items;
+    query->evaluateTo(&items);
+    return !items.next().isNull() && !items.hasError();
 }
 
 QStringList removeWhiteSpaceOnlyStrings(const QStringList &values)

@@ -3,9 +3,11 @@
 #include "interchange/assetio/MetadataReader.h"
 
 #include <QAbstractXmlReceiver>
+#include <QHash>
 #include <QMap>
 #include <QSharedPointer>
 #include <QStringList>
+#include <QXmlNamePool>
 
 #include <functional>
 
@@ -15,7 +17,10 @@ namespace AssetIO {
 
 // The reader of XML sidecars: each field mapping's match rule becomes an XQuery over the
 // document, with the namespaces the document declares. Queries read only the document the
-// reader binds: other documents, files and URLs named in a rule are refused.
+// reader binds: other documents, files and URLs named in a rule are refused, and so are rules
+// that could run without end (Qorm::XPathCheck::ruleError) and documents that break the XML
+// bounds (XmlUtils::boundsError). Each query text is compiled once per reader and run over
+// every document the reader focuses, so one import compiles a mapping's queries once.
 class MetadataXMLReader : public MetadataReader
 {
 public:
@@ -51,8 +56,9 @@ public:
     AssetMetaData scan(const QMap<QString, QVariant> &values, bool strict) override;
     // Whether the mapping's content match rule selects something in the document.
     bool isSidecar(QIODevice *device) override;
-    // A query focused on the device's document, with the guards every query of this reader
-    // runs under; null when the document cannot be focused.
+    // A query focused on the device's document (read from its position on), with the guards
+    // every query of this reader runs under; null when the document cannot be focused. Made
+    // with focusedQuery.
     virtual QSharedPointer<QXmlQuery> focus(QIODevice *device);
 
     // A narrower source for some of the queries: the document's namespaces (known, so the
@@ -62,12 +68,16 @@ public:
     {
         QMap<QString, QString> namespaces;
         std::function<QSharedPointer<QXmlQuery>(const QString &expression)> queryFor;
+        // The expression that gives over the narrower query what the converted one gives over
+        // the whole document; unchanged when not set.
+        std::function<QString(const QString &expression)> expressionFor;
     };
 
     AssetMetaData scanFieldMappings(QIODevice *device, bool strict, AssetMetaData record,
         const Qorm::MetadataMapping &mapping, const PartFocus *part = nullptr);
     // Prefix to URI of every namespace the document declares (the default one under "").
     QMap<QString, QString> collectNamespaces(QIODevice *device);
+    static QMap<QString, QString> collectNamespaces(const QByteArray &bytes);
     QString convertMatch(const QString &match);
     QString convertSimpleMatch(const QString &match);
     QString buildQuery(const QString &expression, const QMap<QString, QString> &namespaces);
@@ -77,7 +87,23 @@ public:
 
     // A query that resolves only the document it is focused on and makes no network or file
     // request of its own.
-    static QSharedPointer<QXmlQuery> guardedQuery();
+    static QSharedPointer<QXmlQuery> guardedQuery(const QXmlNamePool &namePool = QXmlNamePool());
+    // A guarded query of the name pool focused on the document of the bytes (which it keeps);
+    // null, with the reason when it is one of the bounds, when the document cannot be focused.
+    static QSharedPointer<QXmlQuery> focusedQuery(
+        const QXmlNamePool &namePool, const QByteArray &bytes, QString *error = nullptr);
+    // The name pool of every query this reader makes: a compiled query runs over documents of
+    // the same pool only.
+    QXmlNamePool namePool() const { return m_namePool; }
+
+private:
+    // The query of the text compiled once and focused on the document of the focused query.
+    QXmlQuery *compiled(const QXmlQuery &focused, const QString &text);
+
+    QXmlNamePool m_namePool;
+    QHash<QString, QSharedPointer<QXmlQuery>> m_compiled;
+    // Why the last focus failed, when a bound refused the document.
+    QString m_focusError;
 };
 
 QStringList removeWhiteSpaceOnlyStrings(const QStringList &values);

@@ -61,11 +61,6 @@ int doctypeEnd(const QByteArray &bytes)
 }
 
 
-QString depthError()
-{
-    return QObject::tr("The XML document is too deeply nested (more than %1 levels).").arg(MaximumDepth);
-}
-
 QString expansionError()
 {
     return QObject::tr("The XML document's entities would expand to more than %1 MiB of text.")
@@ -374,6 +369,11 @@ QTextCodec *wideCodec(const QByteArray &bytes)
 
 } // namespace
 
+QString nestingError()
+{
+    return QObject::tr("The XML document is too deeply nested (more than %1 levels).").arg(MaximumDepth);
+}
+
 QString entityBoundsError(const QByteArray &bytes)
 {
     if (QTextCodec *codec = wideCodec(bytes)) {
@@ -394,7 +394,7 @@ QString boundsError(const QByteArray &bytes)
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (++depth > MaximumDepth)
-                return depthError();
+                return nestingError();
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;
         }
@@ -562,7 +562,7 @@ bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *m
                 parent = document;
             }
             if (++depth > MaximumDepth) {
-                reader.raiseError(depthError());
+                reader.raiseError(nestingError());
                 break;
             }
             QDomElement element = document.createElement(reader.qualifiedName().toString());

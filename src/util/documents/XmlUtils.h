@@ -46,6 +46,8 @@ QString entityBoundsError(const QByteArray &bytes);
 // entityBoundsError, else elements nested deeper than MaximumDepth (one streaming pass). A
 // document that is not well-formed passes: its reader says so.
 QString boundsError(const QByteArray &bytes);
+// The error a reader gives for nesting deeper than MaximumDepth.
+QString nestingError();
 // A streaming reader over the bytes stops at once, with entityBoundsError as its error, when
 // the document breaks that bound; streaming readers do not recurse, so depth is theirs to take.
 void applyEntityBounds(QXmlStreamReader &reader, const QByteArray &bytes);
