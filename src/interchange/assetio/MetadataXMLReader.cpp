@@ -316,13 +316,25 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
     device->seek(0);
     qCDebug(lcLibrary) << "MetadataXMLReader - namespace:" << namespaces;
 
-    const QSharedPointer<QXmlQuery> query = focus(device);
-    if (!query) {
+    // The whole document is focused only when some rule needs more than the narrower source.
+    QSharedPointer<QXmlQuery> query;
+    const auto wholeDocument = [&]() -> bool {
+        if (!query) {
+            device->seek(0);
+            query = focus(device);
+        }
+        return bool(query);
+    };
+    const auto unfocused = [&]() {
         qCWarning(lcLibrary) << "MetadataXMLReader::focus failed";
-        record.warnings.append(m_focusError.isEmpty() ? QObject::tr("Unable to parse file")
-                                                      : QObject::tr("Unable to parse file: %1").arg(m_focusError));
-        return record;
-    }
+        AssetMetaData start = record;
+        start.warnings.append(m_focusError.isEmpty() ? QObject::tr("Unable to parse file")
+                                                     : QObject::tr("Unable to parse file: %1").arg(m_focusError));
+        return start;
+    };
+    if (!part && !wholeDocument())
+        return unfocused();
+    const AssetMetaData startRecord = record;
 
     QList<Qorm::MetadataFieldMapping> scanned;
     bool failed = false;
@@ -344,6 +356,10 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
             const QString text = buildQuery(
                 narrow && part->expressionFor ? part->expressionFor(expression) : expression, namespaces);
             qCDebug(lcLibrary) << "MetadataXMLReader converted match:" << text;
+            if (!narrow && !wholeDocument()) {
+                record = startRecord;
+                return unfocused();
+            }
             QXmlQuery *const source = compiled(narrow ? *narrow : *query, text);
             if (!source->isValid())
                 throw ScanFailure {QObject::tr("Unable to perform query for ") + match};
