@@ -92,24 +92,37 @@ QString readImportFile(const QString &path, QByteArray &bytes)
     return QString();
 }
 
+namespace {
+
+// Whether an element of the (local) name may start somewhere in the bytes: not when they do not
+// hold the name at all. Markup is ASCII in every encoding but UTF-16 and UTF-32, and only an
+// entity (which may write its text with character references) makes elements the bytes do not
+// spell out; for those the answer is always yes.
+bool mayHoldElement(const QByteArray &bytes, const QString &name)
+{
+    const bool wide = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE")
+        || (bytes.size() > 1 && (bytes.at(0) == '\0' || bytes.at(1) == '\0'));
+    if (wide || bytes.contains("<!ENTITY"))
+        return true;
+    return bytes.contains(name.toUtf8());
+}
+
+} // namespace
+
 bool hasXMLElement(const QByteArray &bytes, const QString &name)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&buffer);
-    XmlUtils::applyEntityBounds(reader, bytes);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
-            return true;
-    }
-    return false;
+    return hasXMLElements(bytes, {name}).constFirst();
 }
 
 QVector<bool> hasXMLElements(const QByteArray &bytes, const QStringList &names)
 {
     QVector<bool> found(names.size(), false);
-    int missing = names.size();
+    QVector<bool> sought(names.size(), false);
+    int missing = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        sought[i] = mayHoldElement(bytes, names.at(i));
+        missing += sought.at(i);
+    }
     QXmlStreamReader reader(bytes);
     XmlUtils::applyEntityBounds(reader, bytes);
     while (missing > 0 && !reader.atEnd()) {
@@ -117,7 +130,7 @@ QVector<bool> hasXMLElements(const QByteArray &bytes, const QStringList &names)
             continue;
         const QStringRef name = reader.name();
         for (int i = 0; i < names.size(); ++i) {
-            if (!found.at(i) && name == names.at(i)) {
+            if (sought.at(i) && !found.at(i) && name == names.at(i)) {
                 found[i] = true;
                 --missing;
             }

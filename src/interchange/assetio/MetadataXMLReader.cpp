@@ -135,7 +135,91 @@ struct ScanFailure
     QString text;
 };
 
+// The target of the processing instructions that part what one evaluation of several queries
+// delivers: sent between them, at the top of the result, never inside a node.
+const QString boundaryTarget = QStringLiteral("zuredi-field-boundary");
+
+// What MetadataXmlReceiver collects, for each query of a joint evaluation.
+class JointReceiver : public QAbstractXmlReceiver
+{
+public:
+    explicit JointReceiver(const QXmlNamePool &namePool)
+        : parts(1)
+        , m_namePool(namePool)
+    {
+    }
+
+    void startElement(const QXmlName &) override { ++m_depth; }
+    void endElement() override { --m_depth; }
+    void attribute(const QXmlName &, const QStringRef &value) override { parts.last().second.append(value.toString()); }
+    void comment(const QString &) override { }
+    void characters(const QStringRef &value) override { parts.last().first.append(value.toString()); }
+    void startDocument() override { ++m_depth; }
+    void endDocument() override { --m_depth; }
+    void processingInstruction(const QXmlName &target, const QString &) override
+    {
+        if (m_depth == 0 && target.localName(m_namePool) == boundaryTarget)
+            parts.append(QPair<QStringList, QStringList>());
+    }
+    void atomicValue(const QVariant &) override { }
+    void namespaceBinding(const QXmlName &) override { }
+    void startOfSequence() override { }
+    void endOfSequence() override { }
+
+    // Element texts and attribute values per query.
+    QVector<QPair<QStringList, QStringList>> parts;
+
+private:
+    QXmlNamePool m_namePool;
+    int m_depth = 0;
+};
+
 } // namespace
+
+struct MetadataXMLReader::PlannedField
+{
+    QString refused;
+    QXmlQuery *source = nullptr;
+    QXmlQuery *query = nullptr;
+    QString expression;
+    QSharedPointer<QXmlQuery> narrow;
+    bool evaluated = false;
+    QStringList results;
+};
+
+void MetadataXMLReader::evaluateTogether(QVector<PlannedField> &planned, const QMap<QString, QString> &namespaces)
+{
+    QHash<QXmlQuery *, QVector<int>> bySource;
+    QVector<QXmlQuery *> sources;
+    for (int i = 0; i < planned.size(); ++i) {
+        const PlannedField &plan = planned.at(i);
+        if (!plan.query || !plan.query->isValid())
+            continue;
+        if (!bySource.contains(plan.source))
+            sources.append(plan.source);
+        bySource[plan.source].append(i);
+    }
+    const QString separator = QStringLiteral(",\nprocessing-instruction %1 {\"\"},\n").arg(boundaryTarget);
+    for (QXmlQuery *const source : qAsConst(sources)) {
+        const QVector<int> &fields = bySource.value(source);
+        if (fields.size() < 2)
+            continue;
+        QStringList parts;
+        for (const int field : fields)
+            parts << QLatin1Char('(') + planned.at(field).expression + QStringLiteral("\n)");
+        QXmlQuery *const joint = compiled(*source, buildQuery(parts.join(separator), namespaces));
+        if (!joint->isValid())
+            continue;
+        JointReceiver receiver(m_namePool);
+        if (!joint->evaluateTo(&receiver) || receiver.parts.size() != fields.size())
+            continue;
+        for (int k = 0; k < fields.size(); ++k) {
+            const auto &part = receiver.parts.at(k);
+            planned[fields.at(k)].evaluated = true;
+            planned[fields.at(k)].results = part.first.isEmpty() ? part.second : part.first;
+        }
+    }
+}
 
 void MetadataXMLReader::MetadataXmlReceiver::attribute(const QXmlName &name, const QStringRef &value)
 {
@@ -334,39 +418,50 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
     };
     if (!part && !wholeDocument())
         return unfocused();
-    const AssetMetaData startRecord = record;
+
+    // Each field's query and the source it runs over; the queries over one source then run as
+    // one evaluation (the engine's set-up per evaluation outweighs a path's own work), and a field
+    // runs alone when that fails.
+    const QList<Qorm::MetadataFieldMapping> fieldMappings = mapping.fieldMappingList();
+    QVector<PlannedField> planned(fieldMappings.size());
+    for (int i = 0; i < fieldMappings.size(); ++i) {
+        PlannedField &plan = planned[i];
+        if (!fieldMappings.at(i).hasMapping())
+            continue;
+        const QString expression = convertMatch(fieldMappings.at(i).match());
+        plan.refused = Qorm::XPathCheck::ruleError(expression);
+        if (!plan.refused.isEmpty())
+            continue;
+        if (part && part->queryFor)
+            plan.narrow = part->queryFor(expression);
+        plan.expression = plan.narrow && part->expressionFor ? part->expressionFor(expression) : expression;
+        if (!plan.narrow && !wholeDocument())
+            return unfocused();
+        plan.source = plan.narrow ? plan.narrow.data() : query.data();
+        plan.query = compiled(*plan.source, buildQuery(plan.expression, namespaces));
+    }
+    evaluateTogether(planned, namespaces);
 
     QList<Qorm::MetadataFieldMapping> scanned;
     bool failed = false;
     try {
-        for (int i = 0; i < mapping.fieldMappingList().size(); ++i) {
-            const Qorm::MetadataFieldMapping fieldMapping = mapping.fieldMappingList().at(i);
+        for (int i = 0; i < fieldMappings.size(); ++i) {
+            const Qorm::MetadataFieldMapping &fieldMapping = fieldMappings.at(i);
             const QString match = fieldMapping.match();
             qCDebug(lcLibrary) << "MetadataXMLReader: field mapping:" << match << fieldMapping.customField()
                                << int(fieldMapping.fixedField());
             if (!fieldMapping.hasMapping())
                 continue;
-            const QString expression = convertMatch(match);
-            const QString refused = Qorm::XPathCheck::ruleError(expression);
-            if (!refused.isEmpty())
-                throw ScanFailure {QObject::tr("Unable to perform query for ") + match + QStringLiteral(": ") + refused};
-            QSharedPointer<QXmlQuery> narrow;
-            if (part && part->queryFor)
-                narrow = part->queryFor(expression);
-            const QString text = buildQuery(
-                narrow && part->expressionFor ? part->expressionFor(expression) : expression, namespaces);
-            qCDebug(lcLibrary) << "MetadataXMLReader converted match:" << text;
-            if (!narrow && !wholeDocument()) {
-                record = startRecord;
-                return unfocused();
-            }
-            QXmlQuery *const source = compiled(narrow ? *narrow : *query, text);
-            if (!source->isValid())
+            const PlannedField &plan = planned.at(i);
+            if (!plan.refused.isEmpty())
+                throw ScanFailure {QObject::tr("Unable to perform query for ") + match + QStringLiteral(": ") + plan.refused};
+            qCDebug(lcLibrary) << "MetadataXMLReader converted match:" << plan.expression;
+            if (!plan.query->isValid())
                 throw ScanFailure {QObject::tr("Unable to perform query for ") + match};
             MetadataXmlReceiver receiver;
-            if (!source->evaluateTo(&receiver))
+            if (!plan.evaluated && !plan.query->evaluateTo(&receiver))
                 throw ScanFailure {QObject::tr("Failed to evaluate Xml Query for ") + match};
-            const QStringList results = receiver.results();
+            const QStringList results = plan.evaluated ? plan.results : receiver.results();
             if (results.isEmpty()) {
                 qCDebug(lcLibrary) << "MetadataXMLReader failed to find match for" << match;
                 continue;

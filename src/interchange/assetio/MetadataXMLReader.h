@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSharedPointer>
 #include <QStringList>
+#include <QVector>
 #include <QXmlNamePool>
 
 #include <functional>
@@ -99,6 +100,9 @@ public:
 private:
     // The query of the text compiled once and focused on the document of the focused query.
     QXmlQuery *compiled(const QXmlQuery &focused, const QString &text);
+    struct PlannedField;
+    // Runs the valid queries of each source as one evaluation, each field taking its own part.
+    void evaluateTogether(QVector<PlannedField> &planned, const QMap<QString, QString> &namespaces);
 
     QXmlNamePool m_namePool;
     QHash<QString, QSharedPointer<QXmlQuery>> m_compiled;

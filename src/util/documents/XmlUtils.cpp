@@ -602,10 +602,12 @@ bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *m
     if (!made)
         make(QDomDocumentType());
     const QString error = reader.hasError() ? reader.errorString() : QObject::tr("The document holds no element.");
+    if (message) {
+        *message = QStringLiteral("%1 (line %2, column %3)").arg(error).arg(reader.lineNumber()).arg(reader.columnNumber());
+        return false;
+    }
     qCWarning(lcLibrary) << "readXMLFile:" << error << "(" << reader.lineNumber() << "," << reader.columnNumber()
                          << ")";
-    if (message)
-        *message = error;
     return false;
 }
 

@@ -56,7 +56,7 @@ void applyEntityBounds(QXmlStreamReader &reader, const QByteArray &bytes);
 // well-formed or break the bounds above; what was read before the fault stays in the document.
 // Character references and line ends read as XML 1.0 has them (CR LF is LF); text nodes of
 // white space alone and attribute defaults from a DTD are left out. External entities are never
-// fetched. The message, when asked for, is the one the warning gives.
+// fetched. A caller that asks for the message reports it itself: then nothing is logged here.
 bool loadDomDocument(QDomDocument &document, const QByteArray &bytes);
 bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *message);
 

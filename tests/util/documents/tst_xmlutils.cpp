@@ -267,7 +267,12 @@ void TestXmlUtils::nestingIsBounded()
     bool onSmallStack = false;
     onThreadWithStack(512 * 1024, [&] { onSmallStack = read(); });
     QVERIFY(onSmallStack);
-    QCOMPARE(capture.warnings().filter(QRegularExpression("^readXMLFile:")).size(), loads ? 0 : 2);
+    // A caller that asks for the message says it itself.
+    QVERIFY(capture.warnings().isEmpty());
+    QDomDocument logged;
+    QCOMPARE(XmlUtils::loadDomDocument(logged, xml), loads);
+    QCOMPARE(capture.warnings().filter(QRegularExpression("^readXMLFile:")).size(), loads ? 0 : 1);
+    QCOMPARE(capture.warnings().filter("too deeply nested").size(), tooDeep ? 1 : 0);
 
     QCOMPARE(XmlUtils::boundsError(xml).contains("too deeply nested"), tooDeep);
 }
@@ -318,8 +323,6 @@ void TestXmlUtils::entitiesAreBounded()
     QCOMPARE(XmlUtils::entityBoundsError(xml).isEmpty(), error.isEmpty());
     QVERIFY(XmlUtils::entityBoundsError(xml).contains(error));
     QCOMPARE(XmlUtils::boundsError(xml), XmlUtils::entityBoundsError(xml));
-    if (!error.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^readXMLFile:"));
     QDomDocument document;
     QString message;
     QCOMPARE(XmlUtils::loadDomDocument(document, xml, &message), error.isEmpty());
