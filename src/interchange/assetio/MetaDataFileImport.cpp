@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <string.h>
+
 namespace AssetIO {
 
 namespace {
@@ -98,13 +100,20 @@ namespace {
 // hold the name at all. Markup is ASCII in every encoding but UTF-16 and UTF-32, and only an
 // entity (which may write its text with character references) makes elements the bytes do not
 // spell out; for those the answer is always yes.
-bool mayHoldElement(const QByteArray &bytes, const QString &name)
+bool holds(const QByteArray &bytes, const QByteArray &part)
+{
+    return memmem(bytes.constData(), size_t(bytes.size()), part.constData(), size_t(part.size())) != nullptr;
+}
+
+QVector<bool> mayHoldElements(const QByteArray &bytes, const QStringList &names)
 {
     const bool wide = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE")
         || (bytes.size() > 1 && (bytes.at(0) == '\0' || bytes.at(1) == '\0'));
-    if (wide || bytes.contains("<!ENTITY"))
-        return true;
-    return bytes.contains(name.toUtf8());
+    const bool always = wide || holds(bytes, "<!ENTITY");
+    QVector<bool> may(names.size(), true);
+    for (int i = 0; i < names.size() && !always; ++i)
+        may[i] = holds(bytes, names.at(i).toUtf8());
+    return may;
 }
 
 } // namespace
@@ -117,12 +126,8 @@ bool hasXMLElement(const QByteArray &bytes, const QString &name)
 QVector<bool> hasXMLElements(const QByteArray &bytes, const QStringList &names)
 {
     QVector<bool> found(names.size(), false);
-    QVector<bool> sought(names.size(), false);
-    int missing = 0;
-    for (int i = 0; i < names.size(); ++i) {
-        sought[i] = mayHoldElement(bytes, names.at(i));
-        missing += sought.at(i);
-    }
+    const QVector<bool> sought = mayHoldElements(bytes, names);
+    int missing = int(std::count(sought.cbegin(), sought.cend(), true));
     QXmlStreamReader reader(bytes);
     XmlUtils::applyEntityBounds(reader, bytes);
     while (missing > 0 && !reader.atEnd()) {

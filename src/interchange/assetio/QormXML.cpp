@@ -165,11 +165,13 @@ QString escapeOwnXmlText(const QString &text)
 
 QString unescapeOwnXmlText(const QString &text)
 {
-    if (!text.contains(QLatin1String("_x")))
+    int at = text.indexOf(QLatin1Char('_'));
+    while (at >= 0 && escapedAt(text, at) < 0)
+        at = text.indexOf(QLatin1Char('_'), at + 1);
+    if (at < 0)
         return text;
-    QString read;
-    read.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
+    QString read = text.left(at);
+    for (int i = at; i < text.size(); ++i) {
         const int value = escapedAt(text, i);
         if (value >= 0) {
             read += QChar(ushort(value));
@@ -183,29 +185,34 @@ QString unescapeOwnXmlText(const QString &text)
 
 QByteArray ownXmlBytes(const QByteArray &bytes)
 {
-    const auto raw = [&bytes](int i) {
-        const uchar b = uchar(bytes.at(i));
+    const uchar *const data = reinterpret_cast<const uchar *>(bytes.constData());
+    const int size = bytes.size();
+    // The unit a raw character at i stands for when the format has to escape it; -1 otherwise.
+    const auto raw = [data, size](int i) {
+        const uchar b = data[i];
         if (b < 0x20)
             return b != 0x09 && b != 0x0A && b != 0x0D ? int(b) : -1;
         // U+FFFE and U+FFFF in UTF-8.
-        if (b == 0xEF && i + 2 < bytes.size() && uchar(bytes.at(i + 1)) == 0xBF
-            && (uchar(bytes.at(i + 2)) == 0xBE || uchar(bytes.at(i + 2)) == 0xBF))
-            return uchar(bytes.at(i + 2)) == 0xBE ? 0xFFFE : 0xFFFF;
+        if (b == 0xEF && i + 2 < size && data[i + 1] == 0xBF && (data[i + 2] == 0xBE || data[i + 2] == 0xBF))
+            return data[i + 2] == 0xBE ? 0xFFFE : 0xFFFF;
         return -1;
     };
-    int first = -1;
-    for (int i = 0; i < bytes.size() && first < 0; ++i) {
-        if (raw(i) >= 0)
-            first = i;
+    // Most bytes are neither a control nor the lead of U+FFFE or U+FFFF.
+    const auto plain = [](uchar b) { return b >= 0x20 ? b != 0xEF : b == 0x09 || b == 0x0A || b == 0x0D; };
+    int first = 0;
+    for (; first < size; ++first) {
+        if (!plain(data[first]) && raw(first) >= 0)
+            break;
     }
     // The format is written in UTF-8; a document of another encoding is left to the parser.
-    if (first < 0 || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.startsWith(QByteArray("<\0", 2)))
+    if (first >= size || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+        || bytes.startsWith(QByteArray("<\0", 2)))
         return bytes;
     QByteArray read = bytes.left(first);
-    for (int i = first; i < bytes.size(); ++i) {
+    for (int i = first; i < size; ++i) {
         const int unit = raw(i);
         if (unit < 0) {
-            read += bytes.at(i);
+            read += char(data[i]);
             continue;
         }
         read += QByteArray("_x") + QByteArray::number(unit, 16).rightJustified(4, '0').toUpper() + '_';

@@ -15,8 +15,10 @@ namespace {
 // The elements whose first text a clip, an entry or a video takes from its subtree.
 enum Field { ClipName, Comments, Scene, Take, Project, Tape, In, Out, Name, Comment, Rating, Color, Time, FileName, FieldCount };
 
-const char *const fieldNames[FieldCount] = {"clipname", "comments", "scene", "take", "project", "tape", "in", "out",
-    "name", "comment", "rating", "color", "timecode", "filename"};
+const QLatin1String fieldNames[FieldCount] = {QLatin1String("clipname"), QLatin1String("comments"),
+    QLatin1String("scene"), QLatin1String("take"), QLatin1String("project"), QLatin1String("tape"), QLatin1String("in"),
+    QLatin1String("out"), QLatin1String("name"), QLatin1String("comment"), QLatin1String("rating"),
+    QLatin1String("color"), QLatin1String("timecode"), QLatin1String("filename")};
 
 constexpr quint32 bit(Field field)
 {
@@ -165,7 +167,8 @@ Document Reader::run()
         if (!m_run.isEmpty()) {
             if (!isBlank(m_run))
                 deliver(m_run, false);
-            m_run.clear();
+            // Kept for the next run when nothing took it: most runs are the indentation.
+            m_run.resize(0);
         }
         switch (token) {
         case QXmlStreamReader::Characters:
@@ -254,7 +257,7 @@ void Reader::startElement()
     }
 
     for (int field = 0; field < FieldCount; ++field) {
-        if (name != QLatin1String(fieldNames[field]))
+        if (name.size() != fieldNames[field].size() || name != fieldNames[field])
             continue;
         for (const int index : qAsConst(m_openTargets)) {
             Target &target = m_targets[index];
@@ -515,19 +518,22 @@ void Reader::finishClip(const ClipState &state)
     }
     for (const bool logEntries : {true, false}) {
         for (const int index : state.containers) {
-            if (m_containers.at(index).logEntries != logEntries)
+            const OpenContainer &container = m_containers.at(index);
+            if (container.logEntries != logEntries)
                 continue;
-            const Container container = containerOf(m_containers.at(index));
             if (logEntries && m_document.version != 1)
                 qCWarning(lcLibrary) << "logEntriesFromXML: unexpected XML version:" << m_document.version;
-            for (int i = 0; i < container.entries.size(); ++i) {
-                const Qorm::LogEntryData &entry = container.entries.at(i);
-                if (!container.captureMarkers.at(i)) {
-                    clipExport.logEntries << entry;
+            for (const int entryTarget : container.targets) {
+                const int at = m_targets.at(entryTarget).entry;
+                if (at < 0 || !m_entries.at(at).read)
+                    continue;
+                const Entry &entry = m_entries.at(at);
+                if (!entry.capture) {
+                    clipExport.logEntries << entry.data;
                     continue;
                 }
-                Qorm::OldCaptureMarker marker(entry.inTime(), entry.comment(), entry.color());
-                marker.setCustomData(entry.customData());
+                Qorm::OldCaptureMarker marker(entry.data.inTime(), entry.data.comment(), entry.data.color());
+                marker.setCustomData(entry.data.customData());
                 clipExport.markers << marker;
             }
         }
