@@ -7,6 +7,7 @@
 
 #include <QAbstractMessageHandler>
 #include <QAbstractUriResolver>
+#include <QAbstractXmlNodeModel>
 #include <QBuffer>
 #include <QIODevice>
 #include <QNetworkAccessManager>
@@ -92,8 +93,9 @@ private:
 class FocusedQuery : public GuardedQuery
 {
 public:
-    FocusedQuery(const QXmlNamePool &namePool, const QByteArray &bytes)
+    FocusedQuery(const QXmlNamePool &namePool, const QByteArray &bytes, const QMap<QString, QString> &namespaces)
         : GuardedQuery(namePool)
+        , namespaces_(namespaces)
         , m_bytes(bytes)
     {
         m_buffer.setData(m_bytes);
@@ -111,16 +113,14 @@ public:
     }
 
     QXmlItem item_;
+    QMap<QString, QString> namespaces_;
 
 private:
     QByteArray m_bytes;
     QBuffer m_buffer;
 };
 
-const FocusedQuery &asFocused(const QXmlQuery &query)
-{
-    return static_cast<const FocusedQuery &>(query);
-}
+
 
 // The text of an XQuery string literal (in double quotes) that holds the text.
 QString stringLiteralContent(QString text)
@@ -179,44 +179,66 @@ private:
 struct MetadataXMLReader::PlannedField
 {
     QString refused;
-    QXmlQuery *source = nullptr;
     QXmlQuery *query = nullptr;
     QString expression;
-    QSharedPointer<QXmlQuery> narrow;
+    // The nodes the query runs from (the document alone, or the part's), and their group.
+    QVector<QXmlItem> focus;
+    QString group;
     bool evaluated = false;
     QStringList results;
 };
 
+QXmlItem MetadataXMLReader::focusItem(const QXmlQuery &focused)
+{
+    return static_cast<const FocusedQuery &>(focused).item_;
+}
+
+QMap<QString, QString> MetadataXMLReader::documentNamespaces(const QXmlQuery &focused)
+{
+    return static_cast<const FocusedQuery &>(focused).namespaces_;
+}
+
 void MetadataXMLReader::evaluateTogether(QVector<PlannedField> &planned, const QMap<QString, QString> &namespaces)
 {
-    QHash<QXmlQuery *, QVector<int>> bySource;
-    QVector<QXmlQuery *> sources;
+    QHash<QString, QVector<int>> byGroup;
+    QStringList groups;
     for (int i = 0; i < planned.size(); ++i) {
         const PlannedField &plan = planned.at(i);
         if (!plan.query || !plan.query->isValid())
             continue;
-        if (!bySource.contains(plan.source))
-            sources.append(plan.source);
-        bySource[plan.source].append(i);
+        if (!byGroup.contains(plan.group))
+            groups.append(plan.group);
+        byGroup[plan.group].append(i);
     }
     const QString separator = QStringLiteral(",\nprocessing-instruction %1 {\"\"},\n").arg(boundaryTarget);
-    for (QXmlQuery *const source : qAsConst(sources)) {
-        const QVector<int> &fields = bySource.value(source);
-        if (fields.size() < 2)
+    for (const QString &group : qAsConst(groups)) {
+        const QVector<int> &fields = byGroup.value(group);
+        const QVector<QXmlItem> &focus = planned.at(fields.constFirst()).focus;
+        if (fields.size() < 2 || focus.isEmpty())
             continue;
         QStringList parts;
         for (const int field : fields)
             parts << QLatin1Char('(') + planned.at(field).expression + QStringLiteral("\n)");
-        QXmlQuery *const joint = compiled(*source, buildQuery(parts.join(separator), namespaces));
-        if (!joint->isValid())
-            continue;
-        JointReceiver receiver(m_namePool);
-        if (!joint->evaluateTo(&receiver) || receiver.parts.size() != fields.size())
+        const QString text = buildQuery(parts.join(separator), namespaces);
+        QVector<QPair<QStringList, QStringList>> joined(fields.size());
+        bool done = true;
+        for (const QXmlItem &item : focus) {
+            QXmlQuery *const joint = compiled(item, text);
+            JointReceiver receiver(m_namePool);
+            if (!joint->isValid() || !joint->evaluateTo(&receiver) || receiver.parts.size() != fields.size()) {
+                done = false;
+                break;
+            }
+            for (int k = 0; k < fields.size(); ++k) {
+                joined[k].first += receiver.parts.at(k).first;
+                joined[k].second += receiver.parts.at(k).second;
+            }
+        }
+        if (!done)
             continue;
         for (int k = 0; k < fields.size(); ++k) {
-            const auto &part = receiver.parts.at(k);
             planned[fields.at(k)].evaluated = true;
-            planned[fields.at(k)].results = part.first.isEmpty() ? part.second : part.first;
+            planned[fields.at(k)].results = joined.at(k).first.isEmpty() ? joined.at(k).second : joined.at(k).first;
         }
     }
 }
@@ -241,30 +263,48 @@ QSharedPointer<QXmlQuery> MetadataXMLReader::focusedQuery(
     const QXmlNamePool &namePool, const QByteArray &bytes, QString *error)
 {
     // The engine recurses per level (building, and handing a matched node over) and expands
-    // entities without a limit of its own.
-    const QString bounds = XmlUtils::boundsError(bytes);
+    // entities without a limit of its own. The same pass takes the namespaces.
+    QString bounds = XmlUtils::entityBoundsError(bytes);
+    QMap<QString, QString> namespaces;
+    if (bounds.isEmpty()) {
+        QXmlStreamReader reader(bytes);
+        int depth = 0;
+        while (!reader.atEnd() && bounds.isEmpty()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                --depth;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (++depth > XmlUtils::MaximumDepth)
+                bounds = XmlUtils::nestingError();
+            for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations())
+                namespaces.insert(declaration.prefix().toString(), declaration.namespaceUri().toString());
+        }
+    }
     if (!bounds.isEmpty()) {
         qCWarning(lcLibrary).noquote() << "MetadataXMLReader: the document is not read:" << bounds;
         if (error)
             *error = bounds;
         return {};
     }
-    QSharedPointer<FocusedQuery> query(new FocusedQuery(namePool, bytes));
+    QSharedPointer<FocusedQuery> query(new FocusedQuery(namePool, bytes, namespaces));
     if (query->item_.isNull())
         return {};
     return query;
 }
 
-QXmlQuery *MetadataXMLReader::compiled(const QXmlQuery &focused, const QString &text)
+QXmlQuery *MetadataXMLReader::compiled(const QXmlItem &focus, const QString &text)
 {
-    QSharedPointer<QXmlQuery> &query = m_compiled[text];
+    // The focus is given before the text: its kind is part of the compiled query.
+    const QXmlNodeModelIndex node = focus.toNodeModelIndex();
+    const bool document = node.model() && node.model()->kind(node) == QXmlNodeModelIndex::Document;
+    QSharedPointer<QXmlQuery> &query = m_compiled[(document ? QLatin1Char('d') : QLatin1Char('e')) + text];
     if (!query) {
-        // The focus is given before the text: its kind is part of the compiled query.
         query = guardedQuery(m_namePool);
-        query->setFocus(asFocused(focused).item_);
+        query->setFocus(focus);
         query->setQuery(text, QUrl());
     } else {
-        query->setFocus(asFocused(focused).item_);
+        query->setFocus(focus);
     }
     return query.data();
 }
@@ -395,12 +435,8 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
         record.warnings.append(QObject::tr("Unable to parse file"));
         return record;
     }
-    device->seek(0);
-    const QMap<QString, QString> namespaces = part ? part->namespaces : collectNamespaces(device);
-    device->seek(0);
-    qCDebug(lcLibrary) << "MetadataXMLReader - namespace:" << namespaces;
-
-    // The whole document is focused only when some rule needs more than the narrower source.
+    // The whole document is focused only when some rule needs more than the narrower source; its
+    // namespaces come with the focus.
     QSharedPointer<QXmlQuery> query;
     const auto wholeDocument = [&]() -> bool {
         if (!query) {
@@ -418,6 +454,8 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
     };
     if (!part && !wholeDocument())
         return unfocused();
+    const QMap<QString, QString> namespaces = part ? part->namespaces : documentNamespaces(*query);
+    qCDebug(lcLibrary) << "MetadataXMLReader - namespace:" << namespaces;
 
     // Each field's query and the source it runs over; the queries over one source then run as
     // one evaluation (the engine's set-up per evaluation outweighs a path's own work), and a field
@@ -432,13 +470,16 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
         plan.refused = Qorm::XPathCheck::ruleError(expression);
         if (!plan.refused.isEmpty())
             continue;
-        if (part && part->queryFor)
-            plan.narrow = part->queryFor(expression);
-        plan.expression = plan.narrow && part->expressionFor ? part->expressionFor(expression) : expression;
-        if (!plan.narrow && !wholeDocument())
-            return unfocused();
-        plan.source = plan.narrow ? plan.narrow.data() : query.data();
-        plan.query = compiled(*plan.source, buildQuery(plan.expression, namespaces));
+        if (part && part->nodesFor)
+            plan.focus = part->nodesFor(expression, &plan.expression, &plan.group);
+        if (plan.focus.isEmpty()) {
+            if (!wholeDocument())
+                return unfocused();
+            plan.expression = expression;
+            plan.focus = {focusItem(*query)};
+            plan.group.clear();
+        }
+        plan.query = compiled(plan.focus.constFirst(), buildQuery(plan.expression, namespaces));
     }
     evaluateTogether(planned, namespaces);
 
@@ -459,8 +500,11 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
             if (!plan.query->isValid())
                 throw ScanFailure {QObject::tr("Unable to perform query for ") + match};
             MetadataXmlReceiver receiver;
-            if (!plan.evaluated && !plan.query->evaluateTo(&receiver))
-                throw ScanFailure {QObject::tr("Failed to evaluate Xml Query for ") + match};
+            for (int k = 0; !plan.evaluated && k < plan.focus.size(); ++k) {
+                QXmlQuery *const query = compiled(plan.focus.at(k), buildQuery(plan.expression, namespaces));
+                if (!query->evaluateTo(&receiver))
+                    throw ScanFailure {QObject::tr("Failed to evaluate Xml Query for ") + match};
+            }
             const QStringList results = plan.evaluated ? plan.results : receiver.results();
             if (results.isEmpty()) {
                 qCDebug(lcLibrary) << "MetadataXMLReader failed to find match for" << match;
@@ -516,7 +560,7 @@ bool MetadataXMLReader::isSidecar(QIODevice *device)
     const QSharedPointer<QXmlQuery> focused = focusedQuery(m_namePool, bytes);
     if (!focused)
         return false;
-    QXmlQuery *const query = compiled(*focused, buildQuery(rule, collectNamespaces(bytes)));
+    QXmlQuery *const query = compiled(focusItem(*focused), buildQuery(rule, documentNamespaces(*focused)));
     if (!query->isValid())
         return false;
     QXmlResultItems items;

@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 #include <QStringList>
 #include <QVector>
+#include <QXmlItem>
 #include <QXmlNamePool>
 
 #include <functional>
@@ -62,16 +63,15 @@ public:
     // with focusedQuery.
     virtual QSharedPointer<QXmlQuery> focus(QIODevice *device);
 
-    // A narrower source for some of the queries: the document's namespaces (known, so the
-    // document is not read for them) and, per converted expression, a query that gives what the
-    // whole document would, or null where only the whole document can answer.
+    // A narrower start for some of the queries: the document's namespaces (known, so the
+    // document is not read for them) and, per converted expression, the nodes from which the
+    // relative expression it sets gives, run from each in turn, what the expression gives over
+    // the whole document; none where only the whole document can answer. Nodes of one group (a
+    // name for the set) share their evaluations.
     struct PartFocus
     {
         QMap<QString, QString> namespaces;
-        std::function<QSharedPointer<QXmlQuery>(const QString &expression)> queryFor;
-        // The expression that gives over the narrower query what the converted one gives over
-        // the whole document; unchanged when not set.
-        std::function<QString(const QString &expression)> expressionFor;
+        std::function<QVector<QXmlItem>(const QString &expression, QString *relative, QString *group)> nodesFor;
     };
 
     AssetMetaData scanFieldMappings(QIODevice *device, bool strict, AssetMetaData record,
@@ -96,10 +96,16 @@ public:
     // The name pool of every query this reader makes: a compiled query runs over documents of
     // the same pool only.
     QXmlNamePool namePool() const { return m_namePool; }
+    // The document node a query made by focusedQuery is focused on, and the namespaces its
+    // document declares (as collectNamespaces has them).
+    static QXmlItem focusItem(const QXmlQuery &focused);
+    static QMap<QString, QString> documentNamespaces(const QXmlQuery &focused);
+
+protected:
+    // The query of the text compiled once (for the kind of node the focus is) and focused on it.
+    QXmlQuery *compiled(const QXmlItem &focus, const QString &text);
 
 private:
-    // The query of the text compiled once and focused on the document of the focused query.
-    QXmlQuery *compiled(const QXmlQuery &focused, const QString &text);
     struct PlannedField;
     // Runs the valid queries of each source as one evaluation, each field taking its own part.
     void evaluateTogether(QVector<PlannedField> &planned, const QMap<QString, QString> &namespaces);
