@@ -3,10 +3,9 @@
 
 #include "interchange/assetio/Conversions.h"
 #include "interchange/assetio/QormXML.h"
-#include "util/documents/XmlUtils.h"
+#include "interchange/assetio/SubtreeStream.h"
 
 #include <QVarLengthArray>
-#include <QXmlStreamReader>
 
 namespace AssetIO::QormXMLStream {
 
@@ -15,7 +14,7 @@ namespace {
 // The elements whose first text a clip, an entry or a video takes from its subtree.
 enum Field { ClipName, Comments, Scene, Take, Project, Tape, In, Out, Name, Comment, Rating, Color, Time, FileName, FieldCount };
 
-const QLatin1String fieldNames[FieldCount] = {QLatin1String("clipname"), QLatin1String("comments"),
+const QVector<QLatin1String> fieldNames {QLatin1String("clipname"), QLatin1String("comments"),
     QLatin1String("scene"), QLatin1String("take"), QLatin1String("project"), QLatin1String("tape"), QLatin1String("in"),
     QLatin1String("out"), QLatin1String("name"), QLatin1String("comment"), QLatin1String("rating"),
     QLatin1String("color"), QLatin1String("timecode"), QLatin1String("filename")};
@@ -31,15 +30,10 @@ constexpr quint32 entryFields = bit(In) | bit(Out) | bit(Name) | bit(Comment) | 
 enum Kind { Other, ClipElement, VideoElement, LogEntriesElement, MarkersElement, LogEntryElement, MarkerElement,
     CustomElement, CustomFieldElement, ValueElement };
 
-// What an element of the tree takes from its subtree, as the element-level readers find it: of
-// each field the first descendant of that name, and of that the text its first child holds
-// (text, CDATA or a comment; anything else gives no text); the custom block is its first direct
-// child "custom".
-struct Target
+// Besides its fields, what a clip or an entry takes from its subtree: its custom block, the first
+// direct child "custom".
+struct Held
 {
-    quint32 wanted = 0;
-    quint32 found = 0;
-    QString values[FieldCount];
     bool customSeen = false;
     int custom = -1;
     int entry = -1; // what an entry element yielded, once it ended
@@ -98,20 +92,12 @@ struct Frame
     QVarLengthArray<QPair<int, int>, 1> inBlocks;
 };
 
-bool isBlank(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            return false;
-    }
-    return true;
-}
-
-class Reader
+class Reader : public SubtreeStream<Held>
 {
 public:
     Reader(const QByteArray &bytes, Content content)
-        : m_bytes(bytes)
+        : SubtreeStream(fieldNames)
+        , m_bytes(bytes)
         , m_content(content)
     {
     }
@@ -119,11 +105,9 @@ public:
     Document run();
 
 private:
-    void startElement();
-    void endElement();
-    // A text node, a CDATA section or a comment of the tree.
-    void deliver(const QString &text, bool comment);
-    void resolveProbes(const QString &text);
+    void startElement() override;
+    void endElement() override;
+    void characters(const QString &text) override;
 
     QString text(const Target &target, Field field) const;
     QMap<QString, QVariant> customOf(const Target &target) const;
@@ -133,13 +117,10 @@ private:
 
     const QByteArray m_bytes;
     const Content m_content;
-    QXmlStreamReader m_reader;
     Document m_document;
     bool m_rootSeen = false;
 
     QVector<Frame> m_frames;
-    QVector<Target> m_targets;
-    QVector<int> m_openTargets;
     QVector<CustomBlock> m_blocks;
     QVector<int> m_openBlocks;
     QVector<ClipState> m_clips;
@@ -147,59 +128,12 @@ private:
     QVector<OpenContainer> m_containers;
     QVector<Entry> m_entries;
     QVector<int> m_openContainers;
-    QVector<QPair<int, Field>> m_probes;
-    // Character data up to the next markup: one text node of the tree.
-    QString m_run;
 };
 
 Document Reader::run()
 {
-    const QByteArray bytes = ownXmlBytes(m_bytes);
-    m_reader.addData(bytes);
-    m_reader.setNamespaceProcessing(false);
-    XmlUtils::applyEntityBounds(m_reader, bytes);
-    while (!m_reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = m_reader.readNext();
-        if (token == QXmlStreamReader::Characters && !m_reader.isCDATA()) {
-            m_run += m_reader.text();
-            continue;
-        }
-        if (!m_run.isEmpty()) {
-            if (!isBlank(m_run))
-                deliver(m_run, false);
-            // Kept for the next run when nothing took it: most runs are the indentation.
-            m_run.resize(0);
-        }
-        switch (token) {
-        case QXmlStreamReader::Characters:
-            deliver(m_reader.text().toString(), false);
-            break;
-        case QXmlStreamReader::Comment:
-            deliver(m_reader.text().toString(), true);
-            break;
-        case QXmlStreamReader::ProcessingInstruction:
-            resolveProbes(QString());
-            break;
-        case QXmlStreamReader::StartElement:
-            resolveProbes(QString());
-            if (m_frames.size() >= XmlUtils::MaximumDepth)
-                m_reader.raiseError(XmlUtils::nestingError());
-            else
-                startElement();
-            break;
-        case QXmlStreamReader::EndElement:
-            resolveProbes(QString());
-            endElement();
-            break;
-        default:
-            break;
-        }
-    }
-    if (m_reader.hasError()) {
-        qCWarning(lcLibrary) << "readXMLFile:" << m_reader.errorString() << "(" << m_reader.lineNumber() << ","
-                             << m_reader.columnNumber() << ")";
+    if (!read(ownXmlBytes(m_bytes), lcLibrary()))
         return Document();
-    }
     if (m_content == Containers) {
         for (const OpenContainer &container : qAsConst(m_containers))
             m_document.containers.append(containerOf(container));
@@ -214,7 +148,7 @@ Container Reader::containerOf(const OpenContainer &open) const
     container.logEntries = open.logEntries;
     container.insideMarkers = open.insideMarkers;
     for (const int target : open.targets) {
-        const int index = m_targets.at(target).entry;
+        const int index = this->target(target).entry;
         if (index < 0 || !m_entries.at(index).read)
             continue;
         container.entries.append(m_entries.at(index).data);
@@ -223,18 +157,8 @@ Container Reader::containerOf(const OpenContainer &open) const
     return container;
 }
 
-void Reader::resolveProbes(const QString &text)
+void Reader::characters(const QString &text)
 {
-    for (const auto &probe : qAsConst(m_probes))
-        m_targets[probe.first].values[probe.second] = text;
-    m_probes.clear();
-}
-
-void Reader::deliver(const QString &text, bool comment)
-{
-    resolveProbes(text);
-    if (comment)
-        return;
     for (const int index : qAsConst(m_openBlocks)) {
         CustomBlock &block = m_blocks[index];
         for (const int field : qAsConst(block.openFields))
@@ -246,36 +170,17 @@ void Reader::deliver(const QString &text, bool comment)
 
 void Reader::startElement()
 {
-    const QStringRef name = m_reader.qualifiedName();
+    const QStringRef name = reader().qualifiedName();
     Frame frame;
     const Frame *parent = m_frames.isEmpty() ? nullptr : &m_frames.constLast();
     if (!m_rootSeen) {
         m_rootSeen = true;
         bool number = false;
-        const int version = m_reader.attributes().value(QStringLiteral("version")).toString().toInt(&number, 10);
+        const int version = reader().attributes().value(QStringLiteral("version")).toString().toInt(&number, 10);
         m_document.version = number ? version : 0;
     }
 
-    for (int field = 0; field < FieldCount; ++field) {
-        if (name.size() != fieldNames[field].size() || name != fieldNames[field])
-            continue;
-        for (const int index : qAsConst(m_openTargets)) {
-            Target &target = m_targets[index];
-            if ((target.wanted & bit(Field(field))) && !(target.found & bit(Field(field)))) {
-                target.found |= bit(Field(field));
-                m_probes.append({index, Field(field)});
-            }
-        }
-        break;
-    }
-
-    const auto newTarget = [this](quint32 wanted) {
-        Target target;
-        target.wanted = wanted;
-        m_targets.append(target);
-        m_openTargets.append(m_targets.size() - 1);
-        return m_targets.size() - 1;
-    };
+    const auto newTarget = [this](quint32 wanted) { return openTarget(wanted); };
 
     if (name == QLatin1String("clip")) {
         if (m_content == Clips) {
@@ -328,11 +233,11 @@ void Reader::startElement()
             container.targets.append(frame.target);
         }
     } else if (name == QLatin1String("custom")) {
-        if (parent && parent->target >= 0 && parent->kind != VideoElement && !m_targets.at(parent->target).customSeen) {
+        if (parent && parent->target >= 0 && parent->kind != VideoElement && !target(parent->target).customSeen) {
             frame.kind = CustomElement;
             m_blocks.append(CustomBlock());
             frame.block = m_blocks.size() - 1;
-            Target &owner = m_targets[parent->target];
+            Target &owner = target(parent->target);
             owner.customSeen = true;
             owner.custom = frame.block;
             m_openBlocks.append(frame.block);
@@ -340,7 +245,7 @@ void Reader::startElement()
     } else if (name == QLatin1String("customfield")) {
         frame.kind = CustomFieldElement;
         if (!m_openBlocks.isEmpty()) {
-            const QXmlStreamAttributes attributes = m_reader.attributes();
+            const QXmlStreamAttributes attributes = reader().attributes();
             const QString userName = attributes.value(QStringLiteral("username")).toString();
             const QString key = unescapeOwnXmlText(
                 userName.isEmpty() ? attributes.value(QStringLiteral("id")).toString() : userName);
@@ -376,12 +281,12 @@ void Reader::endElement()
     switch (frame.kind) {
     case ClipElement:
         m_openClips.removeLast();
-        m_openTargets.removeOne(frame.target);
+        closeTarget(frame.target);
         finishClip(m_clips.at(frame.clip));
         // Outside every clip nothing read so far is asked for again: a file of many clips is
         // held one clip at a time.
         if (m_openClips.isEmpty()) {
-            m_targets.clear();
+            dropTargets();
             m_blocks.clear();
             m_clips.clear();
             m_containers.clear();
@@ -390,7 +295,7 @@ void Reader::endElement()
         break;
     case VideoElement:
         if (frame.pushedVideoTarget)
-            m_openTargets.removeOne(frame.target);
+            closeTarget(frame.target);
         break;
     case LogEntriesElement:
     case MarkersElement:
@@ -398,11 +303,11 @@ void Reader::endElement()
         break;
     case LogEntryElement:
     case MarkerElement: {
-        m_openTargets.removeOne(frame.target);
+        closeTarget(frame.target);
         Entry entry;
-        entry.read = readEntry(m_targets.at(frame.target), frame.kind == MarkerElement, entry.data, entry.capture);
+        entry.read = readEntry(target(frame.target), frame.kind == MarkerElement, entry.data, entry.capture);
         m_entries.append(entry);
-        m_targets[frame.target].entry = m_entries.size() - 1;
+        target(frame.target).entry = m_entries.size() - 1;
         break;
     }
     case CustomElement:
@@ -423,7 +328,7 @@ void Reader::endElement()
 
 QString Reader::text(const Target &target, Field field) const
 {
-    return unescapeOwnXmlText(target.values[field]);
+    return unescapeOwnXmlText(target.values[size_t(field)]);
 }
 
 QMap<QString, QVariant> Reader::customOf(const Target &target) const
@@ -489,7 +394,7 @@ bool Reader::readEntry(const Target &target, bool marker, Qorm::LogEntryData &en
 
 void Reader::finishClip(const ClipState &state)
 {
-    const Target &target = m_targets.at(state.target);
+    const Target &target = this->target(state.target);
     ClipExport &clipExport = m_document.clips[state.slot];
     Qorm::ClipData &clip = clipExport.clip;
     QString value = text(target, ClipName);
@@ -508,7 +413,7 @@ void Reader::finishClip(const ClipState &state)
     if (!(value = text(target, Tape)).isNull())
         clip.capture().setTape(value);
     if (state.videos == 1 && state.videoTarget >= 0) {
-        const QString fileName = text(m_targets.at(state.videoTarget), FileName);
+        const QString fileName = text(this->target(state.videoTarget), FileName);
         if (!fileName.isNull()) {
             Qorm::VideoEssenceData video;
             video.fileLocationData().addMediaSpaceLocation(
@@ -524,7 +429,7 @@ void Reader::finishClip(const ClipState &state)
             if (logEntries && m_document.version != 1)
                 qCWarning(lcLibrary) << "logEntriesFromXML: unexpected XML version:" << m_document.version;
             for (const int entryTarget : container.targets) {
-                const int at = m_targets.at(entryTarget).entry;
+                const int at = this->target(entryTarget).entry;
                 if (at < 0 || !m_entries.at(at).read)
                     continue;
                 const Entry &entry = m_entries.at(at);

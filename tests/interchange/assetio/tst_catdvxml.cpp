@@ -1,8 +1,11 @@
+#include "MessageCapture.h"
 #include "PeerTools.h"
 
 #include "interchange/assetio/CatDVXML.h"
 #include "interchange/assetio/Conversions.h"
 #include "records/assets/LocationData.h"
+#include "records/assets/VideoEssenceData.h"
+#include "util/documents/XmlUtils.h"
 
 #include <QDomDocument>
 #include <QJsonArray>
@@ -95,6 +98,8 @@ private slots:
     void roundTrip();
     void dropFrameTimes();
     void importMap();
+    void streamingReadsAsTheTree_data();
+    void streamingReadsAsTheTree();
 };
 
 void TestCatDVXml::clipFields()
@@ -368,6 +373,65 @@ void TestCatDVXml::importMap()
     expected.insert(QStringLiteral("/CLIPS/CLIP/USER1"), QStringLiteral("Zone"));
     expected.insert(QStringLiteral("/CLIPS/CLIP/USER2"), QStringLiteral("Lost"));
     QCOMPARE(CatDV::customFieldImportMap(broken), expected);
+}
+
+void TestCatDVXml::streamingReadsAsTheTree_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("written") << AssetIO::CatDV::clipDataToXML({[] {
+        AssetIO::ClipExport clip;
+        clip.clip.metaData().setClipName("A001");
+        clip.clip.assetData().setComments("notes & more");
+        clip.clip.assetData().setCustomData({{"Shot", "wide"}, {"Lens", "24mm"}});
+        clip.markers << Qorm::OldCaptureMarker(Media::Timecode(10, 0, 0, 0, Media::FrameRate(25, 1, false)), "m",
+            QColor(0, 255, 0));
+        return clip;
+    }()});
+    QTest::newRow("nested clips and users")
+        << QByteArray("<CATDV><CLIP INDEX='1'><NAME>/v/outer.mov</NAME><USER1 name='A'>a<b>b</b> <![CDATA[ c ]]>"
+                      "</USER1><X><USER2 name='B'>not direct</USER2></X><CLIP INDEX='2'><NAME>inner</NAME>"
+                      "<USER1 name='A'>inner a</USER1></CLIP><USER3 name='A'>later</USER3><USER4>no name</USER4>"
+                      "</CLIP></CATDV>");
+    QTest::newRow("first of each name, odd first children")
+        << QByteArray("<CLIPS><CLIP><X><NOTES>deep</NOTES></X><NOTES>second</NOTES><SCENE>  </SCENE><TAKE><!--c-->"
+                      "</TAKE><PROJECT><b/>p</PROJECT><TAPE><![CDATA[ t ]]></TAPE><MEDIAPATH>/m/a.mov</MEDIAPATH>"
+                      "</CLIP></CLIPS>");
+    QTest::newRow("events") << QByteArray(
+        "<CLIPS><CLIP><NAME>e</NAME><EVENTS>10:00:00:00 Marker 1\tEvent\t\tnote\n10:00:01:00 r\tRange\t"
+        "10:00:02:00\tc</EVENTS></CLIP></CLIPS>");
+    QTest::newRow("index named by a user") << QByteArray(
+        "<CLIPS><CLIP INDEX='7'><USER1 name='CLIPINDEX'>u</USER1></CLIP></CLIPS>");
+    QTest::newRow("broken off") << QByteArray("<CLIPS><CLIP><NAME>x</NAME>");
+    QTest::newRow("too deep") << "<CLIPS>" + QByteArray("<CLIP>").repeated(300) + QByteArray("</CLIP>").repeated(300)
+            + "</CLIPS>";
+}
+
+// The streaming reader gives what the reader over the tree gives.
+void TestCatDVXml::streamingReadsAsTheTree()
+{
+    QFETCH(QByteArray, document);
+    MessageCapture capture;
+    QDomDocument dom;
+    const bool parsed = XmlUtils::loadDomDocument(dom, document);
+    const auto values = [](const QList<AssetIO::ClipExport> &clips) {
+        QVariantList list;
+        for (const AssetIO::ClipExport &clip : clips) {
+            QVariantList entries;
+            for (const Qorm::LogEntryData &e : clip.logEntries)
+                entries << e.name() << e.comment() << e.inTime().toString(Media::Timecode::FormatWithRate);
+            for (const Qorm::OldCaptureMarker &m : clip.markers)
+                entries << m.comment() << m.time().toString(Media::Timecode::FormatWithRate);
+            QVariantList locations;
+            for (const Qorm::VideoEssenceData &video : clip.clip.videoEssence())
+                locations << video.fileLocationData().filePath();
+            list << QVariant(QVariantList {clip.clip.metaData().clipName(), clip.clip.assetData().comments(),
+                clip.clip.metaData().scene(), clip.clip.metaData().take(), clip.clip.capture().project(),
+                clip.clip.capture().tape(), QVariant(clip.clip.assetData().customData()), locations, entries});
+        }
+        return list;
+    };
+    QCOMPARE(values(AssetIO::CatDV::clipDataFromXML(document)),
+        parsed ? values(AssetIO::CatDV::clipDataFromXML(dom)) : QVariantList());
 }
 
 QTEST_GUILESS_MAIN(TestCatDVXml)
