@@ -4,7 +4,6 @@
 #include "FuzzSupport.h"
 
 #include "interchange/assetio/CatDVXML.h"
-#include "records/assets/VideoEssenceData.h"
 #include "util/documents/XmlUtils.h"
 
 #include <QDomDocument>
@@ -13,37 +12,15 @@
 
 #include <cstdint>
 
-namespace {
-
-QVariantList valuesOf(const QList<AssetIO::ClipExport> &clips)
-{
-    QVariantList list;
-    for (const AssetIO::ClipExport &clip : clips) {
-        QVariantList entries;
-        for (const Qorm::LogEntryData &e : clip.logEntries)
-            entries << e.name() << e.comment() << e.inTime().toString(Media::Timecode::FormatWithRate)
-                    << e.outTime().toString(Media::Timecode::FormatWithRate);
-        for (const Qorm::OldCaptureMarker &m : clip.markers)
-            entries << m.comment() << m.time().toString(Media::Timecode::FormatWithRate);
-        QVariantList locations;
-        for (const Qorm::VideoEssenceData &video : clip.clip.videoEssence())
-            locations << video.fileLocationData().filePath();
-        list << QVariant(QVariantList {clip.clip.metaData().clipName(), clip.clip.assetData().comments(),
-            clip.clip.metaData().scene(), clip.clip.metaData().take(), clip.clip.capture().project(),
-            clip.clip.capture().tape(), QVariant(clip.clip.assetData().customData()), locations, entries});
-    }
-    return list;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size, 0);
     const QList<AssetIO::ClipExport> clips = AssetIO::CatDV::clipDataFromXML(bytes);
     QDomDocument document;
     const bool parsed = XmlUtils::loadDomDocument(document, bytes);
-    check(valuesOf(clips) == (parsed ? valuesOf(AssetIO::CatDV::clipDataFromXML(document)) : QVariantList()));
+    // The writer puts down every value the readers take.
+    check(AssetIO::CatDV::clipDataToXML(clips)
+        == AssetIO::CatDV::clipDataToXML(parsed ? AssetIO::CatDV::clipDataFromXML(document) : QList<AssetIO::ClipExport>()));
     // What was read writes out as a document that reads back to as many clips.
     const QList<AssetIO::ClipExport> again = AssetIO::CatDV::clipDataFromXML(AssetIO::CatDV::clipDataToXML(clips));
     check(again.size() == clips.size());

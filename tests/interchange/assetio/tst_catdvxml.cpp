@@ -4,7 +4,6 @@
 #include "interchange/assetio/CatDVXML.h"
 #include "interchange/assetio/Conversions.h"
 #include "records/assets/LocationData.h"
-#include "records/assets/VideoEssenceData.h"
 #include "util/documents/XmlUtils.h"
 
 #include <QDomDocument>
@@ -413,25 +412,12 @@ void TestCatDVXml::streamingReadsAsTheTree()
     MessageCapture capture;
     QDomDocument dom;
     const bool parsed = XmlUtils::loadDomDocument(dom, document);
-    const auto values = [](const QList<AssetIO::ClipExport> &clips) {
-        QVariantList list;
-        for (const AssetIO::ClipExport &clip : clips) {
-            QVariantList entries;
-            for (const Qorm::LogEntryData &e : clip.logEntries)
-                entries << e.name() << e.comment() << e.inTime().toString(Media::Timecode::FormatWithRate);
-            for (const Qorm::OldCaptureMarker &m : clip.markers)
-                entries << m.comment() << m.time().toString(Media::Timecode::FormatWithRate);
-            QVariantList locations;
-            for (const Qorm::VideoEssenceData &video : clip.clip.videoEssence())
-                locations << video.fileLocationData().filePath();
-            list << QVariant(QVariantList {clip.clip.metaData().clipName(), clip.clip.assetData().comments(),
-                clip.clip.metaData().scene(), clip.clip.metaData().take(), clip.clip.capture().project(),
-                clip.clip.capture().tape(), QVariant(clip.clip.assetData().customData()), locations, entries});
-        }
-        return list;
-    };
-    QCOMPARE(values(AssetIO::CatDV::clipDataFromXML(document)),
-        parsed ? values(AssetIO::CatDV::clipDataFromXML(dom)) : QVariantList());
+    // The writer puts down every value the readers take.
+    const QList<AssetIO::ClipExport> streamed = AssetIO::CatDV::clipDataFromXML(document);
+    QCOMPARE(AssetIO::CatDV::clipDataToXML(streamed),
+        AssetIO::CatDV::clipDataToXML(parsed ? AssetIO::CatDV::clipDataFromXML(dom) : QList<AssetIO::ClipExport>()));
+    if (parsed)
+        QVERIFY(!streamed.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCatDVXml)

@@ -118,6 +118,7 @@ private slots:
     void hostileDocuments();
     void deepMatchOnSmallStack();
     void compiledOncePerReader();
+    void charactersAsXmlReadsThem();
 
 private:
     QTemporaryDir m_dir;
@@ -597,6 +598,18 @@ void TestMetadataXMLReader::compiledOncePerReader()
                 field.match() == QLatin1String("take") ? QString::number(i) : QStringLiteral("N%1").arg(i));
         }
     }
+}
+
+// Character references past U+FFFF and line ends read in a sidecar as XML 1.0 has them.
+void TestMetadataXMLReader::charactersAsXmlReadsThem()
+{
+    MetadataXMLReader reader(mappingOf({onto(QStringLiteral("take"))}));
+    const AssetMetaData text = scan(reader, "<clips><take>&#127916;|&#x10000;|a\r\nb\rc</take></clips>");
+    QCOMPARE(text.asset.customData(QStringLiteral("value")).toString(),
+        QString::fromUcs4(U"\U0001F3AC|\U00010000|a\nb\nc"));
+    reader.mapping = mappingOf({onto(QStringLiteral("clip:name"))});
+    const AssetMetaData attribute = scan(reader, "<clips><clip name=\"&#127916;a\r\nb\"/></clips>");
+    QCOMPARE(attribute.asset.customData(QStringLiteral("value")).toString(), QString::fromUcs4(U"\U0001F3ACa b"));
 }
 
 QTEST_MAIN(TestMetadataXMLReader)
