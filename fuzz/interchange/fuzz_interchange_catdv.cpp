@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool parsed = XmlUtils::loadDomDocument(document, bytes);
     // The writer puts down every value the readers take.
     check(AssetIO::CatDV::clipDataToXML(clips)
-        == AssetIO::CatDV::clipDataToXML(parsed ? AssetIO::CatDV::clipDataFromXML(document) : QList<AssetIO::ClipExport>()));
+        == AssetIO::CatDV::clipDataToXML(
+            parsed ? AssetIO::CatDV::clipDataFromXML(document) : QList<AssetIO::ClipExport>()));
     // What was read writes out as a document that reads back to as many clips.
     const QList<AssetIO::ClipExport> again = AssetIO::CatDV::clipDataFromXML(AssetIO::CatDV::clipDataToXML(clips));
     check(again.size() == clips.size());

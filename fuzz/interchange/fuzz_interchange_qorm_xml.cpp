@@ -48,8 +48,8 @@ QVariantList clipValues(const QList<AssetIO::ClipExport> &clips)
         const Qorm::ClipData &clip = clipExport.clip;
         QVariantList markers;
         for (const Qorm::OldCaptureMarker &marker : clipExport.markers)
-            markers << QVariant(QVariantList {timeText(marker.time()), marker.comment(), marker.color().name(),
-                QVariant(marker.customData())});
+            markers << QVariant(QVariantList {
+                timeText(marker.time()), marker.comment(), marker.color().name(), QVariant(marker.customData())});
         QVariantList locations;
         for (const Qorm::VideoEssenceData &video : clip.videoEssence()) {
             for (const Qorm::LocationData &location : video.fileLocationData().mediaSpaceLocations())

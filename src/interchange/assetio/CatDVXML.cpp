@@ -89,9 +89,8 @@ class ClipStream : public SubtreeStream<NoExtra>
 {
 public:
     ClipStream()
-        : SubtreeStream({QLatin1String("NAME"), QLatin1String("NOTES"), QLatin1String("SCENE"),
-            QLatin1String("TAKE"), QLatin1String("PROJECT"), QLatin1String("TAPE"), QLatin1String("MEDIAPATH"),
-            QLatin1String("EVENTS")})
+        : SubtreeStream({QLatin1String("NAME"), QLatin1String("NOTES"), QLatin1String("SCENE"), QLatin1String("TAKE"),
+            QLatin1String("PROJECT"), QLatin1String("TAPE"), QLatin1String("MEDIAPATH"), QLatin1String("EVENTS")})
     {
     }
 

@@ -150,7 +150,8 @@ AssetMetaData MetadataCatDVXMLReader::scan(QIODevice *device, bool strict)
         if (local == m_localRules.constEnd()) {
             const QString key = clipLocalKey(expression, index);
             local = m_localRules.insert(rule,
-                {key.section(QLatin1Char('\n'), 0, 0), key.isEmpty() ? QString() : clipLocalExpression(expression, index)});
+                {key.section(QLatin1Char('\n'), 0, 0),
+                    key.isEmpty() ? QString() : clipLocalExpression(expression, index)});
         }
         if (local->second.isEmpty())
             return {};
@@ -171,7 +172,8 @@ QHash<QString, QVector<QXmlItem>> MetadataCatDVXMLReader::clipsBelow(const ClipN
     const QXmlItem document = focusItem(*nodes.document);
     // The clips, and apart their INDEX texts in the same order.
     QXmlQuery *const elements = compiled(document, buildQuery(path, nodes.namespaces));
-    QXmlQuery *const indexes = compiled(document, buildQuery(path + QStringLiteral("/string(@INDEX)"), nodes.namespaces));
+    QXmlQuery *const indexes
+        = compiled(document, buildQuery(path + QStringLiteral("/string(@INDEX)"), nodes.namespaces));
     QXmlResultItems elementItems;
     QXmlResultItems indexItems;
     if (!elements->isValid() || !indexes->isValid())

@@ -120,8 +120,6 @@ private:
     QBuffer m_buffer;
 };
 
-
-
 // The text of an XQuery string literal (in double quotes) that holds the text.
 QString stringLiteralContent(QString text)
 {
@@ -495,7 +493,8 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
                 continue;
             const PlannedField &plan = planned.at(i);
             if (!plan.refused.isEmpty())
-                throw ScanFailure {QObject::tr("Unable to perform query for ") + match + QStringLiteral(": ") + plan.refused};
+                throw ScanFailure {
+                    QObject::tr("Unable to perform query for ") + match + QStringLiteral(": ") + plan.refused};
             qCDebug(lcLibrary) << "MetadataXMLReader converted match:" << plan.expression;
             if (!plan.query->isValid())
                 throw ScanFailure {QObject::tr("Unable to perform query for ") + match};

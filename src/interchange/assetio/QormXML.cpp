@@ -148,8 +148,8 @@ QString escapeOwnXmlText(const QString &text)
         if ((escape || underscore) && written.isNull())
             written = text.left(i);
         if (escape)
-            written += QLatin1String("_x") + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper()
-                + QLatin1Char('_');
+            written += QLatin1String("_x")
+                + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper() + QLatin1Char('_');
         else if (underscore)
             written += QLatin1String("_x005F_");
         else if (!written.isNull())
@@ -291,8 +291,7 @@ QMap<QString, QVariant> customFromXML(const QDomElement &element)
     QMap<QString, QVariant> values;
     for (const QDomElement &field : elementsNamed(element.elementsByTagName(QStringLiteral("customfield")))) {
         const QString userName = field.attribute(QStringLiteral("username"));
-        const QString key
-            = unescapeOwnXmlText(userName.isEmpty() ? field.attribute(QStringLiteral("id")) : userName);
+        const QString key = unescapeOwnXmlText(userName.isEmpty() ? field.attribute(QStringLiteral("id")) : userName);
         if (key.isEmpty())
             continue;
         QStringList list;

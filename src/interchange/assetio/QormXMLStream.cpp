@@ -12,12 +12,28 @@ namespace AssetIO::QormXMLStream {
 namespace {
 
 // The elements whose first text a clip, an entry or a video takes from its subtree.
-enum Field { ClipName, Comments, Scene, Take, Project, Tape, In, Out, Name, Comment, Rating, Color, Time, FileName, FieldCount };
+enum Field {
+    ClipName,
+    Comments,
+    Scene,
+    Take,
+    Project,
+    Tape,
+    In,
+    Out,
+    Name,
+    Comment,
+    Rating,
+    Color,
+    Time,
+    FileName,
+    FieldCount
+};
 
-const QVector<QLatin1String> fieldNames {QLatin1String("clipname"), QLatin1String("comments"),
-    QLatin1String("scene"), QLatin1String("take"), QLatin1String("project"), QLatin1String("tape"), QLatin1String("in"),
-    QLatin1String("out"), QLatin1String("name"), QLatin1String("comment"), QLatin1String("rating"),
-    QLatin1String("color"), QLatin1String("timecode"), QLatin1String("filename")};
+const QVector<QLatin1String> fieldNames {QLatin1String("clipname"), QLatin1String("comments"), QLatin1String("scene"),
+    QLatin1String("take"), QLatin1String("project"), QLatin1String("tape"), QLatin1String("in"), QLatin1String("out"),
+    QLatin1String("name"), QLatin1String("comment"), QLatin1String("rating"), QLatin1String("color"),
+    QLatin1String("timecode"), QLatin1String("filename")};
 
 constexpr quint32 bit(Field field)
 {
@@ -27,8 +43,18 @@ constexpr quint32 bit(Field field)
 constexpr quint32 clipFields = bit(ClipName) | bit(Comments) | bit(Scene) | bit(Take) | bit(Project) | bit(Tape);
 constexpr quint32 entryFields = bit(In) | bit(Out) | bit(Name) | bit(Comment) | bit(Rating) | bit(Color) | bit(Time);
 
-enum Kind { Other, ClipElement, VideoElement, LogEntriesElement, MarkersElement, LogEntryElement, MarkerElement,
-    CustomElement, CustomFieldElement, ValueElement };
+enum Kind {
+    Other,
+    ClipElement,
+    VideoElement,
+    LogEntriesElement,
+    MarkersElement,
+    LogEntryElement,
+    MarkerElement,
+    CustomElement,
+    CustomFieldElement,
+    ValueElement
+};
 
 // Besides its fields, what a clip or an entry takes from its subtree: its custom block, the first
 // direct child "custom".
@@ -247,8 +273,8 @@ void Reader::startElement()
         if (!m_openBlocks.isEmpty()) {
             const QXmlStreamAttributes attributes = reader().attributes();
             const QString userName = attributes.value(QStringLiteral("username")).toString();
-            const QString key = unescapeOwnXmlText(
-                userName.isEmpty() ? attributes.value(QStringLiteral("id")).toString() : userName);
+            const QString key
+                = unescapeOwnXmlText(userName.isEmpty() ? attributes.value(QStringLiteral("id")).toString() : userName);
             for (const int index : qAsConst(m_openBlocks)) {
                 CustomBlock &block = m_blocks[index];
                 block.fields.append({key, QString(), {}});

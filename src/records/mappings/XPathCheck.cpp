@@ -2,11 +2,11 @@
 
 #include <QAbstractMessageHandler>
 #include <QObject>
-#include <QSet>
-#include <QVector>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
+#include <QVector>
 #include <QXmlName>
 #include <QXmlQuery>
 
@@ -148,7 +148,8 @@ QString ruleError(const QString &rule)
                 return QObject::tr("The rule counts through a range (\"to\"), which is not run.");
             const bool axis = bare.midRef(next, 2) == QLatin1String("::");
             static const QSet<QString> wideAxes {"following", "preceding", "following-sibling", "preceding-sibling"};
-            if (predicates > 0 && ((axis && wideAxes.contains(current))
+            if (predicates > 0
+                && ((axis && wideAxes.contains(current))
                     || (current == QLatin1String("root") && bare.midRef(next, 1) == QLatin1String("("))))
                 return beyond;
             word = current;

@@ -60,7 +60,6 @@ int doctypeEnd(const QByteArray &bytes)
     return -1;
 }
 
-
 QString expansionError()
 {
     return QObject::tr("The XML document's entities would expand to more than %1 MiB of text.")
@@ -603,7 +602,8 @@ bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *m
         make(QDomDocumentType());
     const QString error = reader.hasError() ? reader.errorString() : QObject::tr("The document holds no element.");
     if (message) {
-        *message = QStringLiteral("%1 (line %2, column %3)").arg(error).arg(reader.lineNumber()).arg(reader.columnNumber());
+        *message
+            = QStringLiteral("%1 (line %2, column %3)").arg(error).arg(reader.lineNumber()).arg(reader.columnNumber());
         return false;
     }
     qCWarning(lcLibrary) << "readXMLFile:" << error << "(" << reader.lineNumber() << "," << reader.columnNumber()

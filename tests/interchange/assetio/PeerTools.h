@@ -56,8 +56,8 @@ inline QString relaxNgFailure(const QByteArray &document)
 inline QString wellFormedFailure(const QByteArray &document)
 {
     QString failure;
-    run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("-")}, document,
-        &failure);
+    run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("-")},
+        document, &failure);
     return failure;
 }
 

@@ -382,8 +382,8 @@ void TestCatDVXml::streamingReadsAsTheTree_data()
         clip.clip.metaData().setClipName("A001");
         clip.clip.assetData().setComments("notes & more");
         clip.clip.assetData().setCustomData({{"Shot", "wide"}, {"Lens", "24mm"}});
-        clip.markers << Qorm::OldCaptureMarker(Media::Timecode(10, 0, 0, 0, Media::FrameRate(25, 1, false)), "m",
-            QColor(0, 255, 0));
+        clip.markers << Qorm::OldCaptureMarker(
+            Media::Timecode(10, 0, 0, 0, Media::FrameRate(25, 1, false)), "m", QColor(0, 255, 0));
         return clip;
     }()});
     QTest::newRow("nested clips and users")
@@ -398,8 +398,8 @@ void TestCatDVXml::streamingReadsAsTheTree_data()
     QTest::newRow("events") << QByteArray(
         "<CLIPS><CLIP><NAME>e</NAME><EVENTS>10:00:00:00 Marker 1\tEvent\t\tnote\n10:00:01:00 r\tRange\t"
         "10:00:02:00\tc</EVENTS></CLIP></CLIPS>");
-    QTest::newRow("index named by a user") << QByteArray(
-        "<CLIPS><CLIP INDEX='7'><USER1 name='CLIPINDEX'>u</USER1></CLIP></CLIPS>");
+    QTest::newRow("index named by a user")
+        << QByteArray("<CLIPS><CLIP INDEX='7'><USER1 name='CLIPINDEX'>u</USER1></CLIP></CLIPS>");
     QTest::newRow("broken off") << QByteArray("<CLIPS><CLIP><NAME>x</NAME>");
     QTest::newRow("too deep") << "<CLIPS>" + QByteArray("<CLIP>").repeated(300) + QByteArray("</CLIP>").repeated(300)
             + "</CLIPS>";

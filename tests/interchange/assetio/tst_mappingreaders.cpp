@@ -375,8 +375,12 @@ void TestMappingReaders::catdvClipQueriesAgreeWithTheFile_data()
     QByteArray withEntities = sharedIndexCatDV;
     withEntities.replace("<CATDV>", "<!DOCTYPE CATDV [<!ENTITY shot \"wide &amp; far\">]>\n<CATDV>");
     withEntities.replace(">wide<", ">&shot;<");
-    QTest::newRow("default namespace") << "/m/A001.mov" << "" << "wide" << namespaced;
-    QTest::newRow("entity") << "/m/A001.mov" << "" << "wide & far" << withEntities;
+    QTest::newRow("default namespace") << "/m/A001.mov"
+                                       << ""
+                                       << "wide" << namespaced;
+    QTest::newRow("entity") << "/m/A001.mov"
+                            << ""
+                            << "wide & far" << withEntities;
     QTest::newRow("by file name") << "/m/A002.mov"
                                   << ""
                                   << "" << QByteArray(sharedIndexCatDV);

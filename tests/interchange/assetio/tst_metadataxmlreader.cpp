@@ -500,8 +500,10 @@ void TestMetadataXMLReader::unboundedRules_data()
                                         << "declares something";
     QTest::newRow("endless sum") << "/root/name[sum(for $i in 1 to 10000000000 return $i) > 0]"
                                  << "uses variables";
-    QTest::newRow("range") << "/clips/clip[sum(1 to 10000000000) > 0]" << "range";
-    QTest::newRow("every node against every node") << "//*[count(//*) > 0]" << "reads beyond its node";
+    QTest::newRow("range") << "/clips/clip[sum(1 to 10000000000) > 0]"
+                           << "range";
+    QTest::newRow("every node against every node") << "//*[count(//*) > 0]"
+                                                   << "reads beyond its node";
 }
 
 // A rule that can run without end is refused before it is compiled: the field scan fails with
@@ -533,10 +535,9 @@ void TestMetadataXMLReader::hostileDocuments_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("40,000 levels") << QByteArray("<a>").repeated(40000) + "x" + QByteArray("</a>").repeated(40000)
                                    << "too deeply nested";
-    QTest::newRow("entity repeated")
-        << "<!DOCTYPE clips [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><clips><take>"
+    QTest::newRow("entity repeated") << "<!DOCTYPE clips [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><clips><take>"
             + QByteArray("&e;").repeated(100000) + "</take></clips>"
-        << "expand to more than";
+                                     << "expand to more than";
 }
 
 // A sidecar past the XML bounds is not handed to the query engine: the scan says why, the
@@ -580,12 +581,12 @@ void TestMetadataXMLReader::deepMatchOnSmallStack()
 // same values as a reader made for each document.
 void TestMetadataXMLReader::compiledOncePerReader()
 {
-    const QList<MetadataFieldMapping> fields {onto(QStringLiteral("take")), onto(QStringLiteral("clip:name:type='video'"))};
+    const QList<MetadataFieldMapping> fields {
+        onto(QStringLiteral("take")), onto(QStringLiteral("clip:name:type='video'"))};
     MetadataXMLReader shared(mappingOf({fields.at(0)}));
     for (int i = 0; i < 3; ++i) {
-        const QByteArray xml = QStringLiteral("<clips><clip name=\"N%1\" type=\"video\"/><take>%1</take></clips>")
-                                   .arg(i)
-                                   .toUtf8();
+        const QByteArray xml
+            = QStringLiteral("<clips><clip name=\"N%1\" type=\"video\"/><take>%1</take></clips>").arg(i).toUtf8();
         for (const MetadataFieldMapping &field : fields) {
             shared.mapping = mappingOf({field});
             shared.assetMetaData = AssetMetaData();
@@ -605,8 +606,8 @@ void TestMetadataXMLReader::charactersAsXmlReadsThem()
 {
     MetadataXMLReader reader(mappingOf({onto(QStringLiteral("take"))}));
     const AssetMetaData text = scan(reader, "<clips><take>&#127916;|&#x10000;|a\r\nb\rc</take></clips>");
-    QCOMPARE(text.asset.customData(QStringLiteral("value")).toString(),
-        QString::fromUcs4(U"\U0001F3AC|\U00010000|a\nb\nc"));
+    QCOMPARE(
+        text.asset.customData(QStringLiteral("value")).toString(), QString::fromUcs4(U"\U0001F3AC|\U00010000|a\nb\nc"));
     reader.mapping = mappingOf({onto(QStringLiteral("clip:name"))});
     const AssetMetaData attribute = scan(reader, "<clips><clip name=\"&#127916;a\r\nb\"/></clips>");
     QCOMPARE(attribute.asset.customData(QStringLiteral("value")).toString(), QString::fromUcs4(U"\U0001F3ACa b"));

@@ -621,7 +621,8 @@ void TestQormXML::forbiddenCharacters_data()
     QTest::newRow("vertical tab") << QString("12\v inch");
     QTest::newRow("every C0 control") << controls;
     QTest::newRow("U+FFFE and U+FFFF") << QString("a") + QChar(0xFFFE) + "b" + QChar(0xFFFF);
-    QTest::newRow("unpaired surrogates") << QString(QChar(0xD800)) + "x" + QChar(0xDC00) + QChar(0xDFFF) + QChar(0xDBFF);
+    QTest::newRow("unpaired surrogates") << QString(QChar(0xD800)) + "x" + QChar(0xDC00) + QChar(0xDFFF)
+            + QChar(0xDBFF);
     QTest::newRow("past the BMP") << QString::fromUcs4(U"\U0001F3AC clapper \U00010000");
     QTest::newRow("the escape's own forms") << QString("_x000B_ _x005F_ _x0041_ _xD800_ _x00_ _ __x0001_");
     QTest::newRow("underscore next to a control") << QString("_") + QChar(0x0B) + "_x" + QChar(0x01) + "_";
@@ -673,7 +674,8 @@ sys.stdout.write(json.dumps({'name': m.findtext('name') or '',
 void TestQormXML::earlierFilesWithRawControls()
 {
     const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qorm version=\"2\"><markers><marker>"
-                             "<in>10:00:00:00:25/1</in><name>12\x0B inch \xEF\xBF\xBF</name><comment>a\x01" "b</comment>"
+                             "<in>10:00:00:00:25/1</in><name>12\x0B inch \xEF\xBF\xBF</name><comment>a\x01"
+                             "b</comment>"
                              "</marker></markers></qorm>";
     QDomDocument document;
     QVERIFY(loadQormDocument(document, bytes));
@@ -688,36 +690,37 @@ void TestQormXML::streamingReadsAsTheTree_data()
 {
     QTest::addColumn<QByteArray>("document");
     const QByteArray head = "<qorm version='2'>";
-    QTest::newRow("written") << logEntriesToXML({entry(Timecode(10, 0, 0, 0, fps25), Timecode(10, 0, 1, 0, fps25), "n",
-                                                     "c", 4, QColor(Qt::red), {{"k", "v"}, {"l", QStringList {"1", "2"}}}),
-                                                    entry(Timecode(0, 0, 0, 1, ntscDrop), Timecode(), "", "", 1)},
-                                    ExportOptions());
-    QTest::newRow("version 1 layout")
-        << QByteArray("<qorm version='1'><logentries><logentry><in>10:00:00:00</in><name>a</name></logentry>"
-                      "</logentries><markers><marker><timecode>10:00:01:00</timecode></marker></markers></qorm>");
-    QTest::newRow("nested containers")
-        << head + "<markers><marker><in>10:00:00:00:25/1</in><name>a</name></marker><markers><marker>"
-                  "<in>10:00:00:01:25/1</in><name>b</name></marker></markers></markers><logentries><logentries>"
-                  "<logentry><in>10:00:00:00</in></logentry></logentries></logentries></qorm>";
-    QTest::newRow("texts of odd shape")
-        << head + "<markers><marker><in>  <!--c-->10:00:00:00:25/1</in><name><![CDATA[x]]>y</name><comment>  "
-                  "</comment><rating><b/>4</rating><color>red<!--x--></color><custom><customfield username='u'>"
-                  "a<value>1</value> <value/><customfield id='i'>z</customfield></customfield></custom><custom>"
-                  "<customfield id='later'/></custom></marker></markers></qorm>";
-    QTest::newRow("first of each name, at any depth")
-        << head + "<markers><marker><x><name>deep</name></x><name>second</name><in>10:00:00:00:25/1</in>"
-                  "<in>11:00:00:00:25/1</in><marker><in>12:00:00:00:25/1</in><name>inner</name></marker></marker>"
-                  "</markers></qorm>";
-    QTest::newRow("capture markers")
-        << head + "<markers><marker><timecode>10:00:00:00:25/1</timecode><comment>m</comment><color>blue</color>"
-                  "<custom><customfield id='k'>v</customfield></custom></marker><marker><comment>none</comment>"
-                  "</marker></markers></qorm>";
-    QTest::newRow("references and line ends")
-        << head + "<markers><marker><in>10:00:00:00:25/1</in><name>&#127916;&#x10000;</name><comment>a\r\nb\rc"
-                  "</comment></marker></markers></qorm>";
-    QTest::newRow("escaped texts")
-        << head + "<markers><marker><in>10:00:00:00:25/1</in><name>a_x000B_b_x005F_x0041_</name><custom>"
-                  "<customfield id='_x0001_'>_xFFFF_</customfield></custom></marker></markers></qorm>";
+    QTest::newRow("written") << logEntriesToXML(
+        {entry(Timecode(10, 0, 0, 0, fps25), Timecode(10, 0, 1, 0, fps25), "n", "c", 4, QColor(Qt::red),
+             {{"k", "v"}, {"l", QStringList {"1", "2"}}}),
+            entry(Timecode(0, 0, 0, 1, ntscDrop), Timecode(), "", "", 1)},
+        ExportOptions());
+    QTest::newRow("version 1 layout") << QByteArray(
+        "<qorm version='1'><logentries><logentry><in>10:00:00:00</in><name>a</name></logentry>"
+        "</logentries><markers><marker><timecode>10:00:01:00</timecode></marker></markers></qorm>");
+    QTest::newRow("nested containers") << head
+            + "<markers><marker><in>10:00:00:00:25/1</in><name>a</name></marker><markers><marker>"
+              "<in>10:00:00:01:25/1</in><name>b</name></marker></markers></markers><logentries><logentries>"
+              "<logentry><in>10:00:00:00</in></logentry></logentries></logentries></qorm>";
+    QTest::newRow("texts of odd shape") << head
+            + "<markers><marker><in>  <!--c-->10:00:00:00:25/1</in><name><![CDATA[x]]>y</name><comment>  "
+              "</comment><rating><b/>4</rating><color>red<!--x--></color><custom><customfield username='u'>"
+              "a<value>1</value> <value/><customfield id='i'>z</customfield></customfield></custom><custom>"
+              "<customfield id='later'/></custom></marker></markers></qorm>";
+    QTest::newRow("first of each name, at any depth") << head
+            + "<markers><marker><x><name>deep</name></x><name>second</name><in>10:00:00:00:25/1</in>"
+              "<in>11:00:00:00:25/1</in><marker><in>12:00:00:00:25/1</in><name>inner</name></marker></marker>"
+              "</markers></qorm>";
+    QTest::newRow("capture markers") << head
+            + "<markers><marker><timecode>10:00:00:00:25/1</timecode><comment>m</comment><color>blue</color>"
+              "<custom><customfield id='k'>v</customfield></custom></marker><marker><comment>none</comment>"
+              "</marker></markers></qorm>";
+    QTest::newRow("references and line ends") << head
+            + "<markers><marker><in>10:00:00:00:25/1</in><name>&#127916;&#x10000;</name><comment>a\r\nb\rc"
+              "</comment></marker></markers></qorm>";
+    QTest::newRow("escaped texts") << head
+            + "<markers><marker><in>10:00:00:00:25/1</in><name>a_x000B_b_x005F_x0041_</name><custom>"
+              "<customfield id='_x0001_'>_xFFFF_</customfield></custom></marker></markers></qorm>";
     QTest::newRow("no root version") << QByteArray("<qorm><markers><marker><in>10:00:00:00</in></marker></markers>"
                                                    "<logentries><logentry><out>10:00:00:00</out></logentry>"
                                                    "</logentries></qorm>");

@@ -124,8 +124,8 @@ QVariantMap valuesOf(const ClipExport &clipExport)
     }
     QVariantList markers;
     for (const Qorm::OldCaptureMarker &m : clipExport.markers)
-        markers << QVariantList {m.time().toString(Timecode::FormatWithRate), m.comment(), m.color().name(),
-            QVariant(m.customData())};
+        markers << QVariantList {
+            m.time().toString(Timecode::FormatWithRate), m.comment(), m.color().name(), QVariant(m.customData())};
     return {{"clipname", clip.metaData().clipName()}, {"scene", clip.metaData().scene()},
         {"take", clip.metaData().take()}, {"project", clip.capture().project()}, {"tape", clip.capture().tape()},
         {"comments", clip.assetData().comments()}, {"custom", QVariant(clip.assetData().customData())},
@@ -504,7 +504,8 @@ void TestQormXMLAssets::captureMarkersReadBack()
     QList<Qorm::OldCaptureMarker> markers;
     const QList<QColor> colours {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::yellow};
     for (int i = 0; i < 10; ++i) {
-        Qorm::OldCaptureMarker marker(Timecode(10, 0, i, i, fps25), QString("marker %1 & <%1>").arg(i), colours.at(i % 5));
+        Qorm::OldCaptureMarker marker(
+            Timecode(10, 0, i, i, fps25), QString("marker %1 & <%1>").arg(i), colours.at(i % 5));
         if (i % 3 == 0)
             marker.setCustomData({{"field_m", QString("goal %1").arg(i)}});
         markers << marker;
@@ -537,7 +538,8 @@ void TestQormXMLAssets::captureMarkersReadBack()
 // Clip texts that XML cannot hold as they are still read back as written.
 void TestQormXMLAssets::clipTextsReadBack()
 {
-    const QString odd = QString("A\v") + QChar(0x01) + QChar(0xD800) + " _x000B_ " + QString::fromUcs4(U"\U0001F3AC") + "\r\n";
+    const QString odd
+        = QString("A\v") + QChar(0x01) + QChar(0xD800) + " _x000B_ " + QString::fromUcs4(U"\U0001F3AC") + "\r\n";
     Qorm::ClipData clip = movClip();
     clip.metaData().setClipName(odd);
     clip.metaData().setScene(odd + "s");
@@ -566,31 +568,31 @@ void TestQormXMLAssets::streamingReadsAsTheTree_data()
         Qorm::LogEntryData(QImage(), "e", Timecode(10, 0, 1, 0, fps25), Timecode(), "c", 2)};
     const QList<Qorm::OldCaptureMarker> markers {Qorm::OldCaptureMarker(Timecode(10, 0, 5, 0, fps25), "m", Qt::red)};
     QTest::newRow("clip written") << clipToXML(movClip(), entries, markers, options);
-    QTest::newRow("assets written") << assetsToXML({ClipExport {movClip(), entries, markers}, ClipExport()}, {}, {},
-                                           entries, options);
+    QTest::newRow("assets written") << assetsToXML(
+        {ClipExport {movClip(), entries, markers}, ClipExport()}, {}, {}, entries, options);
     const QByteArray head = "<qorm version='2'>";
-    QTest::newRow("nested clips")
-        << head + "<clip><clipname>outer</clipname><clip><clipname>inner</clipname><scene>s</scene><video><filename>"
-                  "a.mov</filename></video><markers><marker><in>10:00:00:00:25/1</in></marker></markers></clip>"
-                  "<take>t</take></clip></qorm>";
-    QTest::newRow("texts from deeper elements")
-        << head + "<clip><file><comments>file comment</comments></file><comments>clip comment</comments><video>"
-                  "<x><filename>deep.mov</filename></x><filename>second.mov</filename></video><custom>"
-                  "<customfield username='u' id='i'>v<value>1</value><value></value><value>2</value></customfield>"
-                  "</custom></clip></qorm>";
+    QTest::newRow("nested clips") << head
+            + "<clip><clipname>outer</clipname><clip><clipname>inner</clipname><scene>s</scene><video><filename>"
+              "a.mov</filename></video><markers><marker><in>10:00:00:00:25/1</in></marker></markers></clip>"
+              "<take>t</take></clip></qorm>";
+    QTest::newRow("texts from deeper elements") << head
+            + "<clip><file><comments>file comment</comments></file><comments>clip comment</comments><video>"
+              "<x><filename>deep.mov</filename></x><filename>second.mov</filename></video><custom>"
+              "<customfield username='u' id='i'>v<value>1</value><value></value><value>2</value></customfield>"
+              "</custom></clip></qorm>";
     QTest::newRow("custom not a direct child")
         << head + "<clip><x><custom><customfield id='k'>v</customfield></custom></x></clip></qorm>";
-    QTest::newRow("first child not text")
-        << head + "<clip><clipname><b>bold</b></clipname><scene>  </scene><take><!--c--></take><project><?p x?>"
-                  "</project><tape><![CDATA[ t ]]></tape></clip></qorm>";
+    QTest::newRow("first child not text") << head
+            + "<clip><clipname><b>bold</b></clipname><scene>  </scene><take><!--c--></take><project><?p x?>"
+              "</project><tape><![CDATA[ t ]]></tape></clip></qorm>";
     QTest::newRow("version 1") << QByteArray(
         "<qorm version='1'><clip><logentries><logentry><in>10:00:00:00</in><name>l</name></logentry>"
         "</logentries><markers><marker><timecode>10:00:01:00</timecode><comment>m</comment></marker>"
         "</markers></clip></qorm>");
     QTest::newRow("two videos") << head + "<clip><video><filename>a</filename></video><video/></clip></qorm>";
-    QTest::newRow("containers outside clips")
-        << head + "<markers><marker><in>10:00:00:00:25/1</in></marker></markers><clip><clipname>c</clipname>"
-                  "</clip></qorm>";
+    QTest::newRow("containers outside clips") << head
+            + "<markers><marker><in>10:00:00:00:25/1</in></marker></markers><clip><clipname>c</clipname>"
+              "</clip></qorm>";
     QTest::newRow("escaped and raw") << head + "<clip><clipname>a_x000B_\x0B</clipname></clip></qorm>";
     QTest::newRow("broken off") << head + "<clip><clipname>x</clipname>";
     QTest::newRow("too deep") << head + QByteArray("<clip>").repeated(300) + QByteArray("</clip>").repeated(300)

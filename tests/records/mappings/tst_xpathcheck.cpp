@@ -82,20 +82,30 @@ void TestXPathCheck::ruleBounds_data()
     const QString range = "range";
     const QString beyond = "reads beyond its node";
     // What mappings hold.
-    QTest::newRow("path") << "/qorm/clip/clipname" << "";
-    QTest::newRow("short form") << "//clip[@type='video']/@name" << "";
-    QTest::newRow("narrowed clip") << "/CATDV/CLIPS/CLIP[@INDEX=\"12\"]/USER1[@ID=\"1\"]" << "";
-    QTest::newRow("union of paths") << "/CLIP/A | /CLIP/B" << "";
-    QTest::newRow("string-join") << "string-join(//keyword, \"; \")" << "";
-    QTest::newRow("content rule") << "count(//CLIP) > 0 and /CATDV" << "";
-    QTest::newRow("relative paths in predicates") << "//clip[name/text() = 'a' and ../@x][.//take][1]" << "";
-    QTest::newRow("prefixed names") << "/fcp:xmeml/fcp:clip[fcp:name]/@id" << "";
-    QTest::newRow("elements named to") << "/root/to[to = 'x']/@to | //a:to" << "";
+    QTest::newRow("path") << "/qorm/clip/clipname"
+                          << "";
+    QTest::newRow("short form") << "//clip[@type='video']/@name"
+                                << "";
+    QTest::newRow("narrowed clip") << "/CATDV/CLIPS/CLIP[@INDEX=\"12\"]/USER1[@ID=\"1\"]"
+                                   << "";
+    QTest::newRow("union of paths") << "/CLIP/A | /CLIP/B"
+                                    << "";
+    QTest::newRow("string-join") << "string-join(//keyword, \"; \")"
+                                 << "";
+    QTest::newRow("content rule") << "count(//CLIP) > 0 and /CATDV"
+                                  << "";
+    QTest::newRow("relative paths in predicates") << "//clip[name/text() = 'a' and ../@x][.//take][1]"
+                                                  << "";
+    QTest::newRow("prefixed names") << "/fcp:xmeml/fcp:clip[fcp:name]/@id"
+                                    << "";
+    QTest::newRow("elements named to") << "/root/to[to = 'x']/@to | //a:to"
+                                       << "";
     QTest::newRow("words in literals and comments")
-        << "//a[@v = 'declare function local:f() {1}; $x 1 to 5'] (: for $i in 1 to 9 :)" << "";
+        << "//a[@v = 'declare function local:f() {1}; $x 1 to 5'] (: for $i in 1 to 9 :)"
+        << "";
     // Recursion and loops that never end.
-    QTest::newRow("recursive function")
-        << "declare function local:f($n) { local:f($n + 1) + 1 }; local:f(0)" << prologue;
+    QTest::newRow("recursive function") << "declare function local:f($n) { local:f($n + 1) + 1 }; local:f(0)"
+                                        << prologue;
     QTest::newRow("variable declaration") << "declare variable $x := 1; //a" << prologue;
     QTest::newRow("namespace declaration") << "declare namespace x = \"urn:x\"; //x:a" << prologue;
     QTest::newRow("version declaration") << "xquery version \"1.0\"; //a" << prologue;

@@ -286,30 +286,34 @@ void TestXmlUtils::entitiesAreBounded_data()
     const QString tooMuch = "expand to more than 8 MiB";
     QTest::newRow("100 KB entity 10,000 times") << entityDocument(QByteArray(100000, 'x'), 10000) << tooMuch << "";
     QTest::newRow("4 KB entity 100,000 times") << entityDocument(QByteArray(4000, 'x'), 100000) << tooMuch << "";
-    QTest::newRow("references in attributes")
-        << "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><r a=\"" + QByteArray("&e;").repeated(3000)
-            + "\"/>"
-        << tooMuch << "";
+    QTest::newRow("references in attributes") << "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><r a=\""
+            + QByteArray("&e;").repeated(3000)
+            + "\"/>" << tooMuch << "";
     QByteArray laughs = "<!DOCTYPE r [<!ENTITY a0 \"haha\">";
     for (int i = 1; i < 12; ++i)
-        laughs += QStringLiteral("<!ENTITY a%1 \"%2\">").arg(i).arg(QString("&a%1;").arg(i - 1).repeated(10)).toLatin1();
+        laughs
+            += QStringLiteral("<!ENTITY a%1 \"%2\">").arg(i).arg(QString("&a%1;").arg(i - 1).repeated(10)).toLatin1();
     QTest::newRow("nested laughs") << laughs + "]><r>&a11;</r>" << tooMuch << "";
-    QTest::newRow("attribute defaults on many elements")
-        << "<!DOCTYPE r [<!ATTLIST a d CDATA \"" + QByteArray(100000, 'x') + "\">]><r>"
-            + QByteArray("<a/>").repeated(1000) + "</r>"
-        << tooMuch << "";
-    QTest::newRow("parameter entity")
-        << QByteArray("<!DOCTYPE r [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><r>&e;</r>") << "parameter entities" << "";
-    QTest::newRow("bomb in UTF-16")
-        << QTextCodec::codecForName("UTF-16LE")->fromUnicode(
-               QString::fromLatin1(entityDocument(QByteArray(4000, 'x'), 100000)))
-        << tooMuch << "";
-    QTest::newRow("a few short references") << entityDocument("Zoë", 3) << "" << "ZoëZoëZoë";
+    QTest::newRow("attribute defaults on many elements") << "<!DOCTYPE r [<!ATTLIST a d CDATA \""
+            + QByteArray(100000, 'x') + "\">]><r>" + QByteArray("<a/>").repeated(1000)
+            + "</r>" << tooMuch << "";
+    QTest::newRow("parameter entity") << QByteArray("<!DOCTYPE r [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><r>&e;</r>")
+                                      << "parameter entities"
+                                      << "";
+    QTest::newRow("bomb in UTF-16") << QTextCodec::codecForName("UTF-16LE")
+                                           ->fromUnicode(
+                                               QString::fromLatin1(entityDocument(QByteArray(4000, 'x'), 100000)))
+                                    << tooMuch << "";
+    QTest::newRow("a few short references") << entityDocument("Zoë", 3) << ""
+                                            << "ZoëZoëZoë";
     QTest::newRow("a large entity once") << entityDocument(QByteArray(4000, 'y'), 1) << "" << QString(4000, 'y');
     QTest::newRow("predefined and character references")
-        << QByteArray("<!DOCTYPE r [<!ENTITY e \"E\">]><r>&amp;&#65;&e;&lt;</r>") << "" << "&AE<";
-    QTest::newRow("no document type") << QByteArray("<r>&amp;&amp;</r>") << "" << "&&";
-    QTest::newRow("external subset only") << QByteArray("<!DOCTYPE xmeml SYSTEM \"x.dtd\"><r>t</r>") << "" << "t";
+        << QByteArray("<!DOCTYPE r [<!ENTITY e \"E\">]><r>&amp;&#65;&e;&lt;</r>") << ""
+        << "&AE<";
+    QTest::newRow("no document type") << QByteArray("<r>&amp;&amp;</r>") << ""
+                                      << "&&";
+    QTest::newRow("external subset only") << QByteArray("<!DOCTYPE xmeml SYSTEM \"x.dtd\"><r>t</r>") << ""
+                                          << "t";
 }
 
 // Entity and attribute-default expansion is bounded before the parser makes any of it; within
@@ -344,9 +348,12 @@ void TestXmlUtils::charactersAsXmlReadsThem_data()
         << QString::fromUcs4(U"\U00010000");
     QTest::newRow("written past the BMP") << QByteArray("<r a=\"\xF0\x9F\x8E\xAC\">\xF0\x9F\x8E\xAC</r>")
                                           << QString::fromUcs4(U"\U0001F3AC") << QString::fromUcs4(U"\U0001F3AC");
-    QTest::newRow("CR LF and CR") << QByteArray("<r a=\"1\r\n2\">1\r\n2\r3</r>") << "1\n2\n3" << "1 2";
-    QTest::newRow("referenced CR") << QByteArray("<r a=\"1&#13;&#10;2\">1&#13;&#10;2</r>") << "1\r\n2" << "1\r\n2";
-    QTest::newRow("tab in an attribute") << QByteArray("<r a=\"1\t2\">1\t2</r>") << "1\t2" << "1 2";
+    QTest::newRow("CR LF and CR") << QByteArray("<r a=\"1\r\n2\">1\r\n2\r3</r>") << "1\n2\n3"
+                                  << "1 2";
+    QTest::newRow("referenced CR") << QByteArray("<r a=\"1&#13;&#10;2\">1&#13;&#10;2</r>") << "1\r\n2"
+                                   << "1\r\n2";
+    QTest::newRow("tab in an attribute") << QByteArray("<r a=\"1\t2\">1\t2</r>") << "1\t2"
+                                         << "1 2";
 }
 
 // Character references and line ends read as XML 1.0 has every reader see them.
