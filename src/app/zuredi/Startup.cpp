@@ -244,6 +244,11 @@ void initDatabaseConnection()
 
 int run(int argc, char **argv)
 {
+    // While TZ is unset, glibc reads /etc/localtime again at every local-time conversion (the
+    // metadata query engine makes one per query it runs); naming the same file loads it once.
+    // Set before any thread starts.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     Settings::setResetOnVersionChange(true);
     auto application = std::make_unique<Util::Application>(QStringLiteral("Zuredi"), argc, argv);
     initCommandLineParser();

@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "interchange/assetio/QormXML.h"
+#include "interchange/assetio/QormXMLStream.h"
 #include "media/streams/ProxyQuality.h"
 #include "util/documents/XmlUtils.h"
 #include "util/resourcefiles/ResourceLocation.h"
@@ -31,7 +32,7 @@ QString resourceUrl(ResourceLocation::ResourceType type, const QString &name)
 
 QDomElement textElement(QDomDocument &document, QDomNode &parent, const char *name, const QString &value)
 {
-    return XmlUtils::createTextContainingElement(document, parent, QLatin1String(name), value);
+    return XmlUtils::createTextContainingElement(document, parent, QLatin1String(name), escapeOwnXmlText(value));
 }
 
 QDomElement numberElement(QDomDocument &document, QDomNode &parent, const char *name, qint64 value)
@@ -89,7 +90,8 @@ QList<Qorm::AssetData> assetsOf(const QDomDocument &document, const QString &nam
     QList<Qorm::AssetData> assets;
     for (const QDomElement &element : elements(document.elementsByTagName(name))) {
         Qorm::AssetData asset;
-        const QString comments = XmlUtils::readTextContainingElement(element, QStringLiteral("comments"));
+        const QString comments
+            = unescapeOwnXmlText(XmlUtils::readTextContainingElement(element, QStringLiteral("comments")));
         if (!comments.isNull())
             asset.setComments(comments);
         if (logComments)
@@ -280,7 +282,7 @@ QList<ClipExport> clipDataFromXML(const QDomDocument &document)
         ClipExport clipExport;
         Qorm::ClipData &clip = clipExport.clip;
         const auto read = [&element](const char *name) {
-            return XmlUtils::readTextContainingElement(element, QLatin1String(name));
+            return unescapeOwnXmlText(XmlUtils::readTextContainingElement(element, QLatin1String(name)));
         };
         QString value = read("clipname");
         if (!value.isNull())
@@ -302,8 +304,8 @@ QList<ClipExport> clipDataFromXML(const QDomDocument &document)
 
         const QDomNodeList videos = element.elementsByTagName(QStringLiteral("video"));
         if (videos.size() == 1) {
-            const QString fileName
-                = XmlUtils::readTextContainingElement(videos.at(0).toElement(), QStringLiteral("filename"));
+            const QString fileName = unescapeOwnXmlText(
+                XmlUtils::readTextContainingElement(videos.at(0).toElement(), QStringLiteral("filename")));
             if (!fileName.isNull()) {
                 Qorm::VideoEssenceData video;
                 video.fileLocationData().addMediaSpaceLocation(Qorm::LocationData(
@@ -315,8 +317,22 @@ QList<ClipExport> clipDataFromXML(const QDomDocument &document)
         // one is read.
         for (const QDomElement &container : elements(element.elementsByTagName(QStringLiteral("logentries"))))
             clipExport.logEntries << logEntriesFromXML(container, version);
-        for (const QDomElement &container : elements(element.elementsByTagName(QStringLiteral("markers"))))
-            clipExport.logEntries << markerListFromXML(container, version);
+        // Capture markers go back among the clip's markers, log entries among its log entries.
+        for (const QDomElement &container : elements(element.elementsByTagName(QStringLiteral("markers")))) {
+            for (const QDomElement &marker : elements(container.elementsByTagName(QStringLiteral("marker")))) {
+                Qorm::LogEntryData entry;
+                bool capture = false;
+                if (!markerFromXML(marker, version, entry, capture))
+                    continue;
+                if (!capture) {
+                    clipExport.logEntries << entry;
+                    continue;
+                }
+                Qorm::OldCaptureMarker captureMarker(entry.inTime(), entry.comment(), entry.color());
+                captureMarker.setCustomData(entry.customData());
+                clipExport.markers << captureMarker;
+            }
+        }
         clips << clipExport;
     }
     return clips;
@@ -324,10 +340,7 @@ QList<ClipExport> clipDataFromXML(const QDomDocument &document)
 
 QList<ClipExport> clipDataFromXML(const QByteArray &bytes)
 {
-    QDomDocument document;
-    if (!loadQormDocument(document, bytes))
-        return {};
-    return clipDataFromXML(document);
+    return QormXMLStream::read(bytes, QormXMLStream::Clips).clips;
 }
 
 QList<Qorm::AssetData> imageDataFromXML(const QDomDocument &document)
