@@ -147,15 +147,23 @@ QSqlQuery executeQuery(
     return _executeQuery(query, connectionName, values, ok);
 }
 
+bool runQuery(const QString &query, const QString &connectionName, const QList<QVariant> &values,
+    const std::function<void(QSqlQuery &)> &read, Thread::CallSite site)
+{
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
+    explainQuery(query, connectionName, values, nullptr);
+    checkValues(query, values);
+    return !Connection::instance(connectionName)->runWithRetry(query, values, read).isValid();
+}
+
 bool executeInsertQuery(
     const QString &query, const QString &connectionName, const QList<QVariant> &values, int *id, Thread::CallSite site)
 {
     const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
-    bool ok = false;
-    QSqlQuery result = executeQuery(query, connectionName, values, &ok);
-    if (ok && id)
-        *id = result.lastInsertId().toInt();
-    return ok;
+    return runQuery(query, connectionName, values, [id](QSqlQuery &result) {
+        if (id)
+            *id = result.lastInsertId().toInt();
+    });
 }
 
 namespace {
@@ -171,31 +179,29 @@ UpdateResult executeUpdateQuery(
     const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
     const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
-    bool ok = false;
-    QSqlQuery result = executeQuery(query, connectionName, values, &ok);
-    return ok ? affectedRowsResult(result) : UpdateFailed;
+    UpdateResult updated = UpdateFailed;
+    runQuery(query, connectionName, values, [&updated](QSqlQuery &result) { updated = affectedRowsResult(result); });
+    return updated;
 }
 
 UpdateResult executeReplaceQuery(
     const QString &query, const QString &connectionName, const QList<QVariant> &values, int *id, Thread::CallSite site)
 {
     const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
-    bool ok = false;
-    QSqlQuery result = executeQuery(query, connectionName, values, &ok);
-    if (!ok)
-        return UpdateFailed;
-    if (id)
-        *id = result.lastInsertId().toInt();
-    return affectedRowsResult(result);
+    UpdateResult replaced = UpdateFailed;
+    runQuery(query, connectionName, values, [&replaced, id](QSqlQuery &result) {
+        if (id)
+            *id = result.lastInsertId().toInt();
+        replaced = affectedRowsResult(result);
+    });
+    return replaced;
 }
 
 bool executeDeleteQuery(
     const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
     const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
-    bool ok = false;
-    executeQuery(query, connectionName, values, &ok);
-    return ok;
+    return runQuery(query, connectionName, values, [](QSqlQuery &) {});
 }
 
 bool executeAlterQuery(
@@ -219,13 +225,10 @@ bool executeMultiSelectQueryToSet(const QString &query, const QString &connectio
     QSet<int> &set, Thread::CallSite site)
 {
     const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
-    bool ok = false;
-    QSqlQuery result = executeQuery(query, connectionName, values, &ok);
-    if (!ok)
-        return false;
-    while (result.next())
-        set.insert(dbIdFromVariant(result.value(0)));
-    return true;
+    return runQuery(query, connectionName, values, [&set](QSqlQuery &result) {
+        while (result.next())
+            set.insert(dbIdFromVariant(result.value(0)));
+    });
 }
 
 QString toCommaSeparatedList(const QList<int> &ids)

@@ -1,6 +1,8 @@
 // The per-thread connection against the fixture's MariaDB server: one connection per thread,
 // opening with back-off, keep-alive, and statements that fail or lose their connection (a KILL
-// from a second connection, a relay that cuts the reply of a statement the server has run).
+// from a second connection, a relay that cuts the reply of a statement the server has run), or
+// wait on a server that does not answer (a relay that holds its bytes back); the statements a
+// connection keeps prepared, through a lost connection and a transaction.
 #include "DatabaseTestSupport.h"
 #include "MessageCapture.h"
 #include "TcpRelay.h"
@@ -9,9 +11,11 @@
 #include "database/core/Connection.h"
 #include "database/core/DatabaseUtil.h"
 #include "database/core/QueryHelpers.h"
+#include "database/core/Transaction.h"
 #include "util/settings/Settings.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QTcpServer>
 #include <QThread>
@@ -118,6 +122,17 @@ private slots:
     void readRetriedUntilAttemptsRunOut();
     void readingStatements_data();
     void readingStatements();
+
+    void driverOptions_data();
+    void driverOptions();
+    void statementThatWaitsOutItsTimeoutFailsAtOnce();
+    void openThatWaitsOutItsTimeoutIsNotRetried();
+    void closingEndsRetries();
+
+    void keptStatementIsPreparedOnce();
+    void keptStatementsAreBounded();
+    void sameStatementInsideItsRead();
+    void keptStatementsInATransaction();
 
 private:
     void restoreLogin();
@@ -440,6 +455,8 @@ void TestDatabaseConnection::readAfterKillReconnects()
     QVERIFY(after > 0);
     QVERIFY(after != before);
     QCOMPARE(sleeper.waits(), QList<int> {5000});
+    // The lost connection's statements went with it: the one kept is the new connection's.
+    QCOMPARE(Connection::instance()->keptStatementCount(), 1);
 }
 
 void TestDatabaseConnection::writeAfterKillAppliedOnce()
@@ -518,6 +535,205 @@ void TestDatabaseConnection::readingStatements()
     QFETCH(QString, statement);
     QFETCH(bool, reading);
     QCOMPARE(Connection::isReadingStatement(statement), reading);
+}
+
+void TestDatabaseConnection::driverOptions_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("driver");
+    const QString timeouts = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=30;MYSQL_OPT_WRITE_TIMEOUT=30");
+    QTest::newRow("none") << QString() << timeouts;
+    QTest::newRow("the default's reconnect dropped") << QStringLiteral("MYSQL_OPT_RECONNECT=1") << timeouts;
+    QTest::newRow("others kept") << QStringLiteral("CLIENT_COMPRESS;MYSQL_OPT_RECONNECT=1")
+                                 << QStringLiteral("CLIENT_COMPRESS;") + timeouts;
+    QTest::newRow("own time-outs kept")
+        << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=5;MYSQL_OPT_CONNECT_TIMEOUT=2")
+        << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=5;MYSQL_OPT_CONNECT_TIMEOUT=2;MYSQL_OPT_WRITE_TIMEOUT=30");
+}
+
+void TestDatabaseConnection::driverOptions()
+{
+    QFETCH(QString, options);
+    QFETCH(QString, driver);
+    QCOMPARE(Connection::driverOptions(options), driver);
+}
+
+namespace {
+
+// Time-outs of a second, for a connection that a test's own thread makes.
+void useShortTimeouts()
+{
+    Connection::setOptionsForCurrentThread(
+        {QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=1;MYSQL_OPT_READ_TIMEOUT=1;MYSQL_OPT_WRITE_TIMEOUT=1"), true});
+}
+
+} // namespace
+
+// A server that takes the statement and never answers: the caller gets the error after the read
+// time-out, without a wait and another attempt, and the warning names the server.
+void TestDatabaseConnection::statementThatWaitsOutItsTimeoutFailsAtOnce()
+{
+    TcpRelay relay(QHostAddress(m_server.host), m_server.port);
+    QVERIFY(relay.isListening());
+    RecordingSleeper sleeper;
+    MessageCapture capture;
+    int answered = -2;
+    int unanswered = -2;
+    QString error;
+    QVERIFY(inThread([&] {
+        useShortTimeouts();
+        DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+        answered = querySingleInt(QStringLiteral("SELECT 1"), QStringLiteral("settings"));
+        relay.setSilent(true);
+        bool ok = true;
+        const QSqlQuery result
+            = Database::Util::executeQuery(QStringLiteral("SELECT 2"), QStringLiteral("settings"), {}, &ok);
+        unanswered = ok ? 2 : -1;
+        error = result.lastError().text();
+    }));
+    relay.setSilent(false);
+    QCOMPARE(answered, 1);
+    QCOMPARE(unanswered, -1);
+    QVERIFY2(error.contains(QLatin1String("did not answer within 1 s")), qPrintable(error));
+    QVERIFY(sleeper.waits().isEmpty());
+    QCOMPARE(relay.accepted(), 1);
+    QVERIFY(capture.mentions(QStringLiteral("the database server at 127.0.0.1:%1 did not answer").arg(relay.port())));
+}
+
+// A server that takes connections and never greets: the open gives up after the connect
+// time-out, names the server and is not tried again.
+void TestDatabaseConnection::openThatWaitsOutItsTimeoutIsNotRetried()
+{
+    TcpRelay relay(QHostAddress(m_server.host), m_server.port);
+    QVERIFY(relay.isListening());
+    relay.setSilent(true);
+    RecordingSleeper sleeper;
+    MessageCapture capture;
+    OpenOutcome outcome;
+    outcome.finished = inThread([&outcome, &relay] {
+        useShortTimeouts();
+        DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+        Connection *connection = Connection::instance();
+        outcome.opened = connection->openWithRetry(outcome.error);
+        outcome.state = connection->state();
+    });
+    relay.setSilent(false);
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.opened);
+    QCOMPARE(outcome.state, Connection::ConnectionFailed);
+    QVERIFY2(outcome.error.contains(QStringLiteral("the database server at 127.0.0.1:%1 did not answer within 1 s")
+                                        .arg(relay.port())),
+        qPrintable(outcome.error));
+    QVERIFY(sleeper.waits().isEmpty());
+    QCOMPARE(relay.accepted(), 1);
+}
+
+// While the program closes, a statement makes the attempt it is in and no other.
+void TestDatabaseConnection::closingEndsRetries()
+{
+    TcpRelay relay(QHostAddress(m_server.host), m_server.port);
+    QVERIFY(relay.isListening());
+    Connection::instance()->close();
+    DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+    QCOMPARE(querySingleInt(QStringLiteral("SELECT 1"), QStringLiteral("settings")), 1);
+    relay.setRefusing(true);
+    relay.closeAll();
+    RecordingSleeper sleeper;
+    MessageCapture capture;
+    Connection::setClosing(true);
+    const auto reopen = qScopeGuard([] { Connection::setClosing(false); });
+    QCOMPARE(querySingleInt(QStringLiteral("SELECT 2"), QStringLiteral("settings")), -1);
+    QString error;
+    QVERIFY(!Connection::instance()->openWithRetry(error));
+    QVERIFY(sleeper.waits().isEmpty());
+    // The statement found its connection lost and did not reopen it; the open tried once.
+    QCOMPARE(relay.accepted(), 2);
+    Connection::instance()->close();
+}
+
+namespace {
+
+int preparedOnThisConnection()
+{
+    const QList<QueryRow> rows = queryRows(
+        QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'"), QStringLiteral("settings"), 2);
+    return rows.isEmpty() ? -1 : rows.first().at(1).toInt();
+}
+
+} // namespace
+
+// The same statement again, with other values, is not prepared again; each call reads its own
+// values' rows.
+void TestDatabaseConnection::keptStatementIsPreparedOnce()
+{
+    QVERIFY(insertUser(QStringLiteral("kept one")));
+    QVERIFY(insertUser(QStringLiteral("kept two")));
+    const QString select = QStringLiteral("SELECT user FROM settings.users WHERE user=?");
+    const int before = preparedOnThisConnection();
+    QVERIFY(before > 0);
+    for (int round = 0; round < 3; ++round) {
+        QCOMPARE(querySingleString(select, QStringLiteral("settings"), {QStringLiteral("kept one")}),
+            QStringLiteral("kept one"));
+        QCOMPARE(querySingleString(select, QStringLiteral("settings"), {QStringLiteral("kept two")}),
+            QStringLiteral("kept two"));
+        QVERIFY(querySingleString(select, QStringLiteral("settings"), {QStringLiteral("none")}).isNull());
+    }
+    // The select once; the status statement was kept by the first look.
+    QCOMPARE(preparedOnThisConnection(), before + 1);
+}
+
+void TestDatabaseConnection::keptStatementsAreBounded()
+{
+    Connection::instance()->close();
+    for (int i = 0; i < Connection::keptStatements + 10; ++i)
+        QCOMPARE(querySingleInt(QStringLiteral("SELECT %1").arg(i), QStringLiteral("settings")), i);
+    QCOMPARE(Connection::instance()->keptStatementCount(), Connection::keptStatements);
+    // The least used went; the last ones are still kept.
+    const int before = preparedOnThisConnection();
+    QCOMPARE(querySingleInt(QStringLiteral("SELECT %1").arg(Connection::keptStatements + 9), QStringLiteral("settings")),
+        Connection::keptStatements + 9);
+    QCOMPARE(preparedOnThisConnection(), before);
+}
+
+// A read that runs the same statement while its own result is open gets a statement of its own.
+void TestDatabaseConnection::sameStatementInsideItsRead()
+{
+    QVERIFY(insertUser(QStringLiteral("outer")));
+    QVERIFY(insertUser(QStringLiteral("inner")));
+    const QString select = QStringLiteral("SELECT user FROM settings.users WHERE user=?");
+    QStringList seen;
+    QVERIFY(Database::Util::runQuery(select, QStringLiteral("settings"), {QStringLiteral("outer")},
+        [&](QSqlQuery &outer) {
+            while (outer.next()) {
+                seen << outer.value(0).toString();
+                seen << querySingleString(select, QStringLiteral("settings"), {QStringLiteral("inner")});
+            }
+        }));
+    QCOMPARE(seen, (QStringList {QStringLiteral("outer"), QStringLiteral("inner")}));
+    QCOMPARE(querySingleString(select, QStringLiteral("settings"), {QStringLiteral("outer")}), QStringLiteral("outer"));
+}
+
+// A kept statement writes inside a transaction and goes with its rollback; the same statement
+// then writes for good.
+void TestDatabaseConnection::keptStatementsInATransaction()
+{
+    DirectConnection direct;
+    QVERIFY(Connection::instance()->openIfNecessary());
+    {
+        Database::Transaction transaction(QStringLiteral("settings"));
+        QVERIFY(transaction.isValid());
+        QVERIFY(insertUser(QStringLiteral("rolled back")));
+        QVERIFY(transaction.rollback());
+    }
+    QCOMPARE(usersNamed(direct, QStringLiteral("rolled back")), 0);
+    {
+        Database::Transaction transaction(QStringLiteral("settings"));
+        QVERIFY(insertUser(QStringLiteral("committed")));
+        QVERIFY(transaction.commit());
+    }
+    QVERIFY(insertUser(QStringLiteral("autocommit")));
+    QCOMPARE(usersNamed(direct, QStringLiteral("committed")), 1);
+    QCOMPARE(usersNamed(direct, QStringLiteral("autocommit")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseConnection)
