@@ -9,6 +9,7 @@
 #include "database/mediaspaces/MediaSpace.h"
 #include "database/settings/SettingsStore.h"
 #include "ingest/previews/LivePreviewPlayers.h"
+#include "ingest/servers/Servers.h"
 #include "ingest/storage/StorageServer.h"
 #include "interchange/aafdialog/AafImportDialog.h"
 #include "interchange/assetio/LogReaderRegistration.h"
@@ -39,6 +40,7 @@
 #include "ui/resources/KitResources.h"
 #include "ui/search/SearchThread.h"
 #include "ui/sessions/AdminServer.h"
+#include "ui/sessions/KebServer.h"
 #include "ui/style/SplashScreen.h"
 #include "ui/style/VelmorantStyle.h"
 #include "util/app/Build.h"
@@ -54,6 +56,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QResource>
 #include <QTimer>
 #include <QUuid>
@@ -170,11 +173,11 @@ struct DatabaseCheck
     bool settings = false;
 };
 
-// What the database step's worker tells the GUI thread, which looks every few milliseconds: the
-// worker may outlive the step when the user quits while it waits on a hung server.
+// What the database step's worker tells the GUI thread, which looks every few milliseconds.
 struct DatabaseStep
 {
     std::mutex mutex;
+    const QThread *thread = nullptr; // the worker's, once it runs
     QString message; // the latest splash message, empty once shown
     QList<DatabaseCheck> checks;
     std::unique_ptr<Qorm::SettingsStore> store; // loaded on the worker when the settings check passed
@@ -199,6 +202,10 @@ void runDatabaseChecks(const std::shared_ptr<DatabaseStep> &step, const ServiceD
         {"settings", "Initializing Settings Database connection...", "Settings Database error",
             "Settings Database connection failed. No centralised settings available"},
     };
+    {
+        std::lock_guard<std::mutex> lock(step->mutex);
+        step->thread = QThread::currentThread();
+    }
     QList<DatabaseCheck> checks;
     std::unique_ptr<Qorm::SettingsStore> store;
     // The three schemas share the thread's one connection: when it cannot be opened, the others
@@ -243,6 +250,7 @@ void runDatabaseChecks(const std::shared_ptr<DatabaseStep> &step, const ServiceD
         step->store->shutdown();
         step->store.reset();
     }
+    step->thread = nullptr;
 }
 
 // The box that names the database server while the start waits for it, with the way out.
@@ -322,11 +330,18 @@ bool initDatabaseConnection()
         qCWarning(lcLibrary).noquote() << QStringLiteral("Startup: quit while waiting for the database server at %1:%2")
                                               .arg(details.address.toString())
                                               .arg(details.port);
-        // The worker ends with its wait, after the program: it waits between attempts no more.
+        if (SplashScreen *splash = SplashScreen::instance())
+            splash->hide();
+        // The worker makes no other attempt, and a statement's wait is cut short; a connect under
+        // way ends with its time-out, out of sight.
         ::Database::Connection::setClosing(true);
-        std::lock_guard<std::mutex> lock(step->mutex);
-        step->abandoned = true;
-        worker.detach();
+        {
+            std::lock_guard<std::mutex> lock(step->mutex);
+            step->abandoned = true;
+            if (step->thread)
+                ::Database::Connection::interruptWaits(step->thread);
+        }
+        worker.join();
         return false;
     }
     worker.join();
@@ -413,8 +428,17 @@ int run(int argc, char **argv)
     settings->setRoot(User::current().userName());
     splashMessage(QCoreApplication::translate("Startup", "Initializing Database connections..."));
     if (!initDatabaseConnection()) {
+        // Quit at the user's word while the database did not answer: the sessions the login
+        // began end as a closed window ends them, then the shut-down's own steps.
         SplashScreen::instance()->finish();
+        Ingest::Servers::instance()->shutdown();
+        if (Keb::Server *archive = Keb::Server::existing())
+            archive->shutdown();
+        Admin::Server::instance()->shutdown();
+        Thread::backgroundPool()->clear();
+        Thread::backgroundPool()->waitForDone(2000);
         settings->shutdown();
+        application->shutdown();
         return 0;
     }
 

@@ -24,6 +24,9 @@
 #include <memory>
 #include <optional>
 
+#include <mysql.h>
+#include <sys/socket.h>
+
 namespace Database {
 
 namespace {
@@ -165,6 +168,73 @@ protected:
     bool fetchLast() override { return false; }
     int size() override { return -1; }
     int numRowsAffected() override { return -1; }
+};
+
+// The sockets of the connections that wait on the server now, by thread. A connection closes its
+// socket only after its wait has ended and left this table, so a socket found here is the
+// connection's own.
+struct Waits
+{
+    QMutex mutex;
+    QMultiHash<const QThread *, int> sockets;
+    // Threads whose waits were cut short: their connection makes no attempt any more.
+    QSet<const QThread *> interrupted;
+};
+
+Waits &waits()
+{
+    static Waits table;
+    return table;
+}
+
+int socketOf(const QSqlDatabase &database)
+{
+    QSqlDriver *driver = database.driver();
+    if (!driver)
+        return -1;
+    const QVariant handle = driver->handle();
+    if (qstrcmp(handle.typeName(), "MYSQL*") != 0)
+        return -1;
+    MYSQL *mysql = *static_cast<MYSQL *const *>(handle.constData());
+    return mysql ? int(mysql_get_socket(mysql)) : -1;
+}
+
+bool interruptedHere()
+{
+    QMutexLocker lock(&waits().mutex);
+    return waits().interrupted.contains(QThread::currentThread());
+}
+
+QSqlError interruptedError()
+{
+    return QSqlError(QStringLiteral("the wait on the database server was cut short"), QString(),
+        QSqlError::ConnectionError);
+}
+
+// While it lives, the connection's wait can be ended from another thread.
+class WaitEntry
+{
+public:
+    explicit WaitEntry(const QSqlDatabase &database)
+        : m_socket(socketOf(database))
+    {
+        if (m_socket < 0)
+            return;
+        QMutexLocker lock(&waits().mutex);
+        waits().sockets.insert(QThread::currentThread(), m_socket);
+    }
+    ~WaitEntry()
+    {
+        if (m_socket < 0)
+            return;
+        QMutexLocker lock(&waits().mutex);
+        waits().sockets.remove(QThread::currentThread(), m_socket);
+    }
+    WaitEntry(const WaitEntry &) = delete;
+    WaitEntry &operator=(const WaitEntry &) = delete;
+
+private:
+    int m_socket;
 };
 
 // The seconds an option of the connect options text gives; the fallback when it names none.
@@ -344,6 +414,11 @@ Connection::Connection(const QString &logicalName, QObject *parent)
 Connection::~Connection()
 {
     close();
+    {
+        // Ends with its thread, which a later thread may reuse the address of.
+        QMutexLocker lock(&waits().mutex);
+        waits().interrupted.remove(QThread::currentThread());
+    }
     // A registration that a lost connection left closed goes with the connection.
     if (QSqlDatabase::contains(d->connectionName))
         QSqlDatabase::removeDatabase(d->connectionName);
@@ -409,6 +484,17 @@ bool Connection::closing()
 {
     QMutexLocker lock(&hooks().mutex);
     return hooks().closing;
+}
+
+void Connection::interruptWaits(const QThread *thread)
+{
+    QMutexLocker lock(&waits().mutex);
+    waits().interrupted.insert(thread);
+    const QList<int> sockets = waits().sockets.values(thread);
+    for (int socket : sockets) {
+        qCWarning(lcLibrary) << "Database::Connection: a wait on the database server is cut short";
+        ::shutdown(socket, SHUT_RDWR);
+    }
 }
 
 // The driver's own reconnect would run the statements after a lost connection on a new
@@ -565,6 +651,10 @@ bool Connection::openWithRetry(QString &error, Thread::CallSite site)
             if (closing())
                 break;
         }
+        if (interruptedHere()) {
+            d->lastError = interruptedError().text();
+            break;
+        }
         close();
         if (open()) {
             if (i > 0)
@@ -699,6 +789,11 @@ QSqlError Connection::runAttempts(const QString &query, const QList<QVariant> &v
             exhausted = false;
             break;
         }
+        if (interruptedHere()) {
+            lastFailure = interruptedError();
+            exhausted = false;
+            break;
+        }
 
         if (d->transactionDepth > 0 && (d->transactionBroken || !connected())) {
             // Reopening here would run the rest of the transaction in autocommit.
@@ -727,7 +822,12 @@ QSqlError Connection::runAttempts(const QString &query, const QList<QVariant> &v
         QSqlError failure;
         QElapsedTimer waited;
         waited.start();
-        if (attempt(failure, executed)) {
+        bool ran = false;
+        {
+            const WaitEntry entry(db(false));
+            ran = attempt(failure, executed);
+        }
+        if (ran) {
             if (attemptNumber > 0)
                 qCDebug(lcLibrary) << "Success after retry" << attemptNumber;
             return QSqlError();

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+class QThread;
+
 namespace Database {
 
 // The two settings a connection reads when it is made.
@@ -92,6 +94,10 @@ public:
     // ends with the attempt it is in, so that nothing waits on a hung server past its time-out.
     static void setClosing(bool closing);
     static bool closing();
+    // Ends at once the waits of the thread's connection on the server (a statement waiting for
+    // its answer fails as a lost connection); a connect in progress still takes its time-out.
+    // For a thread that must end while the server hangs. From any thread.
+    static void interruptWaits(const QThread *thread);
     // The connect options the driver gets: the setting's, without the driver's reconnect, with
     // the time-outs it does not name.
     static QString driverOptions(const QString &options);

@@ -318,8 +318,14 @@ bool SettingUpdateThreadManager::finish(int milliseconds)
     quit();
     if (wait(QDeadlineTimer(milliseconds)))
         return true;
+    // Its pass waits on a server that does not answer: the wait is cut short, and the pass makes
+    // no other statement. A connect under way still takes its time-out.
     qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread still waits on the database after"
-                         << milliseconds << "ms; it ends by itself";
+                         << milliseconds << "ms; its wait is cut short";
+    Database::Connection::interruptWaits(this);
+    if (wait(QDeadlineTimer(milliseconds + Database::Connection::connectTimeoutSeconds * 1000)))
+        return true;
+    qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread did not end; it ends by itself";
     return false;
 }
 

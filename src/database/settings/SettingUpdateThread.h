@@ -87,8 +87,9 @@ public:
     bool requestPass();
     // Warns about entries still to be written and drops every entry.
     void shutdown();
-    // Stops the thread; false when it still runs after the milliseconds (a pass waiting on the
-    // server), and the object must then be left to it.
+    // Stops the thread: waits the milliseconds, then cuts its wait on the server short (the pass
+    // makes no other statement) and waits again, also for a connect under way to time out; false
+    // when it runs still, and the object must then be left to it.
     bool finish(int milliseconds);
     static constexpr int finishWaitMs = 2000;
 

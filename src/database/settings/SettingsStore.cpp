@@ -76,8 +76,8 @@ void SettingsStore::shutdown()
     if (isShutDown("shutdown"))
         return;
     m_manager->shutdown();
-    // A thread that still waits on a hung server is not waited for: the program ends without it,
-    // and its object stays for it to finish with.
+    // A thread whose wait on a hung server could not be cut short is not waited for: the program
+    // ends without it, and its object stays for it to finish with.
     if (m_manager->finish(SettingUpdateThreadManager::finishWaitMs)) {
         delete m_manager;
     } else {

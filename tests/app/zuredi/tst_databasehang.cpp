@@ -9,12 +9,14 @@
 // types into the logging entry a key at a time, lets the media-space list's 10 s refresh run, and
 // answers each "ping" line of the test at once. Every ping is answered and the whole text typed
 // before the server goes on, and the longest gap of a 10 ms timer on the GUI thread stays under
-// half the stop. Once the server goes on, the setting reaches it. Then, with the server stopped
-// again, the window is closed: the program ends while the server is still stopped.
+// half the stop; the check of blocking calls on the GUI thread sees none. Once the server goes on,
+// the setting reaches it. Then, with the server stopped again, the window is closed: the program
+// ends while the server is still stopped.
 //
 // Before the start: the server is stopped before the child starts. After the login the start
 // says that it waits, naming the database server's address and port, in a box with a Quit
-// button; a click on it ends the program at once, with no main window shown.
+// button; a click on it ends the program while the server is still stopped (a connect under way
+// takes its time-out first, out of sight), with no main window shown.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -387,6 +389,8 @@ private slots:
 
 private:
     void startChild(Road::DrivenChild &child, const QTemporaryDir &home, const char *road);
+    // How the child ended, with the end of what it wrote on standard error.
+    static QByteArray ending(Road::DrivenChild &child);
 
     StandIn m_standIn;
 };
@@ -405,6 +409,21 @@ void TestDatabaseHang::init()
 void TestDatabaseHang::cleanup()
 {
     m_standIn.proceed();
+}
+
+QByteArray TestDatabaseHang::ending(Road::DrivenChild &child)
+{
+    child.report();
+    // The whole story, kept in the build folder for people to look at.
+    QFile kept(QDir(QStringLiteral(STORY_DIR))
+                   .filePath(QStringLiteral("zuredi-databasehang-%1.log").arg(QLatin1String(QTest::currentTestFunction()))));
+    if (kept.open(QIODevice::WriteOnly))
+        kept.write(child.output.toUtf8() + "\n---- standard error\n" + child.errors.toUtf8());
+    return QStringLiteral("exit status %1, code %2; standard error ends: %3")
+        .arg(int(child.process.exitStatus()))
+        .arg(child.process.exitCode())
+        .arg(child.errors.right(2000))
+        .toUtf8();
 }
 
 void TestDatabaseHang::startChild(Road::DrivenChild &child, const QTemporaryDir &home, const char *road)
@@ -467,9 +486,10 @@ void TestDatabaseHang::databaseStoppedWhileTheWindowIsUsed()
     qInfo("closed in %s while the database was stopped", qPrintable(child.line(QStringLiteral("closed in: "))));
     standIn.proceed();
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
-        child.report().constData());
-    for (const QString &warning : child.lines(QStringLiteral("gui-thread warning: ")))
-        qInfo("%s", qPrintable(warning));
+        ending(child).constData());
+    // Nothing on the way blocked the GUI thread on a server.
+    const QStringList blocking = child.lines(QStringLiteral("gui-thread warning: "));
+    QVERIFY2(blocking.isEmpty(), qPrintable(blocking.join(QLatin1Char('\n'))));
 }
 
 void TestDatabaseHang::databaseStoppedBeforeTheStart()
@@ -485,10 +505,13 @@ void TestDatabaseHang::databaseStoppedBeforeTheStart()
     QVERIFY2(child.said(QStringLiteral("box: ")), child.report().constData());
     QVERIFY2(child.line(QStringLiteral("box: ")).contains(server), child.report().constData());
     // Quitting ends the program while the server is still stopped.
+    QElapsedTimer quitting;
+    quitting.start();
     QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    qInfo("the program ended %lld ms after the box was answered", quitting.elapsed());
     standIn.proceed();
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
-        child.report().constData());
+        ending(child).constData());
     QVERIFY2(!child.said(QStringLiteral("main window")), child.report().constData());
 }
 

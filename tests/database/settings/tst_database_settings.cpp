@@ -102,7 +102,7 @@ private slots:
     void failedWritesTriedAgain();
     void rootSwitchWritesOldThenLoadsNew();
     void answersWhileAPassWaitsOnTheServer();
-    void shutdownLeavesAThreadThatWaits();
+    void shutdownCutsAPassThatWaitsShort();
     void emptyRootStarts();
     void keysBelowPathOnly();
     void clearRemovesOnlyTheUnnamed();
@@ -686,9 +686,9 @@ void TestDatabaseSettings::answersWhileAPassWaitsOnTheServer()
     QCOMPARE(store->get(gAnn, QStringLiteral("o/while")), QVariant(2));
 }
 
-// The end of the program does not wait for a pass that waits on the server: the thread is left
-// to end by itself once the server answers, and what the store holds is dropped with a warning.
-void TestDatabaseSettings::shutdownLeavesAThreadThatWaits()
+// The end of the program does not wait for a pass that waits on the server: its wait is cut
+// short, the thread ends, and what the store held is dropped with a warning.
+void TestDatabaseSettings::shutdownCutsAPassThatWaitsShort()
 {
     SilentServer silent;
     QVERIFY(silent.relay.isListening());
@@ -704,12 +704,13 @@ void TestDatabaseSettings::shutdownLeavesAThreadThatWaits()
         Returning ended([&] { store->shutdown(); });
         QTRY_VERIFY_WITH_TIMEOUT(ended.returned, 20000);
     }
-    QVERIFY(capture.mentions(QStringLiteral("still waits on the database")));
+    QVERIFY(capture.mentions(QStringLiteral("its wait is cut short")));
+    QVERIFY(!capture.mentions(QStringLiteral("it ends by itself")));
     QVERIFY(!store->get(gAnn, QStringLiteral("p/waiting")).isValid());
-    // Once the server answers, the pass ends, and so does the thread.
+    // The pass tried nothing more: the server, answering again, holds no row of it.
     silent.relay.setSilent(false);
     DirectConnection direct;
-    QTRY_COMPARE(storedBytes(direct, gAnn, QStringLiteral("p/waiting")), QByteArray("1"));
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("p/waiting")), QByteArray());
 }
 
 void TestDatabaseSettings::emptyRootStarts()
