@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "database/core/DatabaseUtil.h"
+#include "database/core/KeptStatement.h"
 
 #include "util/core/Retry.h"
 #include "util/settings/Settings.h"
@@ -297,9 +298,9 @@ ConnectionOptions ConnectionOptions::fromSettings()
 }
 
 // A statement prepared on the connection, kept for the next call of the same text.
-struct KeptStatement
+struct KeptEntry
 {
-    QSqlQuery query;
+    std::unique_ptr<KeptStatement> statement;
     int values = 0;
     quint64 used = 0;
     bool busy = false; // a call is reading its result
@@ -334,7 +335,7 @@ public:
 
     // By statement text; shared with the call that reads one, so that a close under it leaves
     // its result alone.
-    QHash<QString, std::shared_ptr<KeptStatement>> kept;
+    QHash<QString, std::shared_ptr<KeptEntry>> kept;
     quint64 uses = 0;
 
     void setLastError(const QString &text)
@@ -347,7 +348,7 @@ public:
 
     // The kept statement of the text when it is free; else a new one, kept unless the text's
     // statement is in use. Null with the error when the prepare fails.
-    std::shared_ptr<KeptStatement> statementFor(
+    std::shared_ptr<KeptEntry> statementFor(
         const QString &query, int values, const QSqlDatabase &database, QSqlError &error)
     {
         const auto found = kept.constFind(query);
@@ -355,15 +356,12 @@ public:
             found.value()->used = ++uses;
             return found.value();
         }
-        auto statement = std::make_shared<KeptStatement>();
-        statement->query = QSqlQuery(database);
-        statement->query.setForwardOnly(true);
+        auto statement = std::make_shared<KeptEntry>();
         statement->values = values;
         statement->used = ++uses;
-        if (!statement->query.prepare(query)) {
-            error = statement->query.lastError();
+        statement->statement = KeptStatement::prepare(query, database, error);
+        if (!statement->statement)
             return {};
-        }
         if (found == kept.constEnd() || !found.value()->busy) {
             if (found == kept.constEnd() && kept.size() >= Connection::keptStatements)
                 forgetLeastUsed();
@@ -383,7 +381,7 @@ public:
             kept.erase(oldest);
     }
 
-    void forget(const QString &query, const std::shared_ptr<KeptStatement> &statement)
+    void forget(const QString &query, const std::shared_ptr<KeptEntry> &statement)
     {
         const auto found = kept.find(query);
         if (found != kept.end() && found.value() == statement)
@@ -742,24 +740,22 @@ QSqlError Connection::runWithRetry(const QString &query, const QList<QVariant> &
     return runAttempts(query, values, [&](QSqlError &failure, bool &executed) {
         // A kept statement the server no longer knows is prepared once more at once.
         for (int round = 0; round < 2; ++round) {
-            std::shared_ptr<KeptStatement> statement = d->statementFor(query, int(values.size()), db(false), failure);
+            std::shared_ptr<KeptEntry> statement = d->statementFor(query, int(values.size()), db(false), failure);
             executed = statement != nullptr;
             if (!statement) {
                 warnFailedStatement(FailedStep::Prepare, query, failure, values);
                 return false;
             }
-            QSqlQuery &sqlQuery = statement->query;
-            bindAll(sqlQuery, values);
-            if (sqlQuery.exec()) {
+            if (statement->statement->execute(values, failure)) {
                 statement->busy = true;
                 const auto released = qScopeGuard([&] {
                     statement->busy = false;
-                    statement->query.finish();
+                    statement->statement->release();
                 });
-                read(sqlQuery);
+                QSqlQuery result = statement->statement->result();
+                read(result);
                 return true;
             }
-            failure = sqlQuery.lastError();
             // Its state after a failure is not known: the next call prepares it anew.
             d->forget(query, statement);
             if (round == 0 && needsNewPrepare(failure))

@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QTcpServer>
+#include <QUuid>
 #include <QThread>
 #include <QtTest>
 
@@ -133,6 +134,10 @@ private slots:
     void keptStatementsAreBounded();
     void sameStatementInsideItsRead();
     void keptStatementsInATransaction();
+    void keptStatementReadsAsTheDriver_data();
+    void keptStatementReadsAsTheDriver();
+    void keptStatementBindsAsTheDriver_data();
+    void keptStatementBindsAsTheDriver();
 
 private:
     void restoreLogin();
@@ -734,6 +739,164 @@ void TestDatabaseConnection::keptStatementsInATransaction()
     QVERIFY(insertUser(QStringLiteral("autocommit")));
     QCOMPARE(usersNamed(direct, QStringLiteral("committed")), 1);
     QCOMPARE(usersNamed(direct, QStringLiteral("autocommit")), 1);
+}
+
+namespace {
+
+struct ReadValue
+{
+    int type = 0;
+    bool null = false;
+    QVariant value;
+};
+
+QList<ReadValue> readThroughDriver(const QString &select)
+{
+    QList<ReadValue> values;
+    QSqlQuery result = Connection::instance()->execQueryWithRetry(select, QStringLiteral("settings"), {});
+    while (result.next())
+        values << ReadValue {result.value(0).userType(), result.value(0).isNull(), result.value(0)};
+    return values;
+}
+
+QList<ReadValue> readThroughKeptStatement(const QString &select)
+{
+    QList<ReadValue> values;
+    Connection::instance()->runWithRetry(select, {}, [&values](QSqlQuery &result) {
+        while (result.next())
+            values << ReadValue {result.value(0).userType(), result.value(0).isNull(), result.value(0)};
+    });
+    return values;
+}
+
+QString described(const QList<ReadValue> &values)
+{
+    QStringList parts;
+    for (const ReadValue &value : values) {
+        QString text;
+        QDebug(&text) << QMetaType::typeName(value.type) << value.null << value.value;
+        if (value.value.userType() == QMetaType::QDateTime)
+            text += QStringLiteral(" spec %1").arg(int(value.value.toDateTime().timeSpec()));
+        parts << text;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+// A column of each kind the server has, with a value, an empty value where there is one, and
+// NULL: the kept statement reads each as Qt's driver does (type, null, value).
+void TestDatabaseConnection::keptStatementReadsAsTheDriver_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QStringList>("values");
+    const auto row = [](const char *column, QStringList values) {
+        QTest::newRow(column) << QString::fromLatin1(column) << (values << QStringLiteral("NULL"));
+    };
+    row("TINYINT", {"-5", "0"});
+    row("TINYINT UNSIGNED", {"200"});
+    row("TINYINT(1)", {"1"});
+    row("SMALLINT", {"-300"});
+    row("SMALLINT UNSIGNED", {"60000"});
+    row("MEDIUMINT", {"-70000"});
+    row("INT", {"-2000000000"});
+    row("INT UNSIGNED", {"4000000000"});
+    row("BIGINT", {"-9000000000"});
+    row("BIGINT UNSIGNED", {"18000000000000000000"});
+    row("YEAR", {"2023"});
+    row("FLOAT", {"0.1", "-1.5e10"});
+    row("DOUBLE", {"0.1", "1e300"});
+    row("DECIMAL(10,3)", {"12.345", "-0.001"});
+    row("DATE", {"'2023-03-06'"});
+    row("DATETIME", {"'2023-03-06 12:34:56'"});
+    row("DATETIME(3)", {"'2023-03-06 12:34:56.789'"});
+    row("TIMESTAMP NULL", {"'2023-03-06 12:34:56'"});
+    row("TIME", {"'12:34:56'", "'100:00:00'", "'-01:00:00'"});
+    row("CHAR(4)", {"'ab'", "''"});
+    row("VARCHAR(20)", {"'h\xc3\xa9llo'", "''"});
+    row("VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin", {"'Ada'"});
+    row("TEXT", {"REPEAT('text ', 1000)", "''"});
+    row("LONGTEXT", {"REPEAT('x', 70000)"});
+    row("BINARY(4)", {"X'00ff'"});
+    row("VARBINARY(20)", {"X'00ff00'", "''"});
+    row("BLOB", {"X'000102'", "''"});
+    row("LONGBLOB", {"REPEAT(X'00ff', 40000)"});
+    row("ENUM('a','b')", {"'b'"});
+    row("SET('a','b')", {"'a,b'", "''"});
+    row("BIT(8)", {"b'101'"});
+    row("JSON", {"'{\"a\": 1}'"});
+}
+
+void TestDatabaseConnection::keptStatementReadsAsTheDriver()
+{
+    QFETCH(QString, column);
+    QFETCH(QStringList, values);
+    QVERIFY(Connection::instance()->openIfNecessary());
+    const QString table = QStringLiteral("settings.zuredi_kept_types");
+    QVERIFY(Database::Util::executeAlterQuery(
+        QStringLiteral("CREATE TEMPORARY TABLE %1 ( id INT AUTO_INCREMENT PRIMARY KEY, v %2 )").arg(table, column),
+        QStringLiteral("settings")));
+    const auto dropped = qScopeGuard([&table] {
+        Database::Util::executeAlterQuery(
+            QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(table), QStringLiteral("settings"));
+    });
+    for (const QString &value : values) {
+        QVERIFY2(Database::Util::executeAlterQuery(
+                     QStringLiteral("INSERT INTO %1 ( v ) VALUES( %2 )").arg(table, value), QStringLiteral("settings")),
+            qPrintable(value));
+    }
+    const QString select = QStringLiteral("SELECT v FROM %1 ORDER BY id").arg(table);
+    const QList<ReadValue> driver = readThroughDriver(select);
+    const QList<ReadValue> kept = readThroughKeptStatement(select);
+    QCOMPARE(driver.size(), values.size());
+    QCOMPARE(described(kept), described(driver));
+}
+
+// Each kind of value the program binds, written through the kept statement and through Qt's
+// driver into the same column, reads back the same.
+void TestDatabaseConnection::keptStatementBindsAsTheDriver_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("text") << "VARCHAR(40)" << QVariant(QString::fromUtf8("h\xc3\xa9llo \xf0\x9f\x98\x80"));
+    QTest::newRow("empty text") << "VARCHAR(40)" << QVariant(QStringLiteral(""));
+    QTest::newRow("null text") << "VARCHAR(40)" << QVariant(QString());
+    QTest::newRow("bytes") << "BLOB" << QVariant(QByteArray("\0\1\xff", 3));
+    QTest::newRow("null bytes") << "BLOB" << QVariant(QByteArray());
+    QTest::newRow("int") << "INT" << QVariant(-5);
+    QTest::newRow("uint") << "INT UNSIGNED" << QVariant(4000000000u);
+    QTest::newRow("long long") << "BIGINT" << QVariant(qlonglong(-9000000000LL));
+    QTest::newRow("unsigned long long") << "BIGINT UNSIGNED" << QVariant(qulonglong(18000000000000000000ULL));
+    QTest::newRow("bool") << "TINYINT(1)" << QVariant(true);
+    QTest::newRow("double") << "DOUBLE" << QVariant(0.1);
+    QTest::newRow("date") << "DATE" << QVariant(QDate(2023, 3, 6));
+    QTest::newRow("time") << "TIME(3)" << QVariant(QTime(12, 34, 56, 789));
+    QTest::newRow("date and time") << "DATETIME(3)"
+                                   << QVariant(QDateTime(QDate(2023, 3, 6), QTime(12, 34, 56, 789), Qt::UTC));
+    QTest::newRow("null date") << "DATETIME" << QVariant(QDateTime());
+    QTest::newRow("uuid") << "CHAR(38)" << QVariant(QUuid(QStringLiteral("{5a1d6f1e-2b3c-4d5e-8f90-a1b2c3d4e5f6}")));
+    QTest::newRow("invalid") << "INT" << QVariant();
+}
+
+void TestDatabaseConnection::keptStatementBindsAsTheDriver()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QVERIFY(Connection::instance()->openIfNecessary());
+    const QString table = QStringLiteral("settings.zuredi_kept_binds");
+    QVERIFY(Database::Util::executeAlterQuery(
+        QStringLiteral("CREATE TEMPORARY TABLE %1 ( id INT AUTO_INCREMENT PRIMARY KEY, v %2 )").arg(table, column),
+        QStringLiteral("settings")));
+    const auto dropped = qScopeGuard([&table] {
+        Database::Util::executeAlterQuery(
+            QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(table), QStringLiteral("settings"));
+    });
+    const QString insert = QStringLiteral("INSERT INTO %1 ( v ) VALUES( ? )").arg(table);
+    QVERIFY(!Connection::instance()->execQueryWithRetry(insert, QStringLiteral("settings"), {value}).lastError().isValid());
+    QVERIFY(!Connection::instance()->runWithRetry(insert, {value}, [](QSqlQuery &) {}).isValid());
+    const QList<ReadValue> read = readThroughDriver(QStringLiteral("SELECT v FROM %1 ORDER BY id").arg(table));
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(described({read.at(1)}), described({read.at(0)}));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseConnection)
