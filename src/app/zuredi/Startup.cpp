@@ -56,8 +56,8 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThread>
 #include <QResource>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -315,9 +315,10 @@ bool initDatabaseConnection()
                 quit = true;
                 loop.quit();
             });
-            qCWarning(lcLibrary).noquote() << QStringLiteral("Startup: the database server at %1:%2 does not answer yet")
-                                                  .arg(details.address.toString())
-                                                  .arg(details.port);
+            qCWarning(lcLibrary).noquote()
+                << QStringLiteral("Startup: the database server at %1:%2 does not answer yet")
+                       .arg(details.address.toString())
+                       .arg(details.port);
             box->show();
         }
     });

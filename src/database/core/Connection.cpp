@@ -7,8 +7,8 @@
 #include "util/core/Retry.h"
 #include "util/settings/Settings.h"
 
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
@@ -121,8 +121,7 @@ void sleepMilliseconds(int milliseconds)
     }
     QMutexLocker lock(&hooks().mutex);
     const QDeadlineTimer deadline(milliseconds);
-    while (!hooks().closing && hooks().closingSet.wait(&hooks().mutex, deadline)) {
-    }
+    while (!hooks().closing && hooks().closingSet.wait(&hooks().mutex, deadline)) { }
 }
 
 QDateTime now()
@@ -208,8 +207,8 @@ bool interruptedHere()
 
 QSqlError interruptedError()
 {
-    return QSqlError(QStringLiteral("the wait on the database server was cut short"), QString(),
-        QSqlError::ConnectionError);
+    return QSqlError(
+        QStringLiteral("the wait on the database server was cut short"), QString(), QSqlError::ConnectionError);
 }
 
 // While it lives, the connection's wait can be ended from another thread.
@@ -279,9 +278,8 @@ void warnFailedStatement(FailedStep step, const QString &query, const QSqlError 
 {
     const QString head = step == FailedStep::Prepare ? QStringLiteral("Failed to prepare the query")
                                                      : QStringLiteral("Failed to execute the query");
-    qCWarning(lcLibrary).noquote() << head + QStringLiteral("\n query:     ") + query
-            + QStringLiteral("\n error text:") + error.text() + QStringLiteral("\n error no.: ")
-            + error.nativeErrorCode();
+    qCWarning(lcLibrary).noquote() << head + QStringLiteral("\n query:     ") + query + QStringLiteral("\n error text:")
+            + error.text() + QStringLiteral("\n error no.: ") + error.nativeErrorCode();
     if (step == FailedStep::Execute && !values.isEmpty())
         qCWarning(lcLibrary).noquote() << QStringLiteral(" values: ") + Util::valuesForLog(values);
 }

@@ -70,9 +70,9 @@ int columnType(const MYSQL_FIELD &field)
 
 bool isInteger(int type)
 {
-    return type == QMetaType::Char || type == QMetaType::UChar || type == QMetaType::Short
-        || type == QMetaType::UShort || type == QMetaType::Int || type == QMetaType::UInt
-        || type == QMetaType::LongLong || type == QMetaType::ULongLong;
+    return type == QMetaType::Char || type == QMetaType::UChar || type == QMetaType::Short || type == QMetaType::UShort
+        || type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong
+        || type == QMetaType::ULongLong;
 }
 
 bool isDateOrDateTime(enum_field_types type)
@@ -160,8 +160,8 @@ void bindParameter(const QVariant &value, Parameter &parameter, MYSQL_BIND &bind
         return;
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        parameter.integer = value.userType() == QMetaType::LongLong ? value.toLongLong()
-                                                                     : (long long)value.toULongLong();
+        parameter.integer
+            = value.userType() == QMetaType::LongLong ? value.toLongLong() : (long long)value.toULongLong();
         bind.buffer_type = MYSQL_TYPE_LONGLONG;
         bind.buffer = &parameter.integer;
         bind.is_unsigned = value.userType() == QMetaType::ULongLong;
@@ -270,7 +270,8 @@ public:
             const QDate date(int(t.year), int(t.month), int(t.day));
             if (column.type == QMetaType::QDate)
                 return QVariant(date);
-            return QVariant(QDateTime(date, QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000))));
+            return QVariant(
+                QDateTime(date, QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000))));
         }
         const char *bytes = column.buffer.data();
         const int length = int(qMin<size_t>(column.length, column.buffer.size()));
@@ -311,8 +312,7 @@ protected:
     }
     bool isNull(int index) override
     {
-        return index < 0 || size_t(index) >= m_statement->columns.size()
-            || m_statement->columns[size_t(index)].null;
+        return index < 0 || size_t(index) >= m_statement->columns.size() || m_statement->columns[size_t(index)].null;
     }
     bool reset(const QString &) override { return false; }
     bool fetch(int index) override

@@ -27,8 +27,7 @@ public:
 
     // Null, with the error, when the statement cannot be prepared (or the database is not one of
     // Qt's MySQL connections).
-    static std::unique_ptr<KeptStatement> prepare(
-        const QString &text, const QSqlDatabase &database, QSqlError &error);
+    static std::unique_ptr<KeptStatement> prepare(const QString &text, const QSqlDatabase &database, QSqlError &error);
 
     int parameterCount() const;
     // Runs with the values, the result held on the client; the error of a failed run.

@@ -21,12 +21,12 @@ T singleValue(const QString &query, const QString &connectionName, const QList<Q
         [&](QSqlQuery &result) {
             if (result.size() >= 2) {
                 if (values.isEmpty())
-                    qCWarning(lcLibrary)
-                        << "Multiple results for what should have been a single result query:" << query;
+                    qCWarning(lcLibrary) << "Multiple results for what should have been a single result query:"
+                                         << query;
                 else
                     qCWarning(lcLibrary).noquote()
-                        << "Multiple results for what should have been a single result query:"
-                        << ('"' + query + '"') << Database::Util::valuesForLog(values);
+                        << "Multiple results for what should have been a single result query:" << ('"' + query + '"')
+                        << Database::Util::valuesForLog(values);
             }
             if (result.next())
                 value = convert(result.value(0));

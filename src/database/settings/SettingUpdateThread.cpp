@@ -284,9 +284,9 @@ void SettingUpdateThreadManager::waitForPass(quint64 begunBefore, int millisecon
     QMutexLocker lock(&m_passMutex);
     while (m_passesEnded <= begunBefore && !m_runEnded) {
         if (!m_passEnded.wait(&m_passMutex, deadline)) {
-            qCWarning(lcLibrary).noquote() << QStringLiteral("SettingUpdateThreadManager::%1: the pass did not end in")
-                                                  .arg(QLatin1String(what))
-                                           << milliseconds << "ms; it goes on on the store's thread";
+            qCWarning(lcLibrary).noquote()
+                << QStringLiteral("SettingUpdateThreadManager::%1: the pass did not end in").arg(QLatin1String(what))
+                << milliseconds << "ms; it goes on on the store's thread";
             return;
         }
     }

@@ -304,7 +304,8 @@ public:
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(
             &m_process, &QProcess::readyReadStandardOutput, [this] { m_output += m_process.readAllStandardOutput(); });
-        m_process.start(QStringLiteral(QORM_STANDIN), {QStringLiteral("-state"), stack(), QStringLiteral("-free-ports")});
+        m_process.start(
+            QStringLiteral(QORM_STANDIN), {QStringLiteral("-state"), stack(), QStringLiteral("-free-ports")});
         if (!m_process.waitForStarted())
             return false;
         QElapsedTimer waited;
@@ -352,10 +353,9 @@ public:
     QString query(const QString &statement) const
     {
         QProcess client;
-        client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"),
-                                                    QStringLiteral("--socket=") + databaseValue(QStringLiteral("socket")),
-                                                    QStringLiteral("-uroot"), QStringLiteral("-N"), QStringLiteral("-e"),
-                                                    statement});
+        client.start(QStringLiteral("mariadb"),
+            {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + databaseValue(QStringLiteral("socket")),
+                QStringLiteral("-uroot"), QStringLiteral("-N"), QStringLiteral("-e"), statement});
         if (!client.waitForFinished(30000))
             return {};
         return QString::fromUtf8(client.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -415,8 +415,9 @@ QByteArray TestDatabaseHang::ending(Road::DrivenChild &child)
 {
     child.report();
     // The whole story, kept in the build folder for people to look at.
-    QFile kept(QDir(QStringLiteral(STORY_DIR))
-                   .filePath(QStringLiteral("zuredi-databasehang-%1.log").arg(QLatin1String(QTest::currentTestFunction()))));
+    QFile kept(
+        QDir(QStringLiteral(STORY_DIR))
+            .filePath(QStringLiteral("zuredi-databasehang-%1.log").arg(QLatin1String(QTest::currentTestFunction()))));
     if (kept.open(QIODevice::WriteOnly))
         kept.write(child.output.toUtf8() + "\n---- standard error\n" + child.errors.toUtf8());
     return QStringLiteral("exit status %1, code %2; standard error ends: %3")
@@ -485,8 +486,8 @@ void TestDatabaseHang::databaseStoppedWhileTheWindowIsUsed()
     QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
     qInfo("closed in %s while the database was stopped", qPrintable(child.line(QStringLiteral("closed in: "))));
     standIn.proceed();
-    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
-        ending(child).constData());
+    QVERIFY2(
+        child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0, ending(child).constData());
     // Nothing on the way blocked the GUI thread on a server.
     const QStringList blocking = child.lines(QStringLiteral("gui-thread warning: "));
     QVERIFY2(blocking.isEmpty(), qPrintable(blocking.join(QLatin1Char('\n'))));
@@ -510,8 +511,8 @@ void TestDatabaseHang::databaseStoppedBeforeTheStart()
     QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
     qInfo("the program ended %lld ms after the box was answered", quitting.elapsed());
     standIn.proceed();
-    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
-        ending(child).constData());
+    QVERIFY2(
+        child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0, ending(child).constData());
     QVERIFY2(!child.said(QStringLiteral("main window")), child.report().constData());
 }
 

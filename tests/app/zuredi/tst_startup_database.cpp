@@ -112,8 +112,8 @@ private slots:
             ++connections;
         }
         QCOMPARE(connections, 1);
-        const QString named = QStringLiteral("the database server at 127.0.0.1:%1 did not answer within 1 s")
-                                  .arg(details.port);
+        const QString named
+            = QStringLiteral("the database server at 127.0.0.1:%1 did not answer within 1 s").arg(details.port);
         QVERIFY(quiet.mentions(named));
         QVERIFY(quiet.mentions(QStringLiteral("Database connection failed. No logging available")));
         QVERIFY(quiet.mentions(QStringLiteral("Database connection failed. No custom metadata available")));

@@ -18,8 +18,8 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QTcpServer>
-#include <QUuid>
 #include <QThread>
+#include <QUuid>
 #include <QtTest>
 
 #include <functional>
@@ -546,7 +546,8 @@ void TestDatabaseConnection::driverOptions_data()
 {
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("driver");
-    const QString timeouts = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=30;MYSQL_OPT_WRITE_TIMEOUT=30");
+    const QString timeouts
+        = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=30;MYSQL_OPT_WRITE_TIMEOUT=30");
     QTest::newRow("none") << QString() << timeouts;
     QTest::newRow("the default's reconnect dropped") << QStringLiteral("MYSQL_OPT_RECONNECT=1") << timeouts;
     QTest::newRow("others kept") << QStringLiteral("CLIENT_COMPRESS;MYSQL_OPT_RECONNECT=1")
@@ -626,8 +627,8 @@ void TestDatabaseConnection::openThatWaitsOutItsTimeoutIsNotRetried()
     QVERIFY(outcome.finished);
     QVERIFY(!outcome.opened);
     QCOMPARE(outcome.state, Connection::ConnectionFailed);
-    QVERIFY2(outcome.error.contains(QStringLiteral("the database server at 127.0.0.1:%1 did not answer within 1 s")
-                                        .arg(relay.port())),
+    QVERIFY2(outcome.error.contains(
+                 QStringLiteral("the database server at 127.0.0.1:%1 did not answer within 1 s").arg(relay.port())),
         qPrintable(outcome.error));
     QVERIFY(sleeper.waits().isEmpty());
     QCOMPARE(relay.accepted(), 1);
@@ -660,8 +661,8 @@ namespace {
 
 int preparedOnThisConnection()
 {
-    const QList<QueryRow> rows = queryRows(
-        QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'"), QStringLiteral("settings"), 2);
+    const QList<QueryRow> rows
+        = queryRows(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'"), QStringLiteral("settings"), 2);
     return rows.isEmpty() ? -1 : rows.first().at(1).toInt();
 }
 
@@ -695,7 +696,8 @@ void TestDatabaseConnection::keptStatementsAreBounded()
     QCOMPARE(Connection::instance()->keptStatementCount(), Connection::keptStatements);
     // The least used went; the last ones are still kept.
     const int before = preparedOnThisConnection();
-    QCOMPARE(querySingleInt(QStringLiteral("SELECT %1").arg(Connection::keptStatements + 9), QStringLiteral("settings")),
+    QCOMPARE(
+        querySingleInt(QStringLiteral("SELECT %1").arg(Connection::keptStatements + 9), QStringLiteral("settings")),
         Connection::keptStatements + 9);
     QCOMPARE(preparedOnThisConnection(), before);
 }
@@ -707,8 +709,8 @@ void TestDatabaseConnection::sameStatementInsideItsRead()
     QVERIFY(insertUser(QStringLiteral("inner")));
     const QString select = QStringLiteral("SELECT user FROM settings.users WHERE user=?");
     QStringList seen;
-    QVERIFY(Database::Util::runQuery(select, QStringLiteral("settings"), {QStringLiteral("outer")},
-        [&](QSqlQuery &outer) {
+    QVERIFY(
+        Database::Util::runQuery(select, QStringLiteral("settings"), {QStringLiteral("outer")}, [&](QSqlQuery &outer) {
             while (outer.next()) {
                 seen << outer.value(0).toString();
                 seen << querySingleString(select, QStringLiteral("settings"), {QStringLiteral("inner")});
@@ -892,7 +894,8 @@ void TestDatabaseConnection::keptStatementBindsAsTheDriver()
             QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(table), QStringLiteral("settings"));
     });
     const QString insert = QStringLiteral("INSERT INTO %1 ( v ) VALUES( ? )").arg(table);
-    QVERIFY(!Connection::instance()->execQueryWithRetry(insert, QStringLiteral("settings"), {value}).lastError().isValid());
+    QVERIFY(
+        !Connection::instance()->execQueryWithRetry(insert, QStringLiteral("settings"), {value}).lastError().isValid());
     QVERIFY(!Connection::instance()->runWithRetry(insert, {value}, [](QSqlQuery &) {}).isValid());
     const QList<ReadValue> read = readThroughDriver(QStringLiteral("SELECT v FROM %1 ORDER BY id").arg(table));
     QCOMPARE(read.size(), 2);

@@ -103,8 +103,8 @@ private slots:
         QTest::newRow("execQueryWithRetry")
             << CALLED(Connection::instance()->execQueryWithRetry(gSelect, gSettings, gValues));
         QTest::newRow("runQuery") << CALLED(runQuery(gSelect, gSettings, gValues, [](QSqlQuery &) {}));
-        QTest::newRow("runWithRetry")
-            << CALLED(Connection::instance()->runWithRetry(gSelect, gValues, [](QSqlQuery &) {}));
+        QTest::newRow("runWithRetry") << CALLED(
+            Connection::instance()->runWithRetry(gSelect, gValues, [](QSqlQuery &) {}));
     }
     void statementsNameTheirCaller()
     {
