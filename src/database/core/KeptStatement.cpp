@@ -99,6 +99,16 @@ struct Parameter
     my_bool null = 0;
 };
 
+void bindBytes(QByteArray bytes, enum_field_types type, Parameter &parameter, MYSQL_BIND &bind)
+{
+    parameter.bytes = std::move(bytes);
+    parameter.length = ulong(parameter.bytes.size());
+    bind.buffer_type = type;
+    bind.buffer = parameter.bytes.data();
+    bind.buffer_length = parameter.length;
+    bind.length = &parameter.length;
+}
+
 void bindParameter(const QVariant &value, Parameter &parameter, MYSQL_BIND &bind)
 {
     std::memset(&bind, 0, sizeof bind);
@@ -106,12 +116,7 @@ void bindParameter(const QVariant &value, Parameter &parameter, MYSQL_BIND &bind
     bind.is_null = &parameter.null;
     switch (value.userType()) {
     case QMetaType::QByteArray:
-        parameter.bytes = value.toByteArray();
-        parameter.length = ulong(parameter.bytes.size());
-        bind.buffer_type = MYSQL_TYPE_BLOB;
-        bind.buffer = parameter.bytes.data();
-        bind.buffer_length = parameter.length;
-        bind.length = &parameter.length;
+        bindBytes(value.toByteArray(), MYSQL_TYPE_BLOB, parameter, bind);
         return;
     case QMetaType::QTime:
     case QMetaType::QDate:
@@ -167,12 +172,7 @@ void bindParameter(const QVariant &value, Parameter &parameter, MYSQL_BIND &bind
         bind.is_unsigned = value.userType() == QMetaType::ULongLong;
         return;
     default:
-        parameter.bytes = value.toString().toUtf8();
-        parameter.length = ulong(parameter.bytes.size());
-        bind.buffer_type = MYSQL_TYPE_STRING;
-        bind.buffer = parameter.bytes.data();
-        bind.buffer_length = parameter.length;
-        bind.length = &parameter.length;
+        bindBytes(value.toString().toUtf8(), MYSQL_TYPE_STRING, parameter, bind);
         return;
     }
 }

@@ -745,6 +745,27 @@ void TestDatabaseConnection::keptStatementsInATransaction()
 
 namespace {
 
+// A table of the session with an id and one column of the kind, gone with it.
+struct TemporaryTable
+{
+    TemporaryTable(const QString &name, const QString &column)
+        : name(name)
+        , made(Connection::instance()->openIfNecessary()
+              && Database::Util::executeAlterQuery(
+                  QStringLiteral("CREATE TEMPORARY TABLE %1 ( id INT AUTO_INCREMENT PRIMARY KEY, v %2 )")
+                      .arg(name, column),
+                  QStringLiteral("settings")))
+    {
+    }
+    ~TemporaryTable()
+    {
+        Database::Util::executeAlterQuery(
+            QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(name), QStringLiteral("settings"));
+    }
+    QString name;
+    bool made;
+};
+
 struct ReadValue
 {
     int type = 0;
@@ -833,15 +854,9 @@ void TestDatabaseConnection::keptStatementReadsAsTheDriver()
 {
     QFETCH(QString, column);
     QFETCH(QStringList, values);
-    QVERIFY(Connection::instance()->openIfNecessary());
     const QString table = QStringLiteral("settings.zuredi_kept_types");
-    QVERIFY(Database::Util::executeAlterQuery(
-        QStringLiteral("CREATE TEMPORARY TABLE %1 ( id INT AUTO_INCREMENT PRIMARY KEY, v %2 )").arg(table, column),
-        QStringLiteral("settings")));
-    const auto dropped = qScopeGuard([&table] {
-        Database::Util::executeAlterQuery(
-            QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(table), QStringLiteral("settings"));
-    });
+    const TemporaryTable temporary(table, column);
+    QVERIFY(temporary.made);
     for (const QString &value : values) {
         QVERIFY2(Database::Util::executeAlterQuery(
                      QStringLiteral("INSERT INTO %1 ( v ) VALUES( %2 )").arg(table, value), QStringLiteral("settings")),
@@ -884,15 +899,9 @@ void TestDatabaseConnection::keptStatementBindsAsTheDriver()
 {
     QFETCH(QString, column);
     QFETCH(QVariant, value);
-    QVERIFY(Connection::instance()->openIfNecessary());
     const QString table = QStringLiteral("settings.zuredi_kept_binds");
-    QVERIFY(Database::Util::executeAlterQuery(
-        QStringLiteral("CREATE TEMPORARY TABLE %1 ( id INT AUTO_INCREMENT PRIMARY KEY, v %2 )").arg(table, column),
-        QStringLiteral("settings")));
-    const auto dropped = qScopeGuard([&table] {
-        Database::Util::executeAlterQuery(
-            QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(table), QStringLiteral("settings"));
-    });
+    const TemporaryTable temporary(table, column);
+    QVERIFY(temporary.made);
     const QString insert = QStringLiteral("INSERT INTO %1 ( v ) VALUES( ? )").arg(table);
     QVERIFY(
         !Connection::instance()->execQueryWithRetry(insert, QStringLiteral("settings"), {value}).lastError().isValid());
