@@ -324,6 +324,8 @@ public:
     // lost while one was open.
     int transactionDepth = 0;
     bool transactionBroken = false;
+    // The thread that made the connection and alone uses it.
+    const QThread *thread = QThread::currentThread();
 
     // The time-outs the driver was given, in seconds; and whether the last open or statement ran
     // one out.
@@ -413,7 +415,7 @@ Connection::~Connection()
     {
         // Ends with its thread, which a later thread may reuse the address of.
         QMutexLocker lock(&waits().mutex);
-        waits().interrupted.remove(QThread::currentThread());
+        waits().interrupted.remove(d->thread);
     }
     // A registration that a lost connection left closed goes with the connection.
     if (QSqlDatabase::contains(d->connectionName))
