@@ -291,13 +291,13 @@ bool initDatabaseConnection()
     auto step = std::make_shared<DatabaseStep>();
     std::thread worker(runDatabaseChecks, step, details, User::current().userName());
     bool quit = false;
+    bool done = false;
     std::unique_ptr<QMessageBox> box;
     QElapsedTimer waited;
     waited.start();
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, &loop, [&] {
         QString message;
-        bool done = false;
         {
             std::lock_guard<std::mutex> lock(step->mutex);
             message.swap(step->message);
@@ -305,26 +305,25 @@ bool initDatabaseConnection()
         }
         if (!message.isEmpty())
             splashMessage(message);
-        if (done) {
+        // Done, or long enough to ask: the loop that takes the user's input comes next.
+        if (done || (!box && waited.hasExpired(databaseWaitNoticeMs)))
             loop.quit();
-            return;
-        }
-        if (!box && waited.hasExpired(databaseWaitNoticeMs)) {
-            box.reset(databaseWaitBox(details));
-            QObject::connect(box.get(), &QMessageBox::buttonClicked, &loop, [&] {
-                quit = true;
-                loop.quit();
-            });
-            qCWarning(lcLibrary).noquote()
-                << QStringLiteral("Startup: the database server at %1:%2 does not answer yet")
-                       .arg(details.address.toString())
-                       .arg(details.port);
-            box->show();
-        }
     });
     look.start(20);
-    // User input reaches the box; the splash takes none.
-    loop.exec();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done) {
+        box.reset(databaseWaitBox(details));
+        QObject::connect(box.get(), &QMessageBox::buttonClicked, &loop, [&] {
+            quit = true;
+            loop.quit();
+        });
+        qCWarning(lcLibrary).noquote() << QStringLiteral("Startup: the database server at %1:%2 does not answer yet")
+                                              .arg(details.address.toString())
+                                              .arg(details.port);
+        box->show();
+        // From here the user's input is taken: the box answers it.
+        loop.exec();
+    }
     look.stop();
     box.reset();
     if (quit) {
