@@ -91,17 +91,28 @@ void checkValues(const QString &query, const QList<QVariant> &values)
                 << "query: \"" << query.left(64) << "..." << query.right(24) << "\" length: " << query.size();
     }
 
-    const int placeholders = query.count(QLatin1Char('?'));
+    // One look at each character: the statement runs right after.
+    int placeholders = 0;
+    int brackets = 0;
+    for (const QChar c : query) {
+        if (c == QLatin1Char('?'))
+            ++placeholders;
+        else if (c == QLatin1Char('('))
+            ++brackets;
+        else if (c == QLatin1Char(')'))
+            --brackets;
+    }
     if (placeholders != values.size())
         qCWarning(lcLibrary).noquote() << "DatabaseUtil: placeholder mismatch in:\n" + query + "\n"
                                        << "have" << placeholders << "and" << values.size() << "values";
-    if (query.count(QLatin1Char('(')) != query.count(QLatin1Char(')')))
+    if (brackets != 0)
         qCWarning(lcLibrary).noquote() << "DatabaseUtil: bracket mismatch in:\n" + query;
 
     bool invalidIndex = query.contains(QLatin1String("'-1'"));
     bool notUtc = false;
+    static const QVariant minusOne(-1);
     for (const QVariant &value : values) {
-        if (value == QVariant(-1))
+        if (value == minusOne)
             invalidIndex = true;
         if (value.userType() == QMetaType::QDateTime) {
             const QDateTime dateTime = value.toDateTime();

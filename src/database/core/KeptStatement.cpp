@@ -202,6 +202,7 @@ public:
     MYSQL_RES *meta = nullptr;
     const QSqlDriver *driver = nullptr;
     std::vector<Column> columns;
+    QSqlRecord record; // the columns' names and types, made once
     std::vector<MYSQL_BIND> results;
     std::vector<Parameter> parameters;
     std::vector<MYSQL_BIND> parameterBinds;
@@ -353,13 +354,7 @@ protected:
         const quint64 id = mysql_stmt_insert_id(m_statement->stmt);
         return id ? QVariant(id) : QVariant();
     }
-    QSqlRecord record() const override
-    {
-        QSqlRecord record;
-        for (const Column &column : m_statement->columns)
-            record.append(QSqlField(column.name, QVariant::Type(column.type)));
-        return record;
-    }
+    QSqlRecord record() const override { return m_statement->record; }
 
 private:
     KeptStatement::Private *m_statement;
@@ -419,6 +414,7 @@ std::unique_ptr<KeptStatement> KeptStatement::prepare(
             column.name = QString::fromUtf8(fields[i].name);
             column.numeric = isInteger(column.type);
             column.dated = isDateOrDateTime(fields[i].type);
+            d->record.append(QSqlField(column.name, QVariant::Type(column.type)));
         }
     }
     return statement;
