@@ -140,6 +140,8 @@ private slots:
     void threadCountSetting();
     void threadedDecodeAcrossSeek_data();
     void threadedDecodeAcrossSeek();
+    void firstPictureBeforeFrameThreads_data();
+    void firstPictureBeforeFrameThreads();
     void expectedSize_data();
     void expectedSize();
     void ownContextNeedsACodec_data();
@@ -323,6 +325,74 @@ void TestAvCodecDecoder::threadedDecodeAcrossSeek()
     decoded.clear();
     QVERIFY(decodePackets(decoder, demuxed.packets, decoded));
     QCOMPARE(decoded, md5s);
+}
+
+void TestAvCodecDecoder::firstPictureBeforeFrameThreads_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("ownContext");
+    QTest::addColumn<int>("threads");
+    // The status of the first packet; the threads before and after the second.
+    QTest::addColumn<int>("firstStatus");
+    QTest::addColumn<int>("threadsAtFirst");
+    QTest::addColumn<int>("threadsAfter");
+    const int taken = VideoDecoder::DecodeTaken;
+    const int ready = VideoDecoder::DecodeFrameReady;
+    const int frame = FF_THREAD_FRAME;
+    const int slice = FF_THREAD_SLICE;
+    QTest::newRow("ProRes, own context, 4 threads")
+        << "prores.mov" << int(VideoEncoding::TypeProRes) << true << 4 << ready << slice << frame;
+    QTest::newRow("ProRes, own context, one thread")
+        << "prores.mov" << int(VideoEncoding::TypeProRes) << true << 1 << ready << 0 << 0;
+    // A stream's context stays as the stream made it: frame threads from the start.
+    QTest::newRow("ProRes, stream context, 4 threads")
+        << "prores.mov" << int(VideoEncoding::TypeProRes) << false << 4 << taken << frame << frame;
+    // Pictures that refer to others need the context they were decoded in.
+    QTest::newRow("MPEG-4, own context, 4 threads")
+        << "mpeg4.mov" << int(VideoEncoding::TypeMpeg4) << true << 4 << taken << frame << frame;
+}
+
+// An intra-only codec on a context of its own gives the first picture from the first packet, on
+// slice threads, and takes frame threads after it; every picture is still ffmpeg's.
+void TestAvCodecDecoder::firstPictureBeforeFrameThreads()
+{
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    QFETCH(bool, ownContext);
+    QFETCH(int, threads);
+    QFETCH(int, firstStatus);
+    QFETCH(int, threadsAtFirst);
+    QFETCH(int, threadsAfter);
+    Demuxed demuxed;
+    QVERIFY(demux(path(name), demuxed));
+    const VideoEncoding encoding = sized(VideoEncoding::miscAvCodec(), VideoEncoding::Type(type), 64, 48);
+    std::unique_ptr<AvCodecDecoder> decoder(ownContext ? new AvCodecDecoder(encoding, ColorTable())
+                                                       : new AvCodecDecoder(encoding, demuxed.context, ColorTable()));
+    decoder->setThreadCount(threads);
+    QCOMPARE(decoder->initialize(), 2);
+    QCOMPARE(decoder->codecContext()->active_thread_type, threadsAtFirst);
+    QList<QByteArray> decoded;
+    for (int index = 0; index < 2; ++index) {
+        const Mem::BlockRef block = padded(demuxed.packets.at(index));
+        int used = 0;
+        int dropped = 0;
+        const int status
+            = decoder->decodeSomeData(block.constSection().left(demuxed.packets.at(index).size()), used, dropped);
+        if (index == 0)
+            QCOMPARE(status, firstStatus);
+        if (decoder->haveFrame())
+            decoded << pictureMd5(decoder->frame());
+    }
+    QCOMPARE(decoder->codecContext()->active_thread_type, threadsAfter);
+    QVERIFY(decodePackets(*decoder, demuxed.packets.mid(2), decoded));
+    QCOMPARE(decoded, frameMd5s(name));
+    // A seek keeps the threads the decoder has.
+    decoder->notifySeeked();
+    decoded.clear();
+    QVERIFY(decodePackets(*decoder, demuxed.packets, decoded));
+    QCOMPARE(decoded, frameMd5s(name));
+    QCOMPARE(decoder->codecContext()->active_thread_type, threadsAfter);
 }
 
 void TestAvCodecDecoder::expectedSize_data()
