@@ -147,29 +147,29 @@ void AvCodecDecoder::setForceLowDelay()
         m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
 }
 
-bool AvCodecDecoder::startsOnSliceThreads(const AVCodec *codec, int threads) const
+bool AvCodecDecoder::firstPictureOnCallersThread(const AVCodec *codec, int threads) const
 {
     if (!m_ownsContext || m_lowDelay || threads == 1)
         return false;
     const AVCodecDescriptor *descriptor = avcodec_descriptor_get(codec->id);
-    const int both = AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS;
-    return descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) && (codec->capabilities & both) == both;
+    return descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY)
+        && (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS);
 }
 
 void AvCodecDecoder::takeFrameThreads()
 {
     m_frameThreadsLater = false;
     // Each packet of an intra-only codec stands alone: a new context takes over at the next one,
-    // and the slice threads hold nothing back.
+    // and the one-thread context holds nothing back.
     QMutexLocker lock(ffmpeg_global_init_lock());
     AVCodecContext *context = avcodec_alloc_context3(nullptr);
     if (!context)
         return;
     configureOwnContext(context);
-    context->thread_count = m_context->thread_count;
+    context->thread_count = m_frameThreadCount;
     context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(context, m_context->codec, nullptr) != 0) {
-        // The slice threads go on decoding, only slower.
+        // The caller's thread goes on decoding, only slower.
         qCWarning(lcLibrary) << "AvCodecDecoder: no frame threads";
         avcodec_free_context(&context);
         return;
@@ -205,10 +205,12 @@ int AvCodecDecoder::initialize()
     // Frame threads where the codec has them (ProRes, H.264, DNxHD), else slices; they hold
     // pictures back by one packet each, which the drain at the end gives out. Low delay
     // turns frame threads off in libavcodec itself. An intra-only codec on a context of its
-    // own gives its first picture from slice threads, at once, and takes frame threads after it.
-    m_context->thread_count = m_threadCount >= 0 ? m_threadCount : configuredThreadCount();
-    m_frameThreadsLater = startsOnSliceThreads(codec, m_context->thread_count);
-    m_context->thread_type = m_frameThreadsLater ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
+    // own decodes its first picture on the caller's thread, at once, without starting threads
+    // for it, and takes frame threads after it.
+    m_frameThreadCount = m_threadCount >= 0 ? m_threadCount : configuredThreadCount();
+    m_frameThreadsLater = firstPictureOnCallersThread(codec, m_frameThreadCount);
+    m_context->thread_count = m_frameThreadsLater ? 1 : m_frameThreadCount;
+    m_context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     const int opened = avcodec_open2(m_context, codec, nullptr);
     if (opened != 0) {
         qCWarning(lcLibrary) << "AvCodecDecoder: avcodec_open failed" << opened;

@@ -57,8 +57,9 @@ public:
 
 private:
     void configureOwnContext(AVCodecContext *context) const;
-    // Whether the first picture comes from slice threads, frame threads taking over after it.
-    bool startsOnSliceThreads(const AVCodec *codec, int threads) const;
+    // Whether the first picture is decoded on the caller's thread, frame threads taking over
+    // after it.
+    bool firstPictureOnCallersThread(const AVCodec *codec, int threads) const;
     void takeFrameThreads();
     void clearFrame();
     // Takes the codec's next picture into the frame; 1 with one, 0 when it has none yet, -1 on
@@ -80,9 +81,10 @@ private:
     bool m_fedSinceDrain = false;
     int m_threadCount = -1;
     bool m_lowDelay = false;
-    // On slice threads until a picture has been given, then on frame threads.
+    // On the caller's thread until a picture has been given, then on frame threads (of that count).
     bool m_frameThreadsLater = false;
     bool m_pictureGiven = false;
+    int m_frameThreadCount = 0;
     QByteArray m_configuration;
     ColorTable m_colorTable;
 };

@@ -340,9 +340,11 @@ void TestAvCodecDecoder::firstPictureBeforeFrameThreads_data()
     const int taken = VideoDecoder::DecodeTaken;
     const int ready = VideoDecoder::DecodeFrameReady;
     const int frame = FF_THREAD_FRAME;
-    const int slice = FF_THREAD_SLICE;
     QTest::newRow("ProRes, own context, 4 threads")
-        << "prores.mov" << int(VideoEncoding::TypeProRes) << true << 4 << ready << slice << frame;
+        << "prores.mov" << int(VideoEncoding::TypeProRes) << true << 4 << ready << 0 << frame;
+    QTest::newRow("ProRes, own context, automatic threads")
+        << "prores.mov" << int(VideoEncoding::TypeProRes) << true << 0 << ready << 0
+        << (QThread::idealThreadCount() > 1 ? frame : 0);
     QTest::newRow("ProRes, own context, one thread")
         << "prores.mov" << int(VideoEncoding::TypeProRes) << true << 1 << ready << 0 << 0;
     // A stream's context stays as the stream made it: frame threads from the start.
@@ -354,7 +356,7 @@ void TestAvCodecDecoder::firstPictureBeforeFrameThreads_data()
 }
 
 // An intra-only codec on a context of its own gives the first picture from the first packet, on
-// slice threads, and takes frame threads after it; every picture is still ffmpeg's.
+// the caller's thread, and takes frame threads after it; every picture is still ffmpeg's.
 void TestAvCodecDecoder::firstPictureBeforeFrameThreads()
 {
     QFETCH(QString, name);
