@@ -145,6 +145,17 @@ void avDecode(benchmark::State &state, const QString &path, AVPixelFormat target
     state.SetItemsProcessed(state.iterations() * ClipFrames);
 }
 
+// Ours with one setting given for the run, then unset again.
+void ourDecodeWith(benchmark::State &state, const char *group, const char *name, int value, const QString &path,
+    const Util::FileType &type)
+{
+    Settings::Key key(group);
+    key += Settings::Key(name);
+    Settings::instance()->setValue(key, value, Settings::MemoryStore);
+    ourDecode(state, path, type);
+    Settings::instance()->setValue(key, QVariant(), Settings::MemoryStore);
+}
+
 void BM_Reader_ProResMov(benchmark::State &state)
 {
     ourDecode(state, g_clips.prores, Util::FileType::mov());
@@ -152,11 +163,7 @@ void BM_Reader_ProResMov(benchmark::State &state)
 // As before FFmpeg's decoders took threads: ProRes on the reader's thread alone.
 void BM_Reader_ProResMov_OneThread(benchmark::State &state)
 {
-    Settings::Key key("ffmpeg");
-    key += Settings::Key("decoder-thread-count");
-    Settings::instance()->setValue(key, 1, Settings::MemoryStore);
-    ourDecode(state, g_clips.prores, Util::FileType::mov());
-    Settings::instance()->setValue(key, QVariant(), Settings::MemoryStore);
+    ourDecodeWith(state, "ffmpeg", "decoder-thread-count", 1, g_clips.prores, Util::FileType::mov());
 }
 void BM_Av_ProResMov(benchmark::State &state)
 {
@@ -186,11 +193,7 @@ void BM_Av_DNxHDMxf_FourThreads(benchmark::State &state)
 }
 void BM_Reader_DNxHDMxf_AutoThreads(benchmark::State &state)
 {
-    Settings::Key key("avid-dnxhd");
-    key += Settings::Key("thread-count");
-    Settings::instance()->setValue(key, 0, Settings::MemoryStore);
-    ourDecode(state, g_clips.dnxhd, Util::FileType::mxf());
-    Settings::instance()->setValue(key, QVariant(), Settings::MemoryStore);
+    ourDecodeWith(state, "avid-dnxhd", "thread-count", 0, g_clips.dnxhd, Util::FileType::mxf());
 }
 
 } // namespace

@@ -126,6 +126,17 @@ VideoEncoding sized(VideoEncoding encoding, VideoEncoding::Type type, int width,
     return encoding;
 }
 
+// A decoder of the 64x48 test clips' encoding of that type, on a context of its own or the
+// stream's, with that thread count.
+std::unique_ptr<AvCodecDecoder> clipDecoder(int type, bool ownContext, const Demuxed &demuxed, int threads)
+{
+    const VideoEncoding encoding = sized(VideoEncoding::miscAvCodec(), VideoEncoding::Type(type), 64, 48);
+    std::unique_ptr<AvCodecDecoder> decoder(ownContext ? new AvCodecDecoder(encoding, ColorTable())
+                                                       : new AvCodecDecoder(encoding, demuxed.context, ColorTable()));
+    decoder->setThreadCount(threads);
+    return decoder;
+}
+
 } // namespace
 
 class TestAvCodecDecoder : public QObject
@@ -227,10 +238,7 @@ void TestAvCodecDecoder::decodesEveryFrame()
     QCOMPARE(md5s.size(), 25);
     Demuxed demuxed;
     QVERIFY(demux(path(name), demuxed));
-    const VideoEncoding encoding = sized(VideoEncoding::miscAvCodec(), VideoEncoding::Type(type), 64, 48);
-    std::unique_ptr<AvCodecDecoder> decoder(ownContext ? new AvCodecDecoder(encoding, ColorTable())
-                                                       : new AvCodecDecoder(encoding, demuxed.context, ColorTable()));
-    decoder->setThreadCount(threads);
+    const std::unique_ptr<AvCodecDecoder> decoder = clipDecoder(type, ownContext, demuxed, threads);
     QCOMPARE(decoder->initialize(), 2);
     QList<QByteArray> decoded;
     QVERIFY(decodePackets(*decoder, demuxed.packets, decoded));
@@ -368,10 +376,7 @@ void TestAvCodecDecoder::firstPictureBeforeFrameThreads()
     QFETCH(int, threadsAfter);
     Demuxed demuxed;
     QVERIFY(demux(path(name), demuxed));
-    const VideoEncoding encoding = sized(VideoEncoding::miscAvCodec(), VideoEncoding::Type(type), 64, 48);
-    std::unique_ptr<AvCodecDecoder> decoder(ownContext ? new AvCodecDecoder(encoding, ColorTable())
-                                                       : new AvCodecDecoder(encoding, demuxed.context, ColorTable()));
-    decoder->setThreadCount(threads);
+    const std::unique_ptr<AvCodecDecoder> decoder = clipDecoder(type, ownContext, demuxed, threads);
     QCOMPARE(decoder->initialize(), 2);
     QCOMPARE(decoder->codecContext()->active_thread_type, threadsAtFirst);
     QList<QByteArray> decoded;
