@@ -238,5 +238,6 @@ int main(int argc, char **argv)
     return Bench::runWithPeers(argc, argv,
         {{"BM_Reader_ProResMov", "BM_Av_ProResMov"}, {"BM_Reader_ProResMov_OneThread", "BM_Av_ProResMov"},
             {"BM_Reader_H264Mov", "BM_Av_H264Mov"}, {"BM_Reader_DNxHDMxf", "BM_Av_DNxHDMxf"},
-            {"BM_Reader_DNxHDMxf", "BM_Av_DNxHDMxf_FourThreads"}, {"BM_Reader_DNxHDMxf_AutoThreads", "BM_Av_DNxHDMxf"}});
+            {"BM_Reader_DNxHDMxf", "BM_Av_DNxHDMxf_FourThreads"},
+            {"BM_Reader_DNxHDMxf_AutoThreads", "BM_Av_DNxHDMxf"}});
 }

@@ -7,8 +7,8 @@
 //   decode packets to find what the headers leave out), a libavcodec decoder on one thread, the
 //   video stream's packets sent until the first picture comes, and that picture converted by
 //   libswscale into the packing ours gives where the codec's differs (4:2:0 H.264 into planar
-//   4:2:2, DNxHD into packed YUYV; ProRes comes as the codec gives it). Everything the peer opens it closes inside the timed loop,
-//   as the reader is deleted inside ours.
+//   4:2:2, DNxHD into packed YUYV; ProRes comes as the codec gives it). Everything the peer opens it closes inside the
+//   timed loop, as the reader is deleted inside ours.
 // The files are made once by the ffmpeg tool into a temporary folder and read from the page
 // cache.
 #include "media/clipfiles/ClipFiles.h"

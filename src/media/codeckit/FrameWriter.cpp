@@ -40,8 +40,7 @@ constexpr int packedPlane[3] = {0, -1, -1};
 
 // One line of planar 4:2:2 of an even width into packed Y'CbCr (YUYV, or UYVY when chromaFirst):
 // the same samples in another order, as libswscale's unscaled repacking writes them.
-void interleave422Line(
-    const uint8_t *y, const uint8_t *u, const uint8_t *v, uint8_t *out, int width, bool chromaFirst)
+void interleave422Line(const uint8_t *y, const uint8_t *u, const uint8_t *v, uint8_t *out, int width, bool chromaFirst)
 {
     int x = 0;
 #if defined(__SSE2__)

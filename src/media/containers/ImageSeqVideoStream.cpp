@@ -1,9 +1,9 @@
 #include "media/containers/ImageSeqVideoStream.h"
 #include "LibraryLogging.h"
 
+#include "media/codeckit/PngDecoder.h"
 #include "media/containers/Cineon.h"
 #include "media/containers/ImageMagick.h"
-#include "media/codeckit/PngDecoder.h"
 #include "media/pictures/Bands.h"
 #include "media/pictures/Picture.h"
 #include "util/images/UtilImage.h"
@@ -182,9 +182,9 @@ void ImageSeqVideoStream::readAhead()
     while (int(m_readAhead.size()) < ReadAheadDepth && next < m_dir->imageCount()) {
         const QString path = m_dir->pathForIndex(next);
         m_readAhead.push_back({next, std::async(std::launch::async, [path]() {
-            CodecKit::PngDecoder decoder;
-            return kitPngStill(path, decoder);
-        })});
+                                   CodecKit::PngDecoder decoder;
+                                   return kitPngStill(path, decoder);
+                               })});
         ++next;
     }
 }

@@ -51,8 +51,8 @@ enum class RgbRange { Full, Studio };
 // one run. gather(sourceLine, columns, y, cb, cr) fills the three runs of w samples, or answers
 // false to have the line read in place from planar 4:4:4 lines of the same width.
 template<class Gather>
-void scaleToRgbLines(int W, int H, const FrameSize &destinationSize, int destinationBytesPerLine,
-    quint8 *destination, RgbRange range, const Gather &gather)
+void scaleToRgbLines(int W, int H, const FrameSize &destinationSize, int destinationBytesPerLine, quint8 *destination,
+    RgbRange range, const Gather &gather)
 {
     const int w = destinationSize.width(), h = destinationSize.height();
     if (W <= 0 || H <= 0 || w <= 0 || h <= 0)
@@ -230,8 +230,8 @@ void scale_yuv444p_to_rgb_studio(const FrameSize &sourceSize, const FrameSize &d
     scaleToRgb(sourceSize, destinationSize, destinationSize.width() * 3, y, cb, cr, destination, RgbRange::Studio);
 }
 
-void scale_display_to_rgb(const DisplaySamples &source, const FrameSize &destinationSize,
-    int destinationBytesPerLine, quint8 *destination, bool studio)
+void scale_display_to_rgb(const DisplaySamples &source, const FrameSize &destinationSize, int destinationBytesPerLine,
+    quint8 *destination, bool studio)
 {
     const int W = source.size.width();
     const int H = source.size.height();

@@ -36,8 +36,8 @@ struct DisplaySamples
 };
 // scale_yuv444p_to_rgb (or its studio form) of that 4:4:4 form in one pass, taking only the
 // samples the scaler takes: the same bytes, without the 4:4:4 picture between.
-void scale_display_to_rgb(const DisplaySamples &source, const FrameSize &destinationSize,
-    int destinationBytesPerLine, quint8 *destination, bool studio = false);
+void scale_display_to_rgb(const DisplaySamples &source, const FrameSize &destinationSize, int destinationBytesPerLine,
+    quint8 *destination, bool studio = false);
 
 // Packed 8-bit 4:2:2 ("uyvy422") into full-range RGB at the same size in one pass, in bands: the
 // bytes convert_uyvy_to_yuv444p followed by scale_yuv444p_to_rgb give, without the planar

@@ -407,12 +407,14 @@ void TestFrameWriter::packedFourTwoTwoAsSwscale()
         width, height, AV_PIX_FMT_YUV422P, width, height, format, SWS_BICUBIC, nullptr, nullptr, nullptr);
     QVERIFY(scaler);
     FramePtr expected(flatFrame(format, width, height, {0, 0, 0}));
-    QCOMPARE(sws_scale(scaler, picture->data, picture->linesize, 0, height, expected->data, expected->linesize), height);
+    QCOMPARE(
+        sws_scale(scaler, picture->data, picture->linesize, 0, height, expected->data, expected->linesize), height);
     sws_freeContext(scaler);
     for (int y = 0; y < height; ++y) {
         const QByteArray ours(
             reinterpret_cast<const char *>(destination.memory[0].data()) + y * destination.strides[0], 2 * width);
-        const QByteArray theirs(reinterpret_cast<const char *>(expected->data[0]) + y * expected->linesize[0], 2 * width);
+        const QByteArray theirs(
+            reinterpret_cast<const char *>(expected->data[0]) + y * expected->linesize[0], 2 * width);
         QVERIFY2(ours == theirs, qPrintable(QStringLiteral("line %1").arg(y)));
     }
 }

@@ -136,8 +136,7 @@ QByteArray deliveredPicture(Media::VideoStream *stream, Media::ImageSeqDecoder &
     const Media::Plane &plane = picture.plane(0);
     QByteArray bytes;
     for (int y = 0; y < picture.fullSize().height(); ++y)
-        bytes += QByteArray(
-            reinterpret_cast<const char *>(plane.mem().constUcharPtr() + y * plane.fullBytesPerLine()),
+        bytes += QByteArray(reinterpret_cast<const char *>(plane.mem().constUcharPtr() + y * plane.fullBytesPerLine()),
             4 * picture.fullSize().width());
     return bytes;
 }
@@ -466,8 +465,7 @@ void TestImageSeq::pngFormsAsQtReadsThem_data()
                                 << QByteArray("IDAT");
     QTest::newRow("palette") << int(QImage::Format_Indexed8) << QStringList() << -1 << 3 << 0 << QByteArray("PLTE");
     QTest::newRow("16-bit RGB") << int(QImage::Format_RGBX64) << QStringList() << -1 << 2 << 0 << QByteArray("IDAT");
-    QTest::newRow("16-bit RGBA") << int(QImage::Format_RGBA64) << QStringList() << -1 << 6 << 0
-                                 << QByteArray("IDAT");
+    QTest::newRow("16-bit RGBA") << int(QImage::Format_RGBA64) << QStringList() << -1 << 6 << 0 << QByteArray("IDAT");
 }
 
 // Every PNG form gives the picture Qt makes of it, whichever decoder reads it (the kit's takes

@@ -302,15 +302,15 @@ void TestDisplayPath::onePassAsTwoSteps_data()
     const auto bottom = FrameFormat::PhysicalDominanceBottomFieldFirst;
     QTest::newRow("UYVY, UHD to 960x540") << uyvy << QSize(3840, 2160) << 0 << 2160 << top << rgb << QSize(960, 540);
     QTest::newRow("YUYV, to a third") << yuyv << QSize(96, 66) << 0 << 66 << top << rgb << QSize(32, 22);
-    QTest::newRow("4:2:0, UHD to 960x540")
-        << yuv420 << QSize(3840, 2160) << 0 << 2160 << top << rgb << QSize(960, 540);
+    QTest::newRow("4:2:0, UHD to 960x540") << yuv420 << QSize(3840, 2160) << 0 << 2160 << top << rgb << QSize(960, 540);
     QTest::newRow("4:2:0, odd sizes") << yuv420 << QSize(37, 23) << 0 << 23 << top << rgb << QSize(20, 11);
     QTest::newRow("UYVY, larger") << uyvy << QSize(40, 20) << 0 << 20 << top << rgb << QSize(67, 31);
     QTest::newRow("UYVY, studio range") << uyvy << QSize(64, 32) << 0 << 32 << top << studio << QSize(32, 16);
     QTest::newRow("4:2:0, studio range") << yuv420 << QSize(64, 32) << 0 << 32 << top << studio << QSize(32, 16);
     // A display window below the frame's top lines (an odd first line for 4:2:0's chroma).
     QTest::newRow("UYVY, window") << uyvy << QSize(64, 40) << 8 << 30 << top << rgb << QSize(32, 15);
-    QTest::newRow("4:2:0, window from an odd line") << yuv420 << QSize(64, 40) << 3 << 30 << top << rgb << QSize(32, 15);
+    QTest::newRow("4:2:0, window from an odd line")
+        << yuv420 << QSize(64, 40) << 3 << 30 << top << rgb << QSize(32, 15);
     // What the one pass leaves to the two steps.
     QTest::newRow("UYVY, odd width") << uyvy << QSize(37, 20) << 0 << 20 << top << rgb << QSize(18, 10);
     QTest::newRow("4:2:0, fields swapped") << yuv420 << QSize(64, 32) << 0 << 32 << bottom << rgb << QSize(32, 16);
