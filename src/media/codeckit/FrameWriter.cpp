@@ -319,7 +319,9 @@ int FrameWriter::Private::convert(AVFrame *destination, const AVFrame *source, A
     if (sourceFormat == AV_PIX_FMT_YUV422P && packed422 && sourceFull == destinationFull
         && source->width == destination->width && source->height == destination->height && source->width % 2 == 0) {
         const bool chromaFirst = destinationFormat == AV_PIX_FMT_UYVY422;
-        const int count = bandCountForLines(source->height);
+        // A run's first picture on the calling thread, as for the scalers: the pool's threads may
+        // not be running yet.
+        const int count = runStarts ? 1 : bandCountForLines(source->height);
         runTasks(count, [&](int index) {
             const int last = source->height * (index + 1) / count;
             for (int line = source->height * index / count; line < last; ++line)
