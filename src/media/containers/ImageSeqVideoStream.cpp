@@ -19,8 +19,8 @@ namespace Media {
 namespace {
 
 // Images read ahead of the read position while a PNG sequence is read in order, each on a thread
-// of its own: two decode at the same time.
-const int ReadAheadDepth = 2;
+// of its own: three decode at the same time, each into a picture of its own.
+const int ReadAheadDepth = 3;
 
 VideoEncoding stillEncoding(const Util::FileType &type, const Picture &picture)
 {

@@ -469,7 +469,7 @@ void TestImageSeq::pngFormsAsQtReadsThem_data()
 }
 
 // Every PNG form gives the picture Qt makes of it, whichever decoder reads it (the kit's takes
-// 8-bit RGB and RGBA, two frames ahead), in order and after seeks back and forth.
+// 8-bit RGB and RGBA, three frames ahead), in order and after seeks back and forth.
 void TestImageSeq::pngFormsAsQtReadsThem()
 {
     QFETCH(int, format);
