@@ -41,8 +41,9 @@ private:
 // Cineon and DPX are read by the Cineon loader; 8-bit RGB and RGBA PNG by the codec kit's decoder
 // (libavcodec's, faster than Qt's plug-in, into the pictures Qt makes), three images ahead on
 // threads of their own while the sequence is read in order; the other PNG forms, BMP, JPEG and
-// TIFF by Qt with the convert tool as the fallback once Qt fails; JPEG 2000 by the convert tool; DNG, OpenEXR and
-// ARRIRAW are refused. The first image decides the encoding, size, rate, timecode and texts.
+// TIFF by Qt with the convert tool as the fallback once Qt fails; JPEG 2000 by the convert tool;
+// DNG, OpenEXR and ARRIRAW are refused. The first image decides the encoding, size, rate,
+// timecode and texts.
 class ImageSeqVideoStream : public VideoStream
 {
 public:
