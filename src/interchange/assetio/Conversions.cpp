@@ -45,7 +45,7 @@ QString nameIn(const Table &table, const QColor &color)
     return QString();
 }
 
-QColor colorFromName(QString text)
+QColor colorFromName(QString text, bool warn)
 {
     text = text.toLower().trimmed();
     static const std::array<Named, 11> names {
@@ -60,7 +60,8 @@ QColor colorFromName(QString text)
     parsed.setNamedColor(text);
     if (parsed.isValid() && !markerColorToUserString(parsed).isNull())
         return parsed;
-    qCWarning(lcLibrary).noquote() << "unknown marker colour:" << text;
+    if (warn)
+        qCWarning(lcLibrary).noquote() << "unknown marker colour:" << text;
     return QColor();
 }
 
@@ -76,6 +77,91 @@ QString padOneDigitFields(const QString &text)
     return fields.join(QLatin1Char(':'));
 }
 
+bool isDigitAt(const QString &text, int at)
+{
+    return at < text.size() && text.at(at).unicode() >= '0' && text.at(at).unicode() <= '9';
+}
+
+// "hh:mm:ss:ff", or that with ":num/den" after it: text the fix-ups leave as it is.
+bool isWrittenForm(const QString &text)
+{
+    if (text.size() < 11)
+        return false;
+    for (int i = 0; i < 11; ++i) {
+        if (i % 3 == 2 ? text.at(i) != QLatin1Char(':') : !isDigitAt(text, i))
+            return false;
+    }
+    if (text.size() == 11)
+        return true;
+    const QStringRef rate = text.midRef(12);
+    return text.at(11) == QLatin1Char(':') && !rate.contains(QLatin1Char(':')) && rate.contains(QLatin1Char('/'));
+}
+
+// The four fields of "h:m:s:f" (each of one to nine digits) and what follows them.
+bool plainFields(const QString &text, int fields[4], int &end)
+{
+    int at = 0;
+    for (int field = 0; field < 4; ++field) {
+        if (field > 0) {
+            if (at == text.size() || text.at(at) != QLatin1Char(':'))
+                return false;
+            ++at;
+        }
+        const int start = at;
+        int value = 0;
+        while (isDigitAt(text, at) && at - start < 9)
+            value = value * 10 + (text.at(at++).unicode() - '0');
+        if (at == start || isDigitAt(text, at))
+            return false;
+        fields[field] = value;
+    }
+    end = at;
+    return true;
+}
+
+// A rate as Media::FrameRate::fromRationalString reads it, without its warnings: false for
+// text it would refuse.
+bool readRate(const QString &text, Media::FrameRate &rate)
+{
+    const QStringList parts = text.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    if (parts.size() != 2)
+        return false;
+    QString denominatorText = parts.at(1);
+    const bool notDropMarked = denominatorText.contains(QLatin1String("nd"), Qt::CaseInsensitive);
+    if (notDropMarked)
+        denominatorText = denominatorText.remove(QLatin1String("nd"), Qt::CaseInsensitive).trimmed();
+    bool numeratorOk = false;
+    bool denominatorOk = false;
+    const int numerator = parts.at(0).toInt(&numeratorOk);
+    const int denominator = denominatorText.toInt(&denominatorOk);
+    if (!numeratorOk || !denominatorOk)
+        return false;
+    rate = Media::FrameRate(numerator, denominator,
+        !notDropMarked && denominator == 1001 && (numerator == 60000 || numerator == 30000));
+    return true;
+}
+
+// Text that the timecode reader reads as no timecode, most of it after a warning of its own:
+// a field out of range (the fields become zero, and zero fields from text with a digit other
+// than 0 are not read), or a rate that is missing or unreadable.
+bool unreadableWithWarning(const QString &text)
+{
+    int fields[4];
+    int end = 0;
+    if (!plainFields(text, fields, end))
+        return false;
+    Media::FrameRate rate(100, 1, false);
+    if (end != text.size()) {
+        if (text.at(end) != QLatin1Char(':') || text.indexOf(QLatin1Char(':'), end + 1) >= 0)
+            return false;
+        // Without a rate the fields read as no timecode at all.
+        const QString rateText = text.mid(end + 1);
+        if (rateText == QLatin1String("--") || !readRate(rateText, rate))
+            return true;
+    }
+    return fields[1] > 59 || fields[2] > 59 || fields[3] > rate.nearestWholeFps();
+}
+
 } // namespace
 
 QString markerColorToUserString(QColor color)
@@ -85,7 +171,12 @@ QString markerColorToUserString(QColor color)
 
 QColor markerColorFromUserString(QString text)
 {
-    return colorFromName(std::move(text));
+    return colorFromName(std::move(text), true);
+}
+
+QColor markerColorFromUserStringQuietly(QString text)
+{
+    return colorFromName(std::move(text), false);
 }
 
 QString markerColorToAvidString(QColor color)
@@ -95,7 +186,7 @@ QString markerColorToAvidString(QColor color)
 
 QColor markerColorFromAvidString(QString text)
 {
-    return colorFromName(std::move(text));
+    return colorFromName(std::move(text), true);
 }
 
 QString fixupTimecodeStringForStrippedZeros(QString text)
@@ -136,10 +227,14 @@ Media::Timecode interpretTimecode(QString text)
     if (text == QLatin1String("--:--:--:--") || text == QLatin1String("--:--:--:--:--"))
         return Media::Timecode();
     text.replace(QLatin1Char(';'), QLatin1Char(':'));
-    text = fixupTimecodeStringForStrippedZeros(text);
-    text = padOneDigitFields(text);
-    text = fixupTimecodeStringForMissingSecondsOrFrames(text);
-    text = fixupTimecodeStringWithMilliseconds(text);
+    if (!isWrittenForm(text)) {
+        text = fixupTimecodeStringForStrippedZeros(text);
+        text = padOneDigitFields(text);
+        text = fixupTimecodeStringForMissingSecondsOrFrames(text);
+        text = fixupTimecodeStringWithMilliseconds(text);
+    }
+    if (unreadableWithWarning(text))
+        return Media::Timecode();
     Media::Timecode time = Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
     if (time.isNull())
         time = Media::Timecode::fromString(text, Media::FrameRate(100, 1, false));

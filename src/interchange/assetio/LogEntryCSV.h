@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
+
 // Log entries and markers as CSV: the plain and per-clip log-entry documents and the marker
 // document, and readers of the own exports, of Forscene and FileMaker exports and of files
 // without headings. Stateless; any thread.
@@ -31,10 +33,16 @@ void logEntriesToCSV_line(CsvUtils::CsvDocument &document, const Qorm::ClipData 
 void markerListToCSV(
     CsvUtils::CsvDocument &document, const QList<Qorm::OldCaptureMarker> &markers, ExportOptions options);
 
+// Takes each entry as it is read.
+using LogEntrySink = std::function<void(Qorm::LogEntryData &&entry)>;
+
 QList<Qorm::LogEntryData> logEntriesFromCSV(const QByteArray &bytes);
 QList<Qorm::LogEntryData> logEntriesFromCSV(CsvUtils::CsvDocument document);
 // Documents without a "Timecode" heading are read as log entries.
 QList<Qorm::LogEntryData> markerListFromCSV(const QByteArray &bytes);
 QList<Qorm::LogEntryData> markerListFromCSV(CsvUtils::CsvDocument document);
+// What the byte-level readers give (markerListFromCSV with markerLists, else logEntriesFromCSV),
+// one entry at a time and without holding the document: for files of any size.
+void readLogEntriesFromCSV(const QByteArray &bytes, bool markerLists, const LogEntrySink &sink);
 
 } // namespace AssetIO

@@ -60,6 +60,14 @@ public:
 
     void markDirty(int field) { m_dirty.insert(field); }
     void markDirty(const QString &customField) { m_dirtyCustomFields.insert(customField); }
+    // Marks them all; records read in bulk share one set this way.
+    void markDirtyCustomFields(const QSet<QString> &customFields)
+    {
+        if (m_dirtyCustomFields.isEmpty())
+            m_dirtyCustomFields = customFields;
+        else
+            m_dirtyCustomFields.unite(customFields);
+    }
     void clearDirty(int field) { m_dirty.remove(field); }
     void clearDirty(const QString &customField) { m_dirtyCustomFields.remove(customField); }
     // Clears both sets here and in the records held inside (innerClearDirty).

@@ -246,6 +246,18 @@ void TestConversions::interpret_data()
     QTest::newRow("frames above the rate") << "10:00:00:30:25/1" << Timecode();
     QTest::newRow("midnight") << "00:00:00:00" << Timecode(0, 0, 0, 0, rate100);
     QTest::newRow("midnight with rate") << "00:00:00:00:25/1" << Timecode(0, 0, 0, 0, rate25);
+    QTest::newRow("frames above 100") << "10:00:00:1000" << Timecode();
+    QTest::newRow("seconds out of range with rate") << "10:00:75:00:25/1" << Timecode();
+    // A rate that does not read leaves no time.
+    QTest::newRow("rate in words") << "10:00:00:05:x/1" << Timecode();
+    QTest::newRow("rate without denominator") << "10:00:00:05:25" << Timecode();
+    QTest::newRow("rate of three parts") << "10:00:00:05:25/1/1" << Timecode();
+    QTest::newRow("missing rate") << "10:00:00:05:--" << Timecode();
+    QTest::newRow("rate over zero") << "10:00:00:05:25/0" << Timecode();
+    QTest::newRow("rate over zero at frame 0") << "10:00:00:00:25/0" << Timecode();
+    QTest::newRow("written form with rate") << "23:59:59:24:25/1" << Timecode(23, 59, 59, 24, rate25);
+    QTest::newRow("written form, 59.94 nd")
+        << "00:00:10:59:60000/1001 nd" << Timecode(0, 0, 10, 59, FrameRate(60000, 1001, false));
 }
 
 void TestConversions::interpret()
@@ -254,6 +266,8 @@ void TestConversions::interpret()
     QFETCH(Timecode, expected);
     MessageCapture capture;
     const Timecode result = interpretTimecode(input);
+    // Readers call this for every line of a file: text it cannot read is no warning.
+    QCOMPARE(capture.warnings(), QStringList());
     QCOMPARE(result.isNull(), expected.isNull());
     if (!expected.isNull()) {
         QCOMPARE(result, expected);
