@@ -247,7 +247,7 @@ bool needsMark(const ushort *text, int size)
 // of carriage returns become "\n" (when the record had any), the blanks round it go, a quoted
 // field loses its outer quotes and each pair of quotes inside it stands for one, and a marked
 // formula loses its mark. Never a null text: callers take a null value for a missing field.
-void finishField(QString &field, bool carriageReturns, bool marks)
+void finishField(QString &field, bool carriageReturns, bool marks, bool unquoted = false)
 {
     if (field.isEmpty()) {
         if (field.isNull())
@@ -272,14 +272,18 @@ void finishField(QString &field, bool carriageReturns, bool marks)
     }
     int begin = 0;
     int end = length;
-    while (begin != end && isBlank(units[begin]))
-        ++begin;
-    while (end != begin && isBlank(units[end - 1]))
-        --end;
-    const bool quoted = end - begin >= 2 && units[begin] == quoteUnit && units[end - 1] == quoteUnit;
+    if (!unquoted) {
+        while (begin != end && isBlank(units[begin]))
+            ++begin;
+        while (end != begin && isBlank(units[end - 1]))
+            --end;
+    }
+    const bool quoted = unquoted || (end - begin >= 2 && units[begin] == quoteUnit && units[end - 1] == quoteUnit);
     if (quoted) {
-        ++begin;
-        --end;
+        if (!unquoted) {
+            ++begin;
+            --end;
+        }
         int pair = begin;
         while (pair != end && !(units[pair] == quoteUnit && pair + 1 != end && units[pair + 1] == quoteUnit))
             ++pair;
@@ -295,10 +299,53 @@ void finishField(QString &field, bool carriageReturns, bool marks)
         if (marks && hasMarkedStart(units + begin, end - begin))
             ++begin;
     }
+    if (begin == end) {
+        field = QLatin1String("");
+        return;
+    }
     if (begin > 0)
         std::memmove(units, units + begin, size_t(end - begin) * sizeof(ushort));
     if (end - begin != size)
         field.truncate(end - begin);
+}
+
+bool isAsciiBlank(uchar byte)
+{
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
+}
+
+// finishField for a raw field of UTF-8 bytes; the common cases (blanks and quotes of ASCII at
+// its edges) are cut from the bytes, so that what is decoded is the field itself.
+QString fieldOfBytes(const uchar *begin, const uchar *end, bool carriageReturns, bool marks)
+{
+    while (begin != end && isAsciiBlank(*begin))
+        ++begin;
+    while (end != begin && isAsciiBlank(end[-1]))
+        --end;
+    if (begin == end)
+        return QLatin1String("");
+    const auto decoded = [](const uchar *from, const uchar *to) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(from), int(to - from));
+    };
+    if (carriageReturns || *begin >= 0x80 || end[-1] >= 0x80) {
+        QString field = decoded(begin, end);
+        finishField(field, carriageReturns, marks);
+        return field;
+    }
+    if (end - begin < 2 || *begin != quoteUnit || end[-1] != quoteUnit)
+        return decoded(begin, end);
+    ++begin;
+    --end;
+    if (begin == end)
+        return QLatin1String("");
+    QString field = decoded(begin, end);
+    const bool pairs = std::memchr(begin, quoteUnit, size_t(end - begin)) != nullptr;
+    const bool marked = marks && *begin == '\'';
+    if (pairs || marked) {
+        // The quotes are off already: what is left is pairs and the mark.
+        finishField(field, false, marks, true);
+    }
+    return field;
 }
 
 // The candidates for the separator while detection is on, counted outside quoted sections:
@@ -614,9 +661,7 @@ QStringList CsvReader::Private::split(const uchar *from, const uchar *to, bool c
         fields.reserve(expected);
     const bool marks = isDetectable(QChar(separator));
     splitRecord(from, to, uchar(separator), [&](const uchar *fieldFrom, const uchar *fieldTo) {
-        QString field = QString::fromUtf8(reinterpret_cast<const char *>(fieldFrom), int(fieldTo - fieldFrom));
-        finishField(field, carriageReturns, marks);
-        fields.append(field);
+        fields.append(fieldOfBytes(fieldFrom, fieldTo, carriageReturns, marks));
     });
     return fields;
 }
