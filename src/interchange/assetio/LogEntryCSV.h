@@ -2,14 +2,13 @@
 
 #include "interchange/assetio/AssetMetaData.h"
 #include "interchange/assetio/ImportOptions.h"
+#include "interchange/assetio/LogReaders.h"
 #include "records/assets/FileLocationData.h"
 #include "records/assets/ImageEssenceData.h"
 #include "util/documents/CsvUtils.h"
 
 #include <QByteArray>
 #include <QList>
-
-#include <functional>
 
 // Log entries and markers as CSV: the plain and per-clip log-entry documents and the marker
 // document, and readers of the own exports, of Forscene and FileMaker exports and of files
@@ -32,9 +31,6 @@ void logEntriesToCSV_line(CsvUtils::CsvDocument &document, const Qorm::ClipData 
     ExportOptions options);
 void markerListToCSV(
     CsvUtils::CsvDocument &document, const QList<Qorm::OldCaptureMarker> &markers, ExportOptions options);
-
-// Takes each entry as it is read.
-using LogEntrySink = std::function<void(Qorm::LogEntryData &&entry)>;
 
 QList<Qorm::LogEntryData> logEntriesFromCSV(const QByteArray &bytes);
 QList<Qorm::LogEntryData> logEntriesFromCSV(CsvUtils::CsvDocument document);

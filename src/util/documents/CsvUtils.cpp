@@ -480,11 +480,8 @@ void warnNoSeparator(const QStringRef &record, const SeparatorCount &count)
 }
 
 // Splits one record of UTF-16 text. sizeHint is the number of fields the caller expects (0:
-// unknown); a given count holds the separators the caller has counted in the record already.
-// Without a separator (detection on) the result is empty; noSeparator then says so, else a
-// warning does.
-QStringList tokenizeRecord(QChar separator, bool detect, const QStringRef &record, int sizeHint = 0,
-    const SeparatorCount *given = nullptr, bool *noSeparator = nullptr)
+// unknown). Without a separator (detection on) the result is empty, with a warning.
+QStringList tokenizeRecord(QChar separator, bool detect, const QStringRef &record, int sizeHint = 0)
 {
     const ushort *const begin = reinterpret_cast<const ushort *>(record.unicode());
     const ushort *const end = begin + record.size();
@@ -492,16 +489,10 @@ QStringList tokenizeRecord(QChar separator, bool detect, const QStringRef &recor
     ushort chosen = separator.unicode();
     if (detect) {
         SeparatorCount count(separator);
-        if (given)
-            count = *given;
-        else
-            count.addAll(begin, end);
+        count.addAll(begin, end);
         chosen = count.chosen();
         if (!chosen) {
-            if (noSeparator)
-                *noSeparator = true;
-            else
-                warnNoSeparator(record, count);
+            warnNoSeparator(record, count);
             return QStringList();
         }
         sizeHint = qMax(count.counts[0], count.counts[1]) + 1;
@@ -588,8 +579,8 @@ public:
     }
 
     bool next(CsvLine &line);
-    // The record's fields; empty (and noSeparator set) when detection finds no separator.
-    QStringList split(const uchar *from, const uchar *to, bool carriageReturns, bool &noSeparator);
+    // The record's fields; empty (the record refused) when detection finds no separator.
+    QStringList split(const uchar *from, const uchar *to, bool carriageReturns);
     void refuse(const QString &message)
     {
         if (errorHandler)
@@ -627,7 +618,7 @@ public:
     LineLog refused {lcLibrary(), "refused lines"};
 };
 
-QStringList CsvReader::Private::split(const uchar *from, const uchar *to, bool carriageReturns, bool &noSeparator)
+QStringList CsvReader::Private::split(const uchar *from, const uchar *to, bool carriageReturns)
 {
     const int sizeHint = qMax(fieldCount, 0);
     if (wide) {
@@ -647,7 +638,6 @@ QStringList CsvReader::Private::split(const uchar *from, const uchar *to, bool c
         }
         separator = found.chosen();
         if (!separator) {
-            noSeparator = true;
             if (refused.add()) {
                 const QString record = QString::fromUtf8(reinterpret_cast<const char *>(from), int(to - from));
                 warnNoSeparator(QStringRef(&record), found);
@@ -735,8 +725,7 @@ bool CsvReader::Private::next(CsvLine &line)
         if (isBlankRecord(from, lineEnd))
             continue;
 
-        bool noSeparator = false;
-        QStringList fields = split(from, lineEnd, carriageReturns, noSeparator);
+        QStringList fields = split(from, lineEnd, carriageReturns);
         // A record of only separators carries nothing; one whose empty fields are quoted
         // was written that way on purpose and is kept.
         if (fields.isEmpty() || (!quoted && allEmpty(fields)))

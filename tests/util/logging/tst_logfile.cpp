@@ -105,6 +105,8 @@ private slots:
     void logFileNegativeLimitNeverRotates();
     void limitsBeyond32Bits();
     void logFileRotationWithoutArchive();
+    void logFolderKeepsTheNewestArchives();
+    void rotationsWithoutArchiveAreBoundedToo();
     void logFileAppendsWithoutArchiveAndMeasuresOldContent();
     void logFileWithoutHeader();
     void leftOverFileIsArchived_data();
@@ -420,6 +422,65 @@ void TestLogFile::logFileRotationWithoutArchive()
     QCOMPARE(fileNames(dir), QStringList({"plain-20240502.160000005.log", "plain.log"}));
     QCOMPARE(readFile(dir.filePath("plain-20240502.160000005.log")), header(0) + "one\n" + RotationLine);
     QCOMPARE(readFile(dir.filePath("plain.log")), header(1) + "two\n" + Footer);
+}
+
+// A log that rotates for ever (the parsers once wrote millions of lines) fills its folder with
+// no more than the newest archives and the open file; archives of earlier runs count among them,
+// and every other file stays.
+void TestLogFile::logFolderKeepsTheNewestArchives()
+{
+    const QDir dir(m_root.filePath("files"));
+    const QStringList others {"bounded-1.log", "bounded-process.log", "bounded-process-20200101.000000000.000.log",
+        "bounded-notes.log", "bounded.txt", "other-20200101.000000000.000.log", "bounded-20200101.000000000.000.txt"};
+    for (const QString &name : others)
+        QVERIFY(writeFile(dir.filePath(name), "keep\n"));
+    QVERIFY(writeFile(dir.filePath("bounded-20200101.000000000.005.log"), "an earlier run\n"));
+    QVERIFY(writeFile(dir.filePath("bounded-.003.log"), "a header without time\n"));
+
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.setMaximumLogFileSize(0);
+    log.open("bounded.log");
+    const int written = 3 * KeptLogArchives;
+    for (int i = 0; i < written; ++i)
+        log.write("line " + QByteArray::number(i) + "\n");
+    QStringList expected = others;
+    for (int number = written - KeptLogArchives - 1; number < written - 1; ++number)
+        expected << QStringLiteral("bounded-20240502.140307250.%1.log").arg(number, 3, 10, QLatin1Char('0'));
+    expected << "bounded.log";
+    expected.sort();
+    QCOMPARE(fileNames(dir), expected);
+    QCOMPARE(readFile(dir.filePath("bounded.log")), header(written - 1) + "line " + QByteArray::number(written - 1) + "\n");
+
+    // Closing archives the open file as the newest; the oldest kept one goes.
+    log.close();
+    expected.removeAll("bounded.log");
+    expected.removeAll(QStringLiteral("bounded-20240502.140307250.%1.log").arg(written - KeptLogArchives - 1, 3, 10, QLatin1Char('0')));
+    expected << QStringLiteral("bounded-20240502.140307250.%1.log").arg(written - 1, 3, 10, QLatin1Char('0'));
+    expected.sort();
+    QCOMPARE(fileNames(dir), expected);
+}
+
+void TestLogFile::rotationsWithoutArchiveAreBoundedToo()
+{
+    const QDir dir(m_root.filePath("files"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.setArchiveOnOpenAndClose(false);
+    log.setMaximumLogFileSize(0);
+    log.open("plain.log");
+    const QDateTime start = QDateTime(QDate(2024, 5, 2), QTime(16, 0, 0, 0), Qt::UTC);
+    for (int i = 0; i < 2 * KeptLogArchives; ++i) {
+        fakeTime() = start.addMSecs(i).toLocalTime();
+        log.write("line\n");
+    }
+    log.close();
+    QStringList expected {"plain.log"};
+    // Each rotation is named by its time; the first write opened the file, rotating nothing.
+    for (int i = KeptLogArchives; i < 2 * KeptLogArchives; ++i)
+        expected << QStringLiteral("plain-20240502.160000%1.log").arg(i, 3, 10, QLatin1Char('0'));
+    expected.sort();
+    QCOMPARE(fileNames(dir), expected);
 }
 
 void TestLogFile::logFileAppendsWithoutArchiveAndMeasuresOldContent()
