@@ -939,22 +939,27 @@ void TestLogFile::mainLogRotatesWholeLinesFromThreads()
     restoreTestHandler();
     const QByteArray opened = out.take();
 
+    // Many files were filled; the folder keeps the newest of them, one after another.
     const QStringList names = fileNames(QDir(logFolder()));
-    QVERIFY(names.size() > 10);
-    QCOMPARE(opened.count("tryOpen: opened file for writing: "), names.size());
+    const int opens = opened.count("tryOpen: opened file for writing: ");
+    QVERIFY(opens > KeptLogArchives);
+    QCOMPARE(names.size(), KeptLogArchives);
+    const int first = opens - KeptLogArchives;
     const QRegularExpression lineForm("^\\(W\\) 2024-05-02 14:03:07\\.250: thread (\\d) line (\\d+) payload-%1-%2$");
     QSet<QString> seen;
+    QMap<int, QList<int>> linesOfThread;
     for (int i = 0; i < names.size(); ++i) {
-        const QString expectedName = QString("qorm-zuredi-20240502.140307250.%1.log").arg(i, 3, 10, QChar('0'));
+        const int number = first + i;
+        const QString expectedName = QString("qorm-zuredi-20240502.140307250.%1.log").arg(number, 3, 10, QChar('0'));
         QCOMPARE(names.at(i), expectedName);
         QByteArray text = readFile(logFolder() + "/" + names.at(i));
-        QVERIFY(text.startsWith(header(i)));
+        QVERIFY(text.startsWith(header(number)));
         const QByteArray ending = i + 1 < names.size() ? RotationLine : Footer;
         QVERIFY2(text.endsWith("\n" + ending), qPrintable(names.at(i)));
-        text = text.mid(header(i).size());
+        text = text.mid(header(number).size());
         text.chop(ending.size());
         // Only just past the limit: the check comes before each line.
-        QVERIFY(header(i).size() + text.size() - 100 <= 4096);
+        QVERIFY(header(number).size() + text.size() - 100 <= 4096);
         for (const QByteArray &line : text.split('\n')) {
             if (line.isEmpty())
                 continue;
@@ -963,9 +968,17 @@ void TestLogFile::mainLogRotatesWholeLinesFromThreads()
             const QString key = match.captured(1) + ":" + match.captured(2);
             QVERIFY2(!seen.contains(key), qPrintable(key));
             seen.insert(key);
+            linesOfThread[match.captured(1).toInt()].append(match.captured(2).toInt());
         }
     }
-    QCOMPARE(seen.size(), threads * lines);
+    // The files removed were the oldest: what is kept of each thread is its last lines, all of
+    // them, in order.
+    for (auto it = linesOfThread.cbegin(); it != linesOfThread.cend(); ++it) {
+        const QList<int> &kept = it.value();
+        QCOMPARE(kept.last(), lines - 1);
+        for (int i = 1; i < kept.size(); ++i)
+            QCOMPARE(kept.at(i), kept.at(i - 1) + 1);
+    }
 }
 
 void TestLogFile::closeLogWhileThreadsLog()
