@@ -309,6 +309,21 @@ void finishField(QString &field, bool carriageReturns, bool marks, bool unquoted
         field.truncate(end - begin);
 }
 
+// UTF-8 bytes as text. QString::fromUtf8 drops a byte-order mark at the start of what it is
+// given; inside a file, at the start of a field, the character is data.
+QString decodedUtf8(const uchar *from, const uchar *to)
+{
+    int marks = 0;
+    while (to - from >= 3 && from[0] == 0xEF && from[1] == 0xBB && from[2] == 0xBF) {
+        from += 3;
+        ++marks;
+    }
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(from), int(to - from));
+    if (marks > 0)
+        text.prepend(QString(marks, QChar(0xFEFF)));
+    return text;
+}
+
 bool isAsciiBlank(uchar byte)
 {
     return byte == ' ' || (byte >= '\t' && byte <= '\r');
@@ -324,21 +339,18 @@ QString fieldOfBytes(const uchar *begin, const uchar *end, bool carriageReturns,
         --end;
     if (begin == end)
         return QLatin1String("");
-    const auto decoded = [](const uchar *from, const uchar *to) {
-        return QString::fromUtf8(reinterpret_cast<const char *>(from), int(to - from));
-    };
     if (carriageReturns || *begin >= 0x80 || end[-1] >= 0x80) {
-        QString field = decoded(begin, end);
+        QString field = decodedUtf8(begin, end);
         finishField(field, carriageReturns, marks);
         return field;
     }
     if (end - begin < 2 || *begin != quoteUnit || end[-1] != quoteUnit)
-        return decoded(begin, end);
+        return decodedUtf8(begin, end);
     ++begin;
     --end;
     if (begin == end)
         return QLatin1String("");
-    QString field = decoded(begin, end);
+    QString field = decodedUtf8(begin, end);
     const bool pairs = std::memchr(begin, quoteUnit, size_t(end - begin)) != nullptr;
     const bool marked = marks && *begin == '\'';
     if (pairs || marked) {
@@ -515,7 +527,7 @@ bool isBlankRecord(const uchar *begin, const uchar *end)
 {
     for (const uchar *unit = begin; unit != end; ++unit) {
         if (*unit >= 0x80) {
-            const QString text = QString::fromUtf8(reinterpret_cast<const char *>(unit), int(end - unit));
+            const QString text = decodedUtf8(unit, end);
             for (const QChar c : text) {
                 if (!c.isSpace())
                     return false;
@@ -622,7 +634,7 @@ QStringList CsvReader::Private::split(const uchar *from, const uchar *to, bool c
 {
     const int sizeHint = qMax(fieldCount, 0);
     if (wide) {
-        QString record = QString::fromUtf8(reinterpret_cast<const char *>(from), int(to - from));
+        QString record = decodedUtf8(from, to);
         if (carriageReturns)
             record.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         return tokenizeRecord(given, false, QStringRef(&record), sizeHint);
@@ -639,7 +651,7 @@ QStringList CsvReader::Private::split(const uchar *from, const uchar *to, bool c
         separator = found.chosen();
         if (!separator) {
             if (refused.add()) {
-                const QString record = QString::fromUtf8(reinterpret_cast<const char *>(from), int(to - from));
+                const QString record = decodedUtf8(from, to);
                 warnNoSeparator(QStringRef(&record), found);
             }
             return QStringList();

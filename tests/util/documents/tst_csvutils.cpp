@@ -349,6 +349,12 @@ void TestCsvUtils::parse_data()
         << QByteArray("a,b\nc,d\0e,f\n", 12) << Rows {{"a", "b"}, {"c", "d"}} << QList<int> {1, 2} << QStringList();
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFx,y\n") << Rows {{"x", "y"}} << QList<int> {1}
                                      << QStringList();
+    // Only the text's first one is a mark; inside the text the character is data.
+    QTest::newRow("byte-order marks inside")
+        << QByteArray("x,y\n\xEF\xBB\xBF\xEF\xBB\xBF" "a,\"\xEF\xBB\xBF" "b\"\n\"c\n\xEF\xBB\xBF" "d\",e\n")
+        << Rows {{"x", "y"}, {QString(2, QChar(0xFEFF)) + "a", QChar(0xFEFF) + QString("b")},
+               {"c\n" + QString(QChar(0xFEFF)) + "d", "e"}}
+        << QList<int> {1, 2, 4} << QStringList();
     // A record whose quote never closes is refused with its first line's number, and
     // reading goes on with the line after it.
     QTest::newRow("quote open at the end") << QByteArray("a,b\nc,\"d\ne,f\n") << Rows {{"a", "b"}, {"e", "f"}}
