@@ -544,17 +544,29 @@ bool isBlankRecord(const uchar *begin, const uchar *end)
 
 // ---------------------------------------------------------------------------------------------
 
-LineLog::LineLog(const QLoggingCategory &category, const char *what)
+LineLog::LineLog(const QLoggingCategory &category, const char *what, QtMsgType type)
     : m_category(category)
     , m_what(what)
+    , m_type(type)
 {
 }
 
 LineLog::~LineLog()
 {
-    if (m_count > LoggedLines && m_category.isWarningEnabled()) {
-        QMessageLogger(nullptr, 0, nullptr, m_category.categoryName()).warning().noquote()
-            << QStringLiteral("... and %1 more %2").arg(m_count - LoggedLines).arg(QLatin1String(m_what));
+    if (m_count <= LoggedLines || !m_category.isEnabled(m_type))
+        return;
+    const QString text = QStringLiteral("... and %1 more %2").arg(m_count - LoggedLines).arg(QLatin1String(m_what));
+    const QMessageLogger logger(nullptr, 0, nullptr, m_category.categoryName());
+    switch (m_type) {
+    case QtDebugMsg:
+        logger.debug().noquote() << text;
+        break;
+    case QtInfoMsg:
+        logger.info().noquote() << text;
+        break;
+    default:
+        logger.warning().noquote() << text;
+        break;
     }
 }
 

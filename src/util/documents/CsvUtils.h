@@ -75,8 +75,9 @@ class LineLog
 public:
     static constexpr int LoggedLines = 10;
 
-    // what names the kind of line in the closing count ("refused lines").
-    LineLog(const QLoggingCategory &category, const char *what);
+    // what names the kind of line in the closing count ("refused lines"), told at the level of
+    // the lines themselves.
+    LineLog(const QLoggingCategory &category, const char *what, QtMsgType type = QtWarningMsg);
     ~LineLog();
 
     LineLog(const LineLog &) = delete;
@@ -89,6 +90,7 @@ public:
 private:
     const QLoggingCategory &m_category;
     const char *m_what;
+    QtMsgType m_type;
     int m_count = 0;
 };
 
