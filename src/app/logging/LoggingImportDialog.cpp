@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 // How long typing must pause before a typed path is read.
@@ -448,14 +450,17 @@ void Private::takeThenAccept()
     const quint64 generation = ++takeGeneration;
     q->setCursor(Qt::BusyCursor);
     buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    // The entries come in a box that is emptied on arrival: the call's own copy of its result
+    // would otherwise hold them until its watcher is gone.
+    using Entries = std::shared_ptr<QList<Qorm::LogEntryData>>;
     Thread::runInBackground(
-        this, [outcome = accepted] { return outcome.takeEntries(); },
-        [this, generation](const QList<Qorm::LogEntryData> &entries) {
+        this, [outcome = accepted] { return std::make_shared<QList<Qorm::LogEntryData>>(outcome.takeEntries()); },
+        [this, generation](const Entries &entries) {
             if (generation != takeGeneration)
                 return;
             stopTaking();
             taken = true;
-            takenEntries = entries;
+            takenEntries = std::move(*entries);
             q->QDialog::accept();
         });
 }

@@ -119,28 +119,6 @@ bool plainFields(const QString &text, int fields[4], int &end)
     return true;
 }
 
-// A rate as Media::FrameRate::fromRationalString reads it, without its warnings: false for
-// text it would refuse.
-bool readRate(const QString &text, Media::FrameRate &rate)
-{
-    const QStringList parts = text.split(QLatin1Char('/'), Qt::KeepEmptyParts);
-    if (parts.size() != 2)
-        return false;
-    QString denominatorText = parts.at(1);
-    const bool notDropMarked = denominatorText.contains(QLatin1String("nd"), Qt::CaseInsensitive);
-    if (notDropMarked)
-        denominatorText = denominatorText.remove(QLatin1String("nd"), Qt::CaseInsensitive).trimmed();
-    bool numeratorOk = false;
-    bool denominatorOk = false;
-    const int numerator = parts.at(0).toInt(&numeratorOk);
-    const int denominator = denominatorText.toInt(&denominatorOk);
-    if (!numeratorOk || !denominatorOk)
-        return false;
-    rate = Media::FrameRate(numerator, denominator,
-        !notDropMarked && denominator == 1001 && (numerator == 60000 || numerator == 30000));
-    return true;
-}
-
 // Text that the timecode reader reads as no timecode, most of it after a warning of its own:
 // a field out of range (the fields become zero, and zero fields from text with a digit other
 // than 0 are not read), or a rate that is missing or unreadable.
@@ -156,7 +134,9 @@ bool unreadableWithWarning(const QString &text)
             return false;
         // Without a rate the fields read as no timecode at all.
         const QString rateText = text.mid(end + 1);
-        if (rateText == QLatin1String("--") || !readRate(rateText, rate))
+        bool readable = false;
+        rate = Media::FrameRate::fromRationalString(rateText, &readable);
+        if (!readable || rate.isNull())
             return true;
     }
     return fields[1] > 59 || fields[2] > 59 || fields[3] > rate.nearestWholeFps();
