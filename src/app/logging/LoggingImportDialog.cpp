@@ -461,6 +461,8 @@ void Private::takeThenAccept()
             stopTaking();
             taken = true;
             takenEntries = std::move(*entries);
+            // The file's bytes are not needed any more while the caller imports the entries.
+            accepted = ReadOutcome();
             q->QDialog::accept();
         });
 }
