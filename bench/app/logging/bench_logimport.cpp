@@ -37,7 +37,8 @@ QString benchFilePath()
 
 QByteArray timecode(int frames)
 {
-    return QString::asprintf("%02d:%02d:%02d:%02d", frames / 90000 % 24, frames / 1500 % 60, frames / 25 % 60, frames % 25)
+    return QString::asprintf(
+        "%02d:%02d:%02d:%02d", frames / 90000 % 24, frames / 1500 % 60, frames / 25 % 60, frames % 25)
         .toLatin1();
 }
 

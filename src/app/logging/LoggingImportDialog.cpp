@@ -426,8 +426,7 @@ void Private::onRead(quint64 generation, const QString &path, const ReadOutcome 
     } else if (importType == AssetIO::ImportExportLogEntries) {
         //: %n is the number of log entries (0 or more)
         countLine = Util::countText(MessageContext, "Read %n log entry",
-            QT_TRANSLATE_N_NOOP("LoggingImportDialog::LoggingImportDialogPrivate", "Read %n log entries"),
-            read.count);
+            QT_TRANSLATE_N_NOOP("LoggingImportDialog::LoggingImportDialogPrivate", "Read %n log entries"), read.count);
     }
     QString summary = QStringLiteral("Summary of results for ") + path + QStringLiteral("\n\n") + countLine
         + QStringLiteral("\n\n");

@@ -119,27 +119,31 @@ bool plainFields(const QString &text, int fields[4], int &end)
     return true;
 }
 
-// Text that the timecode reader reads as no timecode, most of it after a warning of its own:
-// a field out of range (the fields become zero, and zero fields from text with a digit other
-// than 0 are not read), or a rate that is missing or unreadable.
-bool unreadableWithWarning(const QString &text)
+// Plain fields, "h:m:s:f" or "h:m:s:f:rate", read as the timecode reader reads them, without its
+// warnings: a field out of range (which makes the fields zero, and zero fields from text with
+// a digit other than 0 are not read) or a rate that is missing or does not read gives no
+// timecode. Other text is left to the reader.
+enum class PlainTimecode { NotPlain, Read, Unreadable };
+
+PlainTimecode plainTimecode(const QString &text, Media::Timecode &time)
 {
     int fields[4];
     int end = 0;
     if (!plainFields(text, fields, end))
-        return false;
+        return PlainTimecode::NotPlain;
     Media::FrameRate rate(100, 1, false);
     if (end != text.size()) {
         if (text.at(end) != QLatin1Char(':') || text.indexOf(QLatin1Char(':'), end + 1) >= 0)
-            return false;
-        // Without a rate the fields read as no timecode at all.
-        const QString rateText = text.mid(end + 1);
+            return PlainTimecode::NotPlain;
         bool readable = false;
-        rate = Media::FrameRate::fromRationalString(rateText, &readable);
+        rate = Media::FrameRate::fromRationalString(text.mid(end + 1), &readable);
         if (!readable || rate.isNull())
-            return true;
+            return PlainTimecode::Unreadable;
     }
-    return fields[1] > 59 || fields[2] > 59 || fields[3] > rate.nearestWholeFps();
+    if (fields[1] > 59 || fields[2] > 59 || fields[3] > rate.nearestWholeFps())
+        return PlainTimecode::Unreadable;
+    time = Media::Timecode(fields[0], fields[1], fields[2], fields[3], rate);
+    return PlainTimecode::Read;
 }
 
 } // namespace
@@ -213,11 +217,15 @@ Media::Timecode interpretTimecode(QString text)
         text = fixupTimecodeStringForMissingSecondsOrFrames(text);
         text = fixupTimecodeStringWithMilliseconds(text);
     }
-    if (unreadableWithWarning(text))
+    Media::Timecode time;
+    const PlainTimecode plain = plainTimecode(text, time);
+    if (plain == PlainTimecode::Unreadable)
         return Media::Timecode();
-    Media::Timecode time = Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
-    if (time.isNull())
-        time = Media::Timecode::fromString(text, Media::FrameRate(100, 1, false));
+    if (plain == PlainTimecode::NotPlain) {
+        time = Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
+        if (time.isNull())
+            time = Media::Timecode::fromString(text, Media::FrameRate(100, 1, false));
+    }
     // Timecode turns out-of-range fields ("99:99:99") into zero; that is text we cannot read,
     // not midnight.
     if (!time.isNull() && time.isZero()

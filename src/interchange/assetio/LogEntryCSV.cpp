@@ -45,8 +45,9 @@ template<typename Out>
 void addComments(Out &out, const ExportOptions &options)
 {
     out.addComment(QString());
-    out.addComment(options.exportName.isEmpty() ? QStringLiteral("QORM Export of Markers")
-                                                : QStringLiteral("QORM Export of Markers from %1").arg(options.exportName));
+    out.addComment(options.exportName.isEmpty()
+            ? QStringLiteral("QORM Export of Markers")
+            : QStringLiteral("QORM Export of Markers from %1").arg(options.exportName));
     out.addComment(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     out.addComment(QString());
 }
@@ -159,8 +160,8 @@ private:
     void tellUnknown(const QString &text, const CsvUtils::CsvLine &line)
     {
         if (m_unknown.add())
-            qCWarning(lcLibrary).noquote() << QStringLiteral("Line: %1. unknown marker colour:").arg(line.lineNumber)
-                                           << elidedForLog(text, 100);
+            qCWarning(lcLibrary).noquote()
+                << QStringLiteral("Line: %1. unknown marker colour:").arg(line.lineNumber) << elidedForLog(text, 100);
     }
 
     QHash<QString, QColor> m_known;
@@ -270,7 +271,8 @@ bool EntryReading::read(const CsvUtils::CsvLine &line, const LogEntrySink &sink)
     const Media::Timecode outTime = interpretTimecode(valueAt(line, m_out));
     if (inTime.isNull() && outTime.isNull()) {
         if (m_unread.add())
-            qCWarning(lcLibrary).noquote() << QStringLiteral("Line: %1. No readable in or out time").arg(line.lineNumber);
+            qCWarning(lcLibrary).noquote()
+                << QStringLiteral("Line: %1. No readable in or out time").arg(line.lineNumber);
         return false;
     }
     Qorm::LogEntryData entry(
@@ -452,8 +454,8 @@ void readLogEntriesFromCSV(const QByteArray &bytes, bool markerLists, const LogE
         if (!hasColor) {
             CsvUtils::CsvDocument probe = layout;
             if (!probe.setExpectedHeadings({QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Name"),
-                    QStringLiteral("Comment"), QStringLiteral("Rating"), QStringLiteral("Start"),
-                    QStringLiteral("End"), QStringLiteral("TCDIN"), QStringLiteral("TCDOUT")}))
+                    QStringLiteral("Comment"), QStringLiteral("Rating"), QStringLiteral("Start"), QStringLiteral("End"),
+                    QStringLiteral("TCDIN"), QStringLiteral("TCDOUT")}))
                 hasColor = textHasHeading(bytes, QStringLiteral("Color"));
         }
     }

@@ -85,7 +85,10 @@ public:
     // Clears both sets here and in the records held inside (innerClearDirty).
     void clearDirty();
     bool isDirty() const { return m_dirtyBits != 0 || !m_dirty.isEmpty() || !m_dirtyCustomFields.isEmpty(); }
-    bool isDirty(int field) const { return isBitField(field) ? (m_dirtyBits & fieldBit(field)) != 0 : m_dirty.contains(field); }
+    bool isDirty(int field) const
+    {
+        return isBitField(field) ? (m_dirtyBits & fieldBit(field)) != 0 : m_dirty.contains(field);
+    }
     QSet<int> dirty() const;
     QSet<QString> dirtyCustomFields() const { return m_dirtyCustomFields; }
     bool hasDirtyCustomFields() const { return !m_dirtyCustomFields.isEmpty(); }

@@ -415,19 +415,20 @@ void TestLoggingImportDialog::streamedFormatReadAgainOnImport()
     // Holds the worker in a read until the test lets it go on.
     QSemaphore gate;
     std::atomic<bool> gated {false};
-    setLogEntryStreamReader(ImportExportLogEntries, ImportExportCSV, [&](const QByteArray &bytes, const LogEntrySink &sink) {
-        ++reads;
-        if (gated)
-            gate.acquire();
-        for (const QByteArray &line : bytes.split('\n')) {
-            if (line.isEmpty())
-                continue;
-            Qorm::LogEntryData entry;
-            entry.setName(QString::fromUtf8(line), true);
-            entry.setCustomData(QMap<QString, QVariant> {{"Camera", line}, {"Lens", "50"}});
-            sink(std::move(entry));
-        }
-    });
+    setLogEntryStreamReader(
+        ImportExportLogEntries, ImportExportCSV, [&](const QByteArray &bytes, const LogEntrySink &sink) {
+            ++reads;
+            if (gated)
+                gate.acquire();
+            for (const QByteArray &line : bytes.split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                Qorm::LogEntryData entry;
+                entry.setName(QString::fromUtf8(line), true);
+                entry.setCustomData(QMap<QString, QVariant> {{"Camera", line}, {"Lens", "50"}});
+                sink(std::move(entry));
+            }
+        });
     Qorm::CustomMetaDataFieldData camera;
     camera.setName(QStringLiteral("Camera"));
     camera.setDatabaseColumnName(QStringLiteral("camera_no"));
@@ -500,8 +501,8 @@ void TestLoggingImportDialog::largeCsvLogsLittle()
         } else if (i % 13 == 6) {
             bytes += "soon,later,name,c,3,Red\n";
         } else {
-            bytes += in + ",," + "entry " + QByteArray::number(i) + ",\"a, comment\",3," + (i % 11 == 5 ? "mauve" : "Blue")
-                + "\n";
+            bytes += in + ",," + "entry " + QByteArray::number(i) + ",\"a, comment\",3,"
+                + (i % 11 == 5 ? "mauve" : "Blue") + "\n";
             ++entries;
         }
     }
@@ -523,11 +524,13 @@ void TestLoggingImportDialog::largeCsvLogsLittle()
 
     // Two reads (the summary's and the import's), each of a handful of lines per kind of line.
     const QStringList logged = capture.all();
-    QVERIFY2(logged.size() <= 100, qPrintable(QStringLiteral("%1 lines logged for %2 lines read:\n%3")
-                                                    .arg(logged.size())
-                                                    .arg(lines)
-                                                    .arg(logged.mid(0, 40).join('\n'))));
-    QCOMPARE(logged.filter(QStringLiteral("Fields count mismatch")).size(), 2 * 10 - logged.filter("No separator").size());
+    QVERIFY2(logged.size() <= 100,
+        qPrintable(QStringLiteral("%1 lines logged for %2 lines read:\n%3")
+                       .arg(logged.size())
+                       .arg(lines)
+                       .arg(logged.mid(0, 40).join('\n'))));
+    QCOMPARE(
+        logged.filter(QStringLiteral("Fields count mismatch")).size(), 2 * 10 - logged.filter("No separator").size());
     QCOMPARE(logged.filter(QStringLiteral("... and %1 more refused lines").arg(refused - 10)).size(), 2);
     QCOMPARE(logged.filter(QStringLiteral(" more lines without a readable time")).size(), 2);
     QCOMPARE(logged.filter(QStringLiteral(" more lines with an unknown colour")).size(), 2);

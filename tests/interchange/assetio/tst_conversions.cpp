@@ -3,6 +3,7 @@
 
 #include "MessageCapture.h"
 
+#include <QRegularExpression>
 #include <QVariantMap>
 #include <QtTest>
 
@@ -50,6 +51,8 @@ private slots:
     void fixups();
     void interpret_data();
     void interpret();
+    void plainFieldsReadAsTheTimecodeReaderDoes_data();
+    void plainFieldsReadAsTheTimecodeReaderDoes();
     void importMap();
     void exportDefaults();
     void exportFromJSON_data();
@@ -272,6 +275,54 @@ void TestConversions::interpret()
     if (!expected.isNull()) {
         QCOMPARE(result, expected);
         QCOMPARE(result.framerate().isDropFrame(), expected.framerate().isDropFrame());
+    }
+}
+
+// Plain fields, with and without a rate, are read without the timecode reader (and its
+// warnings); what they give is what the reader gives, field by field and rate by rate.
+void TestConversions::plainFieldsReadAsTheTimecodeReaderDoes_data()
+{
+    QTest::addColumn<QString>("rate");
+    for (const char *rate : {"", "25/1", "30000/1001", "30000/1001 nd", "60000/1001", "24000/1001", "1000/1", "0/1",
+             "25/0", "-25/1", "x/1", "--", "25", "1/2/3", " 25 / 1 "})
+        QTest::newRow(*rate ? rate : "no rate") << QString::fromLatin1(rate);
+}
+
+void TestConversions::plainFieldsReadAsTheTimecodeReaderDoes()
+{
+    QFETCH(QString, rate);
+    // The reading interpretTimecode makes of the text after its fix-ups (no field here has one
+    // digit, which another one pads).
+    const auto byTheReader = [](QString text) {
+        text = fixupTimecodeStringWithMilliseconds(
+            fixupTimecodeStringForMissingSecondsOrFrames(fixupTimecodeStringForStrippedZeros(text)));
+        Timecode time = Timecode::fromString(text, Timecode::FormatWithRate, FrameRate());
+        if (time.isNull())
+            time = Timecode::fromString(text, rate100);
+        if (!time.isNull() && time.isZero()
+            && text.section(QLatin1Char(':'), 0, 3).contains(QRegularExpression(QStringLiteral("[1-9]"))))
+            return Timecode();
+        return time;
+    };
+    MessageCapture capture;
+    for (const char *hours : {"00", "07", "23", "24", "99", "123456789"}) {
+        for (const char *minutes : {"00", "59", "60"}) {
+            for (const char *seconds : {"00", "30", "60"}) {
+                for (const char *frames : {"00", "24", "25", "29", "30", "59", "60", "99", "100", "101"}) {
+                    QString text = QStringLiteral("%1:%2:%3:%4").arg(hours, minutes, seconds, frames);
+                    if (!rate.isEmpty())
+                        text += QLatin1Char(':') + rate;
+                    const Timecode expected = byTheReader(text);
+                    const Timecode read = interpretTimecode(text);
+                    QVERIFY2(read.isNull() == expected.isNull(), qPrintable(text));
+                    if (!expected.isNull()) {
+                        QVERIFY2(read == expected, qPrintable(text));
+                        QVERIFY2(
+                            read.framerate().isDropFrame() == expected.framerate().isDropFrame(), qPrintable(text));
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -265,7 +265,8 @@ void TestImportFilter::manySkippedToldInANumber()
         const Timecode inside = tc("10:00:00:00") + i;
         existing << entry(inside, inside + 10);
         existingMarkers << Qorm::OldCaptureMarker(inside, QStringLiteral("there"), Qt::red);
-        imported << entry(inside, inside + 10) << entry(tc("11:00:00:00") + i, Timecode()) << entry(inside, inside + 11);
+        imported << entry(inside, inside + 10) << entry(tc("11:00:00:00") + i, Timecode())
+                 << entry(inside, inside + 11);
         markers << Qorm::OldCaptureMarker(inside, QStringLiteral("new"), Qt::blue)
                 << Qorm::OldCaptureMarker(tc("11:00:00:00") + i, QStringLiteral("new"), Qt::blue);
     }

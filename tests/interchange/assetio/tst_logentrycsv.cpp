@@ -375,8 +375,8 @@ void TestLogEntryCSV::bytesReadAsTheDocument_data()
         "10:00:00:00:100/1|--:--:--:--:--||Color|3||Title=t1", "10:00:00:01:100/1|--:--:--:--:--|||3||Title=t2"};
     QTest::newRow("forscene with colour in a line")
         << QByteArray("Start,End,Comments,Title\n10:00:00:00,,Color,t1\n10:00:00:01,,,t2\n") << forscene << forscene;
-    const QStringList comments {"10:00:00:00:100/1|--:--:--:--:--||c|3||Comments=cs,X=x1",
-        "10:00:00:01:100/1|--:--:--:--:--||cs2|3||X=x2"};
+    const QStringList comments {
+        "10:00:00:00:100/1|--:--:--:--:--||c|3||Comments=cs,X=x1", "10:00:00:01:100/1|--:--:--:--:--||cs2|3||X=x2"};
     QTest::newRow("comments column") << QByteArray("In,Comment,Comments,X\n10:00:00:00,c,cs,x1\n10:00:00:01,,cs2,x2\n")
                                      << comments << comments;
     const QStringList tags {"10:00:00:00:100/1|--:--:--:--:--|||3||Tag=a,tag=b"};

@@ -77,8 +77,9 @@ QString spreadsheetForm(const QString &text, QChar separator)
     if (separator != QLatin1Char(',') && separator != QLatin1Char(';'))
         return text;
     static const QRegularExpression formula(QStringLiteral("^('+[-=+@\t\r\n]|[-=+@\t\r])"));
-    static const QRegularExpression signedNumber(QStringLiteral(
-        "^([-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?|-?([0-9]+|--)([:;.]([0-9]+|--)){2,}(:[0-9]+/[0-9]+)?( nd)?)$"));
+    static const QRegularExpression signedNumber(
+        QStringLiteral("^([-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?|-?([0-9]+|--)([:;.]([0-9]+|--)){2,}(:[0-"
+                       "9]+/[0-9]+)?( nd)?)$"));
     if (formula.match(text).hasMatch() && !signedNumber.match(text).hasMatch())
         return QLatin1Char('\'') + text;
     return text;
@@ -351,7 +352,10 @@ void TestCsvUtils::parse_data()
                                      << QStringList();
     // Only the text's first one is a mark; inside the text the character is data.
     QTest::newRow("byte-order marks inside")
-        << QByteArray("x,y\n\xEF\xBB\xBF\xEF\xBB\xBF" "a,\"\xEF\xBB\xBF" "b\"\n\"c\n\xEF\xBB\xBF" "d\",e\n")
+        << QByteArray("x,y\n\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "a,\"\xEF\xBB\xBF"
+                      "b\"\n\"c\n\xEF\xBB\xBF"
+                      "d\",e\n")
         << Rows {{"x", "y"}, {QString(2, QChar(0xFEFF)) + "a", QChar(0xFEFF) + QString("b")},
                {"c\n" + QString(QChar(0xFEFF)) + "d", "e"}}
         << QList<int> {1, 2, 4} << QStringList();
@@ -559,8 +563,9 @@ void TestCsvUtils::formulas_data()
 
     const QChar comma(',');
     const QString link = "=HYPERLINK(\"http://example.com/x\",\"clip\")";
-    QTest::newRow("hyperlink") << comma << link << QByteArray("\"'=HYPERLINK(\"\"http://example.com/x\"\",\"\"clip\"\")\"")
-                               << "'" + link << link;
+    QTest::newRow("hyperlink") << comma << link
+                               << QByteArray("\"'=HYPERLINK(\"\"http://example.com/x\"\",\"\"clip\"\")\"") << "'" + link
+                               << link;
     QTest::newRow("plus") << comma << "+cmd|' /C calc'!A0" << QByteArray("\"'+cmd|' /C calc'!A0\"")
                           << "'+cmd|' /C calc'!A0"
                           << "+cmd|' /C calc'!A0";

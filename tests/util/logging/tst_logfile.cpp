@@ -450,12 +450,14 @@ void TestLogFile::logFolderKeepsTheNewestArchives()
     expected << "bounded.log";
     expected.sort();
     QCOMPARE(fileNames(dir), expected);
-    QCOMPARE(readFile(dir.filePath("bounded.log")), header(written - 1) + "line " + QByteArray::number(written - 1) + "\n");
+    QCOMPARE(
+        readFile(dir.filePath("bounded.log")), header(written - 1) + "line " + QByteArray::number(written - 1) + "\n");
 
     // Closing archives the open file as the newest; the oldest kept one goes.
     log.close();
     expected.removeAll("bounded.log");
-    expected.removeAll(QStringLiteral("bounded-20240502.140307250.%1.log").arg(written - KeptLogArchives - 1, 3, 10, QLatin1Char('0')));
+    expected.removeAll(QStringLiteral("bounded-20240502.140307250.%1.log")
+                           .arg(written - KeptLogArchives - 1, 3, 10, QLatin1Char('0')));
     expected << QStringLiteral("bounded-20240502.140307250.%1.log").arg(written - 1, 3, 10, QLatin1Char('0'));
     expected.sort();
     QCOMPARE(fileNames(dir), expected);
