@@ -11,6 +11,7 @@
 #include "interchange/assetio/QormXMLAssets.h"
 
 #include "PeerRatios.h"
+#include "ResidentMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,11 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,27 +91,6 @@ const QByteArray &sidecarBytes()
     return bytes;
 }
 
-// The resident peak of this process, in MiB; resetPeak() hands freed heap back to the system,
-// so that what earlier benchmarks left does not count, and starts the peak again from what is
-// resident.
-void resetPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double statusMiB(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = key;
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stod(line.substr(prefix.size())) / 1024.0;
-    }
-    return 0;
-}
-
 void setFileCounters(benchmark::State &state)
 {
     state.counters["file_MB"] = double(QFileInfo(sidecarPath()).size()) / 1e6;
@@ -124,9 +102,9 @@ void BM_SidecarImport(benchmark::State &state)
         state.SkipWithError("cannot write the sidecar");
         return;
     }
-    resetPeak();
+    Bench::resetResidentPeak();
     // What was resident before: the peak less this is what the import itself held.
-    const double resident = statusMiB("VmRSS:");
+    const double resident = Bench::statusMiB("VmRSS:");
     for (auto _ : state) {
         QList<AssetIO::AssetMetaData> assets;
         QList<Qorm::CustomMetaDataFieldData> fields;
@@ -138,7 +116,7 @@ void BM_SidecarImport(benchmark::State &state)
         }
         benchmark::DoNotOptimize(assets.constLast().clip.metaData().clipName().constData());
     }
-    state.counters["peak_MiB"] = statusMiB("VmHWM:");
+    state.counters["peak_MiB"] = Bench::statusMiB("VmHWM:");
     state.counters["before_MiB"] = resident;
     setFileCounters(state);
     state.SetItemsProcessed(state.iterations() * clipCount);
