@@ -20,11 +20,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
@@ -32,6 +36,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
@@ -72,9 +77,10 @@ inline void useStandInPorts(const StandInPorts &ports)
     standInIngestPorts() = ports;
 }
 
-// qorm-standin run for a test's roads on free ports, with its state in a folder of the test: its
-// output read as it comes, and once it is ready the ports, certificate and inspection service
-// its lines name. The stack stops with the object.
+// qorm-standin run for a test's roads on free ports (or on given ones), with its state in a folder
+// of the test: its output read as it comes, and once it is ready the ports, certificate and
+// inspection service its lines name; read back and given faults through that service. The stack
+// stops with the object.
 class StandInRun
 {
 public:
@@ -88,16 +94,19 @@ public:
     StandInRun(const StandInRun &) = delete;
     StandInRun &operator=(const StandInRun &) = delete;
 
-    // Starts the program and waits (up to timeoutMs) until the stack is ready and has named
-    // everything; what went wrong when it did not.
-    QString start(const QString &program, const QString &state, int timeoutMs)
+    // Starts the program with those arguments (-free-ports, or -ports and a list) and waits (up to
+    // timeoutMs) until the stack is ready and has named everything; what went wrong when it did
+    // not.
+    QString start(const QString &program, const QString &state, int timeoutMs,
+        const QStringList &arguments = {QStringLiteral("-free-ports")})
     {
-        m_process.start(program, {QStringLiteral("-state"), state, QStringLiteral("-free-ports")});
+        m_output.clear();
+        m_process.start(program, QStringList {QStringLiteral("-state"), state} + arguments);
         if (!m_process.waitForStarted())
             return m_process.errorString();
         const auto named = [this] {
             return m_output.contains("qorm-standin: ready") && StandInPorts::fromOutput(m_output).allChosen()
-                && m_output.contains("certificate: ") && m_output.contains("inspection: ");
+                && m_output.contains("certificate: ") && m_output.contains("inspection: ") && m_output.endsWith('\n');
         };
         QTest::qWaitFor([&] { return named() || m_process.state() == QProcess::NotRunning; }, timeoutMs);
         if (!named())
@@ -107,6 +116,31 @@ public:
         certificate = text.section(QStringLiteral("certificate: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
         inspection = text.section(QStringLiteral("inspection: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
         return QFileInfo::exists(certificate) ? QString() : QStringLiteral("no certificate at %1").arg(certificate);
+    }
+
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // What it said on both channels so far.
+    QByteArray report() { return m_output + m_process.readAllStandardError(); }
+
+    // A JSON list the inspection service answers, empty when it does not answer.
+    QVariantList inspect(const QString &path)
+    {
+        std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(QUrl(inspection + path))));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        if (!reply->isFinished() && !finished.wait(10000))
+            return {};
+        return QJsonDocument::fromJson(reply->readAll()).toVariant().toList();
+    }
+
+    // "delay=<ms>&silent=<service>&refused=<service>"; false when the stack does not take them.
+    bool setFaults(const QString &query)
+    {
+        std::unique_ptr<QNetworkReply> reply(
+            m_network.put(QNetworkRequest(QUrl(inspection + QStringLiteral("/faults?") + query)), QByteArray()));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        if (!reply->isFinished() && !finished.wait(10000))
+            return false;
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
     }
 
     void stop()
@@ -124,6 +158,7 @@ public:
 private:
     QProcess m_process;
     QByteArray m_output;
+    QNetworkAccessManager m_network;
 };
 
 // The ports the test hands over (StandInPorts::toList()) in place of the built-in ones; false,

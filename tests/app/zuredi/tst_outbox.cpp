@@ -20,7 +20,6 @@
 #include "RealWindows.h"
 #include "Road.h"
 #include "StandInPorts.h"
-#include "StandInProcess.h"
 
 #include "app/logging/Panel.h"
 #include "app/logging/PanelPrivate.h"
@@ -343,7 +342,7 @@ private:
     void table(const QString &scenario, int typed, const QString &prefix, int requests);
 
     QTemporaryDir m_state;
-    StandInProcess m_standin;
+    Road::StandInRun m_standin;
     StandInPorts m_ports = StandInPorts::freePorts();
     QString m_certificate;
     QElapsedTimer m_road;
@@ -351,10 +350,14 @@ private:
 
 bool TestOutbox::startStandIn(const QStringList &ports)
 {
-    if (!m_standin.start(QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), ports, 240000))
+    const QString failed
+        = m_standin.start(QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), 240000, ports);
+    if (!failed.isEmpty()) {
+        qWarning("qorm-standin did not start: %s", qPrintable(failed));
         return false;
-    m_ports = m_standin.ports();
-    m_certificate = m_standin.certificate();
+    }
+    m_ports = m_standin.ports;
+    m_certificate = m_standin.certificate;
     return true;
 }
 
