@@ -18,13 +18,13 @@
 #include "ui/widgets/MarkerHandlePainter.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
+#include <QAbstractProxyModel>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QAbstractProxyModel>
 #include <QStyle>
 #include <QTextLayout>
 
