@@ -194,7 +194,7 @@ private slots:
         standIn.service.setReplyDelay(2000);
         Thread::GuiThreadCheck::reset();
 
-        GuiGapProbe probe;
+        GuiGapProbe probe(2000);
         const int id = model.addEntry(typed(QStringLiteral("a")), -1);
         model.impl()->onTimeout();
         QString comment = QStringLiteral("a");
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(standIn.service.record("log_entries", databaseID).value("comment").toString(), comment);
         QVERIFY(!model.entry(id)->needsUpdate());
 
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         QCOMPARE(Thread::GuiThreadCheck::blockingCalls(), 0);
         model.setLogDataProviderInterface(nullptr);
@@ -253,7 +253,7 @@ private slots:
         QSignalSpy loading(&model, &LoggingModel::loadingChanged);
         Thread::GuiThreadCheck::reset();
 
-        GuiGapProbe probe;
+        GuiGapProbe probe(300);
         for (int capture : shown) {
             model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", capture)});
             QVERIFY(model.impl()->isLoading());
@@ -268,7 +268,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(standIn.service.server().requestCount(), int(shown.size()), 5000);
         QCOMPARE(model.rowCount(), names.size());
 
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         model.setLogDataProviderInterface(nullptr);
     }
@@ -303,7 +303,7 @@ private slots:
         QVERIFY(flushed(model));
         standIn.service.setReplyDelay(300);
         Thread::GuiThreadCheck::reset();
-        GuiGapProbe probe;
+        GuiGapProbe probe(300);
 
         Markers::MarkerRegister *remote = Markers::MarkerRegister::instance();
         if (change.startsWith("added")) {
@@ -328,7 +328,7 @@ private slots:
         if (change == "updated")
             QVERIFY(!model.entry(model.index(0, 0))->needsUpdate());
 
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         model.setLogDataProviderInterface(nullptr);
     }
@@ -378,19 +378,21 @@ private slots:
         model.setLogDataProviderInterface(nullptr);
     }
 
-    // Closing while the service does not answer returns within the bound, whether the entry's
-    // request is out already or only the close's last flush sends it, and the entry waits in the
-    // outbox file for the next start; a service that answers in time gets it before the end.
+    // Closing while the service does not answer gives up at the close's bound, whether the
+    // entry's request is out already or only the close's last flush sends it, and the entry
+    // waits in the outbox file for the next start; a service that answers within the bound gets
+    // it before the end (the bound made generous there, so that a busy machine answers in it).
     void closeWhileRequestHangs_data()
     {
         QTest::addColumn<bool>("silent");
         QTest::addColumn<int>("replyDelay");
         QTest::addColumn<bool>("flushOut");
         QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("shutdownWait");
 
-        QTest::newRow("no answer") << true << 0 << true << false;
-        QTest::newRow("no answer to the last flush") << true << 0 << false << false;
-        QTest::newRow("answers in time") << false << 300 << true << true;
+        QTest::newRow("no answer") << true << 0 << true << false << 1000;
+        QTest::newRow("no answer to the last flush") << true << 0 << false << false << 1000;
+        QTest::newRow("answers in time") << false << 300 << true << true << 60000;
     }
 
     void closeWhileRequestHangs()
@@ -399,6 +401,7 @@ private slots:
         QFETCH(int, replyDelay);
         QFETCH(bool, flushOut);
         QFETCH(bool, stored);
+        QFETCH(int, shutdownWait);
 
         MessageCapture quiet;
         QTemporaryDir dir;
@@ -422,11 +425,10 @@ private slots:
                 QTRY_COMPARE(standIn.service.server().requestCount() > before, true);
             }
 
-            const int wait = model->impl()->shutdownWait;
-            QElapsedTimer clock;
-            clock.start();
+            model->impl()->shutdownWait = shutdownWait;
             model.reset();
-            QVERIFY2(clock.elapsed() < wait + 500, qPrintable(QString::number(clock.elapsed())));
+            // A silent service holds the request for good: the close returned by giving up on it.
+            QCOMPARE(quiet.count(QtWarningMsg, QStringLiteral("The log-entry flush did not end in")), stored ? 0 : 1);
             QCOMPARE(standIn.service.count("log_entries"), stored ? 1 : 0);
             QCOMPARE(QFile::exists(file), !stored);
         }

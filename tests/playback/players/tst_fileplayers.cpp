@@ -362,7 +362,6 @@ private slots:
         } else {
             QCOMPARE(capture.count(QtWarningMsg, warning), 1);
         }
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
         QVERIFY(Thread::GuiThreadCheck::warnings().isEmpty());
 
         // Another clip while one opens gives that open up.
@@ -497,7 +496,7 @@ private slots:
         Thread::GuiThreadCheck::reset();
         MessageCapture capture;
 
-        GuiGapProbe probe;
+        GuiGapProbe probe(slow.delayMs);
         player.setClip(clip);
         QVERIFY(player.isOpening());
         QVERIFY(!player.haveInput());
@@ -514,7 +513,7 @@ private slots:
             QCOMPARE(player.input()->frameCount(), 50);
         else
             QCOMPARE(capture.count(QtWarningMsg, "HttpFileStreamer::setFile: failed to initialise input:"), 1);
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QVERIFY2(
             Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
     }

@@ -222,7 +222,8 @@ void TestDirectoryClient::lateOrSilentServer()
     else
         m_server.setReplyDelay(400);
     MessageCapture messages;
-    GuiGapProbe probe;
+    // A wait lasts the reply's delay, or the time-out when the server says nothing.
+    GuiGapProbe probe(silent ? 1500 : 400);
     ServerDirectoryTreeModel model(QHostAddress(m_server.host()), m_server.port(), sport());
     const QModelIndex top = model.index(0, 0);
     QCOMPARE(top.data().toString(), QString("Sport (loading…)"));
@@ -238,7 +239,7 @@ void TestDirectoryClient::lateOrSilentServer()
         QVERIFY(found(model, QHostAddress(m_server.host()), "Training/Late").isValid());
     }
     QVERIFY(probe.ticks() > 10);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
 }
 

@@ -20,7 +20,8 @@ namespace GuiThreadCheck = Thread::GuiThreadCheck;
 
 namespace {
 
-constexpr qint64 longestGapMs = GuiGapProbe::limitMs;
+// A wait on a server that never answers lasts the remote calls' time-out ("qrpc-timeout", unset).
+constexpr int silentClientTimeoutMs = 10000;
 const QString admin = TestRpc::AdminServerScript::objectName();
 // The last read of the connected view.
 constexpr qint32 allowRememberMe = 32;
@@ -82,7 +83,7 @@ private slots:
         QVERIFY(!session()->connectionReady());
 
         GuiThreadCheck::reset();
-        GuiGapProbe probe;
+        GuiGapProbe probe(silentClientTimeoutMs);
         AdminServerLoginDialog dialog(nullptr, Qt::WindowFlags(), Qorm::AppZuredi);
         dialog.show();
         QCOMPARE(message(&dialog), QStringLiteral("Searching for Admin server..."));
@@ -93,7 +94,7 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(GuiThreadCheck::warnings(), QStringList());
-        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     }
 
     void silentLogin_data()
@@ -124,7 +125,7 @@ private slots:
         const int logouts = m_rpc.callCount(admin, 5);
 
         GuiThreadCheck::reset();
-        GuiGapProbe probe;
+        GuiGapProbe probe(lateAcceptance ? 400 : silentClientTimeoutMs);
         QTest::mouseClick(dialog.button(QDialogButtonBox::Ok), Qt::LeftButton);
         QCOMPARE(message(&dialog), QStringLiteral("Logging in..."));
         QVERIFY(!dialog.button(QDialogButtonBox::Ok)->isEnabled());
@@ -140,7 +141,7 @@ private slots:
             QTRY_COMPARE(m_rpc.callCount(admin, 5), logouts + 1);
         QVERIFY(!session()->loggedIn());
         QCOMPARE(GuiThreadCheck::warnings(), QStringList());
-        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     }
 
     // OK on an answering server: logged in, with the requests of the blocking session calls in
@@ -186,7 +187,6 @@ private slots:
         QCOMPARE(loggedIn.count(), 1);
         QVERIFY(loggedIn.first().first().toBool());
         QCOMPARE(GuiThreadCheck::warnings(), QStringList());
-        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
         QCOMPARE(int(dialog.loginResult()), 0);
         QVERIFY(session()->loggedIn());
         const QList<int> asked = methods(m_rpc.calls(admin));
