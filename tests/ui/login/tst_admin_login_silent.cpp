@@ -10,7 +10,6 @@
 #include "MessageCapture.h"
 #include "util/thread/GuiThreadCheck.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -217,11 +216,15 @@ private slots:
         QCOMPARE(session()->login(QStringLiteral("grace"), QStringLiteral("hunter2"), Qorm::AppZuredi, QString()), 0);
         m_rpc.handle(admin, 5, TestRpc::Answer::none());
         const int logouts = m_rpc.callCount(admin, 5);
-        QElapsedTimer clock;
-        clock.start();
-        session()->shutdown();
-        const qint64 took = clock.elapsed();
-        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+        {
+            // The close waits for no answer: not asleep, nor in an event loop, where the probe's
+            // timer would tick.
+            GuiGapProbe probe(silentClientTimeoutMs);
+            const int ticks = probe.ticks();
+            session()->shutdown();
+            QCOMPARE(probe.ticks(), ticks);
+            QVERIFY2(probe.withoutWaiting() && probe.warnings().isEmpty(), qPrintable(probe.report()));
+        }
         QTRY_COMPARE(m_rpc.callCount(admin, 5), logouts + 1);
         QVERIFY(!session()->connected());
     }
