@@ -8,8 +8,11 @@
 // A GUI thread that waits on a server answering D ms late sleeps at least D ms in one gap,
 // however idle or busy the machine; one that does not wait sleeps only in its event loop,
 // until its next timer is due. A busy machine makes gaps long by the scheduler's turns and
-// slower work, never by sleep, so the bound (half the delay the test injects) holds whatever
-// the load. Where the kernel gives no per-thread scheduler figures, the whole gap stands in.
+// slower work, not by sleep, so the bound (half the delay the test injects) holds whatever the
+// load. A busy disk is the exception: a gap in which the thread read or wrote a file's blocks
+// (settings saved with their sync, code paged in) may have slept on the disk, and is told but
+// not held against the bound. Where the kernel gives no per-thread scheduler figures, the whole
+// gap stands in.
 //
 //     GuiGapProbe probe(400);          // the stand-in answers 400 ms late
 //     QTest::mouseClick(button, Qt::LeftButton);
@@ -28,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,6 +52,8 @@ public:
         Thread::GuiThreadCheck::reset();
         // The figures of the thread that opens it, which is the GUI thread the timer ticks on.
         m_schedstat = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+        m_stat = ::open("/proc/thread-self/stat", O_RDONLY | O_CLOEXEC);
+        m_io = ::open("/proc/thread-self/io", O_RDONLY | O_CLOEXEC);
         m_clock.start();
         m_last = now();
         m_timer.setTimerType(Qt::PreciseTimer);
@@ -55,7 +61,10 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const Sample sample = now();
             m_longestGap = std::max(m_longestGap, sample.wallNs - m_last.wallNs);
-            m_longestSleep = std::max(m_longestSleep, sleptSince(m_last, sample));
+            if (sample.storage == m_last.storage)
+                m_longestSleep = std::max(m_longestSleep, sleptSince(m_last, sample));
+            else
+                m_longestDiskSleep = std::max(m_longestDiskSleep, sleptSince(m_last, sample));
             m_last = sample;
             ++m_ticks;
         });
@@ -66,13 +75,23 @@ public:
         Thread::GuiThreadCheck::setEnabled(m_wasEnabled);
         if (m_schedstat >= 0)
             ::close(m_schedstat);
+        if (m_stat >= 0)
+            ::close(m_stat);
+        if (m_io >= 0)
+            ::close(m_io);
     }
     GuiGapProbe(const GuiGapProbe &) = delete;
     GuiGapProbe &operator=(const GuiGapProbe &) = delete;
 
     // Including the time since the last tick; called on the GUI thread.
     qint64 longestGapMs() const { return std::max(m_longestGap, now().wallNs - m_last.wallNs) / 1000000; }
-    qint64 longestSleepMs() const { return std::max(m_longestSleep, sleptSince(m_last, now())) / 1000000; }
+    // The gaps in which the thread read from disk left out.
+    qint64 longestSleepMs() const
+    {
+        const Sample sample = now();
+        const qint64 current = sample.storage == m_last.storage ? sleptSince(m_last, sample) : 0;
+        return std::max(m_longestSleep, current) / 1000000;
+    }
     // Half the injected delay: a wait on the stand-ins sleeps at least the whole of it.
     qint64 sleepBoundMs() const { return m_injectedDelayMs / 2; }
     bool withoutWaiting() const { return m_injectedDelayMs <= 0 || longestSleepMs() < sleepBoundMs(); }
@@ -84,13 +103,14 @@ public:
     QString report() const
     {
         return QStringLiteral("ticks %1, longest sleep %2 ms (bound %3 ms, half the stand-ins' %4 ms%5), longest gap "
-                              "%6 ms\n%7")
+                              "%6 ms, longest sleep with the disk busy %7 ms\n%8")
             .arg(ticks())
             .arg(longestSleepMs())
             .arg(sleepBoundMs())
             .arg(m_injectedDelayMs)
             .arg(m_schedstat >= 0 ? QString() : QStringLiteral("; no scheduler figures, the gap counts"))
             .arg(longestGapMs())
+            .arg(m_longestDiskSleep / 1000000)
             .arg(warnings().join(QLatin1Char('\n')));
     }
 
@@ -100,6 +120,9 @@ private:
         qint64 wallNs = 0;
         qint64 runNs = 0; // on the processor
         qint64 queuedNs = 0; // runnable, waiting for the scheduler's turn
+        // What the thread read from and wrote to the disk so far: pages faulted in, and the
+        // bytes of its file reads and writes that reached the storage.
+        long long storage = 0;
     };
 
     Sample now() const
@@ -115,6 +138,27 @@ private:
             if (std::sscanf(text, "%lld %lld", &run, &queued) == 2) {
                 sample.runNs = run;
                 sample.queuedNs = queued;
+            }
+        }
+        // The thread's stat: the major faults are the tenth field after the name's ")".
+        char stat[1024];
+        const ssize_t statRead = m_stat >= 0 ? ::pread(m_stat, stat, sizeof stat - 1, 0) : -1;
+        if (statRead > 0) {
+            stat[statRead] = '\0';
+            const char *rest = std::strrchr(stat, ')');
+            long long faults = 0;
+            if (rest && std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %lld", &faults) == 1)
+                sample.storage += faults;
+        }
+        char io[512];
+        const ssize_t ioRead = m_io >= 0 ? ::pread(m_io, io, sizeof io - 1, 0) : -1;
+        if (ioRead > 0) {
+            io[ioRead] = '\0';
+            for (const char *field : {"read_bytes: ", "write_bytes: "}) {
+                const char *at = std::strstr(io, field);
+                long long bytes = 0;
+                if (at && std::sscanf(at + std::strlen(field), "%lld", &bytes) == 1)
+                    sample.storage += bytes;
             }
         }
         return sample;
@@ -133,9 +177,12 @@ private:
     QElapsedTimer m_clock;
     QTimer m_timer;
     int m_schedstat = -1;
+    int m_stat = -1;
+    int m_io = -1;
     Sample m_last;
     qint64 m_longestGap = 0;
     qint64 m_longestSleep = 0;
+    qint64 m_longestDiskSleep = 0;
     int m_ticks = 0;
     bool m_wasEnabled = false;
 };

@@ -146,9 +146,8 @@ void MediaPlayerThread::MediaPlayerThreadPrivate::step()
     QMutexLocker loop(&loopLock);
     if (switching.load()) {
         tokenA.release();
+        // The switch clears the clock's interrupt before it lets the thread go on.
         tokenB.acquire();
-        // The switch is over: the waits keep their lengths again.
-        clock->clearInterrupt();
     }
     ControlInterface *live = control.data();
     if (!live || !live->haveInput() || !commandLock.tryLock()) {
@@ -293,6 +292,10 @@ void MediaPlayerThread::setControlInterface(ControlInterface *control)
     d->control = control;
     d->restartClock();
     d->switching = false;
+    // The waits keep their lengths again. Cleared here, while the thread waits for the token: a
+    // clear of the thread's own, once it has the token, could come after the interrupt of a next
+    // switch made meanwhile, which would then wait out the thread's whole idle wait.
+    d->clock->clearInterrupt();
     d->tokenB.release();
     qCDebug(lcLibrary) << "MediaPlayerThread::setControlInterface <<<";
     reset();

@@ -529,7 +529,7 @@ void TestCaptureView::destroyedWhileRefreshRuns()
     release.release();
     QCOMPARE(answeredMeanwhile, 0);
     QTRY_COMPARE(answered.load(), 1);
-    QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+    QVERIFY2(probe.withoutWaiting() && probe.warnings().isEmpty(), qPrintable(probe.report()));
 }
 
 void TestCaptureView::destroyedWhileThumbnailRequestHangs()

@@ -23,8 +23,6 @@ namespace GuiThreadCheck = Thread::GuiThreadCheck;
 
 namespace {
 
-constexpr qint64 longestGapMs = GuiGapProbe::limitMs;
-
 class ProbeClient : public QRPC::ClientObject
 {
     Q_OBJECT

@@ -157,7 +157,7 @@ void TestMediaSpaceBrowser::destroyedWhileTheScanHangs()
     QVERIFY(heldMeanwhile);
     // The request ends on its own; its answer goes nowhere.
     QTRY_COMPARE_WITH_TIMEOUT(ended->load(), 1, 10000);
-    QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+    QVERIFY2(probe.withoutWaiting() && probe.warnings().isEmpty(), qPrintable(probe.report()));
 }
 
 QTEST_MAIN(TestMediaSpaceBrowser)

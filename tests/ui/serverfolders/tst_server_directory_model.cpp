@@ -551,12 +551,13 @@ void TestServerDirectoryModel::lateServers()
     // The first server's folders are listed meanwhile.
     QCOMPARE(names(model, found(model, first, "a")), QStringList({"b", "d"}));
     QVERIFY(servers.heldAnswers(second.toString()) > 0);
+    // The GUI thread turns while the answer is held.
+    QTRY_VERIFY(probe.ticks() > 10);
 
     servers.server(second.toString()).held = false;
     servers.release(second.toString());
     QTRY_COMPARE_WITH_TIMEOUT(model.index(1, 0).data().toString(), shown, 5000);
     QCOMPARE(model.rowCount(model.index(1, 0)), silent ? 0 : 1);
-    QVERIFY(probe.ticks() > 10);
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
 }
 
