@@ -12,6 +12,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 using namespace AdminLogin;
@@ -115,8 +117,14 @@ private slots:
         QTRY_VERIFY(!dialog.findChild<QCheckBox *>(QStringLiteral("remember_me"))->isHidden());
         dialog.setUsername(QStringLiteral("grace"));
         dialog.setPassword(QStringLiteral("hunter2"));
+        // The acceptance is held until the test has cancelled.
+        const auto cancelled = std::make_shared<QSemaphore>();
+        const auto accept = qScopeGuard([cancelled] { cancelled->release(); });
         if (lateAcceptance) {
-            m_rpc.handle(admin, 4, [](const TestRpc::Call &) { return TestRpc::Answer::ok(true).after(400); });
+            m_rpc.handle(admin, 4, [cancelled](const TestRpc::Call &) {
+                cancelled->tryAcquire(1, 30000);
+                return TestRpc::Answer::ok(true);
+            });
         } else {
             m_rpc.handle(admin, 4, TestRpc::Answer::none());
         }
@@ -124,7 +132,7 @@ private slots:
         const int logouts = m_rpc.callCount(admin, 5);
 
         GuiThreadCheck::reset();
-        GuiGapProbe probe(lateAcceptance ? 400 : silentClientTimeoutMs);
+        GuiGapProbe probe(silentClientTimeoutMs);
         QTest::mouseClick(dialog.button(QDialogButtonBox::Ok), Qt::LeftButton);
         QCOMPARE(message(&dialog), QStringLiteral("Logging in..."));
         QVERIFY(!dialog.button(QDialogButtonBox::Ok)->isEnabled());
@@ -136,6 +144,7 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!session()->loginPending());
         QVERIFY(!session()->loggedIn());
+        cancelled->release();
         if (lateAcceptance)
             QTRY_COMPARE(m_rpc.callCount(admin, 5), logouts + 1);
         QVERIFY(!session()->loggedIn());
