@@ -2137,6 +2137,7 @@ private:
 
 void TestEndToEnd::initTestCase()
 {
+    Road::Deadline deadline;
     QVERIFY(m_state.isValid());
     m_standin.setProcessChannelMode(QProcess::SeparateChannels);
     connect(&m_standin, &QProcess::readyReadStandardOutput, this,
@@ -2144,16 +2145,16 @@ void TestEndToEnd::initTestCase()
     m_standin.start(QStringLiteral(QORM_STANDIN),
         {QStringLiteral("-state"), m_state.filePath(QStringLiteral("stack")), QStringLiteral("-free-ports")});
     QVERIFY(m_standin.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        m_standinOutput.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning, 300000);
+    ROAD_WAIT(deadline, m_standinOutput.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning,
+        m_standinOutput + m_standin.readAllStandardError());
     QVERIFY2(m_standinOutput.contains("qorm-standin: ready"), m_standin.readAllStandardError().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(StandInPorts::fromOutput(m_standinOutput).allChosen(), 10000);
+    ROAD_WAIT(deadline, StandInPorts::fromOutput(m_standinOutput).allChosen(), m_standinOutput);
     m_ports = StandInPorts::fromOutput(m_standinOutput);
-    QTRY_VERIFY_WITH_TIMEOUT(m_standinOutput.contains("certificate: "), 10000);
+    ROAD_WAIT(deadline, m_standinOutput.contains("certificate: "), m_standinOutput);
     const QString output = QString::fromUtf8(m_standinOutput);
     m_certificate = output.mid(output.indexOf(QStringLiteral("certificate: ")) + 13).section(QLatin1Char('\n'), 0, 0);
     QVERIFY2(QFileInfo::exists(m_certificate), qPrintable(m_certificate));
-    QTRY_VERIFY_WITH_TIMEOUT(m_standinOutput.contains("inspection: "), 10000);
+    ROAD_WAIT(deadline, m_standinOutput.contains("inspection: "), m_standinOutput);
     m_inspection = QString::fromUtf8(m_standinOutput)
                        .section(QStringLiteral("inspection: "), 1)
                        .section(QLatin1Char('\n'), 0, 0)
@@ -2249,7 +2250,7 @@ Run TestEndToEnd::runChild(const QString &mode, const QStringList &arguments)
     QTemporaryDir home;
     QProcess child;
     startChild(child, home, mode, arguments);
-    if (!child.waitForFinished(240000) || child.exitStatus() != QProcess::NormalExit) {
+    if (!child.waitForFinished(Road::Deadline::functionMs) || child.exitStatus() != QProcess::NormalExit) {
         child.kill();
         child.waitForFinished();
         run.errors = QString::fromUtf8(child.readAllStandardError());
@@ -2332,6 +2333,7 @@ QPair<int, QByteArray> TestEndToEnd::fetchFile(const QString &path)
 // it through the logging model's own hand-over, not through the flush of the close.
 void TestEndToEnd::loggingReachesTheStandIn()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("logging"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
@@ -2343,10 +2345,9 @@ void TestEndToEnd::loggingReachesTheStandIn()
     const auto line = [&](const QString &start) { return child.line(start); };
 
     // Login, the space, the clip in the preview over its range, the typed entry.
-    QTRY_VERIFY2_WITH_TIMEOUT(child.said(QStringLiteral("clip: ")) || child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.said(QStringLiteral("clip: ")) || child.ended(), child.report());
     QVERIFY2(child.said(QStringLiteral("clip: ")), child.report().constData());
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        child.said(QStringLiteral("logged: ")) || child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.said(QStringLiteral("logged: ")) || child.ended(), child.report());
     QVERIFY2(child.said(QStringLiteral("logged: ")), child.report().constData());
     QCOMPARE(line(QStringLiteral("space: ")), QStringLiteral("Demo Media"));
     // The space's assets filled the view as thumbnails and as a list, a search store without
@@ -2365,8 +2366,7 @@ void TestEndToEnd::loggingReachesTheStandIn()
 
     // The stand-in's store holds it, and its request log shows how it came.
     const auto stored = [&] { return storedEntries(); };
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        stored().contains(QStringLiteral("Presenter walks in")), child.report().constData(), 20000);
+    ROAD_WAIT(deadline, stored().contains(QStringLiteral("Presenter walks in")), child.report());
     QVariantMap entry = stored().value(QStringLiteral("Presenter walks in")).toMap();
     QCOMPARE(entry.value(QStringLiteral("in_time")).toString(), in);
     QCOMPARE(entry.value(QStringLiteral("out_time")).toString(), out);
@@ -2389,14 +2389,11 @@ void TestEndToEnd::loggingReachesTheStandIn()
     // 1 s on.
     const int before = logEntryRequests().size();
     child.process.write("next\n");
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        child.said(QStringLiteral("moved: ")) || child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.said(QStringLiteral("moved: ")) || child.ended(), child.report());
     QCOMPARE(line(QStringLiteral("marked: ")), QStringLiteral("%1 | no out").arg(out));
     const QString moved = QStringLiteral("00:00:01:00:25/1");
     QCOMPARE(line(QStringLiteral("moved: ")), moved);
-    QTRY_VERIFY_WITH_TIMEOUT(stored().size() == 2
-            && stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == moved,
-        20000);
+    ROAD_WAIT(deadline, stored().size() == 2 && stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == moved, child.report());
     entry = stored().value(QStringLiteral("Presenter walks in")).toMap();
     QCOMPARE(entry.value(QStringLiteral("out_time")).toString(), out);
     QVariantMap marker;
@@ -2417,7 +2414,7 @@ void TestEndToEnd::loggingReachesTheStandIn()
             || (request == QStringLiteral("PUT /log_entries/%1").arg(entryId)
                 && body.value(QStringLiteral("in_time")).toString() == moved);
     QVERIFY2(moveSent, qPrintable(requests.join(", ")));
-    QTRY_VERIFY2_WITH_TIMEOUT(child.said(QStringLiteral("bus: connected")), child.report().constData(), 30000);
+    ROAD_WAIT(deadline, child.said(QStringLiteral("bus: connected")), child.report());
 
     // The entry's picture is filed on the stand-in under a name of its own, and the files service
     // serves it: the preview's picture, not the black one of a missing file.
@@ -2429,8 +2426,7 @@ void TestEndToEnd::loggingReachesTheStandIn()
 
     // The clip's trim-in dragged on the timeline a second on: written to the clip's metadata
     // once, when the timer ends the drag; trims are not undone, the entry's in point is.
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        child.said(QStringLiteral("trimmed: ")) || child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.said(QStringLiteral("trimmed: ")) || child.ended(), child.report());
     // The handle lands on the frame under the pointer: about a second on from the clip's start.
     const QString trimLine = line(QStringLiteral("trimmed: "));
     QVERIFY2(trimLine.endsWith(QLatin1String(", write pending")), child.report().constData());
@@ -2447,24 +2443,22 @@ void TestEndToEnd::loggingReachesTheStandIn()
         }
         return writes;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(!trimWrites().isEmpty(), child.report().constData(), 20000);
+    ROAD_WAIT(deadline, !trimWrites().isEmpty(), child.report());
     const QVariantMap trimBody
         = QJsonDocument::fromJson(trimWrites().first().value(QStringLiteral("body")).toString().toUtf8())
               .toVariant()
               .toMap();
     QCOMPARE(trimBody.value(QStringLiteral("timecode_in")).toString(), trimmed);
     child.process.write("next\n");
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        child.said(QStringLiteral("undone: ")) || child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.said(QStringLiteral("undone: ")) || child.ended(), child.report());
     QCOMPARE(line(QStringLiteral("undone: ")), in);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == in, 20000);
+    ROAD_WAIT(deadline, stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == in, child.report());
     // The stored clip keeps the trim, and the drag's moves made one write.
     QCOMPARE(trimWrites().size(), 1);
 
     // The thumbnail the table shows, a second clip, live logging and back, and the close.
     child.process.write("next\n");
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 180000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QVERIFY2(line(QStringLiteral("thumbnail: ")).startsWith(QLatin1String("picture 300x")), child.report().constData());
@@ -2500,6 +2494,7 @@ void TestEndToEnd::loggingReachesTheStandIn()
 // thumbnail comes from the files service.
 void TestEndToEnd::secondStartShowsWhatWasLeft()
 {
+    Road::Deadline deadline;
     QVERIFY2(!m_leftLayout.isEmpty(), "the logging road left no layout to start again with");
     const QString screenshot = picture(QStringLiteral("second-start"));
     QFile::remove(screenshot);
@@ -2509,7 +2504,7 @@ void TestEndToEnd::secondStartShowsWhatWasLeft()
     startChild(child.process, m_loggingHome, QStringLiteral("again"),
         {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")}, {{QLatin1String(LayoutVariable), m_leftLayout}});
 
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QVERIFY2(child.said(QStringLiteral("login: ok")), child.report().constData());
@@ -2538,6 +2533,7 @@ void TestEndToEnd::secondStartShowsWhatWasLeft()
 // the asset list, and the chosen clip plays in the preview.
 void TestEndToEnd::quickSearchReachesThePreview()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("search"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
@@ -2547,7 +2543,7 @@ void TestEndToEnd::quickSearchReachesThePreview()
     const int before = inspect(QStringLiteral("/search/requests")).size();
     startChild(child.process, home, QStringLiteral("search"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
 
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QCOMPARE(child.line(QStringLiteral("tab: ")), QStringLiteral("Search"));
@@ -2587,6 +2583,7 @@ void TestEndToEnd::quickSearchReachesThePreview()
 
 void TestEndToEnd::captureHandsThePreviewItsServer()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("capture"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
@@ -2597,7 +2594,7 @@ void TestEndToEnd::captureHandsThePreviewItsServer()
     startChild(child.process, home, QStringLiteral("capture"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
 
     // Well inside the test function's own limit, so that a run that hangs still tells its story.
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 140000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(
         child.said(QStringLiteral("capture listed: %1 of 1").arg(QLatin1String(ClipName))), child.report().constData());
     // The stand-in server's one source, which its capture job records.
@@ -2621,6 +2618,7 @@ void TestEndToEnd::captureHandsThePreviewItsServer()
 // files lie in the run's private drag folder, which the shut-down removes with them.
 void TestEndToEnd::dragsCarryFilesToAnotherApplication()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("drag"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
@@ -2636,7 +2634,7 @@ void TestEndToEnd::dragsCarryFilesToAnotherApplication()
     startChild(child.process, home, QStringLiteral("drag"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
         {{QLatin1String(DropsVariable), drops}, {QStringLiteral("TMPDIR"), temporary}});
 
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(!child.said(QStringLiteral("stuck at: ")) && !child.said(QStringLiteral("no fake input: ")),
         child.report().constData());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
@@ -2703,6 +2701,7 @@ void TestEndToEnd::dragsCarryFilesToAnotherApplication()
 // stores them (after the logging road and its second start, which count the clips' entries).
 void TestEndToEnd::importedEntriesReachTheStandIn()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("import"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
@@ -2724,10 +2723,10 @@ void TestEndToEnd::importedEntriesReachTheStandIn()
     startChild(child.process, home, QStringLiteral("import"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
         {{QLatin1String(ImportVariable), file.fileName()}});
     for (const char *step : {"before import: ", "menu: ", "typed path: ", "summary: ", "imported: "}) {
-        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        ROAD_WAIT(deadline, child.said(QLatin1String(step)) || child.ended(), child.report());
         QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QCOMPARE(child.line(QStringLiteral("before import: ")), QStringLiteral("0 entries"));
@@ -2742,7 +2741,7 @@ void TestEndToEnd::importedEntriesReachTheStandIn()
         const QVariantMap now = storedEntries();
         return now.contains(QStringLiteral("Imported goal")) && now.contains(QStringLiteral("Imported kick off"));
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(bothStored(), qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson()), 20000);
+    ROAD_WAIT(deadline, bothStored(), QByteArray(qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson())));
     const QVariantMap stored = storedEntries();
     const QVariantMap kickOff = stored.value(QStringLiteral("Imported kick off")).toMap();
     const QVariantMap goal = stored.value(QStringLiteral("Imported goal")).toMap();
@@ -2800,6 +2799,7 @@ void TestEndToEnd::importedTextReachesTheStandIn_data()
 // Rows run in order into the same clip; each adds its own two entries.
 void TestEndToEnd::importedTextReachesTheStandIn()
 {
+    Road::Deadline deadline;
     QFETCH(QString, fileName);
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, shown);
@@ -2820,10 +2820,10 @@ void TestEndToEnd::importedTextReachesTheStandIn()
         {{QLatin1String(ImportVariable), file.fileName()},
             {QLatin1String(ImportClipVariable), QStringLiteral("Colour Wheel")}});
     for (const char *step : {"before import: ", "summary: ", "imported: "}) {
-        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        ROAD_WAIT(deadline, child.said(QLatin1String(step)) || child.ended(), child.report());
         QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QCOMPARE(child.line(QStringLiteral("summary: ")), QStringLiteral("Read 2 log entries"));
@@ -2834,7 +2834,7 @@ void TestEndToEnd::importedTextReachesTheStandIn()
         const QVariantMap now = storedEntries();
         return now.contains(comments.first()) && now.contains(comments.last());
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(bothStored(), qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson()), 20000);
+    ROAD_WAIT(deadline, bothStored(), QByteArray(qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson())));
     // The first comment's entry, as the stand-in stored it.
     const QVariantMap entry = storedEntries().value(comments.first()).toMap();
     QCOMPARE(entry.value(QStringLiteral("in_time")).toString(), storedIn);
@@ -2852,22 +2852,26 @@ void TestEndToEnd::importedTextReachesTheStandIn()
 // the logging panel's menu as CSV; Python's csv module reads the file back.
 void TestEndToEnd::exportedEntriesReadByPython()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("export"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
     const QString path = m_state.filePath(QStringLiteral("exported-entries.csv"));
     QFile::remove(path);
-
+    // What it exports: the entries the first import road gave the second clip.
+    const QVariantMap entries = storedEntries();
+    QVERIFY2(entries.contains(QStringLiteral("Imported kick off")) && entries.contains(QStringLiteral("Imported goal")),
+        "the import road left the second clip no entries to export");
     QTemporaryDir home;
     Road::DrivenChild child;
     const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("export")); });
     startChild(child.process, home, QStringLiteral("export"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
         {{QLatin1String(ExportVariable), path}});
     for (const char *step : {"before export: ", "selected: ", "menu: ", "preview: ", "typed path: ", "exported: "}) {
-        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        ROAD_WAIT(deadline, child.said(QLatin1String(step)) || child.ended(), child.report());
         QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QCOMPARE(child.line(QStringLiteral("menu: ")), QStringLiteral("Export..."));
@@ -2916,6 +2920,7 @@ void TestEndToEnd::exportedEntriesReadByPython()
 // the metadata stand-in is asked to delete its online file and told of the deletion.
 void TestEndToEnd::assetMenuSearchesDownloadsAndDeletes()
 {
+    Road::Deadline deadline;
     const QString clip = QStringLiteral("Colour Wheel");
     const int clipId = 3;
     const QString screenshot = picture(QStringLiteral("assetmenu"));
@@ -2934,10 +2939,10 @@ void TestEndToEnd::assetMenuSearchesDownloadsAndDeletes()
         {{QLatin1String(AssetClipVariable), clip}, {QLatin1String(DownloadFolderVariable), downloads.path()}});
     for (const char *step :
         {"menu: ", "related: ", "typed folder: ", "downloaded: ", "delete asks: ", "delete report: "}) {
-        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        ROAD_WAIT(deadline, child.said(QLatin1String(step)) || child.ended(), child.report());
         QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
 
@@ -3006,6 +3011,7 @@ void TestEndToEnd::assetMenuSearchesDownloadsAndDeletes()
 // the metadata stand-in's clip records hold them with the file's scenes.
 void TestEndToEnd::metadataImportReachesTheStandIn()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("mdimport"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
@@ -3032,10 +3038,10 @@ void TestEndToEnd::metadataImportReachesTheStandIn()
         {{QLatin1String(ImportVariable), file.fileName()},
             {QLatin1String(ImportClipVariable), QStringLiteral("Bars and Tone|Test Pattern")}});
     for (const char *step : {"selected: ", "menu: ", "typed path: ", "summary files: ", "rows: "}) {
-        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        ROAD_WAIT(deadline, child.said(QLatin1String(step)) || child.ended(), child.report());
         QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QCOMPARE(child.line(QStringLiteral("selected: ")), QStringLiteral("2 rows"));
@@ -3052,8 +3058,7 @@ void TestEndToEnd::metadataImportReachesTheStandIn()
         return records.contains("Tone scene") && records.contains("Pattern scene")
             && records.contains("Bars and Tone.mov") && records.contains("Test Pattern.mov");
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(stored(),
-        QJsonDocument::fromVariant(inspect(QStringLiteral("/metadata/records/clips"))).toJson().constData(), 20000);
+    ROAD_WAIT(deadline, stored(), QJsonDocument::fromVariant(inspect(QStringLiteral("/metadata/records/clips"))).toJson());
     QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
 }
 
