@@ -157,8 +157,8 @@ WrappingTextEdit *startLogging(MainWindowTest::Fixture &fixture, LogEntryStandIn
     // What the choice leaves to the event loop comes before the sequence and the time are set.
     runEvents(500);
     fixture.setTime(QStringLiteral("10:00:05:00"));
-    fixture.panel->setSequence(LogFixtures::loggingSequence(
-        QStringLiteral("10:00:00:00"), QStringLiteral("11:00:00:00"), freshCaptureID(31)));
+    fixture.panel->setSequence(
+        LogFixtures::loggingSequence(QStringLiteral("10:00:00:00"), QStringLiteral("11:00:00:00"), freshCaptureID(31)));
     fixture.d->loggingTabWidget->setCurrentWidget(fixture.d->loggingPage);
     WrappingTextEdit *edit = fixture.d->loggingText;
     edit->clear();

@@ -2393,7 +2393,10 @@ void TestEndToEnd::loggingReachesTheStandIn()
     QCOMPARE(line(QStringLiteral("marked: ")), QStringLiteral("%1 | no out").arg(out));
     const QString moved = QStringLiteral("00:00:01:00:25/1");
     QCOMPARE(line(QStringLiteral("moved: ")), moved);
-    ROAD_WAIT(deadline, stored().size() == 2 && stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == moved, child.report());
+    ROAD_WAIT(deadline,
+        stored().size() == 2
+            && stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == moved,
+        child.report());
     entry = stored().value(QStringLiteral("Presenter walks in")).toMap();
     QCOMPARE(entry.value(QStringLiteral("out_time")).toString(), out);
     QVariantMap marker;
@@ -2452,7 +2455,9 @@ void TestEndToEnd::loggingReachesTheStandIn()
     child.process.write("next\n");
     ROAD_WAIT(deadline, child.said(QStringLiteral("undone: ")) || child.ended(), child.report());
     QCOMPARE(line(QStringLiteral("undone: ")), in);
-    ROAD_WAIT(deadline, stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == in, child.report());
+    ROAD_WAIT(deadline,
+        stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == in,
+        child.report());
     // The stored clip keeps the trim, and the drag's moves made one write.
     QCOMPARE(trimWrites().size(), 1);
 
@@ -3058,7 +3063,8 @@ void TestEndToEnd::metadataImportReachesTheStandIn()
         return records.contains("Tone scene") && records.contains("Pattern scene")
             && records.contains("Bars and Tone.mov") && records.contains("Test Pattern.mov");
     };
-    ROAD_WAIT(deadline, stored(), QJsonDocument::fromVariant(inspect(QStringLiteral("/metadata/records/clips"))).toJson());
+    ROAD_WAIT(
+        deadline, stored(), QJsonDocument::fromVariant(inspect(QStringLiteral("/metadata/records/clips"))).toJson());
     QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
 }
 

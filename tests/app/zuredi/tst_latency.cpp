@@ -133,7 +133,8 @@ private:
         const qint64 gap = (reading.wallNs - m_last.wallNs) / 1000000;
         const qint64 slept = ThreadClock::usedDisk(m_last, reading) ? 0 : m_clock->sleptNs(m_last, reading) / 1000000;
         m_last = reading;
-        auto at = std::find_if(m_steps.begin(), m_steps.end(), [this](const auto &step) { return step.step == m_step; });
+        auto at
+            = std::find_if(m_steps.begin(), m_steps.end(), [this](const auto &step) { return step.step == m_step; });
         if (at == m_steps.end())
             at = m_steps.insert(m_steps.end(), Figures {m_step});
         at->gapMs = qMax(at->gapMs, gap);

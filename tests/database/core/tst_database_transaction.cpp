@@ -304,10 +304,14 @@ void TestDatabaseTransaction::cutInsideTransactionFailsTheRest()
 
     DatabaseTest::RecordingSleeper sleeper;
     DirectConnection direct;
+    int cutConnection = -1;
     {
         Transaction transaction(gSettings);
         QVERIFY(transaction.isValid());
         QVERIFY(insertUser(QStringLiteral("before")));
+        // The server's id of the connection the relay is about to cut.
+        cutConnection = querySingleInt(QStringLiteral("SELECT CONNECTION_ID()"), gSettings);
+        QVERIFY(cutConnection > 0);
         relay.cutAfterNextExecute();
         QVERIFY(!insertUser(QStringLiteral("ran, reply cut")));
         QCOMPARE(relay.cuts(), 1);
@@ -316,8 +320,16 @@ void TestDatabaseTransaction::cutInsideTransactionFailsTheRest()
     }
     QCOMPARE(relay.accepted(), 1);
     // The server rolls back what the cut connection had begun; nothing ran in autocommit. It does
-    // so when its thread notices the closed socket, which on a loaded machine takes a while.
-    QTRY_COMPARE_WITH_TIMEOUT(direct.count(QStringLiteral("information_schema.innodb_trx")), 0, 60000);
+    // so when its thread notices the closed socket, which on a loaded machine takes a while: the
+    // test waits for the server to tell that the connection and its transaction are gone (other
+    // tests' transactions on the same server are theirs).
+    const auto cutLeftSomething = [&] {
+        return direct.count(QStringLiteral("information_schema.processlist WHERE id = ?"), {cutConnection})
+            + direct.count(
+                QStringLiteral("information_schema.innodb_trx WHERE trx_mysql_thread_id = ?"), {cutConnection});
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return cutLeftSomething() == 0; }, 240000),
+        qPrintable(QStringLiteral("the server still lists connection %1 or its transaction").arg(cutConnection)));
     QCOMPARE(users(direct), 0);
     QVERIFY(sleeper.waits().isEmpty());
     Connection::instance()->close();

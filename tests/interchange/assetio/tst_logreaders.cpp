@@ -51,8 +51,8 @@ void TestLogReaders::ownXmlIsRegistered()
         QString("cue"));
     const LogEntryReader ale = logEntryReader(ImportExportType(type), ImportExportAvidLogExchange);
     QVERIFY(ale);
-    QCOMPARE(ale("Column\nName\tStart\tEnd\tTape\n\nData\nn\t01:00:00:00\t01:00:01:00\tt\n").value(0).name(),
-        QString("n"));
+    QCOMPARE(
+        ale("Column\nName\tStart\tEnd\tTape\n\nData\nn\t01:00:00:00\t01:00:01:00\tt\n").value(0).name(), QString("n"));
     const LogEntryReader avidMarkers = logEntryReader(ImportExportType(type), ImportExportAvidMarkers);
     QVERIFY(avidMarkers);
     QCOMPARE(avidMarkers("m\t01:00:00:00\tV1\tred\tc\t1\n").value(0).comment(), QString("c"));

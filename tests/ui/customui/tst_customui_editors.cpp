@@ -429,8 +429,7 @@ void TestCustomUIEditors::clearedDateIsNull_data()
     QTest::newRow("date") << 14 << QVariant(QDate(2024, 2, 29)) << false;
     QTest::newRow("date, another picked first") << 14 << QVariant(QDate(2024, 2, 29)) << true;
     QTest::newRow("date stored as text it cannot show") << 14 << QVariant(QStringLiteral("31/02/20x")) << true;
-    QTest::newRow("date-time")
-        << 16 << QVariant(QDateTime(QDate(2024, 2, 29), QTime(12, 30), Qt::UTC)) << false;
+    QTest::newRow("date-time") << 16 << QVariant(QDateTime(QDate(2024, 2, 29), QTime(12, 30), Qt::UTC)) << false;
     QTest::newRow("date-time, another picked first")
         << 16 << QVariant(QDateTime(QDate(2024, 2, 29), QTime(12, 30), Qt::UTC)) << true;
     QTest::newRow("date-time stored as text it cannot show") << 16 << QVariant(QStringLiteral("2024-13-45")) << true;

@@ -275,7 +275,9 @@ private slots:
         if (!added)
             QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Clip is already in Restore list"));
         const auto shown = [](int count) {
-            return QStringLiteral("00:00:%1:%2").arg(count / 25, 2, 10, QLatin1Char('0')).arg(count % 25, 2, 10, QLatin1Char('0'));
+            return QStringLiteral("00:00:%1:%2")
+                .arg(count / 25, 2, 10, QLatin1Char('0'))
+                .arg(count % 25, 2, 10, QLatin1Char('0'));
         };
         if (added)
             QCOMPARE(rowsOf(model).last(), QStringLiteral("Part %1 %2").arg(shown(start), shown(end)));
