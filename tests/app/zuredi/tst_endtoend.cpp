@@ -1067,14 +1067,26 @@ private:
     {
         auto *preview = m_window->findChild<Ingest::QormPreview *>();
         MediaPlayerWidget *widget = preview ? preview->widget() : nullptr;
-        LoginDriver::say(
-            QStringLiteral("capture stuck at step %1: preview %2, input %3, time %4, picture %5, busy \"%6\"")
-                .arg(m_step)
-                .arg(preview ? "made" : "none")
-                .arg(preview && preview->haveInput() ? "yes" : "no")
-                .arg(preview && preview->currentTime().isValid() ? "valid" : "none")
-                .arg(preview && !preview->getImage().isNull() ? "shown" : "none")
-                .arg(widget ? widget->busyText() : QString()));
+        CaptureView *captures = view();
+        const QModelIndex current
+            = captures && captures->selectionModel() ? captures->selectionModel()->currentIndex() : QModelIndex();
+        Zuredi::ZurediPrivate *zuredi = dynamic_cast<Zuredi *>(m_window)->privateObject();
+        LoginDriver::say(QStringLiteral("capture stuck at step %1: preview %2, server %3, input %4, time %5, picture "
+                                        "%6, busy \"%7\"; view row %8 of %9 chosen, clicked at %10,%11; logging mode "
+                                        "%12, looking up %13")
+                             .arg(m_step)
+                             .arg(preview ? "made" : "none")
+                             .arg(preview && preview->server() ? "handed" : "none")
+                             .arg(preview && preview->haveInput() ? "yes" : "no")
+                             .arg(preview && preview->currentTime().isValid() ? "valid" : "none")
+                             .arg(preview && !preview->getImage().isNull() ? "shown" : "none")
+                             .arg(widget ? widget->busyText() : QString())
+                             .arg(current.row())
+                             .arg(captures && captures->model() ? captures->model()->rowCount() : 0)
+                             .arg(m_clicked.x())
+                             .arg(m_clicked.y())
+                             .arg(zuredi->loggingMode)
+                             .arg(zuredi->preview() && zuredi->preview()->isLookingUpLivePreview() ? "yes" : "no"));
     }
 
     bool switchToLiveLogging()
@@ -1104,28 +1116,48 @@ private:
             }
             return false;
         }
-        const QModelIndexList found = captures->model()->match(
-            captures->model()->index(0, 0), Qt::DisplayRole, QLatin1String(ClipName), 1, Qt::MatchContains);
-        if (found.isEmpty())
+        if (!clipRow().isValid())
             return false;
-        m_row = found.first();
         LoginDriver::say(QStringLiteral("capture listed: %1 of %2").arg(QLatin1String(ClipName)).arg(rows));
         return true;
+    }
+
+    // The clip's row as the view has it now: a refresh makes its items anew.
+    QModelIndex clipRow() const
+    {
+        CaptureView *captures = view();
+        if (!captures->model() || captures->model()->rowCount() == 0)
+            return QModelIndex();
+        const QModelIndexList found = captures->model()->match(
+            captures->model()->index(0, 0), Qt::DisplayRole, QLatin1String(ClipName), 1, Qt::MatchContains);
+        return found.value(0);
     }
 
     bool choose()
     {
         CaptureView *captures = view();
-        captures->scrollTo(m_row);
-        RealWindows::click(captures->viewport(), captures->visualRect(m_row).center());
+        const QModelIndex row = clipRow();
+        if (!row.isValid())
+            return false;
+        captures->scrollTo(row);
+        m_clicked = captures->visualRect(row).center();
+        RealWindows::click(captures->viewport(), m_clicked);
+        m_clickedAt.start();
         return true;
     }
 
     bool handed()
     {
         auto *preview = m_window->findChild<Ingest::QormPreview *>();
-        if (!preview || !preview->server())
+        if (!preview || !preview->server()) {
+            // A click the view chose no row from (a refresh made its items anew under the pointer
+            // meanwhile) is made again; a row chosen whose preview never comes is told as stuck.
+            CaptureView *captures = view();
+            const bool chosen = captures->selectionModel() && captures->selectionModel()->currentIndex().isValid();
+            if (!chosen && m_clickedAt.hasExpired(1000))
+                choose();
             return false;
+        }
         LoginDriver::say(
             QStringLiteral("preview: %1 %2").arg(preview->server()->host().toString(), preview->source().toString()));
         return true;
@@ -1170,7 +1202,8 @@ private:
     const QString m_screenshot;
     QList<std::function<bool()>> m_steps;
     int m_step = 0;
-    QPersistentModelIndex m_row;
+    QPoint m_clicked;
+    QElapsedTimer m_clickedAt;
     QString m_seen;
     QElapsedTimer m_asked;
     QElapsedTimer m_onStep;
