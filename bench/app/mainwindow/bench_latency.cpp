@@ -262,9 +262,8 @@ int runCloseChild(const QString &kind)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         const auto start = std::chrono::steady_clock::now();
         fixture->window->close();
+        // The window takes the logging panel and its model with it.
         delete fixture->window;
-        Logging::LogList::setInstance(nullptr);
-        delete fixture->panel;
         ms = Bench::microsSince(start) / 1000;
     } else {
         auto *window = new QWidget;
