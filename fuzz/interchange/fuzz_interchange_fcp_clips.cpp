@@ -1,5 +1,6 @@
 // Feeds fuzzed bytes to the Final Cut Pro 7 XML clip reader and turns each clip into a clip
-// export, with documents of the FCP 7 writer and hand-made clips as seeds.
+// export, with documents of the FCP 7 and Premiere Pro writers (file references, soft offsets,
+// Premiere Pro colour codes) and hand-made clips as seeds.
 #include "FuzzSupport.h"
 
 #include "interchange/assetio/FCPClipImport.h"

@@ -2,7 +2,6 @@
 #include "LibraryLogging.h"
 
 #include "interchange/assetio/Conversions.h"
-#include "util/documents/CsvUtils.h"
 
 namespace AssetIO {
 
@@ -10,14 +9,54 @@ namespace {
 
 const QChar tab = QLatin1Char('\t');
 
-bool isDataLine(const CsvUtils::CsvLine &line)
+// One line of an Avid list with its fields, numbered from 1.
+struct TabLine
 {
-    return line.comment.isNull() && !line.fields.isEmpty() && !line.heading;
+    int number = 0;
+    QStringList fields;
+};
+
+// Avid's lists are lines of tab-separated fields without quoting: a '"' is a character of its
+// field (12" vinyl), not the start of a quoted one. UTF-8 (a byte-order mark skipped, the text
+// ending at a zero byte); CR LF, CR and LF all end a line. Fields lose the blanks round them;
+// lines with nothing but blanks and tabs are left out.
+QList<TabLine> tabLines(const QByteArray &bytes)
+{
+    QByteArray data = bytes;
+    const int zero = data.indexOf('\0');
+    if (zero >= 0)
+        data.truncate(zero);
+    // QString::fromUtf8 passes over one byte-order mark at the start, and only one.
+    QString text = QString::fromUtf8(data);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QList<TabLine> lines;
+    const QVector<QStringRef> texts = text.splitRef(QLatin1Char('\n'));
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts.at(i).trimmed().isEmpty())
+            continue;
+        TabLine line;
+        line.number = i + 1;
+        for (const QStringRef &field : texts.at(i).split(tab))
+            line.fields << field.trimmed().toString();
+        lines << line;
+    }
+    return lines;
 }
 
-QString field(const CsvUtils::CsvLine &line, int column)
+QString field(const TabLine &line, int column)
 {
     return column >= 0 && column < line.fields.size() ? line.fields.at(column) : QString();
+}
+
+// A tab or line break would end the field or the line: one blank instead.
+QString oneField(QString text)
+{
+    for (QChar &c : text) {
+        if (c == tab || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return text;
 }
 
 } // namespace
@@ -26,19 +65,20 @@ QList<Qorm::LogEntryData> logEntriesFromAvidLogExchange(const QByteArray &bytes)
 {
     // The heading section and the keyword itself say nothing about the entries.
     const int keyword = bytes.indexOf("Column");
-    const CsvUtils::CsvDocument document
-        = CsvUtils::parseCsvDocument(keyword < 0 ? bytes : bytes.mid(keyword + 6), tab);
+    // Lines are numbered from the keyword's line, which the rest of the file begins.
+    const QList<TabLine> lines = tabLines(keyword < 0 ? bytes : bytes.mid(keyword + 6));
     QList<Qorm::LogEntryData> result;
     bool haveHeadings = false;
     int name = -1;
     int comments = -1;
     int start = -1;
     int end = -1;
-    for (const CsvUtils::CsvLine &line : document.lines) {
-        if (!isDataLine(line))
+    for (const TabLine &line : lines) {
+        // The section keyword before the rows.
+        if (line.fields == QStringList {QStringLiteral("Data")})
             continue;
         if (line.fields.size() < 4) {
-            qCWarning(lcLibrary) << "logEntriesFromAvidSubtitle: not enough values at line" << line.lineNumber;
+            qCWarning(lcLibrary) << "logEntriesFromAvidSubtitle: not enough values at line" << line.number;
             continue;
         }
         if (!haveHeadings) {
@@ -53,7 +93,7 @@ QList<Qorm::LogEntryData> logEntriesFromAvidLogExchange(const QByteArray &bytes)
                                      << (name < 0           ? "Name"
                                                 : start < 0 ? "Start"
                                                             : "End")
-                                     << "column at line" << line.lineNumber;
+                                     << "column at line" << line.number;
                 return result;
             }
             continue;
@@ -73,27 +113,29 @@ QByteArray markerListToAvidMarkers(const QList<Qorm::LogEntryData> &entries, Exp
 {
     if (entries.isEmpty() || !options.exportMarkers)
         return QByteArray();
-    CsvUtils::CsvDocument document;
-    document.setSeparator(tab);
+    QString text;
     int position = 0;
     for (const Qorm::LogEntryData &entry : entries) {
         ++position;
         const QString name = entry.name().isEmpty() ? QStringLiteral("Marker %1").arg(position) : entry.name();
-        document.addLine({name, entry.inTime().toString(Media::Timecode::FormatColon), QStringLiteral("V1"),
-            markerColorToAvidString(entry.color()), entry.comment(), QStringLiteral("1")});
+        const QStringList fields {oneField(name), entry.inTime().toString(Media::Timecode::FormatColon),
+            QStringLiteral("V1"), markerColorToAvidString(entry.color()), oneField(entry.comment()),
+            QStringLiteral("1")};
+        text += fields.join(tab) + QLatin1Char('\n');
     }
-    return CsvUtils::writeCsvDocument(document, options.exportCsvBom);
+    QByteArray bytes;
+    // A first name that begins with U+FEFF would read as the byte-order mark: one before it.
+    if (options.exportCsvBom || text.startsWith(QChar(0xFEFF)))
+        bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+    return bytes + text.toUtf8();
 }
 
 QList<Qorm::LogEntryData> markerListFromAvidMarkers(const QByteArray &bytes)
 {
-    const CsvUtils::CsvDocument document = CsvUtils::parseCsvDocument(bytes, tab);
     QList<Qorm::LogEntryData> result;
-    for (const CsvUtils::CsvLine &line : document.lines) {
-        if (!isDataLine(line))
-            continue;
+    for (const TabLine &line : tabLines(bytes)) {
         if (line.fields.size() < 5) {
-            qCWarning(lcLibrary) << "markerListFromAvidMarkers: not enough values at line" << line.lineNumber;
+            qCWarning(lcLibrary) << "markerListFromAvidMarkers: not enough values at line" << line.number;
             continue;
         }
         const Media::Timecode inTime = interpretTimecode(line.fields.at(1));

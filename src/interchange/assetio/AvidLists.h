@@ -7,7 +7,9 @@
 #include <QList>
 
 // Avid's tab-separated logging files: Avid Log Exchange (read) and marker lists (read and
-// written). Readers keep times as the file gives them. Stateless; any thread.
+// written). Neither format quotes: a field is whatever lies between two tabs, and the writer
+// turns a tab or line break in a value into a blank. Readers keep times as the file gives them.
+// Stateless; any thread.
 namespace AssetIO {
 
 // Data rows after the "Column" section, by the "Name", "Comments", "Start" and "End" headings.

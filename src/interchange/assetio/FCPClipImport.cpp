@@ -1,11 +1,13 @@
 #include "interchange/assetio/FCPClipImport.h"
 #include "LibraryLogging.h"
 
+#include "interchange/nle/NLE.h"
 #include "records/assets/VideoEssenceData.h"
 #include "util/documents/XmlUtils.h"
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QUrl>
 
 using NLE::FCP::InterchangeFormat::FCPClipData;
@@ -56,6 +58,81 @@ QDomElement firstElement(const QDomElement &element, const char *tagName)
     return element.elementsByTagName(QLatin1String(tagName)).at(0).toElement();
 }
 
+// The file elements written in full, by id: a file element that carries only its id stands for
+// the one with that id (the first with content, in document order).
+using FileIndex = QHash<QString, QDomElement>;
+
+FileIndex fileIndex(const QDomDocument &document)
+{
+    FileIndex files;
+    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("file"));
+    for (int i = 0; i < elements.size(); ++i) {
+        const QDomElement file = elements.at(i).toElement();
+        const QString id = file.attribute(QStringLiteral("id"));
+        if (!id.isEmpty() && !file.firstChildElement().isNull() && !files.contains(id))
+            files.insert(id, file);
+    }
+    return files;
+}
+
+QDomElement resolvedFile(const QDomElement &file, const FileIndex &files)
+{
+    if (file.isNull() || !file.firstChildElement().isNull())
+        return file;
+    return files.value(file.attribute(QStringLiteral("id")), file);
+}
+
+// The video clip item of a clip: media, video, track, clip item, by first children only, the
+// nesting the writers give it.
+QDomElement videoClipItem(const QDomElement &media)
+{
+    QDomElement item = media;
+    for (int level = 0; level < 3; ++level) {
+        if (!item.hasChildNodes())
+            return QDomElement();
+        item = item.firstChild().toElement();
+        if (item.isNull())
+            return QDomElement();
+    }
+    return item;
+}
+
+// How the clip's media counts its frames: the display format of the timecode of the clip's
+// file, wherever the file is written in full; empty when it gives none.
+QString clipDisplayFormat(const QDomElement &clipElement, const FileIndex &files)
+{
+    const QDomElement item = videoClipItem(clipElement.firstChildElement(QStringLiteral("media")));
+    const QDomElement file = resolvedFile(item.firstChildElement(QStringLiteral("file")), files);
+    const QDomElement timecode = file.firstChildElement(QStringLiteral("timecode"));
+    return timecode.isNull() ? QString() : textOf(timecode, "displayformat").trimmed();
+}
+
+Media::FrameRate frameRate(const QDomElement &element, const QString &displayFormat)
+{
+    const bool ntsc = isTrue(textOf(element, "ntsc"));
+    const qint64 timebase = numberOf(element, "timebase");
+    switch (timebase) {
+    case 25:
+    case 50:
+        return Media::FrameRate(int(timebase), 1, false);
+    case 24:
+    case 30:
+    case 60:
+        break;
+    default:
+        qCWarning(lcLibrary) << "FCP XML Import: unhandled framerate:" << timebase
+                             << "drop:" << (ntsc ? "true" : "false");
+        return Media::FrameRate();
+    }
+    if (!ntsc)
+        return Media::FrameRate(int(timebase), 1, false);
+    const bool drop = timebase != 24 && displayFormat.compare(QLatin1String("NDF"), Qt::CaseInsensitive) != 0;
+    return Media::FrameRate(int(timebase) * 1000, 1001, drop);
+}
+
+void updateFromMedia(FCPClipData &clip, const QDomElement &element, const FileIndex &files);
+FCPClipData clipFromElement(const QDomElement &element, const FileIndex &files);
+
 QColor convertToQormColor(const QColor &color)
 {
     struct Entry
@@ -94,14 +171,25 @@ QList<FCPClipData> clipDataFromXML(const QByteArray &bytes)
 QList<FCPClipData> clipDataFromXML(QDomDocument &document)
 {
     QList<FCPClipData> clips;
+    const FileIndex files = fileIndex(document);
     const QDomNodeList elements = document.elementsByTagName(QStringLiteral("clip"));
     for (int i = 0; i < elements.size(); ++i)
-        clips << clipDataFromClipElement(elements.at(i).toElement());
+        clips << clipFromElement(elements.at(i).toElement(), files);
     return clips;
 }
 
 FCPClipData clipDataFromClipElement(const QDomElement &element)
 {
+    return clipFromElement(element, fileIndex(element.ownerDocument()));
+}
+
+namespace {
+
+FCPClipData clipFromElement(const QDomElement &element, const FileIndex &files)
+{
+    QString displayFormat = clipDisplayFormat(element, files);
+    if (displayFormat.isEmpty())
+        displayFormat = textOf(element, "displayformat").trimmed();
     FCPClipData clip;
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
@@ -110,7 +198,7 @@ FCPClipData clipDataFromClipElement(const QDomElement &element)
         else if (tag == QLatin1String("ismasterclip"))
             clip.isMaster = isTrue(child.text());
         else if (tag == QLatin1String("rate"))
-            clip.frameFormat.setFrameRate(frameRateFromElement(child));
+            clip.frameFormat.setFrameRate(frameRate(child, displayFormat));
         else if (tag == QLatin1String("logginginfo"))
             updateLoggingInfoFromElement(clip, child);
         else if (tag == QLatin1String("labels"))
@@ -118,37 +206,20 @@ FCPClipData clipDataFromClipElement(const QDomElement &element)
         else if (tag == QLatin1String("comments"))
             updateCommentsFromElement(clip, child);
         else if (tag == QLatin1String("media"))
-            updateFromMediaElement(clip, child);
+            updateFromMedia(clip, child, files);
         else if (tag == QLatin1String("marker"))
             updateFromMarkerElement(clip, child);
     }
     return clip;
 }
 
+} // namespace
+
 Media::FrameRate frameRateFromElement(const QDomElement &element)
 {
-    const bool ntsc = isTrue(textOf(element, "ntsc"));
-    const qint64 timebase = numberOf(element, "timebase");
-    switch (timebase) {
-    case 25:
-    case 50:
-        return Media::FrameRate(int(timebase), 1, false);
-    case 24:
-    case 30:
-    case 60:
-        break;
-    default:
-        qCWarning(lcLibrary) << "FCP XML Import: unhandled framerate:" << timebase
-                             << "drop:" << (ntsc ? "true" : "false");
-        return Media::FrameRate();
-    }
-    if (!ntsc)
-        return Media::FrameRate(int(timebase), 1, false);
     // How frames are counted is the timecode's business: a clip's rate finds it below the clip,
     // a timecode's rate beside itself.
-    const QString display = textOf(element.parentNode().toElement(), "displayformat").trimmed();
-    const bool drop = timebase != 24 && display.compare(QLatin1String("NDF"), Qt::CaseInsensitive) != 0;
-    return Media::FrameRate(int(timebase) * 1000, 1001, drop);
+    return frameRate(element, textOf(element.parentNode().toElement(), "displayformat").trimmed());
 }
 
 void updateLoggingInfoFromElement(FCPClipData &clip, const QDomElement &element)
@@ -198,25 +269,28 @@ void updateCommentsFromElement(FCPClipData &clip, const QDomElement &element)
 
 void updateFromMediaElement(FCPClipData &clip, const QDomElement &element)
 {
-    // media, video, track, clip item: the writer's nesting, taken by first children only.
-    QDomElement item = element;
-    for (int level = 0; level < 3; ++level) {
-        if (!item.hasChildNodes())
-            return;
-        item = item.firstChild().toElement();
-        if (item.isNull())
-            return;
-    }
+    updateFromMedia(clip, element, fileIndex(element.ownerDocument()));
+}
+
+namespace {
+
+void updateFromMedia(FCPClipData &clip, const QDomElement &element, const FileIndex &files)
+{
+    const QDomElement item = videoClipItem(element);
+    if (item.isNull())
+        return;
     const Media::FrameRate rate = clip.frameFormat.frameRate();
     clip.masterStart = fromFrames(numberOf(item, "start"), rate);
     // "end" counts one past the last frame; without it the clip item has no last frame.
     clip.masterEnd = hasNumber(item, "end") ? endFromFrames(numberOf(item, "end") - 1, rate) : Media::Timecode();
 
-    const QDomElement file = firstElement(item, "file");
+    const QDomElement file = resolvedFile(firstElement(item, "file"), files);
     if (!file.isNull()) {
         // Percent escapes stand for UTF-8 bytes, as the writer makes them.
         clip.path = QUrl::fromPercentEncoding(textOf(file, "pathurl").toUtf8());
-        const QDomElement timecode = firstElement(item, "timecode");
+        QDomElement timecode = firstElement(file, "timecode");
+        if (timecode.isNull())
+            timecode = firstElement(item, "timecode");
         if (!timecode.isNull()) {
             const qint64 first = numberOf(timecode, "frame");
             clip.masterStart = fromFrames(first, rate);
@@ -228,37 +302,52 @@ void updateFromMediaElement(FCPClipData &clip, const QDomElement &element)
             clip.masterEnd = endFromFrames(clip.masterStart.totalFrames() + numberOf(file, "duration") - 1, rate);
     }
 
-    const QDomElement subclip = firstElement(item, "subclipinfo");
-    if (!subclip.isNull()) {
-        clip.subIn = fromFrames(clip.masterStart.totalFrames() + numberOf(subclip, "startoffset"), rate);
-        // The writer's "endoffset" leaves out one frame more than lie after the last one.
-        clip.subOut = clip.masterEnd.isNull()
-            ? Media::Timecode()
-            : endFromFrames(clip.masterEnd.totalFrames() - numberOf(subclip, "endoffset") - 1, rate);
-    }
+    // The subclip's range within the media, as FCP 7 ("subclipinfo") or Premiere Pro (its soft
+    // offsets) gives it: the end offset counts the media's frames after the subclip's last.
+    const QDomElement subclip = item.firstChildElement(QStringLiteral("subclipinfo"));
+    const QDomElement softStart = item.firstChildElement(QStringLiteral("pproSoftStartOffset"));
+    if (subclip.isNull() && softStart.isNull())
+        return;
+    const qint64 startOffset
+        = subclip.isNull() ? numberOf(item, "pproSoftStartOffset") : numberOf(subclip, "startoffset");
+    const qint64 endOffset = subclip.isNull() ? numberOf(item, "pproSoftEndOffset") : numberOf(subclip, "endoffset");
+    clip.subIn = fromFrames(clip.masterStart.totalFrames() + startOffset, rate);
+    clip.subOut
+        = clip.masterEnd.isNull() ? Media::Timecode() : endFromFrames(clip.masterEnd.totalFrames() - endOffset, rate);
 }
+
+} // namespace
 
 void updateFromMarkerElement(FCPClipData &clip, const QDomElement &element)
 {
     if (!element.hasChildNodes())
         return;
     const qint64 in = numberOf(element, "in");
-    const qint64 out = numberOf(element, "out");
-    const qint64 red = numberOf(element, "red");
-    const qint64 green = numberOf(element, "green");
-    const qint64 blue = numberOf(element, "blue");
-    const auto component = [](qint64 value) { return value >= 0 && value <= 255; };
-    const QColor color
-        = component(red) && component(green) && component(blue) ? QColor(int(red), int(green), int(blue)) : QColor();
+    const qint64 out = hasNumber(element, "out") ? numberOf(element, "out") : -1;
 
     FCPMarkerEntry marker;
     marker.name = textOf(element, "name");
     marker.comment = textOf(element, "comment");
-    marker.colour = convertToQormColor(color);
+    bool pproCode = false;
+    const quint32 code = textOf(element, "pproColor").trimmed().toUInt(&pproCode, 10);
+    if (pproCode) {
+        // Premiere Pro's own colour code.
+        marker.colour = NLE::PremierePro::pproColorToColor(code);
+    } else if (!element.firstChildElement(QStringLiteral("color")).isNull()) {
+        const qint64 red = numberOf(element, "red");
+        const qint64 green = numberOf(element, "green");
+        const qint64 blue = numberOf(element, "blue");
+        const auto component = [](qint64 value) { return value >= 0 && value <= 255; };
+        const QColor color = component(red) && component(green) && component(blue)
+            ? QColor(int(red), int(green), int(blue))
+            : QColor();
+        marker.colour = convertToQormColor(color);
+    }
     const Media::FrameRate rate = clip.frameFormat.frameRate();
     const qint64 base = clip.masterStart.totalFrames();
     marker.in = fromFrames(base + in, rate);
-    if (out >= 0)
+    // -1, or an out point not after the in point, is a marker on one frame.
+    if (out > in)
         marker.out = fromFrames(base + out, rate);
     clip.markers << marker;
 }

@@ -31,9 +31,13 @@ Media::FrameRate frameRateFromElement(const QDomElement &element);
 void updateLoggingInfoFromElement(NLE::FCP::InterchangeFormat::FCPClipData &clip, const QDomElement &element);
 void updateLabelInfoFromElement(NLE::FCP::InterchangeFormat::FCPClipData &clip, const QDomElement &element);
 void updateCommentsFromElement(NLE::FCP::InterchangeFormat::FCPClipData &clip, const QDomElement &element);
-// The master and sub-clip times, the media path and the reel, at the record's rate so far.
+// The master and sub-clip times, the media path and the reel, at the record's rate so far. A
+// file element that carries only its id is the file of that id written in full elsewhere in the
+// document; a subclip's range is FCP 7's "subclipinfo" or Premiere Pro's soft offsets.
 void updateFromMediaElement(NLE::FCP::InterchangeFormat::FCPClipData &clip, const QDomElement &element);
-// Marker times count from the master start, as the writer writes them.
+// Marker times count from the master start, as the writer writes them; an out point of -1, or
+// one not after the in point, marks one frame. The colour is FCP 7's "color" or Premiere Pro's
+// code; a marker with neither has none.
 void updateFromMarkerElement(NLE::FCP::InterchangeFormat::FCPClipData &clip, const QDomElement &element);
 
 // Clip name, scene, take, tape, comments, the rate and one log entry per marker.

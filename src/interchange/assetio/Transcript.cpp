@@ -197,6 +197,15 @@ void closeOpenEntry(QList<Qorm::LogEntryData> &result, const Transcript::Entry &
         result.last().setOutTime(entry.inTime);
 }
 
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
 QString unbracketed(QString name)
 {
     name = name.trimmed();
@@ -257,8 +266,10 @@ QByteArray logEntriesToTranscript(const QList<Qorm::LogEntryData> &entries, Expo
         if (entry.inTime().isNull() || (entry.name().isEmpty() && entry.comment().isEmpty()))
             continue;
         text += Transcript::formatForTranscript(entry.inTime());
+        // The time-stamp line holds the whole name: a line break in it would end the name there
+        // and make the rest a line of the comment.
         if (!entry.name().isEmpty())
-            text += QStringLiteral(" [") + entry.name() + QLatin1Char(']');
+            text += QStringLiteral(" [") + oneLine(entry.name()) + QLatin1Char(']');
         text += QLatin1Char('\n');
         if (!entry.comment().isEmpty())
             text += QLatin1Char('\n') + entry.comment() + QLatin1Char('\n');

@@ -39,6 +39,13 @@ QString oneField(QString text)
     return text;
 }
 
+// ALE's End is exclusive (Start plus Duration): one frame past the clip's last frame.
+Media::Timecode exclusiveEnd(const Qorm::ClipData &clip)
+{
+    const Media::Timecode last = clip.timecodeEnd();
+    return last.isNull() ? last : Media::Timecode::fromFrameCount(last.totalFrames() + 1, last.frameRate());
+}
+
 // Written new under a name no other file of the run has.
 QString writeFile(const QString &name, const QString &suffix, const QByteArray &data, const char *what)
 {
@@ -75,7 +82,7 @@ QByteArray Ale::aleText(const Qorm::ClipData &clip, const Media::Timecode &markI
         QStringLiteral("Data"),
         QStringList {oneField(clip.metaData().clipName()), QStringLiteral("VA1A2"),
             clip.timecodeStart().toString(Media::Timecode::FormatColon),
-            clip.timecodeEnd().toString(Media::Timecode::FormatColon), markIn.toString(Media::Timecode::FormatColon),
+            exclusiveEnd(clip).toString(Media::Timecode::FormatColon), markIn.toString(Media::Timecode::FormatColon),
             markOut.toString(Media::Timecode::FormatColon)}
             .join(tab),
     };

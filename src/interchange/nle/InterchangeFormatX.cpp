@@ -75,6 +75,25 @@ QString angleId(const FCPClipData &clip)
     return QStringLiteral("%1-clip-%2").arg(QStringLiteral("angle")).arg(clip.clipId);
 }
 
+// A keyword value is a comma-separated list of keywords: a comma in a name would put the clip
+// under several keywords and in no collection of that name.
+QString keywordName(const QString &name)
+{
+    QString keyword = name;
+    keyword.replace(QLatin1Char(','), QLatin1Char(';'));
+    return keyword.trimmed();
+}
+
+// The channels of each audio source (track) of the clip; none without sound.
+QList<int> audioSourceChannels(const FCPClipData &clip)
+{
+    if (!clip.audioInfo.tracks().isEmpty())
+        return getAudioTrackFreq(clip).values();
+    if (clip.audioInfo.channelCount() > 0)
+        return {clip.audioInfo.channelCount()};
+    return {};
+}
+
 Media::FrameRate clipRate(const FCPClipData &clip)
 {
     const Media::FrameRate rate = clip.frameFormat.frameRate();
@@ -238,13 +257,12 @@ QDomElement Document::assetResource(const FCPClipData &clip, const QDomElement &
     asset.setAttribute(QStringLiteral("duration"), timeText(throughLast(clip.masterDuration())));
     asset.setAttribute(QStringLiteral("src"), filePath(clip));
     asset.setAttribute(QStringLiteral("name"), clip.masterName);
-    const int channels = clip.audioInfo.channelCount();
-    asset.setAttribute(QStringLiteral("hasAudio"), channels != 0 ? 1 : 0);
-    if (channels != 0) {
-        const QMap<int, int> sources = getAudioTrackFreq(clip);
+    const QList<int> sources = audioSourceChannels(clip);
+    asset.setAttribute(QStringLiteral("hasAudio"), sources.isEmpty() ? 0 : 1);
+    if (!sources.isEmpty()) {
         asset.setAttribute(QStringLiteral("audioSources"), sources.size());
         asset.setAttribute(QStringLiteral("audioRate"), clip.audioInfo.frequency());
-        asset.setAttribute(QStringLiteral("audioChannels"), sources.isEmpty() ? 0 : sources.first());
+        asset.setAttribute(QStringLiteral("audioChannels"), sources.first());
     }
     asset.setAttribute(QStringLiteral("format"), format.attribute(QStringLiteral("id")));
     asset.setAttribute(QStringLiteral("uid"), newUid());
@@ -262,10 +280,7 @@ void Document::videoAndAudio(QDomElement &clipElement, const FCPClipData &clip)
     video.setAttribute(QStringLiteral("duration"), duration);
     video.setAttribute(QStringLiteral("offset"), start);
     video.setAttribute(QStringLiteral("ref"), assetId(clip));
-    if (clip.audioInfo.channelCount() == 0)
-        return;
-    const QMap<int, int> sources = getAudioTrackFreq(clip);
-    const QList<int> counts = sources.values();
+    const QList<int> counts = audioSourceChannels(clip);
     for (int source = counts.size(); source >= 1; --source) {
         QDomElement audio = element(video, QStringLiteral("audio"));
         audio.setAttribute(QStringLiteral("offset"), start);
@@ -284,13 +299,19 @@ void Document::videoAndAudio(QDomElement &clipElement, const FCPClipData &clip)
 
 void Document::markers(QDomElement &parent, const FCPClipData &clip)
 {
-    // One frame of the clip.
-    const QString oneFrame = secondsText(1, clipRate(clip));
+    const Media::FrameRate rate = clipRate(clip);
     for (const FCPMarkerEntry &entry : clip.markers) {
         QDomElement marker = element(parent, QStringLiteral("marker"));
         marker.setAttribute(QStringLiteral("start"), timeText(entry.in));
+        // A range lasts from its in point up to its out point, as xmeml's marker counts it; a
+        // marker without one lasts one frame.
+        qint64 frames = 1;
+        if (!entry.out.isNull() && !entry.in.isNull())
+            frames = qMax<qint64>(1, entry.out.totalFrames() - entry.in.totalFrames());
+        marker.setAttribute(QStringLiteral("duration"), secondsText(frames, rate));
         marker.setAttribute(QStringLiteral("value"), entry.name);
-        marker.setAttribute(QStringLiteral("duration"), oneFrame);
+        if (!entry.comment.isEmpty())
+            marker.setAttribute(QStringLiteral("note"), entry.comment);
     }
 }
 
@@ -333,9 +354,9 @@ void Document::keyword(QDomElement &clipElement, const FCPClipData &clip, const 
         clipElement.insertBefore(keyword, metadata);
     QString value = text;
     if (value.isEmpty()) {
-        const QString name = clipElement.hasAttribute(QStringLiteral("name"))
-            ? clipElement.attribute(QStringLiteral("name"))
-            : QStringLiteral("keyword");
+        const QString name = keywordName(clipElement.hasAttribute(QStringLiteral("name"))
+                ? clipElement.attribute(QStringLiteral("name"))
+                : QStringLiteral("keyword"));
         value = name.toLower();
         for (int counter = 2; m_keywordValues.contains(value); ++counter)
             value = QStringLiteral("%1%2").arg(name).arg(counter);
@@ -384,9 +405,10 @@ QDomElement Document::writeClip(QDomElement &parent, const FCPClipData &clip, co
         metadata(clipElement, clip);
     }
     if (clip.isSubClip()) {
-        keyword(clipElement, clip, clip.clipName);
+        const QString name = keywordName(clip.clipName);
+        keyword(clipElement, clip, name);
         QDomElement collection = element(m_event, QStringLiteral("keyword-collection"));
-        collection.setAttribute(QStringLiteral("name"), clip.clipName);
+        collection.setAttribute(QStringLiteral("name"), name);
     }
     if (!keywordText.isEmpty())
         keyword(clipElement, clip, keywordText);
@@ -467,6 +489,16 @@ void Document::writeSequence(QDomElement &parent, const FCPSequenceData &sequenc
                 continue;
             entry.in = clip.start();
             entry.in.addFrames(at - from);
+            // A range keeps its length.
+            if (!entry.out.isNull()) {
+                const qint64 span
+                    = (entry.out.frameRate() == offset.frameRate() ? entry.out
+                                                                   : entry.out.toFrameRate(offset.frameRate(), true))
+                          .totalFrames()
+                    - at;
+                entry.out = entry.in;
+                entry.out.addFrames(span);
+            }
             placed.markers.append(entry);
         }
         QDomElement written;
@@ -515,10 +547,12 @@ void Document::writeBin(const FCPBinData &bin, const QString &keywordPath)
         m_event.setAttribute(QStringLiteral("name"), bin.name);
     } else {
         QDomElement collection = element(m_event, QStringLiteral("keyword-collection"));
-        collection.setAttribute(QStringLiteral("name"), bin.name);
+        collection.setAttribute(QStringLiteral("name"), keywordName(bin.name));
     }
-    for (const FCPBinData &child : bin.bins)
-        writeBin(child, keywordPath.isEmpty() ? child.name : keywordPath + QStringLiteral(", ") + child.name);
+    for (const FCPBinData &child : bin.bins) {
+        const QString name = keywordName(child.name);
+        writeBin(child, keywordPath.isEmpty() ? name : keywordPath + QStringLiteral(", ") + name);
+    }
 }
 
 } // namespace

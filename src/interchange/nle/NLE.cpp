@@ -114,14 +114,17 @@ QList<QColor> PremierePro::markerColours()
     return colours;
 }
 
-quint32 PremierePro::colorToPProColor(const QColor &colour)
+namespace {
+
+struct PProCode
 {
-    struct Code
-    {
-        QColor colour;
-        quint32 code;
-    };
-    static const Code codes[] = {
+    QColor colour;
+    quint32 code;
+};
+
+const PProCode *pproCodes(int *count)
+{
+    static const PProCode codes[] = {
         {QColor(Qt::green), 0},
         {QColor(Qt::red), 0xFF362CD2},
         {QColor(Qt::magenta), 0xFFB18BAF},
@@ -131,11 +134,32 @@ quint32 PremierePro::colorToPProColor(const QColor &colour)
         {QColor(Qt::blue), 0xFFFC8D42},
         {QColor(Qt::cyan), 0xFFD6F419},
     };
-    for (const Code &known : codes) {
-        if (known.colour == colour)
-            return known.code;
+    *count = int(sizeof(codes) / sizeof(codes[0]));
+    return codes;
+}
+
+} // namespace
+
+quint32 PremierePro::colorToPProColor(const QColor &colour)
+{
+    int count = 0;
+    const PProCode *codes = pproCodes(&count);
+    for (int i = 0; i < count; ++i) {
+        if (codes[i].colour == colour)
+            return codes[i].code;
     }
     return 0xFF000000u | (quint32(colour.blue()) << 16) | (quint32(colour.green()) << 8) | quint32(colour.red());
+}
+
+QColor PremierePro::pproColorToColor(quint32 code)
+{
+    int count = 0;
+    const PProCode *codes = pproCodes(&count);
+    for (int i = 0; i < count; ++i) {
+        if (codes[i].code == code)
+            return codes[i].colour;
+    }
+    return QColor(int(code & 0xFF), int((code >> 8) & 0xFF), int((code >> 16) & 0xFF));
 }
 
 } // namespace NLE

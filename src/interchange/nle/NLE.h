@@ -48,6 +48,9 @@ namespace PremierePro {
 QList<QColor> markerColours();
 // The colour code of Premiere Pro's XML markers.
 quint32 colorToPProColor(const QColor &colour);
+// The colour a code stands for: a palette colour for the palette's codes, else the colour the
+// code's low three bytes (red, green, blue from the lowest) give.
+QColor pproColorToColor(quint32 code);
 } // namespace PremierePro
 
 } // namespace NLE

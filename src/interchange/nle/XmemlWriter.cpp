@@ -10,7 +10,9 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QFileInfo>
 #include <QMap>
+#include <QSet>
 
 namespace NLE::FCP {
 
@@ -42,6 +44,13 @@ QString masterClipId(const FCPClipData &clip)
 QString itemId(const QString &name, int number)
 {
     return QStringLiteral("%1 c%2").arg(name).arg(number);
+}
+
+// The media file's own name, as the editing applications name a file element.
+QString mediaName(const FCPClipData &clip)
+{
+    const QString name = QFileInfo(clip.path).fileName();
+    return name.isEmpty() ? clip.masterName : name;
 }
 
 QString itemId(const QString &name, int number, int track)
@@ -118,14 +127,6 @@ Media::Timecode relativeTo(const Media::Timecode &time, const Media::Timecode &o
     return Media::Timecode::fromFrameCount(time.totalFrames() - origin.totalFrames(), time.frameRate());
 }
 
-// Where a multiclip's items find the files already written and number their items.
-struct MultiClipContext
-{
-    QString name;
-    QMap<QString, QString> fileIds;
-    QMap<QString, int> itemCounters;
-};
-
 class Builder
 {
 public:
@@ -156,8 +157,9 @@ public:
     }
 
     void clipElement(QDomElement &parent, const FCPClipData &clip);
+    // A clip element with its angles nested in its video item; without angles one angle of them.
     void multiClipClipElement(
-        QDomElement &parent, const FCPClipData &clip, const QList<FCPClipData> &angles, MultiClipContext &context);
+        QDomElement &parent, const FCPClipData &clip, const QList<FCPClipData> &angles, const QString &multiClipName);
     void sequenceElement(QDomElement &parent, const FCPSequenceData &sequence);
     void binElement(QDomElement &parent, const FCPBinData &bin, const QString &tagName);
     void multiClipSequenceElement(QDomElement &parent, const FCPMultiClipSequenceData &sequence);
@@ -184,12 +186,19 @@ private:
     void sampleCharacteristics(QDomNode &video, const FCPClipData &clip);
     void audioDescription(QDomNode &media, const FCPClipData &clip);
     void fileMedia(QDomNode &file, const FCPClipData &clip, int duration);
-    // The full file element; the name and rate only where the document form has them.
-    void fullFile(
-        QDomNode &parent, const FCPClipData &clip, const QString &id, const QString &name, bool withRate, int duration);
+    // The clip's file: in full the first time the document names it (with its name and rate
+    // where the document form has them), after that a reference by its id, which readers take
+    // as the same file.
+    void file(QDomNode &parent, const FCPClipData &clip, bool named);
+    void fullFile(QDomNode &parent, const FCPClipData &clip, const QString &id, bool named, int duration);
     void fileReference(QDomNode &parent, const QString &id);
     void sourceTrack(QDomNode &parent, bool audio, int track);
-    void links(QDomNode &parent, const FCPClipData &clip, int clipNumber, bool grouping);
+    // The next clip item id of that name: numbered through the whole document, so no two items
+    // share one and every link finds its item.
+    QString nextItemId(const QString &name);
+    // Links to the clip's items: the video item first, then one per audio channel.
+    void links(QDomNode &parent, const QStringList &itemIds, int clipNumber, bool grouping);
+    void sequenceTimecode(QDomNode &parent, const Media::FrameRate &frameRate);
     void audioPanFilter(QDomNode &parent);
     void subclipOffsets(QDomNode &parent, const FCPClipData &clip);
     void sequenceFormat(QDomNode &video, const FCPSequenceData &sequence);
@@ -200,6 +209,9 @@ private:
     const bool m_premiere;
     QDomDocument m_document;
     QDomElement m_root;
+    // The ids of the files written in full so far.
+    QSet<QString> m_filesWritten;
+    QMap<QString, int> m_itemCounters;
 };
 
 // "ntsc" says whether the rate is a 1000/1001 one (29.97 runs slower than 30 whether it is
@@ -293,17 +305,12 @@ void Builder::marker(QDomNode &parent, const FCPMarkerEntry &entry, bool forPrem
         number(color, QStringLiteral("green"), rgb.green);
         number(color, QStringLiteral("blue"), rgb.blue);
     }
-    const qint64 in = entry.in.totalFrames();
-    number(element, QStringLiteral("in"), in);
-    if (!entry.out.isNull())
-        number(element, QStringLiteral("out"), entry.out.totalFrames());
-    else
-        number(element, QStringLiteral("out"), forPremiere ? in : -1);
-    if (forPremiere && entry.colour.isValid()) {
-        const quint32 code = PremierePro::colorToPProColor(entry.colour);
-        if (code != 0)
-            text(element, QStringLiteral("pproColor"), QString::number(code));
-    }
+    number(element, QStringLiteral("in"), entry.in.totalFrames());
+    // A marker on one frame has no out point: -1, as FCP 7 and Premiere Pro write it.
+    number(element, QStringLiteral("out"), entry.out.isNull() ? -1 : entry.out.totalFrames());
+    // Green is Premiere Pro's code 0, written too so that it reads back as green, not as none.
+    if (forPremiere && entry.colour.isValid())
+        text(element, QStringLiteral("pproColor"), QString::number(PremierePro::colorToPProColor(entry.colour)));
 }
 
 void Builder::clipMarkers(QDomNode &parent, const FCPClipData &clip)
@@ -376,15 +383,25 @@ void Builder::fileMedia(QDomNode &file, const FCPClipData &clip, int duration)
     audioDescription(media, clip);
 }
 
-void Builder::fullFile(
-    QDomNode &parent, const FCPClipData &clip, const QString &id, const QString &name, bool withRate, int duration)
+void Builder::file(QDomNode &parent, const FCPClipData &clip, bool named)
+{
+    const QString id = fileId(clip);
+    if (m_filesWritten.contains(id)) {
+        fileReference(parent, id);
+        return;
+    }
+    m_filesWritten.insert(id);
+    fullFile(parent, clip, id, named, inclusiveFrames(clip.masterStart, clip.masterEnd));
+}
+
+void Builder::fullFile(QDomNode &parent, const FCPClipData &clip, const QString &id, bool named, int duration)
 {
     QDomElement file = element(parent, QStringLiteral("file"));
     file.setAttribute(QStringLiteral("id"), id);
-    if (!name.isNull())
-        text(file, QStringLiteral("name"), name);
+    if (named)
+        text(file, QStringLiteral("name"), mediaName(clip));
     text(file, QStringLiteral("pathurl"), filePath(clip));
-    if (withRate)
+    if (named)
         rate(file, clip.frameFormat.frameRate());
     number(file, QStringLiteral("duration"), duration);
     timecode(file, clip);
@@ -405,20 +422,35 @@ void Builder::sourceTrack(QDomNode &parent, bool audio, int track)
         number(source, QStringLiteral("trackindex"), m_premiere ? track : track + 1);
 }
 
-void Builder::links(QDomNode &parent, const FCPClipData &clip, int clipNumber, bool grouping)
+QString Builder::nextItemId(const QString &name)
 {
-    const auto link = [&](int track, bool audio) {
+    return itemId(name, ++m_itemCounters[name]);
+}
+
+void Builder::links(QDomNode &parent, const QStringList &itemIds, int clipNumber, bool grouping)
+{
+    for (int track = 0; track < itemIds.size(); ++track) {
+        const bool audio = track > 0;
         QDomElement element = this->element(parent, QStringLiteral("link"));
-        text(element, QStringLiteral("linkclipref"), itemId(clip.clipName, clipNumber, track));
+        text(element, QStringLiteral("linkclipref"), itemIds.at(track));
         text(element, QStringLiteral("mediatype"), audio ? QStringLiteral("audio") : QStringLiteral("video"));
         number(element, QStringLiteral("trackindex"), audio ? track : 1);
         number(element, QStringLiteral("clipindex"), clipNumber + 1);
         if (audio && grouping)
             number(element, QStringLiteral("groupindex"), 1);
-    };
-    link(0, false);
-    for (int k = 1; k <= clip.audioInfo.channelCount(); ++k)
-        link(k, true);
+    }
+}
+
+// A sequence's own timecode starts at its first frame; its display format says how the editor
+// counts the frames (Apple: without one, non-drop frame).
+void Builder::sequenceTimecode(QDomNode &parent, const Media::FrameRate &frameRate)
+{
+    QDomElement element = this->element(parent, QStringLiteral("timecode"));
+    rate(element, frameRate);
+    const bool drop = frameRate.isDropFrame();
+    text(element, QStringLiteral("string"), drop ? QStringLiteral("00:00:00;00") : QStringLiteral("00:00:00:00"));
+    number(element, QStringLiteral("frame"), 0);
+    text(element, QStringLiteral("displayformat"), drop ? QStringLiteral("DF") : QStringLiteral("NDF"));
 }
 
 void Builder::audioPanFilter(QDomNode &parent)
@@ -443,7 +475,9 @@ void Builder::subclipOffsets(QDomNode &parent, const FCPClipData &clip)
     if (clip.isMaster)
         return;
     const qint64 startOffset = framesFrom(clip.masterStart, clip.subIn);
-    const qint64 endOffset = framesFrom(clip.subOut, clip.masterEnd) - 1;
+    // The frames after the subclip's last one: start offset, duration and end offset add up to
+    // the media's duration.
+    const qint64 endOffset = framesFrom(clip.subOut, clip.masterEnd);
     if (clip.forPremiere) {
         number(parent, QStringLiteral("pproSoftStartOffset"), startOffset);
         number(parent, QStringLiteral("pproSoftEndOffset"), endOffset);
@@ -480,19 +514,19 @@ void Builder::finalCutClip(QDomElement &parent, const FCPClipData &clip)
     QDomElement video = this->element(media, QStringLiteral("video"));
     QDomElement track = this->element(video, QStringLiteral("track"));
     QDomElement item = this->element(track, QStringLiteral("clipitem"));
-    item.setAttribute(QStringLiteral("id"), itemId(clip.clipName, 1));
+    item.setAttribute(QStringLiteral("id"), nextItemId(clip.clipName));
     number(item, QStringLiteral("duration"), duration);
     if (clip.anamorphic)
         text(item, QStringLiteral("anamorphic"), QStringLiteral("TRUE"));
     subclipOffsets(item, clip);
-    fullFile(item, clip, fileId(clip), QString(), false, inclusiveFrames(clip.masterStart, clip.masterEnd));
+    file(item, clip, false);
     const int channels = clip.audioInfo.channelCount();
     if (channels > 0) {
         QDomElement audio = this->element(media, QStringLiteral("audio"));
         for (int k = 1; k <= channels; ++k) {
             QDomElement audioTrack = this->element(audio, QStringLiteral("track"));
             QDomElement audioItem = this->element(audioTrack, QStringLiteral("clipitem"));
-            audioItem.setAttribute(QStringLiteral("id"), itemId(clip.clipName, k + 1));
+            audioItem.setAttribute(QStringLiteral("id"), nextItemId(clip.clipName));
             fileReference(audioItem, fileId(clip));
         }
     }
@@ -521,21 +555,21 @@ void Builder::premiereClip(QDomElement &parent, const FCPClipData &clip)
     QDomElement video = this->element(media, QStringLiteral("video"));
     QDomElement track = this->element(video, QStringLiteral("track"));
     QDomElement item = this->element(track, QStringLiteral("clipitem"));
-    item.setAttribute(QStringLiteral("id"), itemId(clip.clipName, 1));
+    item.setAttribute(QStringLiteral("id"), nextItemId(clip.clipName));
     text(item, QStringLiteral("masterclipid"), masterClipId(clip));
     text(item, QStringLiteral("name"), clip.clipName);
     rate(item, frameRate);
     text(item, QStringLiteral("pixelaspectratio"), pixelAspectRatio(clip.frameFormat));
     text(item, QStringLiteral("anamorphic"), boolText(clip.anamorphic));
     subclipOffsets(item, clip);
-    fullFile(item, clip, fileId(clip), clip.clipName, true, inclusiveFrames(clip.masterStart, clip.masterEnd));
+    file(item, clip, true);
     const QList<int> tracks = clip.audioInfo.tracks();
     if (!tracks.isEmpty()) {
         QDomElement audio = this->element(media, QStringLiteral("audio"));
         for (int i = 0; i < tracks.size(); ++i) {
             QDomElement audioTrack = this->element(audio, QStringLiteral("track"));
             QDomElement audioItem = this->element(audioTrack, QStringLiteral("clipitem"));
-            audioItem.setAttribute(QStringLiteral("id"), itemId(clip.clipName, i + 2));
+            audioItem.setAttribute(QStringLiteral("id"), nextItemId(clip.clipName));
             rate(audioItem, frameRate);
             fileReference(audioItem, fileId(clip));
             sourceTrack(audioItem, true, tracks.at(i));
@@ -545,7 +579,7 @@ void Builder::premiereClip(QDomElement &parent, const FCPClipData &clip)
 }
 
 void Builder::multiClipClipElement(
-    QDomElement &parent, const FCPClipData &clip, const QList<FCPClipData> &angles, MultiClipContext &context)
+    QDomElement &parent, const FCPClipData &clip, const QList<FCPClipData> &angles, const QString &multiClipName)
 {
     QDomElement element = this->element(parent, QStringLiteral("clip"));
     element.setAttribute(QStringLiteral("id"), angles.isEmpty() ? clip.clipName + QLatin1Char('1') : clip.clipName);
@@ -556,27 +590,27 @@ void Builder::multiClipClipElement(
     rate(element, clip.frameFormat.frameRate());
     text(element, QStringLiteral("masterclipid"), masterClipId(clip));
     text(element, QStringLiteral("ismasterclip"), boolText(clip.isMaster));
+    // This clip's item ids before the angles number theirs, so that its links can name them.
+    const int channels = clip.audioInfo.channelCount();
+    QStringList itemIds;
+    for (int k = 0; k <= channels; ++k)
+        itemIds << nextItemId(clip.clipName);
     QDomElement media = this->element(element, QStringLiteral("media"));
     QDomElement video = this->element(media, QStringLiteral("video"));
     QDomElement track = this->element(video, QStringLiteral("track"));
     QDomElement item = this->element(track, QStringLiteral("clipitem"));
-    item.setAttribute(QStringLiteral("id"), itemId(clip.clipName, ++context.itemCounters[clip.clipName]));
+    item.setAttribute(QStringLiteral("id"), itemIds.first());
     if (clip.anamorphic)
         text(item, QStringLiteral("anamorphic"), QStringLiteral("TRUE"));
     text(item, QStringLiteral("masterclipid"), masterClipId(clip));
     number(item, QStringLiteral("syncoffset"), 0);
-    if (context.fileIds.contains(clip.masterName)) {
-        fileReference(item, clip.masterName);
-    } else {
-        fullFile(item, clip, clip.masterName, QString(), false, masterFrames);
-        context.fileIds.insert(clip.masterName, clip.masterName);
-    }
+    file(item, clip, false);
     sourceTrack(item, false, 0);
-    links(item, clip, 0, false);
+    links(item, itemIds, 0, false);
     if (!angles.isEmpty()) {
         QDomElement multiClip = this->element(item, QStringLiteral("multiclip"));
         multiClip.setAttribute(QStringLiteral("id"), QStringLiteral("multiclip1"));
-        text(multiClip, QStringLiteral("name"), context.name);
+        text(multiClip, QStringLiteral("name"), multiClipName);
         text(multiClip, QStringLiteral("collapsed"), QStringLiteral("FALSE"));
         text(multiClip, QStringLiteral("synctype"), QStringLiteral("1"));
         for (int i = 0; i < angles.size(); ++i) {
@@ -585,25 +619,23 @@ void Builder::multiClipClipElement(
                 text(angle, QStringLiteral("activevideoangle"), QStringLiteral("TRUE"));
                 text(angle, QStringLiteral("activeaudioangle"), QStringLiteral("TRUE"));
             }
-            multiClipClipElement(angle, angles.at(i), {}, context);
+            multiClipClipElement(angle, angles.at(i), {}, multiClipName);
         }
-        text(multiClip, QStringLiteral("masterclipid"), clip.masterName);
     }
-    const int channels = clip.audioInfo.channelCount();
     if (channels > 0) {
         QDomElement audio = this->element(media, QStringLiteral("audio"));
         for (int k = 0; k < channels; ++k) {
             QDomElement audioTrack = this->element(audio, QStringLiteral("track"));
             QDomElement audioItem = this->element(audioTrack, QStringLiteral("clipitem"));
-            audioItem.setAttribute(QStringLiteral("id"), itemId(clip.clipName, ++context.itemCounters[clip.clipName]));
+            audioItem.setAttribute(QStringLiteral("id"), itemIds.at(k + 1));
             if (clip.anamorphic)
                 text(audioItem, QStringLiteral("anamorphic"), QStringLiteral("TRUE"));
             text(audioItem, QStringLiteral("masterclipid"), masterClipId(clip));
             number(audioItem, QStringLiteral("syncoffset"), 0);
-            fileReference(audioItem, clip.masterName);
+            fileReference(audioItem, fileId(clip));
             audioPanFilter(audioItem);
             sourceTrack(audioItem, true, k);
-            links(audioItem, clip, 0, false);
+            links(audioItem, itemIds, 0, false);
             if (!angles.isEmpty())
                 this->element(audioItem, QStringLiteral("multiclip"))
                     .setAttribute(QStringLiteral("id"), QStringLiteral("multiclip1"));
@@ -670,6 +702,15 @@ void Builder::audioFormat(QDomNode &audio, const Media::AudioInfoExtended &info)
     number(characteristics, QStringLiteral("samplerate"), info.frequency());
 }
 
+// The ids of a sequence's clip items of clip i: the video item's, then one per audio channel.
+QStringList sequenceItemIds(const FCPClipData &clip, int i)
+{
+    QStringList ids;
+    for (int track = 0; track <= clip.audioInfo.channelCount(); ++track)
+        ids << itemId(clip.clipName, i, track);
+    return ids;
+}
+
 // A master clip is placed whole: its in and out are its first and last frame.
 FCPClipData placed(FCPClipData clip)
 {
@@ -696,8 +737,7 @@ void Builder::sequenceElement(QDomElement &parent, const FCPSequenceData &sequen
         total += inclusiveFrames(clip.start(), clip.end());
     number(element, QStringLiteral("duration"), total);
     rate(element, first.frameFormat.frameRate());
-    QDomElement sequenceTimecode = this->element(element, QStringLiteral("timecode"));
-    rate(sequenceTimecode, first.frameFormat.frameRate());
+    sequenceTimecode(element, first.frameFormat.frameRate());
     QDomElement media = this->element(element, QStringLiteral("media"));
     QDomElement video = this->element(media, QStringLiteral("video"));
     sequenceFormat(video, sequence);
@@ -727,10 +767,9 @@ void Builder::sequenceElement(QDomElement &parent, const FCPSequenceData &sequen
         QDomElement item = this->element(videoTrack, QStringLiteral("clipitem"));
         item.setAttribute(QStringLiteral("id"), itemId(clip.clipName, i, 0));
         position = itemHead(item, clip, position);
-        fullFile(item, clip, fileId(clip), clip.masterName + QStringLiteral(".mov"), true,
-            inclusiveFrames(clip.masterStart, clip.masterEnd));
+        file(item, clip, true);
         sourceTrack(item, false, 0);
-        links(item, clip, i, true);
+        links(item, sequenceItemIds(clip, i), i, true);
     }
     if (maxChannels > 0) {
         QDomElement audio = this->element(media, QStringLiteral("audio"));
@@ -795,8 +834,7 @@ void Builder::multiClipSequenceElement(QDomElement &parent, const FCPMultiClipSe
     const FCPClipData &first = sequence.multiClips.first().clips.first();
     number(element, QStringLiteral("duration"), sequence.duration().totalFrames());
     rate(element, first.frameFormat.frameRate());
-    QDomElement sequenceTimecode = this->element(element, QStringLiteral("timecode"));
-    rate(sequenceTimecode, first.frameFormat.frameRate());
+    sequenceTimecode(element, first.frameFormat.frameRate());
     QDomElement media = this->element(element, QStringLiteral("media"));
     QDomElement video = this->element(media, QStringLiteral("video"));
     sequenceFormat(video, sequence.flatten());
@@ -828,13 +866,9 @@ void Builder::multiClipSequenceElement(QDomElement &parent, const FCPMultiClipSe
         QDomElement item = this->element(videoTrack, QStringLiteral("clipitem"));
         item.setAttribute(QStringLiteral("id"), itemId(clip.clipName, i, 0));
         position = itemHead(item, clip, position);
-        const int masterFrames = inclusiveFrames(clip.masterStart, clip.masterEnd);
-        if (premiere)
-            fileReference(item, fileId(clip));
-        else
-            fullFile(item, clip, fileId(clip), clip.masterName, true, masterFrames);
+        file(item, clip, true);
         sourceTrack(item, false, 0);
-        links(item, clip, i, true);
+        links(item, sequenceItemIds(clip, i), i, true);
         QDomElement multiClipElement = this->element(item, QStringLiteral("multiclip"));
         multiClipElement.setAttribute(QStringLiteral("id"), QStringLiteral("multiclip%1").arg(i));
         text(multiClipElement, QStringLiteral("name"), multiClip.name);
@@ -849,14 +883,18 @@ void Builder::multiClipSequenceElement(QDomElement &parent, const FCPMultiClipSe
                 text(angleElement, QStringLiteral("activevideoangle"), QStringLiteral("TRUE"));
                 text(angleElement, QStringLiteral("activeaudioangle"), QStringLiteral("TRUE"));
             }
-            MultiClipContext context {multiClip.name, {}, {}};
-            multiClipClipElement(angleElement, angle.value(), {}, context);
+            multiClipClipElement(angleElement, angle.value(), {}, multiClip.name);
         }
-        text(multiClipElement, QStringLiteral("masterclipid"), masterClipId(clip));
     }
+    // Enough tracks for every item the links name: the first multiclip's angles and the clip
+    // each multiclip places.
     int maxChannels = 0;
     for (const FCPClipData &clip : sequence.multiClips.first().clips)
         maxChannels = qMax(maxChannels, clip.audioInfo.channelCount());
+    for (const FCPMultiClipData &multiClip : sequence.multiClips) {
+        if (!multiClip.clips.isEmpty())
+            maxChannels = qMax(maxChannels, multiClip.clips.first().audioInfo.channelCount());
+    }
     if (maxChannels > 0) {
         QDomElement audio = this->element(media, QStringLiteral("audio"));
         audioFormat(audio, first.audioInfo);
@@ -879,7 +917,7 @@ void Builder::multiClipSequenceElement(QDomElement &parent, const FCPMultiClipSe
                 if (!premiere)
                     audioPanFilter(item);
                 sourceTrack(item, true, t);
-                links(item, clip, i, true);
+                links(item, sequenceItemIds(clip, i), i, true);
                 this->element(item, QStringLiteral("multiclip"))
                     .setAttribute(QStringLiteral("id"), QStringLiteral("multiclip%1").arg(i));
             }
@@ -906,8 +944,7 @@ QByteArray xmemlMultiClip(XmemlForm form, const FCPMultiClipData &multiClip)
         return QByteArray();
     }
     Builder builder(form);
-    MultiClipContext context {multiClip.name, {}, {}};
-    builder.multiClipClipElement(builder.root(), multiClip.clips.first(), multiClip.clips, context);
+    builder.multiClipClipElement(builder.root(), multiClip.clips.first(), multiClip.clips, multiClip.name);
     return builder.bytes();
 }
 

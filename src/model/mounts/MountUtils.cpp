@@ -21,9 +21,22 @@ QString currentUserName()
     return User::current().userName();
 }
 
-// The folder of the space's mounted volume; empty when none is mounted.
+// A local directory space's folder, by its absolute path; empty for other spaces.
+QString localFolderOf(const Qorm::MediaSpaceData &space)
+{
+    if (space.type() != Qorm::SpaceTypeLocal || !QDir::isAbsolutePath(space.localPath()))
+        return QString();
+    return QDir::cleanPath(space.localPath());
+}
+
+// The folder of the space's mounted volume; empty when none is mounted. A local directory space
+// is its folder, where that folder is on this computer.
 QString volumeOf(const Qorm::MediaSpaceData &space)
 {
+    if (space.type() == Qorm::SpaceTypeLocal) {
+        const QString folder = localFolderOf(space);
+        return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+    }
     return Util::MountPoint::mountedShareFolder(shareNamesForTests(space));
 }
 
@@ -35,10 +48,15 @@ QString fileOnVolume(const QString &volume, const QString &userPath)
     return path == QDir::cleanPath(QDir(volume).absolutePath()) ? QString() : path;
 }
 
-// Where the file would lie if the space were mounted under its own-storage share; empty when
-// the share is not a plain folder name or the path leaves it.
+// Where the file would lie if the space were mounted under its own-storage share (a local
+// directory space: in its folder); empty when the share is not a plain folder name or the path
+// leaves it.
 QString expectedPath(const Qorm::MediaSpaceData &space, const QString &userPath)
 {
+    if (space.type() == Qorm::SpaceTypeLocal) {
+        const QString folder = localFolderOf(space);
+        return folder.isEmpty() ? QString() : fileOnVolume(folder, userPath);
+    }
     const QString share = space.velmorantCredentials().smbShare;
     if (!share.isEmpty() && !Util::MountPoint::isSafeShareName(share)) {
         qCWarning(lcLibrary) << "MountUtils::mountedFilePath: refusing share name" << share;

@@ -14,19 +14,21 @@ Media::Timecode tc(const char *text)
     return interpretTimecode(QString::fromLatin1(text));
 }
 
-// An ALE as Avid writes it: heading section, Column section, Data section.
+// An ALE as Avid writes it: heading section, Column section, Data section. Avid quotes nothing:
+// the quotes of the second row and the last are characters of their fields.
 const QByteArray ale = "Heading\nFIELD_DELIM\tTABS\nVIDEO_FORMAT\t1080\nFPS\t25\n\n"
                        "Column\nName\tTracks\tStart\tEnd\tTape\tComments\n\n"
                        "Data\nGoal\tV1A1\t10:00:00:00\t10:00:05:12\tT1\tfrom the left\n"
-                       "\"Save, late\"\tV1\t10:01:00:00\t10:01:02:00\tT1\t\xC3\xA9t\xC3\xA9\n";
+                       "\"Save, late\"\tV1\t10:01:00:00\t10:01:02:00\tT1\t\xC3\xA9t\xC3\xA9\n"
+                       "12\" vinyl\tV1\t10:02:00:00\t10:02:01:00\tT2\tthe \"B\" side\n";
 
-// Python's csv module, tab dialect, reading the rows after "Data".
+// Python's csv module, tab dialect without quoting (as Avid writes), reading the rows after "Data".
 QList<QStringList> pythonDataRows(const QByteArray &bytes, QString *failure)
 {
     const QByteArray out = PeerTools::python("import sys, csv, json\n"
                                              "text = sys.stdin.buffer.read().decode('utf-8')\n"
                                              "rows = list(csv.reader(text.split('Data\\n', 1)[1].splitlines(),"
-                                             " dialect='excel-tab'))\n"
+                                             " dialect='excel-tab', quoting=csv.QUOTE_NONE))\n"
                                              "print(json.dumps([r for r in rows if r]))\n",
         bytes, failure);
     QList<QStringList> rows;
@@ -54,20 +56,22 @@ private slots:
 void TestAvidLists::aleEntries()
 {
     const QList<Qorm::LogEntryData> entries = logEntriesFromAvidLogExchange(ale);
-    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.size(), 3);
     QString failure;
     const QList<QStringList> rows = pythonDataRows(ale, &failure);
     if (!failure.isEmpty())
         QSKIP(qPrintable(failure));
-    QCOMPARE(rows.size(), 2);
-    for (int i = 0; i < 2; ++i) {
+    QCOMPARE(rows.size(), 3);
+    for (int i = 0; i < 3; ++i) {
         QCOMPARE(entries.at(i).name(), rows.at(i).at(0));
         QCOMPARE(entries.at(i).inTime(), interpretTimecode(rows.at(i).at(2)));
         QCOMPARE(entries.at(i).outTime(), interpretTimecode(rows.at(i).at(3)));
         QCOMPARE(entries.at(i).comment(), rows.at(i).at(5));
     }
-    QCOMPARE(entries.at(1).name(), QString("Save, late"));
+    QCOMPARE(entries.at(1).name(), QString("\"Save, late\""));
     QCOMPARE(entries.at(1).comment(), QString::fromUtf8("été"));
+    QCOMPARE(entries.at(2).name(), QString("12\" vinyl"));
+    QCOMPARE(entries.at(2).comment(), QString("the \"B\" side"));
     QCOMPARE(entries.at(0).outTime(), tc("10:00:05:12"));
 }
 
@@ -113,22 +117,26 @@ void TestAvidLists::aleColumns()
 
 void TestAvidLists::markerListRoundTrip()
 {
+    // Quotes stay characters; a tab or a line break, which would end the field or the line,
+    // becomes a blank.
     const QList<Qorm::LogEntryData> entries {
         Qorm::LogEntryData(tc("10:00:01:12:25/1"), Media::Timecode(), "First", "one", QColor(Qt::red)),
         Qorm::LogEntryData(tc("10:00:02:00:25/1"), tc("10:00:03:00:25/1"), "", "tab\tinside", QColor(Qt::cyan)),
-        Qorm::LogEntryData(
-            tc("10:00:04:05:25/1"), Media::Timecode(), "Third", QString::fromUtf8("drei, \"ü\""), QColor(128, 0, 128))};
+        Qorm::LogEntryData(tc("10:00:04:05:25/1"), Media::Timecode(), "12\" vinyl\nside \"A\"",
+            QString::fromUtf8("drei, \"ü\""), QColor(128, 0, 128))};
+    const QStringList names {"First", "Marker 2", "12\" vinyl side \"A\""};
+    const QStringList comments {"one", "tab inside", QString::fromUtf8("drei, \"ü\"")};
     const QByteArray written = markerListToAvidMarkers(entries, ExportOptions());
+    QVERIFY2(!written.contains("\"\""), written.constData());
     QString failure;
     const QByteArray cells
         = PeerTools::python("import sys, csv, json\n"
                             "print(json.dumps(list(csv.reader(sys.stdin.buffer.read().decode('utf-8').splitlines(True),"
-                            " dialect='excel-tab'))))\n",
+                            " dialect='excel-tab', quoting=csv.QUOTE_NONE))))\n",
             written, &failure);
     if (failure.isEmpty()) {
         const QVariantList rows = QJsonDocument::fromJson(cells).array().toVariantList();
         QCOMPARE(rows.size(), 3);
-        const QStringList names {"First", "Marker 2", "Third"};
         // The in time as Avid's marker lists give it: plain colon timecode, without the rate.
         const QStringList ins {"10:00:01:12", "10:00:02:00", "10:00:04:05"};
         for (int i = 0; i < 3; ++i) {
@@ -138,15 +146,15 @@ void TestAvidLists::markerListRoundTrip()
             QCOMPARE(row.at(1), ins.at(i));
             QCOMPARE(row.at(2), QString("V1"));
             QCOMPARE(row.at(5), QString("1"));
-            QCOMPARE(row.at(4), entries.at(i).comment());
+            QCOMPARE(row.at(4), comments.at(i));
         }
     }
     const QList<Qorm::LogEntryData> read = markerListFromAvidMarkers(written);
     QCOMPARE(read.size(), 3);
     const QList<QColor> colours {QColor(Qt::red), QColor(Qt::cyan), markerColorFromAvidString("magenta")};
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(read.at(i).name(), i == 1 ? QString("Marker 2") : entries.at(i).name());
-        QCOMPARE(read.at(i).comment(), entries.at(i).comment());
+        QCOMPARE(read.at(i).name(), names.at(i));
+        QCOMPARE(read.at(i).comment(), comments.at(i));
         QCOMPARE(read.at(i).color(), colours.at(i));
         QVERIFY(read.at(i).outTime().isNull());
         const Media::Timecode in = read.at(i).inTime();
@@ -168,6 +176,15 @@ void TestAvidLists::markerListOptions()
     options.exportCsvBom = true;
     QVERIFY(markerListToAvidMarkers(entries, options).startsWith("\xEF\xBB\xBF"));
     QCOMPARE(markerListFromAvidMarkers(markerListToAvidMarkers(entries, options)).size(), 1);
+    // A first name that begins with U+FEFF keeps it, with or without the mark asked for.
+    const QList<Qorm::LogEntryData> marked {
+        Qorm::LogEntryData(tc("10:00:01:12"), Media::Timecode(), QStringLiteral("\uFEFFn"), "c", QColor(Qt::green))};
+    for (const bool bom : {false, true}) {
+        options.exportCsvBom = bom;
+        const QList<Qorm::LogEntryData> read = markerListFromAvidMarkers(markerListToAvidMarkers(marked, options));
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().name(), QStringLiteral("\uFEFFn"));
+    }
 }
 
 void TestAvidLists::markerListBadLines_data()
@@ -181,6 +198,12 @@ void TestAvidLists::markerListBadLines_data()
     QTest::newRow("unreadable time skipped quietly")
         << QByteArray("a\tlater\tV1\tred\tc\t1\nb\t10:00:01:00\tV1\t\tc\t1\n") << 1 << QStringList();
     QTest::newRow("null time written as dashes") << QByteArray("a\t--:--:--:--\tV1\tred\tc\t1\n") << 0 << QStringList();
+    // A quote opens nothing: each line is read for itself.
+    QTest::newRow("lone quotes") << QByteArray(
+        "12\" vinyl\t10:00:00:00\tV1\tred\tc\t1\n\"b\t10:00:01:00\tV1\tred\tc\"\t1\n")
+                                 << 2 << QStringList();
+    // A "#" begins no comment.
+    QTest::newRow("leading hash") << QByteArray("#1 take\t10:00:00:00\tV1\tred\tc\t1\n") << 1 << QStringList();
 }
 
 void TestAvidLists::markerListBadLines()

@@ -65,6 +65,8 @@ private slots:
     void unhandledTimebase();
     void mediaTimes_data();
     void mediaTimes();
+    void fileReferences_data();
+    void fileReferences();
     void mediaPath_data();
     void mediaPath();
     void markers_data();
@@ -238,11 +240,21 @@ void TestFcpClipImport::mediaTimes_data()
                                            << qint64(10) << qint64(19) << qint64(-1) << qint64(-1) << QString();
     QTest::newRow("file without duration or end") << clipXml("<start>0</start><file><pathurl>x</pathurl></file>")
                                                   << qint64(0) << qint64(-1) << qint64(-1) << qint64(-1) << QString();
-    // The sub-clip end as the FCP 7 writer writes "endoffset": one more than the frames after it.
+    // "endoffset" counts the media's frames after the subclip's last one.
     QTest::newRow("subclip") << clipXml(
         "<subclipinfo><startoffset>5</startoffset><endoffset>3</endoffset></subclipinfo>"
         "<file><duration>100</duration><timecode><frame>100</frame></timecode></file>")
-                             << qint64(100) << qint64(199) << qint64(105) << qint64(195) << QString();
+                             << qint64(100) << qint64(199) << qint64(105) << qint64(196) << QString();
+    // Apple's Listing 3-8: offsets 14 and 39 round a subclip of 135 frames of media of 188.
+    QTest::newRow("Apple's subclip") << clipXml(
+        "<subclipinfo><startoffset>14</startoffset><endoffset>39</endoffset></subclipinfo>"
+        "<file><duration>188</duration><timecode><frame>0</frame></timecode></file>")
+                                     << qint64(0) << qint64(187) << qint64(14) << qint64(148) << QString();
+    // Premiere Pro gives the same range as its soft offsets.
+    QTest::newRow("Premiere Pro subclip")
+        << clipXml("<pproSoftStartOffset>14</pproSoftStartOffset><pproSoftEndOffset>39</pproSoftEndOffset>"
+                   "<file><duration>188</duration><timecode><frame>0</frame></timecode></file>")
+        << qint64(0) << qint64(187) << qint64(14) << qint64(148) << QString();
     QTest::newRow("subclip without end") << clipXml(
         "<start>100</start><subclipinfo><startoffset>5</startoffset><endoffset>3</endoffset>"
         "</subclipinfo>") << qint64(100) << qint64(-1)
@@ -285,6 +297,47 @@ void TestFcpClipImport::mediaTimes()
     QCOMPARE(clip.reel, reel);
 }
 
+void TestFcpClipImport::fileReferences_data()
+{
+    QTest::addColumn<bool>("referenceFirst");
+    QTest::newRow("full file first") << false;
+    QTest::newRow("reference first") << true;
+}
+
+// A file element that carries only its id is the file of that id written in full elsewhere in
+// the document: its path, times, reel and frame counting hold for every clip that names it.
+void TestFcpClipImport::fileReferences()
+{
+    QFETCH(bool, referenceFirst);
+    const QByteArray full = "<file id=\"f1\"><pathurl>file://localhost/a.mov</pathurl><duration>100</duration>"
+                            "<timecode>"
+        + rateXml("30", "TRUE")
+        + "<frame>107892</frame><displayformat>NDF</displayformat><reel><name>R</name></reel></timecode></file>";
+    const QByteArray reference = "<file id=\"f1\"/>";
+    const auto clip = [&](const char *name, const QByteArray &file) {
+        return "<clip><name>" + QByteArray(name) + "</name>" + rateXml("30", "TRUE") + "<media><video><track><clipitem>"
+            + file
+            + "</clipitem></track></video></media>"
+              "<marker><in>10</in><out>-1</out></marker></clip>";
+    };
+    const QByteArray first = clip("One", referenceFirst ? reference : full);
+    const QByteArray second = clip("Two", referenceFirst ? full : reference);
+    const QList<FCPClipData> clips
+        = FCP::clipDataFromXML("<?xml version=\"1.0\"?><xmeml version=\"5\"><project><name>P</name><children>" + first
+            + second + "</children></project></xmeml>");
+    QCOMPARE(clips.size(), 2);
+    const Media::FrameRate ndf(30000, 1001, false);
+    for (const FCPClipData &read : clips) {
+        QCOMPARE(read.path, QStringLiteral("file://localhost/a.mov"));
+        QCOMPARE(read.frameFormat.frameRate(), ndf);
+        QCOMPARE(read.masterStart, frame(107892, ndf));
+        QCOMPARE(read.masterEnd, frame(107991, ndf));
+        QCOMPARE(read.reel, QStringLiteral("R"));
+        QCOMPARE(read.markers.size(), 1);
+        QCOMPARE(read.markers.first().in, frame(107902, ndf));
+    }
+}
+
 void TestFcpClipImport::mediaPath_data()
 {
     QTest::addColumn<QByteArray>("pathurl");
@@ -322,6 +375,13 @@ void TestFcpClipImport::markers_data()
     QTest::newRow("out") << QByteArray("<start>100</start><end>200</end>")
                          << "<marker><name>n</name>" + green + "<in>12</in><out>20</out></marker>" << qint64(112)
                          << qint64(120);
+    // An out point on the in point marks no range: a marker on one frame.
+    QTest::newRow("out on in") << QByteArray("<start>100</start><end>200</end>")
+                               << "<marker><name>n</name>" + green + "<in>12</in><out>12</out></marker>" << qint64(112)
+                               << qint64(-1);
+    QTest::newRow("no out element") << QByteArray("<start>100</start><end>200</end>")
+                                    << "<marker><name>n</name>" + green + "<in>12</in></marker>" << qint64(112)
+                                    << qint64(-1);
     // The writer counts a clip's markers from the master start, for sub-clips too.
     QTest::newRow("subclip") << QByteArray("<start>100</start><end>300</end><subclipinfo><startoffset>100"
                                            "</startoffset><endoffset>0</endoffset></subclipinfo>")
@@ -371,8 +431,14 @@ void TestFcpClipImport::markerColours_data()
                            << QStringLiteral("convertToQormColor: unknown color: \"#010203\"");
     QTest::newRow("out of range") << rgb(300, 0, 0) << QColor()
                                   << QStringLiteral("convertToQormColor: unknown color: \"#000000\"");
-    QTest::newRow("none") << QByteArray() << QColor(0, 0, 0)
-                          << QStringLiteral("convertToQormColor: unknown color: \"#000000\"");
+    // Without a colour element (xmeml 3 and 4 have none) the marker has no colour.
+    QTest::newRow("none") << QByteArray() << QColor() << QString();
+    // Premiere Pro's codes: its palette, green as 0, any other colour by its low three bytes.
+    QTest::newRow("Premiere Pro green") << QByteArray("<pproColor>0</pproColor>") << QColor(Qt::green) << QString();
+    QTest::newRow("Premiere Pro red") << QByteArray("<pproColor>4281740498</pproColor>") << QColor(Qt::red)
+                                      << QString();
+    QTest::newRow("Premiere Pro other") << QByteArray("<pproColor>4278387201</pproColor>") << QColor(1, 2, 3)
+                                        << QString();
 }
 
 void TestFcpClipImport::markerColours()
@@ -450,23 +516,28 @@ void TestFcpClipImport::writerRoundTrip_data()
 {
     QTest::addColumn<Media::FrameRate>("rate");
     QTest::addColumn<bool>("master");
-    QTest::newRow("23.98") << Media::FrameRate(24000, 1001, false) << false;
-    QTest::newRow("24") << Media::FrameRate(24, 1, false) << true;
-    QTest::newRow("25 master") << pal << true;
-    QTest::newRow("25 subclip") << pal << false;
-    QTest::newRow("29.97 DF") << Media::FrameRate(30000, 1001, true) << false;
-    QTest::newRow("29.97 NDF") << Media::FrameRate(30000, 1001, false) << false;
-    QTest::newRow("30") << Media::FrameRate(30, 1, false) << true;
-    QTest::newRow("50") << Media::FrameRate(50, 1, false) << false;
-    QTest::newRow("59.94 DF") << Media::FrameRate(60000, 1001, true) << true;
-    QTest::newRow("59.94 NDF") << Media::FrameRate(60000, 1001, false) << false;
-    QTest::newRow("60") << Media::FrameRate(60, 1, false) << false;
+    QTest::addColumn<bool>("premiere");
+    for (const bool premiere : {false, true}) {
+        const char *form = premiere ? ", Premiere Pro" : "";
+        QTest::addRow("23.98%s", form) << Media::FrameRate(24000, 1001, false) << false << premiere;
+        QTest::addRow("24%s", form) << Media::FrameRate(24, 1, false) << true << premiere;
+        QTest::addRow("25 master%s", form) << pal << true << premiere;
+        QTest::addRow("25 subclip%s", form) << pal << false << premiere;
+        QTest::addRow("29.97 DF%s", form) << Media::FrameRate(30000, 1001, true) << false << premiere;
+        QTest::addRow("29.97 NDF%s", form) << Media::FrameRate(30000, 1001, false) << false << premiere;
+        QTest::addRow("30%s", form) << Media::FrameRate(30, 1, false) << true << premiere;
+        QTest::addRow("50%s", form) << Media::FrameRate(50, 1, false) << false << premiere;
+        QTest::addRow("59.94 DF%s", form) << Media::FrameRate(60000, 1001, true) << true << premiere;
+        QTest::addRow("59.94 NDF%s", form) << Media::FrameRate(60000, 1001, false) << false << premiere;
+        QTest::addRow("60%s", form) << Media::FrameRate(60, 1, false) << false << premiere;
+    }
 }
 
 void TestFcpClipImport::writerRoundTrip()
 {
     QFETCH(Media::FrameRate, rate);
     QFETCH(bool, master);
+    QFETCH(bool, premiere);
 
     const qint64 start = 10 * 3600 * qint64(rate.nearestWholeFps());
     FCPClipData clip;
@@ -497,10 +568,12 @@ void TestFcpClipImport::writerRoundTrip()
         frame(start + 30, rate), Media::Timecode(), QColor(Qt::red), QStringLiteral("Goal"), QStringLiteral("left")};
     clip.markers << FCPMarkerEntry {frame(start + 40, rate), frame(start + 60, rate), QColor(QStringLiteral("orange")),
         QStringLiteral("Run"), QString()};
-    clip.markers << FCPMarkerEntry {
-        frame(start, rate), Media::Timecode(), QColor(Qt::darkMagenta), QString(), QStringLiteral("first frame")};
+    clip.markers << FCPMarkerEntry {frame(start, rate), Media::Timecode(),
+        premiere ? QColor(Qt::green) : QColor(Qt::darkMagenta), QString(), QStringLiteral("first frame")};
+    clip.forPremiere = premiere;
 
-    const QByteArray document = NLE::FCP::xmemlClip(NLE::FCP::XmemlForm::FinalCut7, clip);
+    const QByteArray document
+        = NLE::FCP::xmemlClip(premiere ? NLE::FCP::XmemlForm::PremierePro : NLE::FCP::XmemlForm::FinalCut7, clip);
     const QList<FCPClipData> clips = FCP::clipDataFromXML(document);
     QCOMPARE(clips.size(), 1);
     const FCPClipData &read = clips.first();

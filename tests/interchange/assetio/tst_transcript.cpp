@@ -68,6 +68,8 @@ private slots:
     void avidSubtitleEntries_data();
     void avidSubtitleEntries();
     void writtenTranscript();
+    void writtenTranscriptReadsBack_data();
+    void writtenTranscriptReadsBack();
     void writtenAvidSubtitle();
     void badInput_data();
     void badInput();
@@ -373,6 +375,47 @@ void TestTranscript::writtenTranscript()
     QCOMPARE(read.at(1).outTime(), tc("00:00:09"));
     QCOMPARE(read.at(2).name(), QString("last"));
     QCOMPARE(read.at(2).outTime(), tc("00:00:10"));
+}
+
+void TestTranscript::writtenTranscriptReadsBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("readName"); // the name as the time-stamp line holds it
+
+    QTest::newRow("line break in the name") << "Red bar\nsweeps"
+                                            << "across"
+                                            << "Red bar sweeps";
+    QTest::newRow("CR LF in the name") << "one\r\ntwo"
+                                       << "c"
+                                       << "one  two";
+    QTest::newRow("CR in the name, no comment") << "one\rtwo"
+                                                << ""
+                                                << "one two";
+    QTest::newRow("brackets in the name") << "[x] y]"
+                                          << "lines\nof comment"
+                                          << "[x] y]";
+    QTest::newRow("characters XML and CSV escape") << "Q&A <\"1\">, 'b'"
+                                                   << "\U0001F3AC"
+                                                   << "Q&A <\"1\">, 'b'";
+}
+
+// Each entry reads back as it was written: its whole name, its comment apart, at whole seconds.
+void TestTranscript::writtenTranscriptReadsBack()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, comment);
+    QFETCH(QString, readName);
+    const Entries entries {
+        entry("10:00:01:12", "10:00:04:00", name, comment), entry("10:00:06:00", nullptr, "Next", "")};
+    const Entries read = logEntriesFromTranscript(logEntriesToTranscript(entries, ExportOptions()));
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.at(0).name(), readName);
+    QCOMPARE(read.at(0).comment(), comment);
+    QCOMPARE(read.at(0).inTime(), tc("10:00:01"));
+    QCOMPARE(read.at(0).outTime(), tc("10:00:04"));
+    QCOMPARE(read.at(1).name(), QString("Next"));
+    QCOMPARE(read.at(1).inTime(), tc("10:00:06"));
 }
 
 void TestTranscript::writtenAvidSubtitle()

@@ -145,13 +145,14 @@ void TestAle::videoFormat()
     QCOMPARE(lines.at(11), QByteArray());
 }
 
-// The Data line holds six cells whatever the clip's name holds.
+// The Data line holds six cells whatever the clip's name holds (Avid quotes nothing, so a quote
+// is a character of its cell); End is exclusive, Start plus the clip's frames.
 void TestAle::pythonReadsTheCells()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
         QSKIP("python3 is not installed");
     const Media::FrameRate rate(25, 1, false);
-    const Qorm::ClipData data = clip(QStringLiteral("Take\t1\nZoë"), 1920, 1080, rate);
+    const Qorm::ClipData data = clip(QStringLiteral("Take\t1\nZoë 12\" \"A\""), 1920, 1080, rate);
     const QString path = Ale::createAleFile(
         QStringLiteral("Take"), data, Media::Timecode(10, 0, 2, 0, rate), Media::Timecode(10, 0, 4, 12, rate));
     QVERIFY(!path.isEmpty());
@@ -162,7 +163,8 @@ void TestAle::pythonReadsTheCells()
         {QStringLiteral("-c"),
             QStringLiteral(
                 "import csv, json, sys\n"
-                "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline=''), dialect='excel-tab'))\n"
+                "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline=''), dialect='excel-tab',\n"
+                "                       quoting=csv.QUOTE_NONE))\n"
                 "print(json.dumps(rows))\n"),
             path});
     QVERIFY(python.waitForFinished(60000));
@@ -171,8 +173,10 @@ void TestAle::pythonReadsTheCells()
     QCOMPARE(rows.size(), 11);
     QCOMPARE(rows.at(7).toArray().size(), 6);
     QCOMPARE(rows.at(10).toArray().toVariantList(),
-        (QVariantList {QStringLiteral("Take 1 Zoë"), QStringLiteral("VA1A2"), QStringLiteral("10:00:00:00"),
-            QStringLiteral("10:00:10:00"), QStringLiteral("10:00:02:00"), QStringLiteral("10:00:04:12")}));
+        (QVariantList {QStringLiteral("Take 1 Zoë 12\" \"A\""), QStringLiteral("VA1A2"), QStringLiteral("10:00:00:00"),
+            QStringLiteral("10:00:10:01"), QStringLiteral("10:00:02:00"), QStringLiteral("10:00:04:12")}));
+    // 10:00:00:00 to 10:00:10:00 holds 251 frames at 25 fps.
+    QCOMPARE(data.timecodePeriod().totalInclusiveFrames(), 251);
 }
 
 void TestAle::ownReaderReadsTheList_data()
@@ -184,9 +188,11 @@ void TestAle::ownReaderReadsTheList_data()
     QTest::newRow("25") << "Interview" << Media::FrameRate(25, 1, false) << "Interview";
     QTest::newRow("29.97 drop, a tab and a line break in the name")
         << "Take\t1\nZoë" << Media::FrameRate(30000, 1001, true) << "Take 1 Zoë";
+    QTest::newRow("quotes in the name") << "12\" vinyl \"B\"" << Media::FrameRate(25, 1, false) << "12\" vinyl \"B\"";
 }
 
-// What a drag to Avid carries, read back by the program's own importer of Avid Log Exchange.
+// What a drag to Avid carries, read back by the program's own importer of Avid Log Exchange: the
+// out time is the list's End, one frame past the clip's last.
 void TestAle::ownReaderReadsTheList()
 {
     QFETCH(QString, name);
@@ -203,7 +209,7 @@ void TestAle::ownReaderReadsTheList()
     QCOMPARE(entries.first().inTime().toString(Media::Timecode::FormatColon),
         data.timecodeStart().toString(Media::Timecode::FormatColon));
     QCOMPARE(entries.first().outTime().toString(Media::Timecode::FormatColon),
-        data.timecodeEnd().toString(Media::Timecode::FormatColon));
+        (data.timecodeEnd() + 1).toString(Media::Timecode::FormatColon));
 }
 
 void TestAle::clipWithoutVideoGivesNoFile()

@@ -1,8 +1,10 @@
 // The FCP 7, Premiere Pro and Final Cut Pro X writers: their documents against golden files
-// (compared canonically by xmllint) and the project's DTDs of the elements they write, read back
-// by Python's xml.etree, the writer chosen for each version and editing application, the
+// (compared canonically by xmllint) and the published DTDs of the versions they declare, read
+// back by Python's xml.etree, the writer chosen for each version and editing application, the
 // temporary files and their names, and the times, rates and markers that drifted or were lost.
 #include "NleRecords.h"
+#include "NleWriters.h"
+#include "PublishedFormats.h"
 
 #include "interchange/nle/FCPXFormatNames.h"
 #include "interchange/nle/InterchangeFormat.h"
@@ -26,96 +28,18 @@
 #include <sys/stat.h>
 
 using namespace NleRecords;
+using namespace NleWriters;
+using PublishedFormats::Run;
+using PublishedFormats::run;
 using namespace NLE::FCP;
 
 namespace {
 
 const QString dataDir = QStringLiteral(ZUREDI_NLE_TEST_DATA);
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
-{
-    Run result;
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted()) {
-        result.err = process.errorString().toUtf8();
-        return result;
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-enum class Writer { FinalCut7, FinalCut6, Premiere, FinalCutX };
-
-// The writer, with the preferred version the document's "version" follows.
-std::unique_ptr<IInterchangeFormat> writerFor(Writer writer)
-{
-    switch (writer) {
-    case Writer::FinalCut6:
-        NLE::FCP::setPreferredVersion(6);
-        return std::make_unique<InterchangeFormat5to7>();
-    case Writer::FinalCut7:
-        NLE::FCP::setPreferredVersion(7);
-        return std::make_unique<InterchangeFormat5to7>();
-    case Writer::Premiere:
-        NLE::FCP::setPreferredVersion(7);
-        return std::make_unique<InterchangeFormatPremiere>();
-    case Writer::FinalCutX:
-        NLE::FCP::setPreferredVersion(10);
-        return std::make_unique<InterchangeFormatX>();
-    }
-    return nullptr;
-}
-
-QString dtdFor(Writer writer)
-{
-    return dataDir + (writer == Writer::FinalCutX ? QStringLiteral("/fcpxml.dtd") : QStringLiteral("/xmeml.dtd"));
-}
-
 Media::Timecode at(int hours, int minutes, int seconds, int frames, const Media::FrameRate &rate = rate25())
 {
     return Media::Timecode(hours, minutes, seconds, frames, rate);
-}
-
-// A record of every kind the writers tell apart, made once per case.
-struct Records
-{
-    FCPClipData clip;
-    FCPMultiClipData multiClip;
-    FCPSequenceData sequence;
-    FCPBinData bin;
-    FCPMultiClipSequenceData multiClipSequence;
-};
-
-enum class Kind { Clip, MultiClip, Sequence, Project, MultiClipSequence };
-
-QByteArray write(IInterchangeFormat &writer, Kind kind, const Records &records)
-{
-    switch (kind) {
-    case Kind::Clip:
-        return writer.createXMLClipData(records.clip);
-    case Kind::MultiClip:
-        return writer.createXMLMultiClipData(records.multiClip);
-    case Kind::Sequence:
-        return writer.createXMLSequenceData(records.sequence);
-    case Kind::Project:
-        return writer.createXMLProjectData(records.bin);
-    case Kind::MultiClipSequence:
-        return writer.createXMLMultiClipSequenceData(records.multiClipSequence);
-    }
-    return QByteArray();
 }
 
 // A master of 100 frames (10:00:00:00 to 10:00:03:24) with the logging fields, a reel and
@@ -278,7 +202,7 @@ Records records(const QString &name)
 QByteArray canonical(const QString &path, QString *failure)
 {
     const Run lint = run(QStringLiteral("xmllint"), {QStringLiteral("--c14n"), path});
-    if (lint.exitCode != 0)
+    if (!lint.ok)
         *failure = QString::fromUtf8(lint.err);
     return lint.out;
 }
@@ -458,16 +382,22 @@ void TestNleWriters::goldenDocuments()
     QTemporaryDir dir;
     const QString path = writeTemporary(dir, name + QStringLiteral(".xml"), bytes);
     QVERIFY(!path.isEmpty());
-    const Run valid = run(
-        QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtdFor(writer), path});
-    QVERIFY2(valid.exitCode == 0, valid.err.constData());
-
     QString failure;
     const QByteArray written = canonical(path, &failure);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const QByteArray expected = canonical(goldenPath, &failure);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(expected));
+
+    // Links, file references and timecode strings by the formats' own rules.
+    const PublishedFormats::Checked read = PublishedFormats::read(bytes);
+    QVERIFY2(read.failure.isEmpty(), qPrintable(read.failure));
+    QCOMPARE(read.fields.value(QStringLiteral("problems")).toArray(), QJsonArray());
+    const PublishedFormats::Checked checked = PublishedFormats::validate(bytes, writer == Writer::Premiere);
+    QVERIFY2(checked.failure.isEmpty(), qPrintable(checked.failure));
+    QVERIFY2(checked.invalid.isEmpty(), qPrintable(checked.invalid));
+    if (!checked.validated)
+        QSKIP(qPrintable(PublishedFormats::missingFormats()));
 }
 
 void TestNleWriters::pythonReadsTheRecords_data()
@@ -509,7 +439,7 @@ void TestNleWriters::pythonReadsTheRecords()
           "print(json.dumps({'name': name, 'host': parsed.netloc, 'path': urllib.parse.unquote(parsed.path),\n"
           "                  'note': note, 'scene': scene}))\n";
     const Run python = run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script)}, bytes);
-    QVERIFY2(python.exitCode == 0, python.err.constData());
+    QVERIFY2(python.ok, python.err.constData());
     const QJsonObject read = QJsonDocument::fromJson(python.out).object();
     QCOMPARE(read.value(QStringLiteral("name")).toString(), clip.clipName);
     QCOMPARE(read.value(QStringLiteral("host")).toString(), QStringLiteral("localhost"));
@@ -736,7 +666,7 @@ void TestNleWriters::filePath()
             QStringLiteral("import sys, urllib.parse; u = urllib.parse.urlsplit(sys.stdin.buffer.read().decode());"
                            "sys.stdout.buffer.write(urllib.parse.unquote(u.path).encode())")},
         made.toUtf8());
-    QCOMPARE(python.exitCode, 0);
+    QVERIFY2(python.ok, python.err.constData());
     QCOMPARE(QString::fromUtf8(python.out), path);
 }
 

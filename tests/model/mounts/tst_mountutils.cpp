@@ -35,6 +35,15 @@ MediaSpaceData velmorantSpace(const QString &name, const QString &share)
     return space;
 }
 
+MediaSpaceData localSpace(const QString &name, const QString &folder)
+{
+    MediaSpaceData space;
+    space.setName(name);
+    space.setType(SpaceTypeLocal);
+    space.setLocalPath(folder);
+    return space;
+}
+
 LocationData location(const QString &spaceName, const QString &userPath, const QString &userName = QString())
 {
     return LocationData(7, 11, spaceName, QUuid(), userName, userPath, false, QDateTime(), QVariant());
@@ -110,6 +119,8 @@ private slots:
     void separateTracksResolveOnTheirSpaces();
     void proxyStandsInForVideoAndAudio();
     void uncPathNeedsAServer();
+    void localDirectorySpaceIsItsFolder_data();
+    void localDirectorySpaceIsItsFolder();
 };
 
 void TestMountUtils::init()
@@ -516,6 +527,51 @@ void TestMountUtils::uncPathNeedsAServer()
     MessageCapture capture;
     QCOMPARE(MountUtils::uncFilePath(c), QString());
     QCOMPARE(capture.warnings(), QStringList {"MountUtils::uncFilePath: valid space for \"Interview\""});
+}
+
+void TestMountUtils::localDirectorySpaceIsItsFolder_data()
+{
+    QTest::addColumn<QString>("folder"); // under the temporary folder; empty for none
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<QString>("mounted"); // the file found, under the temporary folder
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("folder here") << "local/media" << true << "local/media/clips/a.mov"
+                                 << "local/media/clips/a.mov";
+    QTest::newRow("folder not here") << "local/media" << false << ""
+                                     << "local/media/clips/a.mov";
+    QTest::newRow("relative folder") << "relative" << true << ""
+                                     << "";
+    QTest::newRow("no folder") << "" << false << ""
+                               << "";
+}
+
+// A local directory space is its folder where that folder is on this computer, and nothing is
+// looked for under the mount root.
+void TestMountUtils::localDirectorySpaceIsItsFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, made);
+    QFETCH(QString, mounted);
+    QFETCH(QString, expected);
+    const QDir temporary(m_dir.path());
+    const QString path = folder.isEmpty()     ? QString()
+        : folder == QLatin1String("relative") ? folder
+                                              : temporary.filePath(folder);
+    if (made)
+        makeFile(QDir(QDir::isAbsolutePath(path) ? path : temporary.filePath(path)).filePath("clips/a.mov"));
+    // A share of the same name under the mount root is no local directory's folder.
+    makeFile(volume("media/clips/a.mov"));
+    const QList<MediaSpaceData> spaces {localSpace("L", path)};
+    const QList<LocationData> locations {location("L", "clips/a.mov")};
+
+    const auto under
+        = [&](const QString &relative) { return relative.isEmpty() ? QString() : temporary.filePath(relative); };
+    QCOMPARE(MountUtils::mountedFilePath(spaces, locations, MountUtils::MountedOnly), under(mounted));
+    QCOMPARE(MountUtils::mountedFilePath(spaces, locations, MountUtils::ConstructExpected), under(expected));
+    QCOMPARE(MountUtils::isLocallyMounted(spaces.first()), !mounted.isEmpty());
+    MessageCapture capture;
+    QCOMPARE(MountUtils::absoluteFilePath(spaces.first(), "../../secret.mov"), QString());
 }
 
 QTEST_GUILESS_MAIN(TestMountUtils)
