@@ -19,7 +19,7 @@
 //     QTRY_VERIFY(resultArrived());
 //     QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
 //
-// ranFreely(): the timer got its turn, the thread never slept half the delay at once, and no
+// ranFreely(): the timer got its turn (waited for), the thread never slept half the delay at once, and no
 // blocking call was made; withoutWaiting() is the sleep alone.
 
 #include "ThreadClock.h"
@@ -28,6 +28,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -75,7 +76,14 @@ public:
     int blockingCalls() const { return Thread::GuiThreadCheck::blockingCalls(); }
     // How often the timer got its turn: a test waits for some before it trusts the figures.
     int ticks() const { return m_ticks; }
-    bool ranFreely() const { return ticks() > 0 && withoutWaiting() && warnings().isEmpty(); }
+    // Waits first (generously) for the timer's turn: a result that came before the first tick,
+    // on a busy machine, tells nothing yet, while a wait on the stand-ins before that tick is
+    // still counted in its gap.
+    bool ranFreely()
+    {
+        QTest::qWaitFor([this] { return m_ticks > 0; }, 60000);
+        return ticks() > 0 && withoutWaiting() && warnings().isEmpty();
+    }
     QString report() const
     {
         return QStringLiteral("ticks %1, longest sleep %2 ms (bound %3 ms, half the stand-ins' %4 ms%5), longest gap "

@@ -286,6 +286,31 @@ private slots:
         QCOMPARE(log.last(), "speed 0");
     }
 
+    // A display without room for a picture gets neither it nor its time, and play does not end
+    // before the last picture is shown: once there is room again, it is, with its time.
+    void noRoomHoldsPictureAndTime()
+    {
+        ScriptedControl control;
+        Detach detach {m_thread.get()};
+        ScriptedFrameInput *input = control.play(new ScriptedFrameInput(5, 2));
+        m_thread->setControlInterface(&control);
+        // What the hand-over shows: no picture, the start time.
+        QTRY_COMPARE(m_display->shownFrames, (QList<qint64> {0}));
+        m_display->room = false;
+        m_thread->addCommand(speedCommand(1));
+        QTRY_VERIFY(input->seeks().size() > 20);
+        QCOMPARE(input->pos(), 4);
+        QCOMPARE(m_thread->speed(), 1);
+        QVERIFY(!m_display->pushes().contains("picture"));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_display->shownFrames, (QList<qint64> {0}));
+
+        m_display->room = true;
+        QTRY_COMPARE(m_thread->speed(), 0);
+        QTRY_COMPARE(m_display->shownFrames, (QList<qint64> {0, 4}));
+        QCOMPARE(m_display->pushes().count("picture"), 1);
+    }
+
     void ingestNeverStopsAtTheEnd()
     {
         ScriptedControl control;

@@ -374,6 +374,22 @@ bool QFutureInterfaceBase::isCanceled() const
     return qt(this);
 }
 
+// A future's results are kept in the state its copies share and freed by the copy that lets go
+// of it last (~QFutureInterface<T>, compiled into the program), which may be a watcher's on the
+// GUI thread while the task's on a pool thread has just reported its result: the count that
+// tells the last one runs in Qt's library. Each copy that lets go hands over what it did, and
+// the last takes over what the others did, on the state's mutex.
+bool QFutureInterfaceBase::derefT() const
+{
+    static const auto qt = qtFunction<bool (*)(const QFutureInterfaceBase *)>("_ZNK20QFutureInterfaceBase6derefTEv");
+    const void *state = mutex();
+    releasing(state);
+    const bool others = qt(this);
+    if (!others)
+        acquired(state);
+    return others;
+}
+
 // A wait that saw the thread end takes over what the thread handed over at its end: a run() of
 // the program's ends with Thread::handOver(this), a function of QThread::create below.
 bool QThread::wait(QDeadlineTimer deadline)
