@@ -81,8 +81,7 @@ public:
     // still counted in its gap.
     bool ranFreely()
     {
-        QTest::qWaitFor([this] { return m_ticks > 0; }, 60000);
-        return ticks() > 0 && withoutWaiting() && warnings().isEmpty();
+        return QTest::qWaitFor([this] { return m_ticks > 0; }, 60000) && withoutWaiting() && warnings().isEmpty();
     }
     QString report() const
     {

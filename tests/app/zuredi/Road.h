@@ -101,7 +101,8 @@ public:
             return m_output.contains("qorm-standin: ready") && StandInPorts::fromOutput(m_output).allChosen()
                 && m_output.contains("certificate: ") && m_output.contains("inspection: ");
         };
-        QTest::qWaitFor([&] { return named() || m_process.state() == QProcess::NotRunning; }, timeoutMs);
+        // What came is told below, whether or not the wait ran out.
+        (void)QTest::qWaitFor([&] { return named() || m_process.state() == QProcess::NotRunning; }, timeoutMs);
         if (!named())
             return QString::fromLocal8Bit(m_output + m_process.readAllStandardError());
         ports = StandInPorts::fromOutput(m_output);

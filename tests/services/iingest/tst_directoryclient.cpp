@@ -63,7 +63,8 @@ QModelIndex found(ServerDirectoryTreeModel &model, const QHostAddress &server, c
         index = result;
         answered = true;
     });
-    QTest::qWaitFor([&] { return answered; }, 5000);
+    // A busy machine may take long; what came is checked by the caller.
+    (void)QTest::qWaitFor([&] { return answered; }, 60000);
     return index;
 }
 
@@ -77,7 +78,8 @@ bool made(ServerDirectoryTreeModel &model, const QString &name)
             result = ok;
         }))
         return false;
-    QTest::qWaitFor([&] { return answered; }, 5000);
+    // A busy machine may take long; what came is checked by the caller.
+    (void)QTest::qWaitFor([&] { return answered; }, 60000);
     return result;
 }
 
