@@ -7,8 +7,9 @@
 // Qt's queues. These definitions stand in front of Qt's own functions (the program's calls bind
 // to them first), call Qt's, and tell the tool what they did: a lock acquires what the last unlock
 // of the same object released, and queued work takes over (Thread::queuedWork) what was done
-// before it was posted, and a wait that saw a thread end takes over what the thread handed
-// over at its end. They change nothing else.
+// before it was posted, a wait that saw a thread end takes over what the thread handed over at
+// its end, and the last copy of a future to let go of its results takes over what the others
+// did. They change nothing else.
 #include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
