@@ -347,6 +347,10 @@ private:
                 view->viewport(), view->mapFromScene(QPointF(slider->impl()->sceneX(frame) - 3, 20)));
         };
         QWindow *window = m_window->windowHandle();
+        LoginDriver::say(QStringLiteral("trim handle: frame %1 at %2,%3")
+                             .arg(from)
+                             .arg(at(from).x())
+                             .arg(at(from).y()));
         QTest::mousePress(window, Qt::LeftButton, {}, at(from));
         for (int step = 1; step <= 5; ++step)
             QTest::mouseMove(window, at(from + 5 * step));
@@ -2368,7 +2372,7 @@ void TestEndToEnd::loggingReachesTheStandIn()
     QVERIFY2(trimLine.endsWith(QLatin1String(", write pending")), child.report().constData());
     const QString trimmed = trimLine.section(QStringLiteral(", "), 0, 0);
     QVERIFY2(trimmed.startsWith(QLatin1String("00:00:00:2")) || trimmed.startsWith(QLatin1String("00:00:01:0")),
-        qPrintable(trimmed));
+        child.report().constData());
     const auto trimWrites = [&] {
         QList<QVariantMap> writes;
         for (const QVariant &item : inspect(QStringLiteral("/metadata/requests"))) {

@@ -328,8 +328,21 @@ void TestDatabaseTransaction::cutInsideTransactionFailsTheRest()
             + direct.count(
                 QStringLiteral("information_schema.innodb_trx WHERE trx_mysql_thread_id = ?"), {cutConnection});
     };
-    QVERIFY2(QTest::qWaitFor([&] { return cutLeftSomething() == 0; }, 240000),
-        qPrintable(QStringLiteral("the server still lists connection %1 or its transaction").arg(cutConnection)));
+    if (!QTest::qWaitFor([&] { return cutLeftSomething() == 0; }, 240000)) {
+        // What the server says of the connection and its transaction, and the count of either.
+        QStringList told;
+        for (const QStringList &row :
+            direct.rows(QStringLiteral("SELECT command, state, time, info FROM information_schema.processlist "
+                                       "WHERE id = ?"),
+                {cutConnection})
+                + direct.rows(QStringLiteral("SELECT trx_state, trx_started, trx_operation_state, trx_rows_locked "
+                                             "FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = ?"),
+                    {cutConnection}))
+            told << row.join(QStringLiteral(" | "));
+        QFAIL(qPrintable(QStringLiteral("the server still lists connection %1 or its transaction: %2 (%3)")
+                             .arg(cutConnection)
+                             .arg(told.join(QStringLiteral("; ")), direct.lastError())));
+    }
     QCOMPARE(users(direct), 0);
     QVERIFY(sleeper.waits().isEmpty());
     Connection::instance()->close();
