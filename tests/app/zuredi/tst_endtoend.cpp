@@ -347,10 +347,8 @@ private:
                 view->viewport(), view->mapFromScene(QPointF(slider->impl()->sceneX(frame) - 3, 20)));
         };
         QWindow *window = m_window->windowHandle();
-        LoginDriver::say(QStringLiteral("trim handle: frame %1 at %2,%3")
-                             .arg(from)
-                             .arg(at(from).x())
-                             .arg(at(from).y()));
+        LoginDriver::say(
+            QStringLiteral("trim handle: frame %1 at %2,%3").arg(from).arg(at(from).x()).arg(at(from).y()));
         QTest::mousePress(window, Qt::LeftButton, {}, at(from));
         for (int step = 1; step <= 5; ++step)
             QTest::mouseMove(window, at(from + 5 * step));
