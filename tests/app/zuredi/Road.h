@@ -17,6 +17,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+<<<<<<< HEAD
+=======
+#include <QDeadlineTimer>
+>>>>>>> suite
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -35,6 +39,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -108,7 +113,8 @@ public:
             return m_output.contains("qorm-standin: ready") && StandInPorts::fromOutput(m_output).allChosen()
                 && m_output.contains("certificate: ") && m_output.contains("inspection: ") && m_output.endsWith('\n');
         };
-        QTest::qWaitFor([&] { return named() || m_process.state() == QProcess::NotRunning; }, timeoutMs);
+        // What came is told below, whether or not the wait ran out.
+        (void)QTest::qWaitFor([&] { return named() || m_process.state() == QProcess::NotRunning; }, timeoutMs);
         if (!named())
             return QString::fromLocal8Bit(m_output + m_process.readAllStandardError());
         ports = StandInPorts::fromOutput(m_output);
@@ -464,6 +470,48 @@ inline bool focusEntry(QMainWindow *window)
     }
     return true;
 }
+
+// The time of one test function, well inside QTest's watchdog (300 s per function): every wait
+// of the function takes at most what is left of it, so that a road that hangs fails with the
+// child's story instead of the watchdog ending the whole program. Unlike a QTRY wait, which
+// waits twice as long again before it fails, a wait here ends at its limit.
+class Deadline
+{
+public:
+    static constexpr int functionMs = 200000;
+
+    explicit Deadline(int ms = functionMs)
+        : m_left(ms)
+    {
+        m_clock.start();
+    }
+    // Whether the condition came true in time; at most atMostMs of what is left.
+    template<typename Condition>
+    bool waitFor(Condition condition, int atMostMs = functionMs)
+    {
+        const qint64 left = std::min<qint64>(atMostMs, m_left.remainingTime());
+        return QTest::qWaitFor(condition, int(std::max<qint64>(left, 0))) || condition();
+    }
+    QByteArray failure(const char *what, const QByteArray &story) const
+    {
+        return QByteArray("gave up after ") + QByteArray::number(m_clock.elapsed() / 1000) + " s waiting for " + what
+            + "\n" + story;
+    }
+
+private:
+    QDeadlineTimer m_left;
+    QElapsedTimer m_clock;
+};
+
+// Waits for the condition within the function's deadline (and at most atMostMs of it), failing
+// the function with the story (a QByteArray, made only once the wait is over) when it does not
+// come.
+#define ROAD_WAIT_AT_MOST(deadline, condition, story, atMostMs)                                                        \
+    do {                                                                                                               \
+        if (!(deadline).waitFor([&] { return bool(condition); }, (atMostMs)))                                          \
+            QFAIL((deadline).failure(#condition, (story)).constData());                                                \
+    } while (false)
+#define ROAD_WAIT(deadline, condition, story) ROAD_WAIT_AT_MOST(deadline, condition, story, Road::Deadline::functionMs)
 
 // A child on a road the test follows as it goes: what it says, and its warnings for a failure's
 // report. A child still running at the end is killed.

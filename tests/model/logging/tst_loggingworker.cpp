@@ -155,7 +155,7 @@ private slots:
         standIn.service.setReplyDelay(2000);
         Thread::GuiThreadCheck::reset();
 
-        GuiGapProbe probe;
+        GuiGapProbe probe(2000);
         const int id = model.addEntry(typed(QStringLiteral("a")), -1);
         model.impl()->onTimeout();
         QString comment = QStringLiteral("a");
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(standIn.service.record("log_entries", databaseID).value("comment").toString(), comment);
         QVERIFY(!model.entry(id)->needsUpdate());
 
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         QCOMPARE(Thread::GuiThreadCheck::blockingCalls(), 0);
         model.setLogDataProviderInterface(nullptr);
@@ -214,7 +214,7 @@ private slots:
         QSignalSpy loading(&model, &LoggingModel::loadingChanged);
         Thread::GuiThreadCheck::reset();
 
-        GuiGapProbe probe;
+        GuiGapProbe probe(300);
         for (int capture : shown) {
             model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", capture)});
             QVERIFY(model.impl()->isLoading());
@@ -229,7 +229,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(standIn.service.server().requestCount(), int(shown.size()), 5000);
         QCOMPARE(model.rowCount(), names.size());
 
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         model.setLogDataProviderInterface(nullptr);
     }
@@ -264,7 +264,7 @@ private slots:
         QVERIFY(flushed(model));
         standIn.service.setReplyDelay(300);
         Thread::GuiThreadCheck::reset();
-        GuiGapProbe probe;
+        GuiGapProbe probe(300);
 
         Markers::MarkerRegister *remote = Markers::MarkerRegister::instance();
         if (change.startsWith("added")) {
@@ -289,7 +289,7 @@ private slots:
         if (change == "updated")
             QVERIFY(!model.entry(model.index(0, 0))->needsUpdate());
 
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         model.setLogDataProviderInterface(nullptr);
     }

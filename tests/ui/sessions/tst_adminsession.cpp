@@ -762,13 +762,13 @@ private slots:
         QSignalSpy changed(session(), &Admin::Server::featuresChanged);
         m_rest.setDelay(400);
         {
-            GuiGapProbe probe;
+            GuiGapProbe probe(400);
             QVERIFY(!session()->isOptionalFeatureEnabled(QStringLiteral("Browse_Comment-Search")));
             QVERIFY(!session()->optionalFeaturesKnown());
             // A second question while it runs asks nothing more.
             QVERIFY(!session()->inStandAloneMode());
             QTRY_COMPARE(changed.count(), 1);
-            QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+            QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
             QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
         }
         m_rest.setDelay(0);
