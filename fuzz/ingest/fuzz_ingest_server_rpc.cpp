@@ -137,7 +137,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     Settings::instance()->setValue(Settings::Key("ingest-qrpc-port"), server->port());
     User::current().setUserName(QStringLiteral("anna"));
     User::current().setPassword(QStringLiteral("secret"));
-    ManagedServer::setProbeInterval(20);
+    // A lost connection is probed for again at once: each input that drops it waits for the next.
+    ManagedServer::setProbeInterval(1);
     proxy = new Ingest::Server(QHostAddress(QStringLiteral("127.0.0.1")), QUuid());
     proxy->setMonitoringEnabled(true);
     waitFor([] { return proxy->connected(); }, 20000);
@@ -158,12 +159,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         server->handle(object, question.method, TestRpc::Answer::payload(bytes));
     if (question.reconnect) {
         bool reported = false;
+        int drops = 0;
         const QMetaObject::Connection watch
             = QObject::connect(proxy, &ManagedServer::connectionChanged, [&reported](bool up) { reported = up; });
+        const QMetaObject::Connection lost = QObject::connect(proxy->server(), &QRPC::ClientObject::stateChanged,
+            [&drops](QAbstractSocket::SocketState state) { drops += state == QAbstractSocket::UnconnectedState; });
         server->closeConnections(object);
-        // Connected again with the fuzzed reply, or dropped by it: either way a moment is enough.
-        waitFor([&reported] { return reported; }, 300);
+        // Until the proxy is connected again with the fuzzed reply, or has met it on the next
+        // connection and dropped that one for it; the limit only guards against a proxy that does
+        // neither.
+        waitFor([&reported, &drops] { return reported || drops >= 2; }, 5000);
         QObject::disconnect(watch);
+        QObject::disconnect(lost);
     }
     question.ask();
     settle();
@@ -177,6 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     settle();
     server->clearCalls();
     if (!proxy->connected())
-        waitFor([] { return proxy->connected(); }, 2000);
+        waitFor([] { return proxy->connected(); }, 5000);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "interchange/assetio/MetaDataImportClasses.h"
 #include "interchange/assetio/MetadataMappingReader.h"
+#include "util/files/FileUtils.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -82,7 +83,7 @@ QString readImportFile(const QString &path, QByteArray &bytes)
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return QObject::tr("The file %1 could not be opened.").arg(path);
     // Read at most one byte past the limit: the file may have grown since it was looked at.
-    QByteArray read = file.read(MaxSidecarSize + 1);
+    QByteArray read = FileUtils::readAtMost(file, MaxSidecarSize + 1);
     if (read.size() > MaxSidecarSize)
         return tooLargeError(path);
     if (read.isEmpty())
