@@ -8,9 +8,9 @@
 // deleted per input. The first byte picks the call, the second the streaming port; the rest is
 // the reply or the packet. The opening always ends, and whatever came, the player's speed is a
 // number and the deck is only driven once linked.
-#include "FuzzSupport.h"
 #include "IngestControlScript.h"
 #include "IngestServerScript.h"
+#include "SessionFuzzing.h"
 #include "TestRpcServer.h"
 #include "playback/LivePreviewStandIn.h"
 
@@ -24,8 +24,6 @@
 #include "util/settings/Settings.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdint>
@@ -57,13 +55,7 @@ Capture *channel = nullptr;
 MediaPlayerWidget *widget = nullptr;
 Ingest::Source vtr;
 
-void waitFor(const std::function<bool()> &condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using SessionFuzzing::waitFor;
 
 // The scripts' answers again, over whatever replaced one of them.
 void restoreScripts()
@@ -83,7 +75,7 @@ void settle()
 {
     bool answered = false;
     proxy->server()->versionAsync([&answered](const QRPC::Reply<Version> &) { answered = true; });
-    waitFor([&answered] { return answered; }, 20000);
+    waitFor([&answered] { return answered; });
     QCoreApplication::processEvents();
 }
 
@@ -119,18 +111,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
     new QApplication(*argc, *argv);
-    static QTemporaryDir home;
-    if (!home.isValid())
-        qFatal("fuzz_ingest_preview_control: no temporary folder");
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    Settings::setConfFile(home.filePath(QStringLiteral("control.conf")));
+    SessionFuzzing::useTemporaryHome("fuzz_ingest_preview_control");
     Settings::addDefaultValue(Settings::Key("region-framerate"), QStringLiteral("25/1"));
     ManagedServer::setProbeInterval(1);
     User::current().setUserName(QStringLiteral("anna"));
     User::current().setPassword(QStringLiteral("secret"));
-    server = new TestRpc::Server;
-    if (!server->start())
-        qFatal("fuzz_ingest_preview_control: the RPC stand-in did not start");
+    server = SessionFuzzing::startRpcStandIn("fuzz_ingest_preview_control");
     streaming = new LivePreview::StreamingPort;
     silent = new LivePreview::SilentPort;
     vtr = Ingest::Source(QUuid(QStringLiteral("{0c0c0c0c-0000-4000-8000-000000000001}")), QStringLiteral("sdi"),
@@ -142,13 +128,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     Settings::instance()->setValue(Settings::Key("ingest-qrpc-port"), server->port());
     proxy = new Ingest::Server(localhost, TestRpc::IngestServerScript::serverId);
     proxy->setMonitoringEnabled(true);
-    waitFor([] { return proxy->connected(); }, 20000);
-    if (!proxy->connected())
-        qFatal("fuzz_ingest_preview_control: the proxy did not connect");
+    SessionFuzzing::waitForFirstConnection([] { return proxy->connected(); }, "fuzz_ingest_preview_control");
     channel = new Capture(1);
     channel->p()->setServer(proxy);
     emit proxy->connectionChanged(true);
-    waitFor([] { return channel->p()->restoreTimer.isActive(); }, 20000);
+    waitFor([] { return channel->p()->restoreTimer.isActive(); });
     channel->p()->restoreTimer.stop();
     channel->setInputSources({vtr});
     channel->setCurrentInputSource(vtr);
@@ -179,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Ingest::Control control(widget, nullptr);
         control.setConfiguration(channel);
         // The opening ends whatever its answers were.
-        waitFor([&control] { return !control.isOpening(); }, 20000);
+        waitFor([&control] { return !control.isOpening(); });
         check(!control.isOpening());
         settle();
         if (!question.object)
@@ -198,6 +182,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     restoreScripts();
     server->clearCalls();
     if (!proxy->connected())
-        waitFor([] { return proxy->connected(); }, 20000);
+        waitFor([] { return proxy->connected(); });
     return 0;
 }

@@ -5,8 +5,8 @@
 // fuzzed reply while it connects. The first byte picks the question; the rest is the reply or
 // the packet. Whatever comes, the sources the proxy keeps carry its server's id, and no mount of
 // another user is taken as the user's.
-#include "FuzzSupport.h"
 #include "IngestServerScript.h"
+#include "SessionFuzzing.h"
 #include "TestRpcServer.h"
 
 #include "ingest/servers/Server.h"
@@ -19,8 +19,6 @@
 #include "util/settings/Settings.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
@@ -33,13 +31,7 @@ std::unique_ptr<TestRpc::IngestServerScript> script;
 Ingest::Server *proxy = nullptr;
 const QString object = TestRpc::IngestServerScript::objectName();
 
-void waitFor(const std::function<bool()> &condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using SessionFuzzing::waitFor;
 
 // The script's handlers again, over whatever replaced one of them.
 void restoreScript()
@@ -126,13 +118,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
     new QCoreApplication(*argc, *argv);
-    static QTemporaryDir home;
-    if (!home.isValid())
-        qFatal("fuzz_ingest_server_rpc: no temporary folder");
-    Settings::setConfFile(home.filePath(QStringLiteral("ingest.conf")));
-    server = new TestRpc::Server;
-    if (!server->start())
-        qFatal("fuzz_ingest_server_rpc: the RPC stand-in did not start");
+    SessionFuzzing::useTemporaryHome("fuzz_ingest_server_rpc");
+    server = SessionFuzzing::startRpcStandIn("fuzz_ingest_server_rpc");
     restoreScript();
     Settings::instance()->setValue(Settings::Key("ingest-qrpc-port"), server->port());
     User::current().setUserName(QStringLiteral("anna"));
@@ -141,9 +128,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     ManagedServer::setProbeInterval(1);
     proxy = new Ingest::Server(QHostAddress(QStringLiteral("127.0.0.1")), QUuid());
     proxy->setMonitoringEnabled(true);
-    waitFor([] { return proxy->connected(); }, 20000);
-    if (!proxy->connected())
-        qFatal("fuzz_ingest_server_rpc: the proxy did not connect");
+    SessionFuzzing::waitForFirstConnection([] { return proxy->connected(); }, "fuzz_ingest_server_rpc");
     return 0;
 }
 
@@ -157,21 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         server->sendSignal(object, bytes);
     else
         server->handle(object, question.method, TestRpc::Answer::payload(bytes));
-    if (question.reconnect) {
-        bool reported = false;
-        int drops = 0;
-        const QMetaObject::Connection watch
-            = QObject::connect(proxy, &ManagedServer::connectionChanged, [&reported](bool up) { reported = up; });
-        const QMetaObject::Connection lost = QObject::connect(proxy->server(), &QRPC::ClientObject::stateChanged,
-            [&drops](QAbstractSocket::SocketState state) { drops += state == QAbstractSocket::UnconnectedState; });
-        server->closeConnections(object);
-        // Until the proxy is connected again with the fuzzed reply, or has met it on the next
-        // connection and dropped that one for it; the limit only guards against a proxy that does
-        // neither.
-        waitFor([&reported, &drops] { return reported || drops >= 2; }, 5000);
-        QObject::disconnect(watch);
-        QObject::disconnect(lost);
-    }
+    if (question.reconnect)
+        SessionFuzzing::reconnect(proxy, proxy->server(), [] { server->closeConnections(object); });
     question.ask();
     settle();
     checkInvariants();

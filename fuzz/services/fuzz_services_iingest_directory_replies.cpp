@@ -4,16 +4,14 @@
 // first byte picks the call; the rest is the reply's payload (its status, then the result or the
 // exception's type and reason). Every call is answered exactly once, with a value or a failure
 // that names the exception; the client is connected again after each input.
-#include "FuzzSupport.h"
 #include "IngestServerScript.h"
+#include "SessionFuzzing.h"
 #include "TestRpcServer.h"
 
 #include "services/iingest/IngestDirectoryClient.h"
 #include "util/settings/Settings.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
@@ -33,10 +31,7 @@ const qint32 makingMethod = 22;
 // Runs the event loop until the call has been answered; an answer that never comes is a fault.
 void waitForAnswer(const int &answers)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (answers == 0 && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    SessionFuzzing::waitFor([&answers] { return answers > 0; });
     check(answers == 1);
     // Nothing more comes for the same call.
     QCoreApplication::processEvents();
@@ -66,13 +61,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
     new QCoreApplication(*argc, *argv);
-    static QTemporaryDir home;
-    if (!home.isValid())
-        qFatal("fuzz_services_iingest_directory_replies: no temporary folder");
-    Settings::setConfFile(home.filePath(QStringLiteral("directory.conf")));
-    server = new TestRpc::Server;
-    if (!server->start())
-        qFatal("fuzz_services_iingest_directory_replies: the RPC stand-in did not start");
+    SessionFuzzing::useTemporaryHome("fuzz_services_iingest_directory_replies");
+    server = SessionFuzzing::startRpcStandIn("fuzz_services_iingest_directory_replies");
     script = std::make_unique<TestRpc::IngestServerScript>(*server);
     client = std::make_unique<iingest::IngestDirectoryClient>();
     connectClient();

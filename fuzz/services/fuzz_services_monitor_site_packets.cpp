@@ -4,7 +4,7 @@
 // (reload, on the calling thread) and again after a long silence, against a fixed clock: no host
 // monitor is made but of a packet, a failed poll keeps what there was, and every announced host
 // of a service has an address.
-#include "FuzzSupport.h"
+#include "FuzzHome.h"
 #include "TestHttpServer.h"
 
 #include "records/base/SiteData.h"
@@ -65,12 +65,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
     new QCoreApplication(*argc, *argv);
-    static QTemporaryDir home;
-    if (!home.isValid())
-        qFatal("fuzz_services_monitor_site_packets: no temporary folder");
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    Settings::setConfFile(home.filePath(QStringLiteral("site.conf")));
-    Cluster::setConfigurationFolder(home.path() + QLatin1Char('/'));
+    SessionFuzzing::useTemporaryHome("fuzz_services_monitor_site_packets");
+    static QTemporaryDir cluster;
+    Cluster::setConfigurationFolder(cluster.path() + QLatin1Char('/'));
     gateway = new TestHttp::Server;
     if (!gateway->startTls())
         qFatal("fuzz_services_monitor_site_packets: the gateway stand-in did not start");

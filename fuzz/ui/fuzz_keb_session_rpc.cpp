@@ -5,9 +5,10 @@
 // login), or has the server send a fuzzed signal packet to the jobs. The first byte picks the
 // question; the rest is the reply or the packet. Every request is answered once; jobs read from
 // any reply, and moved by any signal, keep their counts and progress within their items.
-#include "FuzzSupport.h"
 #include "AdminServerScript.h"
 #include "KebServerScript.h"
+#include "LocalAdminDirectory.h"
+#include "SessionFuzzing.h"
 #include "TestRpcServer.h"
 
 #include "model/users/User.h"
@@ -20,34 +21,12 @@
 #include "util/settings/Settings.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace {
-
-// What the session finds in place of discovery: the admin server (which serves "KebServer") on
-// 127.0.0.1.
-class LocalDirectory : public ManagedServerDirectory
-{
-public:
-    Qorm::ServerData host(Qorm::Service service) const override
-    {
-        return service == Qorm::AdminService ? Qorm::ServerData(QUuid(), machine, address, QString())
-                                             : Qorm::ServerData();
-    }
-    QHostAddress serverHost(const QUuid &id) const override { return id == machine ? address : QHostAddress(); }
-    QList<Qorm::Service> runningServices(const QUuid &id) const override
-    {
-        return id == machine ? QList<Qorm::Service> {Qorm::AdminService} : QList<Qorm::Service>();
-    }
-
-    const QHostAddress address = QHostAddress(QStringLiteral("127.0.0.1"));
-    const QUuid machine = QUuid(QStringLiteral("{3b7d2a10-5c4e-4f89-9a61-0e2d7c8b4f35}"));
-};
 
 TestRpc::Server *server = nullptr;
 TestRpc::AdminServerScript *admin = nullptr;
@@ -61,13 +40,7 @@ Keb::Server *session()
     return Keb::Server::instance();
 }
 
-void waitFor(const std::function<bool()> &condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using SessionFuzzing::waitFor;
 
 // A job of three items, as the restore page keeps one the user edits.
 Keb::RestoreJob jobOfThree(int id)
@@ -108,7 +81,7 @@ void answered(const std::function<void(const Keb::Server::Done<Value> &)> &reque
         if (look)
             look(value);
     });
-    waitFor([&answers] { return answers > 0; }, 20000);
+    waitFor([&answers] { return answers > 0; });
     check(answers == 1);
 }
 
@@ -129,7 +102,7 @@ const Question questions[] = {
             const QMetaObject::Connection watch
                 = QObject::connect(watched, &Keb::KebJob::updated, [&answers](bool) { ++answers; });
             if (watched->update())
-                waitFor([&answers] { return answers > 0; }, 20000);
+                waitFor([&answers] { return answers > 0; });
             QObject::disconnect(watch);
             checkJob(*watched);
         }},
@@ -139,7 +112,7 @@ const Question questions[] = {
             const QMetaObject::Connection watch
                 = QObject::connect(watched, &Keb::KebJob::started, [&answers](bool) { ++answers; });
             if (watched->start())
-                waitFor([&answers] { return answers > 0; }, 20000);
+                waitFor([&answers] { return answers > 0; });
             QObject::disconnect(watch);
             checkJob(*watched);
         }},
@@ -147,7 +120,7 @@ const Question questions[] = {
         [] {
             int answers = 0;
             watched->remove([&answers](bool) { ++answers; });
-            waitFor([&answers] { return answers > 0; }, 20000);
+            waitFor([&answers] { return answers > 0; });
             check(answers == 1);
         }},
     {10, false,
@@ -190,7 +163,7 @@ void settle()
 {
     bool pinged = false;
     session()->enabled([&pinged](const bool &) { pinged = true; });
-    waitFor([&pinged] { return pinged; }, 20000);
+    waitFor([&pinged] { return pinged; });
     QCoreApplication::processEvents();
 }
 
@@ -200,14 +173,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
     new QApplication(*argc, *argv);
-    static QTemporaryDir home;
-    if (!home.isValid())
-        qFatal("fuzz_ui_keb_session_rpc: no temporary folder");
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    Settings::setConfFile(home.filePath(QStringLiteral("keb.conf")));
-    server = new TestRpc::Server;
-    if (!server->start())
-        qFatal("fuzz_ui_keb_session_rpc: the RPC stand-in did not start");
+    SessionFuzzing::useTemporaryHome("fuzz_ui_keb_session_rpc");
+    server = SessionFuzzing::startRpcStandIn("fuzz_ui_keb_session_rpc");
     // The admin session that the program's sessions start as well finds its server here too.
     admin = new TestRpc::AdminServerScript(*server);
     admin->addUser(QStringLiteral("ada"), QStringLiteral("s3cret-pw"));
@@ -218,10 +185,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     ManagedServer::setProbeInterval(1);
     Keb::Server::setPortForTesting(server->port());
     Admin::Server::setPortForTesting(server->port());
-    ManagedServerDirectory::install(new LocalDirectory);
-    waitFor([] { return session()->ready(); }, 20000);
-    if (!session()->ready())
-        qFatal("fuzz_ui_keb_session_rpc: the session did not connect");
+    ManagedServerDirectory::install(new LocalAdminDirectory);
+    SessionFuzzing::waitForFirstConnection([] { return session()->ready(); }, "fuzz_ui_keb_session_rpc");
     watched = new Keb::KebJob;
     watched->setJobConfig(jobOfThree(1));
     return 0;
@@ -239,20 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         server->handle(object, question.method, TestRpc::Answer::payload(bytes));
     }
-    if (question.reconnect) {
-        bool reported = false;
-        int drops = 0;
-        const QMetaObject::Connection watch
-            = QObject::connect(session(), &ManagedServer::connectionChanged, [&reported](bool up) { reported = up; });
-        const QMetaObject::Connection lost = QObject::connect(session()->clientObject(), &QRPC::ClientObject::stateChanged,
-            [&drops](QAbstractSocket::SocketState state) { drops += state == QAbstractSocket::UnconnectedState; });
-        server->closeConnections(object);
-        // Until the session is ready again with the fuzzed reply, or has met it on the next
-        // connection and dropped that one for it.
-        waitFor([&reported, &drops] { return reported || drops >= 2; }, 20000);
-        QObject::disconnect(watch);
-        QObject::disconnect(lost);
-    }
+    if (question.reconnect)
+        SessionFuzzing::reconnect(session(), session()->clientObject(), [] { server->closeConnections(object); });
     question.ask();
     checkJob(*watched);
     for (const Keb::KebJob *job : qAsConst(readJobs))
@@ -269,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A refused login is not offered again: the next input's session logs in afresh.
         static int logins = 0;
         User::current().setPassword(QStringLiteral("s3cret-pw-%1").arg(++logins));
-        waitFor([] { return session()->ready(); }, 20000);
+        waitFor([] { return session()->ready(); });
     }
     watched->setJobConfig(jobOfThree(1));
     return 0;
