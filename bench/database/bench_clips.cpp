@@ -147,6 +147,8 @@ bool valuesOf(const std::string &prepared, const std::string &executed, Executio
 template<typename Pass>
 bool record(std::vector<Execution> &log, Pass pass)
 {
+    // A new connection: the statements it keeps prepared are all prepared where the log sees them.
+    Database::Connection::instance()->close();
     const int thread = programConnectionId();
     if (thread <= 0 || !clientQuery("SET GLOBAL log_output = 'TABLE'") || !clientQuery("TRUNCATE mysql.general_log")
         || !clientQuery("SET GLOBAL general_log = 1"))
@@ -162,19 +164,28 @@ bool record(std::vector<Execution> &log, Pass pass)
     MYSQL_RES *result = mysql_store_result(g_client);
     if (!result)
         return false;
-    std::string prepared;
+    // Every statement prepared so far, the latest last: an execution runs one of them, kept
+    // prepared since, or the one just prepared.
+    std::vector<std::string> prepared;
     bool ok = true;
     while (MYSQL_ROW row = mysql_fetch_row(result)) {
         const unsigned long *lengths = mysql_fetch_lengths(result);
         const std::string command(row[0], lengths[0]);
         const std::string argument(row[1], lengths[1]);
         if (command == "Prepare") {
-            prepared = argument;
+            prepared.push_back(argument);
         } else if (command == "Execute") {
             Execution execution;
-            execution.prepared = prepared;
-            if (ok && !valuesOf(prepared, argument, execution)) {
-                fprintf(stderr, "unread execution of: %s\nas: %.300s\n", prepared.c_str(), argument.c_str());
+            bool read = false;
+            for (auto text = prepared.rbegin(); text != prepared.rend() && !read; ++text) {
+                Execution candidate;
+                candidate.prepared = *text;
+                read = valuesOf(*text, argument, candidate);
+                if (read)
+                    execution = candidate;
+            }
+            if (ok && !read) {
+                fprintf(stderr, "unread execution: %.300s\n", argument.c_str());
                 ok = false;
             }
             log.push_back(execution);

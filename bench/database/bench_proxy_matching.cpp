@@ -526,6 +526,17 @@ int main(int argc, char **argv)
     run.fill = fillTables;
     run.empty = removeRows;
     run.measure = [](int argc, char **argv) {
+        // Old files and offline ones, outside the space B, without the archived ones: what the peer
+        // runs.
+        g_config.valid = true;
+        g_config.enabled = true;
+        g_config.deleteOld = true;
+        g_config.maximumAgeInDays = ageInDays;
+        g_config.deleteOffline = true;
+        g_config.deleteArchived = false;
+        g_config.excludeMediaSpaces = true;
+        g_config.mediaSpaces = QStringList {QStringLiteral("bench B")};
+        g_config.buildDetails = true;
         ProxyManagementResults results;
         g_expected = Qorm::ProxyFile::matchingProxyFiles(g_config, results, true).size();
         printf("proxy files to remove: %d (online %d, offline %d, archived %d), media spaces: %d\n", g_expected,

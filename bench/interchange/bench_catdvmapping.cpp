@@ -141,6 +141,9 @@ BENCHMARK(BM_PythonCatDVMapping)
 
 int main(int argc, char **argv)
 {
+    // The time zone as the program sets it at its start (app/zuredi/Startup.cpp).
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication application(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
     // The CatDV importer is the one the import uses to find each asset's clip.

@@ -3,12 +3,15 @@
 // full parse of the same file. The content tests alone are timed both ways: one pass over the
 // document for every built-in format, and one scan per format class as each class's own test
 // makes it. Peak memory is a counter of each benchmark: our process's resident peak, reset before
-// the run (with what was resident before it); xmllint's from its own resource use.
+// the run (with what was resident before it); xmllint's from its own resource use, for its full
+// parse and for its streaming reader (`xmllint --stream`), the floor of a reader that keeps no
+// tree.
 #include "interchange/assetio/MetaDataFileImport.h"
 #include "interchange/assetio/MetaDataImportClasses.h"
 #include "interchange/assetio/QormXMLAssets.h"
 
 #include "PeerRatios.h"
+#include "ResidentMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,10 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
+#include <vector>
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,27 +91,6 @@ const QByteArray &sidecarBytes()
     return bytes;
 }
 
-// The resident peak of this process, in MiB; resetPeak() hands freed heap back to the system,
-// so that what earlier benchmarks left does not count, and starts the peak again from what is
-// resident.
-void resetPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double statusMiB(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = key;
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stod(line.substr(prefix.size())) / 1024.0;
-    }
-    return 0;
-}
-
 void setFileCounters(benchmark::State &state)
 {
     state.counters["file_MB"] = double(QFileInfo(sidecarPath()).size()) / 1e6;
@@ -121,9 +102,9 @@ void BM_SidecarImport(benchmark::State &state)
         state.SkipWithError("cannot write the sidecar");
         return;
     }
-    resetPeak();
+    Bench::resetResidentPeak();
     // What was resident before: the peak less this is what the import itself held.
-    const double resident = statusMiB("VmRSS:");
+    const double resident = Bench::statusMiB("VmRSS:");
     for (auto _ : state) {
         QList<AssetIO::AssetMetaData> assets;
         QList<Qorm::CustomMetaDataFieldData> fields;
@@ -135,7 +116,7 @@ void BM_SidecarImport(benchmark::State &state)
         }
         benchmark::DoNotOptimize(assets.constLast().clip.metaData().clipName().constData());
     }
-    state.counters["peak_MiB"] = statusMiB("VmHWM:");
+    state.counters["peak_MiB"] = Bench::statusMiB("VmHWM:");
     state.counters["before_MiB"] = resident;
     setFileCounters(state);
     state.SetItemsProcessed(state.iterations() * clipCount);
@@ -175,7 +156,8 @@ void BM_ContentTestsPerClass(benchmark::State &state)
 }
 BENCHMARK(BM_ContentTestsPerClass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_XmllintNoout(benchmark::State &state)
+// xmllint over the sidecar with the options given, timed and measured from outside.
+void runXmllint(benchmark::State &state, const std::vector<const char *> &options)
 {
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (sidecarPath().isEmpty() || xmllint.isEmpty()) {
@@ -184,13 +166,18 @@ void BM_XmllintNoout(benchmark::State &state)
     }
     const QByteArray program = xmllint.toLocal8Bit();
     const QByteArray file = sidecarPath().toLocal8Bit();
+    std::vector<char *> arguments {const_cast<char *>("xmllint")};
+    for (const char *option : options)
+        arguments.push_back(const_cast<char *>(option));
+    arguments.push_back(const_cast<char *>(file.constData()));
+    arguments.push_back(nullptr);
     double peak = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         const pid_t child = fork();
         if (child == 0) {
-            execl(program.constData(), "xmllint", "--noout", file.constData(), static_cast<char *>(nullptr));
+            execv(program.constData(), arguments.data());
             _exit(127);
         }
         int status = 0;
@@ -206,7 +193,18 @@ void BM_XmllintNoout(benchmark::State &state)
     setFileCounters(state);
     state.SetItemsProcessed(state.iterations() * clipCount);
 }
+
+void BM_XmllintNoout(benchmark::State &state)
+{
+    runXmllint(state, {"--noout"});
+}
 BENCHMARK(BM_XmllintNoout)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_XmllintStream(benchmark::State &state)
+{
+    runXmllint(state, {"--stream", "--noout"});
+}
+BENCHMARK(BM_XmllintStream)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
@@ -215,6 +213,6 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     return Bench::runWithPeers(argc, argv,
-        {{"BM_SidecarImport", "BM_XmllintNoout"}, {"BM_ContentTestsOnePass", "BM_XmllintNoout"},
-            {"BM_ContentTestsPerClass", "BM_XmllintNoout"}});
+        {{"BM_SidecarImport", "BM_XmllintNoout"}, {"BM_SidecarImport", "BM_XmllintStream"},
+            {"BM_ContentTestsOnePass", "BM_XmllintNoout"}, {"BM_ContentTestsPerClass", "BM_XmllintNoout"}});
 }

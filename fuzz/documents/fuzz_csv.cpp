@@ -1,6 +1,7 @@
 // Feeds fuzzed bytes to the CSV reader and checks it against itself: the same text read at
 // every offset of the blocks its line and quote scanners take (by leading empty lines) gives
-// the same records one line further on, and what it read is written and read back unchanged.
+// the same records one line further on, and what it read is written and read back unchanged
+// (formula-like fields behind their mark and back), also one field at a time.
 #include "FuzzSupport.h"
 #include "util/documents/CsvUtils.h"
 
@@ -77,6 +78,20 @@ void checkRoundTrip(const CsvDocument &document, QChar separator)
     check(rowsOf(back) == rowsOf(document));
 }
 
+// One field written alone reads back as itself (line breaks as "\n"), its mark off again.
+void checkFields(const CsvDocument &document, QChar separator)
+{
+    CsvDocument single;
+    single.setSeparator(separator);
+    for (const CsvLine &line : document.lines) {
+        for (const QString &field : line.fields) {
+            const QString escaped = CsvUtils::escapeForCsv(single, field);
+            const QStringList back = CsvUtils::tokenize(single, escaped + separator + QStringLiteral("x"));
+            check(back.size() == 2 && back.first() == field);
+        }
+    }
+}
+
 void checkHeadings(CsvDocument document)
 {
     if (document.lines.isEmpty())
@@ -96,7 +111,7 @@ void checkHeadings(CsvDocument document)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     qInstallMessageHandler(quiet);
-    // The reader logs every line at debug level; formatting that would cost most of each run.
+    // Nothing is shown: formatting the readers' debug lines would cost time in every run.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     return 0;
 }
@@ -115,6 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkDocument(document);
     checkOffsets(bytes, separator, document);
     checkRoundTrip(document, chosen ? separator : QChar(QLatin1Char(',')));
+    if (document.lines.size() <= 64)
+        checkFields(document, chosen ? separator : QChar(QLatin1Char(',')));
     checkHeadings(document);
 
     const QString text = QString::fromUtf8(bytes);

@@ -12,7 +12,6 @@
 #include "records/metadata/CustomMetaDataFieldData.h"
 
 #include <QBuffer>
-#include <QXmlStreamReader>
 
 #include <cstdint>
 
@@ -49,6 +48,14 @@ QList<Qorm::MetadataFieldMapping> pathMappings()
         customMapping(QStringLiteral("(?"), QStringLiteral("broken"), QVariant::String)};
 }
 
+// The CatDV reader with every query over the whole file.
+class WholeFileCatDVReader : public AssetIO::CachedMetadataCatDVXMLReader
+{
+public:
+    using AssetIO::CachedMetadataCatDVXMLReader::CachedMetadataCatDVXMLReader;
+    QSharedPointer<ClipNodes> clipNodes(QIODevice *) override { return {}; }
+};
+
 struct Device
 {
     explicit Device(const QByteArray &content)
@@ -76,15 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     Q_UNUSED(catdvImporter)
     {
-        // Every cut document is well formed, and a key is one of them or none.
-        const auto cut = AssetIO::MetadataCatDVXMLReader::cutClipDocuments(bytes);
-        for (const QByteArray &document : cut->documents) {
-            QXmlStreamReader reader(document);
-            while (!reader.atEnd())
-                reader.readNext();
-            check(!reader.hasError());
-        }
-        check(cut->usable || cut->documents.isEmpty());
+        // A key is one of a clip path and the INDEX, or none.
         const QString key
             = AssetIO::MetadataCatDVXMLReader::clipLocalKey(QString::fromUtf8(bytes), QStringLiteral("1"));
         check(key.isEmpty() || key.endsWith(QStringLiteral("\n1")));
@@ -107,6 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         device.buffer.seek(0);
         const AssetIO::AssetMetaData second = reader.scan(&device.buffer, true);
         check(first.warnings.size() <= second.warnings.size() + 1);
+        // Read from the clip's elements, the values are those the whole file gives.
+        Device sameBytes(bytes);
+        WholeFileCatDVReader fileReader(reader.mapping);
+        fileReader.assetMetaData.assetPath = QStringLiteral("/media/A001.mov");
+        const AssetIO::AssetMetaData byFile = fileReader.scan(&sameBytes.buffer, true);
+        check(byFile.asset.customData() == first.asset.customData());
+        check(byFile.asset.comments() == first.asset.comments());
+        check(byFile.warnings == first.warnings);
     }
     {
         Device device(bytes);

@@ -1,5 +1,7 @@
 // Feeds fuzzed bytes to every reader of the program's own XML: the log-entry and marker readers
-// that the logging import uses, and the clip, file and image readers of asset documents.
+// that the logging import uses, and the clip, file and image readers of asset documents. The
+// streaming byte-level readers must give what the element-level readers give over the tree, and
+// what is read must be written so that it reads back the same.
 #include "FuzzSupport.h"
 
 #include "interchange/assetio/QormXML.h"
@@ -20,6 +22,46 @@ void checkEntries(const QList<Qorm::LogEntryData> &entries)
     }
 }
 
+QString timeText(const Media::Timecode &time)
+{
+    return AssetIO::timecodeText(time);
+}
+
+QVariantList entryValues(const Qorm::LogEntryData &entry, bool withCustom)
+{
+    return {timeText(entry.inTime()), timeText(entry.outTime()), entry.name(), entry.comment(), entry.rating(),
+        entry.color().name(), withCustom ? QVariant(entry.customData()) : QVariant()};
+}
+
+QVariantList entriesValues(const QList<Qorm::LogEntryData> &entries, bool withCustom = true)
+{
+    QVariantList list;
+    for (const Qorm::LogEntryData &entry : entries)
+        list << QVariant(entryValues(entry, withCustom));
+    return list;
+}
+
+QVariantList clipValues(const QList<AssetIO::ClipExport> &clips)
+{
+    QVariantList list;
+    for (const AssetIO::ClipExport &clipExport : clips) {
+        const Qorm::ClipData &clip = clipExport.clip;
+        QVariantList markers;
+        for (const Qorm::OldCaptureMarker &marker : clipExport.markers)
+            markers << QVariant(QVariantList {
+                timeText(marker.time()), marker.comment(), marker.color().name(), QVariant(marker.customData())});
+        QVariantList locations;
+        for (const Qorm::VideoEssenceData &video : clip.videoEssence()) {
+            for (const Qorm::LocationData &location : video.fileLocationData().mediaSpaceLocations())
+                locations << location.userFullPath();
+        }
+        list << QVariant(QVariantList {clip.metaData().clipName(), clip.metaData().scene(), clip.metaData().take(),
+            clip.capture().project(), clip.capture().tape(), clip.assetData().comments(),
+            QVariant(clip.assetData().customData()), locations, entriesValues(clipExport.logEntries), markers});
+    }
+    return list;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -35,7 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<AssetIO::ClipExport> clips = AssetIO::clipDataFromXML(bytes);
     for (const AssetIO::ClipExport &clip : clips) {
         checkEntries(clip.logEntries);
-        check(clip.markers.isEmpty());
         check(clip.clip.videoEssence().size() <= 1);
     }
     const QList<Qorm::AssetData> files = AssetIO::fileFromXML(bytes);
@@ -45,9 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     // The document-level readers give what the byte-level ones give.
-    check(AssetIO::markerListFromXML(document).size() == markers.size());
-    check(AssetIO::clipDataFromXML(document).size() == clips.size());
+    check(entriesValues(AssetIO::markerListFromXML(document)) == entriesValues(markers));
+    check(entriesValues(AssetIO::logEntriesFromXML(document)) == entriesValues(logEntries));
+    check(clipValues(AssetIO::clipDataFromXML(document)) == clipValues(clips));
     check(AssetIO::fileDataFromXML(document).size() == files.size());
     check(AssetIO::imageDataFromXML(document).size() == images.size());
+
+    // What was read writes as a document that reads back the same (the texts exactly, whatever
+    // characters they hold).
+    AssetIO::ExportOptions options;
+    options.exportAssetCustomMetadata = false;
+    const QByteArray written = AssetIO::logEntriesToXML(markers, options);
+    check(entriesValues(AssetIO::markerListFromXML(written), false) == entriesValues(markers, false));
     return 0;
 }

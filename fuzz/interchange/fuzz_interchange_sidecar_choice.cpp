@@ -1,13 +1,16 @@
 // Feeds fuzzed sidecar bytes to the choice of import format. The first byte picks the suffix.
 // The one pass over the document must answer each element name as a scan for that name alone
 // does, and the choice must be the first XML format whose element is found; an element test
-// never reads past the bytes.
+// never reads past the bytes. Names the bytes do not spell are not looked for: a plain pass
+// over every element must agree.
 #include "FuzzSupport.h"
 
 #include "interchange/assetio/MetaDataFileImport.h"
+#include "util/documents/XmlUtils.h"
 
 #include <QByteArray>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <cstdint>
 
@@ -34,6 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (held.at(i) && expected == AssetIO::ImportExportInvalid)
             expected = formats[i];
     }
+    QVector<bool> plain(names.size(), false);
+    QXmlStreamReader reader(bytes);
+    XmlUtils::applyEntityBounds(reader, bytes);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            for (int i = 0; i < names.size(); ++i)
+                plain[i] = plain.at(i) || reader.name() == names.at(i);
+        }
+    }
+    check(plain == held);
     if (path.endsWith(QLatin1String("xml"), Qt::CaseInsensitive))
         check(choice.format == expected);
     return 0;

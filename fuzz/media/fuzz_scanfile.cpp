@@ -1,7 +1,8 @@
 // Scans fuzzed bytes as a clip, quick and full, the way live clips describe local files, and plays
 // them through the reader factory as playback does (frames in order, then seeks back and forth).
-// The first byte chooses the file type (WAV, AIFF, or a still of every type the reader factory
-// takes as an image sequence); the rest is the file.
+// The first byte chooses the file type (WAV, AIFF, a still of every type the reader factory
+// takes as an image sequence, or a MOV movie, whose pictures the program's decoders decode); the
+// rest is the file.
 #include "FuzzSupport.h"
 #include "ReaderPlayback.h"
 #include "media/readers/ScanFile.h"
@@ -30,7 +31,7 @@ const Kind kinds[] = {{"clip.wav", &Util::FileType::wav}, {"clip.aiff", &Util::F
     {"frame_0001.cin", &Util::FileType::cin}, {"frame_0001.dng", &Util::FileType::dng},
     {"frame_0001.ari", &Util::FileType::ari}, {"frame_0001.exr", &Util::FileType::exr},
     {"frame_0001.tif", &Util::FileType::tiff}, {"frame_0001.bmp", &Util::FileType::bmp},
-    {"frame_0001.jpg", &Util::FileType::jpeg}};
+    {"frame_0001.jpg", &Util::FileType::jpeg}, {"clip.mov", &Util::FileType::mov}};
 
 // The result of a scan, or null when the clip cannot be described.
 std::unique_ptr<Media::FileDataResult> scan(const Media::ClipFiles &files, Media::IMetadataProvider::ScanMode mode)

@@ -125,9 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 2:
         fuzzRule(bytes);
         break;
-    default:
-        Qorm::XPathCheck::isValidXPath(QString::fromUtf8(bytes));
+    default: {
+        // What the rule bound refuses is never compiled.
+        const QString rule = QString::fromUtf8(bytes);
+        const bool valid = Qorm::XPathCheck::isValidXPath(rule);
+        check(!valid || Qorm::XPathCheck::ruleError(rule).isEmpty());
         break;
+    }
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "IngestServerScript.h"
 #include "KebServerScript.h"
 
+#include "media/audio/AudioEncoding.h"
 #include "records/assets/ClipData.h"
 #include "services/amqp/Publish.h"
 #include "util/app/Build.h"
@@ -24,6 +25,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
+
+#include <algorithm>
 
 const QString StandInStack::DemoUser = QStringLiteral("demo");
 const QString StandInStack::DemoPassword = QStringLiteral("demo");
@@ -71,11 +74,30 @@ struct SampleClip
     int seconds;
 };
 
+// The sound the sample clips carry: ffmpeg's sine source, one channel, stored as 16-bit PCM.
+const int SampleRate = 48000;
+const int SampleBits = 16;
+
 const SampleClip sampleClips[] = {
     {"Bars and Tone", "smptehdbars=size=640x360:rate=25", 5},
     {"Test Pattern", "testsrc2=size=640x360:rate=25", 4},
     {"Colour Wheel", "rgbtestsrc=size=640x360:rate=25", 3},
 };
+
+// Whether a record has a file location in the media space of that UUID.
+bool locatedIn(const QVariant &node, const QUuid &space)
+{
+    if (node.type() == QVariant::List) {
+        const QVariantList list = node.toList();
+        return std::any_of(list.cbegin(), list.cend(), [&](const QVariant &item) { return locatedIn(item, space); });
+    }
+    if (node.type() != QVariant::Map)
+        return false;
+    const QVariantMap map = node.toMap();
+    if (QUuid::fromString(map.value(QStringLiteral("media_space_uuid")).toString()) == space)
+        return true;
+    return std::any_of(map.cbegin(), map.cend(), [&](const QVariant &item) { return locatedIn(item, space); });
+}
 
 // SQL text literal of a value the stand-in made itself (names above, numbers).
 QString sqlText(const QString &text)
@@ -354,7 +376,7 @@ bool StandInStack::makeMedia(QString *error)
             QStringList arguments = {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                 QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                 QLatin1String(sample.source), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("sine=frequency=1000:sample_rate=48000"), QStringLiteral("-t"), seconds};
+                QStringLiteral("sine=frequency=1000:sample_rate=%1").arg(SampleRate), QStringLiteral("-t"), seconds};
             arguments << codec << QStringLiteral("-f") << QFileInfo(path).suffix() << partial;
             QProcess process;
             process.setProcessChannelMode(QProcess::MergedChannels);
@@ -525,14 +547,12 @@ void StandInStack::registerMedia()
     m_metadata.put(QStringLiteral("projects"), DemoProjectId,
         {{QStringLiteral("name"), QStringLiteral("Demo Project")}, {QStringLiteral("owner_name"), DemoUser},
             {QStringLiteral("project_uuid"), QStringLiteral("5d2f0c3e-8a51-4d0b-9c3e-2b7f1a6e4d10")}});
-    m_clipRecords.clear();
     m_proxyFiles.clear();
     for (int i = 0; i < m_clips.size(); ++i) {
         const Clip &clip = m_clips.at(i);
         const int id = i + 1;
         const QVariantMap record = clipRecord(clip, id);
         m_metadata.put(QStringLiteral("clips"), id, record);
-        m_clipRecords << record;
     }
     // AAF files to drop on a project: the service's readings of them are the tests' canned ones,
     // each answered for exactly the bytes of its file under "aaf/" in the state folder.
@@ -570,15 +590,24 @@ void StandInStack::registerMedia()
         return fileReply(request, file);
     });
 
-    // The search service's hits: the media space's clips, of which each search finds those its
-    // conditions hold for.
-    QVariantList hits;
-    for (const QVariant &record : qAsConst(m_clipRecords)) {
-        QVariantMap hit = TestSearch::clipHit(record.toMap().value(QStringLiteral("clip_id")).toInt(), record.toMap());
-        hit.insert(QStringLiteral("media_space_id"), MediaSpaceId);
-        hits << hit;
-    }
-    m_searchService.setHits(hits);
+    // The search service looks through the metadata service's records as they are at each search:
+    // the media space's clips (renamed, trimmed or deleted since), and what users logged on them.
+    m_searchService.setSource([this] {
+        TestSearch::Service::Records records;
+        for (int id = 1; id < m_metadata.nextId(); ++id) {
+            const QVariantMap clip = m_metadata.record(QStringLiteral("clips"), id);
+            if (!clip.isEmpty()) {
+                QVariantMap hit = TestSearch::clipHit(id, clip);
+                if (locatedIn(clip, MediaSpaceUuid))
+                    hit.insert(QStringLiteral("media_space_id"), MediaSpaceId);
+                records.hits << hit;
+            }
+            const QVariantMap entry = m_metadata.record(QStringLiteral("log_entries"), id);
+            if (!entry.isEmpty())
+                records.logEntries << entry;
+        }
+        return records;
+    });
 }
 
 QVariantMap StandInStack::clipRecord(const Clip &clip, int id)
@@ -602,15 +631,17 @@ QVariantMap StandInStack::clipRecord(const Clip &clip, int id)
     video.setFileLocationData(location);
     video.setVideoCodec(QStringLiteral("mpeg4"));
     video.setFrameSize(Media::FrameSize(640, 360));
+    // Square pixels, as the lavfi sources make them.
+    video.setDisplayAspectRatio(Media::AspectRatio(Media::AspectRatio::Display16_9));
     video.setFrameRate(rate);
     video.setTimecodeStart(Media::Timecode::fromFrameCount(0, rate));
     video.setTimecodeEndFromFrameCount(clip.frames);
     // The sample clips' sound: one PCM track of one channel, as the program itself describes a
     // file's audio (its stream index as the track, channels counted from 0).
-    Qorm::AudioEssenceData audio(1, 0, 16, 48000, QStringLiteral("pcm16le"));
+    Qorm::AudioEssenceData audio(1, 0, SampleBits, SampleRate, QStringLiteral("pcm16le"));
     audio.setEssenceID(id);
     audio.setClipID(id);
-    audio.setSampleCount(Maybe<long long>(qint64(clip.frames) / FrameRate * 48000));
+    audio.setSampleCount(Maybe<long long>(qint64(clip.frames) * SampleRate / FrameRate));
     audio.setFileLocationData(location);
 
     Qorm::ClipData data;

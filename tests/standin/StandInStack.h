@@ -114,7 +114,6 @@ private:
     const Ports m_wanted;
     Ports m_ports = Ports::freePorts();
     QList<Clip> m_clips;
-    QVariantList m_clipRecords;
     QMap<QString, QString> m_proxyFiles; // streaming proxy name: path
     bool m_databaseStarted = false;
     bool m_brokerStarted = false;

@@ -14,6 +14,7 @@
 #include "StandInPorts.h"
 #include "TestFixtures.h"
 
+#include "records/assets/ClipData.h"
 #include "services/amqp/Publish.h"
 #include "services/amqp/Subscribe.h"
 #include "services/iadmin/AdminServer.h"
@@ -121,6 +122,7 @@ private slots:
     void filesHonourIfRange_data();
     void filesHonourIfRange();
     void databaseHoldsTheClips();
+    void clipRecordsDescribeTheMedia();
     void takenPortIsNamed();
     void badFaultOptionsEndWithTwo_data();
     void badFaultOptionsEndWithTwo();
@@ -457,6 +459,45 @@ void TestStandIn::databaseHoldsTheClips()
         QStringLiteral("SELECT COUNT(*) FROM velmorant.clips; SELECT media_space_name FROM velmorant.media_spaces;"),
         &rows));
     QCOMPARE(rows, QByteArray("3\nDemo Media\n"));
+}
+
+// Each sample clip's record says of its file what ffprobe says: the picture's codec, size, rate,
+// frames and display aspect ratio, and the sound's depth and rate.
+void TestStandIn::clipRecordsDescribeTheMedia()
+{
+    for (int id = 1; id <= 3; ++id) {
+        const Answer answer
+            = request("GET", QUrl(QStringLiteral("https://127.0.0.1:%1/clips/%2").arg(port(Metadata)).arg(id)));
+        QCOMPARE(answer.status, 200);
+        Qorm::ClipData clip;
+        clip.fromJSON(QJsonDocument::fromJson(answer.body).toVariant());
+        QCOMPARE(clip.videoEssence().size(), 1);
+        QCOMPARE(clip.audioEssence().size(), 1);
+        const Qorm::VideoEssenceData video = clip.videoEssence().first();
+        const Qorm::AudioEssenceData audio = clip.audioEssence().first();
+        const QString media = m_state.filePath(QStringLiteral("media/") + video.fileLocationData().fileName());
+        QProcess ffprobe;
+        ffprobe.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"), QStringLiteral("-of"),
+                QStringLiteral("json"), media});
+        QVERIFY(ffprobe.waitForFinished(60000) && ffprobe.exitCode() == 0);
+        QVariantMap streams;
+        for (const QVariant &stream :
+            QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).toVariant().toMap().value("streams").toList())
+            streams.insert(stream.toMap().value("codec_type").toString(), stream);
+        const QVariantMap picture = streams.value("video").toMap();
+        const QVariantMap sound = streams.value("audio").toMap();
+        QCOMPARE(video.codecName(), picture.value("codec_name").toString());
+        QCOMPARE(video.frameSize().width(), picture.value("width").toInt());
+        QCOMPARE(video.frameSize().height(), picture.value("height").toInt());
+        QCOMPARE(video.frameRate().toRationalString(), picture.value("r_frame_rate").toString());
+        QCOMPARE(video.displayAspectRatio().toString(), picture.value("display_aspect_ratio").toString());
+        QCOMPARE(Media::Timecode::inclusiveDuration(clip.timecodeStart(), clip.timecodeEnd()).totalFrames(),
+            picture.value("nb_frames").toLongLong());
+        QCOMPARE(audio.bitDepth(), sound.value("bits_per_sample").toInt());
+        QCOMPARE(audio.sampleRate(), sound.value("sample_rate").toInt());
+        QCOMPARE(audio.encoding().bitsPerSample(), sound.value("bits_per_sample").toInt());
+    }
 }
 
 void TestStandIn::takenPortIsNamed()

@@ -31,12 +31,18 @@ QVariantMap hit(int id, const QString &name, const QString &tape, const QString 
     const QVariantMap location {{"media_space_name", spaceName},
         {"media_space_uuid", spaceUuid.toString(QUuid::WithoutBraces)}, {"userpath", path}};
     const QVariantMap file {{"file_id", id}, {"filesize", size}, {"created", created}, {"modified", created}};
+    // Each clip a capture of its own (the chain its log entries hang on), ten seconds long from
+    // ten o'clock plus its id in minutes, captured on its file's day.
+    const QString start = QStringLiteral("10:%1:00:00:25/1").arg(id, 2, 10, QLatin1Char('0'));
+    const QString end = QStringLiteral("10:%1:09:24:25/1").arg(id, 2, 10, QLatin1Char('0'));
     const QVariantMap record {{"clip_id", id}, {"comment", comment},
-        {"metadata", QVariantMap {{"clip_name", name}, {"scene", "1"}, {"take", QString::number(id)}}},
-        {"capture", QVariantMap {{"tape", tape}, {"project", "Evening"}}},
+        {"metadata",
+            QVariantMap {{"clip_name", name}, {"scene", "1"}, {"take", QString::number(id)}, {"captured", created}}},
+        {"capture", QVariantMap {{"tape", tape}, {"project", "Evening"}, {"capture_id", 10 + id}}},
         {"video",
-            QVariantList {
-                QVariantMap {{"file", QVariantMap {{"file", file}, {"locations", QVariantList {location}}}}}}},
+            QVariantList {QVariantMap {{"file", QVariantMap {{"file", file}, {"locations", QVariantList {location}}}},
+                {"video_codec", id == 2 ? "dnxhd" : "mpeg4"}, {"width", 640}, {"height", 360}, {"frame_rate", "25/1"},
+                {"timecode_start", start}, {"timecode_end", end}}}},
         {"mob_ids", QVariantMap {{"tape", "MOB-" + tape}}}};
     QVariantMap result = TestSearch::clipHit(id, record);
     result.insert("media_space_id", spaceID);
@@ -50,6 +56,23 @@ QVariantList hits()
         hit(2, "Test Pattern", "T002", "", 800, "2024-03-02T08:30:00Z", 2, "Sport", sportUuid, "patterns/test.mxf"),
         hit(3, "Colour Wheel", "T002", "Barsetshire chronicle", 1200, "2024-03-03T23:00:00Z", 1, "News", newsUuid,
             "wheel.mov")};
+}
+
+// Log entries as the metadata service keeps them: two on the first clip's capture, one marker
+// (no out point) on the third's.
+QVariantList logEntries()
+{
+    const auto entry = [](int id, int capture, const QString &name, const QString &comment, const QString &in,
+                           const QString &out, int rating, const QString &colour) {
+        QVariantMap record {{"log_entry_id", id}, {"capture_id", capture}, {"name", name}, {"comment", comment},
+            {"in_time", in}, {"rating", rating}, {"color", colour}, {"approved", rating >= 4}};
+        if (!out.isEmpty())
+            record.insert("out_time", out);
+        return record;
+    };
+    return {entry(101, 11, "Opening", "Red bar sweeps across", "10:01:02:00:25/1", "10:01:04:00:25/1", 4, "#0000ff"),
+        entry(102, 11, "", "Tone starts", "10:01:06:00:25/1", "10:01:08:10:25/1", -1, ""),
+        entry(103, 13, "Goal", "Wheel turns red", "10:03:05:00:25/1", QString(), 2, "#ff0000")};
 }
 
 QVariant tree(const Description &description)
@@ -77,6 +100,29 @@ QVariant withField(const QVariant &node, const QString &fixedField, const QStrin
         {"match", match}, {"search", search}};
     map.insert("filters", map.value("filters").toList() << filter);
     return map;
+}
+
+// What the search finds among the clips and their log entries, "clip" or "clip/entry" each.
+QStringList foundItems(const QVariant &search)
+{
+    QStringList items;
+    for (const QVariant &hit : hits()) {
+        const QVariantMap clip = hit.toMap();
+        const int id = clip.value("clip_id").toInt();
+        const TestSearch::Verdict verdict = TestSearch::judge(search, clip);
+        if (!verdict.refusal.isEmpty())
+            return {QStringLiteral("refused: ") + verdict.refusal};
+        if (verdict.matches)
+            items << QString::number(id);
+        for (const QVariant &entry : logEntries()) {
+            if (entry.toMap().value("capture_id").toInt() != TestSearch::captureOf(clip))
+                continue;
+            const TestSearch::Verdict entryVerdict = TestSearch::judge(search, clip, entry.toMap());
+            if (entryVerdict.matches && entryVerdict.byLogEntry)
+                items << QStringLiteral("%1/%2").arg(id).arg(entry.toMap().value("log_entry_id").toInt());
+        }
+    }
+    return items;
 }
 
 QList<int> found(const QVariant &search)
@@ -112,6 +158,10 @@ class TestStandInSearch : public QObject
 private slots:
     void hitsFound_data();
     void hitsFound();
+    void logEntriesFound_data();
+    void logEntriesFound();
+    void programsOwnSearchesJudged_data();
+    void programsOwnSearchesJudged();
     void refused_data();
     void refused();
     void serviceAnswersTheFound();
@@ -202,6 +252,93 @@ void TestStandInSearch::hitsFound()
     QCOMPARE(found(search), expected);
 }
 
+void TestStandInSearch::logEntriesFound_data()
+{
+    QTest::addColumn<QVariant>("search");
+    QTest::addColumn<QStringList>("expected");
+    // A word of an entry finds the entry (the clip's own fields do not hold it); one of the clip
+    // finds the clip alone, not every entry on it.
+    QTest::newRow("quick word of an entry's comment") << quick("sweeps") << QStringList {"1/101"};
+    QTest::newRow("quick word of a name and a comment") << quick("red") << QStringList {"3/103", "1/101"};
+    QTest::newRow("quick word of the clip") << quick("tone") << QStringList {"1", "1/102"};
+    QTest::newRow("quick word of a marker's name") << quick("goal") << QStringList {"3/103"};
+    QTest::newRow("#subclip looks in entries only") << quick("#subclip bars") << QStringList {};
+    QTest::newRow("#subclip word") << quick("#subclip turns") << QStringList {"3/103"};
+    QTest::newRow("marker description contains")
+        << filtered({Filter(LOG_COMMENT, CONTAINS, "sweeps")}) << QStringList {"1/101"};
+    QTest::newRow("marker name equal") << filtered({Filter(LOG_NAME, EQUAL_TO, "opening")}) << QStringList {"1/101"};
+    QTest::newRow("entry and clip together")
+        << filtered({Filter(LOG_COMMENT, CONTAINS, "red"), Filter(CLIPNAME, BEGINS_WITH, "colour")})
+        << QStringList {"3/103"};
+    QTest::newRow("rating at least") << filtered({Filter(LOG_RATING, GREATER_THAN, 3)}) << QStringList {"1/101"};
+    QTest::newRow("unrated entries have no rating")
+        << filtered({Filter(LOG_RATING, LESS_THAN, 3)}) << QStringList {"3/103"};
+    QTest::newRow("colour") << filtered({Filter(LOG_COLOR, EQUAL_TO, QColor(Qt::blue))}) << QStringList {"1/101"};
+    QTest::newRow("approved") << filtered({Filter(LOG_APPROVED, EQUAL_TO, true)}) << QStringList {"1/101"};
+    QTest::newRow("in time later than") << filtered({Filter(LOG_IN_TIME, LATER_THAN, QTime(10, 1, 3))})
+                                        << QStringList {"3/103", "1/102"};
+    QTest::newRow("out time: markers have none")
+        << filtered({Filter(LOG_OUT_TIME, EARLIER_THAN, QTime(11, 0))}) << QStringList {"1/101", "1/102"};
+    QTest::newRow("no comment holds the word: clips, and entries by their own comments")
+        << filtered({Filter(LOG_COMMENT, DOES_NOT_CONTAIN, "red")}) << QStringList {"1", "1/102", "2", "3"};
+    QTest::newRow("the kind of item") << filtered({Filter(MEDIA_TYPE, EQUAL_TO, "log_entry")})
+                                      << QStringList {"1/101", "1/102", "3/103"};
+}
+
+// Log entries and markers are searched by their own fields, each found as a hit of its own.
+void TestStandInSearch::logEntriesFound()
+{
+    QFETCH(QVariant, search);
+    QFETCH(QStringList, expected);
+    QStringList items = foundItems(search);
+    std::sort(items.begin(), items.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(items, expected);
+}
+
+void TestStandInSearch::programsOwnSearchesJudged_data()
+{
+    QTest::addColumn<QVariant>("search");
+    QTest::addColumn<QStringList>("expected");
+    // The clip menu's searches, as it builds them for the third clip (capture 13, 10:03:00 to
+    // 10:03:09:24, captured 2024-03-03).
+    QTest::newRow("by capture") << filtered({Filter(CAPTURE_ID, EQUAL_TO, 13)}) << QStringList {"3"};
+    QTest::newRow("by clip period") << filtered({Filter(SearchField(SEARCH_FILES, CAPTURED, QVariant::Date), EQUAL_TO,
+                                                     QDateTime(QDate(2024, 3, 3), QTime(23, 0), Qt::UTC)),
+        Filter(SearchField(SEARCH_FILES, CLIP_START_TIME, QVariant::Time), GREATER_THAN_EQUAL_TO, QTime(10, 3)),
+        Filter(SearchField(SEARCH_FILES, CLIP_END_TIME, QVariant::Time), LESS_THAN_EQUAL_TO, QTime(10, 3, 9))})
+                                    << QStringList {"3"};
+    QTest::newRow("for subclips") << filtered(
+        {Filter(SearchField(SEARCH_FILES, CLIP_PARENT, QVariant::Int), EQUAL_TO, 3)})
+                                  << QStringList {};
+    QTest::newRow("for virtual subclips")
+        << filtered({Filter(SearchField(SEARCH_FILES, CLIP_VIRTUAL_PARENT, QVariant::Int), EQUAL_TO, 3)})
+        << QStringList {};
+    QTest::newRow("for source clip") << filtered(
+        {Filter(SearchField(SEARCH_FILES, CLIP_ID, QVariant::Int), EQUAL_TO, 1)})
+                                     << QStringList {"1"};
+    // The search page's rows that these clips hold values of.
+    QTest::newRow("clip starts later than")
+        << filtered({Filter(CLIP_START_TIME, LATER_THAN, QTime(10, 1, 30))}) << QStringList {"2", "3"};
+    QTest::newRow("clip duration") << filtered({Filter(CLIP_DURATION, EQUAL_TO, QTime(0, 0, 10))})
+                                   << QStringList {"1", "2", "3"};
+    QTest::newRow("video codec") << filtered({Filter(VIDEO_CODEC, EQUAL_TO, "dnxhd")}) << QStringList {"2"};
+    QTest::newRow("frame rate") << filtered({Filter(FRAME_RATE, EQUAL_TO, "25")}) << QStringList {"1", "2", "3"};
+    QTest::newRow("frame width") << filtered({Filter(FRAME_WIDTH, GREATER_THAN, 1000)}) << QStringList {};
+    QTest::newRow("file extension") << filtered({Filter(FILE_EXT, EQUAL_TO, "mxf")}) << QStringList {"2"};
+    QTest::newRow("never archived") << filtered({Filter(ARCHIVE_TAPE, EQUAL_TO, "T9")}) << QStringList {};
+    QTest::newRow("no thumbnail") << filtered({Filter(HAS_A_THUMBNAIL, EQUAL_TO, false)})
+                                  << QStringList {"1", "2", "3"};
+}
+
+// Each search the program builds by itself gets an answer, not a refusal.
+void TestStandInSearch::programsOwnSearchesJudged()
+{
+    QFETCH(QVariant, search);
+    QFETCH(QStringList, expected);
+    QCOMPARE(foundItems(search), expected);
+}
+
 void TestStandInSearch::refused_data()
 {
     QTest::addColumn<QVariant>("search");
@@ -211,7 +348,14 @@ void TestStandInSearch::refused_data()
         {Filter(SearchField(SEARCH_ASSETS, QStringLiteral("scene_notes"), QVariant::String), CONTAINS, "bars")})
                              .toMap();
     QTest::newRow("custom field") << QVariant(custom);
-    QTest::newRow("unknown field") << withField(root, "FRAME_RATE", "EQUAL_TO", "25");
+    QTest::newRow("unknown field") << withField(root, "ASSET_NLE_ID", "EQUAL_TO", "25");
+    QTest::newRow("a field the stand-in does not keep") << withField(root, "HAS_ASSET_ASSOCIATIONS", "EQUAL_TO", true);
+    QTest::newRow("time that is no time") << withField(root, "CLIP_START_TIME", "LATER_THAN", "noon");
+    QTest::newRow("colour that is no colour") << withField(root, "LOG_COLOR", "EQUAL_TO", "reddish");
+    QTest::newRow("text match on a colour") << withField(root, "LOG_COLOR", "CONTAINS", "#00");
+    QTest::newRow("flag that is no flag") << withField(root, "LOG_APPROVED", "EQUAL_TO", "maybe");
+    // An invalid date, as a period search of a clip without a capture day would send it.
+    QTest::newRow("date that is null") << withField(root, "CAPTURED", "EQUAL_TO", QVariant());
     QTest::newRow("relative date") << filtered({Filter(CREATED, IS_OLDER_THAN, 7)});
     QTest::newRow("text match on a number") << filtered({Filter(FILE_SIZE, CONTAINS, "5")});
     QTest::newRow("number that is no number") << filtered({Filter(FILE_SIZE, GREATER_THAN, "many")});
@@ -326,7 +470,7 @@ void TestStandInSearch::serviceRefusesWithoutHits()
     search.attach(server);
     QVERIFY(server.start());
     const Answers refused
-        = ask(server.port(), withField(QVariantMap {{"combine", "MATCH_ALL"}}, "FRAME_RATE", "EQUAL_TO", "25"));
+        = ask(server.port(), withField(QVariantMap {{"combine", "MATCH_ALL"}}, "ASSET_NLE_ID", "EQUAL_TO", "25"));
     QCOMPARE(refused.directStatus, 400);
     QCOMPARE(refused.createStatus, 400);
     server.stop();

@@ -6,7 +6,8 @@
 //   and converts the pictures with libswscale into the packing the reader gives where the
 //   codec's differs (4:2:0 H.264 into planar 4:2:2, DNxHD into packed YUYV), as ours do.
 // A third row reads the ProRes clip with the FFmpeg decoders' thread count set to 1, as they
-// decoded before they took threads.
+// decoded before they took threads. DNxHD is read also with its decoder's threads as many as the
+// peer's: the peer on its four, and ours on one per core.
 // The files are made once by the ffmpeg tool into a temporary folder and read from the page
 // cache. Both sides must give all 250 pictures.
 #include "media/clipfiles/ClipFiles.h"
@@ -74,7 +75,7 @@ void ourDecode(benchmark::State &state, const QString &path, const Util::FileTyp
 
 // The peer gives the packing the reader gives: libswscale converts each picture on the calling
 // thread when the codec's differs, as the reader's decoders do.
-void avDecode(benchmark::State &state, const QString &path, AVPixelFormat target)
+void avDecode(benchmark::State &state, const QString &path, AVPixelFormat target, int threads = 0)
 {
     const QByteArray name = QFile::encodeName(path);
     AVPacket *packet = av_packet_alloc();
@@ -93,7 +94,7 @@ void avDecode(benchmark::State &state, const QString &path, AVPixelFormat target
         const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
         AVCodecContext *context = codec ? avcodec_alloc_context3(codec) : nullptr;
         if (video < 0 || !context || avcodec_parameters_to_context(context, format->streams[video]->codecpar) < 0
-            || (context->thread_count = 0, avcodec_open2(context, codec, nullptr) < 0)) {
+            || (context->thread_count = threads, avcodec_open2(context, codec, nullptr) < 0)) {
             avcodec_free_context(&context);
             avformat_close_input(&format);
             state.SkipWithError("no decoder");
@@ -144,6 +145,17 @@ void avDecode(benchmark::State &state, const QString &path, AVPixelFormat target
     state.SetItemsProcessed(state.iterations() * ClipFrames);
 }
 
+// Ours with one setting given for the run, then unset again.
+void ourDecodeWith(benchmark::State &state, const char *group, const char *name, int value, const QString &path,
+    const Util::FileType &type)
+{
+    Settings::Key key(group);
+    key += Settings::Key(name);
+    Settings::instance()->setValue(key, value, Settings::MemoryStore);
+    ourDecode(state, path, type);
+    Settings::instance()->setValue(key, QVariant(), Settings::MemoryStore);
+}
+
 void BM_Reader_ProResMov(benchmark::State &state)
 {
     ourDecode(state, g_clips.prores, Util::FileType::mov());
@@ -151,11 +163,7 @@ void BM_Reader_ProResMov(benchmark::State &state)
 // As before FFmpeg's decoders took threads: ProRes on the reader's thread alone.
 void BM_Reader_ProResMov_OneThread(benchmark::State &state)
 {
-    Settings::Key key("ffmpeg");
-    key += Settings::Key("decoder-thread-count");
-    Settings::instance()->setValue(key, 1, Settings::MemoryStore);
-    ourDecode(state, g_clips.prores, Util::FileType::mov());
-    Settings::instance()->setValue(key, QVariant(), Settings::MemoryStore);
+    ourDecodeWith(state, "ffmpeg", "decoder-thread-count", 1, g_clips.prores, Util::FileType::mov());
 }
 void BM_Av_ProResMov(benchmark::State &state)
 {
@@ -177,6 +185,16 @@ void BM_Av_DNxHDMxf(benchmark::State &state)
 {
     avDecode(state, g_clips.dnxhd, AV_PIX_FMT_YUYV422);
 }
+// The DNx decoder's threads ("avid-dnxhd/thread-count", 4 unless set) against as many of the
+// peer's, and the decoder on one thread per core against the peer's automatic count.
+void BM_Av_DNxHDMxf_FourThreads(benchmark::State &state)
+{
+    avDecode(state, g_clips.dnxhd, AV_PIX_FMT_YUYV422, 4);
+}
+void BM_Reader_DNxHDMxf_AutoThreads(benchmark::State &state)
+{
+    ourDecodeWith(state, "avid-dnxhd", "thread-count", 0, g_clips.dnxhd, Util::FileType::mxf());
+}
 
 } // namespace
 
@@ -187,6 +205,8 @@ BENCHMARK(BM_Reader_H264Mov)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Av_H264Mov)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Reader_DNxHDMxf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Av_DNxHDMxf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Av_DNxHDMxf_FourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Reader_DNxHDMxf_AutoThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The packing of the first picture the reader gives.
 Media::FrameFormat::PixelPacking ourPacking(const QString &path, const Util::FileType &type)
@@ -217,5 +237,7 @@ int main(int argc, char **argv)
         qPrintable(Media::FrameFormat::pixelPackingAsString(ourPacking(g_clips.dnxhd, Util::FileType::mxf()))));
     return Bench::runWithPeers(argc, argv,
         {{"BM_Reader_ProResMov", "BM_Av_ProResMov"}, {"BM_Reader_ProResMov_OneThread", "BM_Av_ProResMov"},
-            {"BM_Reader_H264Mov", "BM_Av_H264Mov"}, {"BM_Reader_DNxHDMxf", "BM_Av_DNxHDMxf"}});
+            {"BM_Reader_H264Mov", "BM_Av_H264Mov"}, {"BM_Reader_DNxHDMxf", "BM_Av_DNxHDMxf"},
+            {"BM_Reader_DNxHDMxf", "BM_Av_DNxHDMxf_FourThreads"},
+            {"BM_Reader_DNxHDMxf_AutoThreads", "BM_Av_DNxHDMxf"}});
 }

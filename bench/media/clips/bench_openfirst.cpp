@@ -1,14 +1,14 @@
 // Opening a clip and getting its first picture, as playback does when a clip is loaded, beside
-// FFmpeg doing the same work: ten seconds of 1920x1080 at 25 fps as H.264 (x264, with B frames)
-// in MOV and DNxHD 145 in MXF.
+// FFmpeg doing the same work: ten seconds of 1920x1080 at 25 fps as ProRes 422 HQ and H.264 (x264,
+// with B frames) in MOV and DNxHD 145 in MXF.
 // - ours: Reader::create, initialize and the frame stream's first frame, whose picture is
 //   decoded in the packing the reader gives;
 // - the peer: avformat_open_input (without avformat_find_stream_info, which would read and
 //   decode packets to find what the headers leave out), a libavcodec decoder on one thread, the
 //   video stream's packets sent until the first picture comes, and that picture converted by
 //   libswscale into the packing ours gives where the codec's differs (4:2:0 H.264 into planar
-//   4:2:2, DNxHD into packed YUYV). Everything the peer opens it closes inside the timed loop,
-//   as the reader is deleted inside ours.
+//   4:2:2, DNxHD into packed YUYV; ProRes comes as the codec gives it). Everything the peer opens it closes inside the
+//   timed loop, as the reader is deleted inside ours.
 // The files are made once by the ffmpeg tool into a temporary folder and read from the page
 // cache.
 #include "media/clipfiles/ClipFiles.h"
@@ -129,6 +129,14 @@ void avOpen(benchmark::State &state, const QString &path, AVPixelFormat target)
     }
 }
 
+void BM_Reader_OpenFirst_ProResMov(benchmark::State &state)
+{
+    ourOpen(state, g_clips.prores, Util::FileType::mov());
+}
+void BM_Av_OpenFirst_ProResMov(benchmark::State &state)
+{
+    avOpen(state, g_clips.prores, AV_PIX_FMT_YUV422P10LE);
+}
 void BM_Reader_OpenFirst_H264Mov(benchmark::State &state)
 {
     ourOpen(state, g_clips.h264, Util::FileType::mov());
@@ -148,6 +156,8 @@ void BM_Av_OpenFirst_DNxHDMxf(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_Reader_OpenFirst_ProResMov)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Av_OpenFirst_ProResMov)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Reader_OpenFirst_H264Mov)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Av_OpenFirst_H264Mov)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Reader_OpenFirst_DNxHDMxf)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -176,10 +186,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot make the clips\n");
         return EXIT_FAILURE;
     }
-    std::fprintf(stderr, "ours: H.264 %s, DNxHD %s\n",
+    std::fprintf(stderr, "ours: ProRes %s, H.264 %s, DNxHD %s\n",
+        qPrintable(Media::FrameFormat::pixelPackingAsString(ourPacking(g_clips.prores, Util::FileType::mov()))),
         qPrintable(Media::FrameFormat::pixelPackingAsString(ourPacking(g_clips.h264, Util::FileType::mov()))),
         qPrintable(Media::FrameFormat::pixelPackingAsString(ourPacking(g_clips.dnxhd, Util::FileType::mxf()))));
     return Bench::runWithPeers(argc, argv,
-        {{"BM_Reader_OpenFirst_H264Mov", "BM_Av_OpenFirst_H264Mov"},
+        {{"BM_Reader_OpenFirst_ProResMov", "BM_Av_OpenFirst_ProResMov"},
+            {"BM_Reader_OpenFirst_H264Mov", "BM_Av_OpenFirst_H264Mov"},
             {"BM_Reader_OpenFirst_DNxHDMxf", "BM_Av_OpenFirst_DNxHDMxf"}});
 }

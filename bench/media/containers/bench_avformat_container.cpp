@@ -5,8 +5,10 @@
 //   decoded: ours the GOP start the container names, its seek and the decoder dropping up to the
 //   frame, as the reader does; the peer av_seek_frame backwards to the frame's time and decoding
 //   until a picture of that time comes out;
-// - two seconds of ProRes HQ 1080p decoded packet by packet: ours the decoder over a context of
-//   its own made from the encoding, the peer libavcodec over the stream's parameters.
+// - two seconds of ProRes HQ 1080p decoded packet by packet, every picture taken: ours the
+//   decoder over a context of its own made from the encoding, the peer libavcodec over the
+//   stream's parameters, both on one thread per core (frame threads, which hold pictures back
+//   until the drain at the end) and timed by the wall clock.
 // The files are made once by the ffmpeg tool into a temporary folder and read from the page cache.
 #include "media/ffmpeg/AvCodecDecoder.h"
 #include "media/ffmpeg/AvFormatContainer.h"
@@ -175,18 +177,31 @@ void BM_AvCodecDecoder_prores_hq_1080p(benchmark::State &state)
         blocks << Mem::BlockRef::unowned(const_cast<char *>(bytes.constData()), bytes.size());
     for (auto _ : state) {
         Media::AvCodecDecoder decoder(encoding, Media::ColorTable());
+        decoder.setThreadCount(0);
         if (decoder.initialize() != 2) {
             state.SkipWithError("cannot open the decoder");
             return;
         }
+        int pictures = 0;
         for (const Mem::BlockRef &block : qAsConst(blocks)) {
             int used = 0;
             int dropped = 0;
-            if (decoder.decodeSomeData(block.constSection(), used, dropped) != Media::VideoDecoder::DecodeFrameReady) {
-                state.SkipWithError("no picture");
+            if (decoder.decodeSomeData(block.constSection(), used, dropped) == Media::VideoDecoder::DecodeFailed) {
+                state.SkipWithError("decoding failed");
                 return;
             }
+            if (decoder.haveFrame()) {
+                benchmark::DoNotOptimize(decoder.frame().planesByteSize());
+                ++pictures;
+            }
+        }
+        while (decoder.flush() && decoder.haveFrame()) {
             benchmark::DoNotOptimize(decoder.frame().planesByteSize());
+            ++pictures;
+        }
+        if (pictures != packets.size()) {
+            state.SkipWithError("pictures missing");
+            return;
         }
     }
     state.SetItemsProcessed(state.iterations() * packets.size());
@@ -203,17 +218,33 @@ void BM_libavcodec_prores_hq_1080p(benchmark::State &state)
         context->codec_id = AV_CODEC_ID_PRORES;
         context->width = 1920;
         context->height = 1080;
+        context->thread_count = 0;
+        context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         avcodec_open2(context, avcodec_find_decoder(AV_CODEC_ID_PRORES), nullptr);
+        int pictures = 0;
+        const auto drain = [&]() {
+            while (avcodec_receive_frame(context, picture) >= 0) {
+                benchmark::DoNotOptimize(picture->data[0]);
+                av_frame_unref(picture);
+                ++pictures;
+            }
+        };
         for (const QByteArray &bytes : packets) {
             packet->data = reinterpret_cast<uint8_t *>(const_cast<char *>(bytes.constData()));
             packet->size = bytes.size();
-            if (avcodec_send_packet(context, packet) < 0 || avcodec_receive_frame(context, picture) < 0) {
-                state.SkipWithError("no picture");
+            if (avcodec_send_packet(context, packet) < 0) {
+                state.SkipWithError("decoding failed");
                 break;
             }
-            benchmark::DoNotOptimize(picture->data[0]);
+            drain();
         }
+        avcodec_send_packet(context, nullptr);
+        drain();
         avcodec_free_context(&context);
+        if (pictures != packets.size()) {
+            state.SkipWithError("pictures missing");
+            break;
+        }
     }
     av_frame_free(&picture);
     av_packet_free(&packet);
@@ -224,8 +255,8 @@ void BM_libavcodec_prores_hq_1080p(benchmark::State &state)
 
 BENCHMARK(BM_AvFormatContainer_random_seeks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_libav_random_seeks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AvCodecDecoder_prores_hq_1080p)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_libavcodec_prores_hq_1080p)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AvCodecDecoder_prores_hq_1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_libavcodec_prores_hq_1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

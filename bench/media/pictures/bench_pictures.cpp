@@ -1,10 +1,11 @@
 // The display path at 1080p and UHD: a decoded picture into "yuv444p" with convertDisplay, then
-// scaleAndConvert to 960x540 "rgb", beside one libswscale context doing the same conversion and
-// scaling at its cheapest filter (SWS_POINT, nearest samples like ours); "v210" has no
-// libswscale form, so its peer first decodes the picture with libavcodec's v210 decoder. Then the
-// codec-kit converter beside sws_scale called directly with the same context ("yuv444p" into
-// "yuv422p" at the same size). All timed by the wall clock: our kernels run in bands on the pool,
-// and the display path's libswscale context has as many slice threads as the pool has threads.
+// scaleAndConvert to 960x540 "rgb" (convertDisplayScaled: one pass for UYVY and 4:2:0), beside
+// one libswscale context doing the same conversion and scaling at its cheapest filter (SWS_POINT,
+// nearest samples like ours); "v210" has no libswscale form, so its peer first decodes the picture
+// with libavcodec's v210 decoder. Then the codec-kit converter beside sws_scale called directly
+// with the same context ("yuv444p" into "yuv422p" at the same size). All timed by the wall clock:
+// our kernels run in bands on the pool, and the display path's libswscale context has as many
+// slice threads as the pool has threads.
 // Before timing, the set-up checks that both display paths give the same picture (the same
 // samples, the colours apart only by the rounding of the two matrices).
 #include "PeerRatios.h"
@@ -92,8 +93,7 @@ void BM_DisplayPath(benchmark::State &state)
     OwnedPicture display = filledPicture(FrameFormat::PackingYUV444P, width, height);
     OwnedPicture rgb = filledPicture(FrameFormat::PackingRGB, 960, 540);
     for (auto _ : state) {
-        PictureUtils::convertDisplay(display.picture(), source.picture());
-        PictureUtils::scaleAndConvert(rgb.picture(), display.picture());
+        PictureUtils::convertDisplayScaled(rgb.picture(), display.picture(), source.picture());
         benchmark::DoNotOptimize(rgb.mem().quint8Ptr());
     }
 }
@@ -256,8 +256,7 @@ bool samePixels()
             const OwnedPicture picture = smoothPicture(source, width, height);
             OwnedPicture display = filledPicture(FrameFormat::PackingYUV444P, width, height);
             OwnedPicture ours = filledPicture(FrameFormat::PackingRGB, 960, 540);
-            PictureUtils::convertDisplay(display.picture(), picture.picture());
-            PictureUtils::scaleAndConvert(ours.picture(), display.picture());
+            PictureUtils::convertDisplayScaled(ours.picture(), display.picture(), picture.picture());
             const QByteArray theirs = swscaleDisplay(picture, width, height);
             int largest = 0;
             const quint8 *a = ours.mem().quint8Ptr();

@@ -5,6 +5,7 @@
 #include "interchange/assetio/MetaDataFileImport.h"
 #include "ui/customui/CustomUI.h"
 #include "ui/modal/ModalCalls.h"
+#include "util/mem/FreedMemory.h"
 #include "util/settings/Settings.h"
 #include "util/thread/BackgroundCall.h"
 #include "util/translations/CountText.h"
@@ -21,9 +22,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -81,6 +85,48 @@ QString existingFolderFor(const QString &path)
     return withSeparator(QDir::homePath());
 }
 
+// The keys under which the log's custom fields store values, by the field names users know
+// and files carry.
+using FieldKeys = QHash<QString, QStringList>;
+
+FieldKeys fieldKeys(const QList<Qorm::CustomMetaDataFieldData> &fields)
+{
+    FieldKeys keys;
+    for (const Qorm::CustomMetaDataFieldData &field : fields)
+        keys[field.name()].append(field.key());
+    return keys;
+}
+
+// Remembers, once each, the names of the entry's custom values that no field takes.
+void noteUnmapped(const Qorm::LogEntryData &entry, const FieldKeys &keys, QStringList &unmapped, QSet<QString> &seen)
+{
+    const QMap<QString, QVariant> found = entry.customData();
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        if (!keys.contains(it.key()) && !seen.contains(it.key())) {
+            seen.insert(it.key());
+            unmapped << it.key();
+        }
+    }
+}
+
+// The entry's custom values go under the keys of the fields of their names (every field of the
+// name, when several share it); values no field takes are dropped. Marks stay as they were.
+void rekey(Qorm::LogEntryData &entry, const FieldKeys &keys)
+{
+    const QMap<QString, QVariant> found = entry.customData();
+    if (found.isEmpty())
+        return;
+    QMap<QString, QVariant> keyed;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        const auto keysOfName = keys.constFind(it.key());
+        if (keysOfName == keys.constEnd())
+            continue;
+        for (const QString &key : *keysOfName)
+            keyed.insert(key, it.value());
+    }
+    entry.setCustomData(keyed);
+}
+
 } // namespace
 
 using Private = LoggingImportDialog::LoggingImportDialogPrivate;
@@ -89,6 +135,16 @@ Private::LoggingImportDialogPrivate(LoggingImportDialog *dialog)
     : QObject(dialog)
     , q(dialog)
 {
+}
+
+Private::~LoggingImportDialogPrivate()
+{
+    // A large file's read leaves the heap with many free pages, many of them in the arena of the
+    // worker that read it: they go back, whether the user imported or cancelled.
+    read = ReadOutcome();
+    accepted = ReadOutcome();
+    takenEntries.clear();
+    Mem::returnFreedMemory();
 }
 
 void Private::buildForm()
@@ -254,37 +310,22 @@ QString Private::readFile(const QString &path, QByteArray &bytes)
     return QString();
 }
 
-QString Private::rekeyCustomData()
+QList<Qorm::LogEntryData> Private::ReadOutcome::takeEntries() const
 {
-    const QList<Qorm::CustomMetaDataFieldData> fields = customFields();
-    QList<Qorm::LogEntryData> rekeyed;
-    for (Qorm::LogEntryData entry : qAsConst(readList)) {
-        QMap<QString, QVariant> keyed;
-        const QMap<QString, QVariant> found = entry.customData();
-        QStringList unmapped;
-        for (auto it = found.cbegin(); it != found.cend(); ++it) {
-            qCDebug(lcLibrary) << "checking mapping for:" << it.key();
-            bool matched = false;
-            for (const Qorm::CustomMetaDataFieldData &field : fields) {
-                if (field.name() == it.key()) {
-                    keyed.insert(field.key(), it.value());
-                    matched = true;
-                }
-            }
-            if (!matched)
-                unmapped << it.key();
-        }
-        entry.setCustomData(keyed);
-        for (const QString &name : qAsConst(unmapped))
-            warnings << tr("No import mapping for field '%1' to Qorm custom log entry meta data field.").arg(name);
-        rekeyed << entry;
-    }
-    readList = rekeyed;
-    return QString();
+    if (!stream)
+        return entries;
+    QList<Qorm::LogEntryData> list;
+    list.reserve(count);
+    const FieldKeys keys = fieldKeys(fields);
+    stream(bytes, [&](Qorm::LogEntryData &&entry) {
+        rekey(entry, keys);
+        list.append(entry);
+    });
+    return list;
 }
 
-Private::ReadOutcome Private::readAndParse(const QString &path, AssetIO::ImportExportFormat format,
-    AssetIO::LogEntryReader reader, AssetIO::LogEntryReader subtitleReader)
+Private::ReadOutcome Private::readAndParse(const QString &path, AssetIO::ImportExportFormat format, Readers readers,
+    Readers subtitleReaders, const QList<Qorm::CustomMetaDataFieldData> &fields)
 {
     ReadOutcome outcome;
     outcome.format = format;
@@ -292,43 +333,68 @@ Private::ReadOutcome Private::readAndParse(const QString &path, AssetIO::ImportE
     outcome.error = readFile(path, bytes);
     if (!outcome.error.isEmpty())
         return outcome;
-    if (subtitleReader && AssetIO::looksLikeAvidSubtitle(bytes.left(AssetIO::AvidSubtitleHeadSize))) {
+    if (!subtitleReaders.isNull() && AssetIO::looksLikeAvidSubtitle(bytes.left(AssetIO::AvidSubtitleHeadSize))) {
         outcome.format = AssetIO::ImportExportAvidSubtitle;
-        reader = std::move(subtitleReader);
+        readers = std::move(subtitleReaders);
     }
-    if (!reader) {
+    if (readers.isNull()) {
         outcome.error
             = QCoreApplication::translate(MessageContext, "Files of the format %1 cannot be read by this version.")
                   .arg(AssetIO::userNameFromImportExportFormat(outcome.format));
         outcome.noReader = true;
         return outcome;
     }
-    outcome.entries = reader(bytes);
+    outcome.fields = fields;
+    const FieldKeys keys = fieldKeys(fields);
+    QSet<QString> seen;
+    if (readers.stream) {
+        // Counted and looked at, not kept.
+        readers.stream(bytes, [&](Qorm::LogEntryData &&entry) {
+            noteUnmapped(entry, keys, outcome.unmapped, seen);
+            ++outcome.count;
+        });
+        outcome.bytes = bytes;
+        outcome.stream = std::move(readers.stream);
+    } else {
+        outcome.entries = readers.list(bytes);
+        for (Qorm::LogEntryData &entry : outcome.entries) {
+            noteUnmapped(entry, keys, outcome.unmapped, seen);
+            rekey(entry, keys);
+        }
+        outcome.count = outcome.entries.size();
+    }
+    qCInfo(lcLibrary).noquote() << QStringLiteral("read %1 entries of %2 from %3")
+                                       .arg(outcome.count)
+                                       .arg(AssetIO::userNameFromImportExportFormat(outcome.format), path);
     return outcome;
 }
 
 void Private::onImportFormatChanged()
 {
-    readList.clear();
-    warnings.clear();
+    stopTaking();
+    read = ReadOutcome();
     readError.clear();
     // The file may be large or on a slow share: it is read and parsed on a worker, and only the
     // last read asked for is shown.
     const QString path = lineEdit_ImportPath->text().trimmed();
     const AssetIO::ImportExportFormat format = formatInForce();
-    AssetIO::LogEntryReader reader = AssetIO::logEntryReader(importType, format);
-    AssetIO::LogEntryReader subtitleReader;
+    const auto readersOf = [this](AssetIO::ImportExportFormat of) {
+        return Readers {AssetIO::logEntryReader(importType, of), AssetIO::logEntryStreamReader(importType, of)};
+    };
+    Readers readers = readersOf(format);
+    Readers subtitleReaders;
     if (sniffSubtitle)
-        subtitleReader = AssetIO::logEntryReader(importType, AssetIO::ImportExportAvidSubtitle);
+        subtitleReaders = readersOf(AssetIO::ImportExportAvidSubtitle);
     sniffSubtitle = false;
+    const QList<Qorm::CustomMetaDataFieldData> fields = customFields();
     const quint64 generation = ++readGeneration;
     reading = true;
     plainTextEdit->setPlainText(tr("Reading %1...").arg(path));
     q->setCursor(Qt::BusyCursor);
     Thread::runInBackground(
         this,
-        [path, format, reader = std::move(reader), subtitleReader = std::move(subtitleReader)] {
-            return readAndParse(path, format, reader, subtitleReader);
+        [path, format, readers = std::move(readers), subtitleReaders = std::move(subtitleReaders), fields] {
+            return readAndParse(path, format, readers, subtitleReaders, fields);
         },
         [this, generation, path](const ReadOutcome &outcome) { onRead(generation, path, outcome); });
 }
@@ -350,31 +416,64 @@ void Private::onRead(quint64 generation, const QString &path, const ReadOutcome 
         acceptOnceRead();
         return;
     }
-    readList = outcome.entries;
-    if (!readList.isEmpty())
-        rekeyCustomData();
+    read = outcome;
 
     QString countLine;
     if (importType == AssetIO::ImportExportMarkers) {
         //: %n is the number of markers (0 or more)
         countLine = Util::countText(MessageContext, "Read %n marker",
-            QT_TRANSLATE_N_NOOP("LoggingImportDialog::LoggingImportDialogPrivate", "Read %n markers"), readList.size());
+            QT_TRANSLATE_N_NOOP("LoggingImportDialog::LoggingImportDialogPrivate", "Read %n markers"), read.count);
     } else if (importType == AssetIO::ImportExportLogEntries) {
         //: %n is the number of log entries (0 or more)
         countLine = Util::countText(MessageContext, "Read %n log entry",
-            QT_TRANSLATE_N_NOOP("LoggingImportDialog::LoggingImportDialogPrivate", "Read %n log entries"),
-            readList.size());
+            QT_TRANSLATE_N_NOOP("LoggingImportDialog::LoggingImportDialogPrivate", "Read %n log entries"), read.count);
     }
     QString summary = QStringLiteral("Summary of results for ") + path + QStringLiteral("\n\n") + countLine
         + QStringLiteral("\n\n");
-    if (!warnings.isEmpty()) {
+    // Each field once: a file of many lines carries the same fields on every line.
+    if (!read.unmapped.isEmpty()) {
         summary += QStringLiteral("\n") + tr("Import warnings:\n");
-        for (const QString &warning : qAsConst(warnings))
-            summary += warning + QStringLiteral("\n");
+        for (const QString &name : qAsConst(read.unmapped))
+            summary += tr("No import mapping for field '%1' to Qorm custom log entry meta data field.").arg(name)
+                + QStringLiteral("\n");
     }
     plainTextEdit->setPlainText(summary);
     emit q->readFinished();
     acceptOnceRead();
+}
+
+void Private::takeThenAccept()
+{
+    taking = true;
+    taken = false;
+    const quint64 generation = ++takeGeneration;
+    q->setCursor(Qt::BusyCursor);
+    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    // The entries come in a box that is emptied on arrival: the call's own copy of its result
+    // would otherwise hold them until its watcher is gone.
+    using Entries = std::shared_ptr<QList<Qorm::LogEntryData>>;
+    Thread::runInBackground(
+        this, [outcome = accepted] { return std::make_shared<QList<Qorm::LogEntryData>>(outcome.takeEntries()); },
+        [this, generation](const Entries &entries) {
+            if (generation != takeGeneration)
+                return;
+            stopTaking();
+            taken = true;
+            takenEntries = std::move(*entries);
+            // The file's bytes are not needed any more while the caller imports the entries.
+            accepted = ReadOutcome();
+            q->QDialog::accept();
+        });
+}
+
+void Private::stopTaking()
+{
+    if (!taking)
+        return;
+    ++takeGeneration;
+    taking = false;
+    q->unsetCursor();
+    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
 }
 
 void Private::acceptOnceRead()
@@ -520,6 +619,9 @@ void LoggingImportDialog::setImportPath(const QString &path)
 
 void LoggingImportDialog::accept()
 {
+    // A second press while the entries are taken changes nothing.
+    if (d->taking)
+        return;
     // A typed path not read yet is read now: "Import" takes what the field says, once it is read.
     if (d->readTimer->isActive())
         d->onTypingPaused();
@@ -527,7 +629,7 @@ void LoggingImportDialog::accept()
         d->acceptWhenRead = true;
         return;
     }
-    if (d->readList.isEmpty()) {
+    if (d->read.count == 0) {
         // Closing would import nothing without a word: the user is told, and the dialog stays
         // for another file or format, or Cancel.
         ModalCalls::MessageBox box;
@@ -540,19 +642,36 @@ void LoggingImportDialog::accept()
         ModalCalls::orReal(d->modalCalls)->messageBox(box);
         return;
     }
-    d->acceptedList = d->readList;
+    d->accepted = d->read;
+    d->taken = false;
+    d->takenEntries.clear();
     const Settings::Key group = typeGroup(d->importType);
     Settings *settings = Settings::instance();
     settings->setValue(group + Settings::Key("format"), static_cast<int>(d->formatInForce()));
     settings->setValue(group + Settings::Key("folder"), d->lineEdit_ImportPath->text().trimmed());
     settings->setValue(group + Settings::Key("replace-existing"), d->checkBox_replaceExisting->isChecked());
     settings->setValue(group + Settings::Key("absolute"), d->checkBox_absolute->isChecked());
+    if (d->accepted.stream) {
+        d->takeThenAccept();
+        return;
+    }
     QDialog::accept();
+}
+
+void LoggingImportDialog::reject()
+{
+    d->stopTaking();
+    d->accepted = LoggingImportDialogPrivate::ReadOutcome();
+    d->taken = false;
+    d->takenEntries.clear();
+    QDialog::reject();
 }
 
 QList<Qorm::LogEntryData> LoggingImportDialog::entries() const
 {
-    return d->acceptedList;
+    if (d->taken)
+        return d->takenEntries;
+    return d->accepted.takeEntries();
 }
 
 AssetIO::ImportOptions LoggingImportDialog::importOptions() const

@@ -45,8 +45,11 @@ public:
     void setImportPath(const QString &path);
 
     void accept() override;
+    void reject() override;
 
-    // What was read when the user pressed "Import"; empty before and after a cancel.
+    // What was read when the user pressed "Import"; empty before and after a cancel. Formats
+    // read a line at a time (CSV) keep the file's bytes instead of the entries, which "Import"
+    // reads again on a worker before the dialog closes (here, when asked for before that).
     QList<Qorm::LogEntryData> entries() const;
     AssetIO::ImportOptions importOptions() const;
 

@@ -31,6 +31,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <utility>
 
 namespace Logging {
 
@@ -594,11 +595,16 @@ Panel::Panel(QObject *parent, QWidget *host)
     connect(
         d->model, SIGNAL(selectEntryUI(Logging::LogListEntry *)), d, SLOT(onSelectEntryUI(Logging::LogListEntry *)));
     connect(d->model, SIGNAL(modelReset()), d, SLOT(onModelReset()));
+    // The entries a clip has stored come after the clip is shown: the timeline draws them then.
+    connect(d->model, &QAbstractItemModel::modelReset, this, &LogList::entriesReset);
     connect(d->model, SIGNAL(remoteLogEntryChangeStart()), d, SLOT(onRemoteLogEntryChangeStart()));
     connect(d->model, SIGNAL(remoteLogEntryChangeEnd()), d, SLOT(onRemoteLogEntryChangeEnd()));
     // The entries are read in the background: the table says so while they come.
-    connect(d->model, &LoggingModel::loadingChanged, d, [view = d->loggingTableView](bool loading) {
+    connect(d->model, &LoggingModel::loadingChanged, d, [this, view = d->loggingTableView](bool loading) {
         Widgets::showLoading(view, loading, QCoreApplication::translate("Logging::Panel", "Loading log entries..."));
+        d->entriesLoading = loading;
+        if (!loading && d->selectWhenLoaded != -1)
+            selectEntryByDbID(std::exchange(d->selectWhenLoaded, -1));
     });
 }
 

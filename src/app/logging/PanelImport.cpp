@@ -42,6 +42,20 @@ bool replaceEntry(Panel::PanelPrivate *d, const Qorm::LogEntryData &record)
     return true;
 }
 
+// An import that left records out says so, with how many were added: the table shows only
+// the rows that came.
+void tellCounts(Panel::PanelPrivate *d, const AssetIO::ImportCounts &counts, bool markers)
+{
+    if (!counts.anyLeftOut())
+        return;
+    ModalCalls::MessageBox box;
+    box.icon = QMessageBox::Information;
+    box.title = markers ? Panel::tr("Import Markers") : Panel::tr("Import Logs");
+    box.text = counts.text(markers);
+    box.parent = d->tableGuard ? d->tableGuard->window() : nullptr;
+    ModalCalls::orReal(d->modalCalls)->messageBox(box);
+}
+
 // Fits the records to the shown sequence and pushes them as commands, one undo step for the
 // lot; the added rows end up selected.
 void importRecords(
@@ -50,9 +64,12 @@ void importRecords(
     const Qorm::SequencePtr sequence = d->sequence;
     const QList<Qorm::LogEntryData> existing = d->model->allEntries(sequence->logID());
     const Media::TimecodePeriod period(sequence->timecodeStart(), sequence->timecodeEnd());
-    const QList<Qorm::LogEntryData> kept = AssetIO::filterLogEntries(records, existing, options, period);
-    if (kept.isEmpty())
+    AssetIO::ImportCounts counts;
+    const QList<Qorm::LogEntryData> kept = AssetIO::filterLogEntries(records, existing, options, period, &counts);
+    if (kept.isEmpty()) {
+        tellCounts(d, counts, markers);
         return;
+    }
 
     QormUndoStack *stack = QormUndoStack::instance();
     d->batchAdding = true;
@@ -70,11 +87,14 @@ void importRecords(
                     replaced = true;
             }
         }
-        if (replaced)
+        if (replaced) {
+            ++counts.replaced;
             continue;
+        }
         // The preview's picture belongs to no imported entry.
         record.setThumbnailID(QStringLiteral("_pending_"));
         stack->push(new QormCmdAddLog(LogListEntry(record)));
+        ++counts.added;
     }
     if (macro)
         stack->endMacro();
@@ -89,6 +109,7 @@ void importRecords(
             added.merge(QItemSelection(shown, shown), QItemSelectionModel::Select);
     }
     selection->select(added, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tellCounts(d, counts, markers);
 }
 
 } // namespace

@@ -110,6 +110,10 @@ public:
     bool restoringHeader = false;
     bool resizingTimeColumns = false;
     ModalCalls *modalCalls = nullptr;
+    // The shown sequence's stored entries are being read, and the entry (by the service's id) to
+    // select once they are in: a found entry opened while they come.
+    bool entriesLoading = false;
+    int selectWhenLoaded = -1;
     // The table lives on the host widget, which may go first.
     QPointer<QTableView> tableGuard;
 

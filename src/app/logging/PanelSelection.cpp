@@ -62,6 +62,7 @@ void Panel::setSequence(Qorm::SequencePtr shown)
     qCDebug(lcLibrary) << "Logging::Panel::setSequence:" << (shown ? "true" : "false");
     if (shown == d->sequence && (shown || d->sequences.isEmpty()))
         return;
+    d->selectWhenLoaded = -1;
     if (d->sequence) {
         if (d->sequence->isValid()) {
             // Closes an open editor.
@@ -266,6 +267,11 @@ void Panel::selectEntryByDbID(int databaseID)
         return;
     const QModelIndex shown
         = d->sortModel->mapFromSource(d->model->indexForEntryByDatabaseID(databaseID, ColumnNumber));
+    if (!shown.isValid() && d->entriesLoading) {
+        // Opened as its clip's entries are read: selected once they are in.
+        d->selectWhenLoaded = databaseID;
+        return;
+    }
     if (!shown.isValid()) {
         qCWarning(lcLibrary) << "Logging::Panel::selectEntry: invalid db index for entry:" << databaseID;
         return;

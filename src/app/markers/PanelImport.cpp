@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -92,7 +93,21 @@ void Panel::PanelPrivate::importMarkerList(const QList<Qorm::OldCaptureMarker> &
     qCDebug(lcLibrary) << "markers:" << markers.size();
     const QList<Qorm::OldCaptureMarker> existing = model->allEntries();
     const Media::TimecodePeriod period(sequence->timecodeStart(), sequence->timecodeEnd());
-    const QList<Qorm::OldCaptureMarker> kept = AssetIO::filterCaptureMarkers(markers, existing, options, period);
+    AssetIO::ImportCounts counts;
+    const QList<Qorm::OldCaptureMarker> kept
+        = AssetIO::filterCaptureMarkers(markers, existing, options, period, &counts);
+    counts.added = kept.size();
+    // Left out, the markers are not in the table to show it: the user is told how many came.
+    const auto tell = qScopeGuard([this, &counts] {
+        if (!counts.anyLeftOut())
+            return;
+        ModalCalls::MessageBox box;
+        box.icon = QMessageBox::Information;
+        box.title = QCoreApplication::translate("Markers::Panel", "Import Markers");
+        box.text = counts.text(true);
+        box.parent = tableGuard ? tableGuard->window() : nullptr;
+        ModalCalls::orReal(modalCalls)->messageBox(box);
+    });
     if (kept.isEmpty())
         return;
 

@@ -9,6 +9,7 @@
 #include "database/mediaspaces/MediaSpace.h"
 #include "database/settings/SettingsStore.h"
 #include "ingest/previews/LivePreviewPlayers.h"
+#include "ingest/servers/Servers.h"
 #include "ingest/storage/StorageServer.h"
 #include "interchange/aafdialog/AafImportDialog.h"
 #include "interchange/assetio/LogReaderRegistration.h"
@@ -39,6 +40,7 @@
 #include "ui/resources/KitResources.h"
 #include "ui/search/SearchThread.h"
 #include "ui/sessions/AdminServer.h"
+#include "ui/sessions/KebServer.h"
 #include "ui/style/SplashScreen.h"
 #include "ui/style/VelmorantStyle.h"
 #include "util/app/Build.h"
@@ -50,13 +52,18 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFutureWatcher>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QResource>
+#include <QThread>
+#include <QTimer>
 #include <QUuid>
-#include <QtConcurrent>
 
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace Startup {
 
@@ -166,23 +173,20 @@ struct DatabaseCheck
     bool settings = false;
 };
 
-} // namespace
-
-void initDatabaseConnection()
+// What the database step's worker tells the GUI thread, which looks every few milliseconds.
+struct DatabaseStep
 {
-    // The start-up waits here for the servers, but the GUI thread does not: the splash keeps
-    // painting while the admin server is asked and the schemas are checked on a worker (the
-    // login is process-wide, so the GUI thread's connection finds the server afterwards).
-    QEventLoop loop;
-    ServiceDetails details;
-    Admin::Server::instance()->fetchDatabaseServerDetails([&](const ServiceDetails &answer) {
-        details = answer;
-        loop.quit();
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (details.address.isNull())
-        details.address = ServiceMonitor::instance()->host(Qorm::MysqlService).address;
+    std::mutex mutex;
+    const QThread *thread = nullptr; // the worker's, once it runs
+    QString message; // the latest splash message, empty once shown
+    QList<DatabaseCheck> checks;
+    std::unique_ptr<Qorm::SettingsStore> store; // loaded on the worker when the settings check passed
+    bool done = false;
+    bool abandoned = false;
+};
 
+void runDatabaseChecks(const std::shared_ptr<DatabaseStep> &step, const ServiceDetails &details, const QString &root)
+{
     struct Database
     {
         const char *name;
@@ -198,52 +202,171 @@ void initDatabaseConnection()
         {"settings", "Initializing Settings Database connection...", "Settings Database error",
             "Settings Database connection failed. No centralised settings available"},
     };
-    QObject context;
-    QFutureWatcher<QList<DatabaseCheck>> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<QList<DatabaseCheck>>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([details, &context] {
-        QList<DatabaseCheck> checks;
-        for (const Database &database : databases) {
-            const QString message = QCoreApplication::translate("Startup", database.message);
-            QMetaObject::invokeMethod(
-                &context, [message] { splashMessage(message); }, Qt::QueuedConnection);
-            const QString name = QLatin1String(database.name);
-            ::Database::Connection *connection = ::Database::Connection::instance(name);
-            connection->setHost(details.address);
-            connection->setPort(details.port);
-            connection->setUsername(details.username);
-            connection->setPassword(details.password);
-            const ::Database::CheckResult check = ::Database::checkSchemaVersion(name);
-            DatabaseCheck result;
-            result.settings = name == QLatin1String("settings");
-            if (!check.isOK()) {
-                const QString title = QCoreApplication::translate("Startup", database.title);
-                result.warning = check.message.isEmpty() ? title : QStringLiteral("%1: %2").arg(title, check.message);
-                qCWarning(lcLibrary) << database.warning;
-            }
-            checks << result;
+    {
+        std::lock_guard<std::mutex> lock(step->mutex);
+        step->thread = QThread::currentThread();
+    }
+    QList<DatabaseCheck> checks;
+    std::unique_ptr<Qorm::SettingsStore> store;
+    // The three schemas share the thread's one connection: when it cannot be opened, the others
+    // are not waited for again.
+    QString unreachable;
+    for (const Database &database : databases) {
+        {
+            std::lock_guard<std::mutex> lock(step->mutex);
+            if (step->abandoned)
+                break;
+            step->message = QCoreApplication::translate("Startup", database.message);
         }
-        return checks;
-    }));
+        const QString name = QLatin1String(database.name);
+        ::Database::Connection *connection = ::Database::Connection::instance(name);
+        connection->setHost(details.address);
+        connection->setPort(details.port);
+        connection->setUsername(details.username);
+        connection->setPassword(details.password);
+        ::Database::CheckResult check(::Database::Connection::ConnectionFailed, unreachable);
+        if (unreachable.isEmpty())
+            check = ::Database::checkSchemaVersion(name);
+        if (!check.isOK() && !connection->connected() && unreachable.isEmpty())
+            unreachable = check.message.isEmpty() ? connection->lastError() : check.message;
+        DatabaseCheck result;
+        result.settings = name == QLatin1String("settings");
+        if (!check.isOK()) {
+            const QString title = QCoreApplication::translate("Startup", database.title);
+            result.warning = check.message.isEmpty() ? title : QStringLiteral("%1: %2").arg(title, check.message);
+            qCWarning(lcLibrary) << database.warning;
+        } else if (result.settings) {
+            // Its first load waits on the server: here, not on the GUI thread.
+            store = std::make_unique<Qorm::SettingsStore>();
+            store->init(root);
+        }
+        checks << result;
+    }
+    std::lock_guard<std::mutex> lock(step->mutex);
+    step->checks = checks;
+    step->store = std::move(store);
+    step->done = true;
+    if (step->abandoned && step->store) {
+        step->store->shutdown();
+        step->store.reset();
+    }
+    step->thread = nullptr;
+}
+
+// The box that names the database server while the start waits for it, with the way out.
+QMessageBox *databaseWaitBox(const ServiceDetails &details)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, QCoreApplication::translate("Startup", "QORM Zuredi"),
+        QCoreApplication::translate("Startup",
+            "Waiting for the database server at %1:%2. It does not answer yet; Zuredi gives up after %3 s "
+            "and starts without it, or you can quit now.")
+            .arg(details.address.toString())
+            .arg(details.port)
+            .arg(::Database::Connection::connectTimeoutSeconds));
+    box->setObjectName(QStringLiteral("databaseWaitBox"));
+    QPushButton *quit = box->addButton(QCoreApplication::translate("Startup", "Quit"), QMessageBox::RejectRole);
+    quit->setObjectName(QStringLiteral("quitButton"));
+    box->setEscapeButton(quit);
+    box->setWindowModality(Qt::NonModal);
+    return box;
+}
+
+} // namespace
+
+bool initDatabaseConnection()
+{
+    // The start-up waits here for the servers, but the GUI thread does not: the splash keeps
+    // painting while the admin server is asked and the schemas are checked on a worker (the
+    // login is process-wide, so the GUI thread's connection finds the server afterwards).
+    QEventLoop loop;
+    ServiceDetails details;
+    Admin::Server::instance()->fetchDatabaseServerDetails([&](const ServiceDetails &answer) {
+        details = answer;
+        loop.quit();
+    });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // The splash messages the worker posted are shown before its results.
-    QCoreApplication::sendPostedEvents(&context);
-    for (const DatabaseCheck &check : watcher.result()) {
+    if (details.address.isNull())
+        details.address = ServiceMonitor::instance()->host(Qorm::MysqlService).address;
+
+    auto step = std::make_shared<DatabaseStep>();
+    std::thread worker(runDatabaseChecks, step, details, User::current().userName());
+    bool quit = false;
+    bool done = false;
+    std::unique_ptr<QMessageBox> box;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        QString message;
+        {
+            std::lock_guard<std::mutex> lock(step->mutex);
+            message.swap(step->message);
+            done = step->done;
+        }
+        if (!message.isEmpty())
+            splashMessage(message);
+        // Done, or long enough to ask: the loop that takes the user's input comes next.
+        if (done || (!box && waited.hasExpired(databaseWaitNoticeMs)))
+            loop.quit();
+    });
+    look.start(20);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done) {
+        box.reset(databaseWaitBox(details));
+        QObject::connect(box.get(), &QMessageBox::buttonClicked, &loop, [&] {
+            quit = true;
+            loop.quit();
+        });
+        qCWarning(lcLibrary).noquote() << QStringLiteral("Startup: the database server at %1:%2 does not answer yet")
+                                              .arg(details.address.toString())
+                                              .arg(details.port);
+        box->show();
+        // From here the user's input is taken: the box answers it.
+        loop.exec();
+    }
+    look.stop();
+    box.reset();
+    if (quit) {
+        qCWarning(lcLibrary).noquote() << QStringLiteral("Startup: quit while waiting for the database server at %1:%2")
+                                              .arg(details.address.toString())
+                                              .arg(details.port);
+        if (SplashScreen *splash = SplashScreen::instance())
+            splash->hide();
+        // The worker makes no other attempt, and a statement's wait is cut short; a connect under
+        // way ends with its time-out, out of sight.
+        ::Database::Connection::setClosing(true);
+        {
+            std::lock_guard<std::mutex> lock(step->mutex);
+            step->abandoned = true;
+            if (step->thread)
+                ::Database::Connection::interruptWaits(step->thread);
+        }
+        worker.join();
+        return false;
+    }
+    worker.join();
+    for (const DatabaseCheck &check : qAsConst(step->checks)) {
         if (!check.warning.isEmpty()) {
             if (SplashScreen *splash = SplashScreen::instance())
                 splash->setWarning(check.warning);
             continue;
         }
-        if (check.settings) {
+        if (check.settings && step->store) {
             qCDebug(lcLibrary) << "Using Database for storage of Settings";
-            Settings::instance()->setStore(Settings::DatabaseStore, new Qorm::SettingsStore());
+            Settings::instance()->setStore(Settings::DatabaseStore, step->store.release());
             Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
         }
     }
+    return true;
 }
 
 int run(int argc, char **argv)
 {
+    // While TZ is unset, glibc reads /etc/localtime again at every local-time conversion (the
+    // metadata query engine makes one per query it runs); naming the same file loads it once.
+    // Set before any thread starts.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     Settings::setResetOnVersionChange(true);
     auto application = std::make_unique<Util::Application>(QStringLiteral("Zuredi"), argc, argv);
     initCommandLineParser();
@@ -309,7 +432,20 @@ int run(int argc, char **argv)
         SplashScreen::instance()->setWarning(warning);
     settings->setRoot(User::current().userName());
     splashMessage(QCoreApplication::translate("Startup", "Initializing Database connections..."));
-    initDatabaseConnection();
+    if (!initDatabaseConnection()) {
+        // Quit at the user's word while the database did not answer: the sessions the login
+        // began end as a closed window ends them, then the shut-down's own steps.
+        SplashScreen::instance()->finish();
+        Ingest::Servers::instance()->shutdown();
+        if (Keb::Server *archive = Keb::Server::existing())
+            archive->shutdown();
+        Admin::Server::instance()->shutdown();
+        Thread::backgroundPool()->clear();
+        Thread::backgroundPool()->waitForDone(2000);
+        settings->shutdown();
+        application->shutdown();
+        return 0;
+    }
 
     DragUtil::setAlwaysDragAsAnamorphic(settings->value(DragAnamorphic, true).toBool());
     NLE::FCP::setPreferredVersion(settings->value(FcpVersion, 10, Settings::LocalStore).toInt());
@@ -352,6 +488,9 @@ int run(int argc, char **argv)
 
     qCDebug(lcLibrary) << "Execute app...";
     const int result = QCoreApplication::exec();
+    // From here a hung database holds nothing up: each wait on it ends with its time-out, and
+    // none is tried again.
+    ::Database::Connection::setClosing(true);
 
     // Look-ups still waiting on a server: those not begun are dropped, the running ones get a
     // short while, then the program ends without them.

@@ -21,6 +21,9 @@ int run(int argc, char **argv);
 void initCommandLineParser();
 // The defaults of the program's own settings, and a "client-id" when none is stored.
 void initSettings();
-void initDatabaseConnection();
+// The database step after the login. While the server does not answer (after
+// databaseWaitNoticeMs) a box names it and offers to quit; false when the user quit there.
+bool initDatabaseConnection();
+constexpr int databaseWaitNoticeMs = 2000;
 
 } // namespace Startup

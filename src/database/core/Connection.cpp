@@ -2,23 +2,31 @@
 #include "LibraryLogging.h"
 
 #include "database/core/DatabaseUtil.h"
+#include "database/core/KeptStatement.h"
 
 #include "util/core/Retry.h"
 #include "util/settings/Settings.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
 #include <QThread>
 #include <QThreadStorage>
+#include <QWaitCondition>
 
+#include <memory>
 #include <optional>
+
+#include <mysql.h>
+#include <sys/socket.h>
 
 namespace Database {
 
@@ -87,6 +95,8 @@ struct Hooks
     QMutex mutex;
     Thread::Sleeper sleeper;
     Connection::Clock clock;
+    bool closing = false;
+    QWaitCondition closingSet;
 };
 
 Hooks &hooks()
@@ -95,16 +105,23 @@ Hooks &hooks()
     return h;
 }
 
+// A back-off wait; the program's end cuts it short.
 void sleepMilliseconds(int milliseconds)
 {
     Thread::Sleeper sleeper;
     {
         QMutexLocker lock(&hooks().mutex);
+        if (hooks().closing)
+            return;
         sleeper = hooks().sleeper;
     }
-    if (!sleeper)
-        sleeper = Thread::defaultSleeper();
-    sleeper(milliseconds);
+    if (sleeper) {
+        sleeper(milliseconds);
+        return;
+    }
+    QMutexLocker lock(&hooks().mutex);
+    const QDeadlineTimer deadline(milliseconds);
+    while (!hooks().closing && hooks().closingSet.wait(&hooks().mutex, deadline)) { }
 }
 
 QDateTime now()
@@ -153,34 +170,116 @@ protected:
     int numRowsAffected() override { return -1; }
 };
 
-// The driver's own reconnect would run the statements after a lost connection on a new
-// session in autocommit, also inside a transaction; the connection reopens by itself instead.
-QString driverOptions(const QString &options)
+// The sockets of the connections that wait on the server now, by thread. A connection closes its
+// socket only after its wait has ended and left this table, so a socket found here is the
+// connection's own.
+struct Waits
 {
-    QStringList kept;
-    bool dropped = false;
-    for (const QString &option : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (option.section(QLatin1Char('='), 0, 0).trimmed() == QLatin1String("MYSQL_OPT_RECONNECT"))
-            dropped = true;
-        else
-            kept << option;
+    QMutex mutex;
+    QMultiHash<const QThread *, int> sockets;
+    // Threads whose waits were cut short: their connection makes no attempt any more.
+    QSet<const QThread *> interrupted;
+};
+
+Waits &waits()
+{
+    static Waits table;
+    return table;
+}
+
+int socketOf(const QSqlDatabase &database)
+{
+    QSqlDriver *driver = database.driver();
+    if (!driver)
+        return -1;
+    const QVariant handle = driver->handle();
+    if (qstrcmp(handle.typeName(), "MYSQL*") != 0)
+        return -1;
+    MYSQL *mysql = *static_cast<MYSQL *const *>(handle.constData());
+    return mysql ? int(mysql_get_socket(mysql)) : -1;
+}
+
+bool interruptedHere()
+{
+    QMutexLocker lock(&waits().mutex);
+    return waits().interrupted.contains(QThread::currentThread());
+}
+
+QSqlError interruptedError()
+{
+    return QSqlError(
+        QStringLiteral("the wait on the database server was cut short"), QString(), QSqlError::ConnectionError);
+}
+
+// While it lives, the connection's wait can be ended from another thread.
+class WaitEntry
+{
+public:
+    explicit WaitEntry(const QSqlDatabase &database)
+        : m_socket(socketOf(database))
+    {
+        if (m_socket < 0)
+            return;
+        QMutexLocker lock(&waits().mutex);
+        waits().sockets.insert(QThread::currentThread(), m_socket);
     }
-    if (dropped)
-        qCDebug(lcLibrary) << "Database::Connection: the driver's reconnect stays off; lost connections are reopened "
-                              "outside transactions";
-    return kept.join(QLatin1Char(';'));
+    ~WaitEntry()
+    {
+        if (m_socket < 0)
+            return;
+        QMutexLocker lock(&waits().mutex);
+        waits().sockets.remove(QThread::currentThread(), m_socket);
+    }
+    WaitEntry(const WaitEntry &) = delete;
+    WaitEntry &operator=(const WaitEntry &) = delete;
+
+private:
+    int m_socket;
+};
+
+// The seconds an option of the connect options text gives; the fallback when it names none.
+int optionSeconds(const QString &options, const QString &name, int fallback)
+{
+    int seconds = fallback;
+    for (const QString &option : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (option.section(QLatin1Char('='), 0, 0).trimmed() == name) {
+            bool ok = false;
+            const int value = option.section(QLatin1Char('='), 1).trimmed().toInt(&ok);
+            if (ok)
+                seconds = value;
+        }
+    }
+    return seconds;
+}
+
+const QString gConnectTimeout = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT");
+const QString gReadTimeout = QStringLiteral("MYSQL_OPT_READ_TIMEOUT");
+const QString gWriteTimeout = QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT");
+
+// Whether a wait of that many milliseconds used up a time-out of that many seconds (0: none).
+// The client library gives a wait that ran out the same error as a connection lost; only the
+// time taken tells them apart.
+bool ranOut(qint64 elapsedMs, int timeoutSeconds)
+{
+    return timeoutSeconds > 0 && elapsedMs >= qint64(timeoutSeconds) * 1000 - 250;
+}
+
+// The server answers that a kept statement is no longer valid for it (its tables changed, or it
+// was let go): prepared anew, it runs.
+bool needsNewPrepare(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode().trimmed();
+    return code == QLatin1String("1615") || code == QLatin1String("1243");
 }
 
 enum class FailedStep { Prepare, Execute };
 
-void warnFailedStatement(FailedStep step, const QSqlQuery &query, const QList<QVariant> &values)
+void warnFailedStatement(FailedStep step, const QString &query, const QSqlError &error, const QList<QVariant> &values)
 {
-    const QSqlError error = query.lastError();
     const QString head = step == FailedStep::Prepare ? QStringLiteral("Failed to prepare the query")
                                                      : QStringLiteral("Failed to execute the query");
-    qCWarning(lcLibrary).noquote() << head + QStringLiteral("\n query:     ") + query.lastQuery()
-            + QStringLiteral("\n error text:") + error.text() + QStringLiteral("\n error no.: ")
-            + error.nativeErrorCode();
+    qCWarning(lcLibrary).noquote() << head + QStringLiteral("\n query:     ") + query + QStringLiteral("\n error text:")
+            + error.text() + QStringLiteral("\n error no.: ") + error.nativeErrorCode();
     if (step == FailedStep::Execute && !values.isEmpty())
         qCWarning(lcLibrary).noquote() << QStringLiteral(" values: ") + Util::valuesForLog(values);
 }
@@ -195,6 +294,15 @@ ConnectionOptions ConnectionOptions::fromSettings()
     options.retryEnabled = settings->value(retryConnectKey(), true).toBool();
     return options;
 }
+
+// A statement prepared on the connection, kept for the next call of the same text.
+struct KeptEntry
+{
+    std::unique_ptr<KeptStatement> statement;
+    int values = 0;
+    quint64 used = 0;
+    bool busy = false; // a call is reading its result
+};
 
 class Connection::ConnectionImpl : public QObject
 {
@@ -216,6 +324,19 @@ public:
     // lost while one was open.
     int transactionDepth = 0;
     bool transactionBroken = false;
+    // The thread that made the connection and alone uses it.
+    const QThread *thread = QThread::currentThread();
+
+    // The time-outs the driver was given, in seconds; and whether the last open or statement ran
+    // one out.
+    int connectTimeout = Connection::connectTimeoutSeconds;
+    int readTimeout = Connection::readTimeoutSeconds;
+    bool timedOut = false;
+
+    // By statement text; shared with the call that reads one, so that a close under it leaves
+    // its result alone.
+    QHash<QString, std::shared_ptr<KeptEntry>> kept;
+    quint64 uses = 0;
 
     void setLastError(const QString &text)
     {
@@ -223,7 +344,52 @@ public:
         qCWarning(lcLibrary).noquote() << text;
     }
 
-    bool retryAllowed() const { return retryEnabled && !Connection::isFatal(state); }
+    bool retryAllowed() const { return retryEnabled && !timedOut && !Connection::isFatal(state); }
+
+    // The kept statement of the text when it is free; else a new one, kept unless the text's
+    // statement is in use. Null with the error when the prepare fails.
+    std::shared_ptr<KeptEntry> statementFor(
+        const QString &query, int values, const QSqlDatabase &database, QSqlError &error)
+    {
+        const auto found = kept.constFind(query);
+        if (found != kept.constEnd() && !found.value()->busy && found.value()->values == values) {
+            found.value()->used = ++uses;
+            return found.value();
+        }
+        auto statement = std::make_shared<KeptEntry>();
+        statement->values = values;
+        statement->used = ++uses;
+        statement->statement = KeptStatement::prepare(query, database, error);
+        if (!statement->statement)
+            return {};
+        if (found == kept.constEnd() || !found.value()->busy) {
+            if (found == kept.constEnd() && kept.size() >= Connection::keptStatements)
+                forgetLeastUsed();
+            kept.insert(query, statement);
+        }
+        return statement;
+    }
+
+    void forgetLeastUsed()
+    {
+        auto oldest = kept.end();
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (!it.value()->busy && (oldest == kept.end() || it.value()->used < oldest.value()->used))
+                oldest = it;
+        }
+        if (oldest != kept.end())
+            kept.erase(oldest);
+    }
+
+    void forget(const QString &query, const std::shared_ptr<KeptEntry> &statement)
+    {
+        const auto found = kept.find(query);
+        if (found != kept.end() && found.value() == statement)
+            kept.erase(found);
+    }
+
+    // Before the connection closes: a statement of a closed connection cannot run again.
+    void forgetStatements() { kept.clear(); }
 };
 
 Connection::Connection(const QString &logicalName, QObject *parent)
@@ -232,7 +398,10 @@ Connection::Connection(const QString &logicalName, QObject *parent)
     , d(new ConnectionImpl)
 {
     const ConnectionOptions options = t_presetOptions ? *t_presetOptions : ConnectionOptions::fromSettings();
-    d->connectOptions = options.connectOptions;
+    d->connectOptions = driverOptions(options.connectOptions);
+    d->connectTimeout = optionSeconds(d->connectOptions, gConnectTimeout, connectTimeoutSeconds);
+    d->readTimeout = qMin(optionSeconds(d->connectOptions, gReadTimeout, readTimeoutSeconds),
+        optionSeconds(d->connectOptions, gWriteTimeout, writeTimeoutSeconds));
     d->retryEnabled = options.retryEnabled;
     d->logicalName = logicalName;
     d->connectionName = makeConnectionName(logicalName);
@@ -243,6 +412,11 @@ Connection::Connection(const QString &logicalName, QObject *parent)
 Connection::~Connection()
 {
     close();
+    {
+        // Ends with its thread, which a later thread may reuse the address of.
+        QMutexLocker lock(&waits().mutex);
+        waits().interrupted.remove(d->thread);
+    }
     // A registration that a lost connection left closed goes with the connection.
     if (QSqlDatabase::contains(d->connectionName))
         QSqlDatabase::removeDatabase(d->connectionName);
@@ -297,6 +471,58 @@ void Connection::setOptionsForCurrentThread(const ConnectionOptions &options)
     t_presetOptions = options;
 }
 
+void Connection::setClosing(bool closing)
+{
+    QMutexLocker lock(&hooks().mutex);
+    hooks().closing = closing;
+    hooks().closingSet.wakeAll();
+}
+
+bool Connection::closing()
+{
+    QMutexLocker lock(&hooks().mutex);
+    return hooks().closing;
+}
+
+void Connection::interruptWaits(const QThread *thread)
+{
+    QMutexLocker lock(&waits().mutex);
+    waits().interrupted.insert(thread);
+    const QList<int> sockets = waits().sockets.values(thread);
+    for (int socket : sockets) {
+        qCWarning(lcLibrary) << "Database::Connection: a wait on the database server is cut short";
+        ::shutdown(socket, SHUT_RDWR);
+    }
+}
+
+// The driver's own reconnect would run the statements after a lost connection on a new
+// session in autocommit, also inside a transaction; the connection reopens by itself instead.
+QString Connection::driverOptions(const QString &options)
+{
+    QStringList kept;
+    bool dropped = false;
+    QSet<QString> named;
+    for (const QString &option : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = option.section(QLatin1Char('='), 0, 0).trimmed();
+        if (name == QLatin1String("MYSQL_OPT_RECONNECT")) {
+            dropped = true;
+            continue;
+        }
+        named.insert(name);
+        kept << option;
+    }
+    if (dropped)
+        qCDebug(lcLibrary) << "Database::Connection: the driver's reconnect stays off; lost connections are reopened "
+                              "outside transactions";
+    const std::pair<QString, int> timeouts[] = {{gConnectTimeout, connectTimeoutSeconds},
+        {gReadTimeout, readTimeoutSeconds}, {gWriteTimeout, writeTimeoutSeconds}};
+    for (const auto &[name, seconds] : timeouts) {
+        if (!named.contains(name))
+            kept << QStringLiteral("%1=%2").arg(name).arg(seconds);
+    }
+    return kept.join(QLatin1Char(';'));
+}
+
 bool Connection::open(const QHostAddress &host, quint16 port, const QString &username, const QString &password,
     const QString &name, Thread::CallSite site)
 {
@@ -349,8 +575,10 @@ bool Connection::open(Thread::CallSite site)
         d->state = NoDriver;
         return false;
     }
+    d->timedOut = false;
     // A new registration under the same name; an earlier one (closed) goes first, so that Qt
     // does not warn about the duplicate.
+    d->forgetStatements();
     if (QSqlDatabase::contains(d->connectionName))
         QSqlDatabase::removeDatabase(d->connectionName);
     QSqlDatabase::addDatabase(d->driverName, d->connectionName).close();
@@ -378,9 +606,10 @@ bool Connection::open(Thread::CallSite site)
     database.setPort(d->port);
     database.setUserName(d->username);
     database.setPassword(d->password);
-    const QString options = driverOptions(d->connectOptions);
-    if (!options.isEmpty())
-        database.setConnectOptions(options);
+    if (!d->connectOptions.isEmpty())
+        database.setConnectOptions(d->connectOptions);
+    QElapsedTimer waited;
+    waited.start();
     if (database.open()) {
         // The driver picks utf8 (three bytes at most) with MariaDB's client library: a text
         // holding an emoji could then be neither stored nor compared.
@@ -393,8 +622,16 @@ bool Connection::open(Thread::CallSite site)
         d->state = Connected;
         return true;
     }
-    const QString text = database.lastError().text();
+    QString text = database.lastError().text();
     d->state = text.contains(QLatin1String("Access denied")) ? AccessDenied : ConnectionFailed;
+    if (d->state == ConnectionFailed && ranOut(waited.elapsed(), d->connectTimeout)) {
+        d->timedOut = true;
+        text = tr("the database server at %1:%2 did not answer within %3 s (%4)")
+                   .arg(d->host)
+                   .arg(d->port)
+                   .arg(d->connectTimeout)
+                   .arg(text);
+    }
     d->setLastError(tr("Error opening database: %1.").arg(text));
     return false;
 }
@@ -405,8 +642,17 @@ bool Connection::openWithRetry(QString &error, Thread::CallSite site)
         return true;
     const Thread::BlockingCall blocking("SQL connect", site, [this] { return d->host; });
     for (int i = 0; i < maxAttempts; ++i) {
-        if (i > 0)
+        if (i > 0) {
+            if (closing())
+                break;
             backOff(i);
+            if (closing())
+                break;
+        }
+        if (interruptedHere()) {
+            d->lastError = interruptedError().text();
+            break;
+        }
         close();
         if (open()) {
             if (i > 0)
@@ -429,26 +675,121 @@ bool Connection::openIfNecessary(Thread::CallSite site)
     return openWithRetry(scratch, site);
 }
 
-QSqlQuery Connection::execQueryWithRetry(
-    const QString &query, const QString &, const QList<QVariant> &values, Thread::CallSite site)
+namespace {
+
+// The server would store such a text whole and the driver read it back cut at the NUL.
+bool holdsNul(const QString &query, const QList<QVariant> &values)
 {
-    const Thread::BlockingCall blocking("SQL", site, [&query] { return Util::statementForCheck(query); });
-    // The server would store such a text whole and the driver read it back cut at the NUL.
     for (const QVariant &value : values) {
         if (value.userType() == QMetaType::QString && value.toString().contains(QChar(0))) {
             qCWarning(lcLibrary).noquote()
                 << "Database::Connection: refused: a text value holds a NUL character:" << query;
-            return QSqlQuery(new FailedResult(QSqlError(QStringLiteral("a text value holds a NUL character, which "
-                                                                       "the database cannot store"),
-                QString(), QSqlError::StatementError)));
+            return true;
         }
     }
+    return false;
+}
+
+QSqlError nulError()
+{
+    return QSqlError(QStringLiteral("a text value holds a NUL character, which the database cannot store"), QString(),
+        QSqlError::StatementError);
+}
+
+void bindAll(QSqlQuery &query, const QList<QVariant> &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+}
+
+} // namespace
+
+QSqlQuery Connection::execQueryWithRetry(
+    const QString &query, const QString &, const QList<QVariant> &values, Thread::CallSite site)
+{
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return Util::statementForCheck(query); });
+    if (holdsNul(query, values))
+        return QSqlQuery(new FailedResult(nulError()));
+    QSqlQuery result;
+    const QSqlError error = runAttempts(query, values, [&](QSqlError &failure, bool &executed) {
+        QSqlQuery sqlQuery(db(false));
+        sqlQuery.setForwardOnly(true);
+        executed = sqlQuery.prepare(query);
+        if (executed) {
+            bindAll(sqlQuery, values);
+            if (sqlQuery.exec()) {
+                result = sqlQuery;
+                return true;
+            }
+        }
+        failure = sqlQuery.lastError();
+        warnFailedStatement(executed ? FailedStep::Execute : FailedStep::Prepare, query, failure, values);
+        return false;
+    });
+    if (error.isValid())
+        return QSqlQuery(new FailedResult(error));
+    return result;
+}
+
+QSqlError Connection::runWithRetry(const QString &query, const QList<QVariant> &values,
+    const std::function<void(QSqlQuery &)> &read, Thread::CallSite site)
+{
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return Util::statementForCheck(query); });
+    if (holdsNul(query, values))
+        return nulError();
+    return runAttempts(query, values, [&](QSqlError &failure, bool &executed) {
+        // A kept statement the server no longer knows is prepared once more at once.
+        for (int round = 0; round < 2; ++round) {
+            std::shared_ptr<KeptEntry> statement = d->statementFor(query, int(values.size()), db(false), failure);
+            executed = statement != nullptr;
+            if (!statement) {
+                warnFailedStatement(FailedStep::Prepare, query, failure, values);
+                return false;
+            }
+            if (statement->statement->execute(values, failure)) {
+                statement->busy = true;
+                const auto released = qScopeGuard([&] {
+                    statement->busy = false;
+                    statement->statement->release();
+                });
+                QSqlQuery result = statement->statement->result();
+                read(result);
+                return true;
+            }
+            // Its state after a failure is not known: the next call prepares it anew.
+            d->forget(query, statement);
+            if (round == 0 && needsNewPrepare(failure))
+                continue;
+            warnFailedStatement(FailedStep::Execute, query, failure, values);
+            return false;
+        }
+        return false;
+    });
+}
+
+int Connection::keptStatementCount() const
+{
+    return int(d->kept.size());
+}
+
+QSqlError Connection::runAttempts(const QString &query, const QList<QVariant> &values, const Attempt &attempt)
+{
     const bool reading = isReadingStatement(query);
     QSqlError lastFailure;
     bool exhausted = true;
-    for (int attempt = 0; attempt < maxAttempts; ++attempt) {
-        if (attempt > 0)
-            backOff(attempt);
+    d->timedOut = false;
+    for (int attemptNumber = 0; attemptNumber < maxAttempts; ++attemptNumber) {
+        if (attemptNumber > 0 && !closing())
+            backOff(attemptNumber);
+        if (attemptNumber > 0 && closing()) {
+            exhausted = false;
+            break;
+        }
+        if (interruptedHere()) {
+            lastFailure = interruptedError();
+            exhausted = false;
+            break;
+        }
 
         if (d->transactionDepth > 0 && (d->transactionBroken || !connected())) {
             // Reopening here would run the rest of the transaction in autocommit.
@@ -473,31 +814,38 @@ QSqlQuery Connection::execQueryWithRetry(
             }
         }
 
-        FailedStep step;
+        bool executed = false;
+        QSqlError failure;
+        QElapsedTimer waited;
+        waited.start();
+        bool ran = false;
         {
-            QSqlQuery sqlQuery(db(false));
-            sqlQuery.setForwardOnly(true);
-            if (sqlQuery.prepare(query)) {
-                for (const QVariant &value : values)
-                    sqlQuery.addBindValue(value);
-                if (sqlQuery.exec()) {
-                    if (attempt > 0)
-                        qCDebug(lcLibrary) << "Success after retry" << attempt;
-                    return sqlQuery;
-                }
-                step = FailedStep::Execute;
-            } else {
-                step = FailedStep::Prepare;
-            }
-            warnFailedStatement(step, sqlQuery, values);
-            lastFailure = sqlQuery.lastError();
+            const WaitEntry entry(db(false));
+            ran = attempt(failure, executed);
+        }
+        if (ran) {
+            if (attemptNumber > 0)
+                qCDebug(lcLibrary) << "Success after retry" << attemptNumber;
+            return QSqlError();
+        }
+        lastFailure = failure;
+        if (isConnectionLost(failure.nativeErrorCode()) && ranOut(waited.elapsed(), d->readTimeout)) {
+            d->timedOut = true;
+            qCWarning(lcLibrary).noquote() << QStringLiteral("Database::Connection: the database server at %1:%2 did "
+                                                             "not answer within %3 s; the statement is given up")
+                                                  .arg(d->host)
+                                                  .arg(d->port)
+                                                  .arg(d->readTimeout);
+            lastFailure = QSqlError(failure.driverText(),
+                QStringLiteral("the database server did not answer within %1 s").arg(d->readTimeout),
+                QSqlError::ConnectionError, failure.nativeErrorCode());
         }
 
         if (dropIfLost(lastFailure) && d->transactionDepth > 0) {
             exhausted = false;
             break;
         }
-        if (step == FailedStep::Execute && !reading) {
+        if (executed && !reading) {
             // The server may have run it before the failure reached us: sending it again could
             // apply it twice.
             qCDebug(lcLibrary) << "Database::Connection: a failed write is not sent again";
@@ -513,7 +861,7 @@ QSqlQuery Connection::execQueryWithRetry(
     }
     if (exhausted && d->retryAllowed())
         qCWarning(lcLibrary) << "Failed to execute query despite" << maxAttempts << "retries";
-    return QSqlQuery(new FailedResult(lastFailure));
+    return lastFailure;
 }
 
 void Connection::keepAlive()
@@ -538,6 +886,7 @@ bool Connection::connected() const
 void Connection::close()
 {
     d->lastError.clear();
+    d->forgetStatements();
     if (!connected())
         return;
     db(false).close();
@@ -643,6 +992,7 @@ bool Connection::dropIfLost(const QSqlError &error)
     }
     // Only closed: the handle of an open transaction still refers to it. The next open
     // replaces the registration.
+    d->forgetStatements();
     if (QSqlDatabase::contains(d->connectionName))
         db(false).close();
     return true;

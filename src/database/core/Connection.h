@@ -9,11 +9,14 @@
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+
+class QThread;
 
 namespace Database {
 
@@ -36,6 +39,12 @@ struct ConnectionOptions
 // talks utf8mb4, and a text value holding a NUL character is refused before it is sent. A connection lost inside an
 // open transaction is not reopened until that transaction has ended, so no later statement of it runs in autocommit;
 // for the same reason the driver's own reconnect is never switched on.
+//
+// Every wait on the server has a time-out (connectTimeoutSeconds, readTimeoutSeconds and
+// writeTimeoutSeconds unless "database/connect-options" names its own): a statement or an open
+// whose wait ran out fails at once, without another attempt, since a server that does not answer
+// would only make the caller wait again. The statements run through runWithRetry stay prepared on
+// the connection (the keptStatements used last) until it closes or is lost.
 //
 // Opening and running statements are blocking calls of the GUI-thread check
 // (util/thread/GuiThreadCheck.h), named by the line that calls them.
@@ -76,12 +85,35 @@ public:
 
     static constexpr int maxAttempts = 6;
     static constexpr int keepAliveSeconds = 14400;
+    static constexpr int connectTimeoutSeconds = 10;
+    static constexpr int readTimeoutSeconds = 30;
+    static constexpr int writeTimeoutSeconds = 30;
+    static constexpr int keptStatements = 64;
+
+    // While set (the program ends), no thread waits between attempts or makes another: each call
+    // ends with the attempt it is in, so that nothing waits on a hung server past its time-out.
+    static void setClosing(bool closing);
+    static bool closing();
+    // Ends at once the waits of the thread's connection on the server (a statement waiting for
+    // its answer fails as a lost connection); a connect in progress still takes its time-out.
+    // For a thread that must end while the server hangs. From any thread.
+    static void interruptWaits(const QThread *thread);
+    // The connect options the driver gets: the setting's, without the driver's reconnect, with
+    // the time-outs it does not name.
+    static QString driverOptions(const QString &options);
 
     bool open(Thread::CallSite site = {});
     bool openWithRetry(QString &error, Thread::CallSite site = {});
     bool openIfNecessary(Thread::CallSite site = {});
     QSqlQuery execQueryWithRetry(
         const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site = {});
+    // As execQueryWithRetry, on a statement kept prepared on this connection: read gets the
+    // executed statement once, and its result is let go when read returns. The error that ended
+    // the last attempt; invalid on success.
+    QSqlError runWithRetry(const QString &query, const QList<QVariant> &values,
+        const std::function<void(QSqlQuery &)> &read, Thread::CallSite site = {});
+    // How many prepared statements the connection keeps now.
+    int keptStatementCount() const;
     void keepAlive();
     bool connected() const;
     void close();
@@ -121,6 +153,11 @@ public:
 private:
     explicit Connection(const QString &logicalName, QObject *parent = nullptr);
     Q_DISABLE_COPY(Connection)
+
+    // One attempt at a statement on the open connection: true when it ran; else the error, and
+    // whether it failed in the execute step (after a prepare that passed).
+    using Attempt = std::function<bool(QSqlError &error, bool &executed)>;
+    QSqlError runAttempts(const QString &query, const QList<QVariant> &values, const Attempt &attempt);
 
     class ConnectionImpl;
     ConnectionImpl *d;

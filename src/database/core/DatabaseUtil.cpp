@@ -91,17 +91,28 @@ void checkValues(const QString &query, const QList<QVariant> &values)
                 << "query: \"" << query.left(64) << "..." << query.right(24) << "\" length: " << query.size();
     }
 
-    const int placeholders = query.count(QLatin1Char('?'));
+    // One look at each character: the statement runs right after.
+    int placeholders = 0;
+    int brackets = 0;
+    for (const QChar c : query) {
+        if (c == QLatin1Char('?'))
+            ++placeholders;
+        else if (c == QLatin1Char('('))
+            ++brackets;
+        else if (c == QLatin1Char(')'))
+            --brackets;
+    }
     if (placeholders != values.size())
         qCWarning(lcLibrary).noquote() << "DatabaseUtil: placeholder mismatch in:\n" + query + "\n"
                                        << "have" << placeholders << "and" << values.size() << "values";
-    if (query.count(QLatin1Char('(')) != query.count(QLatin1Char(')')))
+    if (brackets != 0)
         qCWarning(lcLibrary).noquote() << "DatabaseUtil: bracket mismatch in:\n" + query;
 
     bool invalidIndex = query.contains(QLatin1String("'-1'"));
     bool notUtc = false;
+    static const QVariant minusOne(-1);
     for (const QVariant &value : values) {
-        if (value == QVariant(-1))
+        if (value == minusOne)
             invalidIndex = true;
         if (value.userType() == QMetaType::QDateTime) {
             const QDateTime dateTime = value.toDateTime();
@@ -147,15 +158,23 @@ QSqlQuery executeQuery(
     return _executeQuery(query, connectionName, values, ok);
 }
 
+bool runQuery(const QString &query, const QString &connectionName, const QList<QVariant> &values,
+    const std::function<void(QSqlQuery &)> &read, Thread::CallSite site)
+{
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
+    explainQuery(query, connectionName, values, nullptr);
+    checkValues(query, values);
+    return !Connection::instance(connectionName)->runWithRetry(query, values, read).isValid();
+}
+
 bool executeInsertQuery(
     const QString &query, const QString &connectionName, const QList<QVariant> &values, int *id, Thread::CallSite site)
 {
     const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
-    bool ok = false;
-    QSqlQuery result = executeQuery(query, connectionName, values, &ok);
-    if (ok && id)
-        *id = result.lastInsertId().toInt();
-    return ok;
+    return runQuery(query, connectionName, values, [id](QSqlQuery &result) {
+        if (id)
+            *id = result.lastInsertId().toInt();
+    });
 }
 
 namespace {
@@ -171,31 +190,29 @@ UpdateResult executeUpdateQuery(
     const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
     const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
-    bool ok = false;
-    QSqlQuery result = executeQuery(query, connectionName, values, &ok);
-    return ok ? affectedRowsResult(result) : UpdateFailed;
+    UpdateResult updated = UpdateFailed;
+    runQuery(query, connectionName, values, [&updated](QSqlQuery &result) { updated = affectedRowsResult(result); });
+    return updated;
 }
 
 UpdateResult executeReplaceQuery(
     const QString &query, const QString &connectionName, const QList<QVariant> &values, int *id, Thread::CallSite site)
 {
     const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
-    bool ok = false;
-    QSqlQuery result = executeQuery(query, connectionName, values, &ok);
-    if (!ok)
-        return UpdateFailed;
-    if (id)
-        *id = result.lastInsertId().toInt();
-    return affectedRowsResult(result);
+    UpdateResult replaced = UpdateFailed;
+    runQuery(query, connectionName, values, [&replaced, id](QSqlQuery &result) {
+        if (id)
+            *id = result.lastInsertId().toInt();
+        replaced = affectedRowsResult(result);
+    });
+    return replaced;
 }
 
 bool executeDeleteQuery(
     const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
     const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
-    bool ok = false;
-    executeQuery(query, connectionName, values, &ok);
-    return ok;
+    return runQuery(query, connectionName, values, [](QSqlQuery &) {});
 }
 
 bool executeAlterQuery(
@@ -219,13 +236,10 @@ bool executeMultiSelectQueryToSet(const QString &query, const QString &connectio
     QSet<int> &set, Thread::CallSite site)
 {
     const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
-    bool ok = false;
-    QSqlQuery result = executeQuery(query, connectionName, values, &ok);
-    if (!ok)
-        return false;
-    while (result.next())
-        set.insert(dbIdFromVariant(result.value(0)));
-    return true;
+    return runQuery(query, connectionName, values, [&set](QSqlQuery &result) {
+        while (result.next())
+            set.insert(dbIdFromVariant(result.value(0)));
+    });
 }
 
 QString toCommaSeparatedList(const QList<int> &ids)

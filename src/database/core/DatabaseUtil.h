@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 
 // Every SQL statement of the program runs through these functions: the values are checked
 // against the text, bound in order to its "?" placeholders and run with retry on the calling
@@ -33,6 +34,11 @@ enum UpdateResult { UpdateFailed = 0, Updated = 1, Unchanged = 2 };
 
 QSqlQuery executeQuery(const QString &query, const QString &connectionName, const QList<QVariant> &values = {},
     bool *ok = nullptr, Thread::CallSite site = {});
+// As executeQuery, on a statement the connection keeps prepared for the next call of the same
+// text: read gets the executed statement, whose result is let go when read returns (so read
+// keeps no copy of it). True when the statement ran. The functions below run through it.
+bool runQuery(const QString &query, const QString &connectionName, const QList<QVariant> &values,
+    const std::function<void(QSqlQuery &)> &read, Thread::CallSite site = {});
 // As executeQuery, without the EXPLAIN step.
 QSqlQuery _executeQuery(const QString &query, const QString &connectionName, const QList<QVariant> &values = {},
     bool *ok = nullptr, Thread::CallSite site = {});

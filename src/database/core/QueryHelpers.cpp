@@ -15,21 +15,24 @@ template<typename T, typename Convert>
 T singleValue(const QString &query, const QString &connectionName, const QList<QVariant> &values,
     const Thread::CallSite &site, T empty, Convert convert)
 {
-    bool ok = false;
-    QSqlQuery result = Database::Util::executeQuery(query, connectionName, values, &ok, site);
-    if (!ok)
-        return empty;
-    if (result.size() >= 2) {
-        if (values.isEmpty())
-            qCWarning(lcLibrary) << "Multiple results for what should have been a single result query:" << query;
-        else
-            qCWarning(lcLibrary).noquote()
-                << "Multiple results for what should have been a single result query:" << ('"' + query + '"')
-                << Database::Util::valuesForLog(values);
-    }
-    if (!result.next())
-        return empty;
-    return convert(result.value(0));
+    T value = empty;
+    Database::Util::runQuery(
+        query, connectionName, values,
+        [&](QSqlQuery &result) {
+            if (result.size() >= 2) {
+                if (values.isEmpty())
+                    qCWarning(lcLibrary) << "Multiple results for what should have been a single result query:"
+                                         << query;
+                else
+                    qCWarning(lcLibrary).noquote()
+                        << "Multiple results for what should have been a single result query:" << ('"' + query + '"')
+                        << Database::Util::valuesForLog(values);
+            }
+            if (result.next())
+                value = convert(result.value(0));
+        },
+        site);
+    return value;
 }
 
 // Runs a statement and converts every row into the container; empty on failure.
@@ -37,17 +40,18 @@ template<typename Rows, typename Convert>
 Rows eachRowInto(const QString &query, const QString &connectionName, const QList<QVariant> &values,
     const Thread::CallSite &site, Convert convert)
 {
-    bool ok = false;
-    QSqlQuery result = Database::Util::executeQuery(query, connectionName, values, &ok, site);
     Rows rows;
-    if (!ok)
-        return rows;
-    const int available = result.record().count();
-    // The whole result is on the client: its size is known.
-    if (result.size() > 0)
-        rows.reserve(result.size());
-    while (result.next())
-        rows.append(convert(result, available));
+    Database::Util::runQuery(
+        query, connectionName, values,
+        [&](QSqlQuery &result) {
+            const int available = result.record().count();
+            // The whole result is on the client: its size is known.
+            if (result.size() > 0)
+                rows.reserve(result.size());
+            while (result.next())
+                rows.append(convert(result, available));
+        },
+        site);
     return rows;
 }
 

@@ -11,8 +11,8 @@
 #include <QVector>
 
 // One statement reduced to the value or list a caller wants. Each runs its statement through
-// Database::Util::executeQuery on the calling thread's connection and copies the result out,
-// so no open result outlives a call. A failed statement gives the same result as one that
+// Database::Util::runQuery on the calling thread's connection (a statement kept prepared there)
+// and copies the result out, so no open result outlives a call. A failed statement gives the same result as one that
 // finds no row; the single-row functions warn when more than one row comes back and use the
 // first.
 

@@ -182,7 +182,10 @@ QList<Qorm::AudioEssenceData> AudioEssence::forClip(int clipId)
     if (essences.size() > usualTrackLimit)
         qCWarning(lcLibrary) << "SQL::AudioEssence::forClip - unexpectedly high number of audio tracks for" << clipId
                              << "tracks" << essences.size();
-    std::stable_sort(essences.begin(), essences.end(), &audioEssencedSortLessThanByTrackThenChannel);
+    // The statement's order is the same one: a sort moves the heavy records only when the server
+    // sorted otherwise.
+    if (!std::is_sorted(essences.cbegin(), essences.cend(), &audioEssencedSortLessThanByTrackThenChannel))
+        std::stable_sort(essences.begin(), essences.end(), &audioEssencedSortLessThanByTrackThenChannel);
     return essences;
 }
 

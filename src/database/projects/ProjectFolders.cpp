@@ -79,13 +79,14 @@ bool intsInBatches(const QString &text, const QList<int> &ids, QList<int> &resul
         QList<QVariant> bound;
         for (int id : batch)
             bound << id;
-        bool ok = false;
-        QSqlQuery query = Database::Util::executeQuery(
-            text.arg(Database::Util::positionalBindingString(unsigned(batch.size()))), gBins, bound, &ok);
+        const bool ok
+            = Database::Util::runQuery(text.arg(Database::Util::positionalBindingString(unsigned(batch.size()))), gBins,
+                bound, [&result](QSqlQuery &query) {
+                    while (query.next())
+                        result << (query.value(0).isNull() ? -1 : query.value(0).toInt());
+                });
         if (!ok)
             return false;
-        while (query.next())
-            result << (query.value(0).isNull() ? -1 : query.value(0).toInt());
     }
     return true;
 }
@@ -432,15 +433,13 @@ UpdateResult moveFoldersRecursively(int parentFolderId, int projectId, QList<int
 {
     if (!Database::Util::isValidDatabaseID(parentFolderId))
         return Database::Util::UpdateFailed;
-    bool ok = false;
-    QSqlQuery query = Database::Util::executeQuery(
-        QStringLiteral("SELECT folder_id FROM qorm_bins.user_folders WHERE ( parent_id=? ) "), gBins, {parentFolderId},
-        &ok);
-    if (!ok)
-        return Database::Util::UpdateFailed;
     QList<int> children;
-    while (query.next())
-        children << idOf(query.value(0));
+    if (!Database::Util::runQuery(QStringLiteral("SELECT folder_id FROM qorm_bins.user_folders WHERE ( parent_id=? ) "),
+            gBins, {parentFolderId}, [&children](QSqlQuery &query) {
+                while (query.next())
+                    children << idOf(query.value(0));
+            }))
+        return Database::Util::UpdateFailed;
     if (children.isEmpty())
         return Database::Util::Unchanged;
 

@@ -358,7 +358,7 @@ Qorm::SequenceEntryData Sequence::getSequenceEntry(int entryId)
     return entry;
 }
 
-Qorm::SequenceEntryData Sequence::entryFromRow(const QList<QVariant> &row, int sequenceId)
+Qorm::SequenceEntryData Sequence::entryFromRow(const QueryRow &row, int sequenceId)
 {
     if (row.size() < 10)
         return {};
@@ -383,7 +383,7 @@ QList<Qorm::SequenceEntryData> Sequence::getSequenceEntries(int sequenceId)
         gBins, 10, {sequenceId});
     entries.reserve(rows.size());
     for (const QueryRow &row : rows)
-        entries.append(entryFromRow(row.toList(), sequenceId));
+        entries.append(entryFromRow(row, sequenceId));
     return entries;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/core/DatabaseUtil.h"
+#include "database/core/QueryHelpers.h"
 #include "records/assets/AssetData.h"
 #include "records/base/OwnerData.h"
 #include "records/projects/SequenceData.h"
@@ -46,7 +47,7 @@ public:
     // The entry of one row of the entries list (sequence_id, entry_index, sequence_entry_id,
     // clip_id, name, thumbnail, timecode_start, timecode_end, comment, sequence_entry_uuid), held
     // by sequenceId when it is above 0, else by the row's; the empty entry for a short row.
-    static Qorm::SequenceEntryData entryFromRow(const QList<QVariant> &row, int sequenceId);
+    static Qorm::SequenceEntryData entryFromRow(const QueryRow &row, int sequenceId);
     // The shared reader: byUuid picks the UUID condition; values holds the one bound value.
     static Qorm::SequenceEntryData getSequenceEntry(bool byUuid, const QList<QVariant> &values);
     static Qorm::SequenceEntryData getSequenceEntry(const QUuid &uuid);

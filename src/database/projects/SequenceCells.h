@@ -23,6 +23,18 @@ inline Media::Timecode timecodeFrom(const QVariant &value)
     if (value.isNull() || text.isEmpty() || text == QLatin1String(Media::Timecode::missingText)
         || text == QLatin1String(Media::Timecode::missingTextWithRate))
         return {};
+    // "hh:mm:ss:ff:rate", the rate's text the same row after row: read once, the fields as a
+    // colon timecode at it (what the rate form reads).
+    if (text.count(QLatin1Char(':')) == 4) {
+        const int rateAt = text.lastIndexOf(QLatin1Char(':'));
+        thread_local QString lastRateText;
+        thread_local Media::FrameRate lastRate;
+        if (QStringRef(&text, rateAt + 1, text.size() - rateAt - 1) != lastRateText) {
+            lastRateText = text.mid(rateAt + 1);
+            lastRate = Media::FrameRate::fromRationalString(lastRateText);
+        }
+        return Media::Timecode::fromString(text.left(rateAt), lastRate);
+    }
     return Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
 }
 

@@ -135,9 +135,15 @@ bool SettingUpdateThreadManager::workerRunning()
 void SettingUpdateThreadManager::init(const QString &root)
 {
     switchRoot(root);
+    const QDeadlineTimer deadline(loadWaitMs);
     QMutexLocker lock(&m_waitMutex);
-    while (!m_loadDone)
-        m_loaded.wait(&m_waitMutex);
+    while (!m_loadDone) {
+        if (!m_loaded.wait(&m_waitMutex, deadline)) {
+            qCWarning(lcLibrary) << "SettingUpdateThreadManager::init: the settings did not load in" << loadWaitMs
+                                 << "ms; they come when the database answers";
+            return;
+        }
+    }
 }
 
 void SettingUpdateThreadManager::setRoot(const QString &root)
@@ -162,20 +168,32 @@ void SettingUpdateThreadManager::switchRoot(const QString &root)
         return;
     }
 
-    QMutexLocker lock(&m_listMutex);
-    if (root == m_root)
-        return;
-    // Before its first load the thread reads the root itself.
-    if (!workerRunning() || m_shutdown) {
+    {
+        QMutexLocker lock(&m_listMutex);
+        if (root == m_root)
+            return;
+        // Before its first load the thread reads the root itself.
+        if (!workerRunning() || m_shutdown) {
+            m_root = root;
+            return;
+        }
+        // A new login: what the old root still had to write goes under it, then the new root
+        // loads; both with the next pass.
+        m_leftByRoots.append({m_root, m_entries});
+        m_entries.clear();
         m_root = root;
+    }
+    if (QThread::currentThread() == this) {
+        pass();
         return;
     }
-    // A new login: what the old root still had to write goes under it, then the new root loads.
-    prepareConnection();
-    writePass();
-    m_entries.clear();
-    m_root = root;
-    loadPass();
+    quint64 begunBefore = 0;
+    {
+        QMutexLocker lock(&m_passMutex);
+        begunBefore = m_passesBegun;
+    }
+    if (requestPass())
+        waitForPass(begunBefore, updateWaitMs, "setRoot");
 }
 
 SettingEntry *SettingUpdateThreadManager::entry(const QString &key)
@@ -200,6 +218,7 @@ void SettingUpdateThreadManager::set(const QString &root, const QString &key, co
     e->needsUpdate = true;
     e->value = value;
     e->removed = false;
+    e->change = ++m_changes;
 }
 
 QVariant SettingUpdateThreadManager::get(const QString &root, const QString &key)
@@ -220,6 +239,7 @@ void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
     for (SettingEntry &e : m_entries) {
         if (e.key == key || (!below.isEmpty() && e.key.startsWith(below))) {
             e.removed = true;
+            e.change = ++m_changes;
             found = found || e.key == key;
         }
     }
@@ -230,6 +250,7 @@ void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
         e.key = key;
         e.needsUpdate = false;
         e.removed = true;
+        e.change = ++m_changes;
         m_entries.append(e);
     }
 }
@@ -253,13 +274,19 @@ void SettingUpdateThreadManager::update()
     }
     if (!requestPass())
         return;
+    waitForPass(begunBefore, updateWaitMs, "update");
+}
+
+void SettingUpdateThreadManager::waitForPass(quint64 begunBefore, int milliseconds, const char *what)
+{
     // A pass begun after the request holds every change made before it.
-    QDeadlineTimer deadline(updateWaitMs);
+    QDeadlineTimer deadline(milliseconds);
     QMutexLocker lock(&m_passMutex);
     while (m_passesEnded <= begunBefore && !m_runEnded) {
         if (!m_passEnded.wait(&m_passMutex, deadline)) {
-            qCWarning(lcLibrary) << "SettingUpdateThreadManager::update: the pass did not end in" << updateWaitMs
-                                 << "ms; it goes on on the store's thread";
+            qCWarning(lcLibrary).noquote()
+                << QStringLiteral("SettingUpdateThreadManager::%1: the pass did not end in").arg(QLatin1String(what))
+                << milliseconds << "ms; it goes on on the store's thread";
             return;
         }
     }
@@ -282,7 +309,24 @@ void SettingUpdateThreadManager::shutdown()
             qCWarning(lcLibrary) << "shutdown: entry was still to be updated:" << e.key << " - did you flush?";
     }
     m_entries.clear();
+    m_leftByRoots.clear();
     m_shutdown = true;
+}
+
+bool SettingUpdateThreadManager::finish(int milliseconds)
+{
+    quit();
+    if (wait(QDeadlineTimer(milliseconds)))
+        return true;
+    // Its pass waits on a server that does not answer: the wait is cut short, and the pass makes
+    // no other statement. A connect under way still takes its time-out.
+    qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread still waits on the database after"
+                         << milliseconds << "ms; its wait is cut short";
+    Database::Connection::interruptWaits(this);
+    if (wait(QDeadlineTimer(milliseconds + Database::Connection::connectTimeoutSeconds * 1000)))
+        return true;
+    qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread did not end; it ends by itself";
+    return false;
 }
 
 void SettingUpdateThreadManager::pass()
@@ -296,11 +340,22 @@ void SettingUpdateThreadManager::pass()
         ++m_passesEnded;
         m_passEnded.wakeAll();
     });
+    QMutexLocker passLock(&m_passLock);
+    QList<std::pair<QString, QList<SettingEntry>>> left;
+    bool load = false;
+    {
+        QMutexLocker lock(&m_listMutex);
+        if (m_shutdown)
+            return;
+        left.swap(m_leftByRoots);
+        load = m_entries.isEmpty();
+    }
     prepareConnection();
-    QMutexLocker lock(&m_listMutex);
-    if (m_shutdown)
-        return;
-    if (m_entries.isEmpty())
+    for (auto &[root, entries] : left) {
+        QList<bool> deleted;
+        writeEntries(root, entries, deleted);
+    }
+    if (load)
         loadPass();
     else
         writePass();
@@ -308,7 +363,13 @@ void SettingUpdateThreadManager::pass()
 
 void SettingUpdateThreadManager::loadPass()
 {
-    const int userId = settingsUserID(m_root);
+    QString root;
+    {
+        QMutexLocker lock(&m_listMutex);
+        root = m_root;
+    }
+    QList<SettingEntry> loaded;
+    const int userId = settingsUserID(root);
     if (Database::Util::isValidDatabaseID(userId)) {
         const QList<QueryRow> rows = queryRows(
             QStringLiteral("SELECT value_id, key_id, setting_value FROM settings.settings_values WHERE( user_id=? )"),
@@ -316,9 +377,19 @@ void SettingUpdateThreadManager::loadPass()
         for (const QueryRow &row : rows) {
             const SettingEntry e = settingEntryFromRow(row, settingsKeyText);
             if (e.value.isValid())
-                m_entries.append(e);
+                loaded.append(e);
             else
                 qCWarning(lcLibrary) << "Qorm::Setting: skipping invalid setting value for key:" << e.key;
+        }
+    }
+    {
+        // What was set or removed while the rows came is newer than they are.
+        QMutexLocker lock(&m_listMutex);
+        if (!m_shutdown && m_root == root) {
+            for (const SettingEntry &e : qAsConst(loaded)) {
+                if (!entry(e.key))
+                    m_entries.append(e);
+            }
         }
     }
     QMutexLocker lock(&m_waitMutex);
@@ -328,13 +399,60 @@ void SettingUpdateThreadManager::loadPass()
 
 void SettingUpdateThreadManager::writePass()
 {
-    const int userId = settingsUserID(m_root);
+    QString root;
+    QList<SettingEntry> pending;
+    {
+        QMutexLocker lock(&m_listMutex);
+        root = m_root;
+        for (const SettingEntry &e : qAsConst(m_entries)) {
+            if (e.removed || e.valueId == -1 || e.needsUpdate)
+                pending.append(e);
+        }
+    }
+    if (pending.isEmpty())
+        return;
+    QList<bool> deleted;
+    writeEntries(root, pending, deleted);
+
+    QMutexLocker lock(&m_listMutex);
+    if (m_shutdown || m_root != root)
+        return;
+    for (int i = 0; i < pending.size(); ++i) {
+        const SettingEntry &written = pending.at(i);
+        for (int k = 0; k < m_entries.size(); ++k) {
+            SettingEntry &e = m_entries[k];
+            if (e.key != written.key)
+                continue;
+            // The ids hold whatever happened since; the marks only when nothing did.
+            if (e.keyId == -1)
+                e.keyId = written.keyId;
+            if (e.valueId == -1 && !deleted.at(i))
+                e.valueId = written.valueId;
+            if (e.change == written.change) {
+                if (deleted.at(i))
+                    m_entries.removeAt(k);
+                else
+                    e.needsUpdate = written.needsUpdate;
+            } else if (deleted.at(i)) {
+                // Its row is gone: a later set writes a new one.
+                e.valueId = -1;
+            }
+            break;
+        }
+    }
+}
+
+void SettingUpdateThreadManager::writeEntries(const QString &root, QList<SettingEntry> &entries, QList<bool> &deleted)
+{
+    deleted = QList<bool>();
+    for (int i = 0; i < entries.size(); ++i)
+        deleted.append(false);
+    const int userId = settingsUserID(root);
     // Without the user's id nothing can be written: every entry stays as it is.
     if (!Database::Util::isValidDatabaseID(userId))
         return;
-    QList<int> written;
-    for (int i = 0; i < m_entries.size(); ++i) {
-        SettingEntry &e = m_entries[i];
+    for (int i = 0; i < entries.size(); ++i) {
+        SettingEntry &e = entries[i];
         if (!e.removed && e.valueId != -1 && !e.needsUpdate)
             continue;
         if (!Database::Util::isValidDatabaseID(e.keyId))
@@ -345,10 +463,9 @@ void SettingUpdateThreadManager::writePass()
 
         if (e.removed) {
             // Kept until the row is gone, so that a failed delete is tried again.
-            if (Database::Util::executeDeleteQuery(
-                    QStringLiteral("DELETE FROM settings.settings_values WHERE( user_id=? AND key_id=? )"), gSettings,
-                    {userId, e.keyId}))
-                written << i;
+            deleted[i] = Database::Util::executeDeleteQuery(
+                QStringLiteral("DELETE FROM settings.settings_values WHERE( user_id=? AND key_id=? )"), gSettings,
+                {userId, e.keyId});
             continue;
         }
 
@@ -377,8 +494,6 @@ void SettingUpdateThreadManager::writePass()
             e.needsUpdate = true;
         }
     }
-    for (int k = written.size() - 1; k >= 0; --k)
-        m_entries.removeAt(written.at(k));
 }
 
 } // namespace Qorm

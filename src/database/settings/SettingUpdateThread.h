@@ -25,6 +25,7 @@ struct SettingEntry
     QVariant value;
     bool needsUpdate = true; // still to be written
     bool removed = false; // to be deleted from the database
+    quint64 change = 0; // counts the set and remove calls, so that a pass tells what changed under it
 };
 
 // The entry a stored row (value_id, key_id, setting_value) gives, its key named by keyText; a
@@ -56,7 +57,9 @@ private:
 
 // The write-behind cache of the database settings store: the current root's settings in a
 // list that set, get and remove work on, loaded once by its own thread and written back by a
-// pass every interval and on every flush.
+// pass every interval and on every flush. Only the passes talk to the database, and never while
+// they hold the list: set, get, remove and keys never wait on the server. The waits for a pass
+// (the first load, a flush, a new root, the end) have bounds.
 class SettingUpdateThreadManager : public QThread
 {
     Q_OBJECT
@@ -64,8 +67,10 @@ public:
     explicit SettingUpdateThreadManager(int intervalMs = 10000);
     ~SettingUpdateThreadManager() override;
 
-    // Starts the thread for the root and returns when it has loaded the root's settings.
+    // Starts the thread for the root and returns when it has loaded the root's settings, or
+    // after loadWaitMs; a load that ends later adds what the list does not hold by then.
     void init(const QString &root);
+    static constexpr int loadWaitMs = 10000;
     void setRoot(const QString &root);
     void set(const QString &root, const QString &key, const QVariant &value);
     QVariant get(const QString &root, const QString &key);
@@ -82,6 +87,11 @@ public:
     bool requestPass();
     // Warns about entries still to be written and drops every entry.
     void shutdown();
+    // Stops the thread: waits the milliseconds, then cuts its wait on the server short (the pass
+    // makes no other statement) and waits again, also for a connect under way to time out; false
+    // when it runs still, and the object must then be left to it.
+    bool finish(int milliseconds);
+    static constexpr int finishWaitMs = 2000;
 
     // One pass on the calling thread's connection: a load while the list is empty, else a write.
     void pass();
@@ -94,16 +104,27 @@ private:
     bool workerRunning();
     // With the list lock held.
     SettingEntry *entry(const QString &key);
+    // With the pass lock held and the list lock not: they take the list only to copy from it
+    // and to merge what the database answered.
     void loadPass();
     void writePass();
+    // Writes the entries under the root; each entry as it is after its write (ids learnt, marks
+    // cleared), and whether its row is gone.
+    void writeEntries(const QString &root, QList<SettingEntry> &entries, QList<bool> &deleted);
+    // Waits until a pass begun after the call has ended, at most the milliseconds.
+    void waitForPass(quint64 begunBefore, int milliseconds, const char *what);
 
     const int m_intervalMs;
     const Database::ConnectionOptions m_options;
 
-    QMutex m_listMutex; // the entries, the root and every pass
+    QMutex m_passLock; // one pass at a time
+    QMutex m_listMutex; // the entries and the root, never held over a statement
     QList<SettingEntry> m_entries;
     QString m_root;
     bool m_shutdown = false;
+    quint64 m_changes = 0;
+    // What a root had still to write when the next root came, for the next pass.
+    QList<std::pair<QString, QList<SettingEntry>>> m_leftByRoots;
 
     QMutex m_workerMutex;
     SettingUpdateThreadImpl *m_worker = nullptr;

@@ -39,15 +39,16 @@ int idOf(const QString &table, const QString &idColumn, const QString &textColum
     const QString select = QStringLiteral("SELECT %1 FROM settings.%2 WHERE( %3 )")
                                .arg(idColumn, table, Database::Util::exactlyEquals(textColumn));
     const QString insert = QStringLiteral("INSERT INTO settings.%1 ( %2 ) VALUES( ? )").arg(table, textColumn);
-    bool ok = false;
-    QSqlQuery found = Database::Util::executeQuery(select, gSettings, {text, text}, &ok);
-    if (!ok)
-        return -1;
-    if (found.next()) {
-        const int id = Database::Util::dbIdFromVariant(found.value(0));
-        return Database::Util::isValidDatabaseID(id) ? id : -1;
-    }
+    bool found = false;
     int id = -1;
+    if (!Database::Util::runQuery(select, gSettings, {text, text}, [&found, &id](QSqlQuery &rows) {
+            found = rows.next();
+            if (found)
+                id = Database::Util::dbIdFromVariant(rows.value(0));
+        }))
+        return -1;
+    if (found)
+        return Database::Util::isValidDatabaseID(id) ? id : -1;
     if (!Database::Util::executeInsertQuery(insert, gSettings, {text}, &id) || !Database::Util::isValidDatabaseID(id))
         return -1;
     return id;

@@ -4,6 +4,7 @@
 #include "database/settings/SettingUpdateThread.h"
 
 #include <QDebug>
+#include <QList>
 
 namespace Qorm {
 
@@ -75,7 +76,15 @@ void SettingsStore::shutdown()
     if (isShutDown("shutdown"))
         return;
     m_manager->shutdown();
-    delete m_manager;
+    // A thread whose wait on a hung server could not be cut short is not waited for: the program
+    // ends without it, and its object stays for it to finish with.
+    if (m_manager->finish(SettingUpdateThreadManager::finishWaitMs)) {
+        delete m_manager;
+    } else {
+        // Never freed: the thread may still use the object while the program's statics go.
+        static auto *leftRunning = new QList<SettingUpdateThreadManager *>;
+        leftRunning->append(m_manager);
+    }
     m_manager = nullptr;
 }
 

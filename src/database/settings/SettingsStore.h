@@ -27,8 +27,9 @@ public:
     void flushSoon() override;
     // Removes the entry of the empty key (what a load could not name), nothing else.
     void clear(const QString &root) override;
-    // Drops what is not yet written (with a warning each) and stops the thread. Any call after it
-    // does nothing (reads answer nothing) and says so at debug level.
+    // Drops what is not yet written (with a warning each) and stops the thread, cutting a pass
+    // short that waits on the server for longer than SettingUpdateThreadManager::finishWaitMs.
+    // Any call after it does nothing (reads answer nothing) and says so at debug level.
     void shutdown() override;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "LibraryLogging.h"
 
+#include "util/documents/XmlUtils.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -267,10 +269,8 @@ Jobs readJobsFile(const QString &path)
     }
     QDomDocument document;
     QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(&file, &message, &line, &column)) {
-        qCWarning(lcLibrary).noquote() << "readJobsFile:" << message << QStringLiteral("(%1,%2)").arg(line).arg(column);
+    if (!XmlUtils::loadDomDocument(document, file.readAll(), &message)) {
+        qCWarning(lcLibrary).noquote() << "readJobsFile:" << message;
         return Jobs();
     }
     qCDebug(lcLibrary).noquote() << document.toString(4);

@@ -45,6 +45,12 @@ QByteArray documentOf(const QList<ClipExport> &clips, const QList<Qorm::ImageEss
     return CsvUtils::writeCsvDocument(document, options.exportCsvBom);
 }
 
+// Sizes, depths and rates that are not known (no such essence) are left empty, not written as 0.
+QString sizeText(qint32 value)
+{
+    return value > 0 ? QString::number(value) : QString();
+}
+
 } // namespace
 
 void addIfNotEmpty(QSet<QString> &set, const QString &text)
@@ -97,8 +103,8 @@ void assetToCSV_line(
 {
     QStringList fields {row.clipName, row.project, row.tape, row.scene, row.take, dateText(row.captured),
         dateText(row.modified), row.mediaSpaces.join(QLatin1Char(',')), row.status, row.fileType, row.videoCodec,
-        QString::number(row.width), QString::number(row.height), row.aspectRatio, row.frameRate, row.audioFileType,
-        QString::number(row.audioBitDepth), QString::number(row.audioSampleRate), timecodeText(row.start, options),
+        sizeText(row.width), sizeText(row.height), row.aspectRatio, row.frameRate, row.audioFileType,
+        sizeText(row.audioBitDepth), sizeText(row.audioSampleRate), timecodeText(row.start, options),
         timecodeText(row.end, options)};
     fields << (row.start.isValid() && row.end.isValid()
             ? timecodeText(Media::Timecode::inclusiveDuration(row.start, row.end), options)
@@ -131,10 +137,11 @@ void clipToCSV_line(CsvUtils::CsvDocument &document, const Qorm::ClipData &clip,
     row.fileType = primary.fileData().type().standardSuffix();
     if (!clip.videoEssence().isEmpty()) {
         const Qorm::VideoEssenceData &video = clip.videoEssence().constFirst();
-        row.videoCodec = video.encoding().userName();
+        row.videoCodec = video.codecName();
         row.width = video.frameSize().width();
         row.height = video.frameSize().height();
-        row.aspectRatio = video.displayAspectRatio().toDisplayString();
+        const Media::AspectRatio ratio = video.displayAspectRatioOrFrameShape();
+        row.aspectRatio = ratio.isValid() ? ratio.toDisplayString() : QString();
         row.frameRate = video.frameRate().toRationalString();
     }
     if (!clip.audioEssence().isEmpty()) {

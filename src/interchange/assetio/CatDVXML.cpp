@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "interchange/assetio/Conversions.h"
+#include "interchange/assetio/SubtreeStream.h"
 #include "records/assets/LocationData.h"
 #include "records/assets/VideoEssenceData.h"
 #include "util/documents/XmlUtils.h"
@@ -75,6 +76,130 @@ QString eventsText(const ClipExport &clip)
     return lines.join(lineFeed);
 }
 
+// The fields a clip takes from the first descendant of each name.
+enum Field { Name, Notes, Scene, Take, Project, Tape, MediaPath, Events, FieldCount };
+
+struct NoExtra
+{
+};
+
+// CLIP elements at any depth, read in one streaming pass into what clipDataFromClipElement
+// makes of each.
+class ClipStream : public SubtreeStream<NoExtra>
+{
+public:
+    ClipStream()
+        : SubtreeStream({QLatin1String("NAME"), QLatin1String("NOTES"), QLatin1String("SCENE"), QLatin1String("TAKE"),
+            QLatin1String("PROJECT"), QLatin1String("TAPE"), QLatin1String("MEDIAPATH"), QLatin1String("EVENTS")})
+    {
+    }
+
+    QList<ClipExport> clips;
+
+private:
+    struct Clip
+    {
+        int target = -1;
+        int slot = -1;
+        QVector<QPair<QString, int>> users; // name, text
+    };
+    struct Frame
+    {
+        int clip = -1; // the clip this element is
+        int user = -1; // the text this element collects, a user field of its parent clip
+    };
+
+    void startElement() override
+    {
+        Frame frame;
+        const QStringRef name = reader().qualifiedName();
+        if (name == QLatin1String("CLIP")) {
+            Clip clip;
+            clip.target = openTarget((1u << FieldCount) - 1);
+            clip.slot = clips.size();
+            clips.append(ClipExport());
+            const QXmlStreamAttributes attributes = reader().attributes();
+            if (attributes.hasAttribute(QStringLiteral("INDEX")))
+                clips.last().clip.assetData().setCustomData(
+                    QStringLiteral("CLIPINDEX"), attributes.value(QStringLiteral("INDEX")).toString());
+            m_clips.append(clip);
+            frame.clip = m_clips.size() - 1;
+            m_open.append(frame.clip);
+        } else if (!m_frames.isEmpty() && m_frames.constLast().clip >= 0 && name.startsWith(QLatin1String("USER"))) {
+            const QString userName = reader().attributes().value(QStringLiteral("name")).toString();
+            if (!userName.isEmpty()) {
+                m_texts.append(QString());
+                frame.user = m_texts.size() - 1;
+                m_clips[m_frames.constLast().clip].users.append({userName, frame.user});
+                m_collecting.append(frame.user);
+            }
+        }
+        m_frames.append(frame);
+    }
+
+    void endElement() override
+    {
+        const Frame frame = m_frames.takeLast();
+        if (frame.user >= 0)
+            m_collecting.removeOne(frame.user);
+        if (frame.clip < 0)
+            return;
+        m_open.removeOne(frame.clip);
+        closeTarget(m_clips.at(frame.clip).target);
+        finish(m_clips.at(frame.clip));
+        if (m_open.isEmpty()) {
+            dropTargets();
+            m_clips.clear();
+            m_texts.clear();
+        }
+    }
+
+    void characters(const QString &text) override
+    {
+        for (const int collecting : qAsConst(m_collecting))
+            m_texts[collecting] += text;
+    }
+
+    void finish(const Clip &state)
+    {
+        ClipExport &result = clips[state.slot];
+        Qorm::ClipData &clip = result.clip;
+        const auto text = [this, &state](Field field) { return firstText(state.target, field); };
+        QString value = text(Name);
+        if (!value.isNull())
+            clip.metaData().setClipName(QFileInfo(value).completeBaseName());
+        if (!(value = text(Notes)).isNull())
+            clip.assetData().setComments(value);
+        if (!(value = text(Scene)).isNull())
+            clip.metaData().setScene(value);
+        if (!(value = text(Take)).isNull())
+            clip.metaData().setTake(value);
+        if (!(value = text(Project)).isNull())
+            clip.capture().setProject(value);
+        if (!(value = text(Tape)).isNull())
+            clip.capture().setTape(value);
+        for (const auto &user : state.users) {
+            qCDebug(lcLibrary) << "CatDV Import: user field" << user.first << m_texts.at(user.second);
+            clip.assetData().setCustomData(user.first, m_texts.at(user.second));
+        }
+        if (!(value = text(MediaPath)).isNull()) {
+            Qorm::VideoEssenceData video;
+            video.fileLocationData().addMediaSpaceLocation(
+                Qorm::LocationData(-1, -1, QString(), QUuid(), QString(), value, false, QDateTime(), QVariant()));
+            clip.setVideoEssence({video});
+        }
+        value = text(Events);
+        if (!value.isEmpty())
+            readEvents(result, value);
+    }
+
+    QVector<Clip> m_clips;
+    QVector<int> m_open;
+    QVector<Frame> m_frames;
+    QVector<QString> m_texts;
+    QVector<int> m_collecting;
+};
+
 } // namespace
 
 ClipExport clipDataFromClipElement(const QDomElement &element)
@@ -131,10 +256,10 @@ QList<ClipExport> clipDataFromXML(QDomDocument &document)
 
 QList<ClipExport> clipDataFromXML(const QByteArray &bytes)
 {
-    QDomDocument document;
-    if (!XmlUtils::loadDomDocument(document, bytes))
+    ClipStream stream;
+    if (!stream.read(bytes, lcLibrary()))
         return {};
-    return clipDataFromXML(document);
+    return stream.clips;
 }
 
 QByteArray clipDataToXML(const QList<ClipExport> &clips)
@@ -182,7 +307,9 @@ QMap<QString, QString> customFieldImportMap(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return map;
-    QXmlStreamReader reader(&file);
+    const QByteArray bytes = file.readAll();
+    QXmlStreamReader reader(bytes);
+    XmlUtils::applyEntityBounds(reader, bytes);
     QStringList open;
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();

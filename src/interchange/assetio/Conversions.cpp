@@ -45,7 +45,7 @@ QString nameIn(const Table &table, const QColor &color)
     return QString();
 }
 
-QColor colorFromName(QString text)
+QColor colorFromName(QString text, bool warn)
 {
     text = text.toLower().trimmed();
     static const std::array<Named, 11> names {
@@ -60,7 +60,8 @@ QColor colorFromName(QString text)
     parsed.setNamedColor(text);
     if (parsed.isValid() && !markerColorToUserString(parsed).isNull())
         return parsed;
-    qCWarning(lcLibrary).noquote() << "unknown marker colour:" << text;
+    if (warn)
+        qCWarning(lcLibrary).noquote() << "unknown marker colour:" << text;
     return QColor();
 }
 
@@ -76,6 +77,75 @@ QString padOneDigitFields(const QString &text)
     return fields.join(QLatin1Char(':'));
 }
 
+bool isDigitAt(const QString &text, int at)
+{
+    return at < text.size() && text.at(at).unicode() >= '0' && text.at(at).unicode() <= '9';
+}
+
+// "hh:mm:ss:ff", or that with ":num/den" after it: text the fix-ups leave as it is.
+bool isWrittenForm(const QString &text)
+{
+    if (text.size() < 11)
+        return false;
+    for (int i = 0; i < 11; ++i) {
+        if (i % 3 == 2 ? text.at(i) != QLatin1Char(':') : !isDigitAt(text, i))
+            return false;
+    }
+    if (text.size() == 11)
+        return true;
+    const QStringRef rate = text.midRef(12);
+    return text.at(11) == QLatin1Char(':') && !rate.contains(QLatin1Char(':')) && rate.contains(QLatin1Char('/'));
+}
+
+// The four fields of "h:m:s:f" (each of one to nine digits) and what follows them.
+bool plainFields(const QString &text, int fields[4], int &end)
+{
+    int at = 0;
+    for (int field = 0; field < 4; ++field) {
+        if (field > 0) {
+            if (at == text.size() || text.at(at) != QLatin1Char(':'))
+                return false;
+            ++at;
+        }
+        const int start = at;
+        int value = 0;
+        while (isDigitAt(text, at) && at - start < 9)
+            value = value * 10 + (text.at(at++).unicode() - '0');
+        if (at == start || isDigitAt(text, at))
+            return false;
+        fields[field] = value;
+    }
+    end = at;
+    return true;
+}
+
+// Plain fields, "h:m:s:f" or "h:m:s:f:rate", read as the timecode reader reads them, without its
+// warnings: a field out of range (which makes the fields zero, and zero fields from text with
+// a digit other than 0 are not read) or a rate that is missing or does not read gives no
+// timecode. Other text is left to the reader.
+enum class PlainTimecode { NotPlain, Read, Unreadable };
+
+PlainTimecode plainTimecode(const QString &text, Media::Timecode &time)
+{
+    int fields[4];
+    int end = 0;
+    if (!plainFields(text, fields, end))
+        return PlainTimecode::NotPlain;
+    Media::FrameRate rate(100, 1, false);
+    if (end != text.size()) {
+        if (text.at(end) != QLatin1Char(':') || text.indexOf(QLatin1Char(':'), end + 1) >= 0)
+            return PlainTimecode::NotPlain;
+        bool readable = false;
+        rate = Media::FrameRate::fromRationalString(text.mid(end + 1), &readable);
+        if (!readable || rate.isNull())
+            return PlainTimecode::Unreadable;
+    }
+    if (fields[1] > 59 || fields[2] > 59 || fields[3] > rate.nearestWholeFps())
+        return PlainTimecode::Unreadable;
+    time = Media::Timecode(fields[0], fields[1], fields[2], fields[3], rate);
+    return PlainTimecode::Read;
+}
+
 } // namespace
 
 QString markerColorToUserString(QColor color)
@@ -85,7 +155,12 @@ QString markerColorToUserString(QColor color)
 
 QColor markerColorFromUserString(QString text)
 {
-    return colorFromName(std::move(text));
+    return colorFromName(std::move(text), true);
+}
+
+QColor markerColorFromUserStringQuietly(QString text)
+{
+    return colorFromName(std::move(text), false);
 }
 
 QString markerColorToAvidString(QColor color)
@@ -95,7 +170,7 @@ QString markerColorToAvidString(QColor color)
 
 QColor markerColorFromAvidString(QString text)
 {
-    return colorFromName(std::move(text));
+    return colorFromName(std::move(text), true);
 }
 
 QString fixupTimecodeStringForStrippedZeros(QString text)
@@ -136,13 +211,21 @@ Media::Timecode interpretTimecode(QString text)
     if (text == QLatin1String("--:--:--:--") || text == QLatin1String("--:--:--:--:--"))
         return Media::Timecode();
     text.replace(QLatin1Char(';'), QLatin1Char(':'));
-    text = fixupTimecodeStringForStrippedZeros(text);
-    text = padOneDigitFields(text);
-    text = fixupTimecodeStringForMissingSecondsOrFrames(text);
-    text = fixupTimecodeStringWithMilliseconds(text);
-    Media::Timecode time = Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
-    if (time.isNull())
-        time = Media::Timecode::fromString(text, Media::FrameRate(100, 1, false));
+    if (!isWrittenForm(text)) {
+        text = fixupTimecodeStringForStrippedZeros(text);
+        text = padOneDigitFields(text);
+        text = fixupTimecodeStringForMissingSecondsOrFrames(text);
+        text = fixupTimecodeStringWithMilliseconds(text);
+    }
+    Media::Timecode time;
+    const PlainTimecode plain = plainTimecode(text, time);
+    if (plain == PlainTimecode::Unreadable)
+        return Media::Timecode();
+    if (plain == PlainTimecode::NotPlain) {
+        time = Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
+        if (time.isNull())
+            time = Media::Timecode::fromString(text, Media::FrameRate(100, 1, false));
+    }
     // Timecode turns out-of-range fields ("99:99:99") into zero; that is text we cannot read,
     // not midnight.
     if (!time.isNull() && time.isZero()

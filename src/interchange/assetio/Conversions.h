@@ -15,6 +15,8 @@ QString markerColorToUserString(QColor color);
 // The table's names ("magenta" is pink), else any named or "#" colour equal to a table colour;
 // an invalid colour (and a warning) otherwise.
 QColor markerColorFromUserString(QString text);
+// The same without the warning, for readers that tell unknown names in their own way.
+QColor markerColorFromUserStringQuietly(QString text);
 // The Avid form has no orange, and writes purple and pink alike as "magenta".
 QString markerColorToAvidString(QColor color);
 QColor markerColorFromAvidString(QString text);
@@ -24,7 +26,9 @@ QString fixupTimecodeStringForMissingSecondsOrFrames(QString text);
 // "hh:mm:ss,mmm" becomes a time at 1000/1 whose frames are the milliseconds.
 QString fixupTimecodeStringWithMilliseconds(QString text);
 // Reads hh:mm:ss:ff:num/den, else hh:mm:ss:ff at 100/1 so that the frame count survives as
-// written until the import filter moves it onto the clip's rate; null when neither reads.
+// written until the import filter moves it onto the clip's rate; null when neither reads. Text
+// out of range or with an unreadable rate is null without a warning: readers call this for
+// every line of a file.
 Media::Timecode interpretTimecode(QString text);
 
 } // namespace AssetIO

@@ -1,6 +1,7 @@
 #include "interchange/assetio/EVSXML.h"
 
 #include "model/devices/DeviceXML.h"
+#include "util/documents/XmlUtils.h"
 
 #include <QDomDocument>
 
@@ -11,7 +12,7 @@ ClipExport clipDataFromXML(const QByteArray &bytes, const QList<Qorm::CustomMeta
     ClipExport result;
     QDomDocument document;
     // A document that does not parse has no clip name; the lookup says so.
-    document.setContent(bytes, false);
+    XmlUtils::loadDomDocument(document, bytes);
     result.clip.metaData().setClipName(DeviceXML::extractXMLValue(document, QStringLiteral("XT_ClipName")));
     return result;
 }

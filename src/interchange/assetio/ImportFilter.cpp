@@ -1,19 +1,16 @@
 #include "interchange/assetio/ImportFilter.h"
 #include "LibraryLogging.h"
+#include "util/documents/CsvUtils.h"
+#include "util/translations/CountText.h"
 
-#include <algorithm>
+#include <QSet>
+#include <QStringList>
+
+#include <array>
 
 namespace AssetIO {
 
 namespace {
-
-// A null timecode equals only a null one, whatever its fields hold.
-bool sameTime(const Media::Timecode &a, const Media::Timecode &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return a == b;
-}
 
 // A time read with milliseconds (1000/1, from "hh:mm:ss,mmm") keeps its seconds; the fraction
 // becomes the frame of the target's rate that shows that instant. Keeping the field as a frame
@@ -50,12 +47,85 @@ Media::Timecode placedTime(Media::Timecode time, ImportOptions options, const Me
     return time;
 }
 
+// A time as entries are matched by it, as a value to look up: fields and rate alike; a null
+// timecode equals only a null one, whatever its fields hold.
+struct TimeKey
+{
+    explicit TimeKey(const Media::Timecode &time)
+    {
+        if (time.isNull())
+            return;
+        const Media::FrameRate rate = time.frameRate();
+        fields = {rate.numerator(), rate.denominator(), rate.isDropFrame() ? 1 : 0, time.hours(), time.minutes(),
+            time.seconds(), time.frames(), 1};
+    }
+    bool operator==(const TimeKey &other) const { return fields == other.fields; }
+
+    std::array<int, 8> fields {};
+};
+
+uint qHash(const TimeKey &key, uint seed)
+{
+    return qHashRange(key.fields.cbegin(), key.fields.cend(), seed);
+}
+
+struct SpanKey
+{
+    bool operator==(const SpanKey &other) const { return in == other.in && out == other.out; }
+    TimeKey in;
+    TimeKey out;
+};
+
+uint qHash(const SpanKey &key, uint seed)
+{
+    return qHash(key.out, qHash(key.in, seed));
+}
+
+// Entries skipped are told a few times, then counted: an import of a large file may skip most.
+struct Skipped
+{
+    CsvUtils::LineLog outside {lcLibrary(), "skipped as outside of bounds", QtDebugMsg};
+    CsvUtils::LineLog matched {lcLibrary(), "skipped as matching an existing time", QtDebugMsg};
+};
+
 } // namespace
 
-QList<Qorm::LogEntryData> filterLogEntries(const QList<Qorm::LogEntryData> &imported,
-    const QList<Qorm::LogEntryData> &existing, ImportOptions options, const Media::TimecodePeriod &period)
+QString ImportCounts::text(bool markers) const
 {
+    const char *context = "AssetIO::ImportCounts";
+    QStringList lines;
+    //: %n is the number of markers or log entries added (0 or more)
+    lines << (markers ? Util::countText(
+                  context, "Added %n marker.", QT_TRANSLATE_N_NOOP("AssetIO::ImportCounts", "Added %n markers."), added)
+                      : Util::countText(context, "Added %n log entry.",
+                          QT_TRANSLATE_N_NOOP("AssetIO::ImportCounts", "Added %n log entries."), added));
+    if (replaced > 0)
+        lines << Util::countText(context, "Replaced %n at the same times.",
+            QT_TRANSLATE_N_NOOP("AssetIO::ImportCounts", "Replaced %n at the same times."), replaced);
+    if (alreadyThere > 0)
+        lines << Util::countText(context, "Skipped %n already there.",
+            QT_TRANSLATE_N_NOOP("AssetIO::ImportCounts", "Skipped %n already there."), alreadyThere);
+    if (outsideTheClip > 0)
+        lines << Util::countText(context, "Skipped %n outside the clip.",
+            QT_TRANSLATE_N_NOOP("AssetIO::ImportCounts", "Skipped %n outside the clip."), outsideTheClip);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QList<Qorm::LogEntryData> filterLogEntries(const QList<Qorm::LogEntryData> &imported,
+    const QList<Qorm::LogEntryData> &existing, ImportOptions options, const Media::TimecodePeriod &period,
+    ImportCounts *counts)
+{
+    ImportCounts ignored;
+    ImportCounts &left = counts ? *counts : ignored;
     QList<Qorm::LogEntryData> result;
+    // Looked up once per entry: a walk over the clip's entries for each would make an import
+    // of many entries into a clip of many quadratic.
+    QSet<SpanKey> existingSpans;
+    if (!options.replaceExisting) {
+        for (const Qorm::LogEntryData &e : existing)
+            existingSpans.insert(SpanKey {TimeKey(e.inTime()), TimeKey(e.outTime())});
+    }
+    Skipped skipped;
     for (const Qorm::LogEntryData &entry : imported) {
         Qorm::LogEntryData copy = entry;
         const Media::Timecode inTime = placedTime(entry.inTime(), options, period);
@@ -66,19 +136,18 @@ QList<Qorm::LogEntryData> filterLogEntries(const QList<Qorm::LogEntryData> &impo
         copy.setOutTime(outTime);
 
         if (!period.contains(inTime)) {
-            qCDebug(lcLibrary).noquote() << "skipping entry at" << inTime.toString(Media::Timecode::FormatColon)
-                                         << "as it is outside of bounds";
+            if (skipped.outside.add())
+                qCDebug(lcLibrary).noquote() << "skipping entry at" << inTime.toString(Media::Timecode::FormatColon)
+                                             << "as it is outside of bounds";
+            ++left.outsideTheClip;
             continue;
         }
-        if (!options.replaceExisting) {
-            const bool matched = std::any_of(existing.cbegin(), existing.cend(), [&](const Qorm::LogEntryData &e) {
-                return sameTime(e.inTime(), inTime) && sameTime(e.outTime(), outTime);
-            });
-            if (matched) {
+        if (!options.replaceExisting && existingSpans.contains(SpanKey {TimeKey(inTime), TimeKey(outTime)})) {
+            if (skipped.matched.add())
                 qCDebug(lcLibrary).noquote() << "skipping entry at" << inTime.toString(Media::Timecode::FormatColon)
                                              << "as it is matched an existing entry time";
-                continue;
-            }
+            ++left.alreadyThere;
+            continue;
         }
         copy.clearDirty();
         result.append(copy);
@@ -87,27 +156,36 @@ QList<Qorm::LogEntryData> filterLogEntries(const QList<Qorm::LogEntryData> &impo
 }
 
 QList<Qorm::OldCaptureMarker> filterCaptureMarkers(const QList<Qorm::OldCaptureMarker> &imported,
-    const QList<Qorm::OldCaptureMarker> &existing, ImportOptions options, const Media::TimecodePeriod &period)
+    const QList<Qorm::OldCaptureMarker> &existing, ImportOptions options, const Media::TimecodePeriod &period,
+    ImportCounts *counts)
 {
+    ImportCounts ignored;
+    ImportCounts &left = counts ? *counts : ignored;
     QList<Qorm::OldCaptureMarker> result;
+    QSet<TimeKey> existingTimes;
+    if (!options.replaceExisting) {
+        for (const Qorm::OldCaptureMarker &m : existing)
+            existingTimes.insert(TimeKey(m.time()));
+    }
+    Skipped skipped;
     for (const Qorm::OldCaptureMarker &marker : imported) {
         Qorm::OldCaptureMarker copy = marker;
         const Media::Timecode time = placedTime(marker.time(), options, period);
         copy.setTime(time);
 
         if (!period.contains(time)) {
-            qCDebug(lcLibrary).noquote() << "skipping marker at" << time.toString(Media::Timecode::FormatColon)
-                                         << "as it is outside of bounds";
+            if (skipped.outside.add())
+                qCDebug(lcLibrary).noquote() << "skipping marker at" << time.toString(Media::Timecode::FormatColon)
+                                             << "as it is outside of bounds";
+            ++left.outsideTheClip;
             continue;
         }
-        if (!options.replaceExisting) {
-            const bool matched = std::any_of(existing.cbegin(), existing.cend(),
-                [&](const Qorm::OldCaptureMarker &m) { return sameTime(m.time(), time); });
-            if (matched) {
+        if (!options.replaceExisting && existingTimes.contains(TimeKey(time))) {
+            if (skipped.matched.add())
                 qCDebug(lcLibrary).noquote() << "skipping marker at" << time.toString(Media::Timecode::FormatColon)
                                              << "as it is matched an existing marker time";
-                continue;
-            }
+            ++left.alreadyThere;
+            continue;
         }
         copy.clearDirty();
         result.append(copy);

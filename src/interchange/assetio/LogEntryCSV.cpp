@@ -3,7 +3,12 @@
 
 #include "interchange/assetio/Conversions.h"
 
+#include "util/core/Helpers.h"
+
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QVector>
 
 namespace AssetIO {
 
@@ -34,109 +39,177 @@ int boundedRating(const QString &text)
     return isNumber ? qBound(1, rating, 5) : 3;
 }
 
-QByteArray written(const CsvUtils::CsvDocument &document, const ExportOptions &options)
+// The writers fill a document (the document-level functions) or write the bytes at once (the
+// byte-level ones); both take comments and lines of fields.
+template<typename Out>
+void addComments(Out &out, const ExportOptions &options)
 {
-    return CsvUtils::writeCsvDocument(document, options.exportCsvBom);
-}
-
-} // namespace
-
-void logEntriesToCSV_comments(CsvUtils::CsvDocument &document, ExportOptions options)
-{
-    document.addComment(QString());
-    document.addComment(options.exportName.isEmpty()
+    out.addComment(QString());
+    out.addComment(options.exportName.isEmpty()
             ? QStringLiteral("QORM Export of Markers")
             : QStringLiteral("QORM Export of Markers from %1").arg(options.exportName));
-    document.addComment(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-    document.addComment(QString());
+    out.addComment(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    out.addComment(QString());
 }
 
-void logEntriesToCSV_headers(CsvUtils::CsvDocument &document, ExportOptions options)
+template<typename Out>
+void addHeadings(Out &out, const ExportOptions &options, bool clips)
 {
-    document.addLine(QStringList {QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Name"),
-                         QStringLiteral("Comment"), QStringLiteral("Rating"), QStringLiteral("Color")}
-        + customHeadings(options));
+    QStringList headings;
+    if (clips)
+        headings << QStringLiteral("Clipname") << QStringLiteral("Tape");
+    headings << QStringLiteral("In") << QStringLiteral("Out") << QStringLiteral("Name") << QStringLiteral("Comment")
+             << QStringLiteral("Rating") << QStringLiteral("Color");
+    out.addLine(headings + customHeadings(options));
 }
 
-void logEntriesToCSV_clip_headers(CsvUtils::CsvDocument &document, ExportOptions options)
-{
-    document.addLine(
-        QStringList {QStringLiteral("Clipname"), QStringLiteral("Tape"), QStringLiteral("In"), QStringLiteral("Out"),
-            QStringLiteral("Name"), QStringLiteral("Comment"), QStringLiteral("Rating"), QStringLiteral("Color")}
-        + customHeadings(options));
-}
-
-void logEntriesToCSV_line(
-    CsvUtils::CsvDocument &document, const Qorm::ClipData *clip, const Qorm::LogEntryData &entry, ExportOptions options)
+template<typename Out>
+void addEntryLine(Out &out, const Qorm::ClipData *clip, const Qorm::LogEntryData &entry, const ExportOptions &options)
 {
     QStringList fields;
+    fields.reserve((clip ? 8 : 6) + (options.exportAssetCustomMetadata ? options.logEntryCustomFields.size() : 0));
     if (clip)
         fields << clip->metaData().clipName() << clip->capture().tape();
     fields << csvTimecode(entry.inTime(), options) << csvTimecode(entry.outTime(), options) << entry.name()
            << entry.comment() << QString::number(entry.rating())
            << (entry.color().isValid() ? markerColorToUserString(entry.color()) : QString());
     if (options.exportAssetCustomMetadata) {
-        for (auto it = options.logEntryCustomFields.cbegin(); it != options.logEntryCustomFields.cend(); ++it)
-            fields << customText(entry.customData(it.key()));
+        // Both maps are in key order: one walk over the entry's values finds them all.
+        const QMap<QString, QVariant> values = entry.customData();
+        auto value = values.cbegin();
+        for (auto it = options.logEntryCustomFields.cbegin(); it != options.logEntryCustomFields.cend(); ++it) {
+            while (value != values.cend() && value.key() < it.key())
+                ++value;
+            fields << (value != values.cend() && value.key() == it.key() ? customText(value.value()) : QString());
+        }
     }
-    document.addLine(fields);
+    out.addLine(fields);
 }
 
-void logEntriesToCSV(CsvUtils::CsvDocument &document, const QList<Qorm::LogEntryData> &entries, ExportOptions options)
+template<typename Out>
+void addEntries(Out &out, const QList<Qorm::LogEntryData> &entries, const ExportOptions &options)
 {
     if (entries.isEmpty() || !options.exportMarkers)
         return;
     if (options.exportCsvComments)
-        logEntriesToCSV_comments(document, options);
-    logEntriesToCSV_headers(document, options);
+        addComments(out, options);
+    addHeadings(out, options, false);
     for (const Qorm::LogEntryData &entry : entries)
-        logEntriesToCSV_line(document, nullptr, entry, options);
+        addEntryLine(out, nullptr, entry, options);
 }
 
-void markerListToCSV(
-    CsvUtils::CsvDocument &document, const QList<Qorm::OldCaptureMarker> &markers, ExportOptions options)
+// A line's field in a column; a null text for a column the line lacks.
+QString valueAt(const CsvUtils::CsvLine &line, int column)
 {
-    if (markers.isEmpty() || !options.exportMarkers)
+    return column >= 0 && column < line.fields.size() ? line.fields.at(column) : QString();
+}
+
+// The custom values a line gives, found once for the document: a map of the headings with empty
+// values (each line's copy takes its values in the map's order, with no search) and the columns
+// in that order.
+struct CustomColumns
+{
+    void add(const QString &heading) { values.insert(heading, QVariant()); }
+    void resolve(const CsvUtils::CsvDocument &document)
+    {
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            columns << document.headingColumn(it.key());
+            marked.insert(it.key());
+        }
+    }
+    // Stores the values and marks their fields, as setting them one by one does.
+    void setOn(Qorm::LogEntryData &entry, const CsvUtils::CsvLine &line) const
+    {
+        if (values.isEmpty())
+            return;
+        QMap<QString, QVariant> lineValues = values;
+        int i = 0;
+        for (auto it = lineValues.begin(); it != lineValues.end(); ++it)
+            it.value() = valueAt(line, columns.at(i++));
+        entry.setCustomData(lineValues);
+        entry.markDirtyCustomFields(marked);
+    }
+
+    QMap<QString, QVariant> values;
+    QVector<int> columns;
+    QSet<QString> marked;
+};
+
+// Colour names, each looked up once per file; unknown ones are told a few times, then counted.
+class Colours
+{
+public:
+    QColor lookUp(const QString &text, const CsvUtils::CsvLine &line)
+    {
+        auto known = m_known.constFind(text);
+        if (known != m_known.constEnd()) {
+            if (!known->isValid())
+                tellUnknown(text, line);
+            return *known;
+        }
+        const QColor color = markerColorFromUserStringQuietly(text);
+        // A file of other names each time would make the table as large as the file.
+        if (m_known.size() < 64)
+            m_known.insert(text, color);
+        if (!color.isValid())
+            tellUnknown(text, line);
+        return color;
+    }
+
+private:
+    void tellUnknown(const QString &text, const CsvUtils::CsvLine &line)
+    {
+        if (m_unknown.add())
+            qCWarning(lcLibrary).noquote()
+                << QStringLiteral("Line: %1. unknown marker colour:").arg(line.lineNumber) << elidedForLog(text, 100);
+    }
+
+    QHash<QString, QColor> m_known;
+    CsvUtils::LineLog m_unknown {lcLibrary(), "lines with an unknown colour"};
+};
+
+// How the lines of a log-entry or marker document become entries; set up from the document's
+// heading line (or its absence).
+class EntryReading
+{
+public:
+    // The layout of the document, which holds the first line at least; hasColor and
+    // hasTimecode say whether some line holds the heading.
+    EntryReading(CsvUtils::CsvDocument &document, bool hasTimecode, bool hasColor);
+
+    // Hands the line's entry to the sink; false for a line that gives none.
+    bool read(const CsvUtils::CsvLine &line, const LogEntrySink &sink);
+
+private:
+    bool m_markers;
+    bool m_hasColor = false;
+    int m_in = -1;
+    int m_out = -1;
+    int m_name = -1;
+    int m_comment = -1;
+    int m_rating = -1;
+    int m_color = -1;
+    int m_comments = -1; // an extra "Comments" column, the comment of lines without one
+    CustomColumns m_custom;
+    CustomColumns m_customWithoutComments;
+    Colours m_colours;
+    CsvUtils::LineLog m_unread {lcLibrary(), "lines without a readable time"};
+};
+
+EntryReading::EntryReading(CsvUtils::CsvDocument &document, bool hasTimecode, bool hasColor)
+    : m_markers(hasTimecode)
+{
+    if (m_markers) {
+        document.setExpectedHeadings({QStringLiteral("Timecode"), QStringLiteral("Color"), QStringLiteral("Comment")});
+        m_in = document.headingColumn(QStringLiteral("timecode"));
+        m_comment = document.headingColumn(QStringLiteral("comment"));
+        m_color = document.headingColumn(QStringLiteral("color"));
         return;
-    logEntriesToCSV_comments(document, options);
-    document.addLine(QStringList {QStringLiteral("Timecode"), QStringLiteral("Comment"), QStringLiteral("Color")});
-    for (const Qorm::OldCaptureMarker &marker : markers) {
-        document.addLine(QStringList {marker.time().toString(Media::Timecode::FormatWithRate), marker.comment(),
-            markerColorToUserString(marker.color())});
     }
-}
 
-QByteArray logEntriesToCSV(const QList<Qorm::LogEntryData> &entries, ExportOptions options)
-{
-    CsvUtils::CsvDocument document;
-    logEntriesToCSV(document, entries, options);
-    return written(document, options);
-}
-
-QByteArray markerListToCSV(const QList<Qorm::LogEntryData> &entries, ExportOptions options)
-{
-    return logEntriesToCSV(entries, options);
-}
-
-QByteArray assetsToCSV(const QList<ClipExport> &clips, const QList<Qorm::ImageEssenceData> &,
-    const QList<Qorm::FileLocationData> &, const QList<Qorm::LogEntryData> &, ExportOptions options)
-{
-    CsvUtils::CsvDocument document;
-    if (options.exportCsvComments)
-        logEntriesToCSV_comments(document, options);
-    logEntriesToCSV_clip_headers(document, options);
-    for (const ClipExport &clipExport : clips) {
-        for (const Qorm::LogEntryData &entry : clipExport.logEntries)
-            logEntriesToCSV_line(document, &clipExport.clip, entry, options);
-    }
-    return written(document, options);
-}
-
-QList<Qorm::LogEntryData> logEntriesFromCSV(CsvUtils::CsvDocument document)
-{
+    m_hasColor = hasColor;
     QString inHeading = QStringLiteral("In");
     QString outHeading = QStringLiteral("Out");
-    const bool hasColor = document.hasHeading(QStringLiteral("Color"));
     QStringList expected {
         inHeading, outHeading, QStringLiteral("Name"), QStringLiteral("Comment"), QStringLiteral("Rating")};
     if (hasColor)
@@ -154,67 +227,248 @@ QList<Qorm::LogEntryData> logEntriesFromCSV(CsvUtils::CsvDocument document)
             document.setExpectedHeadings(expected);
         }
     }
+    m_in = document.headingColumn(inHeading);
+    m_out = document.headingColumn(outHeading);
+    m_name = document.headingColumn(QStringLiteral("Name"));
+    m_comment = document.headingColumn(QStringLiteral("Comment"));
+    m_rating = document.headingColumn(QStringLiteral("Rating"));
+    m_color = hasColor ? document.headingColumn(QStringLiteral("Color")) : -1;
     const QStringList extra = document.extraHeadings();
-
-    QList<Qorm::LogEntryData> entries;
-    for (const CsvUtils::CsvLine &line : qAsConst(document.lines)) {
-        if (line.heading || !line.comment.isNull())
-            continue;
-        const QString inText = document.lineValue(inHeading, line);
-        const QString outText = document.lineValue(outHeading, line);
-        const QString ratingText = document.lineValue(QStringLiteral("Rating"), line);
-        const QString name = document.lineValue(QStringLiteral("Name"), line);
-        QString comment = document.lineValue(QStringLiteral("Comment"), line);
-        const QString colorText = hasColor ? document.lineValue(QStringLiteral("Color"), line) : QString();
-        QStringList custom = extra;
-        if (comment.isEmpty() && custom.contains(QLatin1String("Comments"))) {
-            comment = document.lineValue(QStringLiteral("Comments"), line);
-            custom.removeAll(QStringLiteral("Comments"));
-        }
-        const Media::Timecode inTime = interpretTimecode(inText);
-        const Media::Timecode outTime = interpretTimecode(outText);
-        if (inTime.isNull() && outTime.isNull())
-            continue;
-        Qorm::LogEntryData entry(QImage(), name, inTime, outTime, comment, boundedRating(ratingText));
-        for (const QString &heading : qAsConst(custom))
-            entry.setCustomData(heading, document.lineValue(heading, line));
-        if (!colorText.isEmpty()) {
-            const QColor color = markerColorFromUserString(colorText);
-            if (color.isValid())
-                entry.setColor(color);
-        }
-        entries << entry;
+    const QString comments = QStringLiteral("Comments");
+    if (extra.contains(comments))
+        m_comments = document.headingColumn(comments);
+    for (const QString &heading : extra) {
+        m_custom.add(heading);
+        if (heading != comments)
+            m_customWithoutComments.add(heading);
     }
+    m_custom.resolve(document);
+    m_customWithoutComments.resolve(document);
+}
+
+bool EntryReading::read(const CsvUtils::CsvLine &line, const LogEntrySink &sink)
+{
+    if (m_markers) {
+        const Media::Timecode time = interpretTimecode(valueAt(line, m_in));
+        if (time.isNull()) {
+            if (m_unread.add())
+                qCWarning(lcLibrary).noquote() << QStringLiteral("Line: %1. No readable timecode").arg(line.lineNumber);
+            return false;
+        }
+        const QString colorText = valueAt(line, m_color);
+        const QColor color = colorText.isEmpty() ? QColor() : m_colours.lookUp(colorText, line);
+        sink(Qorm::LogEntryData(time, valueAt(line, m_comment), color));
+        return true;
+    }
+
+    QString comment = valueAt(line, m_comment);
+    const CustomColumns *custom = &m_custom;
+    if (comment.isEmpty() && m_comments >= 0) {
+        comment = valueAt(line, m_comments);
+        custom = &m_customWithoutComments;
+    }
+    const Media::Timecode inTime = interpretTimecode(valueAt(line, m_in));
+    const Media::Timecode outTime = interpretTimecode(valueAt(line, m_out));
+    if (inTime.isNull() && outTime.isNull()) {
+        if (m_unread.add())
+            qCWarning(lcLibrary).noquote()
+                << QStringLiteral("Line: %1. No readable in or out time").arg(line.lineNumber);
+        return false;
+    }
+    Qorm::LogEntryData entry(
+        QImage(), valueAt(line, m_name), inTime, outTime, comment, boundedRating(valueAt(line, m_rating)));
+    custom->setOn(entry, line);
+    const QString colorText = m_hasColor ? valueAt(line, m_color) : QString();
+    if (!colorText.isEmpty()) {
+        const QColor color = m_colours.lookUp(colorText, line);
+        if (color.isValid())
+            entry.setColor(color);
+    }
+    sink(std::move(entry));
+    return true;
+}
+
+// An ASCII word in the bytes, letter case ignored.
+bool containsWord(const QByteArray &bytes, const char *word)
+{
+    const int length = int(qstrlen(word));
+    const char first = char(QChar::toLower(ushort(uchar(word[0]))));
+    const char *const data = bytes.constData();
+    for (int at = 0; at + length <= bytes.size(); ++at) {
+        if ((data[at] | 0x20) == first && qstrnicmp(data + at, word, uint(length)) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether some line of the text holds a field that is the heading (case and blanks ignored).
+// A text without the word anywhere holds none, which is the common case and needs no reading.
+bool textHasHeading(const QByteArray &bytes, const QString &heading)
+{
+    if (!containsWord(bytes, heading.toLatin1().constData()))
+        return false;
+    CsvUtils::CsvReader reader(bytes);
+    CsvUtils::CsvLine line;
+    const QString wanted = heading.trimmed();
+    while (reader.next(line)) {
+        for (const QString &field : qAsConst(line.fields)) {
+            if (field.size() >= wanted.size() && wanted.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool lineHasHeading(const CsvUtils::CsvLine &line, const QString &heading)
+{
+    for (const QString &field : line.fields) {
+        if (heading.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Reads a document's entries in order; the marker layout when some line holds "Timecode".
+void readDocument(CsvUtils::CsvDocument document, bool markers, const LogEntrySink &sink)
+{
+    const bool hasColor = !markers && document.hasHeading(QStringLiteral("Color"));
+    EntryReading reading(document, markers, hasColor);
+    for (const CsvUtils::CsvLine &line : qAsConst(document.lines)) {
+        if (!line.heading && line.comment.isNull())
+            reading.read(line, sink);
+    }
+}
+
+QList<Qorm::LogEntryData> collected(const std::function<void(const LogEntrySink &)> &read)
+{
+    QList<Qorm::LogEntryData> entries;
+    read([&entries](Qorm::LogEntryData &&entry) { entries.append(entry); });
     return entries;
+}
+
+} // namespace
+
+void logEntriesToCSV_comments(CsvUtils::CsvDocument &document, ExportOptions options)
+{
+    addComments(document, options);
+}
+
+void logEntriesToCSV_headers(CsvUtils::CsvDocument &document, ExportOptions options)
+{
+    addHeadings(document, options, false);
+}
+
+void logEntriesToCSV_clip_headers(CsvUtils::CsvDocument &document, ExportOptions options)
+{
+    addHeadings(document, options, true);
+}
+
+void logEntriesToCSV_line(
+    CsvUtils::CsvDocument &document, const Qorm::ClipData *clip, const Qorm::LogEntryData &entry, ExportOptions options)
+{
+    addEntryLine(document, clip, entry, options);
+}
+
+void logEntriesToCSV(CsvUtils::CsvDocument &document, const QList<Qorm::LogEntryData> &entries, ExportOptions options)
+{
+    addEntries(document, entries, options);
+}
+
+void markerListToCSV(
+    CsvUtils::CsvDocument &document, const QList<Qorm::OldCaptureMarker> &markers, ExportOptions options)
+{
+    if (markers.isEmpty() || !options.exportMarkers)
+        return;
+    addComments(document, options);
+    document.addLine(QStringList {QStringLiteral("Timecode"), QStringLiteral("Comment"), QStringLiteral("Color")});
+    for (const Qorm::OldCaptureMarker &marker : markers) {
+        document.addLine(QStringList {marker.time().toString(Media::Timecode::FormatWithRate), marker.comment(),
+            markerColorToUserString(marker.color())});
+    }
+}
+
+QByteArray logEntriesToCSV(const QList<Qorm::LogEntryData> &entries, ExportOptions options)
+{
+    CsvUtils::CsvWriter writer(QLatin1Char(','), options.exportCsvBom);
+    addEntries(writer, entries, options);
+    return writer.bytes();
+}
+
+QByteArray markerListToCSV(const QList<Qorm::LogEntryData> &entries, ExportOptions options)
+{
+    return logEntriesToCSV(entries, options);
+}
+
+QByteArray assetsToCSV(const QList<ClipExport> &clips, const QList<Qorm::ImageEssenceData> &,
+    const QList<Qorm::FileLocationData> &, const QList<Qorm::LogEntryData> &, ExportOptions options)
+{
+    CsvUtils::CsvWriter writer(QLatin1Char(','), options.exportCsvBom);
+    if (options.exportCsvComments)
+        addComments(writer, options);
+    addHeadings(writer, options, true);
+    for (const ClipExport &clipExport : clips) {
+        for (const Qorm::LogEntryData &entry : clipExport.logEntries)
+            addEntryLine(writer, &clipExport.clip, entry, options);
+    }
+    return writer.bytes();
+}
+
+QList<Qorm::LogEntryData> logEntriesFromCSV(CsvUtils::CsvDocument document)
+{
+    return collected([&](const LogEntrySink &sink) { readDocument(std::move(document), false, sink); });
 }
 
 QList<Qorm::LogEntryData> logEntriesFromCSV(const QByteArray &bytes)
 {
-    return logEntriesFromCSV(CsvUtils::parseCsvDocument(bytes));
+    return collected([&](const LogEntrySink &sink) { readLogEntriesFromCSV(bytes, false, sink); });
 }
 
 QList<Qorm::LogEntryData> markerListFromCSV(CsvUtils::CsvDocument document)
 {
-    if (!document.hasHeading(QStringLiteral("Timecode")))
-        return logEntriesFromCSV(document);
-    document.setExpectedHeadings({QStringLiteral("Timecode"), QStringLiteral("Color"), QStringLiteral("Comment")});
-    QList<Qorm::LogEntryData> entries;
-    for (const CsvUtils::CsvLine &line : qAsConst(document.lines)) {
-        if (line.heading || !line.comment.isNull())
-            continue;
-        const Media::Timecode time = interpretTimecode(document.lineValue(QStringLiteral("timecode"), line));
-        if (time.isNull())
-            continue;
-        const QString colorText = document.lineValue(QStringLiteral("color"), line);
-        const QColor color = colorText.isEmpty() ? QColor() : markerColorFromUserString(colorText);
-        entries << Qorm::LogEntryData(time, document.lineValue(QStringLiteral("comment"), line), color);
-    }
-    return entries;
+    const bool markers = document.hasHeading(QStringLiteral("Timecode"));
+    return collected([&](const LogEntrySink &sink) { readDocument(std::move(document), markers, sink); });
 }
 
 QList<Qorm::LogEntryData> markerListFromCSV(const QByteArray &bytes)
 {
-    return markerListFromCSV(CsvUtils::parseCsvDocument(bytes));
+    return collected([&](const LogEntrySink &sink) { readLogEntriesFromCSV(bytes, true, sink); });
+}
+
+void readLogEntriesFromCSV(const QByteArray &bytes, bool markerLists, const LogEntrySink &sink)
+{
+    CsvUtils::CsvReader reader(bytes);
+    // The first line decides the layout: the heading line, or the first line of data.
+    CsvUtils::CsvDocument layout;
+    CsvUtils::CsvLine first;
+    if (!reader.next(first))
+        return;
+    layout.lines.append(first);
+    // Some line of the file may hold "Timecode" or "Color" (case and blanks ignored), which
+    // changes how every line is read; the first line holds them when the file has headings.
+    const bool markers = markerLists
+        && (lineHasHeading(first, QStringLiteral("Timecode")) || textHasHeading(bytes, QStringLiteral("Timecode")));
+    bool hasColor = false;
+    if (!markers) {
+        hasColor = lineHasHeading(first, QStringLiteral("Color"));
+        // Only a file without a heading line reads "Color" from a column of its own, the sixth.
+        if (!hasColor) {
+            CsvUtils::CsvDocument probe = layout;
+            if (!probe.setExpectedHeadings({QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Name"),
+                    QStringLiteral("Comment"), QStringLiteral("Rating"), QStringLiteral("Start"), QStringLiteral("End"),
+                    QStringLiteral("TCDIN"), QStringLiteral("TCDOUT")}))
+                hasColor = textHasHeading(bytes, QStringLiteral("Color"));
+        }
+    }
+    EntryReading reading(layout, markers, hasColor);
+    int entries = 0;
+    CsvUtils::CsvLine line = layout.lines.constFirst();
+    for (bool more = true; more; more = reader.next(line)) {
+        if (!line.heading && reading.read(line, sink))
+            ++entries;
+    }
+    qCDebug(lcLibrary).noquote() << QStringLiteral("read %1 %2 from CSV")
+                                        .arg(entries)
+                                        .arg(markers ? QLatin1String("markers") : QLatin1String("log entries"));
 }
 
 } // namespace AssetIO

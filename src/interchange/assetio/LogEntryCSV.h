@@ -2,6 +2,7 @@
 
 #include "interchange/assetio/AssetMetaData.h"
 #include "interchange/assetio/ImportOptions.h"
+#include "interchange/assetio/LogReaders.h"
 #include "records/assets/FileLocationData.h"
 #include "records/assets/ImageEssenceData.h"
 #include "util/documents/CsvUtils.h"
@@ -36,5 +37,8 @@ QList<Qorm::LogEntryData> logEntriesFromCSV(CsvUtils::CsvDocument document);
 // Documents without a "Timecode" heading are read as log entries.
 QList<Qorm::LogEntryData> markerListFromCSV(const QByteArray &bytes);
 QList<Qorm::LogEntryData> markerListFromCSV(CsvUtils::CsvDocument document);
+// What the byte-level readers give (markerListFromCSV with markerLists, else logEntriesFromCSV),
+// one entry at a time and without holding the document: for files of any size.
+void readLogEntriesFromCSV(const QByteArray &bytes, bool markerLists, const LogEntrySink &sink);
 
 } // namespace AssetIO

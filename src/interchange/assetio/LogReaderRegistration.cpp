@@ -18,9 +18,11 @@ void registerLogReaders()
         setLogEntryReader(type, ImportExportXML, ownXml);
     }
     // The CSV marker reader falls back to the log-entry reader without a "Timecode" heading.
-    const LogEntryReader csv = [](const QByteArray &bytes) { return markerListFromCSV(bytes); };
-    setLogEntryReader(ImportExportLogEntries, ImportExportCSV, csv);
-    setLogEntryReader(ImportExportMarkers, ImportExportCSV, csv);
+    // CSV files may be large: they are read a line at a time.
+    const LogEntryStreamReader csv
+        = [](const QByteArray &bytes, const LogEntrySink &sink) { readLogEntriesFromCSV(bytes, true, sink); };
+    setLogEntryStreamReader(ImportExportLogEntries, ImportExportCSV, csv);
+    setLogEntryStreamReader(ImportExportMarkers, ImportExportCSV, csv);
     const LogEntryReader transcript = [](const QByteArray &bytes) { return logEntriesFromTranscript(bytes); };
     const LogEntryReader avidSubtitle = [](const QByteArray &bytes) { return logEntriesFromAvidSubtitle(bytes); };
     for (const ImportExportType type : {ImportExportLogEntries, ImportExportMarkers}) {

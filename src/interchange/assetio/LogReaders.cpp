@@ -11,10 +11,16 @@ namespace {
 
 using ReaderKey = QPair<int, int>;
 
+struct Reader
+{
+    LogEntryReader list;
+    LogEntryStreamReader stream;
+};
+
 struct Readers
 {
     QMutex mutex;
-    QHash<ReaderKey, LogEntryReader> readers;
+    QHash<ReaderKey, Reader> readers;
 };
 
 Readers &readers()
@@ -30,16 +36,39 @@ void setLogEntryReader(ImportExportType type, ImportExportFormat format, const L
     Readers &r = readers();
     const QMutexLocker lock(&r.mutex);
     if (reader)
-        r.readers.insert(ReaderKey(type, format), reader);
+        r.readers.insert(ReaderKey(type, format), Reader {reader, LogEntryStreamReader()});
     else
         r.readers.remove(ReaderKey(type, format));
+}
+
+void setLogEntryStreamReader(ImportExportType type, ImportExportFormat format, const LogEntryStreamReader &reader)
+{
+    if (!reader) {
+        setLogEntryReader(type, format, LogEntryReader());
+        return;
+    }
+    const LogEntryReader list = [reader](const QByteArray &bytes) {
+        QList<Qorm::LogEntryData> entries;
+        reader(bytes, [&entries](Qorm::LogEntryData &&entry) { entries.append(entry); });
+        return entries;
+    };
+    Readers &r = readers();
+    const QMutexLocker lock(&r.mutex);
+    r.readers.insert(ReaderKey(type, format), Reader {list, reader});
 }
 
 LogEntryReader logEntryReader(ImportExportType type, ImportExportFormat format)
 {
     Readers &r = readers();
     const QMutexLocker lock(&r.mutex);
-    return r.readers.value(ReaderKey(type, format));
+    return r.readers.value(ReaderKey(type, format)).list;
+}
+
+LogEntryStreamReader logEntryStreamReader(ImportExportType type, ImportExportFormat format)
+{
+    Readers &r = readers();
+    const QMutexLocker lock(&r.mutex);
+    return r.readers.value(ReaderKey(type, format)).stream;
 }
 
 void clearLogEntryReaders()

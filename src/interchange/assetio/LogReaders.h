@@ -16,11 +16,20 @@ namespace AssetIO {
 
 // Takes the whole file; empty when it can make nothing of the bytes.
 using LogEntryReader = std::function<QList<Qorm::LogEntryData>(const QByteArray &bytes)>;
+// Takes each entry as it is read.
+using LogEntrySink = std::function<void(Qorm::LogEntryData &&entry)>;
+// Takes the whole file and hands each entry to the sink as it is made, holding no list: the
+// form of a reader whose files may be large.
+using LogEntryStreamReader = std::function<void(const QByteArray &bytes, const LogEntrySink &sink)>;
 
 // Replaces the reader of that type and format; a null reader removes it.
 void setLogEntryReader(ImportExportType type, ImportExportFormat format, const LogEntryReader &reader);
+// The same for a reader of the streaming form, which then also serves as the list reader.
+void setLogEntryStreamReader(ImportExportType type, ImportExportFormat format, const LogEntryStreamReader &reader);
 // Null when none was set.
 LogEntryReader logEntryReader(ImportExportType type, ImportExportFormat format);
+// Null when none was set or the reader set is a list reader.
+LogEntryStreamReader logEntryStreamReader(ImportExportType type, ImportExportFormat format);
 void clearLogEntryReaders();
 
 // The bytes an Avid subtitle file is told by: its first ones up to a zero byte.

@@ -3,6 +3,7 @@
 
 #include "interchange/assetio/MetaDataImportClasses.h"
 #include "interchange/assetio/MetadataMappingReader.h"
+#include "util/documents/XmlUtils.h"
 #include "util/files/FileUtils.h"
 
 #include <QBuffer>
@@ -13,6 +14,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+
+#include <string.h>
 
 namespace AssetIO {
 
@@ -92,30 +95,48 @@ QString readImportFile(const QString &path, QByteArray &bytes)
     return QString();
 }
 
+namespace {
+
+// Whether an element of the (local) name may start somewhere in the bytes: not when they do not
+// hold the name at all. Markup is ASCII in every encoding but UTF-16 and UTF-32, and only an
+// entity (which may write its text with character references) makes elements the bytes do not
+// spell out; for those the answer is always yes.
+bool holds(const QByteArray &bytes, const QByteArray &part)
+{
+    return memmem(bytes.constData(), size_t(bytes.size()), part.constData(), size_t(part.size())) != nullptr;
+}
+
+QVector<bool> mayHoldElements(const QByteArray &bytes, const QStringList &names)
+{
+    const bool wide = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE")
+        || (bytes.size() > 1 && (bytes.at(0) == '\0' || bytes.at(1) == '\0'));
+    const bool always = wide || holds(bytes, "<!ENTITY");
+    QVector<bool> may(names.size(), true);
+    for (int i = 0; i < names.size() && !always; ++i)
+        may[i] = holds(bytes, names.at(i).toUtf8());
+    return may;
+}
+
+} // namespace
+
 bool hasXMLElement(const QByteArray &bytes, const QString &name)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&buffer);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
-            return true;
-    }
-    return false;
+    return hasXMLElements(bytes, {name}).constFirst();
 }
 
 QVector<bool> hasXMLElements(const QByteArray &bytes, const QStringList &names)
 {
     QVector<bool> found(names.size(), false);
-    int missing = names.size();
+    const QVector<bool> sought = mayHoldElements(bytes, names);
+    int missing = int(std::count(sought.cbegin(), sought.cend(), true));
     QXmlStreamReader reader(bytes);
+    XmlUtils::applyEntityBounds(reader, bytes);
     while (missing > 0 && !reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QStringRef name = reader.name();
         for (int i = 0; i < names.size(); ++i) {
-            if (!found.at(i) && name == names.at(i)) {
+            if (sought.at(i) && !found.at(i) && name == names.at(i)) {
                 found[i] = true;
                 --missing;
             }

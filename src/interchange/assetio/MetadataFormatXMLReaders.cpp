@@ -5,11 +5,9 @@
 #include "interchange/assetio/QormXMLAssets.h"
 #include "interchange/assetio/SidecarReaders.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+#include <QXmlResultItems>
 
 namespace AssetIO {
 
@@ -132,131 +130,90 @@ AssetMetaData MetadataCatDVXMLReader::scan(QIODevice *device, bool strict)
         match.clip.assetData().setCustomData(custom);
     }
     copyFieldsNotInMapping(assetMetaData, match, narrowed);
-    QSharedPointer<const ClipDocuments> parts;
+    QSharedPointer<ClipNodes> nodes;
     if (!index.isEmpty())
-        parts = clipDocuments(device);
-    if (!parts || !parts->usable)
+        nodes = clipNodes(device);
+    if (!nodes)
         return scanFieldMappings(device, strict, assetMetaData, narrowed);
-    // The clip's queries run over its small document, parsed once for this asset.
-    QBuffer clipBuffer;
-    QString focusedKey;
-    QSharedPointer<QXmlQuery> clipQuery;
+    // Each query that stays inside the clip runs from the clip's elements; over them the clip step
+    // needs no INDEX, so every asset runs the same texts, compiled once.
     PartFocus part;
-    part.queryFor = [&](const QString &expression) -> QSharedPointer<QXmlQuery> {
-        const QString key = clipLocalKey(expression, index);
-        if (key.isEmpty())
+    part.namespaces = nodes->namespaces;
+    const QString step = QStringLiteral("/CLIP[@INDEX=\"%1\"]/").arg(stringLiteralContent(index));
+    part.nodesFor = [&](const QString &expression, QString *relative, QString *group) -> QVector<QXmlItem> {
+        // Whether a rule stays inside its clip does not hang on the INDEX: judged once per rule.
+        const int at = expression.indexOf(step);
+        if (at < 0)
             return {};
-        if (key != focusedKey) {
-            const auto found = parts->documents.constFind(key);
-            if (found == parts->documents.constEnd())
-                return {};
-            clipBuffer.close();
-            clipBuffer.setData(found.value());
-            clipBuffer.open(QIODevice::ReadOnly);
-            QSharedPointer<QXmlQuery> query = guardedQuery();
-            if (!query->setFocus(&clipBuffer))
-                return {};
-            clipQuery = query;
-            focusedKey = key;
+        const QString rule = expression.left(at) + QChar(0) + expression.mid(at + step.size());
+        auto local = m_localRules.constFind(rule);
+        if (local == m_localRules.constEnd()) {
+            const QString key = clipLocalKey(expression, index);
+            local = m_localRules.insert(rule,
+                {key.section(QLatin1Char('\n'), 0, 0),
+                    key.isEmpty() ? QString() : clipLocalExpression(expression, index)});
         }
-        return clipQuery;
+        if (local->second.isEmpty())
+            return {};
+        auto found = nodes->clips.find(local->first);
+        if (found == nodes->clips.end())
+            found = nodes->clips.insert(local->first, clipsBelow(*nodes, local->first));
+        *relative = local->second;
+        *group = local->first;
+        return found->value(index);
     };
     return scanFieldMappings(device, strict, assetMetaData, narrowed, &part);
 }
 
-QSharedPointer<const MetadataCatDVXMLReader::ClipDocuments> MetadataCatDVXMLReader::clipDocuments(QIODevice *device)
+QHash<QString, QVector<QXmlItem>> MetadataCatDVXMLReader::clipsBelow(const ClipNodes &nodes, const QString &head)
+{
+    QHash<QString, QVector<QXmlItem>> clips;
+    const QString path = QLatin1Char('/') + head + QStringLiteral("/CLIP[@INDEX]");
+    const QXmlItem document = focusItem(*nodes.document);
+    // The clips, and apart their INDEX texts in the same order.
+    QXmlQuery *const elements = compiled(document, buildQuery(path, nodes.namespaces));
+    QXmlQuery *const indexes
+        = compiled(document, buildQuery(path + QStringLiteral("/string(@INDEX)"), nodes.namespaces));
+    QXmlResultItems elementItems;
+    QXmlResultItems indexItems;
+    if (!elements->isValid() || !indexes->isValid())
+        return clips;
+    elements->evaluateTo(&elementItems);
+    indexes->evaluateTo(&indexItems);
+    for (QXmlItem element = elementItems.next(), value = indexItems.next(); !element.isNull() && !value.isNull();
+         element = elementItems.next(), value = indexItems.next())
+        clips[value.toAtomicValue().toString()].append(element);
+    return clips;
+}
+
+QSharedPointer<MetadataCatDVXMLReader::ClipNodes> MetadataCatDVXMLReader::clipNodes(QIODevice *device)
 {
     if (!device)
         return {};
     device->seek(0);
-    const QByteArray bytes = device->readAll();
+    QSharedPointer<ClipNodes> nodes(new ClipNodes);
+    nodes->document = focus(device);
     device->seek(0);
-    return cutClipDocuments(bytes);
-}
-
-QSharedPointer<const MetadataCatDVXMLReader::ClipDocuments> MetadataCatDVXMLReader::cutClipDocuments(
-    const QByteArray &bytes)
-{
-    const QSharedPointer<ClipDocuments> cut(new ClipDocuments);
-    const QSharedPointer<const ClipDocuments> unusable(new ClipDocuments);
-    QHash<QString, QByteArray> clipsByKey;
-    QHash<QString, QStringList> ancestorsByKey;
-    QStringList keys; // first-met order, for a stable result
-    QXmlStreamReader reader(bytes);
-    QStringList ancestors;
-    const auto plain = [&reader]() {
-        if (!reader.namespaceDeclarations().isEmpty() || !reader.namespaceUri().isEmpty())
-            return false;
-        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
-            if (!attribute.namespaceUri().isEmpty())
-                return false;
-        }
-        return true;
-    };
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-            return unusable;
-        if (token == QXmlStreamReader::EndElement) {
-            ancestors.removeLast();
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (!plain())
-            return unusable;
-        if (reader.name() != QLatin1String("CLIP") || !reader.attributes().hasAttribute(QStringLiteral("INDEX"))) {
-            ancestors.append(reader.qualifiedName().toString());
-            continue;
-        }
-        // The clip's whole subtree, nested clips and all, as the file has it.
-        const QString key = clipDocumentKey(ancestors, reader.attributes().value(QStringLiteral("INDEX")).toString());
-        QByteArray copy;
-        QXmlStreamWriter writer(&copy);
-        int depth = 0;
-        while (true) {
-            const QXmlStreamReader::TokenType inner = reader.tokenType();
-            if (inner == QXmlStreamReader::EntityReference || inner == QXmlStreamReader::DTD)
-                return unusable;
-            if (inner == QXmlStreamReader::StartElement) {
-                if (!plain())
-                    return unusable;
-                ++depth;
-            } else if (inner == QXmlStreamReader::EndElement) {
-                --depth;
-            }
-            writer.writeCurrentToken(reader);
-            if (depth == 0 || reader.atEnd())
-                break;
-            reader.readNext();
-        }
-        if (reader.hasError())
-            return unusable;
-        if (!clipsByKey.contains(key)) {
-            keys.append(key);
-            ancestorsByKey.insert(key, ancestors);
-        }
-        clipsByKey[key] += copy;
-    }
-    if (reader.hasError())
-        return unusable;
-    for (const QString &key : qAsConst(keys)) {
-        const QStringList chain = ancestorsByKey.value(key);
-        QByteArray document;
-        for (const QString &name : chain)
-            document += '<' + name.toUtf8() + '>';
-        document += clipsByKey.value(key);
-        for (auto it = chain.crbegin(); it != chain.crend(); ++it)
-            document += "</" + it->toUtf8() + '>';
-        cut->documents.insert(key, document);
-    }
-    cut->usable = true;
-    return cut;
+    if (!nodes->document)
+        return {};
+    nodes->namespaces = documentNamespaces(*nodes->document);
+    return nodes;
 }
 
 QString MetadataCatDVXMLReader::clipDocumentKey(const QStringList &ancestors, const QString &index)
 {
     return ancestors.join(QLatin1Char('/')) + QLatin1Char('\n') + index;
+}
+
+QString MetadataCatDVXMLReader::clipLocalExpression(const QString &expression, const QString &index)
+{
+    const QString step = QStringLiteral("/CLIP[@INDEX=\"%1\"]/").arg(stringLiteralContent(index));
+    const int at = expression.indexOf(step);
+    if (at < 0)
+        return expression;
+    const QString rest = expression.mid(at + step.size());
+    // "CLIP//NAME": the descendants of the clip.
+    return rest.startsWith(QLatin1Char('/')) ? QStringLiteral("./") + rest : rest;
 }
 
 QString MetadataCatDVXMLReader::clipLocalKey(const QString &expression, const QString &index)
@@ -383,14 +340,13 @@ QList<AssetMetaData> CachedMetadataCatDVXMLReader::clipList(QIODevice *device)
     return cachedClipList;
 }
 
-QSharedPointer<const MetadataCatDVXMLReader::ClipDocuments> CachedMetadataCatDVXMLReader::clipDocuments(
-    QIODevice *device)
+QSharedPointer<MetadataCatDVXMLReader::ClipNodes> CachedMetadataCatDVXMLReader::clipNodes(QIODevice *device)
 {
-    if (device != cachedClipDocumentsDevice) {
-        cachedClipDocuments = MetadataCatDVXMLReader::clipDocuments(device);
-        cachedClipDocumentsDevice = device;
+    if (device != cachedClipNodesDevice) {
+        cachedClipNodes = MetadataCatDVXMLReader::clipNodes(device);
+        cachedClipNodesDevice = device;
     }
-    return cachedClipDocuments;
+    return cachedClipNodes;
 }
 
 } // namespace AssetIO

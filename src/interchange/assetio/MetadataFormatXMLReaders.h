@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QSharedPointer>
+#include <QXmlItem>
 #include <QXmlQuery>
 
 // The XML mapping readers of formats the program has a full importer for: the sidecar is read
@@ -68,25 +69,33 @@ public:
     // "/CLIP/" in every match becomes "/CLIP[@INDEX="index"]/".
     void applyClipIndex(const QString &index, Qorm::MetadataMapping &mapping);
 
-    // The document cut into one small document per CLIP ancestor path and INDEX: the bare
-    // ancestor elements around every CLIP of that path and INDEX, copied whole. A query that
-    // starts at such a clip and stays inside it gives the same over its small document as over
-    // the whole file, so each asset's queries read its own clip rather than every clip. Not
-    // usable (and the whole file is queried) when the document declares namespaces, has a DTD or
-    // entity references, or is not well formed.
-    struct ClipDocuments
+    // The whole document, focused once, with its namespaces, and per clip path and INDEX its
+    // CLIP elements in document order. A query that starts at such a clip and stays inside it
+    // gives, run from each of them in turn, what it gives over the whole file, so each asset's
+    // queries read its own clip rather than every clip. Null when the document cannot be
+    // focused.
+    struct ClipNodes
     {
-        bool usable = false;
-        QHash<QString, QByteArray> documents; // by clipDocumentKey()
+        QSharedPointer<QXmlQuery> document;
+        QMap<QString, QString> namespaces;
+        // By the path to the clips (the names from the root), then INDEX; filled as asked.
+        QHash<QString, QHash<QString, QVector<QXmlItem>>> clips;
     };
-    virtual QSharedPointer<const ClipDocuments> clipDocuments(QIODevice *device);
-    static QSharedPointer<const ClipDocuments> cutClipDocuments(const QByteArray &bytes);
+    virtual QSharedPointer<ClipNodes> clipNodes(QIODevice *device);
     static QString clipDocumentKey(const QStringList &ancestors, const QString &index);
-    // The key of the small document that answers the converted expression as the whole file
-    // would, for the clip of that INDEX; empty when only the whole file can.
+    // The key (path and INDEX) of the clips from which the converted expression gives what the
+    // whole file would, for the clip of that INDEX; empty when only the whole file can.
     static QString clipLocalKey(const QString &expression, const QString &index);
+    // What to ask from each of those clips: the expression after its first clip step.
+    static QString clipLocalExpression(const QString &expression, const QString &index);
 
 private:
+    // The clips with an INDEX right below the path (names from the root, joined by "/").
+    QHash<QString, QVector<QXmlItem>> clipsBelow(const ClipNodes &nodes, const QString &head);
+
+    // Per rule with its clip step taken out: the path to the clips and what to ask from each of
+    // them; no question where only the whole file can answer.
+    QHash<QString, QPair<QString, QString>> m_localRules;
     // The clip list findMatch last indexed (shared, not copied) and its first clip of each name.
     QList<AssetMetaData> m_indexedClips;
     QHash<QString, int> m_clipsByName;
@@ -124,12 +133,12 @@ public:
 
     QList<AssetMetaData> clipList(QIODevice *device) override;
 
-    QSharedPointer<const ClipDocuments> clipDocuments(QIODevice *device) override;
+    QSharedPointer<ClipNodes> clipNodes(QIODevice *device) override;
 
     QIODevice *cachedClipListDevice = nullptr; // compared only
     QList<AssetMetaData> cachedClipList;
-    QIODevice *cachedClipDocumentsDevice = nullptr; // compared only
-    QSharedPointer<const ClipDocuments> cachedClipDocuments;
+    QIODevice *cachedClipNodesDevice = nullptr; // compared only
+    QSharedPointer<ClipNodes> cachedClipNodes;
 };
 
 } // namespace AssetIO

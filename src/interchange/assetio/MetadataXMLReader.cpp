@@ -2,9 +2,13 @@
 #include "LibraryLogging.h"
 
 #include "interchange/assetio/MappingValues.h"
+#include "records/mappings/XPathCheck.h"
+#include "util/documents/XmlUtils.h"
 
 #include <QAbstractMessageHandler>
 #include <QAbstractUriResolver>
+#include <QAbstractXmlNodeModel>
+#include <QBuffer>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -70,7 +74,8 @@ protected:
 class GuardedQuery : public QXmlQuery
 {
 public:
-    GuardedQuery()
+    explicit GuardedQuery(const QXmlNamePool &namePool)
+        : QXmlQuery(namePool)
     {
         setUriResolver(&m_resolver);
         setNetworkAccessManager(&m_network);
@@ -81,6 +86,38 @@ private:
     BoundDocumentResolver m_resolver;
     RefusingNetworkAccess m_network;
     QueryMessages m_messages;
+};
+
+// A guarded query focused on a document it holds: the bytes, the device the engine read them
+// from, and the document node that queries of the same name pool take as their focus.
+class FocusedQuery : public GuardedQuery
+{
+public:
+    FocusedQuery(const QXmlNamePool &namePool, const QByteArray &bytes, const QMap<QString, QString> &namespaces)
+        : GuardedQuery(namePool)
+        , namespaces_(namespaces)
+        , m_bytes(bytes)
+    {
+        m_buffer.setData(m_bytes);
+        m_buffer.open(QIODevice::ReadOnly);
+        bindVariable(QStringLiteral("document"), &m_buffer);
+        setQuery(QStringLiteral("doc($document)"));
+        QXmlResultItems items;
+        if (isValid())
+            evaluateTo(&items);
+        const QXmlItem item = items.next();
+        if (!item.isNull() && !items.hasError()) {
+            item_ = item;
+            setFocus(item_);
+        }
+    }
+
+    QXmlItem item_;
+    QMap<QString, QString> namespaces_;
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
 };
 
 // The text of an XQuery string literal (in double quotes) that holds the text.
@@ -96,7 +133,113 @@ struct ScanFailure
     QString text;
 };
 
+// The target of the processing instructions that part what one evaluation of several queries
+// delivers: sent between them, at the top of the result, never inside a node.
+const QString boundaryTarget = QStringLiteral("zuredi-field-boundary");
+
+// What MetadataXmlReceiver collects, for each query of a joint evaluation.
+class JointReceiver : public QAbstractXmlReceiver
+{
+public:
+    explicit JointReceiver(const QXmlNamePool &namePool)
+        : parts(1)
+        , m_namePool(namePool)
+    {
+    }
+
+    void startElement(const QXmlName &) override { ++m_depth; }
+    void endElement() override { --m_depth; }
+    void attribute(const QXmlName &, const QStringRef &value) override { parts.last().second.append(value.toString()); }
+    void comment(const QString &) override { }
+    void characters(const QStringRef &value) override { parts.last().first.append(value.toString()); }
+    void startDocument() override { ++m_depth; }
+    void endDocument() override { --m_depth; }
+    void processingInstruction(const QXmlName &target, const QString &) override
+    {
+        if (m_depth == 0 && target.localName(m_namePool) == boundaryTarget)
+            parts.append(QPair<QStringList, QStringList>());
+    }
+    void atomicValue(const QVariant &) override { }
+    void namespaceBinding(const QXmlName &) override { }
+    void startOfSequence() override { }
+    void endOfSequence() override { }
+
+    // Element texts and attribute values per query.
+    QVector<QPair<QStringList, QStringList>> parts;
+
+private:
+    QXmlNamePool m_namePool;
+    int m_depth = 0;
+};
+
 } // namespace
+
+struct MetadataXMLReader::PlannedField
+{
+    QString refused;
+    QXmlQuery *query = nullptr;
+    QString expression;
+    // The nodes the query runs from (the document alone, or the part's), and their group.
+    QVector<QXmlItem> focus;
+    QString group;
+    bool evaluated = false;
+    QStringList results;
+};
+
+QXmlItem MetadataXMLReader::focusItem(const QXmlQuery &focused)
+{
+    return static_cast<const FocusedQuery &>(focused).item_;
+}
+
+QMap<QString, QString> MetadataXMLReader::documentNamespaces(const QXmlQuery &focused)
+{
+    return static_cast<const FocusedQuery &>(focused).namespaces_;
+}
+
+void MetadataXMLReader::evaluateTogether(QVector<PlannedField> &planned, const QMap<QString, QString> &namespaces)
+{
+    QHash<QString, QVector<int>> byGroup;
+    QStringList groups;
+    for (int i = 0; i < planned.size(); ++i) {
+        const PlannedField &plan = planned.at(i);
+        if (!plan.query || !plan.query->isValid())
+            continue;
+        if (!byGroup.contains(plan.group))
+            groups.append(plan.group);
+        byGroup[plan.group].append(i);
+    }
+    const QString separator = QStringLiteral(",\nprocessing-instruction %1 {\"\"},\n").arg(boundaryTarget);
+    for (const QString &group : qAsConst(groups)) {
+        const QVector<int> &fields = byGroup.value(group);
+        const QVector<QXmlItem> &focus = planned.at(fields.constFirst()).focus;
+        if (fields.size() < 2 || focus.isEmpty())
+            continue;
+        QStringList parts;
+        for (const int field : fields)
+            parts << QLatin1Char('(') + planned.at(field).expression + QStringLiteral("\n)");
+        const QString text = buildQuery(parts.join(separator), namespaces);
+        QVector<QPair<QStringList, QStringList>> joined(fields.size());
+        bool done = true;
+        for (const QXmlItem &item : focus) {
+            QXmlQuery *const joint = compiled(item, text);
+            JointReceiver receiver(m_namePool);
+            if (!joint->isValid() || !joint->evaluateTo(&receiver) || receiver.parts.size() != fields.size()) {
+                done = false;
+                break;
+            }
+            for (int k = 0; k < fields.size(); ++k) {
+                joined[k].first += receiver.parts.at(k).first;
+                joined[k].second += receiver.parts.at(k).second;
+            }
+        }
+        if (!done)
+            continue;
+        for (int k = 0; k < fields.size(); ++k) {
+            planned[fields.at(k)].evaluated = true;
+            planned[fields.at(k)].results = joined.at(k).first.isEmpty() ? joined.at(k).second : joined.at(k).first;
+        }
+    }
+}
 
 void MetadataXMLReader::MetadataXmlReceiver::attribute(const QXmlName &name, const QStringRef &value)
 {
@@ -109,9 +252,59 @@ void MetadataXMLReader::MetadataXmlReceiver::characters(const QStringRef &value)
     elementTexts.append(value.toString());
 }
 
-QSharedPointer<QXmlQuery> MetadataXMLReader::guardedQuery()
+QSharedPointer<QXmlQuery> MetadataXMLReader::guardedQuery(const QXmlNamePool &namePool)
 {
-    return QSharedPointer<QXmlQuery>(new GuardedQuery);
+    return QSharedPointer<QXmlQuery>(new GuardedQuery(namePool));
+}
+
+QSharedPointer<QXmlQuery> MetadataXMLReader::focusedQuery(
+    const QXmlNamePool &namePool, const QByteArray &bytes, QString *error)
+{
+    // The engine recurses per level (building, and handing a matched node over) and expands
+    // entities without a limit of its own. The same pass takes the namespaces.
+    QString bounds = XmlUtils::entityBoundsError(bytes);
+    QMap<QString, QString> namespaces;
+    if (bounds.isEmpty()) {
+        QXmlStreamReader reader(bytes);
+        int depth = 0;
+        while (!reader.atEnd() && bounds.isEmpty()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                --depth;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (++depth > XmlUtils::MaximumDepth)
+                bounds = XmlUtils::nestingError();
+            for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations())
+                namespaces.insert(declaration.prefix().toString(), declaration.namespaceUri().toString());
+        }
+    }
+    if (!bounds.isEmpty()) {
+        qCWarning(lcLibrary).noquote() << "MetadataXMLReader: the document is not read:" << bounds;
+        if (error)
+            *error = bounds;
+        return {};
+    }
+    QSharedPointer<FocusedQuery> query(new FocusedQuery(namePool, bytes, namespaces));
+    if (query->item_.isNull())
+        return {};
+    return query;
+}
+
+QXmlQuery *MetadataXMLReader::compiled(const QXmlItem &focus, const QString &text)
+{
+    // The focus is given before the text: its kind is part of the compiled query.
+    const QXmlNodeModelIndex node = focus.toNodeModelIndex();
+    const bool document = node.model() && node.model()->kind(node) == QXmlNodeModelIndex::Document;
+    QSharedPointer<QXmlQuery> &query = m_compiled[(document ? QLatin1Char('d') : QLatin1Char('e')) + text];
+    if (!query) {
+        query = guardedQuery(m_namePool);
+        query->setFocus(focus);
+        query->setQuery(text, QUrl());
+    } else {
+        query->setFocus(focus);
+    }
+    return query.data();
 }
 
 AssetMetaData MetadataXMLReader::scan(QIODevice *device, bool strict)
@@ -128,20 +321,24 @@ AssetMetaData MetadataXMLReader::scan(const QMap<QString, QVariant> &values, boo
 
 QSharedPointer<QXmlQuery> MetadataXMLReader::focus(QIODevice *device)
 {
+    m_focusError.clear();
     if (!device)
         return {};
-    QSharedPointer<QXmlQuery> query = guardedQuery();
-    if (!query->setFocus(device))
-        return {};
-    return query;
+    return focusedQuery(m_namePool, device->readAll(), &m_focusError);
 }
 
 QMap<QString, QString> MetadataXMLReader::collectNamespaces(QIODevice *device)
 {
-    QMap<QString, QString> namespaces;
     if (!device)
-        return namespaces;
-    QXmlStreamReader reader(device);
+        return {};
+    return collectNamespaces(device->readAll());
+}
+
+QMap<QString, QString> MetadataXMLReader::collectNamespaces(const QByteArray &bytes)
+{
+    QMap<QString, QString> namespaces;
+    QXmlStreamReader reader(bytes);
+    XmlUtils::applyEntityBounds(reader, bytes);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement) {
             for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations())
@@ -236,42 +433,78 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
         record.warnings.append(QObject::tr("Unable to parse file"));
         return record;
     }
-    device->seek(0);
-    const QMap<QString, QString> namespaces = part ? part->namespaces : collectNamespaces(device);
-    device->seek(0);
+    // The whole document is focused only when some rule needs more than the narrower source; its
+    // namespaces come with the focus.
+    QSharedPointer<QXmlQuery> query;
+    const auto wholeDocument = [&]() -> bool {
+        if (!query) {
+            device->seek(0);
+            query = focus(device);
+        }
+        return bool(query);
+    };
+    const auto unfocused = [&]() {
+        qCWarning(lcLibrary) << "MetadataXMLReader::focus failed";
+        AssetMetaData start = record;
+        start.warnings.append(m_focusError.isEmpty() ? QObject::tr("Unable to parse file")
+                                                     : QObject::tr("Unable to parse file: %1").arg(m_focusError));
+        return start;
+    };
+    if (!part && !wholeDocument())
+        return unfocused();
+    const QMap<QString, QString> namespaces = part ? part->namespaces : documentNamespaces(*query);
     qCDebug(lcLibrary) << "MetadataXMLReader - namespace:" << namespaces;
 
-    const QSharedPointer<QXmlQuery> query = focus(device);
-    if (!query) {
-        qCWarning(lcLibrary) << "MetadataXMLReader::focus failed";
-        record.warnings.append(QObject::tr("Unable to parse file"));
-        return record;
+    // Each field's query and the source it runs over; the queries over one source then run as
+    // one evaluation (the engine's set-up per evaluation outweighs a path's own work), and a field
+    // runs alone when that fails.
+    const QList<Qorm::MetadataFieldMapping> fieldMappings = mapping.fieldMappingList();
+    QVector<PlannedField> planned(fieldMappings.size());
+    for (int i = 0; i < fieldMappings.size(); ++i) {
+        PlannedField &plan = planned[i];
+        if (!fieldMappings.at(i).hasMapping())
+            continue;
+        const QString expression = convertMatch(fieldMappings.at(i).match());
+        plan.refused = Qorm::XPathCheck::ruleError(expression);
+        if (!plan.refused.isEmpty())
+            continue;
+        if (part && part->nodesFor)
+            plan.focus = part->nodesFor(expression, &plan.expression, &plan.group);
+        if (plan.focus.isEmpty()) {
+            if (!wholeDocument())
+                return unfocused();
+            plan.expression = expression;
+            plan.focus = {focusItem(*query)};
+            plan.group.clear();
+        }
+        plan.query = compiled(plan.focus.constFirst(), buildQuery(plan.expression, namespaces));
     }
+    evaluateTogether(planned, namespaces);
 
     QList<Qorm::MetadataFieldMapping> scanned;
     bool failed = false;
     try {
-        for (int i = 0; i < mapping.fieldMappingList().size(); ++i) {
-            const Qorm::MetadataFieldMapping fieldMapping = mapping.fieldMappingList().at(i);
+        for (int i = 0; i < fieldMappings.size(); ++i) {
+            const Qorm::MetadataFieldMapping &fieldMapping = fieldMappings.at(i);
             const QString match = fieldMapping.match();
             qCDebug(lcLibrary) << "MetadataXMLReader: field mapping:" << match << fieldMapping.customField()
                                << int(fieldMapping.fixedField());
             if (!fieldMapping.hasMapping())
                 continue;
-            const QString expression = convertMatch(match);
-            const QString text = buildQuery(expression, namespaces);
-            qCDebug(lcLibrary) << "MetadataXMLReader converted match:" << text;
-            QSharedPointer<QXmlQuery> narrow;
-            if (part && part->queryFor)
-                narrow = part->queryFor(expression);
-            QXmlQuery *const source = narrow ? narrow.data() : query.data();
-            source->setQuery(text, QUrl());
-            if (!source->isValid())
+            const PlannedField &plan = planned.at(i);
+            if (!plan.refused.isEmpty())
+                throw ScanFailure {
+                    QObject::tr("Unable to perform query for ") + match + QStringLiteral(": ") + plan.refused};
+            qCDebug(lcLibrary) << "MetadataXMLReader converted match:" << plan.expression;
+            if (!plan.query->isValid())
                 throw ScanFailure {QObject::tr("Unable to perform query for ") + match};
             MetadataXmlReceiver receiver;
-            if (!source->evaluateTo(&receiver))
-                throw ScanFailure {QObject::tr("Failed to evaluate Xml Query for ") + match};
-            const QStringList results = receiver.results();
+            for (int k = 0; !plan.evaluated && k < plan.focus.size(); ++k) {
+                QXmlQuery *const query = compiled(plan.focus.at(k), buildQuery(plan.expression, namespaces));
+                if (!query->evaluateTo(&receiver))
+                    throw ScanFailure {QObject::tr("Failed to evaluate Xml Query for ") + match};
+            }
+            const QStringList results = plan.evaluated ? plan.results : receiver.results();
             if (results.isEmpty()) {
                 qCDebug(lcLibrary) << "MetadataXMLReader failed to find match for" << match;
                 continue;
@@ -312,23 +545,26 @@ bool MetadataXMLReader::isSidecar(QIODevice *device)
 {
     if (!device)
         return false;
-    const QMap<QString, QString> namespaces = collectNamespaces(device);
+    const QByteArray bytes = device->readAll();
     device->seek(0);
     const QString rule = mapping.contentMatchRule();
     if (rule.trimmed().isEmpty())
         return false;
-    const QSharedPointer<QXmlQuery> query = guardedQuery();
-    bool found = false;
-    if (query->setFocus(device)) {
-        query->setQuery(buildQuery(rule, namespaces), QUrl());
-        if (query->isValid()) {
-            QXmlResultItems items;
-            query->evaluateTo(&items);
-            found = !items.next().isNull() && !items.hasError();
-        }
+    const QString refused = Qorm::XPathCheck::ruleError(rule);
+    if (!refused.isEmpty()) {
+        qCWarning(lcLibrary).noquote() << "MetadataXMLReader: the content rule of" << mapping.name()
+                                       << "is not run:" << refused;
+        return false;
     }
-    device->seek(0);
-    return found;
+    const QSharedPointer<QXmlQuery> focused = focusedQuery(m_namePool, bytes);
+    if (!focused)
+        return false;
+    QXmlQuery *const query = compiled(focusItem(*focused), buildQuery(rule, documentNamespaces(*focused)));
+    if (!query->isValid())
+        return false;
+    QXmlResultItems items;
+    query->evaluateTo(&items);
+    return !items.next().isNull() && !items.hasError();
 }
 
 QStringList removeWhiteSpaceOnlyStrings(const QStringList &values)

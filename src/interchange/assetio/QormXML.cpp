@@ -3,6 +3,7 @@
 #include "services/metadata/JSONClient.h"
 
 #include "interchange/assetio/Conversions.h"
+#include "interchange/assetio/QormXMLStream.h"
 #include "services/monitor/ServiceMonitor.h"
 #include "util/documents/XmlUtils.h"
 #include "util/resourcefiles/ResourceLocation.h"
@@ -29,7 +30,48 @@ QString thumbnailUrl(const QString &thumbnailID)
 
 QString text(const QDomElement &element, const char *name)
 {
-    return XmlUtils::readTextContainingElement(element, QLatin1String(name));
+    return unescapeOwnXmlText(XmlUtils::readTextContainingElement(element, QLatin1String(name)));
+}
+
+// Element with text, and attribute, as the format writes them.
+QDomElement textElement(QDomDocument &document, QDomNode &parent, const QString &name, const QString &value)
+{
+    return XmlUtils::createTextContainingElement(document, parent, name, escapeOwnXmlText(value));
+}
+
+bool isEscaped(ushort unit)
+{
+    return (unit < 0x20 && unit != 0x09 && unit != 0x0A && unit != 0x0D) || unit == 0xFFFE || unit == 0xFFFF;
+}
+
+int hexValue(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// The character of the "_xHHHH_" form at the position, when it is one the writers make; -1
+// otherwise.
+int escapedAt(const QString &text, int at)
+{
+    if (at + 7 > text.size() || text.at(at) != QLatin1Char('_') || text.at(at + 1) != QLatin1Char('x')
+        || text.at(at + 6) != QLatin1Char('_'))
+        return -1;
+    int value = 0;
+    for (int k = 2; k < 6; ++k) {
+        const int digit = hexValue(text.at(at + k));
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    const bool made = isEscaped(ushort(value)) || QChar::isSurrogate(uint(value)) || value == '_';
+    return made ? value : -1;
 }
 
 QMap<QString, QVariant> customOf(const QDomElement &element)
@@ -95,6 +137,91 @@ bool readVersion1Marker(const QDomElement &element, Qorm::LogEntryData &entry)
 
 } // namespace
 
+QString escapeOwnXmlText(const QString &text)
+{
+    QString written;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const bool escape = !pair && (isEscaped(c.unicode()) || c.isSurrogate());
+        const bool underscore = c == QLatin1Char('_') && escapedAt(text, i) >= 0;
+        if ((escape || underscore) && written.isNull())
+            written = text.left(i);
+        if (escape)
+            written += QLatin1String("_x")
+                + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper() + QLatin1Char('_');
+        else if (underscore)
+            written += QLatin1String("_x005F_");
+        else if (!written.isNull())
+            written += c;
+        if (pair) {
+            ++i;
+            if (!written.isNull())
+                written += text.at(i);
+        }
+    }
+    return written.isNull() ? text : written;
+}
+
+QString unescapeOwnXmlText(const QString &text)
+{
+    int at = text.indexOf(QLatin1Char('_'));
+    while (at >= 0 && escapedAt(text, at) < 0)
+        at = text.indexOf(QLatin1Char('_'), at + 1);
+    if (at < 0)
+        return text;
+    QString read = text.left(at);
+    for (int i = at; i < text.size(); ++i) {
+        const int value = escapedAt(text, i);
+        if (value >= 0) {
+            read += QChar(ushort(value));
+            i += 6;
+        } else {
+            read += text.at(i);
+        }
+    }
+    return read;
+}
+
+QByteArray ownXmlBytes(const QByteArray &bytes)
+{
+    const uchar *const data = reinterpret_cast<const uchar *>(bytes.constData());
+    const int size = bytes.size();
+    // The unit a raw character at i stands for when the format has to escape it; -1 otherwise.
+    const auto raw = [data, size](int i) {
+        const uchar b = data[i];
+        if (b < 0x20)
+            return b != 0x09 && b != 0x0A && b != 0x0D ? int(b) : -1;
+        // U+FFFE and U+FFFF in UTF-8.
+        if (b == 0xEF && i + 2 < size && data[i + 1] == 0xBF && (data[i + 2] == 0xBE || data[i + 2] == 0xBF))
+            return data[i + 2] == 0xBE ? 0xFFFE : 0xFFFF;
+        return -1;
+    };
+    // Most bytes are neither a control nor the lead of U+FFFE or U+FFFF.
+    const auto plain = [](uchar b) { return b >= 0x20 ? b != 0xEF : b == 0x09 || b == 0x0A || b == 0x0D; };
+    int first = 0;
+    for (; first < size; ++first) {
+        if (!plain(data[first]) && raw(first) >= 0)
+            break;
+    }
+    // The format is written in UTF-8; a document of another encoding is left to the parser.
+    if (first >= size || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+        || bytes.startsWith(QByteArray("<\0", 2)))
+        return bytes;
+    QByteArray read = bytes.left(first);
+    for (int i = first; i < size; ++i) {
+        const int unit = raw(i);
+        if (unit < 0) {
+            read += char(data[i]);
+            continue;
+        }
+        read += QByteArray("_x") + QByteArray::number(unit, 16).rightJustified(4, '0').toUpper() + '_';
+        if (unit > 0xFF)
+            i += 2;
+    }
+    return read;
+}
+
 QString timecodeText(const Media::Timecode &timecode)
 {
     return timecode.toString(Media::Timecode::FormatWithRate);
@@ -137,10 +264,10 @@ void customToXML(
     QDomElement custom = XmlUtils::createElement(document, parent, QStringLiteral("custom"));
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         QDomElement field = XmlUtils::createAttributeElement(
-            document, custom, QStringLiteral("customfield"), QStringLiteral("id"), it.key());
+            document, custom, QStringLiteral("customfield"), QStringLiteral("id"), escapeOwnXmlText(it.key()));
         const auto name = names.constFind(it.key());
         if (name != names.constEnd())
-            field.setAttribute(QStringLiteral("username"), *name);
+            field.setAttribute(QStringLiteral("username"), escapeOwnXmlText(*name));
         else
             qCWarning(lcLibrary) << "AssetIO::customToXML: no custom field name supplied for" << it.key();
         const QVariant &value = it.value();
@@ -149,12 +276,12 @@ void customToXML(
             const QStringList list = value.toStringList();
             if (list.size() >= 2) {
                 for (const QString &element : list)
-                    XmlUtils::createTextContainingElement(document, field, QStringLiteral("value"), element);
+                    textElement(document, field, QStringLiteral("value"), element);
             } else {
-                XmlUtils::appendText(document, field, list.value(0));
+                XmlUtils::appendText(document, field, escapeOwnXmlText(list.value(0)));
             }
         } else {
-            XmlUtils::appendText(document, field, value.toString());
+            XmlUtils::appendText(document, field, escapeOwnXmlText(value.toString()));
         }
     }
 }
@@ -164,17 +291,17 @@ QMap<QString, QVariant> customFromXML(const QDomElement &element)
     QMap<QString, QVariant> values;
     for (const QDomElement &field : elementsNamed(element.elementsByTagName(QStringLiteral("customfield")))) {
         const QString userName = field.attribute(QStringLiteral("username"));
-        const QString key = userName.isEmpty() ? field.attribute(QStringLiteral("id")) : userName;
+        const QString key = unescapeOwnXmlText(userName.isEmpty() ? field.attribute(QStringLiteral("id")) : userName);
         if (key.isEmpty())
             continue;
         QStringList list;
         for (const QDomElement &value : elementsNamed(field.elementsByTagName(QStringLiteral("value")))) {
             const QString item = value.text();
             if (!item.isEmpty())
-                list << item;
+                list << unescapeOwnXmlText(item);
         }
         if (list.isEmpty())
-            values.insert(key, field.text());
+            values.insert(key, unescapeOwnXmlText(field.text()));
         else
             values.insert(key, list);
     }
@@ -184,12 +311,11 @@ QMap<QString, QVariant> customFromXML(const QDomElement &element)
 void logEntryToXML(QDomDocument &document, QDomNode &parent, const Qorm::LogEntryData &entry, ExportOptions options)
 {
     QDomElement marker = XmlUtils::createElement(document, parent, QStringLiteral("marker"));
-    XmlUtils::createTextContainingElement(
-        document, marker, QStringLiteral("thumbnail"), thumbnailUrl(entry.thumbnailID()));
+    textElement(document, marker, QStringLiteral("thumbnail"), thumbnailUrl(entry.thumbnailID()));
     XmlUtils::createTextContainingElement(document, marker, QStringLiteral("in"), timecodeText(entry.inTime()));
     XmlUtils::createTextContainingElement(document, marker, QStringLiteral("out"), timecodeText(entry.outTime()));
-    XmlUtils::createTextContainingElement(document, marker, QStringLiteral("name"), entry.name());
-    XmlUtils::createTextContainingElement(document, marker, QStringLiteral("comment"), entry.comment());
+    textElement(document, marker, QStringLiteral("name"), entry.name());
+    textElement(document, marker, QStringLiteral("comment"), entry.comment());
     XmlUtils::createTextContainingElement(document, marker, QStringLiteral("rating"), entry.rating());
     if (entry.color().isValid()) {
         XmlUtils::createTextContainingElement(
@@ -225,7 +351,7 @@ void markerListToXML(
         QDomElement element = XmlUtils::createElement(document, container, QStringLiteral("marker"));
         XmlUtils::createTextContainingElement(
             document, element, QStringLiteral("timecode"), timecodeText(marker.time()));
-        XmlUtils::createTextContainingElement(document, element, QStringLiteral("comment"), marker.comment());
+        textElement(document, element, QStringLiteral("comment"), marker.comment());
         XmlUtils::createTextContainingElement(
             document, element, QStringLiteral("color"), markerColorToUserString(marker.color()));
         if (options.exportAssetCustomMetadata)
@@ -241,7 +367,7 @@ QByteArray qormDocumentBytes(const QDomDocument &document)
 bool loadQormDocument(QDomDocument &document, const QByteArray &bytes)
 {
     document = newQormDocument();
-    return XmlUtils::loadDomDocument(document, bytes);
+    return XmlUtils::loadDomDocument(document, ownXmlBytes(bytes));
 }
 
 QByteArray logEntriesToXML(const QList<Qorm::LogEntryData> &entries, ExportOptions options)
@@ -275,10 +401,22 @@ QList<Qorm::LogEntryData> markerListFromXML(const QDomElement &container, int ve
     QList<Qorm::LogEntryData> entries;
     for (const QDomElement &element : elementsNamed(container.elementsByTagName(QStringLiteral("marker")))) {
         Qorm::LogEntryData entry;
-        if (version == 1 ? readVersion1Marker(element, entry) : readLogEntryElement(element, entry))
+        bool capture = false;
+        if (markerFromXML(element, version, entry, capture))
             entries << entry;
     }
     return entries;
+}
+
+bool markerFromXML(const QDomElement &element, int version, Qorm::LogEntryData &entry, bool &capture)
+{
+    capture = false;
+    if (version == 1)
+        return readVersion1Marker(element, entry);
+    if (readLogEntryElement(element, entry))
+        return true;
+    capture = readVersion1Marker(element, entry);
+    return capture;
 }
 
 QList<Qorm::LogEntryData> logEntriesFromXML(const QDomDocument &document)
@@ -308,18 +446,12 @@ QList<Qorm::LogEntryData> markerListFromXML(const QDomDocument &document)
 
 QList<Qorm::LogEntryData> logEntriesFromXML(const QByteArray &bytes)
 {
-    QDomDocument document;
-    if (!loadQormDocument(document, bytes))
-        return {};
-    return logEntriesFromXML(document);
+    return QormXMLStream::logEntries(QormXMLStream::read(bytes, QormXMLStream::Containers));
 }
 
 QList<Qorm::LogEntryData> markerListFromXML(const QByteArray &bytes)
 {
-    QDomDocument document;
-    if (!loadQormDocument(document, bytes))
-        return {};
-    return markerListFromXML(document);
+    return QormXMLStream::markerList(QormXMLStream::read(bytes, QormXMLStream::Containers));
 }
 
 } // namespace AssetIO

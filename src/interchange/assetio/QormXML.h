@@ -45,15 +45,32 @@ QByteArray markerListToXML(const QList<Qorm::LogEntryData> &entries, ExportOptio
 
 // The "logentry" elements below the container.
 QList<Qorm::LogEntryData> logEntriesFromXML(const QDomElement &container, int version);
-// The "marker" elements below the container: version 1 markers, else log entries.
+// The "marker" elements below the container: version 1 markers, else log entries; in a
+// version 2 container a marker written as a capture marker (a time, no in or out) reads as a
+// version 1 one.
 QList<Qorm::LogEntryData> markerListFromXML(const QDomElement &container, int version);
+// One "marker" element of a markers container as markerListFromXML reads it; capture is set for
+// a version 2 marker written as a capture marker. False when it holds no time.
+bool markerFromXML(const QDomElement &element, int version, Qorm::LogEntryData &entry, bool &capture);
 // The document's one "logentries" element; nothing when there are none or several.
 QList<Qorm::LogEntryData> logEntriesFromXML(const QDomDocument &document);
 // A log-entry or marker document of either version; every "markers" element is read.
 QList<Qorm::LogEntryData> markerListFromXML(const QDomDocument &document);
-// Nothing when the bytes are not well-formed XML.
+// Nothing when the bytes are not well-formed XML. One streaming pass, no DOM of the file.
 QList<Qorm::LogEntryData> logEntriesFromXML(const QByteArray &bytes);
 QList<Qorm::LogEntryData> markerListFromXML(const QByteArray &bytes);
+
+// Text as the own XML carries it. XML 1.0 has no way to write the C0 controls but tab, line
+// feed and carriage return, U+FFFE, U+FFFF or an unpaired surrogate, so the writers put
+// "_xHHHH_" (four upper-case hexadecimal digits) in their place and "_x005F_" for an underscore
+// that would begin such a form (the form of ECMA-376's ST_Xstring); the readers turn both back.
+// Every other text reads as written, "_x0041_" included.
+QString escapeOwnXmlText(const QString &text);
+QString unescapeOwnXmlText(const QString &text);
+// The bytes of a UTF-8 own-XML document with such characters written as they are (files
+// written before the escape) put in that form, so that they parse; the bytes themselves when
+// they hold none.
+QByteArray ownXmlBytes(const QByteArray &bytes);
 
 // The frame's serialisation of a document built on createQormRootElement, without a
 // document type line.

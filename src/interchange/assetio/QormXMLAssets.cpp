@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "interchange/assetio/QormXML.h"
+#include "interchange/assetio/QormXMLStream.h"
 #include "media/streams/ProxyQuality.h"
 #include "util/documents/XmlUtils.h"
 #include "util/resourcefiles/ResourceLocation.h"
@@ -31,7 +32,7 @@ QString resourceUrl(ResourceLocation::ResourceType type, const QString &name)
 
 QDomElement textElement(QDomDocument &document, QDomNode &parent, const char *name, const QString &value)
 {
-    return XmlUtils::createTextContainingElement(document, parent, QLatin1String(name), value);
+    return XmlUtils::createTextContainingElement(document, parent, QLatin1String(name), escapeOwnXmlText(value));
 }
 
 QDomElement numberElement(QDomDocument &document, QDomNode &parent, const char *name, qint64 value)
@@ -89,7 +90,8 @@ QList<Qorm::AssetData> assetsOf(const QDomDocument &document, const QString &nam
     QList<Qorm::AssetData> assets;
     for (const QDomElement &element : elements(document.elementsByTagName(name))) {
         Qorm::AssetData asset;
-        const QString comments = XmlUtils::readTextContainingElement(element, QStringLiteral("comments"));
+        const QString comments
+            = unescapeOwnXmlText(XmlUtils::readTextContainingElement(element, QStringLiteral("comments")));
         if (!comments.isNull())
             asset.setComments(comments);
         if (logComments)
@@ -181,9 +183,10 @@ void clipToXML(QDomDocument &document, QDomNode &parent, const Qorm::ClipData &c
     textElement(document, element, "timecode_in", timecodeText(metaData.timecodeIn()));
     textElement(document, element, "timecode_out", timecodeText(metaData.timecodeOut()));
     textElement(document, element, "timecode_end", timecodeText(clip.timecodeEnd()));
+    // The end is the clip's last frame: a clip of 100 frames lasts 100.
     const Media::TimecodePeriod period = clip.timecodePeriod();
     textElement(document, element, "duration",
-        timecodeText(Media::Timecode::fromFrameCount(period.totalFrames(), period.frameRate())));
+        timecodeText(Media::Timecode::fromFrameCount(period.totalInclusiveFrames(), period.frameRate())));
 
     const ExportOptions fileOptions = optionsWithoutAssets(options);
     QSet<int> written;
@@ -193,12 +196,10 @@ void clipToXML(QDomDocument &document, QDomNode &parent, const Qorm::ClipData &c
         numberElement(document, videoElement, "width", video.frameSize().width());
         numberElement(document, videoElement, "height", video.frameSize().height());
         textElement(document, videoElement, "framerate", video.frameRate().toRationalString());
-        textElement(document, videoElement, "display_aspect_ratio", video.displayAspectRatio().toDisplayString());
-        const Media::VideoEncoding encoding = video.encoding();
-        QString codec = encoding.isNull() ? QString() : encoding.userName();
-        if (codec.isEmpty())
-            codec = video.legacyCodecName();
-        textElement(document, videoElement, "codec", codec);
+        const Media::AspectRatio ratio = video.displayAspectRatioOrFrameShape();
+        textElement(
+            document, videoElement, "display_aspect_ratio", ratio.isValid() ? ratio.toDisplayString() : QString());
+        textElement(document, videoElement, "codec", video.codecName());
         written.insert(video.fileData().fileID());
         fileToXML(document, videoElement, video.fileLocationData(), fileOptions);
     }
@@ -281,7 +282,7 @@ QList<ClipExport> clipDataFromXML(const QDomDocument &document)
         ClipExport clipExport;
         Qorm::ClipData &clip = clipExport.clip;
         const auto read = [&element](const char *name) {
-            return XmlUtils::readTextContainingElement(element, QLatin1String(name));
+            return unescapeOwnXmlText(XmlUtils::readTextContainingElement(element, QLatin1String(name)));
         };
         QString value = read("clipname");
         if (!value.isNull())
@@ -303,8 +304,8 @@ QList<ClipExport> clipDataFromXML(const QDomDocument &document)
 
         const QDomNodeList videos = element.elementsByTagName(QStringLiteral("video"));
         if (videos.size() == 1) {
-            const QString fileName
-                = XmlUtils::readTextContainingElement(videos.at(0).toElement(), QStringLiteral("filename"));
+            const QString fileName = unescapeOwnXmlText(
+                XmlUtils::readTextContainingElement(videos.at(0).toElement(), QStringLiteral("filename")));
             if (!fileName.isNull()) {
                 Qorm::VideoEssenceData video;
                 video.fileLocationData().addMediaSpaceLocation(Qorm::LocationData(
@@ -316,8 +317,22 @@ QList<ClipExport> clipDataFromXML(const QDomDocument &document)
         // one is read.
         for (const QDomElement &container : elements(element.elementsByTagName(QStringLiteral("logentries"))))
             clipExport.logEntries << logEntriesFromXML(container, version);
-        for (const QDomElement &container : elements(element.elementsByTagName(QStringLiteral("markers"))))
-            clipExport.logEntries << markerListFromXML(container, version);
+        // Capture markers go back among the clip's markers, log entries among its log entries.
+        for (const QDomElement &container : elements(element.elementsByTagName(QStringLiteral("markers")))) {
+            for (const QDomElement &marker : elements(container.elementsByTagName(QStringLiteral("marker")))) {
+                Qorm::LogEntryData entry;
+                bool capture = false;
+                if (!markerFromXML(marker, version, entry, capture))
+                    continue;
+                if (!capture) {
+                    clipExport.logEntries << entry;
+                    continue;
+                }
+                Qorm::OldCaptureMarker captureMarker(entry.inTime(), entry.comment(), entry.color());
+                captureMarker.setCustomData(entry.customData());
+                clipExport.markers << captureMarker;
+            }
+        }
         clips << clipExport;
     }
     return clips;
@@ -325,10 +340,7 @@ QList<ClipExport> clipDataFromXML(const QDomDocument &document)
 
 QList<ClipExport> clipDataFromXML(const QByteArray &bytes)
 {
-    QDomDocument document;
-    if (!loadQormDocument(document, bytes))
-        return {};
-    return clipDataFromXML(document);
+    return QormXMLStream::read(bytes, QormXMLStream::Clips).clips;
 }
 
 QList<Qorm::AssetData> imageDataFromXML(const QDomDocument &document)

@@ -41,8 +41,8 @@ QByteArray imageToXML(const Qorm::ImageEssenceData &image, ExportOptions options
 QByteArray assetsToXML(const QList<ClipExport> &clips, const QList<Qorm::ImageEssenceData> &images,
     const QList<Qorm::FileLocationData> &files, const QList<Qorm::LogEntryData> &logEntries, ExportOptions options);
 
-// Clip texts, custom values, one video location and the log entries of every container;
-// the markers lists stay empty.
+// Clip texts, custom values, one video location, the log entries of every container and the
+// capture markers written with the clip. The byte-level reader reads in one streaming pass.
 QList<ClipExport> clipDataFromXML(const QDomDocument &document);
 QList<ClipExport> clipDataFromXML(const QByteArray &bytes);
 // Comments and custom values of every "image" (or "file") element, at any depth.

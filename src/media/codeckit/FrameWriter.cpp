@@ -15,6 +15,10 @@ extern "C" {
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Media {
 namespace CodecKit {
 
@@ -33,6 +37,32 @@ constexpr int ScalerLineAlignment = 64;
 constexpr int yuvPlanes[3] = {0, 2, 1};
 constexpr int gbrPlanes[3] = {2, 1, 0};
 constexpr int packedPlane[3] = {0, -1, -1};
+
+// One line of planar 4:2:2 of an even width into packed Y'CbCr (YUYV, or UYVY when chromaFirst):
+// the same samples in another order, as libswscale's unscaled repacking writes them.
+void interleave422Line(const uint8_t *y, const uint8_t *u, const uint8_t *v, uint8_t *out, int width, bool chromaFirst)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= width; x += 16) {
+        const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + x));
+        const __m128i chroma = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(u + x / 2)),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(v + x / 2)));
+        const __m128i low = chromaFirst ? _mm_unpacklo_epi8(chroma, luma) : _mm_unpacklo_epi8(luma, chroma);
+        const __m128i high = chromaFirst ? _mm_unpackhi_epi8(chroma, luma) : _mm_unpackhi_epi8(luma, chroma);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * x), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * x + 16), high);
+    }
+#endif
+    // The width is even: whole pairs.
+    for (; x + 1 < width; x += 2) {
+        uint8_t *at = out + 2 * x;
+        at[chromaFirst ? 1 : 0] = y[x];
+        at[chromaFirst ? 3 : 2] = y[x + 1];
+        at[chromaFirst ? 0 : 1] = u[x / 2];
+        at[chromaFirst ? 2 : 3] = v[x / 2];
+    }
+}
 
 struct Target
 {
@@ -279,6 +309,26 @@ int FrameWriter::Private::convert(AVFrame *destination, const AVFrame *source, A
                     destination->linesize[plane], source->data[plane] + std::ptrdiff_t(first) * source->linesize[plane],
                     source->linesize[plane], lineBytes[plane], last - first);
             }
+        });
+        return WriteOk;
+    }
+
+    // Planar 4:2:2 into packed 4:2:2 of the same size and range only moves the samples: in bands,
+    // not through libswscale, whose repacking runs on one thread.
+    const bool packed422 = destinationFormat == AV_PIX_FMT_YUYV422 || destinationFormat == AV_PIX_FMT_UYVY422;
+    if (sourceFormat == AV_PIX_FMT_YUV422P && packed422 && sourceFull == destinationFull
+        && source->width == destination->width && source->height == destination->height && source->width % 2 == 0) {
+        const bool chromaFirst = destinationFormat == AV_PIX_FMT_UYVY422;
+        // A run's first picture on the calling thread, as for the scalers: the pool's threads may
+        // not be running yet.
+        const int count = runStarts ? 1 : bandCountForLines(source->height);
+        runTasks(count, [&](int index) {
+            const int last = source->height * (index + 1) / count;
+            for (int line = source->height * index / count; line < last; ++line)
+                interleave422Line(source->data[0] + std::ptrdiff_t(line) * source->linesize[0],
+                    source->data[1] + std::ptrdiff_t(line) * source->linesize[1],
+                    source->data[2] + std::ptrdiff_t(line) * source->linesize[2],
+                    destination->data[0] + std::ptrdiff_t(line) * destination->linesize[0], source->width, chromaFirst);
         });
         return WriteOk;
     }

@@ -58,7 +58,7 @@ bool KitCodec::receive(const std::function<void(AVFrame *)> &sink)
 }
 
 KitCodec::SendResult KitCodec::send(
-    const uint8_t *data, int size, const std::function<void(AVFrame *)> &sink, int64_t stamp)
+    const uint8_t *data, int size, const std::function<void(AVFrame *)> &sink, int64_t stamp, bool key)
 {
     if (!m_open)
         return Refused;
@@ -69,6 +69,8 @@ KitCodec::SendResult KitCodec::send(
             return Refused;
         std::memcpy(m_packet->data, data, size_t(size));
         m_packet->pts = stamp; // INT64_MIN is AV_NOPTS_VALUE
+        if (key)
+            m_packet->flags |= AV_PKT_FLAG_KEY;
         packet = m_packet;
     }
     bool failed = false;

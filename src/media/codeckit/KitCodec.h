@@ -42,9 +42,10 @@ public:
     enum SendResult { Sent, Refused };
     // Sends one unit (null: the end of the data), handing every frame that becomes ready to the
     // sink on the way; Refused when the decoder rejected the unit. The stamp comes back as the
-    // pts of the unit's frame.
-    SendResult send(
-        const uint8_t *data, int size, const std::function<void(AVFrame *)> &sink, int64_t stamp = INT64_MIN);
+    // pts of the unit's frame. A key unit stands alone: PNG decodes any other as the difference
+    // to the picture before (as MPNG streams do).
+    SendResult send(const uint8_t *data, int size, const std::function<void(AVFrame *)> &sink,
+        int64_t stamp = INT64_MIN, bool key = false);
     // Hands the sink every frame ready now; false when the decoder failed to give one.
     bool receive(const std::function<void(AVFrame *)> &sink);
     // Forgets everything in flight, also after the end of the data, so decoding can start over.

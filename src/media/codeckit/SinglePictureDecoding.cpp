@@ -18,10 +18,14 @@ void PictureDeleter::operator()(AVFrame *frame) const
 PicturePtr decodeSinglePicture(KitCodec &codec, const uint8_t *data, int size)
 {
     PicturePtr picture;
-    codec.send(data, size, [&picture](AVFrame *decoded) {
-        if (!picture)
-            picture.reset(av_frame_clone(decoded));
-    });
+    // A whole picture is a key unit of its own.
+    codec.send(
+        data, size,
+        [&picture](AVFrame *decoded) {
+            if (!picture)
+                picture.reset(av_frame_clone(decoded));
+        },
+        INT64_MIN, true);
     return picture;
 }
 

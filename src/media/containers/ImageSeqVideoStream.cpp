@@ -1,16 +1,85 @@
 #include "media/containers/ImageSeqVideoStream.h"
 #include "LibraryLogging.h"
 
+#include "media/codeckit/PngDecoder.h"
 #include "media/containers/Cineon.h"
 #include "media/containers/ImageMagick.h"
+#include "media/pictures/Bands.h"
 #include "media/pictures/Picture.h"
 #include "util/images/UtilImage.h"
 
+#include <QBuffer>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
 namespace Media {
+
+namespace {
+
+// Images read ahead of the read position while a PNG sequence is read in order, each on a thread
+// of its own: three decode at the same time, each into a picture of its own.
+const int ReadAheadDepth = 3;
+
+VideoEncoding stillEncoding(const Util::FileType &type, const Picture &picture)
+{
+    VideoEncoding encoding;
+    if (type == Util::FileType::bmp())
+        encoding = VideoEncoding::bmp();
+    else if (type == Util::FileType::png())
+        encoding = VideoEncoding::png();
+    else if (type == Util::FileType::jpeg())
+        encoding = VideoEncoding::jpeg();
+    else if (type == Util::FileType::jpeg2000())
+        encoding = VideoEncoding::jpeg2000();
+    else
+        encoding = VideoEncoding::tiff();
+    encoding.setPixelPacking(picture.pixelPacking());
+    encoding.setGeometry(picture.geometry());
+    return encoding;
+}
+
+// A PNG of a form the codec kit's decoder takes, as the picture Qt makes of it; null for any
+// other form, which Qt reads then. Touches nothing but the decoder: it may run on any thread.
+StillImageMetadata kitPngStill(const QString &path, CodecKit::PngDecoder &decoder)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return StillImageMetadata();
+    QByteArray bytes = file.readAll();
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    if (!CodecKit::PngDecoder::takesForm(data, bytes.size()))
+        return StillImageMetadata();
+    // The chunks are walked before the decoder sees them, as for Qt's reader; a file they
+    // refuse goes to Qt, which refuses it with its warning.
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly) || !UtilImage::refusedChunks(&buffer).isEmpty()
+        || !decoder.decode(data, bytes.size()))
+        return StillImageMetadata();
+    const int width = decoder.width();
+    const int height = decoder.height();
+    if (width > UtilImage::MaximumSide || height > UtilImage::MaximumSide
+        || qint64(width) * height * 4 > UtilImage::MaximumDecodedBytes)
+        return StillImageMetadata();
+    // The samples Qt gives: B, G, R and A (255 for RGB) from the lowest address on.
+    OwnedPicture target(FrameFormat::PackingBGRA, FrameFormat::DominanceUndefined,
+        FrameFormat::PhysicalDominanceUndefined, FrameGeometry::simple(width, height), ColorTable());
+    const Plane plane = target.picture().yPlane();
+    if (plane.isNull() || plane.fullBytesPerLine() < 4 * width)
+        return StillImageMetadata();
+    uint8_t *lines = plane.mem().quint8Ptr();
+    const int stride = plane.fullBytesPerLine();
+    Bands::run(height, Bands::countForWidth(width, 2),
+        [&](int first, int count) { decoder.writeBgra(lines, stride, first, count); });
+    StillImageMetadata still;
+    still.fileType = Util::FileType::png();
+    still.picture = target;
+    still.encoding = stillEncoding(still.fileType, still.picture.picture());
+    return still;
+}
+
+} // namespace
 
 PicturePacket::~PicturePacket() = default;
 
@@ -30,6 +99,8 @@ ImageSeqVideoStream::ImageSeqVideoStream(const Util::FileType &type, const QDir 
         m_useConvertTool = true;
     }
     const StillImageMetadata first = readImage();
+    // Frame 0 is read next as a rule: once is enough.
+    m_firstStill = first;
     if (!first.encoding.isNull()) {
         m_encoding = first.encoding;
         m_generatedPictureSize = first.picture.picture().fullSize();
@@ -42,6 +113,7 @@ ImageSeqVideoStream::ImageSeqVideoStream(const Util::FileType &type, const QDir 
     m_take = first.take;
 }
 
+// The images read ahead finish first: their threads read the folder's files.
 ImageSeqVideoStream::~ImageSeqVideoStream() = default;
 
 Mem::ConstSection ImageSeqVideoStream::getPacketByIndex(int index)
@@ -72,11 +144,49 @@ int ImageSeqVideoStream::frameCount()
 
 AbstractPacket *ImageSeqVideoStream::readMoreData()
 {
-    const StillImageMetadata still = readImage();
+    StillImageMetadata still = takeReadAhead(m_position);
+    if (still.picture.picture().isNull())
+        still = readImage();
     if (still.picture.picture().isNull())
         return nullptr;
     ++m_position;
+    readAhead();
     return new PicturePacket(still.picture);
+}
+
+StillImageMetadata ImageSeqVideoStream::takeReadAhead(int position)
+{
+    StillImageMetadata still;
+    if (position == 0 && !m_firstStill.picture.picture().isNull())
+        still = m_firstStill;
+    m_firstStill = StillImageMetadata();
+    // Images read ahead of another position (before a seek) are dropped once they are done.
+    while (!m_readAhead.empty() && m_readAhead.front().position != position)
+        m_readAhead.pop_front();
+    if (!m_readAhead.empty()) {
+        StillImageMetadata ahead = m_readAhead.front().still.get();
+        m_readAhead.pop_front();
+        if (ahead.picture.picture().isNull())
+            m_kitPng = false;
+        else if (still.picture.picture().isNull())
+            still = ahead;
+    }
+    return still;
+}
+
+void ImageSeqVideoStream::readAhead()
+{
+    if (m_fileType != Util::FileType::png() || !m_useQtReader || !m_kitPng)
+        return;
+    int next = m_readAhead.empty() ? m_position : m_readAhead.back().position + 1;
+    while (int(m_readAhead.size()) < ReadAheadDepth && next < m_dir->imageCount()) {
+        const QString path = m_dir->pathForIndex(next);
+        m_readAhead.push_back({next, std::async(std::launch::async, [path]() {
+                                   CodecKit::PngDecoder decoder;
+                                   return kitPngStill(path, decoder);
+                               })});
+        ++next;
+    }
 }
 
 bool ImageSeqVideoStream::seek(int frame)
@@ -88,6 +198,8 @@ bool ImageSeqVideoStream::seek(int frame)
     m_position = frame;
     // Arrival indexes stay frame numbers, and the next packet is the frame sought, not one read before.
     m_packets.flush(frame);
+    if (frame != 0)
+        m_firstStill = StillImageMetadata();
     return true;
 }
 
@@ -121,6 +233,15 @@ StillImageMetadata ImageSeqVideoStream::readImage() const
     }
     if (m_fileType.isRawImage())
         return StillImageMetadata();
+    if (m_fileType == Util::FileType::png() && m_useQtReader && m_kitPng) {
+        if (!m_pngDecoder)
+            m_pngDecoder.reset(new CodecKit::PngDecoder);
+        StillImageMetadata still = kitPngStill(path, *m_pngDecoder);
+        if (!still.picture.picture().isNull())
+            return still;
+        // A sequence is one form as a rule: the others go to Qt from now on.
+        m_kitPng = false;
+    }
     if (m_fileType == Util::FileType::bmp() || m_fileType == Util::FileType::png()
         || m_fileType == Util::FileType::jpeg() || m_fileType == Util::FileType::tiff()
         || m_fileType == Util::FileType::jpeg2000())
@@ -186,18 +307,7 @@ StillImageMetadata ImageSeqVideoStream::readRasterImage(const QString &path) con
         const Picture picture = Picture::fromQImage(image, holder);
         still.picture = OwnedPicture::createByCopying(picture);
     }
-    if (m_fileType == Util::FileType::bmp())
-        still.encoding = VideoEncoding::bmp();
-    else if (m_fileType == Util::FileType::png())
-        still.encoding = VideoEncoding::png();
-    else if (m_fileType == Util::FileType::jpeg())
-        still.encoding = VideoEncoding::jpeg();
-    else if (m_fileType == Util::FileType::jpeg2000())
-        still.encoding = VideoEncoding::jpeg2000();
-    else
-        still.encoding = VideoEncoding::tiff();
-    still.encoding.setPixelPacking(still.picture.picture().pixelPacking());
-    still.encoding.setGeometry(still.picture.picture().geometry());
+    still.encoding = stillEncoding(m_fileType, still.picture.picture());
     return still;
 }
 

@@ -11,9 +11,15 @@
 #include <QImage>
 #include <QSize>
 
+#include <deque>
+#include <future>
 #include <memory>
 
 namespace Media {
+
+namespace CodecKit {
+class PngDecoder;
+}
 
 // One loaded still handed on whole; it shares the loaded picture's block.
 class PicturePacket : public AbstractPacket
@@ -32,9 +38,12 @@ private:
 };
 
 // The numbered stills of one folder as a video stream, one image a frame, loaded on demand.
-// Cineon and DPX are read by the Cineon loader; BMP, PNG, JPEG and TIFF by Qt with the convert tool
-// as the fallback once Qt fails; JPEG 2000 by the convert tool; DNG, OpenEXR and ARRIRAW are refused.
-// The first image decides the encoding, size, rate, timecode and texts.
+// Cineon and DPX are read by the Cineon loader; 8-bit RGB and RGBA PNG by the codec kit's decoder
+// (libavcodec's, faster than Qt's plug-in, into the pictures Qt makes), three images ahead on
+// threads of their own while the sequence is read in order; the other PNG forms, BMP, JPEG and
+// TIFF by Qt with the convert tool as the fallback once Qt fails; JPEG 2000 by the convert tool;
+// DNG, OpenEXR and ARRIRAW are refused. The first image decides the encoding, size, rate,
+// timecode and texts.
 class ImageSeqVideoStream : public VideoStream
 {
 public:
@@ -69,6 +78,11 @@ public:
 
 private:
     StillImageMetadata readRasterImage(const QString &path) const;
+    // The image read ahead for the position (or the first one, read when the stream was made);
+    // null when there is none. Images read ahead for other positions are dropped.
+    StillImageMetadata takeReadAhead(int position);
+    // Starts reading the next PNG images on threads of their own, in order from the position.
+    void readAhead();
 
     Util::FileType m_fileType;
     std::unique_ptr<ImageSeqDir> m_dir;
@@ -88,6 +102,16 @@ private:
     // Size and format of the last 32-bit image Qt read, which the next one is decoded into.
     mutable QSize m_lastQtSize;
     mutable QImage::Format m_lastQtFormat = QImage::Format_RGB32;
+    mutable std::unique_ptr<CodecKit::PngDecoder> m_pngDecoder;
+    // PNG images go to the kit's decoder until one is of a form it does not take.
+    mutable bool m_kitPng = true;
+    StillImageMetadata m_firstStill;
+    struct ReadAhead
+    {
+        int position;
+        std::future<StillImageMetadata> still;
+    };
+    std::deque<ReadAhead> m_readAhead;
 };
 
 } // namespace Media

@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "util/binary/Riff.h"
+#include "util/documents/XmlUtils.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -140,8 +141,9 @@ void File::readIxml(const Binary::Reader &contents)
     qCDebug(lcLibrary).noquote() << "iXML:\n" + text;
     if (text.isEmpty())
         return;
+    // The chunk is padded with NULs that are no part of the document.
     QDomDocument document;
-    if (!document.setContent(bytes))
+    if (!XmlUtils::loadDomDocument(document, end < 0 ? bytes : bytes.left(end)))
         return;
     QString comment = readElementTextNode(document, QStringLiteral("USER"));
     if (comment.isEmpty())

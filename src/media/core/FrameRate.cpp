@@ -209,13 +209,26 @@ QString FrameRate::toRationalString() const
 
 FrameRate FrameRate::fromRationalString(const QString &text)
 {
+    bool ok = false;
+    const FrameRate rate = fromRationalString(text, &ok);
+    if (!ok) {
+        if (text.split(QLatin1Char('/'), Qt::KeepEmptyParts).size() != 2)
+            qCWarning(lcLibrary) << "FrameRate::fromRationalString: found a malformed string:" << text;
+        else
+            qCWarning(lcLibrary) << "FrameRate::fromRationalString: string contains non-integers:" << text;
+    }
+    return rate;
+}
+
+FrameRate FrameRate::fromRationalString(const QString &text, bool *ok)
+{
+    *ok = true;
     if (text == QLatin1String("--"))
         return FrameRate();
     const QStringList parts = text.split(QLatin1Char('/'), Qt::KeepEmptyParts);
-    if (parts.size() != 2) {
-        qCWarning(lcLibrary) << "FrameRate::fromRationalString: found a malformed string:" << text;
+    *ok = false;
+    if (parts.size() != 2)
         return FrameRate();
-    }
     QString denominatorText = parts.at(1);
     const bool notDropMarked = denominatorText.contains(QLatin1String("nd"), Qt::CaseInsensitive);
     if (notDropMarked)
@@ -224,10 +237,9 @@ FrameRate FrameRate::fromRationalString(const QString &text)
     bool denominatorOk = false;
     const int numerator = parts.at(0).toInt(&numeratorOk);
     const int denominator = denominatorText.toInt(&denominatorOk);
-    if (!numeratorOk || !denominatorOk) {
-        qCWarning(lcLibrary) << "FrameRate::fromRationalString: string contains non-integers:" << text;
+    if (!numeratorOk || !denominatorOk)
         return FrameRate();
-    }
+    *ok = true;
     const bool dropFrame = !notDropMarked && denominator == 1001 && (numerator == 60000 || numerator == 30000);
     return FrameRate(numerator, denominator, dropFrame);
 }

@@ -66,6 +66,8 @@ public:
     QString toRationalString() const;
 
     static FrameRate fromRationalString(const QString &text);
+    // The same without a warning: ok is false for text that does not read (the null rate).
+    static FrameRate fromRationalString(const QString &text, bool *ok);
     static FrameRate fromNumberString(const QString &text);
     static FrameRate fromFps(double fps);
 

@@ -2,8 +2,10 @@
 #include "LibraryLogging.h"
 
 #include "media/codeckit/DnxKit.h"
+#include "media/codeckit/ParallelTasks.h"
 #include "media/dnx/AvidDNxHDCodec.h"
 #include "media/kernels/Yuv444pOutputs.h"
+#include "media/pictures/Bands.h"
 #include "media/pictures/ColorTable.h"
 #include "media/pictures/OwnedPicture.h"
 
@@ -50,7 +52,13 @@ OwnedPicture *pictureFor(const VideoEncoding &encoding, FrameFormat::PixelPackin
 class AvidDNXDecoderPrivate
 {
 public:
-    AvidDNXDecoderPrivate() { AvidDNxHDCodec::init(); }
+    AvidDNXDecoderPrivate()
+    {
+        AvidDNxHDCodec::init();
+        // The kit's bands (of the packing into YUYV) on the pictures' thread pool.
+        static const bool poolInstalled = (CodecKit::setTaskRunner(&Bands::runEach), true);
+        Q_UNUSED(poolInstalled);
+    }
     ~AvidDNXDecoderPrivate()
     {
         try {

@@ -42,16 +42,8 @@ AvCodecDecoder::AvCodecDecoder(
         return;
     }
     m_ownsContext = true;
-    configureOwnContext();
-    if (!configuration.isEmpty()) {
-        // The codec reads past the end of its extradata: it is padded, and freed with the context.
-        m_context->extradata
-            = static_cast<uint8_t *>(av_mallocz(size_t(configuration.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
-        if (m_context->extradata) {
-            memcpy(m_context->extradata, configuration.constData(), size_t(configuration.size()));
-            m_context->extradata_size = configuration.size();
-        }
-    }
+    m_configuration = configuration;
+    configureOwnContext(m_context);
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
 }
@@ -121,26 +113,70 @@ int AvCodecDecoder::rleBitsPerCodedSample(VideoEncoding::PixelPacking packing, c
     return bits;
 }
 
-void AvCodecDecoder::configureOwnContext()
+void AvCodecDecoder::configureOwnContext(AVCodecContext *context) const
 {
     const VideoEncoding encoding = containerEncoding();
     const FrameSize size = encoding.encodedSize();
-    m_context->codec_type = AVMEDIA_TYPE_VIDEO;
-    m_context->width = size.width();
-    m_context->height = size.height();
-    m_context->codec_id = AVCodecID(codecIdOfType(encoding.type()));
+    context->codec_type = AVMEDIA_TYPE_VIDEO;
+    context->width = size.width();
+    context->height = size.height();
+    context->codec_id = AVCodecID(codecIdOfType(encoding.type()));
     if (encoding.type() == VideoEncoding::TypeSonyMpeg4Proxy)
-        m_context->err_recognition |= AV_EF_IGNORE_ERR;
+        context->err_recognition |= AV_EF_IGNORE_ERR;
     if (encoding.type() == VideoEncoding::TypeRLE)
-        m_context->bits_per_coded_sample = rleBitsPerCodedSample(encoding.pixelPacking(), m_colorTable);
+        context->bits_per_coded_sample = rleBitsPerCodedSample(encoding.pixelPacking(), m_colorTable);
     if (encoding.type() == VideoEncoding::TypeNewtekSpeedHQ)
-        m_context->codec_tag = encoding.fourcc(FrameRate()).toLong();
+        context->codec_tag = encoding.fourcc(FrameRate()).toLong();
+    if (m_lowDelay)
+        context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (!m_configuration.isEmpty()) {
+        // The codec reads past the end of its extradata: it is padded, and freed with the context.
+        context->extradata
+            = static_cast<uint8_t *>(av_mallocz(size_t(m_configuration.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (context->extradata) {
+            memcpy(context->extradata, m_configuration.constData(), size_t(m_configuration.size()));
+            context->extradata_size = m_configuration.size();
+        }
+    }
 }
 
 void AvCodecDecoder::setForceLowDelay()
 {
+    m_lowDelay = true;
     if (m_context)
         m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+}
+
+bool AvCodecDecoder::firstPictureOnCallersThread(const AVCodec *codec, int threads) const
+{
+    if (!m_ownsContext || m_lowDelay || threads == 1)
+        return false;
+    const AVCodecDescriptor *descriptor = avcodec_descriptor_get(codec->id);
+    return descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY)
+        && (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS);
+}
+
+void AvCodecDecoder::takeFrameThreads()
+{
+    m_frameThreadsLater = false;
+    // Each packet of an intra-only codec stands alone: a new context takes over at the next one,
+    // and the one-thread context holds nothing back.
+    QMutexLocker lock(ffmpeg_global_init_lock());
+    AVCodecContext *context = avcodec_alloc_context3(nullptr);
+    if (!context)
+        return;
+    configureOwnContext(context);
+    context->thread_count = m_frameThreadCount;
+    context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (avcodec_open2(context, m_context->codec, nullptr) != 0) {
+        // The caller's thread goes on decoding, only slower.
+        qCWarning(lcLibrary) << "AvCodecDecoder: no frame threads";
+        avcodec_free_context(&context);
+        return;
+    }
+    avcodec_free_context(&m_context);
+    m_context = context;
+    m_fedSinceDrain = false;
 }
 
 int AvCodecDecoder::configuredThreadCount()
@@ -168,8 +204,12 @@ int AvCodecDecoder::initialize()
     }
     // Frame threads where the codec has them (ProRes, H.264, DNxHD), else slices; they hold
     // pictures back by one packet each, which the drain at the end gives out. Low delay
-    // turns frame threads off in libavcodec itself.
-    m_context->thread_count = m_threadCount >= 0 ? m_threadCount : configuredThreadCount();
+    // turns frame threads off in libavcodec itself. An intra-only codec on a context of its
+    // own decodes its first picture on the caller's thread, at once, without starting threads
+    // for it, and takes frame threads after it.
+    m_frameThreadCount = m_threadCount >= 0 ? m_threadCount : configuredThreadCount();
+    m_frameThreadsLater = firstPictureOnCallersThread(codec, m_frameThreadCount);
+    m_context->thread_count = m_frameThreadsLater ? 1 : m_frameThreadCount;
     m_context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     const int opened = avcodec_open2(m_context, codec, nullptr);
     if (opened != 0) {
@@ -217,6 +257,8 @@ int AvCodecDecoder::decodeSomeData(Mem::ConstSection data, int &bytesUsed, int &
     // An empty packet would tell the codec to drain.
     if (data.size() <= 0)
         return proxy ? DecodeUsedWhole : DecodeTaken;
+    if (m_frameThreadsLater && m_pictureGiven)
+        takeFrameThreads();
 
     // The codec copies bytes it is given without a buffer of their own, with the padding it
     // reads past their end.
@@ -376,6 +418,7 @@ bool AvCodecDecoder::markFrame()
     }
     m_packing = packing;
     m_haveFrame = true;
+    m_pictureGiven = true;
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+struct AVCodec;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -55,7 +56,11 @@ public:
     AVCodecContext *codecContext() const { return m_context; }
 
 private:
-    void configureOwnContext();
+    void configureOwnContext(AVCodecContext *context) const;
+    // Whether the first picture is decoded on the caller's thread, frame threads taking over
+    // after it.
+    bool firstPictureOnCallersThread(const AVCodec *codec, int threads) const;
+    void takeFrameThreads();
     void clearFrame();
     // Takes the codec's next picture into the frame; 1 with one, 0 when it has none yet, -1 on
     // an error.
@@ -75,6 +80,12 @@ private:
     // Packets went in since the codec was last drained: a drain then has pictures to give.
     bool m_fedSinceDrain = false;
     int m_threadCount = -1;
+    bool m_lowDelay = false;
+    // On the caller's thread until a picture has been given, then on frame threads (of that count).
+    bool m_frameThreadsLater = false;
+    bool m_pictureGiven = false;
+    int m_frameThreadCount = 0;
+    QByteArray m_configuration;
     ColorTable m_colorTable;
 };
 

@@ -7,11 +7,14 @@
 #include "media/kernels/SimdKernels.h"
 #include "media/pictures/Bands.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Media {
 
 namespace {
+
+constexpr quint8 NeutralChroma = 128;
 
 using KernelArithmetic::clampTo;
 using KernelArithmetic::floorShift10;
@@ -45,11 +48,12 @@ enum class RgbRange { Full, Studio };
 
 // The destination lines in bands; each line takes the nearest samples of its source line (the
 // line pairs of the planar scalers), gathered by a column map made once, then converts them as
-// one run.
-void scaleToRgb(const FrameSize &sourceSize, const FrameSize &destinationSize, int destinationBytesPerLine,
-    const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination, RgbRange range)
+// one run. gather(sourceLine, columns, y, cb, cr) fills the three runs of w samples, or answers
+// false to have the line read in place from planar 4:4:4 lines of the same width.
+template<class Gather>
+void scaleToRgbLines(int W, int H, const FrameSize &destinationSize, int destinationBytesPerLine, quint8 *destination,
+    RgbRange range, const Gather &gather)
 {
-    const int W = sourceSize.width(), H = sourceSize.height();
     const int w = destinationSize.width(), h = destinationSize.height();
     if (W <= 0 || H <= 0 || w <= 0 || h <= 0)
         return;
@@ -57,39 +61,48 @@ void scaleToRgb(const FrameSize &sourceSize, const FrameSize &destinationSize, i
     std::vector<int> columns(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x)
         columns[size_t(x)] = int((x * hstep) >> 16);
-    const bool sameWidth = w == W;
     Bands::run(h, Bands::countForWidth(w, 2), [&](int first, int count) {
-        std::vector<quint8> gathered(sameWidth ? 0 : 3 * size_t(w));
-        // Nothing is gathered at the same width (and no offset may be applied to its null start).
+        std::vector<quint8> gathered(3 * size_t(w));
         quint8 *gy = gathered.data();
-        quint8 *gcb = sameWidth ? nullptr : gy + w;
-        quint8 *gcr = sameWidth ? nullptr : gcb + w;
+        quint8 *gcb = gy + w;
+        quint8 *gcr = gcb + w;
         for (int line = first; line < first + count; ++line) {
-            const ptrdiff_t from = ptrdiff_t(pairSourceLine(H, h, line)) * W;
+            const quint8 *ly = gy, *lcb = gcb, *lcr = gcr;
+            gather(pairSourceLine(H, h, line), columns, gy, gcb, gcr, ly, lcb, lcr);
             quint8 *out = destination + ptrdiff_t(line) * destinationBytesPerLine;
-            const quint8 *ly = y + from, *lcb = cb + from, *lcr = cr + from;
             if (range == RgbRange::Studio) {
-                for (int x = 0; x < w; ++x) {
-                    const int i = columns[size_t(x)];
-                    studioRange(ly[i], lcb[i], lcr[i], out + 3 * x);
-                }
+                for (int x = 0; x < w; ++x)
+                    studioRange(ly[x], lcb[x], lcr[x], out + 3 * x);
                 continue;
-            }
-            if (!sameWidth) {
-                // Equal widths take every sample of the line in order; others gather theirs.
-                for (int x = 0; x < w; ++x) {
-                    const int i = columns[size_t(x)];
-                    gy[x] = ly[i];
-                    gcb[x] = lcb[i];
-                    gcr[x] = lcr[i];
-                }
-                ly = gy;
-                lcb = gcb;
-                lcr = gcr;
             }
             fullRangeRun(ly, lcb, lcr, w, out);
         }
     });
+}
+
+void scaleToRgb(const FrameSize &sourceSize, const FrameSize &destinationSize, int destinationBytesPerLine,
+    const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination, RgbRange range)
+{
+    const int W = sourceSize.width();
+    const bool sameWidth = destinationSize.width() == W;
+    scaleToRgbLines(W, sourceSize.height(), destinationSize, destinationBytesPerLine, destination, range,
+        [&](int sourceLine, const std::vector<int> &columns, quint8 *gy, quint8 *gcb, quint8 *gcr, const quint8 *&ly,
+            const quint8 *&lcb, const quint8 *&lcr) {
+            const ptrdiff_t from = ptrdiff_t(sourceLine) * W;
+            // Equal widths take every sample of the line in order; others gather theirs.
+            if (sameWidth) {
+                ly = y + from;
+                lcb = cb + from;
+                lcr = cr + from;
+                return;
+            }
+            for (size_t x = 0; x < columns.size(); ++x) {
+                const int i = columns[x];
+                gy[x] = y[from + i];
+                gcb[x] = cb[from + i];
+                gcr[x] = cr[from + i];
+            }
+        });
 }
 
 // The byte offsets of Y0, U, Y1, V in a pair of each packed order.
@@ -215,6 +228,53 @@ void scale_yuv444p_to_rgb_studio(const FrameSize &sourceSize, const FrameSize &d
     const quint8 *cb, const quint8 *cr, quint8 *destination)
 {
     scaleToRgb(sourceSize, destinationSize, destinationSize.width() * 3, y, cb, cr, destination, RgbRange::Studio);
+}
+
+void scale_display_to_rgb(const DisplaySamples &source, const FrameSize &destinationSize, int destinationBytesPerLine,
+    quint8 *destination, bool studio)
+{
+    const int W = source.size.width();
+    const int H = source.size.height();
+    const RgbRange range = studio ? RgbRange::Studio : RgbRange::Full;
+    if (source.layout == DisplaySamples::Yuv420p) {
+        const int chromaLines = H / 2;
+        const int chromaWidth = W / 2;
+        scaleToRgbLines(W, H, destinationSize, destinationBytesPerLine, destination, range,
+            [&](int line, const std::vector<int> &columns, quint8 *gy, quint8 *gcb, quint8 *gcr, const quint8 *&,
+                const quint8 *&, const quint8 *&) {
+                const quint8 *luma = source.planes[0] + ptrdiff_t(line) * source.strides[0];
+                // The 4:4:4 form repeats each chroma sample and line; an odd last column or line
+                // repeats the one before, and a picture without chroma is neutral.
+                const bool chroma = chromaLines > 0 && chromaWidth > 0;
+                const ptrdiff_t chromaLine = chroma ? std::min(line / 2, chromaLines - 1) : 0;
+                const quint8 *u = source.planes[1] + chromaLine * source.strides[1];
+                const quint8 *v = source.planes[2] + chromaLine * source.strides[2];
+                for (size_t x = 0; x < columns.size(); ++x) {
+                    const int i = columns[x];
+                    gy[x] = luma[i];
+                    const int c = std::min(i / 2, chromaWidth - 1);
+                    gcb[x] = chroma ? u[c] : NeutralChroma;
+                    gcr[x] = chroma ? v[c] : NeutralChroma;
+                }
+            });
+        return;
+    }
+    const bool uyvy = source.layout == DisplaySamples::Uyvy;
+    const int lumaOffset = uyvy ? 1 : 0;
+    const int cbOffset = uyvy ? 0 : 1;
+    const int crOffset = uyvy ? 2 : 3;
+    scaleToRgbLines(W, H, destinationSize, destinationBytesPerLine, destination, range,
+        [&](int line, const std::vector<int> &columns, quint8 *gy, quint8 *gcb, quint8 *gcr, const quint8 *&,
+            const quint8 *&, const quint8 *&) {
+            const quint8 *pairs = source.planes[0] + ptrdiff_t(line) * source.strides[0];
+            for (size_t x = 0; x < columns.size(); ++x) {
+                const int i = columns[x];
+                const quint8 *pair = pairs + 4 * (i / 2);
+                gy[x] = pair[lumaOffset + 2 * (i % 2)];
+                gcb[x] = pair[cbOffset];
+                gcr[x] = pair[crOffset];
+            }
+        });
 }
 
 void scale_yuv444p_to_uyvy(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,

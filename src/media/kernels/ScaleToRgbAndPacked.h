@@ -22,6 +22,23 @@ void scale_yuv444p_to_rgb(const FrameSize &sourceSize, const FrameSize &destinat
 void scale_yuv444p_to_rgb_studio(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,
     const quint8 *cb, const quint8 *cr, quint8 *destination);
 
+// The samples of a picture's planar 4:4:4 form (its chroma repeated, as convert_uyvy_to_yuv444p,
+// convert_yuyv_to_yuv444p and convert_yuv420p_to_yuv444p without a line swap make it) read
+// straight from packed 8-bit 4:2:2 of an even width or from planar 4:2:0 lines; size is the
+// 4:4:4 form's.
+struct DisplaySamples
+{
+    enum Layout { Uyvy, Yuyv, Yuv420p };
+    Layout layout = Uyvy;
+    FrameSize size;
+    const quint8 *planes[3] = {nullptr, nullptr, nullptr};
+    int strides[3] = {0, 0, 0};
+};
+// scale_yuv444p_to_rgb (or its studio form) of that 4:4:4 form in one pass, taking only the
+// samples the scaler takes: the same bytes, without the 4:4:4 picture between.
+void scale_display_to_rgb(const DisplaySamples &source, const FrameSize &destinationSize, int destinationBytesPerLine,
+    quint8 *destination, bool studio = false);
+
 // Packed 8-bit 4:2:2 ("uyvy422") into full-range RGB at the same size in one pass, in bands: the
 // bytes convert_uyvy_to_yuv444p followed by scale_yuv444p_to_rgb give, without the planar
 // picture between them. The last pixel of an odd width takes the Cr of the pair before it.

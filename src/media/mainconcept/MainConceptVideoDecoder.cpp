@@ -20,16 +20,6 @@ namespace {
 
 const char *const SourceName = "mainconcept/MediaMainConceptVideoDecoder";
 
-// The kit's independent pieces of work (the bands of a "v210" packing) on the pictures' thread
-// pool.
-void runOnPictureBands(int count, const std::function<void(int index)> &task)
-{
-    Bands::run(count, count, [&task](int first, int number) {
-        for (int index = first; index < first + number; ++index)
-            task(index);
-    });
-}
-
 // Whether a copy of source made in owned comes out as the source's own clone would.
 bool sameLayout(const OwnedPicture &owned, const Picture &source)
 {
@@ -45,7 +35,9 @@ MainConceptVideoDecoder::MainConceptVideoDecoder(const QString &name, const Vide
     : VideoDecoder(encoding)
     , m_context(name, MainConceptContext::instanceText(this))
 {
-    static const bool poolInstalled = (CodecKit::setTaskRunner(&runOnPictureBands), true);
+    // The kit's independent pieces of work (the bands of a "v210" packing) on the pictures'
+    // thread pool.
+    static const bool poolInstalled = (CodecKit::setTaskRunner(&Bands::runEach), true);
     Q_UNUSED(poolInstalled);
 }
 

@@ -2,6 +2,8 @@
 
 #include "LibraryLogging.h"
 
+#include "util/documents/XmlUtils.h"
+
 #include <QRegularExpression>
 
 namespace Media {
@@ -9,10 +11,8 @@ namespace Media {
 MovXdcamExXml::MovXdcamExXml(const QByteArray &xml)
 {
     QString message;
-    int line = 0;
-    int column = 0;
-    if (!m_document.setContent(xml, false, &message, &line, &column)) {
-        qCWarning(lcLibrary) << "MovXdcamExXml:" << message << line << column;
+    if (!XmlUtils::loadDomDocument(m_document, xml, &message)) {
+        qCWarning(lcLibrary) << "MovXdcamExXml:" << message;
         return;
     }
     if (m_document.documentElement().tagName() != QLatin1String("NonRealTimeMeta"))

@@ -122,6 +122,14 @@ void Bands::run(int lineTotal, int bandCount, const LineTask &task)
     run(split(lineTotal, bandCount), task);
 }
 
+void Bands::runEach(int count, const std::function<void(int index)> &task)
+{
+    run(count, count, [&task](int first, int number) {
+        for (int index = first; index < first + number; ++index)
+            task(index);
+    });
+}
+
 int Bands::bandCountOverride()
 {
     return s_bandCountOverride.load();

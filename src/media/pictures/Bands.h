@@ -42,6 +42,9 @@ public:
     static void run(const QVector<LineBand> &bands, const LineTask &task);
     // split() and run() in one.
     static void run(int lineTotal, int bandCount, const LineTask &task);
+    // task(0) to task(count - 1), independent pieces of work, one band each (the codec kit's
+    // task runner).
+    static void runEach(int count, const std::function<void(int index)> &task);
 
     // The override in force: 0 when the program's counts apply.
     static int bandCountOverride();

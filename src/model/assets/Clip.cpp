@@ -714,11 +714,9 @@ QString Clip::videoCodecName() const
     if (m_impl->data.videoEssence().isEmpty())
         return QString();
     const VideoEssenceData &video = m_impl->data.videoEssence().first();
-    const Media::VideoEncoding encoding = video.encoding();
-    if (!encoding.isNull() && !encoding.userName().isEmpty())
-        return encoding.userName();
-    if (!video.legacyCodecName().isEmpty())
-        return video.legacyCodecName();
+    const QString name = video.codecName();
+    if (!name.isEmpty())
+        return name;
     qCWarning(lcLibrary) << "video codec name missing for clip" << m_impl->data.clipID()
                          << "video:" << video.essenceID();
     return QString();

@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 
+#include "util/documents/XmlUtils.h"
 #include "util/files/FileUtils.h"
 
 #include <QFile>
@@ -201,9 +202,8 @@ QDomDocument readClipData(const QString &path)
     }
     // What parses before a fault is kept, as the cards' readers always had it.
     QString error;
-    int line = 0;
-    if (!document.setContent(bytes, false, &error, &line))
-        qCWarning(lcLibrary) << "DeviceXML: couldn't parse clips xml file:" << path << "line" << line << error;
+    if (!XmlUtils::loadDomDocument(document, bytes, &error))
+        qCWarning(lcLibrary) << "DeviceXML: couldn't parse clips xml file:" << path << error;
     return document;
 }
 

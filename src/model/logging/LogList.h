@@ -77,6 +77,9 @@ public:
 signals:
     void entriesSelected(Logging::LogListEntryList entries);
     void entryActivated(Logging::LogListEntry entry);
+    // The list was filled afresh (the stored entries of what it shows came in, or it was
+    // emptied): every entry may differ from what was seen before.
+    void entriesReset();
 };
 
 } // namespace Logging

@@ -101,6 +101,8 @@ SearchStore::SearchStore(QObject *parent)
     checked_connect(thread, SIGNAL(searchCreated(const QUuid &, int)), this, SLOT(onSearchCreated(const QUuid &, int)));
     checked_connect(thread, SIGNAL(rangeRequestCompleted(QUuid)), this, SLOT(onRangeRequestCompleted(QUuid)));
     checked_connect(thread, SIGNAL(rangeRequestFailed(QUuid)), this, SLOT(onRangeRequestFailed(QUuid)));
+    checked_connect(
+        thread, SIGNAL(failed(Search::Description, QString)), this, SLOT(onSearchFailed(Search::Description, QString)));
     m_paged = Settings::instance()->value(pagedResultsKey(), false).toBool();
     m_thread->enableCaching(m_paged);
 }
@@ -236,6 +238,17 @@ void SearchStore::onBasicSearchCompleted(Search::Description)
     Search::ResultsNotifier::instance()->notifySearchResults(m_description, matches);
     m_pendingMatches = matches;
     QTimer::singleShot(0, this, &SearchStore::onAddSomeMatches);
+}
+
+// Nothing was found because nothing could be searched: the store empties and the user is told
+// why, not that there were no results.
+void SearchStore::onSearchFailed(Search::Description, QString message)
+{
+    qCWarning(lcLibrary) << "search failed:" << message;
+    m_pendingMatches.clear();
+    m_pendingResults.clear();
+    clearAllEntries();
+    Search::ResultsNotifier::instance()->notifySearchFailed(m_description, message);
 }
 
 void SearchStore::onAddSomeMatches()

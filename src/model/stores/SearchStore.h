@@ -48,6 +48,7 @@ private slots:
     void onSearchCreated(const QUuid &cacheID, int total);
     void onRangeRequestCompleted(const QUuid &requestID);
     void onRangeRequestFailed(const QUuid &requestID);
+    void onSearchFailed(Search::Description description, QString message);
     void onAddSomeResults();
     void onAddSomeMatches();
 

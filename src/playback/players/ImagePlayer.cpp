@@ -29,7 +29,22 @@ QImage ImagePlayer::placeholder(const Media::FrameSize &size)
     return image;
 }
 
-QImage ImagePlayer::placeholder(const Qorm::ClipPtr &clip)
+QString ImagePlayer::text(Words words)
+{
+    switch (words) {
+    case Words::Opening:
+        return tr("Opening...");
+    case Words::ProxyUnreadable:
+        return tr("The proxy file could not be opened");
+    case Words::MediaUnreadable:
+        return tr("The media file could not be opened");
+    case Words::NoProxy:
+        break;
+    }
+    return tr("No proxy file");
+}
+
+QImage ImagePlayer::placeholder(const Qorm::ClipPtr &clip, Words words)
 {
     QImage image = placeholder(clip->videoEssenceData().frameSize());
     if (image.isNull())
@@ -38,19 +53,25 @@ QImage ImagePlayer::placeholder(const Qorm::ClipPtr &clip)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::white);
     const bool capturing = clip->status() & MediaMetaData::Thumbnail::StatusRecording;
-    painter.drawText(image.rect(), Qt::AlignCenter, capturing ? tr("Capture in progress") : tr("No proxy file"));
+    painter.drawText(image.rect(), Qt::AlignCenter, capturing ? tr("Capture in progress") : text(words));
     return image;
 }
 
 void ImagePlayer::setClip(Qorm::ClipPtr clip)
 {
+    setClip(clip, Words::NoProxy);
+}
+
+void ImagePlayer::setClip(Qorm::ClipPtr clip, Words words)
+{
     reset();
     m_clip = clip;
+    m_words = words;
     if (!clip || !clip->isValid()) {
         emit stateChanged(Invalid);
         return;
     }
-    setInputWithoutDelayFilter(new ImageInput(placeholder(clip)));
+    setInputWithoutDelayFilter(new ImageInput(placeholder(clip, words)));
     m_period = Media::TimecodePeriod(clip->timecodeStart(), clip->timecodeEnd());
     applyPeriod();
 }

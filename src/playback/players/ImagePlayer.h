@@ -7,14 +7,19 @@
 
 #include <QImage>
 
-// Shows a black placeholder picture over a stretch of time in place of media: with the words
-// "No proxy file" or "Capture in progress" when it stands for a clip. The sequence player puts
-// it where it cannot play an entry from media.
+// Shows a black placeholder picture over a stretch of time in place of media: with words when it
+// stands for a clip ("Capture in progress" while the clip records, else why no media shows). The
+// sequence player puts it where it does not play an entry from media yet, or cannot.
 class ImagePlayer : public FilePlayer
 {
     Q_OBJECT
 
 public:
+    // Why a clip shows no media: its player is being made, it has neither proxy nor media to
+    // play, or what it has could not be opened.
+    enum class Words { Opening, NoProxy, ProxyUnreadable, MediaUnreadable };
+    Q_ENUM(Words)
+
     ImagePlayer(MediaPlayerWidget *widget, QObject *parent);
     ~ImagePlayer() override;
 
@@ -26,12 +31,16 @@ public:
     // half of it.
     static QImage placeholder(const Media::FrameSize &size);
     // The clip's placeholder, with the words in white.
-    static QImage placeholder(const Qorm::ClipPtr &clip);
+    static QImage placeholder(const Qorm::ClipPtr &clip, Words words = Words::NoProxy);
+    static QString text(Words words);
+    Words words() const { return m_words; }
 
 public slots:
     // The clip's placeholder over the clip's time; an empty or invalid clip gives the invalid
     // state.
     virtual void setClip(Qorm::ClipPtr clip);
+    // With the words given (setClip: "No proxy file").
+    void setClip(Qorm::ClipPtr clip, Words words);
     // The range only: the input and the clip stay.
     virtual void setPeriod(Media::TimecodePeriod period);
     // Drops the clip: a black picture of that size without words over the stored period.
@@ -43,6 +52,7 @@ private:
     void applyPeriod();
 
     Qorm::ClipPtr m_clip;
+    Words m_words = Words::NoProxy;
     Media::TimecodePeriod m_period;
     Media::FrameSize m_size;
 };

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QHash>
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
@@ -66,9 +67,10 @@ bool boolSetting(const char *key)
 } // namespace
 
 // A player for a clip: its proxy streamed from the server when "play-proxy-file" is on and the
-// clip has one, else its local media. Null when neither plays.
-static FilePlayer *createPlayerForClip(const Qorm::ClipPtr &clip, MediaPlayerWidget *widget)
+// clip has one, else its local media. Null when neither plays, and why in why.
+static FilePlayer *createPlayerForClip(const Qorm::ClipPtr &clip, MediaPlayerWidget *widget, ImagePlayer::Words *why)
 {
+    *why = ImagePlayer::Words::NoProxy;
     if (!clip || !clip->isValid())
         return nullptr;
     if (boolSetting("play-proxy-file") && !clip->proxyFileName().isEmpty()) {
@@ -78,6 +80,7 @@ static FilePlayer *createPlayerForClip(const Qorm::ClipPtr &clip, MediaPlayerWid
             // Nobody else knows it yet, on whichever thread it was made.
             delete stream;
             qCWarning(lcLibrary) << "The proxy file for" << nameOf(clip) << "is not available.";
+            *why = ImagePlayer::Words::ProxyUnreadable;
             return nullptr;
         }
         return stream;
@@ -91,6 +94,7 @@ static FilePlayer *createPlayerForClip(const Qorm::ClipPtr &clip, MediaPlayerWid
     // says more.
     if (!local->haveInput()) {
         delete local;
+        *why = ImagePlayer::Words::MediaUnreadable;
         return nullptr;
     }
     return local;
@@ -143,6 +147,8 @@ public:
     QMutex mutex;
     QList<Qorm::ClipPtr> queue;
     QList<Created> created;
+    // The clips no player could be made for since the owner last looked, and why.
+    QList<QPair<Qorm::ClipPtr, ImagePlayer::Words>> failed;
 
     bool createdFor(const Qorm::ClipPtr &clip) const
     {
@@ -173,12 +179,16 @@ private:
             qCDebug(lcLibrary) << "PlayerCreationThread - creating player:" << nameOf(clip);
             // Without the widget: it may go before the sequence player, and the players made
             // here only feed the sequence player's own control of it.
-            FilePlayer *player = createPlayerForClip(clip, nullptr);
+            ImagePlayer::Words why = ImagePlayer::Words::NoProxy;
+            FilePlayer *player = createPlayerForClip(clip, nullptr, &why);
             if (player)
                 player->moveToThread(QCoreApplication::instance()->thread());
             lock.relock();
             if (!player) {
                 qCWarning(lcLibrary) << "PlayerCreationThread - could not create player for clip" << nameOf(clip);
+                // The placeholder that stands for it says why.
+                failed.append({clip, why});
+                QCoreApplication::postEvent(m_owner, new PlayerCreatedEvent);
                 continue;
             }
             queue.removeAll(clip);
@@ -496,9 +506,13 @@ public:
             }
         }
         QList<QPair<Qorm::ClipPtr, FilePlayer *>> made;
-        for (const Qorm::ClipPtr &clip : qAsConst(toCreate))
-            if (FilePlayer *player = createPlayerForClip(clip, widget))
+        for (const Qorm::ClipPtr &clip : qAsConst(toCreate)) {
+            ImagePlayer::Words why = ImagePlayer::Words::NoProxy;
+            if (FilePlayer *player = createPlayerForClip(clip, widget, &why))
                 made.append({clip, player});
+            else
+                failedClips.insert(clip.data(), why);
+        }
         {
             QMutexLocker lock(&mutex);
             for (Entry *entry : qAsConst(entries)) {
@@ -524,7 +538,12 @@ public:
                             substitute = player;
                     if (!substitute) {
                         auto *image = new ImagePlayer(widget, this);
-                        image->setClip(entry->clip);
+                        // While its player is being made the placeholder says so; "No proxy file"
+                        // only once nothing could be made.
+                        const bool making = asyncCreation && !failedClips.contains(entry->clip.data());
+                        image->setClip(entry->clip,
+                            making ? ImagePlayer::Words::Opening
+                                   : failedClips.value(entry->clip.data(), ImagePlayer::Words::NoProxy));
                         players.append(image);
                         substitute = image;
                     }
@@ -628,8 +647,58 @@ public:
             return;
         qCDebug(lcLibrary) << "player created";
         storeCurrentPos();
-        if (updatePlayers())
+        const bool told = takeCreationFailures();
+        if (updatePlayers() || told)
             restoreCurrentPos();
+    }
+
+    // GUI thread. The placeholders of clips the thread could make no player for say why; true
+    // when one changed.
+    bool takeCreationFailures()
+    {
+        QList<QPair<Qorm::ClipPtr, ImagePlayer::Words>> failures;
+        {
+            QMutexLocker lock(&creation.mutex);
+            failures.swap(creation.failed);
+        }
+        bool changed = false;
+        QMutexLocker lock(&mutex);
+        for (const auto &[clip, why] : qAsConst(failures)) {
+            failedClips.insert(clip.data(), why);
+            for (FilePlayer *player : qAsConst(players)) {
+                auto *image = qobject_cast<ImagePlayer *>(player);
+                if (image && image->clip() == clip && image->words() != why) {
+                    image->setClip(clip, why);
+                    changed = true;
+                }
+            }
+        }
+        return changed;
+    }
+
+    // GUI thread. A clip no player could be made for is tried again once its record changes
+    // (it comes whole, or its files or proxy do), its placeholder saying so meanwhile.
+    void retryFailedClip(Qorm::Clip *clip)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            if (!failedClips.remove(clip))
+                return;
+            // Its placeholders go, so that a player is looked for anew; a new placeholder says
+            // what comes of it.
+            for (Entry *entry : qAsConst(entries)) {
+                if (entry->clip.data() == clip && qobject_cast<ImagePlayer *>(entry->player))
+                    entry->player = nullptr;
+            }
+            for (int i = players.size() - 1; i >= 0; --i) {
+                auto *image = qobject_cast<ImagePlayer *>(players.at(i));
+                if (image && image->clip().data() == clip)
+                    delete players.takeAt(i);
+            }
+        }
+        storeCurrentPos();
+        updatePlayers();
+        restoreCurrentPos();
     }
 
     int indexOfEntryId(int id) const
@@ -757,6 +826,8 @@ public:
 
     void onClipChanged(Qorm::Clip *clip, Qorm::Field field)
     {
+        if (clip && clip->isValid() && (field == Qorm::FieldValid || field == Qorm::FieldStatus))
+            retryFailedClip(clip);
         if (!clip || !clip->isValid() || (field != Qorm::FieldValid && field != Qorm::FieldIndexFile))
             return;
         bool changed = false;
@@ -791,6 +862,8 @@ public:
     QList<FilePlayer *> players;
     QList<Entry *> entries;
     PlayerCreationThread creation;
+    // The clips no player could be made for, and why; GUI thread.
+    QHash<Qorm::Clip *, ImagePlayer::Words> failedClips;
     MediaPlayerWidget *const widget;
     std::atomic<int> position {0};
     std::atomic<bool> positionSet {false};
@@ -1033,6 +1106,7 @@ void SequencePlayer::reset()
         for (const SequencePlayerPrivate::Entry *entry : qAsConst(entries))
             if (entry->clip)
                 disconnect(entry->clip.data(), &Qorm::Asset::valueChanged, d, nullptr);
+        d->failedClips.clear();
     }
     d->position = 0;
     d->shown = -1;

@@ -646,14 +646,9 @@ QVariant ClipData::toJSON(int flags) const
 
     const bool display = flags & DisplayText;
     if (display && !m_videoEssences.isEmpty()) {
-        const VideoEssenceData &video = m_videoEssences.constFirst();
-        const Media::FrameSize size = video.frameSize();
-        if (video.displayAspectRatio().isValid()) {
-            map.insert(displayAspectRatioKey, video.displayAspectRatio().toString());
-        } else if (size.width() > 0 && size.height() > 0) {
-            const Rational ratio(size.width(), size.height(), true);
-            map.insert(displayAspectRatioKey, QStringLiteral("%1:%2").arg(ratio.numerator()).arg(ratio.denominator()));
-        }
+        const Media::AspectRatio ratio = m_videoEssences.constFirst().displayAspectRatioOrFrameShape();
+        if (ratio.isValid())
+            map.insert(displayAspectRatioKey, ratio.toString());
     }
 
     // Track mob IDs count too: clips travel in full form, so what is left out here is lost.

@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 #include "media/core/FrameGeometry.h"
+#include "util/core/Rational.h"
 
 #include <QDebug>
 
@@ -141,6 +142,24 @@ Media::TimecodePeriod VideoEssenceData::timecodePeriod() const
     if (m_timecodeStart.isNull() || m_timecodeEnd.isNull())
         return Media::TimecodePeriod();
     return Media::TimecodePeriod(m_timecodeStart, m_timecodeEnd);
+}
+
+Media::AspectRatio VideoEssenceData::displayAspectRatioOrFrameShape() const
+{
+    if (m_displayAspectRatio.isValid())
+        return m_displayAspectRatio;
+    if (m_frameSize.width() <= 0 || m_frameSize.height() <= 0)
+        return Media::AspectRatio();
+    const Rational ratio(m_frameSize.width(), m_frameSize.height(), true);
+    return Media::AspectRatio(int(ratio.numerator()), int(ratio.denominator()), Media::AspectRatio::Display);
+}
+
+QString VideoEssenceData::codecName() const
+{
+    const Media::VideoEncoding known = encoding();
+    if (!known.isNull() && !known.userName().isEmpty())
+        return known.userName();
+    return m_legacyCodecName;
 }
 
 void VideoEssenceData::setTimecodeEndFromFrameCount(int count)

@@ -35,6 +35,11 @@ public:
     void setFrameRate(const Media::FrameRate &rate);
     Media::AspectRatio displayAspectRatio() const { return m_displayAspectRatio; }
     void setDisplayAspectRatio(const Media::AspectRatio &ratio);
+    // The display aspect ratio, or where none is stored the frame size's, reduced (square
+    // pixels); the unset ratio when neither is known.
+    Media::AspectRatio displayAspectRatioOrFrameShape() const;
+    // The name people know the codec by: the encoding's, else the codec name stored.
+    QString codecName() const;
     Media::Timecode timecodeStart() const { return m_timecodeStart; }
     void setTimecodeStart(const Media::Timecode &timecode);
     Media::Timecode timecodeEnd() const { return m_timecodeEnd; }

@@ -9,6 +9,7 @@
 #include <QJsonValue>
 #include <QRect>
 #include <QUrl>
+#include <QtAlgorithms>
 
 namespace Qorm {
 
@@ -42,8 +43,17 @@ QVariant::Type SystemData::cronConfigType()
     return QVariant::Type(id);
 }
 
+QSet<int> SystemData::dirty() const
+{
+    QSet<int> fields = m_dirty;
+    for (quint64 bits = m_dirtyBits; bits; bits &= bits - 1)
+        fields.insert(qCountTrailingZeroBits(bits));
+    return fields;
+}
+
 void SystemData::clearDirty()
 {
+    m_dirtyBits = 0;
     m_dirty.clear();
     m_dirtyCustomFields.clear();
     innerClearDirty();

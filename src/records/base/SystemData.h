@@ -58,15 +58,38 @@ public:
     // unless the record says otherwise.
     virtual bool fromJSON(const QVariant &value) = 0;
 
-    void markDirty(int field) { m_dirty.insert(field); }
+    void markDirty(int field)
+    {
+        if (isBitField(field))
+            m_dirtyBits |= fieldBit(field);
+        else
+            m_dirty.insert(field);
+    }
     void markDirty(const QString &customField) { m_dirtyCustomFields.insert(customField); }
-    void clearDirty(int field) { m_dirty.remove(field); }
+    // Marks them all; records read in bulk share one set this way.
+    void markDirtyCustomFields(const QSet<QString> &customFields)
+    {
+        if (m_dirtyCustomFields.isEmpty())
+            m_dirtyCustomFields = customFields;
+        else
+            m_dirtyCustomFields.unite(customFields);
+    }
+    void clearDirty(int field)
+    {
+        if (isBitField(field))
+            m_dirtyBits &= ~fieldBit(field);
+        else
+            m_dirty.remove(field);
+    }
     void clearDirty(const QString &customField) { m_dirtyCustomFields.remove(customField); }
     // Clears both sets here and in the records held inside (innerClearDirty).
     void clearDirty();
-    bool isDirty() const { return !m_dirty.isEmpty() || !m_dirtyCustomFields.isEmpty(); }
-    bool isDirty(int field) const { return m_dirty.contains(field); }
-    QSet<int> dirty() const { return m_dirty; }
+    bool isDirty() const { return m_dirtyBits != 0 || !m_dirty.isEmpty() || !m_dirtyCustomFields.isEmpty(); }
+    bool isDirty(int field) const
+    {
+        return isBitField(field) ? (m_dirtyBits & fieldBit(field)) != 0 : m_dirty.contains(field);
+    }
+    QSet<int> dirty() const;
     QSet<QString> dirtyCustomFields() const { return m_dirtyCustomFields; }
     bool hasDirtyCustomFields() const { return !m_dirtyCustomFields.isEmpty(); }
 
@@ -161,6 +184,12 @@ protected:
     }
 
 private:
+    // The field numbers records use are small: their marks are bits, held without a set of
+    // their own in every record; any other number goes to the set.
+    static bool isBitField(int field) { return field >= 0 && field < 64; }
+    static quint64 fieldBit(int field) { return quint64(1) << field; }
+
+    quint64 m_dirtyBits = 0;
     QSet<int> m_dirty;
     QSet<QString> m_dirtyCustomFields;
 };

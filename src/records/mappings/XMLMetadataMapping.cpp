@@ -1,6 +1,7 @@
 #include "records/mappings/XMLMetadataMapping.h"
 
 #include "records/mappings/XPathTemplates.h"
+#include "util/documents/XmlUtils.h"
 
 #include <QBuffer>
 #include <QObject>
@@ -29,12 +30,17 @@ QString XMLMetadataMapping::import(const QStringList &)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     m_reader.setDevice(&buffer);
+    XmlUtils::applyEntityBounds(m_reader, data);
     m_elementPath.clear();
     m_values.clear();
     while (!m_reader.atEnd()) {
         switch (m_reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            handleStartElement();
+            // Every value is keyed by its whole path: a deep sample would grow with its square.
+            if (m_elementPath.size() >= XmlUtils::MaximumDepth)
+                m_reader.raiseError(XmlUtils::nestingError());
+            else
+                handleStartElement();
             break;
         case QXmlStreamReader::EndElement:
             handleEndElement();
@@ -104,6 +110,9 @@ QString XMLMetadataMapping::getError()
         break;
     case QXmlStreamReader::UnexpectedElementError:
         message = QObject::tr("Unexpected XML Element.");
+        break;
+    case QXmlStreamReader::CustomError:
+        message = m_reader.errorString();
         break;
     default:
         break;

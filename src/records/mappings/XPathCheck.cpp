@@ -1,9 +1,12 @@
 #include "records/mappings/XPathCheck.h"
 
 #include <QAbstractMessageHandler>
+#include <QObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
+#include <QVector>
 #include <QXmlName>
 #include <QXmlQuery>
 
@@ -33,7 +36,153 @@ QStringList prefixesOf(const QString &match)
     return prefixes;
 }
 
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool isNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.');
+}
+
+// Words after which a name begins an operand rather than continuing one.
+bool isOperatorWord(const QString &word)
+{
+    static const QSet<QString> words {"and", "or", "div", "idiv", "mod", "eq", "ne", "lt", "le", "gt", "ge", "is",
+        "union", "intersect", "except", "of", "as", "return", "then", "else", "in", "satisfies", "to"};
+    return words.contains(word);
+}
+
+// The rule with its string literals and comments blanked out, so that what they hold is never
+// taken for syntax; an unterminated one runs to the end (the compiler reports it).
+QString withoutLiterals(const QString &rule)
+{
+    QString bare = rule;
+    for (int i = 0; i < bare.size(); ++i) {
+        const QChar c = bare.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            int end = i + 1;
+            while (end < bare.size()) {
+                if (bare.at(end) == c) {
+                    if (end + 1 < bare.size() && bare.at(end + 1) == c) {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            for (int k = i + 1; k < end && k < bare.size(); ++k)
+                bare[k] = QLatin1Char('x');
+            i = end;
+        } else if (c == QLatin1Char('(') && i + 1 < bare.size() && bare.at(i + 1) == QLatin1Char(':')) {
+            int depth = 0;
+            int k = i;
+            for (; k < bare.size(); ++k) {
+                if (bare.midRef(k, 2) == QLatin1String("(:")) {
+                    ++depth;
+                    bare[k] = bare[k + 1] = QLatin1Char(' ');
+                    ++k;
+                } else if (bare.midRef(k, 2) == QLatin1String(":)")) {
+                    bare[k] = bare[k + 1] = QLatin1Char(' ');
+                    ++k;
+                    if (--depth == 0)
+                        break;
+                } else {
+                    bare[k] = QLatin1Char(' ');
+                }
+            }
+            i = k;
+        }
+    }
+    return bare;
+}
+
 } // namespace
+
+QString ruleError(const QString &rule)
+{
+    if (rule.size() > MaximumRuleLength)
+        return QObject::tr("The rule is longer than %1 characters.").arg(MaximumRuleLength);
+    const QString bare = withoutLiterals(rule);
+    const QString prologue = QObject::tr("The rule declares something: a rule is a path, without a prologue.");
+    const QString beyond = QObject::tr(
+        "A predicate of the rule reads beyond its node (from the root, along the following or preceding axes, or "
+        "through root()).");
+    QVector<QChar> open;
+    int predicates = 0;
+    // The last word read and the last character that was not blank, before the current one.
+    QString word;
+    QChar previous;
+    bool previousWasWord = false;
+    for (int i = 0; i < bare.size(); ++i) {
+        const QChar c = bare.at(i);
+        if (c.isSpace())
+            continue;
+        if (isNameStart(c)) {
+            int end = i + 1;
+            while (end < bare.size() && isNameCharacter(bare.at(end)))
+                ++end;
+            const QString current = bare.mid(i, end - i);
+            int next = end;
+            while (next < bare.size() && bare.at(next).isSpace())
+                ++next;
+            int nextEnd = next;
+            while (nextEnd < bare.size() && isNameCharacter(bare.at(nextEnd)))
+                ++nextEnd;
+            const QString following = bare.mid(next, nextEnd - next);
+            static const QSet<QString> declared {"namespace", "default", "function", "variable", "option",
+                "boundary-space", "construction", "ordering", "copy-namespaces", "base-uri", "schema", "module"};
+            if (((current == QLatin1String("declare") || current == QLatin1String("import"))
+                    && declared.contains(following))
+                || (current == QLatin1String("module") && following == QLatin1String("namespace"))
+                || (current == QLatin1String("xquery") && following == QLatin1String("version")))
+                return prologue;
+            const bool prefixed = previous == QLatin1Char(':') || previous == QLatin1Char('@')
+                || previous == QLatin1Char('/') || previous == QLatin1Char('$');
+            const bool afterOperand = !previous.isNull() && !prefixed
+                && (previous.isLetterOrNumber() || QStringLiteral("_.)]*\"'").contains(previous))
+                && !(previousWasWord && isOperatorWord(word));
+            if (current == QLatin1String("to") && afterOperand)
+                return QObject::tr("The rule counts through a range (\"to\"), which is not run.");
+            const bool axis = bare.midRef(next, 2) == QLatin1String("::");
+            static const QSet<QString> wideAxes {"following", "preceding", "following-sibling", "preceding-sibling"};
+            if (predicates > 0
+                && ((axis && wideAxes.contains(current))
+                    || (current == QLatin1String("root") && bare.midRef(next, 1) == QLatin1String("("))))
+                return beyond;
+            word = current;
+            previous = bare.at(end - 1);
+            previousWasWord = true;
+            i = end - 1;
+            continue;
+        }
+        if (c == QLatin1Char('$'))
+            return QObject::tr("The rule uses variables: for, let, some and every are not run.");
+        if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{')) {
+            open.append(c);
+            if (c == QLatin1Char('['))
+                ++predicates;
+            if (open.size() > MaximumRuleNesting)
+                return QObject::tr("The rule nests brackets deeper than %1.").arg(MaximumRuleNesting);
+        } else if ((c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}')) && !open.isEmpty()) {
+            if (open.takeLast() == QLatin1Char('['))
+                --predicates;
+        } else if (c == QLatin1Char('/') && predicates > 0) {
+            // A path from the root inside a predicate: the slash begins an operand.
+            const bool continuesStep = previous == QLatin1Char('/')
+                || (!previous.isNull()
+                    && (previous.isLetterOrNumber() || QStringLiteral("_.)]*@\"'").contains(previous))
+                    && !(previousWasWord && isOperatorWord(word)));
+            if (!continuesStep)
+                return beyond;
+        }
+        previous = c;
+        previousWasWord = false;
+    }
+    return QString();
+}
 
 QString queryText(const QString &match)
 {
@@ -45,6 +194,8 @@ QString queryText(const QString &match)
 
 bool isValidXPath(const QString &match)
 {
+    if (!ruleError(match).isEmpty())
+        return false;
     // A declaration of a prefix that is no name is a syntax error, and the query compiler
     // crashes on some of them (p' for one) instead of saying so.
     for (const QString &prefix : prefixesOf(match)) {

@@ -102,6 +102,9 @@ public slots:
     void onSearchStarted(const Search::Description &description);
     void onSearchCompleted(const Search::Description &description, int results);
     void onSearchMessage(const QString &message);
+    void onSearchFailed(const Search::Description &description, const QString &message);
+    // The label under the search: a count, a status, or (in the error colour) a failure.
+    void showResultsText(const QString &text, bool failure = false);
     void onRowRemoved();
     void setViewMode(int mode);
     int validateThumbnailSize(int size);
@@ -164,6 +167,7 @@ AssetBrowser::AssetBrowserPrivate::AssetBrowserPrivate(AssetBrowser *owner)
     connect(notifier, &Search::ResultsNotifier::searchStarted, this, &AssetBrowserPrivate::onSearchStarted);
     connect(notifier, &Search::ResultsNotifier::searchCompleted, this, &AssetBrowserPrivate::onSearchCompleted);
     connect(notifier, &Search::ResultsNotifier::searchMessage, this, &AssetBrowserPrivate::onSearchMessage);
+    connect(notifier, &Search::ResultsNotifier::searchFailed, this, &AssetBrowserPrivate::onSearchFailed);
     connect(pagedResults, &AssetResults::pageChanged, this, &AssetBrowserPrivate::onRequestdPageChanged);
     pagedFrame->hide();
 }
@@ -347,11 +351,27 @@ bool AssetBrowser::AssetBrowserPrivate::pagingActive() const
     return Settings::instance()->value(pagedKey, false).toBool() && store && store->supportsPaging();
 }
 
+void AssetBrowser::AssetBrowserPrivate::showResultsText(const QString &text, bool failure)
+{
+    searchResults->setText(text);
+    searchResults->setProperty("failed", failure);
+    // The kit's error red: a failed search must not read like one that found nothing.
+    searchResults->setStyleSheet(failure ? QStringLiteral("color: #ff6a5a;") : QString());
+    searchResults->setToolTip(failure ? text : QString());
+}
+
 void AssetBrowser::AssetBrowserPrivate::onSearchStarted(const Search::Description &description)
 {
     qCDebug(lcLibrary) << "onSearchStarted:" << description.name;
     shownCount = -1;
-    searchResults->setText(tr("Searching..."));
+    showResultsText(tr("Searching..."));
+}
+
+void AssetBrowser::AssetBrowserPrivate::onSearchFailed(const Search::Description &description, const QString &message)
+{
+    qCDebug(lcLibrary) << "onSearchFailed:" << description.name << message;
+    shownCount = -1;
+    showResultsText(tr("The search failed: %1").arg(message), true);
 }
 
 void AssetBrowser::AssetBrowserPrivate::onSearchCompleted(const Search::Description &description, int results)
@@ -359,13 +379,13 @@ void AssetBrowser::AssetBrowserPrivate::onSearchCompleted(const Search::Descript
     qCDebug(lcLibrary) << "onSearchCompleted:" << description.name << results;
     //: %n is the number of results found, an integer (0 or more)
     shownCount = results;
-    searchResults->setText(tr("%n result(s) found", nullptr, results));
+    showResultsText(tr("%n result(s) found", nullptr, results));
 }
 
 void AssetBrowser::AssetBrowserPrivate::onSearchMessage(const QString &message)
 {
     shownCount = -1;
-    searchResults->setText(message);
+    showResultsText(message);
 }
 
 // A row gone after the count came (a deleted asset) is one result less.
@@ -375,7 +395,7 @@ void AssetBrowser::AssetBrowserPrivate::onRowRemoved()
         return;
     --shownCount;
     //: %n is the number of results found, an integer (0 or more)
-    searchResults->setText(tr("%n result(s) found", nullptr, shownCount));
+    showResultsText(tr("%n result(s) found", nullptr, shownCount));
 }
 
 void AssetBrowser::AssetBrowserPrivate::setViewMode(int mode)

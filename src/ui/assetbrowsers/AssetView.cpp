@@ -566,6 +566,18 @@ bool allClipsShareFrameRate(const QList<AssetEntry> &entries)
     return true;
 }
 
+// A clip has a period to search by when it was captured on a known day between two timecodes.
+bool hasPeriod(const Qorm::Clip &clip)
+{
+    return clip.metaData().captured().isValid() && !clip.timecodeStart().isNull() && !clip.timecodeEnd().isNull();
+}
+
+// A capture to search by: a stored one.
+bool hasCapture(const Qorm::Clip &clip)
+{
+    return clip.capture().captureID() > 0;
+}
+
 QTime wholeSeconds(const Media::Timecode &timecode)
 {
     const QTime time = timecode.toTime();
@@ -588,8 +600,12 @@ QMenu *AssetView::MediaViewPrivate::buildContextMenu()
         if (first.hasValidClip()) {
             QMenu *search = menu->addMenu(tr("Search..."));
             search->addAction(tr("By clipname"), this, &MediaViewPrivate::onSearchByClipName);
-            search->addAction(tr("By clip period"), this, &MediaViewPrivate::onSearchByCaptureTime);
-            search->addAction(tr("By capture"), this, &MediaViewPrivate::onSearchByCapture);
+            // Each search the menu offers can be sent as it is: a clip without a capture day or
+            // without a stored capture has no period or capture to look for.
+            if (hasPeriod(*first.clip))
+                search->addAction(tr("By clip period"), this, &MediaViewPrivate::onSearchByCaptureTime);
+            if (hasCapture(*first.clip))
+                search->addAction(tr("By capture"), this, &MediaViewPrivate::onSearchByCapture);
             const int status = first.clip->status();
             if (status & 0x80)
                 search->addAction(tr("For subclips"), this, &MediaViewPrivate::onSearchByMasterClip);
@@ -681,7 +697,7 @@ void AssetView::MediaViewPrivate::onSearchByClipName()
 void AssetView::MediaViewPrivate::onSearchByCaptureTime()
 {
     const auto clip = searchClip();
-    if (!clip)
+    if (!clip || !hasPeriod(*clip))
         return;
     emitSearch({Search::Filter(Search::SearchField(Search::SEARCH_FILES, Search::CAPTURED, QVariant::Date),
                     Search::EQUAL_TO, clip->metaData().captured()),
@@ -693,7 +709,7 @@ void AssetView::MediaViewPrivate::onSearchByCaptureTime()
 
 void AssetView::MediaViewPrivate::onSearchByCapture()
 {
-    if (const auto clip = searchClip())
+    if (const auto clip = searchClip(); clip && hasCapture(*clip))
         emitSearch({Search::Filter(Search::CAPTURE_ID, Search::EQUAL_TO, clip->capture().captureID())});
 }
 

@@ -36,6 +36,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <memory>
 
 using AssetIO::ImportExportFormat;
@@ -93,14 +94,41 @@ bool holdsNothing(const QByteArray &bytes)
     return bytes.isEmpty() || bytes == QByteArrayLiteral("\xEF\xBB\xBF");
 }
 
+// A document filled on the worker for the GUI thread, taken there at most once. The worker's
+// copies of the result outlive the hand-over by a moment (the task and the future's store let
+// go of theirs on the worker thread, after the window may have shown the document and deleted
+// it again), so the last copy deletes only a document nobody took, and never looks at one that
+// was taken.
+class DocumentHandOver
+{
+public:
+    explicit DocumentHandOver(QTextDocument *document)
+        : m_document(document)
+    {
+    }
+    ~DocumentHandOver()
+    {
+        // Posted to the document's own thread, from whichever thread lets go last.
+        if (QTextDocument *left = m_document.exchange(nullptr))
+            left->deleteLater();
+    }
+    DocumentHandOver(const DocumentHandOver &) = delete;
+    DocumentHandOver &operator=(const DocumentHandOver &) = delete;
+
+    // The document, now the caller's; null once taken.
+    QTextDocument *take() { return m_document.exchange(nullptr); }
+
+private:
+    std::atomic<QTextDocument *> m_document;
+};
+
 // A preview built on the worker: the bytes and the document that shows them. Laying out a text
 // of megabytes takes longer than the writer, so the document is filled there too and only handed
-// to the preview on the GUI thread. A document that no preview takes is deleted with the last
-// reference; one the preview took belongs to it.
+// to the preview on the GUI thread.
 struct Preview
 {
     QByteArray bytes;
-    std::shared_ptr<QTextDocument> document;
+    std::shared_ptr<DocumentHandOver> document;
 };
 
 Preview buildPreview(ImportExportFormat format, const Content &content, const AssetIO::ExportOptions &options,
@@ -117,10 +145,7 @@ Preview buildPreview(ImportExportFormat format, const Content &content, const As
     document->setDefaultTextOption(option);
     document->setPlainText(holdsNothing(preview.bytes) ? nothing : QString::fromUtf8(preview.bytes));
     document->moveToThread(gui);
-    preview.document.reset(document, [](QTextDocument *unused) {
-        if (!unused->parent())
-            unused->deleteLater();
-    });
+    preview.document = std::make_shared<DocumentHandOver>(document);
     return preview;
 }
 
@@ -171,6 +196,7 @@ public:
     QList<QPair<QRadioButton *, ImportExportFormat>> formatButtons() const;
     ImportExportFormat format() const;
     QString suffix() const { return AssetIO::standardSuffixForType(format()); }
+    QString proposedFileName(ImportExportFormat format) const;
     QString defaultPath() const;
     void applyBaseName(const QString &name);
     void applyVisibility();
@@ -179,6 +205,8 @@ public:
     void startPreview();
     void showPreview(const Preview &preview);
     void exportFile();
+    // Whether the file may be written: there is none yet, or the user agreed to replace it.
+    bool mayReplace(const QString &path);
     void exportDone(const QString &path, ImportExportFormat written, const Outcome &outcome);
     bool hasClips() const { return content.kind == AssetIO::ImportExportAssets && !content.clips.isEmpty(); }
 
@@ -225,6 +253,8 @@ public:
     QByteArray shown;
     QTextDocument *previewDocument = nullptr;
     bool exporting = false;
+    // An existing file chosen in the file dialog, which asked before replacing it.
+    QString confirmedPath;
 };
 
 MetaDataExportDialog::MetaDataExportDialogPrivate::MetaDataExportDialogPrivate(MetaDataExportDialog *dialog)
@@ -342,6 +372,18 @@ ImportExportFormat MetaDataExportDialog::MetaDataExportDialogPrivate::format() c
     return AssetIO::ImportExportHTML;
 }
 
+// The formats that share the text suffix each add a word of their own, so that exporting one
+// after another never proposes the file the other wrote.
+QString MetaDataExportDialog::MetaDataExportDialogPrivate::proposedFileName(ImportExportFormat format) const
+{
+    QString tail;
+    if (format == AssetIO::ImportExportTranscript)
+        tail = QStringLiteral("_transcript");
+    else if (format == AssetIO::ImportExportAvidSubtitle)
+        tail = QStringLiteral("_subtitles");
+    return baseName + tail + QLatin1Char('.') + AssetIO::standardSuffixForType(format);
+}
+
 QString MetaDataExportDialog::MetaDataExportDialogPrivate::defaultPath() const
 {
     // The desktop folder when there is one: many a machine has none, and a path into a folder
@@ -349,7 +391,7 @@ QString MetaDataExportDialog::MetaDataExportDialogPrivate::defaultPath() const
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    return folder + separator + baseName + QLatin1Char('.') + suffix();
+    return folder + separator + proposedFileName(format());
 }
 
 void MetaDataExportDialog::MetaDataExportDialogPrivate::applyBaseName(const QString &name)
@@ -362,7 +404,7 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::applyBaseName(const QStr
         return;
     const QFileInfo info(path);
     if (info.suffix() != suffix())
-        lineEdit_ExportPath->setText(info.absolutePath() + separator + name + QLatin1Char('.') + suffix());
+        lineEdit_ExportPath->setText(info.absolutePath() + separator + proposedFileName(format()));
 }
 
 void MetaDataExportDialog::MetaDataExportDialogPrivate::applyVisibility()
@@ -428,12 +470,15 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::startPreview()
 
 void MetaDataExportDialog::MetaDataExportDialogPrivate::showPreview(const Preview &preview)
 {
+    QTextDocument *document = preview.document->take();
+    if (!document)
+        return;
     shown = preview.bytes;
     shownState = state;
     label_2->setText(QCoreApplication::translate("LoggingExport", "Preview:"));
     // The edit's own first document stays its child; the last preview's goes.
     QTextDocument *previous = previewDocument;
-    previewDocument = preview.document.get();
+    previewDocument = document;
     previewDocument->setParent(plainTextEdit);
     plainTextEdit->setDocument(previewDocument);
     if (previous)
@@ -447,6 +492,13 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::onExportFormatChanged()
     refreshPreview();
     const QString path = lineEdit_ExportPath->text().trimmed();
     const QFileInfo info(path);
+    // The name proposed for another format becomes this one's; a name of the user's keeps its base.
+    for (const ImportExportFormat other : offeredFormats(content.kind)) {
+        if (other != format() && !info.fileName().isEmpty() && info.fileName() == proposedFileName(other)) {
+            lineEdit_ExportPath->setText(info.absolutePath() + separator + proposedFileName(format()));
+            return;
+        }
+    }
     const QString base = info.baseName();
     if (base.isEmpty() || info.suffix() == suffix())
         return;
@@ -472,20 +524,29 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::onSelectExportPath()
     const QString path = lineEdit_ExportPath->text().trimmed();
     const QString chosen = ModalCalls::orReal(calls)->saveFileName(
         nullptr, tr("Export"), path.isEmpty() ? defaultPath() : path, QStringLiteral("*.%1").arg(suffix()));
-    if (!chosen.isEmpty())
-        lineEdit_ExportPath->setText(chosen);
+    if (chosen.isEmpty())
+        return;
+    // The file dialog has asked before choosing a file that is there.
+    if (QFileInfo(chosen).isFile())
+        confirmedPath = QFileInfo(chosen).absoluteFilePath();
+    lineEdit_ExportPath->setText(chosen);
 }
 
 void MetaDataExportDialog::MetaDataExportDialogPrivate::exportFile()
 {
     if (exporting)
         return;
-    exporting = true;
-    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
     const QString path = lineEdit_ExportPath->text().trimmed();
-    const ImportExportFormat written = format();
     // The preview already holds the bytes of this state unless a change is still being built.
     const bool current = !previewRunning && shownState == state;
+    // An export of nothing writes nothing, so it asks nothing either.
+    if (!(current && holdsNothing(shown)) && !mayReplace(path)) {
+        emit q->exportFinished(false);
+        return;
+    }
+    exporting = true;
+    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    const ImportExportFormat written = format();
     const QByteArray bytes = current ? shown : QByteArray();
     Thread::runInBackground(
         this,
@@ -493,6 +554,27 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::exportFile()
             return writeExport(path, current ? bytes : exportBytes(written, content, options));
         },
         [this, path, written](const Outcome &outcome) { exportDone(path, written, outcome); });
+}
+
+bool MetaDataExportDialog::MetaDataExportDialogPrivate::mayReplace(const QString &path)
+{
+    const QFileInfo target(path);
+    // A folder is not replaced: writing to it fails and says so.
+    if (path.isEmpty() || !target.exists() || target.isDir() || target.absoluteFilePath() == confirmedPath)
+        return true;
+    // The file dialog's own question.
+    ModalCalls::MessageBox box;
+    box.icon = QMessageBox::Warning;
+    box.title = q->windowTitle();
+    box.text = tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName());
+    box.informativeText = QDir::toNativeSeparators(target.absolutePath());
+    box.buttons = QMessageBox::Yes | QMessageBox::No;
+    box.defaultButton = QMessageBox::No;
+    box.parent = q;
+    if (ModalCalls::orReal(calls)->messageBox(box) != QMessageBox::Yes)
+        return false;
+    confirmedPath = target.absoluteFilePath();
+    return true;
 }
 
 void MetaDataExportDialog::MetaDataExportDialogPrivate::exportDone(

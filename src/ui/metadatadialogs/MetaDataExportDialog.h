@@ -17,7 +17,8 @@ class ModalCalls;
 // The dialog that writes log entries (or markers) of one clip or sequence, or a choice of
 // assets, to a metadata file, with a preview of exactly the bytes the file will hold. The
 // format writers run on a worker, so that a long list never holds up the window; the file is
-// written there too, through a QSaveFile, so a failed export leaves the old file as it was.
+// written there too, through a QSaveFile, so a failed export leaves the old file as it was. A file
+// that is there already is replaced only once the user agreed, in the file dialog or when asked.
 class MetaDataExportDialog : public QDialog
 {
     Q_OBJECT
@@ -62,7 +63,8 @@ public:
 signals:
     // The preview shows the dialog's current state.
     void previewUpdated();
-    // An export ended: written, or the dialog stays open (nothing to export, or the error shown).
+    // An export ended: written, or the dialog stays open (nothing to export, the error shown, or
+    // the user would not replace the file there).
     void exportFinished(bool written);
 
 private:

@@ -179,6 +179,11 @@ void Private::pathStep(const QString &path)
 {
     if (ui.lineEdit_ImportPath->text() != path)
         ui.lineEdit_ImportPath->setText(path);
+    lookAtPath(path.trimmed());
+}
+
+void Private::lookAtPath(const QString &path)
+{
     typingTimer.stop();
     const int step = ++generation;
     setRunning(true);
@@ -250,11 +255,8 @@ void Private::onSelectImportPath()
     pathStep(chosen);
 }
 
-void Private::onImportPathEdited(const QString &text)
+void Private::onImportPathEdited(const QString &)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed != text)
-        ui.lineEdit_ImportPath->setText(trimmed);
     // Each keystroke would read the file again: look once typing pauses.
     ++generation;
     setRunning(true);
@@ -263,7 +265,8 @@ void Private::onImportPathEdited(const QString &text)
 
 void Private::onTypingPaused()
 {
-    pathStep(pathText());
+    // A blank typed so far may be the first of a name with spaces: the field keeps it.
+    lookAtPath(pathText());
 }
 
 MetaDataImportDialog::MetaDataImportDialog(QWidget *parent, Qt::WindowFlags flags)

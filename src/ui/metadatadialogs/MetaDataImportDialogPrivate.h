@@ -56,12 +56,14 @@ public:
     int generation = 0;
     bool running = false;
 
-    // The path field's text, trimmed.
+    // The path field's text, trimmed: the path as it is used. The field keeps what was typed.
     QString pathText() const;
     // The current mapping, when the combo box points into the offered ones.
     bool currentMapping(Qorm::MetadataMapping &mapping) const;
-    // Shows the path and looks at it on a worker; the offered mappings and a run follow.
+    // Shows the path and looks at it.
     void pathStep(const QString &path);
+    // Looks at the path on a worker; the offered mappings and a run follow.
+    void lookAtPath(const QString &path);
     void fillComboBox();
     void setRunning(bool on);
 

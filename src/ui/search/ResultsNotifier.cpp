@@ -30,4 +30,9 @@ void ResultsNotifier::notifySearchMessage(QString message)
     emit searchMessage(message);
 }
 
+void ResultsNotifier::notifySearchFailed(Search::Description description, QString message)
+{
+    emit searchFailed(description, message);
+}
+
 } // namespace Search

@@ -24,11 +24,15 @@ public:
     void notifySearchResults(Search::Description description, QList<Search::Result> results);
     void notifySearchResults(Search::Description description, int count);
     void notifySearchMessage(QString message);
+    // The search could not be run: what the service said, shown as an error rather than as a
+    // search that found nothing.
+    void notifySearchFailed(Search::Description description, QString message);
 
 signals:
     void searchStarted(Search::Description);
     void searchCompleted(Search::Description, int);
     void searchMessage(QString);
+    void searchFailed(Search::Description, QString);
 
 private:
     ResultsNotifier();

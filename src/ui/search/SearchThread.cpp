@@ -7,6 +7,7 @@
 #include "services/metadata/QormAPI.h"
 #include "util/thread/ThreadSanitizer.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -20,6 +21,14 @@ namespace {
 constexpr int pollMs = 10;
 
 std::atomic<int> searchCalls {0};
+
+// What the user is shown of a failed request: the service's own words, else the client's.
+QString failureText(const Search::JSONClient &client)
+{
+    const QString said = client.getErrorResponseDetails().trimmed();
+    const QString text = said.isEmpty() ? client.getError().trimmed() : said;
+    return text.isEmpty() ? QCoreApplication::translate("Search::Thread", "the search service did not answer") : text;
+}
 
 } // namespace
 
@@ -222,7 +231,12 @@ void Thread::runDirectSearches(SearchThreadImpl &impl)
         return;
     }
     description.user = User::current().userName();
-    QList<Search::Result> results = makeClient()->search(description);
+    const std::unique_ptr<Search::JSONClient> client = makeClient();
+    QList<Search::Result> results = client->search(description);
+    if (client->didError()) {
+        emit failed(description, failureText(*client));
+        return;
+    }
     std::sort(results.begin(), results.end(), reverseSortOnClipID);
     {
         QMutexLocker lock(&m_mutex);
@@ -247,6 +261,11 @@ void Thread::runCachedSearches(SearchThreadImpl &impl)
         }
         description.user = User::current().userName();
         impl.currentCache = client->createSearch(description);
+        if (client->didError()) {
+            impl.currentCache = Search::ResultFromCache();
+            emit failed(description, failureText(*client));
+            return;
+        }
         emit searchCreated(impl.currentCache.cacheID, impl.currentCache.total);
         return;
     }

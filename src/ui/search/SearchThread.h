@@ -53,6 +53,8 @@ signals:
     void searchCreated(const QUuid &cache_id, int results);
     void rangeRequestCompleted(QUuid request_id);
     void rangeRequestFailed(QUuid request_id);
+    // A direct or cached search failed: what the service said, or why it could not be asked.
+    void failed(Search::Description description, QString message);
 
 protected:
     void run() override;

@@ -17,7 +17,10 @@ namespace Search {
 //     searchCreated( const QUuid&, int )
 //     rangeRequestCompleted( QUuid )
 //     rangeRequestFailed( QUuid )
-// emitted from its own thread; the store connects them by signature, so they arrive queued.
+//     failed( Search::Description, QString )
+// emitted from its own thread; the store connects them by signature, so they arrive queued. A
+// search the service answered with an error (or never answered) ends with failed, carrying what
+// went wrong, never with an empty result.
 class ThreadInterface
 {
 public:

@@ -526,6 +526,7 @@ void Timeline::setLog(Logging::LogList *log)
     if (m_log) {
         QormSignals *signals_ = QormSignals::instance();
         m_logConnections << connect(m_log, &Logging::LogList::entriesSelected, this, &Timeline::onLogEntriesSelected)
+                         << connect(m_log, &Logging::LogList::entriesReset, this, &Timeline::showEntries)
                          << connect(signals_, &QormSignals::signalLogAdded, this, &Timeline::onLogAdded)
                          << connect(signals_, &QormSignals::signalLogRemoved, this, &Timeline::onLogRemoved)
                          << connect(signals_, &QormSignals::signalLogUpdated, this, &Timeline::onLogChanged);

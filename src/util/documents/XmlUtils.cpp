@@ -4,6 +4,12 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDomDocument>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QTextCodec>
+#include <QVector>
+#include <QXmlStreamReader>
 
 namespace XmlUtils {
 
@@ -54,7 +60,353 @@ int doctypeEnd(const QByteArray &bytes)
     return -1;
 }
 
+QString expansionError()
+{
+    return QObject::tr("The XML document's entities would expand to more than %1 MiB of text.")
+        .arg(MaximumEntityText / (1024 * 1024));
+}
+
+// The internal DTD subset read far enough to bound what the parser will make of it: the value
+// of every general entity, and the quoted texts of the attribute list declarations (their
+// defaults go onto every element of the type). Code units are compared as they are, so a name
+// reads the same in a declaration and in a reference whatever the encoding's bytes.
+template<typename Char>
+class SubsetScan
+{
+public:
+    SubsetScan(const Char *data, qsizetype size)
+        : d(data)
+        , n(size)
+    {
+    }
+
+    QString error()
+    {
+        if (!findSubset())
+            return QString();
+        if (!readSubset())
+            return m_error;
+        if (m_entities.isEmpty() && m_defaults.isEmpty())
+            return QString();
+        qint64 total = 0;
+        qint64 defaults = 0;
+        for (const Range &range : qAsConst(m_defaults))
+            defaults = qMin(defaults + expandedLength(range), MaximumEntityText + 1);
+        if (defaults > 0) {
+            // Every start tag may take every default.
+            qint64 tags = 0;
+            for (qsizetype k = i; k < n; ++k)
+                tags += d[k] == Char('<');
+            total = qMin(tags * defaults, MaximumEntityText + 1);
+        }
+        for (qsizetype k = i; k < n && total <= MaximumEntityText; ++k) {
+            if (d[k] != Char('&'))
+                continue;
+            const qsizetype end = referenceEnd(k + 1, n);
+            if (end < 0)
+                continue;
+            const auto entity = m_entities.constFind(textOf(k + 1, end));
+            if (entity != m_entities.constEnd())
+                total += lengthOf(entity.key());
+            k = end;
+        }
+        return total > MaximumEntityText ? expansionError() : QString();
+    }
+
+private:
+    struct Range
+    {
+        qsizetype from = 0;
+        qsizetype to = 0;
+    };
+
+    bool at(const char *literal) const
+    {
+        for (qsizetype k = 0; literal[k]; ++k) {
+            if (i + k >= n || d[i + k] != Char(uchar(literal[k])))
+                return false;
+        }
+        return true;
+    }
+
+    bool isSpace(qsizetype k) const
+    {
+        return k < n && (d[k] == Char(' ') || d[k] == Char('\t') || d[k] == Char('\n') || d[k] == Char('\r'));
+    }
+
+    void skipSpace()
+    {
+        while (isSpace(i))
+            ++i;
+    }
+
+    bool skipPast(const char *literal)
+    {
+        const qsizetype length = qsizetype(qstrlen(literal));
+        for (; i < n; ++i) {
+            if (at(literal)) {
+                i += length;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Past the quoted literal at i; false when it does not end.
+    bool skipLiteral(Range *range)
+    {
+        const Char quote = d[i];
+        const qsizetype from = ++i;
+        while (i < n && d[i] != quote)
+            ++i;
+        if (i >= n)
+            return false;
+        if (range)
+            *range = {from, i};
+        ++i;
+        return true;
+    }
+
+    // Past the ">" of the declaration at i, quoted literals taken whole (and collected).
+    bool skipDeclaration(QVector<Range> *literals)
+    {
+        while (i < n) {
+            if (d[i] == Char('"') || d[i] == Char('\'')) {
+                Range range;
+                if (!skipLiteral(&range))
+                    return false;
+                if (literals)
+                    literals->append(range);
+                continue;
+            }
+            if (d[i++] == Char('>'))
+                return true;
+        }
+        return false;
+    }
+
+    // Leaves i inside the internal subset; false when the prologue has none.
+    bool findSubset()
+    {
+        if (sizeof(Char) > 1 && n > 0 && d[0] == Char(0xFEFF))
+            ++i;
+        else if (sizeof(Char) == 1 && at("\xEF\xBB\xBF"))
+            i += 3;
+        while (i < n) {
+            skipSpace();
+            if (at("<?")) {
+                if (!skipPast("?>"))
+                    return false;
+            } else if (at("<!--")) {
+                if (!skipPast("-->"))
+                    return false;
+            } else if (at("<!DOCTYPE")) {
+                i += 9;
+                while (i < n) {
+                    if (d[i] == Char('"') || d[i] == Char('\'')) {
+                        if (!skipLiteral(nullptr))
+                            return false;
+                    } else if (d[i] == Char('>')) {
+                        return false;
+                    } else if (d[i++] == Char('[')) {
+                        return true;
+                    }
+                }
+                return false;
+            } else {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    qsizetype nameEnd(qsizetype from) const
+    {
+        qsizetype k = from;
+        while (k < n && !isSpace(k) && d[k] != Char('>') && d[k] != Char('"') && d[k] != Char('\''))
+            ++k;
+        return k;
+    }
+
+    // False with m_error set when the subset declares what is not read; a subset that breaks
+    // off is left to the parser.
+    bool readSubset()
+    {
+        while (i < n) {
+            skipSpace();
+            if (i >= n || d[i] == Char(']')) {
+                ++i;
+                return true;
+            }
+            if (d[i] == Char('%')) {
+                m_error = QObject::tr("The XML document uses parameter entities, which are not read.");
+                return false;
+            }
+            if (at("<!--")) {
+                if (!skipPast("-->"))
+                    return true;
+            } else if (at("<?")) {
+                if (!skipPast("?>"))
+                    return true;
+            } else if (at("<!ENTITY")) {
+                i += 8;
+                skipSpace();
+                if (i < n && d[i] == Char('%')) {
+                    m_error = QObject::tr("The XML document declares parameter entities, which are not read.");
+                    return false;
+                }
+                const qsizetype from = i;
+                i = nameEnd(i);
+                const QString name = textOf(from, i);
+                skipSpace();
+                Range value;
+                if (i < n && (d[i] == Char('"') || d[i] == Char('\''))) {
+                    if (!skipLiteral(&value))
+                        return true;
+                }
+                // An external entity is never fetched: it stands for no text.
+                if (!m_entities.contains(name))
+                    m_entities.insert(name, value);
+                if (!skipDeclaration(nullptr))
+                    return true;
+            } else if (at("<!ATTLIST")) {
+                if (!skipDeclaration(&m_defaults))
+                    return true;
+            } else if (at("<!")) {
+                if (!skipDeclaration(nullptr))
+                    return true;
+            } else {
+                return true;
+            }
+        }
+        return true;
+    }
+
+    // The end (at ";") of the reference whose name starts at from; -1 when it is none.
+    qsizetype referenceEnd(qsizetype from, qsizetype limit) const
+    {
+        for (qsizetype k = from; k < limit && k < from + 1000; ++k) {
+            if (d[k] == Char(';'))
+                return k;
+            if (isSpace(k) || d[k] == Char('<') || d[k] == Char('&'))
+                return -1;
+        }
+        return -1;
+    }
+
+    QString textOf(qsizetype from, qsizetype to) const
+    {
+        QString text;
+        text.reserve(int(to - from));
+        for (qsizetype k = from; k < to; ++k)
+            text += QChar(ushort(d[k]));
+        return text;
+    }
+
+    // The characters the range becomes with every reference expanded, up to one past the bound.
+    qint64 expandedLength(const Range &range)
+    {
+        qint64 length = 0;
+        for (qsizetype k = range.from; k < range.to && length <= MaximumEntityText; ++k) {
+            ++length;
+            if (d[k] != Char('&'))
+                continue;
+            const qsizetype end = referenceEnd(k + 1, range.to);
+            if (end < 0)
+                continue;
+            const QString name = textOf(k + 1, end);
+            if (m_entities.contains(name))
+                length += lengthOf(name) - 1;
+            k = end;
+        }
+        return qMin(length, MaximumEntityText + 1);
+    }
+
+    qint64 lengthOf(const QString &name)
+    {
+        const auto known = m_lengths.constFind(name);
+        if (known != m_lengths.constEnd())
+            return known.value();
+        // An entity that refers to itself is not well-formed; it counts as past the bound.
+        if (m_visiting.contains(name))
+            return MaximumEntityText + 1;
+        m_visiting.insert(name);
+        const qint64 length = expandedLength(m_entities.value(name));
+        m_visiting.remove(name);
+        m_lengths.insert(name, length);
+        return length;
+    }
+
+    const Char *d;
+    qsizetype n;
+    qsizetype i = 0;
+    QHash<QString, Range> m_entities;
+    QVector<Range> m_defaults;
+    QHash<QString, qint64> m_lengths;
+    QSet<QString> m_visiting;
+    QString m_error;
+};
+
+// The codec of a document in UTF-16 or UTF-32 (by its byte-order mark or its first "<");
+// null for the encodings in which markup is ASCII.
+QTextCodec *wideCodec(const QByteArray &bytes)
+{
+    const auto starts = [&bytes](const char *prefix, int size) {
+        return bytes.size() >= size && memcmp(bytes.constData(), prefix, size_t(size)) == 0;
+    };
+    const char *name = nullptr;
+    if (starts("\xFF\xFE\0\0", 4) || starts("<\0\0\0", 4))
+        name = "UTF-32LE";
+    else if (starts("\0\0\xFE\xFF", 4) || starts("\0\0\0<", 4))
+        name = "UTF-32BE";
+    else if (starts("\xFF\xFE", 2) || starts("<\0", 2))
+        name = "UTF-16LE";
+    else if (starts("\xFE\xFF", 2) || starts("\0<", 2))
+        name = "UTF-16BE";
+    return name ? QTextCodec::codecForName(name) : nullptr;
+}
+
 } // namespace
+
+QString nestingError()
+{
+    return QObject::tr("The XML document is too deeply nested (more than %1 levels).").arg(MaximumDepth);
+}
+
+QString entityBoundsError(const QByteArray &bytes)
+{
+    if (QTextCodec *codec = wideCodec(bytes)) {
+        const QString text = codec->toUnicode(bytes);
+        return SubsetScan<ushort>(reinterpret_cast<const ushort *>(text.utf16()), text.size()).error();
+    }
+    return SubsetScan<uchar>(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()).error();
+}
+
+QString boundsError(const QByteArray &bytes)
+{
+    const QString entities = entityBoundsError(bytes);
+    if (!entities.isEmpty())
+        return entities;
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth > MaximumDepth)
+                return nestingError();
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return QString();
+}
+
+void applyEntityBounds(QXmlStreamReader &reader, const QByteArray &bytes)
+{
+    const QString error = entityBoundsError(bytes);
+    if (!error.isEmpty())
+        reader.raiseError(error);
+}
 
 void appendText(QDomDocument &document, QDomNode &node, const QString &text)
 {
@@ -124,14 +476,139 @@ QDomElement findImmediateChildElement(const QDomElement &element, const QString 
 
 bool loadDomDocument(QDomDocument &document, const QByteArray &bytes)
 {
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(bytes, false, &message, &line, &column)) {
-        qCWarning(lcLibrary) << "readXMLFile:" << message << "(" << line << "," << column << ")";
+    return loadDomDocument(document, bytes, nullptr);
+}
+
+bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *message)
+{
+    document = QDomDocument();
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    applyEntityBounds(reader, bytes);
+
+    // What comes before the document type or the root is kept until the document exists: the
+    // type can only be given to it when it is made.
+    struct Held
+    {
+        QXmlStreamReader::TokenType type;
+        QString target;
+        QString data;
+    };
+    QVector<Held> held;
+    bool made = false;
+    const auto make = [&](const QDomDocumentType &type) {
+        // A document made without a type has no node until something is created in it.
+        document = type.isNull() ? QDomDocument(QString()) : QDomDocument(type);
+        made = true;
+        for (const Held &item : qAsConst(held)) {
+            if (item.type == QXmlStreamReader::Comment)
+                document.appendChild(document.createComment(item.data));
+            else
+                document.appendChild(document.createProcessingInstruction(item.target, item.data));
+        }
+        held.clear();
+    };
+    const auto add = [&](QXmlStreamReader::TokenType type, const QString &target, const QString &data) {
+        if (made)
+            return false;
+        held.append({type, target, data});
+        return true;
+    };
+
+    QDomNode parent = document;
+    int depth = 0;
+    // Character data up to the next markup is one text node, however the parser hands it over.
+    QString text;
+    const auto flush = [&] {
+        if (text.isEmpty())
+            return;
+        for (const QChar c : qAsConst(text)) {
+            if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) {
+                parent.appendChild(document.createTextNode(text));
+                break;
+            }
+        }
+        text.clear();
+    };
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Characters && !reader.isCDATA()) {
+            text += reader.text();
+            continue;
+        }
+        flush();
+        switch (token) {
+        case QXmlStreamReader::StartDocument:
+            if (!reader.documentVersion().isEmpty()) {
+                QString declaration = QStringLiteral("version='%1'").arg(reader.documentVersion().toString());
+                if (!reader.documentEncoding().isEmpty())
+                    declaration += QStringLiteral(" encoding='%1'").arg(reader.documentEncoding().toString());
+                if (reader.isStandaloneDocument())
+                    declaration += QStringLiteral(" standalone='yes'");
+                add(token, QStringLiteral("xml"), declaration);
+            }
+            break;
+        case QXmlStreamReader::DTD:
+            if (!made) {
+                make(QDomImplementation().createDocumentType(
+                    reader.dtdName().toString(), reader.dtdPublicId().toString(), reader.dtdSystemId().toString()));
+                parent = document;
+            }
+            break;
+        case QXmlStreamReader::StartElement: {
+            if (!made) {
+                make(QDomDocumentType());
+                parent = document;
+            }
+            if (++depth > MaximumDepth) {
+                reader.raiseError(nestingError());
+                break;
+            }
+            QDomElement element = document.createElement(reader.qualifiedName().toString());
+            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                if (!attribute.isDefault())
+                    element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            }
+            parent.appendChild(element);
+            parent = element;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            parent = parent.parentNode();
+            break;
+        case QXmlStreamReader::Characters:
+            parent.appendChild(document.createCDATASection(reader.text().toString()));
+            break;
+        case QXmlStreamReader::Comment:
+            if (!add(token, QString(), reader.text().toString()))
+                parent.appendChild(document.createComment(reader.text().toString()));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (!add(token, reader.processingInstructionTarget().toString(),
+                    reader.processingInstructionData().toString()))
+                parent.appendChild(document.createProcessingInstruction(
+                    reader.processingInstructionTarget().toString(), reader.processingInstructionData().toString()));
+            break;
+        default:
+            // Entities the document uses but does not declare read as nothing.
+            break;
+        }
+    }
+    flush();
+    if (!reader.hasError() && made)
+        return true;
+    if (!made)
+        make(QDomDocumentType());
+    const QString error = reader.hasError() ? reader.errorString() : QObject::tr("The document holds no element.");
+    if (message) {
+        *message
+            = QStringLiteral("%1 (line %2, column %3)").arg(error).arg(reader.lineNumber()).arg(reader.columnNumber());
         return false;
     }
-    return true;
+    qCWarning(lcLibrary) << "readXMLFile:" << error << "(" << reader.lineNumber() << "," << reader.columnNumber()
+                         << ")";
+    return false;
 }
 
 QByteArray docToXMLData(const QDomDocument &document)

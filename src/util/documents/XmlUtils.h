@@ -7,6 +7,7 @@ class QDateTime;
 class QDomDocument;
 class QDomElement;
 class QDomNode;
+class QXmlStreamReader;
 
 // Building and reading DOM documents for the XML files the importers and exporters use.
 // The element-making calls create the element in the document, append it to the parent
@@ -32,9 +33,32 @@ QString readTextContainingElement(const QDomElement &element, const QString &tag
 // The first direct child element with exactly that name; a null element when there is none.
 QDomElement findImmediateChildElement(const QDomElement &element, const QString &name);
 
+// How far a document from outside may go. The DOM and the query engine recurse once per level,
+// on whatever thread reads, so deeper nesting is refused before either meets it; entity
+// references and attribute defaults may make at most this much text beyond the document's own.
+constexpr int MaximumDepth = 256;
+constexpr qint64 MaximumEntityText = 8 * 1024 * 1024; // characters
+
+// Why reading the document would expand it past MaximumEntityText (the entities and attribute
+// defaults of its internal DTD subset, or a parameter entity, which is not read); empty when it
+// cannot. Only the prologue is read unless the subset declares something.
+QString entityBoundsError(const QByteArray &bytes);
+// entityBoundsError, else elements nested deeper than MaximumDepth (one streaming pass). A
+// document that is not well-formed passes: its reader says so.
+QString boundsError(const QByteArray &bytes);
+// The error a reader gives for nesting deeper than MaximumDepth.
+QString nestingError();
+// A streaming reader over the bytes stops at once, with entityBoundsError as its error, when
+// the document breaks that bound; streaming readers do not recurse, so depth is theirs to take.
+void applyEntityBounds(QXmlStreamReader &reader, const QByteArray &bytes);
+
 // False, with a warning giving the parser's message and position, when the bytes are not
-// well-formed. External entities are never fetched.
+// well-formed or break the bounds above; what was read before the fault stays in the document.
+// Character references and line ends read as XML 1.0 has them (CR LF is LF); text nodes of
+// white space alone and attribute defaults from a DTD are left out. External entities are never
+// fetched. A caller that asks for the message reports it itself: then nothing is logged here.
 bool loadDomDocument(QDomDocument &document, const QByteArray &bytes);
+bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *message);
 
 // A UTF-8 XML declaration and the document, indented by 4.
 QByteArray docToXMLData(const QDomDocument &document);

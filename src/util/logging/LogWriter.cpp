@@ -7,10 +7,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -113,6 +116,35 @@ QString archiveFileName(
     return folder.filePath(
         QStringLiteral("%1-%2.%3.%4")
             .arg(baseName, stamp, QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')), suffix));
+}
+
+void removeOldLogArchives(const QDir &folder, const QString &baseName, const QString &suffix)
+{
+    // "base-yyyyMMdd.hhmmsszzz.NNN.suffix" and, rotated without archiving, "base-yyyyMMdd.hhmmsszzz.suffix";
+    // an archive of a header whose time did not read has no stamp. Other logs of the folder
+    // (another base, numbered names beside a foreign file) do not have this form.
+    const QRegularExpression form(QStringLiteral("^%1-(\\d{8}\\.\\d{9})?(?:\\.(\\d+))?\\.%2$")
+                                      .arg(QRegularExpression::escape(baseName), QRegularExpression::escape(suffix)));
+    struct Archive
+    {
+        QString stamp;
+        qint64 number;
+        QString name;
+    };
+    std::vector<Archive> archives;
+    const QStringList names = folder.entryList({baseName + QStringLiteral("-*.") + suffix}, QDir::Files);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = form.match(name);
+        if (match.hasMatch() && (match.capturedLength(1) > 0 || match.capturedLength(2) > 0))
+            archives.push_back({match.captured(1), match.captured(2).toLongLong(), name});
+    }
+    if (int(archives.size()) <= KeptLogArchives)
+        return;
+    std::sort(archives.begin(), archives.end(), [](const Archive &a, const Archive &b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
+    });
+    for (size_t i = 0; i + KeptLogArchives < archives.size(); ++i)
+        QFile::remove(folder.filePath(archives[i].name));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -231,12 +263,14 @@ QIODevice *LogWriter::outputDevice()
             const QString stamp = archiveTimeStamp(LogClock::now().toUTC());
             QFile::rename(path, folder.filePath(QStringLiteral("%1-%2.%3").arg(info.baseName(), stamp, info.suffix())));
         }
+        removeOldLogArchives(folder, info.baseName(), info.suffix());
     } else if (!rotation && m_archive && target.existing == Existing::OurLog) {
         // A log left by an earlier run: archived under the time and number of its header.
         const QDateTime time
             = QDateTime::fromString(target.headerParts.at(0).trimmed(), QLatin1String(HeaderTimeFormat));
         const int number = target.headerParts.at(1).trimmed().toInt();
         QFile::rename(path, archiveFileName(folder, info.baseName(), info.suffix(), archiveTimeStamp(time), number));
+        removeOldLogArchives(folder, info.baseName(), info.suffix());
     } else if (!rotation && m_archive && target.existing == Existing::Folder) {
         writeStd(stderr, "unexpected first line:\n");
     }
@@ -317,6 +351,7 @@ void LogWriter::close()
         QFile::rename(m_currentPath,
             archiveFileName(
                 info.absoluteDir(), info.baseName(), info.suffix(), archiveTimeStamp(m_startTime), m_counter - 1));
+        removeOldLogArchives(info.absoluteDir(), info.baseName(), info.suffix());
     }
 }
 

@@ -34,6 +34,13 @@ QString archiveFileName(
 // Straight to a standard stream in one call, so that lines of several threads do not mix.
 void writeStd(FILE *stream, const QByteArray &bytes);
 
+// The archived and rotated files of one log that its folder keeps: each new one removes the
+// oldest beyond these, so that with the size limit a log takes a bounded part of the disk.
+constexpr int KeptLogArchives = 10;
+// Removes the oldest archived and rotated files of the log of that base name and suffix in the
+// folder (archive and rotation names), all but the newest KeptLogArchives.
+void removeOldLogArchives(const QDir &folder, const QString &baseName, const QString &suffix);
+
 // Base of all writers: one output file, opened on demand, rotated past the size limit and
 // archived when closed. The lock guards the output, the counter and the paths; nothing done
 // under it logs through Qt (diagnostics go straight to the standard streams).

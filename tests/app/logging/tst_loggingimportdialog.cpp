@@ -1,6 +1,8 @@
+#include "MessageCapture.h"
 #include "ScriptedModalCalls.h"
 
 #include "app/logging/LoggingImportDialog.h"
+#include "interchange/assetio/LogReaderRegistration.h"
 #include "interchange/assetio/LogReaders.h"
 #include "interchange/assetio/MetaDataFileImport.h"
 #include "util/settings/Settings.h"
@@ -13,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -107,6 +110,8 @@ private slots:
     void typedPathReadOncePaused();
     void fileChooser();
     void customFieldsRekeyed();
+    void streamedFormatReadAgainOnImport();
+    void largeCsvLogsLittle();
     void choicesKeptPerType();
     void storedFormatNotOffered();
     void cancelStoresNothing();
@@ -390,14 +395,145 @@ void TestLoggingImportDialog::customFieldsRekeyed()
         = QStringLiteral("No import mapping for field 'Lens' to Qorm custom log entry meta data field.\n");
     const QString takeKey
         = QStringLiteral("No import mapping for field 'take_no' to Qorm custom log entry meta data field.\n");
+    // Each field without a mapping is named once, however many entries carry it.
     QCOMPARE(d.summary(),
         QStringLiteral("Summary of results for %1\n\nRead 2 log entries\n\n\nImport warnings:\n").arg(path) + lens
-            + takeKey + lens + takeKey);
+            + takeKey);
     d.press(QDialogButtonBox::Ok);
     const QList<Qorm::LogEntryData> entries = d.dialog.entries();
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries[0].customData(), (QMap<QString, QVariant> {{"camera_no", "A"}}));
     QVERIFY(!entries[0].hasDirtyCustomFields());
+}
+
+// A format read a line at a time keeps the file's bytes, not its entries: the summary counts them
+// as they go by, and "Import" reads the same entries once more on a worker, keyed alike, before
+// the dialog closes. Cancel while they are read takes the import back.
+void TestLoggingImportDialog::streamedFormatReadAgainOnImport()
+{
+    std::atomic<int> reads {0};
+    // Holds the worker in a read until the test lets it go on.
+    QSemaphore gate;
+    std::atomic<bool> gated {false};
+    setLogEntryStreamReader(
+        ImportExportLogEntries, ImportExportCSV, [&](const QByteArray &bytes, const LogEntrySink &sink) {
+            ++reads;
+            if (gated)
+                gate.acquire();
+            for (const QByteArray &line : bytes.split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                Qorm::LogEntryData entry;
+                entry.setName(QString::fromUtf8(line), true);
+                entry.setCustomData(QMap<QString, QVariant> {{"Camera", line}, {"Lens", "50"}});
+                sink(std::move(entry));
+            }
+        });
+    Qorm::CustomMetaDataFieldData camera;
+    camera.setName(QStringLiteral("Camera"));
+    camera.setDatabaseColumnName(QStringLiteral("camera_no"));
+    const QString path = file(QStringLiteral("streamed.csv"), "a\nb\nc\n");
+    {
+        Dialog d;
+        d.fields = {camera};
+        QVERIFY(d.setPath(path));
+        QCOMPARE(reads.load(), 1);
+        QCOMPARE(d.summary(),
+            QStringLiteral("Summary of results for %1\n\nRead 3 log entries\n\n\nImport warnings:\n"
+                           "No import mapping for field 'Lens' to Qorm custom log entry meta data field.\n")
+                .arg(path));
+        QSignalSpy accepted(&d.dialog, &QDialog::accepted);
+        d.press(QDialogButtonBox::Ok);
+        QVERIFY(accepted.wait());
+        QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(reads.load(), 2);
+        const QList<Qorm::LogEntryData> entries = d.dialog.entries();
+        QCOMPARE(reads.load(), 2);
+        QCOMPARE(entries.size(), 3);
+        for (int i = 0; i < entries.size(); ++i) {
+            const QString name = QString(QChar('a' + i));
+            QCOMPARE(entries.at(i).name(), name);
+            QCOMPARE(entries.at(i).customData(), (QMap<QString, QVariant> {{"camera_no", name.toUtf8()}}));
+        }
+    }
+    // Opened without the file of the import before, so that its read is the only one.
+    Settings::instance()->remove(Settings::Key("log-import/logentries/folder"));
+    Dialog cancelled;
+    QVERIFY(cancelled.setPath(path));
+    const int readsBefore = reads;
+    gated = true;
+    QSignalSpy accepted(&cancelled.dialog, &QDialog::accepted);
+    cancelled.press(QDialogButtonBox::Ok);
+    QTRY_COMPARE(reads.load(), readsBefore + 1);
+    QVERIFY(!cancelled.dialog.findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->isEnabled());
+    cancelled.press(QDialogButtonBox::Cancel);
+    gate.release();
+    QCOMPARE(cancelled.dialog.result(), int(QDialog::Rejected));
+    QVERIFY(cancelled.dialog.entries().isEmpty());
+    // The taking worker's end changes nothing any more.
+    QTRY_COMPARE(Thread::backgroundPool()->activeThreadCount(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(cancelled.dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(reads.load(), readsBefore + 1);
+}
+
+// A large CSV file with every kind of bad line, read and imported with debug logging on, writes a
+// few lines to the log, not some for every line of the file: the first bad lines of each kind,
+// then a count of the rest.
+void TestLoggingImportDialog::largeCsvLogsLittle()
+{
+    clearLogEntryReaders();
+    registerLogReaders();
+    QByteArray bytes = "In,Out,Name,Comment,Rating,Color\n";
+    const int lines = 100000;
+    int refused = 0;
+    int entries = 0;
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray in = QByteArray::number(10 + i / 90000 % 10) + ":00:" + QByteArray::number(10 + i / 1500 % 50)
+            + ":" + QByteArray::number(10 + i % 15);
+        if (i % 7 == 3) {
+            bytes += in + "," + in + ",extra,field,3,Red,surplus\n";
+            ++refused;
+        } else if (i % 17 == 8) {
+            bytes += "junk\n";
+            ++refused;
+        } else if (i % 13 == 6) {
+            bytes += "soon,later,name,c,3,Red\n";
+        } else {
+            bytes += in + ",," + "entry " + QByteArray::number(i) + ",\"a, comment\",3,"
+                + (i % 11 == 5 ? "mauve" : "Blue") + "\n";
+            ++entries;
+        }
+    }
+    const QString path = file(QStringLiteral("large.csv"), bytes);
+
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true\nqt.*.debug=false"));
+    MessageCapture capture;
+    {
+        Dialog d;
+        // Slow under the sanitizers: the waits are generous.
+        d.dialog.setImportPath(path);
+        QVERIFY(QTest::qWaitFor([&] { return d.reads.count() > 0; }, 300000));
+        QSignalSpy accepted(&d.dialog, &QDialog::accepted);
+        d.press(QDialogButtonBox::Ok);
+        QVERIFY(accepted.wait(300000));
+        QCOMPARE(d.dialog.entries().size(), entries);
+    }
+    QLoggingCategory::setFilterRules(QString());
+
+    // Two reads (the summary's and the import's), each of a handful of lines per kind of line.
+    const QStringList logged = capture.all();
+    QVERIFY2(logged.size() <= 100,
+        qPrintable(QStringLiteral("%1 lines logged for %2 lines read:\n%3")
+                       .arg(logged.size())
+                       .arg(lines)
+                       .arg(logged.mid(0, 40).join('\n'))));
+    QCOMPARE(
+        logged.filter(QStringLiteral("Fields count mismatch")).size(), 2 * 10 - logged.filter("No separator").size());
+    QCOMPARE(logged.filter(QStringLiteral("... and %1 more refused lines").arg(refused - 10)).size(), 2);
+    QCOMPARE(logged.filter(QStringLiteral(" more lines without a readable time")).size(), 2);
+    QCOMPARE(logged.filter(QStringLiteral(" more lines with an unknown colour")).size(), 2);
 }
 
 void TestLoggingImportDialog::choicesKeptPerType()

@@ -85,6 +85,8 @@ private slots:
     void oneIsItsOwnStep();
     void addedRowsSelectedWhateverTheOrder();
     void markers();
+    void whatIsThereAlreadyIsTold_data();
+    void whatIsThereAlreadyIsTold();
     void guards();
     void noDialogForWhatCannotBeImported_data();
     void noDialogForWhatCannotBeImported();
@@ -110,21 +112,26 @@ void TestLoggingPanelImport::options_data()
     QTest::addColumn<bool>("absolute");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("selected");
+    // What the user is told once the import is done: nothing when every record was added.
+    QTest::addColumn<QString>("told");
 
     // The table holds A from 10:01:00:00 to 10:02:00:00; the sequence runs to 10:10:00:00.
     // When nothing is added the selection (A) is left alone.
     const QStringList onlyA {"A"};
     QTest::newRow("inside") << record("N", "10:05:00:00") << false << true << QStringList {"A", "N"}
-                            << QStringList {"N"};
-    QTest::newRow("outside") << record("N", "00:00:10:00") << false << true << onlyA << onlyA;
+                            << QStringList {"N"} << QString();
+    QTest::newRow("outside") << record("N", "00:00:10:00") << false << true << onlyA << onlyA
+                             << "Added 0 log entries.\nSkipped 1 outside the clip.";
     QTest::newRow("relative") << record("N", "00:00:10:00") << false << false << QStringList {"A", "N"}
-                              << QStringList {"N"};
-    QTest::newRow("relative past the end") << record("N", "00:10:00:01") << false << false << onlyA << onlyA;
-    QTest::newRow("same times dropped") << record("N", "10:01:00:00", "10:02:00:00") << false << true << onlyA << onlyA;
+                              << QStringList {"N"} << QString();
+    QTest::newRow("relative past the end") << record("N", "00:10:00:01") << false << false << onlyA << onlyA
+                                           << "Added 0 log entries.\nSkipped 1 outside the clip.";
+    QTest::newRow("same times dropped") << record("N", "10:01:00:00", "10:02:00:00") << false << true << onlyA << onlyA
+                                        << "Added 0 log entries.\nSkipped 1 already there.";
     QTest::newRow("same times replace") << record("N", "10:01:00:00", "10:02:00:00") << true << true
-                                        << QStringList {"N"} << QStringList();
+                                        << QStringList {"N"} << QStringList() << QString();
     QTest::newRow("same in, other out") << record("N", "10:01:00:00", "10:03:00:00") << false << true
-                                        << QStringList {"A", "N"} << QStringList {"N"};
+                                        << QStringList {"A", "N"} << QStringList {"N"} << QString();
 }
 
 void TestLoggingPanelImport::options()
@@ -134,14 +141,22 @@ void TestLoggingPanelImport::options()
     QFETCH(bool, absolute);
     QFETCH(QStringList, names);
     QFETCH(QStringList, selected);
+    QFETCH(QString, told);
 
     Fixture fixture;
     fixture.add({"10:01:00:00"});
     fixture.panel.setEventName(QStringLiteral("goal"), fixture.panel.at(0).id());
     fixture.selectRows({0});
+    if (!told.isEmpty())
+        fixture.calls.answerNext(QMessageBox::Ok);
     fixture.panel.importLogEntries({imported}, importOptions(replace, absolute));
     QCOMPARE(::names(fixture), names);
     QCOMPARE(selectedNames(fixture), selected);
+    QCOMPARE(fixture.calls.boxes().size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QCOMPARE(fixture.calls.boxes().first().text, told);
+        QCOMPARE(fixture.calls.boxes().first().icon, QMessageBox::Information);
+    }
     if (replace) {
         // Updated in place: name, comment; the event is not imported.
         const Logging::LogListEntry entry = fixture.panel.at(0);
@@ -197,8 +212,10 @@ void TestLoggingPanelImport::markers()
         Qorm::OldCaptureMarker(tc("10:02:00:00"), QStringLiteral("no colour"), QColor()),
         Qorm::OldCaptureMarker(tc("10:03:00:00"), QStringLiteral("blue"), Qt::blue),
         Qorm::OldCaptureMarker(tc("11:00:00:00"), QStringLiteral("outside"), Qt::red)};
+    fixture.calls.answerNext(QMessageBox::Ok);
     fixture.panel.importMarkers(markers, AssetIO::ImportOptions());
     QCOMPARE(fixture.panel.count(), 2);
+    QCOMPARE(fixture.calls.boxes().value(0).text, QStringLiteral("Added 2 markers.\nSkipped 1 outside the clip."));
     const bool firstIsPlain = fixture.panel.at(0).comments(-1) == QStringLiteral("no colour");
     const Logging::LogListEntry plain = fixture.panel.at(firstIsPlain ? 0 : 1);
     const Logging::LogListEntry blue = fixture.panel.at(firstIsPlain ? 1 : 0);
@@ -209,6 +226,48 @@ void TestLoggingPanelImport::markers()
     QCOMPARE(blue.comments(-1), QStringLiteral("blue"));
     QCOMPARE(blue.color(-1), QColor(Qt::blue));
     QCOMPARE(stack->undoText(), QStringLiteral("Import Markers"));
+}
+
+void TestLoggingPanelImport::whatIsThereAlreadyIsTold_data()
+{
+    QTest::addColumn<QStringList>("imported");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("told");
+    // The table holds A, B and C at 10:01, 10:03 and 10:05, a minute each.
+    const QStringList all {"10:01:00:00", "10:03:00:00", "10:05:00:00"};
+    QTest::newRow("all there") << all << false << 3 << "Added 0 log entries.\nSkipped 3 already there.";
+    QTest::newRow("one there") << QStringList {"10:01:00:00", "10:07:00:00", "10:08:00:00"} << false << 5
+                               << "Added 2 log entries.\nSkipped 1 already there.";
+    QTest::newRow("one there, one outside") << QStringList {"10:03:00:00", "10:07:00:00",
+        "11:00:00:00"} << false << 4 << "Added 1 log entry.\nSkipped 1 already there.\nSkipped 1 outside the clip.";
+    // Replaced in place, none left out: the table shows what came.
+    QTest::newRow("all replaced") << all << true << 3 << QString();
+}
+
+// An import that leaves records out says how many were added and why the others were not;
+// one that adds them all says nothing more than the rows it selects.
+void TestLoggingPanelImport::whatIsThereAlreadyIsTold()
+{
+    QFETCH(QStringList, imported);
+    QFETCH(bool, replace);
+    QFETCH(int, count);
+    QFETCH(QString, told);
+    Fixture fixture;
+    fixture.add({"10:01:00:00", "10:03:00:00", "10:05:00:00"});
+    QList<Qorm::LogEntryData> records;
+    for (const QString &in : imported) {
+        QStringList out = in.split(':');
+        out[1] = QStringLiteral("%1").arg(out.at(1).toInt() + 1, 2, 10, QLatin1Char('0'));
+        records << record(QStringLiteral("N") + in, in, out.join(':'));
+    }
+    if (!told.isEmpty())
+        fixture.calls.answerNext(QMessageBox::Ok);
+    fixture.panel.importLogEntries(records, importOptions(replace, true));
+    QCOMPARE(fixture.panel.count(), count);
+    QCOMPARE(fixture.calls.boxes().size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QCOMPARE(fixture.calls.boxes().first().text, told);
 }
 
 void TestLoggingPanelImport::guards()

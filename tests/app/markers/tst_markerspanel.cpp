@@ -551,8 +551,11 @@ void TestMarkersPanel::importThroughTheDialog()
         dialog->accept();
         return int(QDialog::Accepted);
     });
+    // The one outside the sequence is left out, and the user told.
+    fixture.calls.answerNext(QMessageBox::Ok);
     emit fixture.table()->customContextMenuRequested(QPoint(5, 5));
     QVERIFY2(fixture.calls.unexpected().isEmpty(), qPrintable(fixture.calls.unexpected().join('\n')));
+    QCOMPARE(fixture.calls.boxes().value(0).text, QStringLiteral("Added 2 markers.\nSkipped 1 outside the clip."));
     QCOMPARE(fixture.comments(), (QStringList {"P", "Q", "m1", "m2", "m3"}));
     QCOMPARE(fixture.selectedComments(), (QStringList {"P", "Q"}));
     const Markers::MarkerListEntry plain = fixture.panel.at(0);
@@ -574,18 +577,26 @@ void TestMarkersPanel::importOptions_data()
     QTest::addColumn<bool>("replace");
     QTest::addColumn<QStringList>("comments");
     QTest::addColumn<QString>("undoText");
+    // What the user is told of those left out; nothing when all came.
+    QTest::addColumn<QString>("told");
 
     const QStringList three {"m1", "m2", "m3"};
     QTest::newRow("one: its own step") << QList<Qorm::OldCaptureMarker> {marker("10:00:10:00", "N", Qt::red)} << false
-                                       << QStringList {"m1", "m2", "N", "m3"} << "Add Marker";
+                                       << QStringList {"m1", "m2", "N", "m3"} << "Add Marker" << QString();
     QTest::newRow("at an existing marker's time: dropped")
-        << QList<Qorm::OldCaptureMarker> {marker("10:00:05:00", "N", Qt::red)} << false << three << "";
+        << QList<Qorm::OldCaptureMarker> {marker("10:00:05:00", "N", Qt::red)} << false << three << ""
+        << "Added 0 markers.\nSkipped 1 already there.";
     // The existing marker stays; the imported one joins it.
     QTest::newRow("at an existing marker's time, replace: both")
         << QList<Qorm::OldCaptureMarker> {marker("10:00:05:00", "N", Qt::red)} << true
-        << QStringList {"m1", "m2", "N", "m3"} << "Add Marker";
+        << QStringList {"m1", "m2", "N", "m3"} << "Add Marker" << QString();
     QTest::newRow("outside the sequence: dropped")
-        << QList<Qorm::OldCaptureMarker> {marker("10:20:00:00", "N", Qt::red)} << false << three << "";
+        << QList<Qorm::OldCaptureMarker> {marker("10:20:00:00", "N", Qt::red)} << false << three << ""
+        << "Added 0 markers.\nSkipped 1 outside the clip.";
+    QTest::newRow("one of two already there")
+        << QList<Qorm::OldCaptureMarker> {marker("10:00:05:00", "O", Qt::red), marker("10:00:10:00", "N", Qt::red)}
+        << false << QStringList {"m1", "m2", "N", "m3"} << "Add Marker"
+        << "Added 1 marker.\nSkipped 1 already there.";
 }
 
 void TestMarkersPanel::importOptions()
@@ -594,9 +605,15 @@ void TestMarkersPanel::importOptions()
     QFETCH(bool, replace);
     QFETCH(QStringList, comments);
     QFETCH(QString, undoText);
+    QFETCH(QString, told);
     Fixture fixture(m_env, Three);
     fixture.selectRows({0});
+    if (!told.isEmpty())
+        fixture.calls.answerNext(QMessageBox::Ok);
     fixture.panel.importMarkers(imported, replacing(replace));
+    QCOMPARE(fixture.calls.boxes().size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QCOMPARE(fixture.calls.boxes().first().text, told);
     QStringList shown = fixture.comments();
     // Same times: the order between them is the sort's business.
     if (replace)

@@ -16,12 +16,19 @@
 #include "util/settings/Settings.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
 #include <QListView>
 #include <QMainWindow>
+#include <QMenu>
 #include <QObject>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
 
 #include <cstdio>
 #include <vector>
@@ -64,6 +71,60 @@ inline void useStandInPorts(const StandInPorts &ports)
     standInIngestPorts() = ports;
 }
 
+// qorm-standin run for a test's roads on free ports, with its state in a folder of the test: its
+// output read as it comes, and once it is ready the ports, certificate and inspection service
+// its lines name. The stack stops with the object.
+class StandInRun
+{
+public:
+    StandInRun()
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(
+            &m_process, &QProcess::readyReadStandardOutput, [this] { m_output += m_process.readAllStandardOutput(); });
+    }
+    ~StandInRun() { stop(); }
+    StandInRun(const StandInRun &) = delete;
+    StandInRun &operator=(const StandInRun &) = delete;
+
+    // Starts the program and waits (up to timeoutMs) until the stack is ready and has named
+    // everything; what went wrong when it did not.
+    QString start(const QString &program, const QString &state, int timeoutMs)
+    {
+        m_process.start(program, {QStringLiteral("-state"), state, QStringLiteral("-free-ports")});
+        if (!m_process.waitForStarted())
+            return m_process.errorString();
+        const auto named = [this] {
+            return m_output.contains("qorm-standin: ready") && StandInPorts::fromOutput(m_output).allChosen()
+                && m_output.contains("certificate: ") && m_output.contains("inspection: ");
+        };
+        QTest::qWaitFor([&] { return named() || m_process.state() == QProcess::NotRunning; }, timeoutMs);
+        if (!named())
+            return QString::fromLocal8Bit(m_output + m_process.readAllStandardError());
+        ports = StandInPorts::fromOutput(m_output);
+        const QString text = QString::fromUtf8(m_output);
+        certificate = text.section(QStringLiteral("certificate: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+        inspection = text.section(QStringLiteral("inspection: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+        return QFileInfo::exists(certificate) ? QString() : QStringLiteral("no certificate at %1").arg(certificate);
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        m_process.waitForFinished(120000);
+    }
+
+    StandInPorts ports = StandInPorts::freePorts();
+    QString certificate;
+    QString inspection;
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
 // The ports the test hands over (StandInPorts::toList()) in place of the built-in ones; false,
 // said on standard error, when they are not all there.
 inline bool useStandInPorts(const char *list)
@@ -86,6 +147,28 @@ inline std::vector<char *> programArguments(int argc, char **argv, int first)
     arguments.push_back(nullptr);
     return arguments;
 }
+
+// A road's child as the test starts it: its mode (argv[2]), the path of the window's picture
+// (argv[3]), the stand-in's ports (argv[4], handed to the program's clients at once) and the
+// program's own arguments (argv[0], then those from argv[5] on, null-ended).
+struct Child
+{
+    QByteArray mode;
+    QString screenshot;
+    std::vector<char *> arguments;
+
+    // False, told on standard error, when the ports are not all there.
+    bool read(int argc, char **argv)
+    {
+        mode = argv[2];
+        screenshot = QString::fromLocal8Bit(argv[3]);
+        if (!useStandInPorts(argv[4]))
+            return false;
+        arguments = programArguments(argc, argv, 5);
+        return true;
+    }
+    int count() const { return int(arguments.size()) - 1; }
+};
 
 // The test's "next" lines on the child's stdin, counted as they come.
 class NextLines
@@ -175,6 +258,123 @@ inline bool showAssetsAs(QMainWindow *window, const QString &buttonName, QListVi
     }
     return list->isVisible() && list->viewMode() == mode && list->model() && list->model()->rowCount() > 0;
 }
+
+// "none", "black WxH" (the picture of a thumbnail the files service did not have) or "picture WxH".
+inline QString pictureText(const QImage &picture)
+{
+    if (picture.isNull())
+        return QStringLiteral("none");
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    bool black = true;
+    for (int y = 0; black && y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; black && x < pixels.width(); ++x)
+            black = qGray(line[x]) == 0;
+    }
+    return QStringLiteral("%1 %2x%3")
+        .arg(black ? QStringLiteral("black") : QStringLiteral("picture"))
+        .arg(picture.width())
+        .arg(picture.height());
+}
+
+// Double-clicks the clip's row of the asset list once the list has held still for a poll (the
+// rows come in as their assets load, each in its place), so the row clicked is still the clip's.
+// listed keeps the row count and the clip's row of the last poll.
+inline bool chooseListedClip(QMainWindow *window, const QString &name, QPair<int, int> &listed)
+{
+    // The list shows the name above the clip's location, size and format; the table the name alone.
+    QAbstractItemView *view = assetItemView(window);
+    if (!view)
+        return false;
+    QModelIndexList found = view->model()->match(
+        view->model()->index(0, 0), Qt::DisplayRole, name + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
+    if (found.isEmpty())
+        found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    const QPair<int, int> now(view->model()->rowCount(), found.first().row());
+    if (now != listed) {
+        listed = now;
+        return false;
+    }
+    listed = {-1, -1};
+    view->scrollTo(found.first());
+    const QString shown = found.first().data().toString().section(QLatin1Char('\n'), 0, 0);
+    RealWindows::doubleClick(view->viewport(), view->visualRect(found.first()).center());
+    LoginDriver::say(QStringLiteral("clip: %1").arg(shown));
+    return true;
+}
+
+// A context menu a road opens and picks rows of as a user does: the right button pressed on a
+// point (from an event of its own, since the menu runs its own event loop), let go where it was
+// pressed once the menu shows, then a click on a row of the menu on top (a submenu once its row
+// was clicked).
+class MenuDriver
+{
+public:
+    explicit MenuDriver(QMainWindow *window)
+        : m_window(window)
+    {
+    }
+
+    void pressAt(QWidget *widget, const QPoint &point)
+    {
+        m_point = RealWindows::inWindow(widget, point);
+        m_released = false;
+        QWindow *window = m_window->windowHandle();
+        const QPoint at = m_point;
+        QTimer::singleShot(0, widget, [window, at] { QTest::mousePress(window, Qt::RightButton, {}, at); });
+    }
+
+    // The menu open on top; null while none shows.
+    QMenu *shown()
+    {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return nullptr;
+        if (!m_released) {
+            QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, m_point);
+            m_released = true;
+        }
+        return menu;
+    }
+
+    // The rows of the menu on top, separators left out.
+    QStringList rows()
+    {
+        QStringList texts;
+        if (QMenu *menu = shown()) {
+            for (QAction *action : menu->actions()) {
+                if (!action->isSeparator())
+                    texts << action->text();
+            }
+        }
+        return texts;
+    }
+
+    // False while the menu or its row is not there.
+    bool click(const QString &text)
+    {
+        QMenu *menu = shown();
+        if (!menu)
+            return false;
+        for (QAction *action : menu->actions()) {
+            if (action->text() != text || !action->isEnabled())
+                continue;
+            const QPoint point = menu->actionGeometry(action).center();
+            LoginDriver::say(QStringLiteral("chose: %1").arg(text));
+            QTimer::singleShot(
+                0, menu, [menu, point] { QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, point); });
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QMainWindow *m_window;
+    QPoint m_point;
+    bool m_released = true;
+};
 
 // A click into the text entry of the active window, as a user starts; true once it has the focus.
 inline bool focusEntry(QMainWindow *window)

@@ -302,50 +302,26 @@ private:
     QVariantList inspect(const QString &path);
 
     QTemporaryDir m_state;
-    QProcess m_standin;
-    QByteArray m_standinOutput;
-    StandInPorts m_ports = StandInPorts::freePorts();
-    QString m_certificate;
-    QString m_inspection;
+    Road::StandInRun m_standin;
     QNetworkAccessManager m_network;
 };
 
 void TestAafRoad::initTestCase()
 {
     QVERIFY(m_state.isValid());
-    m_standin.setProcessChannelMode(QProcess::SeparateChannels);
-    connect(&m_standin, &QProcess::readyReadStandardOutput, this,
-        [this] { m_standinOutput += m_standin.readAllStandardOutput(); });
-    m_standin.start(QStringLiteral(QORM_STANDIN),
-        {QStringLiteral("-state"), m_state.filePath(QStringLiteral("stack")), QStringLiteral("-free-ports")});
-    QVERIFY(m_standin.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        m_standinOutput.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning, 300000);
-    QVERIFY2(m_standinOutput.contains("qorm-standin: ready"), m_standin.readAllStandardError().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(StandInPorts::fromOutput(m_standinOutput).allChosen(), 10000);
-    m_ports = StandInPorts::fromOutput(m_standinOutput);
-    QTRY_VERIFY_WITH_TIMEOUT(m_standinOutput.contains("certificate: "), 10000);
-    const QString output = QString::fromUtf8(m_standinOutput);
-    m_certificate = output.mid(output.indexOf(QStringLiteral("certificate: ")) + 13).section(QLatin1Char('\n'), 0, 0);
-    QVERIFY2(QFileInfo::exists(m_certificate), qPrintable(m_certificate));
-    QTRY_VERIFY_WITH_TIMEOUT(m_standinOutput.contains("inspection: "), 10000);
-    m_inspection = QString::fromUtf8(m_standinOutput)
-                       .section(QStringLiteral("inspection: "), 1)
-                       .section(QLatin1Char('\n'), 0, 0)
-                       .trimmed();
+    const QString why
+        = m_standin.start(QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), 300000);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 void TestAafRoad::cleanupTestCase()
 {
-    if (m_standin.state() != QProcess::NotRunning) {
-        m_standin.terminate();
-        m_standin.waitForFinished(120000);
-    }
+    m_standin.stop();
 }
 
 QVariantList TestAafRoad::inspect(const QString &path)
 {
-    std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(QUrl(m_inspection + path))));
+    std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(QUrl(m_standin.inspection + path))));
     QSignalSpy finished(reply.get(), &QNetworkReply::finished);
     if (!reply->isFinished() && !finished.wait(10000))
         return {};
@@ -361,11 +337,11 @@ void TestAafRoad::droppedFileIsImportedIntoTheProject()
     QTemporaryDir home;
     Road::DrivenChild child;
     QProcessEnvironment environment = privateHomeEnvironment(home);
-    environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_certificate);
+    environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_standin.certificate);
     environment.insert(QLatin1String(FileVariable), file);
     child.process.setProcessEnvironment(environment);
     child.process.start(QCoreApplication::applicationFilePath(),
-        {QLatin1String(ChildArgument), screenshot, m_ports.toList(), QStringLiteral("-admin"),
+        {QLatin1String(ChildArgument), screenshot, m_standin.ports.toList(), QStringLiteral("-admin"),
             QStringLiteral("127.0.0.1")});
     const auto keep = qScopeGuard([&] {
         const QString kept = QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QFileInfo(screenshot).fileName());

@@ -148,51 +148,8 @@ QString timecodeText(const Media::Timecode &time)
     return time.toString(Media::Timecode::FormatWithRate);
 }
 
-// "none", "black WxH" (the picture of a thumbnail the files service did not have) or "picture WxH".
-QString pictureText(const QImage &picture)
-{
-    if (picture.isNull())
-        return QStringLiteral("none");
-    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
-    bool black = true;
-    for (int y = 0; black && y < pixels.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        for (int x = 0; black && x < pixels.width(); ++x)
-            black = qGray(line[x]) == 0;
-    }
-    return QStringLiteral("%1 %2x%3")
-        .arg(black ? QStringLiteral("black") : QStringLiteral("picture"))
-        .arg(picture.width())
-        .arg(picture.height());
-}
-
-// Double-clicks the clip's row of the asset list once the list has held still for a poll (the
-// rows come in as their assets load, each in its place), so the row clicked is still the clip's.
-// listed keeps the row count and the clip's row of the last poll.
-bool chooseListedClip(QMainWindow *window, const QString &name, QPair<int, int> &listed)
-{
-    // The list shows the name above the clip's location, size and format; the table the name alone.
-    QAbstractItemView *view = Road::assetItemView(window);
-    if (!view)
-        return false;
-    QModelIndexList found = view->model()->match(
-        view->model()->index(0, 0), Qt::DisplayRole, name + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
-    if (found.isEmpty())
-        found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
-    if (found.isEmpty())
-        return false;
-    const QPair<int, int> now(view->model()->rowCount(), found.first().row());
-    if (now != listed) {
-        listed = now;
-        return false;
-    }
-    listed = {-1, -1};
-    view->scrollTo(found.first());
-    const QString shown = found.first().data().toString().section(QLatin1Char('\n'), 0, 0);
-    RealWindows::doubleClick(view->viewport(), view->visualRect(found.first()).center());
-    LoginDriver::say(QStringLiteral("clip: %1").arg(shown));
-    return true;
-}
+using Road::chooseListedClip;
+using Road::pictureText;
 
 // The logging road in the child's main window, one step after another as the window gets there:
 // each step says what it did on stdout; the steps after the log entry wait for the test's "next"
@@ -1620,57 +1577,19 @@ private:
         }
         m_listed = {-1, -1};
         view->scrollTo(found.first());
-        m_menuPoint = RealWindows::inWindow(view->viewport(), view->visualRect(found.first()).center());
-        m_menuReleased = false;
-        QTimer::singleShot(
-            0, view, [this] { QTest::mousePress(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint); });
+        m_menu.pressAt(view->viewport(), view->visualRect(found.first()).center());
         return true;
-    }
-
-    // The open menu, the right button let go where it was pressed (the menu takes no row from that).
-    QMenu *openMenu()
-    {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return nullptr;
-        if (!m_menuReleased) {
-            QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, m_menuPoint);
-            m_menuReleased = true;
-        }
-        return menu;
     }
 
     bool menuShown()
     {
-        QMenu *menu = openMenu();
-        if (!menu)
+        if (!m_menu.shown())
             return false;
-        QStringList rows;
-        for (QAction *action : menu->actions()) {
-            if (!action->isSeparator())
-                rows << action->text();
-        }
-        LoginDriver::say(QStringLiteral("menu: %1").arg(rows.join(QStringLiteral(", "))));
+        LoginDriver::say(QStringLiteral("menu: %1").arg(m_menu.rows().join(QStringLiteral(", "))));
         return true;
     }
 
-    // A click on the row of the menu shown on top (a submenu once its row was clicked).
-    bool clickMenuRow(const QString &text)
-    {
-        QMenu *menu = openMenu();
-        if (!menu)
-            return false;
-        for (QAction *action : menu->actions()) {
-            if (action->text() != text || !action->isEnabled())
-                continue;
-            const QPoint point = menu->actionGeometry(action).center();
-            LoginDriver::say(QStringLiteral("chose: %1").arg(text));
-            QTimer::singleShot(
-                0, menu, [menu, point] { QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, point); });
-            return true;
-        }
-        return false;
-    }
+    bool clickMenuRow(const QString &text) { return m_menu.click(text); }
 
     // Once the search for the clip's name is done and the list shows as many rows as it found.
     bool relatedListed()
@@ -1809,8 +1728,7 @@ private:
     const QString m_screenshot;
     const QString m_clip;
     const QString m_folder;
-    QPoint m_menuPoint;
-    bool m_menuReleased = false;
+    Road::MenuDriver m_menu {m_window};
     int m_relatedResults = -1;
     QElapsedTimer m_relatedWait;
     bool m_waitTold = false;
@@ -2015,12 +1933,12 @@ private:
 // stand-in on the ports of argv[4].
 int runChild(int argc, char **argv)
 {
-    const QByteArray mode = argv[2];
-    const QString screenshot = QString::fromLocal8Bit(argv[3]);
-    if (!Road::useStandInPorts(argv[4]))
+    Road::Child child;
+    if (!child.read(argc, argv))
         return 2;
-    std::vector<char *> arguments = Road::programArguments(argc, argv, 5);
-    int count = int(arguments.size()) - 1;
+    const QByteArray mode = child.mode;
+    const QString screenshot = child.screenshot;
+    int count = child.count();
 
     Startup::setLoginDialog([mode, screenshot] {
         LoginDriver::say(QStringLiteral("login dialog"));
@@ -2059,7 +1977,7 @@ int runChild(int argc, char **argv)
             LoginDriver::driveCancel();
         return Startup::runZurediLoginDialog();
     });
-    const int result = Startup::run(count, arguments.data());
+    const int result = Startup::run(count, child.arguments.data());
     LoginDriver::say(QStringLiteral("splash: %1").arg(splashShown ? QStringLiteral("shown") : QStringLiteral("none")));
     return result;
 }
@@ -2124,8 +2042,7 @@ private:
     QList<QPair<QString, QVariantMap>> logEntryRequests();
 
     QTemporaryDir m_state;
-    QProcess m_standin;
-    QByteArray m_standinOutput;
+    Road::StandInRun m_standin;
     StandInPorts m_ports = StandInPorts::freePorts();
     QString m_certificate;
     QString m_inspection;
@@ -2139,34 +2056,17 @@ private:
 void TestEndToEnd::initTestCase()
 {
     QVERIFY(m_state.isValid());
-    m_standin.setProcessChannelMode(QProcess::SeparateChannels);
-    connect(&m_standin, &QProcess::readyReadStandardOutput, this,
-        [this] { m_standinOutput += m_standin.readAllStandardOutput(); });
-    m_standin.start(QStringLiteral(QORM_STANDIN),
-        {QStringLiteral("-state"), m_state.filePath(QStringLiteral("stack")), QStringLiteral("-free-ports")});
-    QVERIFY(m_standin.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        m_standinOutput.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning, 300000);
-    QVERIFY2(m_standinOutput.contains("qorm-standin: ready"), m_standin.readAllStandardError().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(StandInPorts::fromOutput(m_standinOutput).allChosen(), 10000);
-    m_ports = StandInPorts::fromOutput(m_standinOutput);
-    QTRY_VERIFY_WITH_TIMEOUT(m_standinOutput.contains("certificate: "), 10000);
-    const QString output = QString::fromUtf8(m_standinOutput);
-    m_certificate = output.mid(output.indexOf(QStringLiteral("certificate: ")) + 13).section(QLatin1Char('\n'), 0, 0);
-    QVERIFY2(QFileInfo::exists(m_certificate), qPrintable(m_certificate));
-    QTRY_VERIFY_WITH_TIMEOUT(m_standinOutput.contains("inspection: "), 10000);
-    m_inspection = QString::fromUtf8(m_standinOutput)
-                       .section(QStringLiteral("inspection: "), 1)
-                       .section(QLatin1Char('\n'), 0, 0)
-                       .trimmed();
+    const QString why
+        = m_standin.start(QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), 300000);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    m_ports = m_standin.ports;
+    m_certificate = m_standin.certificate;
+    m_inspection = m_standin.inspection;
 }
 
 void TestEndToEnd::cleanupTestCase()
 {
-    if (m_standin.state() != QProcess::NotRunning) {
-        m_standin.terminate();
-        m_standin.waitForFinished(120000);
-    }
+    m_standin.stop();
 }
 
 void TestEndToEnd::startChild(QProcess &child, const QTemporaryDir &home, const QString &mode,

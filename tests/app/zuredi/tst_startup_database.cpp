@@ -13,6 +13,7 @@
 #include "database/core/Connection.h"
 #include "ui/sessions/AdminServer.h"
 #include "util/app/Build.h"
+#include "util/settings/Settings.h"
 #include "util/thread/GuiThreadCheck.h"
 
 #include <QTcpServer>
@@ -76,6 +77,48 @@ private slots:
         QCOMPARE(connection->host(), details.address);
         QCOMPARE(connection->port(), port);
         QCOMPARE(connection->username(), details.username);
+        Database::Connection::setSleeper({});
+    }
+
+    // A server that takes the connection and never greets: the step gives up after the connect
+    // time-out, naming the server, and the later schemas, on the same connection, do not wait
+    // for it again.
+    void silentServerWaitedForOnce()
+    {
+        MessageCapture quiet;
+        Database::Connection::setSleeper([](int) {});
+        Settings::instance()->setValue(Settings::Key("database/connect-options"),
+            QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=1"), Settings::MemoryStore);
+        // A free port for the admin server to give out; the session keeps the first answer it
+        // got, so the silent server listens on the port the session gives.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        ServiceDetails offered;
+        offered.address = QHostAddress(QStringLiteral("127.0.0.1"));
+        offered.port = probe.serverPort();
+        offered.username = QStringLiteral("zuredi");
+        offered.password = QStringLiteral("pw");
+        probe.close();
+        m_script->setServiceDetails(TestRpc::AdminServerScript::DatabaseServer, offered);
+        const ServiceDetails details = Admin::Server::instance()->databaseServerDetails();
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, details.port));
+
+        QVERIFY(Startup::initDatabaseConnection());
+        silent.waitForNewConnection(0);
+        int connections = 0;
+        while (silent.hasPendingConnections()) {
+            delete silent.nextPendingConnection();
+            ++connections;
+        }
+        QCOMPARE(connections, 1);
+        const QString named
+            = QStringLiteral("the database server at 127.0.0.1:%1 did not answer within 1 s").arg(details.port);
+        QVERIFY(quiet.mentions(named));
+        QVERIFY(quiet.mentions(QStringLiteral("Database connection failed. No logging available")));
+        QVERIFY(quiet.mentions(QStringLiteral("Database connection failed. No custom metadata available")));
+        QVERIFY(quiet.mentions(QStringLiteral("Settings Database connection failed")));
+        Settings::instance()->setValue(Settings::Key("database/connect-options"), QVariant(), Settings::MemoryStore);
         Database::Connection::setSleeper({});
     }
 

@@ -1,6 +1,8 @@
 // The per-thread connection against the fixture's MariaDB server: one connection per thread,
 // opening with back-off, keep-alive, and statements that fail or lose their connection (a KILL
-// from a second connection, a relay that cuts the reply of a statement the server has run).
+// from a second connection, a relay that cuts the reply of a statement the server has run), or
+// wait on a server that does not answer (a relay that holds its bytes back); the statements a
+// connection keeps prepared, through a lost connection and a transaction.
 #include "DatabaseTestSupport.h"
 #include "MessageCapture.h"
 #include "TcpRelay.h"
@@ -9,12 +11,15 @@
 #include "database/core/Connection.h"
 #include "database/core/DatabaseUtil.h"
 #include "database/core/QueryHelpers.h"
+#include "database/core/Transaction.h"
 #include "util/settings/Settings.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QTcpServer>
 #include <QThread>
+#include <QUuid>
 #include <QtTest>
 
 #include <functional>
@@ -118,6 +123,21 @@ private slots:
     void readRetriedUntilAttemptsRunOut();
     void readingStatements_data();
     void readingStatements();
+
+    void driverOptions_data();
+    void driverOptions();
+    void statementThatWaitsOutItsTimeoutFailsAtOnce();
+    void openThatWaitsOutItsTimeoutIsNotRetried();
+    void closingEndsRetries();
+
+    void keptStatementIsPreparedOnce();
+    void keptStatementsAreBounded();
+    void sameStatementInsideItsRead();
+    void keptStatementsInATransaction();
+    void keptStatementReadsAsTheDriver_data();
+    void keptStatementReadsAsTheDriver();
+    void keptStatementBindsAsTheDriver_data();
+    void keptStatementBindsAsTheDriver();
 
 private:
     void restoreLogin();
@@ -440,6 +460,8 @@ void TestDatabaseConnection::readAfterKillReconnects()
     QVERIFY(after > 0);
     QVERIFY(after != before);
     QCOMPARE(sleeper.waits(), QList<int> {5000});
+    // The lost connection's statements went with it: the one kept is the new connection's.
+    QCOMPARE(Connection::instance()->keptStatementCount(), 1);
 }
 
 void TestDatabaseConnection::writeAfterKillAppliedOnce()
@@ -518,6 +540,375 @@ void TestDatabaseConnection::readingStatements()
     QFETCH(QString, statement);
     QFETCH(bool, reading);
     QCOMPARE(Connection::isReadingStatement(statement), reading);
+}
+
+void TestDatabaseConnection::driverOptions_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("driver");
+    const QString timeouts
+        = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=30;MYSQL_OPT_WRITE_TIMEOUT=30");
+    QTest::newRow("none") << QString() << timeouts;
+    QTest::newRow("the default's reconnect dropped") << QStringLiteral("MYSQL_OPT_RECONNECT=1") << timeouts;
+    QTest::newRow("others kept") << QStringLiteral("CLIENT_COMPRESS;MYSQL_OPT_RECONNECT=1")
+                                 << QStringLiteral("CLIENT_COMPRESS;") + timeouts;
+    QTest::newRow("own time-outs kept")
+        << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=5;MYSQL_OPT_CONNECT_TIMEOUT=2")
+        << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=5;MYSQL_OPT_CONNECT_TIMEOUT=2;MYSQL_OPT_WRITE_TIMEOUT=30");
+}
+
+void TestDatabaseConnection::driverOptions()
+{
+    QFETCH(QString, options);
+    QFETCH(QString, driver);
+    QCOMPARE(Connection::driverOptions(options), driver);
+}
+
+namespace {
+
+// Time-outs of a second, for a connection that a test's own thread makes.
+void useShortTimeouts()
+{
+    Connection::setOptionsForCurrentThread(
+        {QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=1;MYSQL_OPT_READ_TIMEOUT=1;MYSQL_OPT_WRITE_TIMEOUT=1"), true});
+}
+
+} // namespace
+
+// A server that takes the statement and never answers: the caller gets the error after the read
+// time-out, without a wait and another attempt, and the warning names the server.
+void TestDatabaseConnection::statementThatWaitsOutItsTimeoutFailsAtOnce()
+{
+    TcpRelay relay(QHostAddress(m_server.host), m_server.port);
+    QVERIFY(relay.isListening());
+    RecordingSleeper sleeper;
+    MessageCapture capture;
+    int answered = -2;
+    int unanswered = -2;
+    QString error;
+    QVERIFY(inThread([&] {
+        useShortTimeouts();
+        DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+        answered = querySingleInt(QStringLiteral("SELECT 1"), QStringLiteral("settings"));
+        relay.setSilent(true);
+        bool ok = true;
+        const QSqlQuery result
+            = Database::Util::executeQuery(QStringLiteral("SELECT 2"), QStringLiteral("settings"), {}, &ok);
+        unanswered = ok ? 2 : -1;
+        error = result.lastError().text();
+    }));
+    relay.setSilent(false);
+    QCOMPARE(answered, 1);
+    QCOMPARE(unanswered, -1);
+    QVERIFY2(error.contains(QLatin1String("did not answer within 1 s")), qPrintable(error));
+    QVERIFY(sleeper.waits().isEmpty());
+    QCOMPARE(relay.accepted(), 1);
+    QVERIFY(capture.mentions(QStringLiteral("the database server at 127.0.0.1:%1 did not answer").arg(relay.port())));
+}
+
+// A server that takes connections and never greets: the open gives up after the connect
+// time-out, names the server and is not tried again.
+void TestDatabaseConnection::openThatWaitsOutItsTimeoutIsNotRetried()
+{
+    TcpRelay relay(QHostAddress(m_server.host), m_server.port);
+    QVERIFY(relay.isListening());
+    relay.setSilent(true);
+    RecordingSleeper sleeper;
+    MessageCapture capture;
+    OpenOutcome outcome;
+    outcome.finished = inThread([&outcome, &relay] {
+        useShortTimeouts();
+        DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+        Connection *connection = Connection::instance();
+        outcome.opened = connection->openWithRetry(outcome.error);
+        outcome.state = connection->state();
+    });
+    relay.setSilent(false);
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.opened);
+    QCOMPARE(outcome.state, Connection::ConnectionFailed);
+    QVERIFY2(outcome.error.contains(
+                 QStringLiteral("the database server at 127.0.0.1:%1 did not answer within 1 s").arg(relay.port())),
+        qPrintable(outcome.error));
+    QVERIFY(sleeper.waits().isEmpty());
+    QCOMPARE(relay.accepted(), 1);
+}
+
+// While the program closes, a statement makes the attempt it is in and no other.
+void TestDatabaseConnection::closingEndsRetries()
+{
+    TcpRelay relay(QHostAddress(m_server.host), m_server.port);
+    QVERIFY(relay.isListening());
+    Connection::instance()->close();
+    DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+    QCOMPARE(querySingleInt(QStringLiteral("SELECT 1"), QStringLiteral("settings")), 1);
+    relay.setRefusing(true);
+    relay.closeAll();
+    RecordingSleeper sleeper;
+    MessageCapture capture;
+    Connection::setClosing(true);
+    const auto reopen = qScopeGuard([] { Connection::setClosing(false); });
+    QCOMPARE(querySingleInt(QStringLiteral("SELECT 2"), QStringLiteral("settings")), -1);
+    QString error;
+    QVERIFY(!Connection::instance()->openWithRetry(error));
+    QVERIFY(sleeper.waits().isEmpty());
+    // The statement found its connection lost and did not reopen it; the open tried once.
+    QCOMPARE(relay.accepted(), 2);
+    Connection::instance()->close();
+}
+
+namespace {
+
+int preparedOnThisConnection()
+{
+    const QList<QueryRow> rows
+        = queryRows(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'"), QStringLiteral("settings"), 2);
+    return rows.isEmpty() ? -1 : rows.first().at(1).toInt();
+}
+
+} // namespace
+
+// The same statement again, with other values, is not prepared again; each call reads its own
+// values' rows.
+void TestDatabaseConnection::keptStatementIsPreparedOnce()
+{
+    QVERIFY(insertUser(QStringLiteral("kept one")));
+    QVERIFY(insertUser(QStringLiteral("kept two")));
+    const QString select = QStringLiteral("SELECT user FROM settings.users WHERE user=?");
+    const int before = preparedOnThisConnection();
+    QVERIFY(before > 0);
+    for (int round = 0; round < 3; ++round) {
+        QCOMPARE(querySingleString(select, QStringLiteral("settings"), {QStringLiteral("kept one")}),
+            QStringLiteral("kept one"));
+        QCOMPARE(querySingleString(select, QStringLiteral("settings"), {QStringLiteral("kept two")}),
+            QStringLiteral("kept two"));
+        QVERIFY(querySingleString(select, QStringLiteral("settings"), {QStringLiteral("none")}).isNull());
+    }
+    // The select once; the status statement was kept by the first look.
+    QCOMPARE(preparedOnThisConnection(), before + 1);
+}
+
+void TestDatabaseConnection::keptStatementsAreBounded()
+{
+    Connection::instance()->close();
+    for (int i = 0; i < Connection::keptStatements + 10; ++i)
+        QCOMPARE(querySingleInt(QStringLiteral("SELECT %1").arg(i), QStringLiteral("settings")), i);
+    QCOMPARE(Connection::instance()->keptStatementCount(), Connection::keptStatements);
+    // The least used went; the last ones are still kept.
+    const int before = preparedOnThisConnection();
+    QCOMPARE(
+        querySingleInt(QStringLiteral("SELECT %1").arg(Connection::keptStatements + 9), QStringLiteral("settings")),
+        Connection::keptStatements + 9);
+    QCOMPARE(preparedOnThisConnection(), before);
+}
+
+// A read that runs the same statement while its own result is open gets a statement of its own.
+void TestDatabaseConnection::sameStatementInsideItsRead()
+{
+    QVERIFY(insertUser(QStringLiteral("outer")));
+    QVERIFY(insertUser(QStringLiteral("inner")));
+    const QString select = QStringLiteral("SELECT user FROM settings.users WHERE user=?");
+    QStringList seen;
+    QVERIFY(
+        Database::Util::runQuery(select, QStringLiteral("settings"), {QStringLiteral("outer")}, [&](QSqlQuery &outer) {
+            while (outer.next()) {
+                seen << outer.value(0).toString();
+                seen << querySingleString(select, QStringLiteral("settings"), {QStringLiteral("inner")});
+            }
+        }));
+    QCOMPARE(seen, (QStringList {QStringLiteral("outer"), QStringLiteral("inner")}));
+    QCOMPARE(querySingleString(select, QStringLiteral("settings"), {QStringLiteral("outer")}), QStringLiteral("outer"));
+}
+
+// A kept statement writes inside a transaction and goes with its rollback; the same statement
+// then writes for good.
+void TestDatabaseConnection::keptStatementsInATransaction()
+{
+    DirectConnection direct;
+    QVERIFY(Connection::instance()->openIfNecessary());
+    {
+        Database::Transaction transaction(QStringLiteral("settings"));
+        QVERIFY(transaction.isValid());
+        QVERIFY(insertUser(QStringLiteral("rolled back")));
+        QVERIFY(transaction.rollback());
+    }
+    QCOMPARE(usersNamed(direct, QStringLiteral("rolled back")), 0);
+    {
+        Database::Transaction transaction(QStringLiteral("settings"));
+        QVERIFY(insertUser(QStringLiteral("committed")));
+        QVERIFY(transaction.commit());
+    }
+    QVERIFY(insertUser(QStringLiteral("autocommit")));
+    QCOMPARE(usersNamed(direct, QStringLiteral("committed")), 1);
+    QCOMPARE(usersNamed(direct, QStringLiteral("autocommit")), 1);
+}
+
+namespace {
+
+// A table of the session with an id and one column of the kind, gone with it.
+struct TemporaryTable
+{
+    TemporaryTable(const QString &name, const QString &column)
+        : name(name)
+        , made(Connection::instance()->openIfNecessary()
+              && Database::Util::executeAlterQuery(
+                  QStringLiteral("CREATE TEMPORARY TABLE %1 ( id INT AUTO_INCREMENT PRIMARY KEY, v %2 )")
+                      .arg(name, column),
+                  QStringLiteral("settings")))
+    {
+    }
+    ~TemporaryTable()
+    {
+        Database::Util::executeAlterQuery(
+            QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(name), QStringLiteral("settings"));
+    }
+    QString name;
+    bool made;
+};
+
+struct ReadValue
+{
+    int type = 0;
+    bool null = false;
+    QVariant value;
+};
+
+QList<ReadValue> readThroughDriver(const QString &select)
+{
+    QList<ReadValue> values;
+    QSqlQuery result = Connection::instance()->execQueryWithRetry(select, QStringLiteral("settings"), {});
+    while (result.next())
+        values << ReadValue {result.value(0).userType(), result.value(0).isNull(), result.value(0)};
+    return values;
+}
+
+QList<ReadValue> readThroughKeptStatement(const QString &select)
+{
+    QList<ReadValue> values;
+    Connection::instance()->runWithRetry(select, {}, [&values](QSqlQuery &result) {
+        while (result.next())
+            values << ReadValue {result.value(0).userType(), result.value(0).isNull(), result.value(0)};
+    });
+    return values;
+}
+
+QString described(const QList<ReadValue> &values)
+{
+    QStringList parts;
+    for (const ReadValue &value : values) {
+        QString text;
+        QDebug(&text) << QMetaType::typeName(value.type) << value.null << value.value;
+        if (value.value.userType() == QMetaType::QDateTime)
+            text += QStringLiteral(" spec %1").arg(int(value.value.toDateTime().timeSpec()));
+        parts << text;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+// A column of each kind the server has, with a value, an empty value where there is one, and
+// NULL: the kept statement reads each as Qt's driver does (type, null, value).
+void TestDatabaseConnection::keptStatementReadsAsTheDriver_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QStringList>("values");
+    const auto row = [](const char *column, QStringList values) {
+        QTest::newRow(column) << QString::fromLatin1(column) << (values << QStringLiteral("NULL"));
+    };
+    row("TINYINT", {"-5", "0"});
+    row("TINYINT UNSIGNED", {"200"});
+    row("TINYINT(1)", {"1"});
+    row("SMALLINT", {"-300"});
+    row("SMALLINT UNSIGNED", {"60000"});
+    row("MEDIUMINT", {"-70000"});
+    row("INT", {"-2000000000"});
+    row("INT UNSIGNED", {"4000000000"});
+    row("BIGINT", {"-9000000000"});
+    row("BIGINT UNSIGNED", {"18000000000000000000"});
+    row("YEAR", {"2023"});
+    row("FLOAT", {"0.1", "-1.5e10"});
+    row("DOUBLE", {"0.1", "1e300"});
+    row("DECIMAL(10,3)", {"12.345", "-0.001"});
+    row("DATE", {"'2023-03-06'"});
+    row("DATETIME", {"'2023-03-06 12:34:56'"});
+    row("DATETIME(3)", {"'2023-03-06 12:34:56.789'"});
+    row("TIMESTAMP NULL", {"'2023-03-06 12:34:56'"});
+    row("TIME", {"'12:34:56'", "'100:00:00'", "'-01:00:00'"});
+    row("CHAR(4)", {"'ab'", "''"});
+    row("VARCHAR(20)", {"'h\xc3\xa9llo'", "''"});
+    row("VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin", {"'Ada'"});
+    row("TEXT", {"REPEAT('text ', 1000)", "''"});
+    row("LONGTEXT", {"REPEAT('x', 70000)"});
+    row("BINARY(4)", {"X'00ff'"});
+    row("VARBINARY(20)", {"X'00ff00'", "''"});
+    row("BLOB", {"X'000102'", "''"});
+    row("LONGBLOB", {"REPEAT(X'00ff', 40000)"});
+    row("ENUM('a','b')", {"'b'"});
+    row("SET('a','b')", {"'a,b'", "''"});
+    row("BIT(8)", {"b'101'"});
+    row("JSON", {"'{\"a\": 1}'"});
+}
+
+void TestDatabaseConnection::keptStatementReadsAsTheDriver()
+{
+    QFETCH(QString, column);
+    QFETCH(QStringList, values);
+    const QString table = QStringLiteral("settings.zuredi_kept_types");
+    const TemporaryTable temporary(table, column);
+    QVERIFY(temporary.made);
+    for (const QString &value : values) {
+        QVERIFY2(Database::Util::executeAlterQuery(
+                     QStringLiteral("INSERT INTO %1 ( v ) VALUES( %2 )").arg(table, value), QStringLiteral("settings")),
+            qPrintable(value));
+    }
+    const QString select = QStringLiteral("SELECT v FROM %1 ORDER BY id").arg(table);
+    const QList<ReadValue> driver = readThroughDriver(select);
+    const QList<ReadValue> kept = readThroughKeptStatement(select);
+    QCOMPARE(driver.size(), values.size());
+    QCOMPARE(described(kept), described(driver));
+}
+
+// Each kind of value the program binds, written through the kept statement and through Qt's
+// driver into the same column, reads back the same.
+void TestDatabaseConnection::keptStatementBindsAsTheDriver_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("text") << "VARCHAR(40)" << QVariant(QString::fromUtf8("h\xc3\xa9llo \xf0\x9f\x98\x80"));
+    QTest::newRow("empty text") << "VARCHAR(40)" << QVariant(QStringLiteral(""));
+    QTest::newRow("null text") << "VARCHAR(40)" << QVariant(QString());
+    QTest::newRow("bytes") << "BLOB" << QVariant(QByteArray("\0\1\xff", 3));
+    QTest::newRow("null bytes") << "BLOB" << QVariant(QByteArray());
+    QTest::newRow("int") << "INT" << QVariant(-5);
+    QTest::newRow("uint") << "INT UNSIGNED" << QVariant(4000000000u);
+    QTest::newRow("long long") << "BIGINT" << QVariant(qlonglong(-9000000000LL));
+    QTest::newRow("unsigned long long") << "BIGINT UNSIGNED" << QVariant(qulonglong(18000000000000000000ULL));
+    QTest::newRow("bool") << "TINYINT(1)" << QVariant(true);
+    QTest::newRow("double") << "DOUBLE" << QVariant(0.1);
+    QTest::newRow("date") << "DATE" << QVariant(QDate(2023, 3, 6));
+    QTest::newRow("time") << "TIME(3)" << QVariant(QTime(12, 34, 56, 789));
+    QTest::newRow("date and time") << "DATETIME(3)"
+                                   << QVariant(QDateTime(QDate(2023, 3, 6), QTime(12, 34, 56, 789), Qt::UTC));
+    QTest::newRow("null date") << "DATETIME" << QVariant(QDateTime());
+    QTest::newRow("uuid") << "CHAR(38)" << QVariant(QUuid(QStringLiteral("{5a1d6f1e-2b3c-4d5e-8f90-a1b2c3d4e5f6}")));
+    QTest::newRow("invalid") << "INT" << QVariant();
+}
+
+void TestDatabaseConnection::keptStatementBindsAsTheDriver()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    const QString table = QStringLiteral("settings.zuredi_kept_binds");
+    const TemporaryTable temporary(table, column);
+    QVERIFY(temporary.made);
+    const QString insert = QStringLiteral("INSERT INTO %1 ( v ) VALUES( ? )").arg(table);
+    QVERIFY(
+        !Connection::instance()->execQueryWithRetry(insert, QStringLiteral("settings"), {value}).lastError().isValid());
+    QVERIFY(!Connection::instance()->runWithRetry(insert, {value}, [](QSqlQuery &) {}).isValid());
+    const QList<ReadValue> read = readThroughDriver(QStringLiteral("SELECT v FROM %1 ORDER BY id").arg(table));
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(described({read.at(1)}), described({read.at(0)}));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseConnection)

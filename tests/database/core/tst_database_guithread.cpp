@@ -102,6 +102,9 @@ private slots:
         QTest::newRow("queryRows") << CALLED(queryRows(gSelect, gSettings, 2, gValues));
         QTest::newRow("execQueryWithRetry")
             << CALLED(Connection::instance()->execQueryWithRetry(gSelect, gSettings, gValues));
+        QTest::newRow("runQuery") << CALLED(runQuery(gSelect, gSettings, gValues, [](QSqlQuery &) {}));
+        QTest::newRow("runWithRetry") << CALLED(
+            Connection::instance()->runWithRetry(gSelect, gValues, [](QSqlQuery &) {}));
     }
     void statementsNameTheirCaller()
     {

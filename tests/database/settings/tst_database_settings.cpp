@@ -2,6 +2,7 @@
 // Rows that other clients wrote are put in behind the program's back, built with QDataStream.
 #include "DatabaseTestSupport.h"
 #include "MessageCapture.h"
+#include "TcpRelay.h"
 #include "TestFixtures.h"
 
 #include "database/core/Connection.h"
@@ -16,6 +17,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <thread>
 
 #include <memory>
@@ -99,6 +101,8 @@ private slots:
     void failedKeyIdWaits();
     void failedWritesTriedAgain();
     void rootSwitchWritesOldThenLoadsNew();
+    void answersWhileAPassWaitsOnTheServer();
+    void shutdownCutsAPassThatWaitsShort();
     void emptyRootStarts();
     void keysBelowPathOnly();
     void clearRemovesOnlyTheUnnamed();
@@ -593,6 +597,120 @@ void TestDatabaseSettings::rootSwitchWritesOldThenLoadsNew()
     QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("m/anns")), QByteArray("\"a\""));
     QCOMPARE(valueRows(direct, gBob), 1);
     store->flush();
+}
+
+namespace {
+
+// The settings store's thread in front of a relay that can hold the server's answers back, with
+// a read time-out far longer than any wait of the test: a pass that sends a statement while the
+// relay is silent waits until it speaks.
+struct SilentServer
+{
+    SilentServer()
+        : server(TestFixtures::mariadb())
+        , relay(QHostAddress(server.host), server.port)
+    {
+        Settings::instance()->setValue(Settings::Key("database/connect-options"),
+            QStringLiteral("MYSQL_OPT_READ_TIMEOUT=600"), Settings::MemoryStore);
+        DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+    }
+    ~SilentServer()
+    {
+        relay.setSilent(false);
+        Settings::instance()->setValue(Settings::Key("database/connect-options"), QVariant(), Settings::MemoryStore);
+        DatabaseTest::useFixtureServer();
+    }
+    TestFixtures::ServerInfo server;
+    TcpRelay relay;
+};
+
+// Runs the call on a thread of its own; the flag goes up when it has returned.
+struct Returning
+{
+    template<typename Call>
+    explicit Returning(Call call)
+        : thread([this, call] {
+            call();
+            returned = true;
+        })
+    {
+    }
+    ~Returning() { thread.join(); }
+    std::atomic<bool> returned {false};
+    std::thread thread;
+};
+
+} // namespace
+
+// The store's pass waits on a server that does not answer: what the window asks of the store
+// (get, set, keys, remove) is answered at once all the same, and the pass writes once the server
+// answers.
+void TestDatabaseSettings::answersWhileAPassWaitsOnTheServer()
+{
+    SilentServer silent;
+    QVERIFY(silent.relay.isListening());
+    StoreHolder store(gAnn);
+    store->set(gAnn, QStringLiteral("o/before"), 1);
+    store->flush();
+    DirectConnection direct;
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("o/before")), QByteArray("1"));
+
+    silent.relay.setSilent(true);
+    const qint64 sent = silent.relay.clientBytes();
+    store->set(gAnn, QStringLiteral("o/while"), 2);
+    store->flushSoon();
+    // The pass has sent its statement and waits.
+    QTRY_VERIFY(silent.relay.clientBytes() > sent);
+    QVariant read;
+    QStringList listed;
+    {
+        Returning asked([&] {
+            read = store->get(gAnn, QStringLiteral("o/while"));
+            store->set(gAnn, QStringLiteral("o/later"), 3);
+            store->remove(gAnn, QStringLiteral("o/before"));
+            listed = keyNames(store->keys(QStringLiteral("o")));
+        });
+        // Far inside the pass's wait, which lasts until the relay speaks.
+        QTRY_VERIFY_WITH_TIMEOUT(asked.returned, 20000);
+    }
+    QCOMPARE(read, QVariant(2));
+    QCOMPARE(listed, (QStringList {"while", "later"}));
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("o/while")), QByteArray());
+
+    silent.relay.setSilent(false);
+    store->flush();
+    QTRY_COMPARE(storedBytes(direct, gAnn, QStringLiteral("o/while")), QByteArray("2"));
+    store->flush();
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("o/later")), QByteArray("3"));
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("o/before")), QByteArray());
+    QCOMPARE(store->get(gAnn, QStringLiteral("o/while")), QVariant(2));
+}
+
+// The end of the program does not wait for a pass that waits on the server: its wait is cut
+// short, the thread ends, and what the store held is dropped with a warning.
+void TestDatabaseSettings::shutdownCutsAPassThatWaitsShort()
+{
+    SilentServer silent;
+    QVERIFY(silent.relay.isListening());
+    auto store = std::make_unique<Qorm::SettingsStore>(3600 * 1000);
+    store->init(gAnn);
+    silent.relay.setSilent(true);
+    const qint64 sent = silent.relay.clientBytes();
+    store->set(gAnn, QStringLiteral("p/waiting"), 1);
+    store->flushSoon();
+    QTRY_VERIFY(silent.relay.clientBytes() > sent);
+    MessageCapture capture;
+    {
+        Returning ended([&] { store->shutdown(); });
+        QTRY_VERIFY_WITH_TIMEOUT(ended.returned, 20000);
+    }
+    QVERIFY(capture.mentions(QStringLiteral("its wait is cut short")));
+    QVERIFY(!capture.mentions(QStringLiteral("it ends by itself")));
+    QVERIFY(!store->get(gAnn, QStringLiteral("p/waiting")).isValid());
+    // The pass tried nothing more: the server, answering again, holds no row of it.
+    silent.relay.setSilent(false);
+    DirectConnection direct;
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("p/waiting")), QByteArray());
 }
 
 void TestDatabaseSettings::emptyRootStarts()

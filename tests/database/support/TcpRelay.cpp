@@ -24,8 +24,10 @@ public:
 
     std::atomic<bool> armed {false};
     std::atomic<bool> refusing {false};
+    std::atomic<bool> silent {false};
     std::atomic<int> cuts {0};
     std::atomic<int> accepted {0};
+    std::atomic<qint64> clientBytes {0};
 
 public slots:
     quint16 listen()
@@ -42,6 +44,15 @@ public slots:
             drop(client);
     }
 
+    void speak()
+    {
+        silent = false;
+        for (auto it = m_pairs.begin(); it != m_pairs.end(); ++it) {
+            it.key()->write(it->held);
+            it->held.clear();
+        }
+    }
+
     void stop()
     {
         closeAll();
@@ -55,6 +66,7 @@ private:
         QTcpSocket *upstream = nullptr;
         QByteArray pending; // client bytes before the server is reached
         QByteArray parsed; // client bytes not yet split into packets
+        QByteArray held; // server bytes held back while silent
         bool cutOnReply = false;
     };
 
@@ -68,7 +80,7 @@ private:
                 continue;
             }
             auto *upstream = new QTcpSocket(this);
-            m_pairs.insert(client, Pair {upstream, {}, {}, false});
+            m_pairs.insert(client, Pair {upstream, {}, {}, {}, false});
             connect(client, &QTcpSocket::readyRead, this, [this, client] { fromClient(client); });
             connect(client, &QTcpSocket::disconnected, this, [this, client] { drop(client); });
             connect(upstream, &QTcpSocket::connected, this, [this, client] {
@@ -90,6 +102,7 @@ private:
         if (it == m_pairs.end())
             return;
         const QByteArray bytes = client->readAll();
+        clientBytes += bytes.size();
         // Each packet: 3 bytes of length (little-endian), 1 of sequence, then the payload; a
         // command is the first packet of its exchange (sequence 0).
         it->parsed += bytes;
@@ -116,6 +129,10 @@ private:
         if (it == m_pairs.end())
             return;
         const QByteArray bytes = it->upstream->readAll();
+        if (silent) {
+            it->held += bytes;
+            return;
+        }
         if (it->cutOnReply) {
             ++cuts;
             drop(client);
@@ -201,9 +218,22 @@ void TcpRelay::setRefusing(bool refusing)
     m_worker->refusing = refusing;
 }
 
+void TcpRelay::setSilent(bool silent)
+{
+    if (silent)
+        m_worker->silent = true;
+    else
+        inWorker(m_worker, [this] { m_worker->speak(); });
+}
+
 int TcpRelay::cuts() const
 {
     return m_worker->cuts;
+}
+
+qint64 TcpRelay::clientBytes() const
+{
+    return m_worker->clientBytes;
 }
 
 int TcpRelay::accepted() const

@@ -10,7 +10,8 @@ class RelayWorker;
 
 // A TCP relay on 127.0.0.1 in front of the MariaDB server, run by its own thread, that can
 // lose connections on purpose: after the server has run a statement, before its reply reaches
-// the client; or all of them at once, refusing new ones.
+// the client; or all of them at once, refusing new ones. It can also hold the server's bytes
+// back, as a server that hangs: connections are taken, nothing comes back.
 class TcpRelay
 {
 public:
@@ -29,8 +30,12 @@ public:
     void closeAll();
     // While set, new connections are closed as soon as they arrive.
     void setRefusing(bool refusing);
+    // While set, what the server sends is held back; once cleared, it goes on to the clients.
+    void setSilent(bool silent);
     int cuts() const;
     int accepted() const;
+    // The bytes the clients sent, all connections together.
+    qint64 clientBytes() const;
 
 private:
     QThread m_thread;

@@ -52,6 +52,15 @@ inline QString relaxNgFailure(const QByteArray &document)
     return failure;
 }
 
+// Empty when xmllint takes the document as well-formed XML; its complaint otherwise.
+inline QString wellFormedFailure(const QByteArray &document)
+{
+    QString failure;
+    run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("-")},
+        document, &failure);
+    return failure;
+}
+
 inline QByteArray python(const char *script, const QByteArray &input, QString *failure)
 {
     return run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script)}, input, failure);

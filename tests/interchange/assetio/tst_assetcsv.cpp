@@ -82,8 +82,8 @@ void TestAssetCSV::fileLine()
     QCOMPARE(line.at(7), QString("Zeta"));
     QVERIFY(!line.at(8).isEmpty());
     QCOMPARE(line.at(9), QString("mxf"));
-    QCOMPARE((QStringList {line.at(11), line.at(12), line.at(16), line.at(17)}), (QStringList {"0", "0", "0", "0"}));
-    for (int column : {1, 2, 3, 4, 10, 13, 14, 15, 18, 19, 20, 21, 22})
+    // A file has no picture or sound: no sizes, depths or rates, rather than zeros.
+    for (int column : {1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22})
         QVERIFY2(line.at(column).isEmpty(), qPrintable(QString::number(column)));
     QCOMPARE(line.at(23), QString("file words"));
 }
@@ -95,8 +95,7 @@ void TestAssetCSV::imageLine()
     image.setFrameSize(Media::FrameSize(640, 480));
     image.assetData().setComments("image words");
     const QStringList line = rows(imagesToCSV({image}, ExportOptions())).last();
-    QCOMPARE(
-        (QStringList {line.at(11), line.at(12), line.at(16), line.at(17)}), (QStringList {"640", "480", "0", "0"}));
+    QCOMPARE((QStringList {line.at(11), line.at(12), line.at(16), line.at(17)}), (QStringList {"640", "480", "", ""}));
     QCOMPARE(line.at(23), QString("image words"));
 }
 
@@ -132,7 +131,7 @@ void TestAssetCSV::clipLines()
         (QStringList {"10:00:00:00:25/1", "10:00:09:24:25/1", "00:00:10:00:25/1"}));
     QCOMPARE(v.mid(24), (QStringList {"", "x,y"}));
     const QStringList a = lines.at(2);
-    QCOMPARE((QStringList {a.at(10), a.at(11), a.at(12), a.at(13), a.at(14)}), (QStringList {"", "0", "0", "", ""}));
+    QCOMPARE((QStringList {a.at(10), a.at(11), a.at(12), a.at(13), a.at(14)}), (QStringList {"", "", "", "", ""}));
     QCOMPARE(a.at(6), QString("2024-04-04T04:04:04Z"));
     QCOMPARE((QStringList {a.at(15), a.at(16), a.at(17)}), (QStringList {"pcm", "24", "48000"}));
 

@@ -1,8 +1,10 @@
+#include "MessageCapture.h"
 #include "PeerTools.h"
 
 #include "interchange/assetio/CatDVXML.h"
 #include "interchange/assetio/Conversions.h"
 #include "records/assets/LocationData.h"
+#include "util/documents/XmlUtils.h"
 
 #include <QDomDocument>
 #include <QJsonArray>
@@ -95,6 +97,8 @@ private slots:
     void roundTrip();
     void dropFrameTimes();
     void importMap();
+    void streamingReadsAsTheTree_data();
+    void streamingReadsAsTheTree();
 };
 
 void TestCatDVXml::clipFields()
@@ -368,6 +372,52 @@ void TestCatDVXml::importMap()
     expected.insert(QStringLiteral("/CLIPS/CLIP/USER1"), QStringLiteral("Zone"));
     expected.insert(QStringLiteral("/CLIPS/CLIP/USER2"), QStringLiteral("Lost"));
     QCOMPARE(CatDV::customFieldImportMap(broken), expected);
+}
+
+void TestCatDVXml::streamingReadsAsTheTree_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("written") << AssetIO::CatDV::clipDataToXML({[] {
+        AssetIO::ClipExport clip;
+        clip.clip.metaData().setClipName("A001");
+        clip.clip.assetData().setComments("notes & more");
+        clip.clip.assetData().setCustomData({{"Shot", "wide"}, {"Lens", "24mm"}});
+        clip.markers << Qorm::OldCaptureMarker(
+            Media::Timecode(10, 0, 0, 0, Media::FrameRate(25, 1, false)), "m", QColor(0, 255, 0));
+        return clip;
+    }()});
+    QTest::newRow("nested clips and users")
+        << QByteArray("<CATDV><CLIP INDEX='1'><NAME>/v/outer.mov</NAME><USER1 name='A'>a<b>b</b> <![CDATA[ c ]]>"
+                      "</USER1><X><USER2 name='B'>not direct</USER2></X><CLIP INDEX='2'><NAME>inner</NAME>"
+                      "<USER1 name='A'>inner a</USER1></CLIP><USER3 name='A'>later</USER3><USER4>no name</USER4>"
+                      "</CLIP></CATDV>");
+    QTest::newRow("first of each name, odd first children")
+        << QByteArray("<CLIPS><CLIP><X><NOTES>deep</NOTES></X><NOTES>second</NOTES><SCENE>  </SCENE><TAKE><!--c-->"
+                      "</TAKE><PROJECT><b/>p</PROJECT><TAPE><![CDATA[ t ]]></TAPE><MEDIAPATH>/m/a.mov</MEDIAPATH>"
+                      "</CLIP></CLIPS>");
+    QTest::newRow("events") << QByteArray(
+        "<CLIPS><CLIP><NAME>e</NAME><EVENTS>10:00:00:00 Marker 1\tEvent\t\tnote\n10:00:01:00 r\tRange\t"
+        "10:00:02:00\tc</EVENTS></CLIP></CLIPS>");
+    QTest::newRow("index named by a user")
+        << QByteArray("<CLIPS><CLIP INDEX='7'><USER1 name='CLIPINDEX'>u</USER1></CLIP></CLIPS>");
+    QTest::newRow("broken off") << QByteArray("<CLIPS><CLIP><NAME>x</NAME>");
+    QTest::newRow("too deep") << "<CLIPS>" + QByteArray("<CLIP>").repeated(300) + QByteArray("</CLIP>").repeated(300)
+            + "</CLIPS>";
+}
+
+// The streaming reader gives what the reader over the tree gives.
+void TestCatDVXml::streamingReadsAsTheTree()
+{
+    QFETCH(QByteArray, document);
+    MessageCapture capture;
+    QDomDocument dom;
+    const bool parsed = XmlUtils::loadDomDocument(dom, document);
+    // The writer puts down every value the readers take.
+    const QList<AssetIO::ClipExport> streamed = AssetIO::CatDV::clipDataFromXML(document);
+    QCOMPARE(AssetIO::CatDV::clipDataToXML(streamed),
+        AssetIO::CatDV::clipDataToXML(parsed ? AssetIO::CatDV::clipDataFromXML(dom) : QList<AssetIO::ClipExport>()));
+    if (parsed)
+        QVERIFY(!streamed.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCatDVXml)

@@ -3,6 +3,7 @@
 
 #include "MessageCapture.h"
 
+#include <QRegularExpression>
 #include <QVariantMap>
 #include <QtTest>
 
@@ -50,6 +51,8 @@ private slots:
     void fixups();
     void interpret_data();
     void interpret();
+    void plainFieldsReadAsTheTimecodeReaderDoes_data();
+    void plainFieldsReadAsTheTimecodeReaderDoes();
     void importMap();
     void exportDefaults();
     void exportFromJSON_data();
@@ -246,6 +249,18 @@ void TestConversions::interpret_data()
     QTest::newRow("frames above the rate") << "10:00:00:30:25/1" << Timecode();
     QTest::newRow("midnight") << "00:00:00:00" << Timecode(0, 0, 0, 0, rate100);
     QTest::newRow("midnight with rate") << "00:00:00:00:25/1" << Timecode(0, 0, 0, 0, rate25);
+    QTest::newRow("frames above 100") << "10:00:00:1000" << Timecode();
+    QTest::newRow("seconds out of range with rate") << "10:00:75:00:25/1" << Timecode();
+    // A rate that does not read leaves no time.
+    QTest::newRow("rate in words") << "10:00:00:05:x/1" << Timecode();
+    QTest::newRow("rate without denominator") << "10:00:00:05:25" << Timecode();
+    QTest::newRow("rate of three parts") << "10:00:00:05:25/1/1" << Timecode();
+    QTest::newRow("missing rate") << "10:00:00:05:--" << Timecode();
+    QTest::newRow("rate over zero") << "10:00:00:05:25/0" << Timecode();
+    QTest::newRow("rate over zero at frame 0") << "10:00:00:00:25/0" << Timecode();
+    QTest::newRow("written form with rate") << "23:59:59:24:25/1" << Timecode(23, 59, 59, 24, rate25);
+    QTest::newRow("written form, 59.94 nd")
+        << "00:00:10:59:60000/1001 nd" << Timecode(0, 0, 10, 59, FrameRate(60000, 1001, false));
 }
 
 void TestConversions::interpret()
@@ -254,10 +269,60 @@ void TestConversions::interpret()
     QFETCH(Timecode, expected);
     MessageCapture capture;
     const Timecode result = interpretTimecode(input);
+    // Readers call this for every line of a file: text it cannot read is no warning.
+    QCOMPARE(capture.warnings(), QStringList());
     QCOMPARE(result.isNull(), expected.isNull());
     if (!expected.isNull()) {
         QCOMPARE(result, expected);
         QCOMPARE(result.framerate().isDropFrame(), expected.framerate().isDropFrame());
+    }
+}
+
+// Plain fields, with and without a rate, are read without the timecode reader (and its
+// warnings); what they give is what the reader gives, field by field and rate by rate.
+void TestConversions::plainFieldsReadAsTheTimecodeReaderDoes_data()
+{
+    QTest::addColumn<QString>("rate");
+    for (const char *rate : {"", "25/1", "30000/1001", "30000/1001 nd", "60000/1001", "24000/1001", "1000/1", "0/1",
+             "25/0", "-25/1", "x/1", "--", "25", "1/2/3", " 25 / 1 "})
+        QTest::newRow(*rate ? rate : "no rate") << QString::fromLatin1(rate);
+}
+
+void TestConversions::plainFieldsReadAsTheTimecodeReaderDoes()
+{
+    QFETCH(QString, rate);
+    // The reading interpretTimecode makes of the text after its fix-ups (no field here has one
+    // digit, which another one pads).
+    const auto byTheReader = [](QString text) {
+        text = fixupTimecodeStringWithMilliseconds(
+            fixupTimecodeStringForMissingSecondsOrFrames(fixupTimecodeStringForStrippedZeros(text)));
+        Timecode time = Timecode::fromString(text, Timecode::FormatWithRate, FrameRate());
+        if (time.isNull())
+            time = Timecode::fromString(text, rate100);
+        if (!time.isNull() && time.isZero()
+            && text.section(QLatin1Char(':'), 0, 3).contains(QRegularExpression(QStringLiteral("[1-9]"))))
+            return Timecode();
+        return time;
+    };
+    MessageCapture capture;
+    for (const char *hours : {"00", "07", "23", "24", "99", "123456789"}) {
+        for (const char *minutes : {"00", "59", "60"}) {
+            for (const char *seconds : {"00", "30", "60"}) {
+                for (const char *frames : {"00", "24", "25", "29", "30", "59", "60", "99", "100", "101"}) {
+                    QString text = QStringLiteral("%1:%2:%3:%4").arg(hours, minutes, seconds, frames);
+                    if (!rate.isEmpty())
+                        text += QLatin1Char(':') + rate;
+                    const Timecode expected = byTheReader(text);
+                    const Timecode read = interpretTimecode(text);
+                    QVERIFY2(read.isNull() == expected.isNull(), qPrintable(text));
+                    if (!expected.isNull()) {
+                        QVERIFY2(read == expected, qPrintable(text));
+                        QVERIFY2(
+                            read.framerate().isDropFrame() == expected.framerate().isDropFrame(), qPrintable(text));
+                    }
+                }
+            }
+        }
     }
 }
 

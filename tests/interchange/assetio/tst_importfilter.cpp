@@ -1,5 +1,7 @@
 #include "interchange/assetio/ImportFilter.h"
 
+#include "MessageCapture.h"
+
 #include <QLoggingCategory>
 #include <QtTest>
 
@@ -54,6 +56,7 @@ private slots:
     void markers_data();
     void markers();
     void emptyLists();
+    void manySkippedToldInANumber();
     void orderKeptAndInputsUntouched();
     void fractionsOfASecond_data();
     void fractionsOfASecond();
@@ -167,9 +170,13 @@ void TestImportFilter::logEntries()
     if (!message.isEmpty())
         QTest::ignoreMessage(QtDebugMsg, qPrintable(message));
 
+    ImportCounts counts;
     const QList<Qorm::LogEntryData> result
-        = filterLogEntries({entry(in, out)}, existing, options(replace, absolute), period);
+        = filterLogEntries({entry(in, out)}, existing, options(replace, absolute), period, &counts);
     QCOMPARE(result.size(), kept ? 1 : 0);
+    // Each one left out is counted under its reason, for the user's report.
+    QCOMPARE(counts.outsideTheClip, message.contains(QLatin1String("outside of bounds")) ? 1 : 0);
+    QCOMPARE(counts.alreadyThere, message.contains(QLatin1String("matched")) ? 1 : 0);
     if (!kept)
         return;
     QCOMPARE(result[0].inTime(), expectedIn);
@@ -232,9 +239,12 @@ void TestImportFilter::markers()
 
     Qorm::OldCaptureMarker imported(time, QStringLiteral("new"), Qt::blue);
     imported.setComment(QStringLiteral("new"));
+    ImportCounts counts;
     const QList<Qorm::OldCaptureMarker> result
-        = filterCaptureMarkers({imported}, existingList, options(replace, absolute), tenToTenPastTen);
+        = filterCaptureMarkers({imported}, existingList, options(replace, absolute), tenToTenPastTen, &counts);
     QCOMPARE(result.size(), kept ? 1 : 0);
+    QCOMPARE(counts.outsideTheClip, message.contains(QLatin1String("outside of bounds")) ? 1 : 0);
+    QCOMPARE(counts.alreadyThere, message.contains(QLatin1String("matched")) ? 1 : 0);
     if (!kept)
         return;
     QCOMPARE(result[0].time(), expected);
@@ -247,6 +257,36 @@ void TestImportFilter::emptyLists()
 {
     QVERIFY(filterLogEntries({}, {entry(tc("10:00:00:00"), Timecode())}, ImportOptions(), tenToTenPastTen).isEmpty());
     QVERIFY(filterCaptureMarkers({}, {}, ImportOptions(), tenToTenPastTen).isEmpty());
+}
+
+// A large import that skips most of its entries tells the first few of each reason, then how
+// many more; entries of the same span as one of many existing ones are all found.
+void TestImportFilter::manySkippedToldInANumber()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=true"));
+    QList<Qorm::LogEntryData> imported;
+    QList<Qorm::LogEntryData> existing;
+    QList<Qorm::OldCaptureMarker> markers;
+    QList<Qorm::OldCaptureMarker> existingMarkers;
+    for (int i = 0; i < 5000; ++i) {
+        const Timecode inside = tc("10:00:00:00") + i;
+        existing << entry(inside, inside + 10);
+        existingMarkers << Qorm::OldCaptureMarker(inside, QStringLiteral("there"), Qt::red);
+        imported << entry(inside, inside + 10) << entry(tc("11:00:00:00") + i, Timecode())
+                 << entry(inside, inside + 11);
+        markers << Qorm::OldCaptureMarker(inside, QStringLiteral("new"), Qt::blue)
+                << Qorm::OldCaptureMarker(tc("11:00:00:00") + i, QStringLiteral("new"), Qt::blue);
+    }
+    MessageCapture capture;
+    QCOMPARE(filterLogEntries(imported, existing, options(false, true), tenToTenPastTen).size(), 5000);
+    QCOMPARE(filterCaptureMarkers(markers, existingMarkers, options(false, true), tenToTenPastTen).size(), 0);
+    QLoggingCategory::setFilterRules(QString());
+    const QStringList debugs = capture.debugs();
+    QCOMPARE(debugs.filter(" as it is outside of bounds").size(), 20);
+    QCOMPARE(debugs.filter("as it is matched an existing").size(), 20);
+    QCOMPARE(debugs.filter("... and 4990 more skipped as outside of bounds").size(), 2);
+    QCOMPARE(debugs.filter("... and 4990 more skipped as matching an existing time").size(), 2);
+    QCOMPARE(debugs.size(), 44);
 }
 
 void TestImportFilter::orderKeptAndInputsUntouched()

@@ -99,6 +99,8 @@ private slots:
     void otherToolsFiles();
     void badInput_data();
     void badInput();
+    void bytesReadAsTheDocument_data();
+    void bytesReadAsTheDocument();
 };
 
 void TestLogEntryCSV::markersOffWritesNothing()
@@ -337,6 +339,76 @@ void TestLogEntryCSV::badInput()
     for (const Qorm::LogEntryData &e : read)
         readNames << e.name();
     QCOMPARE(readNames, names);
+}
+
+// The byte-level readers go through the file once, record by record, without the document; what
+// some line holds ("Timecode", "Color") still decides how every line is read, as it does when
+// the parsed document is read.
+void TestLogEntryCSV::bytesReadAsTheDocument_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("markers");
+    QTest::addColumn<QStringList>("logEntries");
+
+    const QStringList timecodeInData {
+        "10:00:00:00:100/1|--:--:--:--:--||Timecode|3||", "10:00:00:01:100/1|--:--:--:--:--||x|3||"};
+    QTest::newRow("timecode in a data line")
+        << QByteArray("In,Out,Name\n10:00:00:00,,Timecode\n10:00:00:01,,x\n") << timecodeInData
+        << QStringList {"10:00:00:00:100/1|--:--:--:--:--|Timecode||3||", "10:00:00:01:100/1|--:--:--:--:--|x||3||"};
+    const QStringList longer {"10:00:00:00:100/1|--:--:--:--:--|timecodes||3||"};
+    QTest::newRow("timecode inside a field") << QByteArray("In,Out,Name\n10:00:00:00,,timecodes\n") << longer << longer;
+    QTest::newRow("timecode heading with blanks")
+        << QByteArray("\" TIMECODE \",Comment\n10:00:00:00,hi\n")
+        << QStringList {"10:00:00:00:100/1|--:--:--:--:--||hi|3||"} << QStringList();
+    // Without headings the sixth column is the colour only when some field says "Color".
+    const QStringList coloured {
+        "10:00:00:00:100/1|--:--:--:--:--|a|c|2|#ff0000|", "10:00:00:01:100/1|--:--:--:--:--|b|c|2||"};
+    QTest::newRow("colour named in a line without headings")
+        << QByteArray("10:00:00:00,,a,c,2,Red\n10:00:00:01,,b,c,2,Color\n") << coloured << coloured;
+    const QStringList plain {"10:00:00:00:100/1|--:--:--:--:--|a|c|2||"};
+    QTest::newRow("colour column without the word") << QByteArray("10:00:00:00,,a,c,2,Red\n") << plain << plain;
+    const QStringList headed {
+        "10:00:00:00:100/1|--:--:--:--:--|a||3||Tone=Red", "10:00:00:01:100/1|--:--:--:--:--|color||3||Tone=x"};
+    QTest::newRow("colour named in data under headings")
+        << QByteArray("In,Name,Tone\n10:00:00:00,a,Red\n10:00:00:01,color,x\n") << headed << headed;
+    const QStringList forscene {
+        "10:00:00:00:100/1|--:--:--:--:--||Color|3||Title=t1", "10:00:00:01:100/1|--:--:--:--:--|||3||Title=t2"};
+    QTest::newRow("forscene with colour in a line")
+        << QByteArray("Start,End,Comments,Title\n10:00:00:00,,Color,t1\n10:00:00:01,,,t2\n") << forscene << forscene;
+    const QStringList comments {
+        "10:00:00:00:100/1|--:--:--:--:--||c|3||Comments=cs,X=x1", "10:00:00:01:100/1|--:--:--:--:--||cs2|3||X=x2"};
+    QTest::newRow("comments column") << QByteArray("In,Comment,Comments,X\n10:00:00:00,c,cs,x1\n10:00:00:01,,cs2,x2\n")
+                                     << comments << comments;
+    const QStringList tags {"10:00:00:00:100/1|--:--:--:--:--|||3||Tag=a,tag=b"};
+    QTest::newRow("headings alike") << QByteArray("In,Tag,tag,TAG\n10:00:00:00,a,b,c\n") << tags << tags;
+    const QStringList ragged {"10:00:00:00:100/1|--:--:--:--:--|a||3||", "10:00:00:02:100/1|--:--:--:--:--|c||3||"};
+    QTest::newRow("ragged lines") << QByteArray("In,Name\n10:00:00:00,a\n10:00:00:01,b,extra\n10:00:00:02,c\n")
+                                  << ragged << ragged;
+    QTest::newRow("empty") << QByteArray() << QStringList() << QStringList();
+}
+
+void TestLogEntryCSV::bytesReadAsTheDocument()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, markers);
+    QFETCH(QStringList, logEntries);
+    MessageCapture capture;
+    const QList<QPair<QList<Qorm::LogEntryData>, QList<Qorm::LogEntryData>>> reads {
+        {markerListFromCSV(bytes), markerListFromCSV(CsvUtils::parseCsvDocument(bytes))},
+        {logEntriesFromCSV(bytes), logEntriesFromCSV(CsvUtils::parseCsvDocument(bytes))}};
+    QCOMPARE(summary(reads.at(0).first), markers);
+    QCOMPARE(summary(reads.at(0).second), markers);
+    QCOMPARE(summary(reads.at(1).first), logEntries);
+    QCOMPARE(summary(reads.at(1).second), logEntries);
+    for (const auto &read : reads) {
+        for (int i = 0; i < read.first.size(); ++i) {
+            QCOMPARE(read.first.at(i).dirty(), read.second.at(i).dirty());
+            QCOMPARE(read.first.at(i).dirtyCustomFields(), read.second.at(i).dirtyCustomFields());
+            // Every custom value read is marked as changed.
+            const QStringList names = read.first.at(i).customData().keys();
+            QCOMPARE(read.first.at(i).dirtyCustomFields(), QSet<QString>(names.cbegin(), names.cend()));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLogEntryCSV)

@@ -12,6 +12,9 @@ class TestLogReaders : public QObject
 private slots:
     void ownXmlIsRegistered_data();
     void ownXmlIsRegistered();
+    void csvReadsAnEntryAtATime_data();
+    void csvReadsAnEntryAtATime();
+    void aListReaderReplacesAStreamReader();
 };
 
 void TestLogReaders::ownXmlIsRegistered_data()
@@ -55,6 +58,54 @@ void TestLogReaders::ownXmlIsRegistered()
     const LogEntryReader avidMarkers = logEntryReader(ImportExportType(type), ImportExportAvidMarkers);
     QVERIFY(avidMarkers);
     QCOMPARE(avidMarkers("m\t01:00:00:00\tV1\tred\tc\t1\n").constFirst().comment(), QString("c"));
+}
+
+void TestLogReaders::csvReadsAnEntryAtATime_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("log entries") << int(ImportExportLogEntries);
+    QTest::newRow("markers") << int(ImportExportMarkers);
+}
+
+// CSV files are read in the streaming form; the list form gives the same entries.
+void TestLogReaders::csvReadsAnEntryAtATime()
+{
+    QFETCH(int, type);
+    clearLogEntryReaders();
+    registerLogReaders();
+    const LogEntryStreamReader stream = logEntryStreamReader(ImportExportType(type), ImportExportCSV);
+    QVERIFY(stream);
+    const QByteArray bytes("In,Out,Name\n10:00:00:00,,a\n10:00:00:01,,b\n");
+    QStringList streamed;
+    stream(bytes, [&streamed](Qorm::LogEntryData &&entry) { streamed << entry.name(); });
+    QCOMPARE(streamed, (QStringList {"a", "b"}));
+    QStringList listed;
+    for (const Qorm::LogEntryData &entry : logEntryReader(ImportExportType(type), ImportExportCSV)(bytes))
+        listed << entry.name();
+    QCOMPARE(listed, streamed);
+    // A marker list is read as markers.
+    QCOMPARE(logEntryReader(ImportExportType(type), ImportExportCSV)("Timecode,Comment\n10:00:00:00,m\n")
+                 .constFirst()
+                 .comment(),
+        QString("m"));
+}
+
+void TestLogReaders::aListReaderReplacesAStreamReader()
+{
+    clearLogEntryReaders();
+    registerLogReaders();
+    setLogEntryReader(ImportExportLogEntries, ImportExportCSV, [](const QByteArray &) {
+        Qorm::LogEntryData entry;
+        entry.setName(QStringLiteral("listed"), false);
+        return QList<Qorm::LogEntryData> {entry};
+    });
+    QVERIFY(!logEntryStreamReader(ImportExportLogEntries, ImportExportCSV));
+    QCOMPARE(logEntryReader(ImportExportLogEntries, ImportExportCSV)("x").constFirst().name(), QString("listed"));
+    QVERIFY(logEntryStreamReader(ImportExportMarkers, ImportExportCSV));
+    setLogEntryStreamReader(ImportExportMarkers, ImportExportCSV, LogEntryStreamReader());
+    QVERIFY(!logEntryReader(ImportExportMarkers, ImportExportCSV));
+    clearLogEntryReaders();
+    QVERIFY(!logEntryStreamReader(ImportExportLogEntries, ImportExportTranscript));
 }
 
 QTEST_GUILESS_MAIN(TestLogReaders)

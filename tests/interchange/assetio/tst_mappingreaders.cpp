@@ -99,12 +99,12 @@ QByteArray catdvFile(const QStringList &names)
     return xml + "</CLIPS></CATDV>";
 }
 
-// The CatDV reader with every query over the whole file, as the per-clip documents must match.
+// The CatDV reader with every query over the whole file, as the queries from the clips must match.
 class WholeFileCatDVReader : public AssetIO::CachedMetadataCatDVXMLReader
 {
 public:
     using AssetIO::CachedMetadataCatDVXMLReader::CachedMetadataCatDVXMLReader;
-    QSharedPointer<const ClipDocuments> clipDocuments(QIODevice *) override { return {}; }
+    QSharedPointer<ClipNodes> clipNodes(QIODevice *) override { return {}; }
 };
 
 // Clips with user fields missing on some, a second clip of one name, two clips sharing an INDEX,
@@ -158,7 +158,6 @@ private slots:
     void catdvClipQueriesAgreeWithTheFile();
     void catdvClipLocalKey_data();
     void catdvClipLocalKey();
-    void catdvClipDocuments();
     void importerlessFormatsRunTheMappingPass();
     void sportsCodeReplacesLogEntries();
 
@@ -369,21 +368,34 @@ void TestMappingReaders::catdvClipQueriesAgreeWithTheFile_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("clipName");
     QTest::addColumn<QString>("shot"); // the expected per-clip value, a check on the fixture
+    QTest::addColumn<QByteArray>("document");
+    // Namespaces, a document type and entities: the clips are read from the one document.
+    QByteArray namespaced = sharedIndexCatDV;
+    namespaced.replace("<CATDV>", "<CATDV xmlns=\"urn:catdv\" xmlns:x=\"urn:x\">");
+    QByteArray withEntities = sharedIndexCatDV;
+    withEntities.replace("<CATDV>", "<!DOCTYPE CATDV [<!ENTITY shot \"wide &amp; far\">]>\n<CATDV>");
+    withEntities.replace(">wide<", ">&shot;<");
+    QTest::newRow("default namespace") << "/m/A001.mov"
+                                       << ""
+                                       << "wide" << namespaced;
+    QTest::newRow("entity") << "/m/A001.mov"
+                            << ""
+                            << "wide & far" << withEntities;
     QTest::newRow("by file name") << "/m/A002.mov"
                                   << ""
-                                  << "";
+                                  << "" << QByteArray(sharedIndexCatDV);
     QTest::newRow("by clip name, first of two") << "/m/x.mov"
                                                 << "A001"
-                                                << "wide";
+                                                << "wide" << QByteArray(sharedIndexCatDV);
     QTest::newRow("shared INDEX") << "/m/B002.mov"
                                   << ""
-                                  << "";
+                                  << "" << QByteArray(sharedIndexCatDV);
     QTest::newRow("CDATA") << "/m/C001.mov"
                            << ""
-                           << "<raw> text";
+                           << "<raw> text" << QByteArray(sharedIndexCatDV);
     QTest::newRow("no match") << "/m/Z.mov"
                               << "Z"
-                              << "";
+                              << "" << QByteArray(sharedIndexCatDV);
 }
 
 void TestMappingReaders::catdvClipQueriesAgreeWithTheFile()
@@ -391,6 +403,7 @@ void TestMappingReaders::catdvClipQueriesAgreeWithTheFile()
     QFETCH(QString, path);
     QFETCH(QString, clipName);
     QFETCH(QString, shot);
+    QFETCH(QByteArray, document);
     const QList<MetadataFieldMapping> fieldMappings {onto("/CATDV/CLIPS/CLIP/USER1[@ID=\"1\"]", "shot"),
         onto("/CATDV/CLIPS/CLIP/USER2[@ID=\"2\"]", "lens"), onto("/CATDV/CLIPS/CLIP/NAME", "name"),
         onto("/CATDV/CLIPS/CLIP/USER1/@name", "shot label"),
@@ -400,8 +413,8 @@ void TestMappingReaders::catdvClipQueriesAgreeWithTheFile()
         onto("/CATDV/HEADER/VERSION", "version"), fixedOnto("/CATDV/CLIPS/CLIP/NOTES", Search::COMMENTS),
         onto("NOTES", "notes")};
     const Qorm::MetadataMapping mapping = mappingOf(AssetIO::ImportExportCatDVXML, fieldMappings);
-    Device device(sharedIndexCatDV);
-    Device sameBytes(sharedIndexCatDV);
+    Device device(document);
+    Device sameBytes(document);
     AssetIO::CachedMetadataCatDVXMLReader clipReader(mapping);
     WholeFileCatDVReader fileReader(mapping);
     // Twice, so the second asset meets the readers' caches.
@@ -423,8 +436,8 @@ void TestMappingReaders::catdvClipQueriesAgreeWithTheFile()
         }
         QCOMPARE(byClip.asset.customData(QStringLiteral("shot")).toString(), shot);
     }
-    // A matched clip's queries went to the cut documents; an unmatched asset is skipped first.
-    QCOMPARE(clipReader.cachedClipDocuments && clipReader.cachedClipDocuments->usable, clipName != "Z");
+    // A matched clip's queries ran from its elements; an unmatched asset is skipped first.
+    QCOMPARE(bool(clipReader.cachedClipNodes), clipName != "Z");
 }
 
 void TestMappingReaders::catdvClipLocalKey_data()
@@ -461,25 +474,6 @@ void TestMappingReaders::catdvClipLocalKey()
     QCOMPARE(!key.isEmpty(), local);
     if (local)
         QCOMPARE(key, AssetIO::MetadataCatDVXMLReader::clipDocumentKey({"CATDV", "CLIPS"}, "7"));
-}
-
-void TestMappingReaders::catdvClipDocuments()
-{
-    using Reader = AssetIO::MetadataCatDVXMLReader;
-    const auto cut = Reader::cutClipDocuments(sharedIndexCatDV);
-    QVERIFY(cut->usable);
-    QCOMPARE(cut->documents.size(), 5);
-    const QByteArray shared = cut->documents.value(Reader::clipDocumentKey({"CATDV", "CLIPS"}, "4"));
-    QVERIFY(shared.startsWith("<CATDV><CLIPS><CLIP INDEX=\"4\">"));
-    QVERIFY(shared.contains("<NAME>inner</NAME>"));
-    QVERIFY(shared.contains("shares 4"));
-    QVERIFY(shared.endsWith("</CLIP></CLIPS></CATDV>"));
-    QVERIFY(!cut->documents.contains(Reader::clipDocumentKey({"CATDV", "CLIPS", "CLIP"}, "9")));
-    // Where a copy could differ from the file, the whole file is queried.
-    QVERIFY(!Reader::cutClipDocuments("<a xmlns=\"urn:x\"><CLIP INDEX=\"1\"/></a>")->usable);
-    QVERIFY(!Reader::cutClipDocuments("<a><CLIP INDEX=\"1\" xmlns:p=\"urn:x\"/></a>")->usable);
-    QVERIFY(!Reader::cutClipDocuments("<!DOCTYPE a [<!ENTITY e \"x\">]><a><CLIP INDEX=\"1\">&e;</CLIP></a>")->usable);
-    QVERIFY(!Reader::cutClipDocuments("<a><CLIP INDEX=\"1\"></a>")->usable);
 }
 
 void TestMappingReaders::importerlessFormatsRunTheMappingPass()

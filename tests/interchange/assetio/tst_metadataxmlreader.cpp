@@ -5,11 +5,16 @@
 #include "interchange/assetio/MetadataXMLReader.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
 
+#include "util/documents/XmlUtils.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QXmlQuery>
 #include <QtTest>
+
+#include <memory>
 
 using AssetIO::AssetMetaData;
 using AssetIO::MetadataXMLReader;
@@ -107,6 +112,13 @@ private slots:
     void hostileRules_data();
     void hostileRules();
     void hostileContentRule();
+    void unboundedRules_data();
+    void unboundedRules();
+    void hostileDocuments_data();
+    void hostileDocuments();
+    void deepMatchOnSmallStack();
+    void compiledOncePerReader();
+    void charactersAsXmlReadsThem();
 
 private:
     QTemporaryDir m_dir;
@@ -478,6 +490,127 @@ void TestMetadataXMLReader::hostileContentRule()
     QVERIFY(!reader.isSidecar(&buffer));
     QVERIFY(capture.mentions(QStringLiteral("MetadataXMLReader: refused")));
     QVERIFY(m_listener.requests().isEmpty());
+}
+
+void TestMetadataXMLReader::unboundedRules_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("recursive function") << "declare function local:f($n) { local:f($n + 1) + 1 }; local:f(0)"
+                                        << "declares something";
+    QTest::newRow("endless sum") << "/root/name[sum(for $i in 1 to 10000000000 return $i) > 0]"
+                                 << "uses variables";
+    QTest::newRow("range") << "/clips/clip[sum(1 to 10000000000) > 0]"
+                           << "range";
+    QTest::newRow("every node against every node") << "//*[count(//*) > 0]"
+                                                   << "reads beyond its node";
+}
+
+// A rule that can run without end is refused before it is compiled: the field scan fails with
+// a warning naming the rule and the reason, and the content test says no.
+void TestMetadataXMLReader::unboundedRules()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, reason);
+    MetadataXMLReader reader(mappingOf({onto(rule)}));
+    MessageCapture capture;
+    const AssetMetaData record = scan(reader, fixture(QStringLiteral("clips.xml")));
+    QCOMPARE(record.warnings.size(), 1);
+    QVERIFY2(record.warnings.constFirst().startsWith("Unable to perform query for " + rule + ": "),
+        qPrintable(record.warnings.constFirst()));
+    QVERIFY(record.warnings.constFirst().contains(reason));
+    QVERIFY(record.asset.customData().isEmpty());
+
+    QByteArray bytes = fixture(QStringLiteral("clips.xml"));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    MetadataXMLReader content(mappingOf({}, rule));
+    QVERIFY(!content.isSidecar(&buffer));
+    QVERIFY(capture.mentions(QStringLiteral("is not run:")));
+}
+
+void TestMetadataXMLReader::hostileDocuments_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("40,000 levels") << QByteArray("<a>").repeated(40000) + "x" + QByteArray("</a>").repeated(40000)
+                                   << "too deeply nested";
+    QTest::newRow("entity repeated") << "<!DOCTYPE clips [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><clips><take>"
+            + QByteArray("&e;").repeated(100000) + "</take></clips>"
+                                     << "expand to more than";
+}
+
+// A sidecar past the XML bounds is not handed to the query engine: the scan says why, the
+// content test says no, and neither crashes nor holds the expansion.
+void TestMetadataXMLReader::hostileDocuments()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, reason);
+    MetadataXMLReader reader(mappingOf({onto(QStringLiteral("take")), onto(QStringLiteral("//a"))}, "//a | //take"));
+    MessageCapture capture;
+    const AssetMetaData record = scan(reader, xml);
+    QCOMPARE(record.warnings.size(), 1);
+    QVERIFY(record.warnings.constFirst().startsWith("Unable to parse file: "));
+    QVERIFY(record.warnings.constFirst().contains(reason));
+    QByteArray bytes = xml;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QVERIFY(!reader.isSidecar(&buffer));
+    QVERIFY(reader.collectNamespaces(xml).isEmpty());
+}
+
+// A match that selects the outermost of as many levels as the bounds let in is handed over
+// node by node, recursively: on a thread with an eighth of the usual stack as well.
+void TestMetadataXMLReader::deepMatchOnSmallStack()
+{
+    const int depth = XmlUtils::MaximumDepth;
+    const QByteArray xml = QByteArray("<a>").repeated(depth) + "deep" + QByteArray("</a>").repeated(depth);
+    AssetMetaData record;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        MetadataXMLReader reader(mappingOf({onto(QStringLiteral("/a"))}));
+        record = scan(reader, xml);
+    }));
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    QVERIFY(thread->wait(QDeadlineTimer(QDeadlineTimer::Forever)));
+    QVERIFY(record.warnings.isEmpty());
+    QCOMPARE(record.asset.customData(QStringLiteral("value")), QVariant("deep"));
+}
+
+// One reader runs each query text compiled once over every document it is given, and gives the
+// same values as a reader made for each document.
+void TestMetadataXMLReader::compiledOncePerReader()
+{
+    const QList<MetadataFieldMapping> fields {
+        onto(QStringLiteral("take")), onto(QStringLiteral("clip:name:type='video'"))};
+    MetadataXMLReader shared(mappingOf({fields.at(0)}));
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray xml
+            = QStringLiteral("<clips><clip name=\"N%1\" type=\"video\"/><take>%1</take></clips>").arg(i).toUtf8();
+        for (const MetadataFieldMapping &field : fields) {
+            shared.mapping = mappingOf({field});
+            shared.assetMetaData = AssetMetaData();
+            MetadataXMLReader fresh(mappingOf({field}));
+            const AssetMetaData once = scan(shared, xml);
+            const AssetMetaData anew = scan(fresh, xml);
+            QVERIFY(once.warnings.isEmpty());
+            QCOMPARE(once.asset.customData(), anew.asset.customData());
+            QCOMPARE(once.asset.customData(QStringLiteral("value")).toString(),
+                field.match() == QLatin1String("take") ? QString::number(i) : QStringLiteral("N%1").arg(i));
+        }
+    }
+}
+
+// Character references past U+FFFF and line ends read in a sidecar as XML 1.0 has them.
+void TestMetadataXMLReader::charactersAsXmlReadsThem()
+{
+    MetadataXMLReader reader(mappingOf({onto(QStringLiteral("take"))}));
+    const AssetMetaData text = scan(reader, "<clips><take>&#127916;|&#x10000;|a\r\nb\rc</take></clips>");
+    QCOMPARE(
+        text.asset.customData(QStringLiteral("value")).toString(), QString::fromUcs4(U"\U0001F3AC|\U00010000|a\nb\nc"));
+    reader.mapping = mappingOf({onto(QStringLiteral("clip:name"))});
+    const AssetMetaData attribute = scan(reader, "<clips><clip name=\"&#127916;a\r\nb\"/></clips>");
+    QCOMPARE(attribute.asset.customData(QStringLiteral("value")).toString(), QString::fromUcs4(U"\U0001F3ACa b"));
 }
 
 QTEST_MAIN(TestMetadataXMLReader)

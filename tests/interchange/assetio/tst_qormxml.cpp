@@ -99,6 +99,11 @@ private slots:
     void pythonReadsTheValues();
     void hostileDocuments_data();
     void hostileDocuments();
+    void forbiddenCharacters_data();
+    void forbiddenCharacters();
+    void earlierFilesWithRawControls();
+    void streamingReadsAsTheTree_data();
+    void streamingReadsAsTheTree();
 
 private:
     QTemporaryDir m_dir;
@@ -417,13 +422,14 @@ void TestQormXML::versions_data()
                                               "<name>l0</name></logentry></logentries></qorm>")
                                 << QStringList {"v0"} << QStringList {"l0"} << 0;
     QTest::newRow("version text") << QByteArray("<qorm version='two'/>") << QStringList() << QStringList() << 0;
-    // A clip written with log entries and capture markers holds two containers; the log
-    // entries of both are read (capture markers carry no in or out time).
+    // A clip written with log entries and capture markers holds two containers; both are read,
+    // the capture marker (a time, no in or out) as a version 1 marker is.
     QTest::newRow("version 2 two containers")
         << QByteArray("<qorm version='2'><clip><markers><marker><in>10:00:00:00:25/1</in><name>e1</name></marker>"
-                      "</markers><markers><marker><timecode>10:00:00:00:25/1</timecode></marker></markers></clip>"
+                      "</markers><markers><marker><timecode>10:00:00:00:25/1</timecode><comment>cm</comment>"
+                      "<color>green</color></marker></markers></clip>"
                       "<markers><marker><in>10:00:00:01:25/1</in><name>e2</name></marker></markers></qorm>")
-        << QStringList {"e1", "e2"} << QStringList() << 2;
+        << QStringList {"e1", "|cm|3|#00ff00", "e2"} << QStringList() << 2;
 }
 
 void TestQormXML::versions()
@@ -604,6 +610,138 @@ void TestQormXML::hostileDocuments()
         QVERIFY(markers.isEmpty());
         QVERIFY(!capture.warnings().filter("readXMLFile:").isEmpty());
     }
+}
+
+void TestQormXML::forbiddenCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QString controls;
+    for (ushort c = 0; c < 0x20; ++c)
+        controls += QChar(c);
+    QTest::newRow("vertical tab") << QString("12\v inch");
+    QTest::newRow("every C0 control") << controls;
+    QTest::newRow("U+FFFE and U+FFFF") << QString("a") + QChar(0xFFFE) + "b" + QChar(0xFFFF);
+    QTest::newRow("unpaired surrogates") << QString(QChar(0xD800)) + "x" + QChar(0xDC00) + QChar(0xDFFF)
+            + QChar(0xDBFF);
+    QTest::newRow("past the BMP") << QString::fromUcs4(U"\U0001F3AC clapper \U00010000");
+    QTest::newRow("the escape's own forms") << QString("_x000B_ _x005F_ _x0041_ _xD800_ _x00_ _ __x0001_");
+    QTest::newRow("underscore next to a control") << QString("_") + QChar(0x0B) + "_x" + QChar(0x01) + "_";
+    QTest::newRow("line ends") << QString("a\r\nb\rc\n\td");
+}
+
+// What the format cannot hold as it is, it writes in a form that keeps the file well-formed for
+// every reader, and its own readers give back the text that was written.
+void TestQormXML::forbiddenCharacters()
+{
+    QFETCH(QString, text);
+    ExportOptions options;
+    options.logEntryCustomFields = {{"field_a", "A " + text}, {"field_b", "B"}};
+    const QList<Qorm::LogEntryData> entries {entry(Timecode(10, 0, 0, 0, fps25), Timecode(), text, "c " + text, 3,
+        QColor(), {{"field_a", text}, {"field_b", QStringList {text, text + "2"}}})};
+    const QByteArray bytes = logEntriesToXML(entries, options);
+
+    if (PeerTools::haveTool("xmllint"))
+        QVERIFY2(PeerTools::wellFormedFailure(bytes).isEmpty(), qPrintable(PeerTools::wellFormedFailure(bytes)));
+    if (PeerTools::haveTool("python3")) {
+        static const char script[] = R"(
+import json, sys, xml.etree.ElementTree as ET
+root = ET.fromstring(sys.stdin.buffer.read())
+m = root.find('markers/marker')
+sys.stdout.write(json.dumps({'name': m.findtext('name') or '',
+    'fields': [f.get('username') for f in m.iter('customfield')]}))
+)";
+        QString failure;
+        const QJsonObject read = QJsonDocument::fromJson(PeerTools::python(script, bytes, &failure)).object();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // Another reader sees the written form.
+        QCOMPARE(read.value("name").toString(), escapeOwnXmlText(text));
+        QCOMPARE(read.value("fields").toArray().at(0).toString(), escapeOwnXmlText("A " + text));
+    }
+
+    QDomDocument document;
+    QVERIFY(loadQormDocument(document, bytes));
+    for (const QList<Qorm::LogEntryData> &read : {markerListFromXML(bytes), markerListFromXML(document)}) {
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.at(0).name(), text);
+        QCOMPARE(read.at(0).comment(), "c " + text);
+        QCOMPARE(read.at(0).customData(),
+            (QMap<QString, QVariant> {{"A " + text, text}, {"B", QStringList {text, text + "2"}}}));
+    }
+    QCOMPARE(unescapeOwnXmlText(escapeOwnXmlText(text)), text);
+}
+
+// Files written before the escape hold such characters as they are: they read all the same.
+void TestQormXML::earlierFilesWithRawControls()
+{
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qorm version=\"2\"><markers><marker>"
+                             "<in>10:00:00:00:25/1</in><name>12\x0B inch \xEF\xBF\xBF</name><comment>a\x01"
+                             "b</comment>"
+                             "</marker></markers></qorm>";
+    QDomDocument document;
+    QVERIFY(loadQormDocument(document, bytes));
+    for (const QList<Qorm::LogEntryData> &read : {markerListFromXML(bytes), markerListFromXML(document)}) {
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.at(0).name(), QString("12\v inch ") + QChar(0xFFFF));
+        QCOMPARE(read.at(0).comment(), QString("a") + QChar(0x01) + "b");
+    }
+}
+
+void TestQormXML::streamingReadsAsTheTree_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    const QByteArray head = "<qorm version='2'>";
+    QTest::newRow("written") << logEntriesToXML(
+        {entry(Timecode(10, 0, 0, 0, fps25), Timecode(10, 0, 1, 0, fps25), "n", "c", 4, QColor(Qt::red),
+             {{"k", "v"}, {"l", QStringList {"1", "2"}}}),
+            entry(Timecode(0, 0, 0, 1, ntscDrop), Timecode(), "", "", 1)},
+        ExportOptions());
+    QTest::newRow("version 1 layout") << QByteArray(
+        "<qorm version='1'><logentries><logentry><in>10:00:00:00</in><name>a</name></logentry>"
+        "</logentries><markers><marker><timecode>10:00:01:00</timecode></marker></markers></qorm>");
+    QTest::newRow("nested containers") << head
+            + "<markers><marker><in>10:00:00:00:25/1</in><name>a</name></marker><markers><marker>"
+              "<in>10:00:00:01:25/1</in><name>b</name></marker></markers></markers><logentries><logentries>"
+              "<logentry><in>10:00:00:00</in></logentry></logentries></logentries></qorm>";
+    QTest::newRow("texts of odd shape") << head
+            + "<markers><marker><in>  <!--c-->10:00:00:00:25/1</in><name><![CDATA[x]]>y</name><comment>  "
+              "</comment><rating><b/>4</rating><color>red<!--x--></color><custom><customfield username='u'>"
+              "a<value>1</value> <value/><customfield id='i'>z</customfield></customfield></custom><custom>"
+              "<customfield id='later'/></custom></marker></markers></qorm>";
+    QTest::newRow("first of each name, at any depth") << head
+            + "<markers><marker><x><name>deep</name></x><name>second</name><in>10:00:00:00:25/1</in>"
+              "<in>11:00:00:00:25/1</in><marker><in>12:00:00:00:25/1</in><name>inner</name></marker></marker>"
+              "</markers></qorm>";
+    QTest::newRow("capture markers") << head
+            + "<markers><marker><timecode>10:00:00:00:25/1</timecode><comment>m</comment><color>blue</color>"
+              "<custom><customfield id='k'>v</customfield></custom></marker><marker><comment>none</comment>"
+              "</marker></markers></qorm>";
+    QTest::newRow("references and line ends") << head
+            + "<markers><marker><in>10:00:00:00:25/1</in><name>&#127916;&#x10000;</name><comment>a\r\nb\rc"
+              "</comment></marker></markers></qorm>";
+    QTest::newRow("escaped texts") << head
+            + "<markers><marker><in>10:00:00:00:25/1</in><name>a_x000B_b_x005F_x0041_</name><custom>"
+              "<customfield id='_x0001_'>_xFFFF_</customfield></custom></marker></markers></qorm>";
+    QTest::newRow("no root version") << QByteArray("<qorm><markers><marker><in>10:00:00:00</in></marker></markers>"
+                                                   "<logentries><logentry><out>10:00:00:00</out></logentry>"
+                                                   "</logentries></qorm>");
+    QTest::newRow("broken off") << head + "<markers><marker><in>10:00:00:00:25/1</in>";
+}
+
+// The streaming byte-level readers give what the element-level readers give over the tree.
+void TestQormXML::streamingReadsAsTheTree()
+{
+    QFETCH(QByteArray, document);
+    MessageCapture capture;
+    QDomDocument dom;
+    const bool parsed = loadQormDocument(dom, document);
+    const auto values = [](const QList<Qorm::LogEntryData> &entries) {
+        QVariantList list;
+        for (const Qorm::LogEntryData &e : entries)
+            list << valuesOf(e);
+        return list;
+    };
+    QCOMPARE(values(markerListFromXML(document)), parsed ? values(markerListFromXML(dom)) : QVariantList());
+    QCOMPARE(values(logEntriesFromXML(document)), parsed ? values(logEntriesFromXML(dom)) : QVariantList());
 }
 
 QTEST_GUILESS_MAIN(TestQormXML)

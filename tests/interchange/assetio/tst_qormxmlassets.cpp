@@ -107,6 +107,39 @@ QStringList childNames(const QDomElement &element)
     return names;
 }
 
+// What a clip export carries through the format, for comparing two readings.
+QVariantMap valuesOf(const ClipExport &clipExport)
+{
+    const Qorm::ClipData &clip = clipExport.clip;
+    QVariantList locations;
+    for (const Qorm::VideoEssenceData &video : clip.videoEssence()) {
+        for (const Qorm::LocationData &location : video.fileLocationData().mediaSpaceLocations())
+            locations << location.userFullPath();
+    }
+    QVariantList entries;
+    for (const Qorm::LogEntryData &e : clipExport.logEntries) {
+        entries << QVariantList {e.inTime().toString(Timecode::FormatWithRate),
+            e.outTime().toString(Timecode::FormatWithRate), e.name(), e.comment(), e.rating(), e.color().name(),
+            QVariant(e.customData())};
+    }
+    QVariantList markers;
+    for (const Qorm::OldCaptureMarker &m : clipExport.markers)
+        markers << QVariantList {
+            m.time().toString(Timecode::FormatWithRate), m.comment(), m.color().name(), QVariant(m.customData())};
+    return {{"clipname", clip.metaData().clipName()}, {"scene", clip.metaData().scene()},
+        {"take", clip.metaData().take()}, {"project", clip.capture().project()}, {"tape", clip.capture().tape()},
+        {"comments", clip.assetData().comments()}, {"custom", QVariant(clip.assetData().customData())},
+        {"locations", locations}, {"entries", entries}, {"markers", markers}};
+}
+
+QVariantList valuesOf(const QList<ClipExport> &clips)
+{
+    QVariantList list;
+    for (const ClipExport &clip : clips)
+        list << valuesOf(clip);
+    return list;
+}
+
 } // namespace
 
 class TestQormXMLAssets : public QObject
@@ -129,6 +162,10 @@ private slots:
     void unparsable();
     void schemaAcceptsEveryWriter();
     void pythonReadsTheClip();
+    void captureMarkersReadBack();
+    void clipTextsReadBack();
+    void streamingReadsAsTheTree_data();
+    void streamingReadsAsTheTree();
 };
 
 void TestQormXMLAssets::initTestCase()
@@ -154,7 +191,8 @@ void TestQormXMLAssets::clipElement()
     QCOMPARE(clip.firstChildElement("timecode_start").text(), QString("10:00:00:00:25/1"));
     QCOMPARE(clip.firstChildElement("timecode_end").text(), QString("10:00:10:00:25/1"));
     QCOMPARE(clip.firstChildElement("timecode_in").text(), QString("--:--:--:--:--"));
-    QCOMPARE(clip.firstChildElement("duration").text(), QString("00:00:10:00:25/1"));
+    // Both ends count: 10:00:00:00 to 10:00:10:00 is 251 frames.
+    QCOMPARE(clip.firstChildElement("duration").text(), QString("00:00:10:01:25/1"));
     const QDomElement videoElement = clip.firstChildElement("video");
     QCOMPARE(childNames(videoElement),
         (QStringList {"width", "height", "framerate", "display_aspect_ratio", "codec", "file"}));
@@ -346,8 +384,17 @@ void TestQormXMLAssets::clipRoundTripKeepsLogEntries()
     QCOMPARE(clip.logEntries.size(), 2);
     QCOMPARE(clip.logEntries.at(0).name(), QString("first"));
     QCOMPARE(clip.logEntries.at(1).comment(), QString("c2"));
-    // The markers reader of the logging import reads the same clip document.
-    QCOMPARE(markerListFromXML(bytes).size(), 2);
+    // The capture marker reads back as one.
+    QCOMPARE(clip.markers.size(), 1);
+    QCOMPARE(clip.markers.at(0).time(), Timecode(10, 0, 5, 0, fps25));
+    QCOMPARE(clip.markers.at(0).comment(), QString("m"));
+    QCOMPARE(clip.markers.at(0).color(), QColor(Qt::red));
+    // The markers reader of the logging import reads the same clip document: the capture
+    // marker as an entry at its time.
+    const QList<Qorm::LogEntryData> logged = markerListFromXML(bytes);
+    QCOMPARE(logged.size(), 3);
+    QCOMPARE(logged.at(2).inTime(), Timecode(10, 0, 5, 0, fps25));
+    QCOMPARE(logged.at(2).comment(), QString("m"));
 }
 
 void TestQormXMLAssets::fileAndImageReaders()
@@ -447,6 +494,120 @@ sys.stdout.write(json.dumps(out))
     QCOMPARE(read.value("custom").toMap(), (QVariantMap {{"Alpha ä", "asset value"}}));
     QCOMPARE(read.value("files").toList(), QVariantList {"/media/A001.mov"});
     QCOMPARE(read.value("size").toString(), QString("1000"));
+}
+
+// Capture markers written with a clip read back, through the program's own reader, as the
+// markers they were written from.
+void TestQormXMLAssets::captureMarkersReadBack()
+{
+    ExportOptions options;
+    options.markerCustomFields = {{"field_m", "Moment"}};
+    QList<Qorm::OldCaptureMarker> markers;
+    const QList<QColor> colours {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::yellow};
+    for (int i = 0; i < 10; ++i) {
+        Qorm::OldCaptureMarker marker(
+            Timecode(10, 0, i, i, fps25), QString("marker %1 & <%1>").arg(i), colours.at(i % 5));
+        if (i % 3 == 0)
+            marker.setCustomData({{"field_m", QString("goal %1").arg(i)}});
+        markers << marker;
+    }
+    const QList<Qorm::LogEntryData> entries {
+        Qorm::LogEntryData(QImage(), "entry", Timecode(10, 0, 1, 0, fps25), Timecode(10, 0, 2, 0, fps25), "", 4)};
+    for (const QByteArray &bytes : {clipToXML(movClip(), entries, markers, options),
+             assetsToXML({ClipExport {movClip(), entries, markers}}, {}, {}, {}, options)}) {
+        QDomDocument document;
+        QVERIFY(loadQormDocument(document, bytes));
+        for (const QList<ClipExport> &read : {clipDataFromXML(bytes), clipDataFromXML(document)}) {
+            QCOMPARE(read.size(), 1);
+            QCOMPARE(read.at(0).logEntries.size(), 1);
+            QCOMPARE(read.at(0).markers.size(), markers.size());
+            for (int i = 0; i < markers.size(); ++i) {
+                const Qorm::OldCaptureMarker &marker = read.at(0).markers.at(i);
+                QCOMPARE(marker.time(), markers.at(i).time());
+                QCOMPARE(marker.comment(), markers.at(i).comment());
+                QCOMPARE(marker.color(), markers.at(i).color());
+                // Custom values come back under their user names.
+                QMap<QString, QVariant> custom;
+                if (i % 3 == 0)
+                    custom.insert("Moment", QString("goal %1").arg(i));
+                QCOMPARE(marker.customData(), custom);
+            }
+        }
+    }
+}
+
+// Clip texts that XML cannot hold as they are still read back as written.
+void TestQormXMLAssets::clipTextsReadBack()
+{
+    const QString odd
+        = QString("A\v") + QChar(0x01) + QChar(0xD800) + " _x000B_ " + QString::fromUcs4(U"\U0001F3AC") + "\r\n";
+    Qorm::ClipData clip = movClip();
+    clip.metaData().setClipName(odd);
+    clip.metaData().setScene(odd + "s");
+    clip.assetData().setComments(odd + "c");
+    clip.assetData().setCustomData({{"field_a", odd}});
+    ExportOptions options;
+    options.assetCustomFields = {{"field_a", "Alpha" + odd}};
+    const QByteArray bytes = clipToXML(clip, options);
+    if (PeerTools::haveTool("xmllint"))
+        QVERIFY2(PeerTools::wellFormedFailure(bytes).isEmpty(), qPrintable(PeerTools::wellFormedFailure(bytes)));
+    const QList<ClipExport> read = clipDataFromXML(bytes);
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.at(0).clip.metaData().clipName(), odd);
+    QCOMPARE(read.at(0).clip.metaData().scene(), odd + "s");
+    QCOMPARE(read.at(0).clip.assetData().comments(), odd + "c");
+    QCOMPARE(read.at(0).clip.assetData().customData(), (QMap<QString, QVariant> {{"Alpha" + odd, odd}}));
+    QCOMPARE(imageFromXML(imageToXML(Qorm::ImageEssenceData(), ExportOptions())).size(), 1);
+}
+
+void TestQormXMLAssets::streamingReadsAsTheTree_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    ExportOptions options;
+    options.assetCustomFields = {{"field_a", "Alpha"}};
+    const QList<Qorm::LogEntryData> entries {
+        Qorm::LogEntryData(QImage(), "e", Timecode(10, 0, 1, 0, fps25), Timecode(), "c", 2)};
+    const QList<Qorm::OldCaptureMarker> markers {Qorm::OldCaptureMarker(Timecode(10, 0, 5, 0, fps25), "m", Qt::red)};
+    QTest::newRow("clip written") << clipToXML(movClip(), entries, markers, options);
+    QTest::newRow("assets written") << assetsToXML(
+        {ClipExport {movClip(), entries, markers}, ClipExport()}, {}, {}, entries, options);
+    const QByteArray head = "<qorm version='2'>";
+    QTest::newRow("nested clips") << head
+            + "<clip><clipname>outer</clipname><clip><clipname>inner</clipname><scene>s</scene><video><filename>"
+              "a.mov</filename></video><markers><marker><in>10:00:00:00:25/1</in></marker></markers></clip>"
+              "<take>t</take></clip></qorm>";
+    QTest::newRow("texts from deeper elements") << head
+            + "<clip><file><comments>file comment</comments></file><comments>clip comment</comments><video>"
+              "<x><filename>deep.mov</filename></x><filename>second.mov</filename></video><custom>"
+              "<customfield username='u' id='i'>v<value>1</value><value></value><value>2</value></customfield>"
+              "</custom></clip></qorm>";
+    QTest::newRow("custom not a direct child")
+        << head + "<clip><x><custom><customfield id='k'>v</customfield></custom></x></clip></qorm>";
+    QTest::newRow("first child not text") << head
+            + "<clip><clipname><b>bold</b></clipname><scene>  </scene><take><!--c--></take><project><?p x?>"
+              "</project><tape><![CDATA[ t ]]></tape></clip></qorm>";
+    QTest::newRow("version 1") << QByteArray(
+        "<qorm version='1'><clip><logentries><logentry><in>10:00:00:00</in><name>l</name></logentry>"
+        "</logentries><markers><marker><timecode>10:00:01:00</timecode><comment>m</comment></marker>"
+        "</markers></clip></qorm>");
+    QTest::newRow("two videos") << head + "<clip><video><filename>a</filename></video><video/></clip></qorm>";
+    QTest::newRow("containers outside clips") << head
+            + "<markers><marker><in>10:00:00:00:25/1</in></marker></markers><clip><clipname>c</clipname>"
+              "</clip></qorm>";
+    QTest::newRow("escaped and raw") << head + "<clip><clipname>a_x000B_\x0B</clipname></clip></qorm>";
+    QTest::newRow("broken off") << head + "<clip><clipname>x</clipname>";
+    QTest::newRow("too deep") << head + QByteArray("<clip>").repeated(300) + QByteArray("</clip>").repeated(300)
+            + "</qorm>";
+}
+
+// The streaming clip reader gives what the element-level reader gives over the tree.
+void TestQormXMLAssets::streamingReadsAsTheTree()
+{
+    QFETCH(QByteArray, document);
+    MessageCapture capture;
+    QDomDocument dom;
+    const bool parsed = loadQormDocument(dom, document);
+    QCOMPARE(valuesOf(clipDataFromXML(document)), parsed ? valuesOf(clipDataFromXML(dom)) : QVariantList());
 }
 
 QTEST_GUILESS_MAIN(TestQormXMLAssets)

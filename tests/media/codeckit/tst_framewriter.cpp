@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
 #include <QtTest>
@@ -152,6 +153,8 @@ private slots:
     void interlacedChromaByField();
     void runsGiveTheSamePictures_data();
     void runsGiveTheSamePictures();
+    void packedFourTwoTwoAsSwscale_data();
+    void packedFourTwoTwoAsSwscale();
 };
 
 void TestFrameWriter::planesInTheDescriptorsOrder()
@@ -367,6 +370,53 @@ void TestFrameWriter::runsGiveTheSamePictures()
     for (int i : {1, 2, 3, 4, 6, 7})
         QVERIFY2(pictures.at(i) == pictures.at(0), qPrintable(QStringLiteral("picture %1").arg(i)));
     QVERIFY(pictures.at(5) != pictures.at(0));
+}
+
+void TestFrameWriter::packedFourTwoTwoAsSwscale_data()
+{
+    QTest::addColumn<QByteArray>("fourcc");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("range");
+    QTest::newRow("YUYV, 1080 lines") << QByteArray("YUYV") << 1920 << 1080 << int(AVCOL_RANGE_MPEG);
+    QTest::newRow("UYVY, 1080 lines") << QByteArray("UYVY") << 1920 << 1080 << int(AVCOL_RANGE_MPEG);
+    // Widths that leave pairs beyond the last block of 16 samples, and an odd one.
+    QTest::newRow("YUYV, 38 wide") << QByteArray("YUYV") << 38 << 7 << int(AVCOL_RANGE_MPEG);
+    QTest::newRow("UYVY, 38 wide") << QByteArray("UYVY") << 38 << 7 << int(AVCOL_RANGE_MPEG);
+    QTest::newRow("YUYV, 37 wide") << QByteArray("YUYV") << 37 << 5 << int(AVCOL_RANGE_MPEG);
+    QTest::newRow("YUYV, full range kept") << QByteArray("YUYV") << 64 << 32 << int(AVCOL_RANGE_JPEG);
+}
+
+// Planar 4:2:2 into packed 4:2:2 of the same size gives the bytes libswscale gives.
+void TestFrameWriter::packedFourTwoTwoAsSwscale()
+{
+    QFETCH(QByteArray, fourcc);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, range);
+    FramePtr picture(gradientFrame(AV_PIX_FMT_YUV422P, width, height));
+    picture->color_range = AVColorRange(range);
+    const int lineBytes = 2 * width + (width % 2) * 2;
+    Descriptor destination(fourcc.constData(), width, height, {lineBytes}, {height});
+    FrameWriter writer;
+    QCOMPARE(writer.write(picture.get(), destination.frame), int(WriteOk));
+    QVERIFY(destination.untouchedOutside());
+
+    const AVPixelFormat format = fourcc == "UYVY" ? AV_PIX_FMT_UYVY422 : AV_PIX_FMT_YUYV422;
+    SwsContext *scaler = sws_getContext(
+        width, height, AV_PIX_FMT_YUV422P, width, height, format, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    QVERIFY(scaler);
+    FramePtr expected(flatFrame(format, width, height, {0, 0, 0}));
+    QCOMPARE(
+        sws_scale(scaler, picture->data, picture->linesize, 0, height, expected->data, expected->linesize), height);
+    sws_freeContext(scaler);
+    for (int y = 0; y < height; ++y) {
+        const QByteArray ours(
+            reinterpret_cast<const char *>(destination.memory[0].data()) + y * destination.strides[0], 2 * width);
+        const QByteArray theirs(
+            reinterpret_cast<const char *>(expected->data[0]) + y * expected->linesize[0], 2 * width);
+        QVERIFY2(ours == theirs, qPrintable(QStringLiteral("line %1").arg(y)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFrameWriter)

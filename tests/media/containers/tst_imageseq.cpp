@@ -93,6 +93,54 @@ Delivered nextFrame(Media::VideoStream *stream, Media::ImageSeqDecoder &decoder)
     return result;
 }
 
+// A picture whose every pixel differs from its neighbours' and from frame to frame, with alpha
+// that varies too.
+QImage patternImage(int frame, QImage::Format format)
+{
+    QImage image(37, 19, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y,
+                qRgba((x * 13 + frame * 29) & 0xff, (y * 7 + x * 3) & 0xff, ((x ^ y) + frame * 5) & 0xff,
+                    (x * 11 + y * 5 + frame * 3) & 0xff));
+    }
+    // An opaque black pixel in every frame, to be made the transparent colour.
+    image.setPixel(3, 2, qRgba(0, 0, 0, 0xff));
+    return image.convertToFormat(format);
+}
+
+// The picture of a frame as Qt's reader and the stream's fallback make it: 32-bit B, G, R, A.
+QByteArray qtPicture(const QString &path)
+{
+    QImage image(path, "png");
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    for (int y = 0; y < image.height(); ++y)
+        bytes += QByteArray(reinterpret_cast<const char *>(image.constScanLine(y)), 4 * image.width());
+    return bytes;
+}
+
+QByteArray deliveredPicture(Media::VideoStream *stream, Media::ImageSeqDecoder &decoder)
+{
+    const Mem::ConstSection data = stream->getData();
+    if (data.size() == 0)
+        return QByteArray();
+    int used = 0;
+    int dropped = 0;
+    const int status = decoder.decodeSomeData(data, used, dropped);
+    stream->consumeData(used);
+    if (status != 2 || !decoder.haveFrame())
+        return QByteArray();
+    const Media::Picture picture = decoder.frame();
+    const Media::Plane &plane = picture.plane(0);
+    QByteArray bytes;
+    for (int y = 0; y < picture.fullSize().height(); ++y)
+        bytes += QByteArray(reinterpret_cast<const char *>(plane.mem().constUcharPtr() + y * plane.fullBytesPerLine()),
+            4 * picture.fullSize().width());
+    return bytes;
+}
+
 } // namespace
 
 class TestImageSeq : public QObject
@@ -115,6 +163,8 @@ private slots:
     void truncatedImageEndsTheData();
     void imageOfAnotherSize();
     void framesChangingAlpha();
+    void pngFormsAsQtReadsThem_data();
+    void pngFormsAsQtReadsThem();
     void containerThatCannotOpen_data();
     void containerThatCannotOpen();
 
@@ -236,8 +286,8 @@ void TestImageSeq::qtFailureTurnsToTheConvertTool()
     QCOMPARE(capture.count(QtWarningMsg, "failed to load image file using qimage"), 1);
     QFile log(calls);
     QVERIFY(log.open(QIODevice::ReadOnly));
-    // The constructor's look at image 0, then every frame.
-    QCOMPARE(log.readAll().count("call"), 6);
+    // Once a frame: the constructor's look at image 0 is frame 0's picture.
+    QCOMPARE(log.readAll().count("call"), 5);
 }
 
 void TestImageSeq::bothLoadersFailing()
@@ -385,6 +435,85 @@ void TestImageSeq::framesChangingAlpha()
         QCOMPARE(delivered.colour, frameColour(frame));
     }
     QCOMPARE(container.videoStream(0)->getData().size(), 0);
+    QVERIFY(!capture.mentions("failed to load image file"));
+}
+
+void TestImageSeq::pngFormsAsQtReadsThem_data()
+{
+    QTest::addColumn<int>("format");
+    // Arguments of the convert tool that rewrite each frame, when not empty.
+    QTest::addColumn<QStringList>("rewrite");
+    // The frame written in another form (grey), or -1.
+    QTest::addColumn<int>("greyFrame");
+    // What the header of frame 0 says: colour type and interlace method; a chunk it holds.
+    QTest::addColumn<int>("colourType");
+    QTest::addColumn<int>("interlace");
+    QTest::addColumn<QByteArray>("chunk");
+    const int rgb = QImage::Format_RGB32;
+    const int argb = QImage::Format_ARGB32;
+    QTest::newRow("8-bit RGB") << rgb << QStringList() << -1 << 2 << 0 << QByteArray("IDAT");
+    QTest::newRow("8-bit RGBA") << argb << QStringList() << -1 << 6 << 0 << QByteArray("IDAT");
+    QTest::newRow("8-bit RGB, interlaced")
+        << rgb << QStringList {"-interlace", "PNG", "PNG24"} << -1 << 2 << 1 << QByteArray("IDAT");
+    QTest::newRow("8-bit RGBA, interlaced")
+        << argb << QStringList {"-interlace", "PNG", "PNG32"} << -1 << 6 << 1 << QByteArray("IDAT");
+    QTest::newRow("RGB with a transparent colour")
+        << rgb << QStringList {"-transparent", "black", "-define", "png:color-type=2", "PNG24"} << -1 << 2 << 0
+        << QByteArray("tRNS");
+    QTest::newRow("8-bit RGB with a grey frame") << rgb << QStringList() << 2 << 2 << 0 << QByteArray("IDAT");
+    QTest::newRow("8-bit grey") << int(QImage::Format_Grayscale8) << QStringList() << -1 << 0 << 0
+                                << QByteArray("IDAT");
+    QTest::newRow("palette") << int(QImage::Format_Indexed8) << QStringList() << -1 << 3 << 0 << QByteArray("PLTE");
+    QTest::newRow("16-bit RGB") << int(QImage::Format_RGBX64) << QStringList() << -1 << 2 << 0 << QByteArray("IDAT");
+    QTest::newRow("16-bit RGBA") << int(QImage::Format_RGBA64) << QStringList() << -1 << 6 << 0 << QByteArray("IDAT");
+}
+
+// Every PNG form gives the picture Qt makes of it, whichever decoder reads it (the kit's takes
+// 8-bit RGB and RGBA, three frames ahead), in order and after seeks back and forth.
+void TestImageSeq::pngFormsAsQtReadsThem()
+{
+    QFETCH(int, format);
+    QFETCH(QStringList, rewrite);
+    QFETCH(int, greyFrame);
+    QFETCH(int, colourType);
+    QFETCH(int, interlace);
+    QFETCH(QByteArray, chunk);
+    const QString dir = folder(QStringLiteral("png_form_%1_%2").arg(format).arg(rewrite.join(QString()).size()));
+    QDir().mkpath(dir);
+    const int count = 6;
+    QList<QByteArray> expected;
+    for (int frame = 0; frame < count; ++frame) {
+        const QString path = framePath(dir, frame, "png");
+        const auto form = frame == greyFrame ? QImage::Format_Grayscale8 : QImage::Format(format);
+        QVERIFY(patternImage(frame, form).save(path, "PNG"));
+        if (!rewrite.isEmpty()) {
+            QStringList arguments {path};
+            arguments << rewrite.mid(0, rewrite.size() - 1) << rewrite.last() + ":" + path;
+            QVERIFY(convert(arguments));
+        }
+        expected << qtPicture(path);
+        QCOMPARE(expected.last().size(), 4 * 37 * 19);
+    }
+    const QByteArray first = SoundFileTest::readFile(framePath(dir, 0, "png"));
+    QCOMPARE(int(quint8(first.at(25))), colourType);
+    QCOMPARE(int(quint8(first.at(28))), interlace);
+    QVERIFY(first.contains(chunk));
+    MessageCapture capture;
+    Media::ImageSeqContainer container(clipOf(dir, "png", Util::FileType::png()));
+    QVERIFY(container.initialize());
+    QCOMPARE(container.videoEncoding().pixelPacking(), Media::FrameFormat::PackingBGRA);
+    Media::ImageSeqDecoder decoder(container.videoEncoding());
+    QCOMPARE(decoder.initialize(), 2);
+    Media::VideoStream *stream = container.videoStream(0);
+    // Runs read in order from their first frame, which is sought unless the stream stands there.
+    const QList<QPair<int, int>> runs {{0, 4}, {1, 2}, {4, 2}, {2, 1}, {0, 3}};
+    for (const auto &run : runs) {
+        if (run.first != container.pos())
+            QVERIFY(container.seek(run.first));
+        for (int frame = run.first; frame < run.first + run.second; ++frame)
+            QVERIFY2(deliveredPicture(stream, decoder) == expected.at(frame),
+                qPrintable(QString("frame %1 of the run from %2").arg(frame).arg(run.first)));
+    }
     QVERIFY(!capture.mentions("failed to load image file"));
 }
 

@@ -308,6 +308,14 @@ void TestWav::descriptiveValues_data()
                                      << ""
                                      << ""
                                      << "";
+    // Recorders pad the chunk with NULs after the document.
+    QTest::newRow("iXML padded with NULs")
+        << chunk("iXML", QByteArray("<BWFXML><SCENE>9</SCENE></BWFXML>") + QByteArray(7, '\0')) << ""
+        << "9"
+        << ""
+        << ""
+        << ""
+        << "";
     QTest::newRow("broken iXML") << description + chunk("iXML", "<BWFXML><SCENE>4</BWF") << "fifteen letters"
                                  << ""
                                  << ""

@@ -262,6 +262,13 @@ void TestFrameRate::fromRationalString()
     MessageCapture capture;
     QCOMPARE(terms(FrameRate::fromRationalString(text)), expected);
     QCOMPARE(capture.warnings(), warning.isEmpty() ? QStringList() : QStringList {warning});
+
+    // The quiet form reads alike and says in ok what the warning would have said.
+    capture.clear();
+    bool ok = false;
+    QCOMPARE(terms(FrameRate::fromRationalString(text, &ok)), expected);
+    QCOMPARE(ok, warning.isEmpty());
+    QVERIFY(capture.warnings().isEmpty());
 }
 
 void TestFrameRate::rationalRoundTrip_data()

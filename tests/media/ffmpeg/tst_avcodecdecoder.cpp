@@ -126,6 +126,17 @@ VideoEncoding sized(VideoEncoding encoding, VideoEncoding::Type type, int width,
     return encoding;
 }
 
+// A decoder of the 64x48 test clips' encoding of that type, on a context of its own or the
+// stream's, with that thread count.
+std::unique_ptr<AvCodecDecoder> clipDecoder(int type, bool ownContext, const Demuxed &demuxed, int threads)
+{
+    const VideoEncoding encoding = sized(VideoEncoding::miscAvCodec(), VideoEncoding::Type(type), 64, 48);
+    std::unique_ptr<AvCodecDecoder> decoder(ownContext ? new AvCodecDecoder(encoding, ColorTable())
+                                                       : new AvCodecDecoder(encoding, demuxed.context, ColorTable()));
+    decoder->setThreadCount(threads);
+    return decoder;
+}
+
 } // namespace
 
 class TestAvCodecDecoder : public QObject
@@ -140,6 +151,8 @@ private slots:
     void threadCountSetting();
     void threadedDecodeAcrossSeek_data();
     void threadedDecodeAcrossSeek();
+    void firstPictureBeforeFrameThreads_data();
+    void firstPictureBeforeFrameThreads();
     void expectedSize_data();
     void expectedSize();
     void ownContextNeedsACodec_data();
@@ -225,10 +238,7 @@ void TestAvCodecDecoder::decodesEveryFrame()
     QCOMPARE(md5s.size(), 25);
     Demuxed demuxed;
     QVERIFY(demux(path(name), demuxed));
-    const VideoEncoding encoding = sized(VideoEncoding::miscAvCodec(), VideoEncoding::Type(type), 64, 48);
-    std::unique_ptr<AvCodecDecoder> decoder(ownContext ? new AvCodecDecoder(encoding, ColorTable())
-                                                       : new AvCodecDecoder(encoding, demuxed.context, ColorTable()));
-    decoder->setThreadCount(threads);
+    const std::unique_ptr<AvCodecDecoder> decoder = clipDecoder(type, ownContext, demuxed, threads);
     QCOMPARE(decoder->initialize(), 2);
     QList<QByteArray> decoded;
     QVERIFY(decodePackets(*decoder, demuxed.packets, decoded));
@@ -323,6 +333,73 @@ void TestAvCodecDecoder::threadedDecodeAcrossSeek()
     decoded.clear();
     QVERIFY(decodePackets(decoder, demuxed.packets, decoded));
     QCOMPARE(decoded, md5s);
+}
+
+void TestAvCodecDecoder::firstPictureBeforeFrameThreads_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("ownContext");
+    QTest::addColumn<int>("threads");
+    // The status of the first packet; the threads before and after the second.
+    QTest::addColumn<int>("firstStatus");
+    QTest::addColumn<int>("threadsAtFirst");
+    QTest::addColumn<int>("threadsAfter");
+    const int taken = VideoDecoder::DecodeTaken;
+    const int ready = VideoDecoder::DecodeFrameReady;
+    const int frame = FF_THREAD_FRAME;
+    QTest::newRow("ProRes, own context, 4 threads")
+        << "prores.mov" << int(VideoEncoding::TypeProRes) << true << 4 << ready << 0 << frame;
+    QTest::newRow("ProRes, own context, automatic threads")
+        << "prores.mov" << int(VideoEncoding::TypeProRes) << true << 0 << ready << 0
+        << (QThread::idealThreadCount() > 1 ? frame : 0);
+    QTest::newRow("ProRes, own context, one thread")
+        << "prores.mov" << int(VideoEncoding::TypeProRes) << true << 1 << ready << 0 << 0;
+    // A stream's context stays as the stream made it: frame threads from the start.
+    QTest::newRow("ProRes, stream context, 4 threads")
+        << "prores.mov" << int(VideoEncoding::TypeProRes) << false << 4 << taken << frame << frame;
+    // Pictures that refer to others need the context they were decoded in.
+    QTest::newRow("MPEG-4, own context, 4 threads")
+        << "mpeg4.mov" << int(VideoEncoding::TypeMpeg4) << true << 4 << taken << frame << frame;
+}
+
+// An intra-only codec on a context of its own gives the first picture from the first packet, on
+// the caller's thread, and takes frame threads after it; every picture is still ffmpeg's.
+void TestAvCodecDecoder::firstPictureBeforeFrameThreads()
+{
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    QFETCH(bool, ownContext);
+    QFETCH(int, threads);
+    QFETCH(int, firstStatus);
+    QFETCH(int, threadsAtFirst);
+    QFETCH(int, threadsAfter);
+    Demuxed demuxed;
+    QVERIFY(demux(path(name), demuxed));
+    const std::unique_ptr<AvCodecDecoder> decoder = clipDecoder(type, ownContext, demuxed, threads);
+    QCOMPARE(decoder->initialize(), 2);
+    QCOMPARE(decoder->codecContext()->active_thread_type, threadsAtFirst);
+    QList<QByteArray> decoded;
+    for (int index = 0; index < 2; ++index) {
+        const Mem::BlockRef block = padded(demuxed.packets.at(index));
+        int used = 0;
+        int dropped = 0;
+        const int status
+            = decoder->decodeSomeData(block.constSection().left(demuxed.packets.at(index).size()), used, dropped);
+        if (index == 0)
+            QCOMPARE(status, firstStatus);
+        if (decoder->haveFrame())
+            decoded << pictureMd5(decoder->frame());
+    }
+    QCOMPARE(decoder->codecContext()->active_thread_type, threadsAfter);
+    QVERIFY(decodePackets(*decoder, demuxed.packets.mid(2), decoded));
+    QCOMPARE(decoded, frameMd5s(name));
+    // A seek keeps the threads the decoder has.
+    decoder->notifySeeked();
+    decoded.clear();
+    QVERIFY(decodePackets(*decoder, demuxed.packets, decoded));
+    QCOMPARE(decoded, frameMd5s(name));
+    QCOMPARE(decoder->codecContext()->active_thread_type, threadsAfter);
 }
 
 void TestAvCodecDecoder::expectedSize_data()

@@ -4,6 +4,7 @@
 #include "media/readers/Reader.h"
 #include "media/readers/UncompressedAudioStream.h"
 #include "media/registration/MediaReading.h"
+#include "util/settings/Settings.h"
 
 #include "FakeR3dDecoder.h"
 #include "MediaClips.h"
@@ -52,6 +53,8 @@ private slots:
     void imageSequencesWithExtraAudio();
     void rawFolderWithFakeDecoder();
     void r3dClipOnFakeSdk();
+    void damagedNalLengthSize_data();
+    void damagedNalLengthSize();
 
 private:
     std::unique_ptr<Media::Reader> open(const Media::ClipFiles &files);
@@ -62,6 +65,7 @@ private:
 void TestReaderCreate::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    Settings::setConfFile(m_dir.filePath("client.conf"));
     Media::registerMediaReading();
 }
 
@@ -221,6 +225,73 @@ void TestReaderCreate::r3dClipOnFakeSdk()
                 qPrintable(QStringLiteral("frame %1, sample set %2").arg(frame).arg(set)));
         }
     }
+}
+
+void TestReaderCreate::damagedNalLengthSize_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<int>("lengthSize");
+    QTest::addColumn<int>("threads");
+    for (const QString codec : {"h264", "hevc"}) {
+        for (int size : {1, 2, 3, 4})
+            QTest::addRow("%s, record gives %d-byte lengths", qPrintable(codec), size) << codec << size << 0;
+    }
+    // The HEVC decoder's frame threads ("hevc/cpu-num").
+    QTest::newRow("hevc, record gives 1-byte lengths, 4 threads") << "hevc" << 1 << 4;
+}
+
+// A movie whose decoder configuration record gives another NAL length size than its samples'
+// length fields have (4 bytes; pictures of 320x240, whose units are longer than 255 bytes), read
+// through the program's decoders frame by frame and again after seeking back: nothing but
+// warnings and lost pictures. The intact record gives every picture.
+void TestReaderCreate::damagedNalLengthSize()
+{
+    QFETCH(QString, codec);
+    QFETCH(int, lengthSize);
+    QFETCH(int, threads);
+    // The program's own decoders, whatever an earlier test put in their rows.
+    Media::registerMediaReading();
+    const QString path = m_dir.filePath(QStringLiteral("nal_%1.mov").arg(codec));
+    if (!QFile::exists(path)) {
+        const QStringList encoder = codec == QLatin1String("hevc")
+            ? QStringList {"-c:v", "libx265", "-x265-params", "log-level=none", "-tag:v", "hvc1"}
+            : QStringList {"-c:v", "libx264"};
+        QVERIFY(run(QStringLiteral(ZUREDI_FFMPEG),
+            QStringList {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-frames:v", "6"}
+                + encoder + QStringList {path}));
+    }
+    QByteArray bytes = readFile(path);
+    const int record = bytes.indexOf(codec == QLatin1String("hevc") ? "hvcC" : "avcC") + 4;
+    QVERIFY(record > 4);
+    // lengthSizeMinusOne: the low two bits of byte 4 (AVC) or 21 (HEVC) of the record.
+    const int at = record + (codec == QLatin1String("hevc") ? 21 : 4);
+    QCOMPARE(bytes.at(at) & 3, 3);
+    bytes[at] = char((bytes.at(at) & 0xfc) | (lengthSize - 1));
+    const QString damaged = m_dir.filePath(QStringLiteral("nal_%1_%2.mov").arg(codec).arg(lengthSize));
+    QVERIFY(writeFile(damaged, bytes));
+
+    Settings::Key cpuNum("hevc");
+    cpuNum += Settings::Key("cpu-num");
+    Settings::instance()->setValue(cpuNum, threads);
+    MessageCapture capture;
+    int pictures = 0;
+    {
+        std::unique_ptr<Media::Reader> reader = open(clipFiles(damaged, Util::FileType::mov()));
+        QVERIFY(reader);
+        Media::FrameStream *stream = reader->initialize() ? reader->frameStream() : nullptr;
+        const int count = stream ? stream->frameCount() : 0;
+        for (int frame : {0, 1, 2, 3, 4, 5, 0, 3}) {
+            if (frame >= count || (frame != stream->pos() && !stream->seek(frame)))
+                continue;
+            pictures += stream->getFrame().isNull() ? 0 : 1;
+        }
+    }
+    Settings::instance()->setValue(cpuNum, QVariant());
+    if (lengthSize == 4)
+        QCOMPARE(pictures, 8);
+    const QString prefix = codec == QLatin1String("hevc") ? "MovHevcToH265ByteStream" : "MovAvcToH264ByteStream";
+    if (lengthSize == 1)
+        QVERIFY(capture.warnings().filter(prefix).filter("NAL size past end of packet.").size() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestReaderCreate)

@@ -45,6 +45,7 @@ public:
         emit rangeRequestCompleted(requestID);
     }
     void fail(const QUuid &requestID) { emit rangeRequestFailed(requestID); }
+    void failSearch(const QString &message) { emit failed(Search::Description(), message); }
 
     bool caching = false;
     QList<Search::Description> searches;
@@ -58,5 +59,6 @@ signals:
     void completed(Search::Description);
     void searchCreated(const QUuid &, int);
     void rangeRequestCompleted(QUuid);
+    void failed(Search::Description, QString);
     void rangeRequestFailed(QUuid);
 };

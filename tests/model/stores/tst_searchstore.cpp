@@ -170,6 +170,8 @@ private slots:
     void pagedModeSupersededReplyIsIgnored();
     void pagedModeIncompletePageIsAskedAgain();
     void pagedModeFailureRerunsSearch();
+    void failedSearchIsToldAsAFailure_data();
+    void failedSearchIsToldAsAFailure();
     void paging_data();
     void paging();
     void sorting_data();
@@ -451,6 +453,44 @@ void TestSearchStore::pagedModeNoResults()
     QVERIFY(m_thread->requests.isEmpty());
     QCOMPARE(pageChanged.count(), 0);
     QCOMPARE(store->count(), 0);
+}
+
+void TestSearchStore::failedSearchIsToldAsAFailure_data()
+{
+    QTest::addColumn<bool>("paged");
+    QTest::newRow("direct") << false;
+    QTest::newRow("paged") << true;
+}
+
+// A search the service could not run empties the store and is told as the failure it is, with
+// the service's words, never as a count of results.
+void TestSearchStore::failedSearchIsToldAsAFailure()
+{
+    QFETCH(bool, paged);
+    auto store = makeStore(paged);
+    store->setMaxPageSize(100);
+    store->init();
+    if (paged) {
+        m_thread->create(cacheA, 3);
+        m_thread->answer(m_thread->requests.first().requestID, page(cacheA, 3, 0, 3));
+    } else {
+        m_thread->finishDirect(clipMatches(3));
+    }
+    QTRY_COMPARE(store->pendingCount() + store->count(), 3);
+    QSignalSpy failed(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchFailed);
+    QSignalSpy completed(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchCompleted);
+    QSignalSpy messages(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchMessage);
+    store->refresh();
+    MessageCapture capture;
+    m_thread->failSearch(QStringLiteral("search not supported: field \"CAPTURE_ID\" cannot be searched here"));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().at(0).value<Search::Description>(), namedSearch(QStringLiteral("interview")));
+    QCOMPARE(failed.first().at(1).toString(),
+        QStringLiteral("search not supported: field \"CAPTURE_ID\" cannot be searched here"));
+    QCOMPARE(completed.count(), 0);
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(store->count() + store->pendingCount(), 0);
+    QVERIFY(capture.mentions(QStringLiteral("search failed")));
 }
 
 void TestSearchStore::pagedModeShowsPage()

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(ImagePlayer::Words)
+
 using SequenceTest::ClipSpec;
 using SequenceTest::frame;
 using SequenceTest::makeClip;
@@ -263,6 +265,73 @@ private slots:
         auto *image = qobject_cast<ImagePlayer *>(player.playerOfEntry(0));
         QVERIFY(image);
         QCOMPARE(image->clip(), clip);
+    }
+
+    // The placeholder of a clip whose player is being made says so; "No proxy file" shows only
+    // for a clip with neither proxy nor media, and a file that does not open is told as such.
+    void placeholderSaysWhy_data()
+    {
+        QTest::addColumn<bool>("async");
+        QTest::addColumn<QString>("movie"); // empty: a clip with no media at all
+        QTest::addColumn<ImagePlayer::Words>("told");
+        QTest::newRow("nothing to play") << false << QString() << ImagePlayer::Words::NoProxy;
+        QTest::newRow("nothing to play, made on the thread") << true << QString() << ImagePlayer::Words::NoProxy;
+        QTest::newRow("a file that does not open") << false << "broken.mov" << ImagePlayer::Words::MediaUnreadable;
+        QTest::newRow("a file that does not open, made on the thread")
+            << true << "broken.mov" << ImagePlayer::Words::MediaUnreadable;
+    }
+    void placeholderSaysWhy()
+    {
+        QFETCH(bool, async);
+        QFETCH(QString, movie);
+        QFETCH(ImagePlayer::Words, told);
+        setSetting("async-players", async);
+        QFile broken(m_dir.filePath("mount-root/share-a/broken.mov"));
+        QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a movie") > 0);
+        broken.close();
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        sequence->insertEntry(movie.isEmpty() ? unplayableClip() : localClip(movie), frame(0), frame(9), -1);
+        player.setSequence(sequence);
+        auto *image = qobject_cast<ImagePlayer *>(player.playerOfEntry(0));
+        QVERIFY(image);
+        if (async)
+            QCOMPARE(image->words(), ImagePlayer::Words::Opening);
+        QTRY_COMPARE(image->words(), told);
+        QCOMPARE(player.playerOfEntry(0), image);
+    }
+
+    // A clip no player could be made for is tried again once its record changes: media that
+    // came meanwhile plays.
+    void failedClipTriedAgainWhenItChanges_data()
+    {
+        QTest::addColumn<bool>("async");
+        QTest::newRow("made here") << false;
+        QTest::newRow("made on the thread") << true;
+    }
+    void failedClipTriedAgainWhenItChanges()
+    {
+        QFETCH(bool, async);
+        setSetting("async-players", async);
+        const QString later = QStringLiteral("later-%1.mov").arg(async ? "thread" : "here");
+        const QString path = m_dir.filePath("mount-root/share-a/" + later);
+        QFile::remove(path);
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        const Qorm::ClipPtr clip = localClip(later);
+        sequence->insertEntry(clip, frame(0), frame(9), -1);
+        player.setSequence(sequence);
+        QTRY_VERIFY(qobject_cast<ImagePlayer *>(player.playerOfEntry(0))
+            && qobject_cast<ImagePlayer *>(player.playerOfEntry(0))->words() == ImagePlayer::Words::NoProxy);
+        QVERIFY(QFile::copy(m_dir.filePath("mount-root/share-a/movie.mov"), path));
+        clip->emitValueChanged(Qorm::FieldValid);
+        QTRY_VERIFY(qobject_cast<LocalFilePlayer *>(player.playerOfEntry(0)));
+        // A change of a clip that plays makes no new player.
+        QPointer<FilePlayer> playing = player.playerOfEntry(0);
+        clip->emitValueChanged(Qorm::FieldValid);
+        QCOMPARE(player.playerOfEntry(0), playing.data());
     }
 
     void editsKeepTheClipFrame()

@@ -45,6 +45,8 @@ class TestSystemData : public QObject
 
 private slots:
     void dirtyMarks();
+    void dirtyMarksOfAnyNumber_data();
+    void dirtyMarksOfAnyNumber();
     void clearingReachesHeldRecords();
     void copiesCarryTheirOwnMarks();
     void writesField_data();
@@ -85,6 +87,43 @@ void TestSystemData::dirtyMarks()
     QVERIFY(record.dirty().isEmpty());
     record.clearDirty(QStringLiteral("scene"));
     QVERIFY(!record.isDirty());
+}
+
+// Field numbers of every size are marked and cleared one by one, beside each other.
+void TestSystemData::dirtyMarksOfAnyNumber_data()
+{
+    QTest::addColumn<QList<int>>("fields");
+    QTest::newRow("first and last bit") << QList<int> {0, 63};
+    QTest::newRow("beyond the bits") << QList<int> {64, 1000, 2147483647};
+    QTest::newRow("negative") << QList<int> {-1, -2147483647 - 1};
+    QTest::newRow("mixed") << QList<int> {5, 64, -3, 17, 31, 32};
+}
+
+void TestSystemData::dirtyMarksOfAnyNumber()
+{
+    QFETCH(QList<int>, fields);
+    InnerRecord record;
+    QSet<int> marked;
+    for (const int field : fields) {
+        QVERIFY(!record.isDirty(field));
+        record.markDirty(field);
+        marked.insert(field);
+        QVERIFY(record.isDirty(field));
+        QCOMPARE(record.dirty(), marked);
+    }
+    const InnerRecord copy = record;
+    for (const int field : fields) {
+        record.clearDirty(field);
+        marked.remove(field);
+        QVERIFY(!record.isDirty(field));
+        QCOMPARE(record.dirty(), marked);
+    }
+    QVERIFY(!record.isDirty());
+    QCOMPARE(copy.dirty(), QSet<int>(fields.cbegin(), fields.cend()));
+    InnerRecord cleared = copy;
+    cleared.clearDirty();
+    QVERIFY(!cleared.isDirty());
+    QVERIFY(cleared.dirty().isEmpty());
 }
 
 void TestSystemData::clearingReachesHeldRecords()

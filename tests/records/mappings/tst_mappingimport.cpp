@@ -345,7 +345,9 @@ void TestMappingImport::xmlErrors_data()
                                 << "Premature End Of XML Document.\nLine:";
     QTest::newRow("unclosed") << QByteArray("<clip><name>A01</name>") << "Premature End Of XML Document.\nLine:1";
     // Entity expansion is bounded: the bomb ends in an error instead of a billion characters.
-    QTest::newRow("entity bomb") << sample("bomb.xml") << "XML is not well formed.\nLine:";
+    QTest::newRow("entity bomb") << sample("bomb.xml") << "The XML document's entities would expand to more than";
+    QTest::newRow("deep nesting") << QByteArray("<a>").repeated(40000) + QByteArray("</a>").repeated(40000)
+                                  << "The XML document is too deeply nested";
 }
 
 void TestMappingImport::xmlErrors()

@@ -4,6 +4,8 @@
 #include <QTest>
 
 using namespace Qorm;
+using XPathCheck::MaximumRuleLength;
+using XPathCheck::MaximumRuleNesting;
 
 class TestXPathCheck : public QObject
 {
@@ -16,6 +18,8 @@ private slots:
     void validity();
     void sampleValuesInPaths_data();
     void sampleValuesInPaths();
+    void ruleBounds_data();
+    void ruleBounds();
 };
 
 void TestXPathCheck::queryText_data()
@@ -66,6 +70,77 @@ void TestXPathCheck::validity()
     QFETCH(QString, match);
     QFETCH(bool, valid);
     QCOMPARE(XPathCheck::isValidXPath(match), valid);
+}
+
+void TestXPathCheck::ruleBounds_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("error");
+
+    const QString prologue = "declares something";
+    const QString variables = "uses variables";
+    const QString range = "range";
+    const QString beyond = "reads beyond its node";
+    // What mappings hold.
+    QTest::newRow("path") << "/qorm/clip/clipname"
+                          << "";
+    QTest::newRow("short form") << "//clip[@type='video']/@name"
+                                << "";
+    QTest::newRow("narrowed clip") << "/CATDV/CLIPS/CLIP[@INDEX=\"12\"]/USER1[@ID=\"1\"]"
+                                   << "";
+    QTest::newRow("union of paths") << "/CLIP/A | /CLIP/B"
+                                    << "";
+    QTest::newRow("string-join") << "string-join(//keyword, \"; \")"
+                                 << "";
+    QTest::newRow("content rule") << "count(//CLIP) > 0 and /CATDV"
+                                  << "";
+    QTest::newRow("relative paths in predicates") << "//clip[name/text() = 'a' and ../@x][.//take][1]"
+                                                  << "";
+    QTest::newRow("prefixed names") << "/fcp:xmeml/fcp:clip[fcp:name]/@id"
+                                    << "";
+    QTest::newRow("elements named to") << "/root/to[to = 'x']/@to | //a:to"
+                                       << "";
+    QTest::newRow("words in literals and comments")
+        << "//a[@v = 'declare function local:f() {1}; $x 1 to 5'] (: for $i in 1 to 9 :)"
+        << "";
+    // Recursion and loops that never end.
+    QTest::newRow("recursive function") << "declare function local:f($n) { local:f($n + 1) + 1 }; local:f(0)"
+                                        << prologue;
+    QTest::newRow("variable declaration") << "declare variable $x := 1; //a" << prologue;
+    QTest::newRow("namespace declaration") << "declare namespace x = \"urn:x\"; //x:a" << prologue;
+    QTest::newRow("version declaration") << "xquery version \"1.0\"; //a" << prologue;
+    QTest::newRow("module import") << "import module namespace m = \"urn:m\"; //a" << prologue;
+    QTest::newRow("sum over a range") << "/root/name[sum(for $i in 1 to 10000000000 return $i) > 0]" << variables;
+    QTest::newRow("quantified") << "//a[some $b in //b satisfies $b = .]" << variables;
+    QTest::newRow("range alone") << "/root/name[sum(1 to 10000000000) > 0]" << range;
+    QTest::newRow("range after a path") << "count(//a to 5)" << range;
+    // Predicates that read the whole document for each node.
+    QTest::newRow("path from the root") << "//a[//b]" << beyond;
+    QTest::newRow("counting from the root") << "//a[count(//b) > 0]" << beyond;
+    QTest::newRow("comparing with the root") << "//a[@x = /r/@y]" << beyond;
+    QTest::newRow("after an operator word") << "//a[@x and //b]" << beyond;
+    QTest::newRow("following axis") << "//a[following::b]" << beyond;
+    QTest::newRow("preceding sibling axis") << "//a[preceding-sibling::a = .]" << beyond;
+    QTest::newRow("root function") << "//a[root()//b]" << beyond;
+    // What makes the compiler work long or recurse deep.
+    QTest::newRow("long") << "/a" + QString("/b").repeated(MaximumRuleLength / 2) << "longer than";
+    QTest::newRow("deep brackets") << QString("(").repeated(100000) + "1" + QString(")").repeated(100000)
+                                   << "longer than";
+    QTest::newRow("deep predicates") << "//a" + QString("[a").repeated(40) + QString("]").repeated(40)
+                                     << "nests brackets";
+    QTest::newRow("nesting at the bound")
+        << QString("(").repeated(MaximumRuleNesting) + "//a" + QString(")").repeated(MaximumRuleNesting) << "";
+}
+
+// The rule bound refuses what can run without end and nothing a mapping's path needs.
+void TestXPathCheck::ruleBounds()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, error);
+    QCOMPARE(XPathCheck::ruleError(rule).isEmpty(), error.isEmpty());
+    QVERIFY2(XPathCheck::ruleError(rule).contains(error), qPrintable(XPathCheck::ruleError(rule)));
+    if (!error.isEmpty())
+        QVERIFY(!XPathCheck::isValidXPath(rule));
 }
 
 void TestXPathCheck::sampleValuesInPaths_data()

@@ -5,8 +5,11 @@
 #include "util/json/VariantBody.h"
 
 #include <QJsonDocument>
+#include <QMultiHash>
 #include <QMutexLocker>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace TestSearch {
 
@@ -31,21 +34,38 @@ QVariant bodyTree(const QByteArray &body)
     return QJsonDocument::fromJson(body).toVariant();
 }
 
-// The hits the tree finds, or the reason the service refuses it. A tree that cannot be judged
-// is refused even when there is no hit to judge.
-QVariantList found(const QVariant &tree, const QVariantList &hits, bool everyHit, QString *refusal)
+// The hits the tree finds, or the reason the service refuses it: each clip it holds for, then
+// the log entries of the clip's capture that it finds by their own fields. A tree that cannot be
+// judged is refused even when there is no hit to judge.
+QVariantList found(const QVariant &tree, const Service::Records &records, bool everyHit, QString *refusal)
 {
     if (everyHit) {
         refusal->clear();
-        return hits;
+        return records.hits;
     }
     *refusal = judge(tree, {}).refusal;
     QVariantList result;
     if (!refusal->isEmpty())
         return result;
-    for (const QVariant &hit : hits) {
-        if (judge(tree, hit.toMap()).matches)
+    QMultiHash<int, QVariantMap> entriesByCapture;
+    for (const QVariant &entry : records.logEntries)
+        entriesByCapture.insert(entry.toMap().value(QStringLiteral("capture_id")).toInt(), entry.toMap());
+    for (const QVariant &hit : records.hits) {
+        const QVariantMap clip = hit.toMap();
+        if (judge(tree, clip).matches)
             result.append(hit);
+        const int capture = captureOf(clip);
+        if (capture <= 0)
+            continue;
+        QList<QVariantMap> entries = entriesByCapture.values(capture);
+        std::sort(entries.begin(), entries.end(), [](const QVariantMap &a, const QVariantMap &b) {
+            return a.value(QStringLiteral("log_entry_id")).toInt() < b.value(QStringLiteral("log_entry_id")).toInt();
+        });
+        for (const QVariantMap &entry : qAsConst(entries)) {
+            const Verdict verdict = judge(tree, clip, entry);
+            if (verdict.matches && verdict.byLogEntry)
+                result.append(logEntryHit(clip, entry));
+        }
     }
     return result;
 }
@@ -74,6 +94,25 @@ void Service::setHits(const QVariantList &hits)
 {
     QMutexLocker lock(&m_mutex);
     m_hits = hits;
+}
+
+void Service::setLogEntries(const QVariantList &entries)
+{
+    QMutexLocker lock(&m_mutex);
+    m_logEntries = entries;
+}
+
+void Service::setSource(std::function<Records()> source)
+{
+    QMutexLocker lock(&m_mutex);
+    m_source = std::move(source);
+}
+
+Service::Records Service::records() const
+{
+    if (m_source)
+        return m_source();
+    return Records {m_hits, m_logEntries};
 }
 
 void Service::setFaults(const Faults &faults)
@@ -133,7 +172,7 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
         if (m_faults.directStatus)
             return TestHttp::Reply::text(m_faults.directStatus, "search failed");
         QString refusal;
-        const QVariantList hits = found(tree, m_hits, m_faults.everyHit, &refusal);
+        const QVariantList hits = found(tree, records(), m_faults.everyHit, &refusal);
         if (!refusal.isEmpty())
             return refusalReply(refusal);
         TestHttp::Reply reply = valueReply(request, hits);
@@ -149,7 +188,7 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
         if (m_faults.createStatus)
             return TestHttp::Reply::text(m_faults.createStatus, "search failed");
         QString refusal;
-        const QVariantList hits = found(tree, m_hits, m_faults.everyHit, &refusal);
+        const QVariantList hits = found(tree, records(), m_faults.everyHit, &refusal);
         if (!refusal.isEmpty())
             return refusalReply(refusal);
         QVariantMap reply {{QStringLiteral("results"), hits.size()}};
@@ -203,7 +242,8 @@ TestHttp::Reply Service::queryHits(const TestHttp::Request &request) const
 {
     const auto items = request.queryItems().queryItems(QUrl::FullyDecoded);
     QVariantList found;
-    for (const QVariant &hit : m_hits) {
+    const QVariantList hits = records().hits;
+    for (const QVariant &hit : hits) {
         const QVariantMap map = hit.toMap();
         bool matches = true;
         for (const auto &item : items) {

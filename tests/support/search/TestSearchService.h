@@ -2,7 +2,9 @@
 
 // A stand-in of the search service's search resources, routed on a TestHttp::Server under
 // "/search" (127.0.0.1 only): a direct search (GET with the search tree as body) answers the
-// hits the tree finds (TestSearch::judge), and a tree it cannot judge gets status 400; a GET of
+// hits the tree finds (TestSearch::judge): each clip its conditions hold for, then each log
+// entry of that clip's capture found by its own fields (as a hit of its own with the entry's id,
+// name, comment, colour, rating and times); a tree it cannot judge gets status 400; a GET of
 // "/search?" and query items answers the hits whose values equal every item's (key "clip_id",
 // value "7"); "GET /search/fields" answers the fields set, those marked "hidden" only with
 // "include_hidden_fields=true"; "POST /search/cached" (also followed by further text, with an
@@ -26,6 +28,8 @@
 #include <QUuid>
 #include <QVariant>
 #include <QVariantMap>
+
+#include <functional>
 
 namespace TestSearch {
 
@@ -54,6 +58,17 @@ public:
     void attach(TestHttp::Server &server);
 
     void setHits(const QVariantList &hits);
+    // Log-entry records as the metadata service keeps them ("log_entry_id", "capture_id", ...).
+    void setLogEntries(const QVariantList &entries);
+    // What a search looks through, asked afresh for each search (the records of a metadata
+    // stand-in as they are now); it takes the place of setHits() and setLogEntries(). It is
+    // called on the server's thread.
+    struct Records
+    {
+        QVariantList hits;
+        QVariantList logEntries;
+    };
+    void setSource(std::function<Records()> source);
     // Resets the count of page requests that failPage counts.
     void setFaults(const Faults &faults);
     // Field maps as "/fields" answers them; "hidden": true marks a hidden one.
@@ -74,8 +89,13 @@ private:
     TestHttp::Reply queryHits(const TestHttp::Request &request) const;
     TestHttp::Reply fields(const TestHttp::Request &request) const;
 
+    // The hits and log entries to search now.
+    Records records() const;
+
     mutable QMutex m_mutex;
     QVariantList m_hits;
+    QVariantList m_logEntries;
+    std::function<Records()> m_source;
     QVariantList m_fields;
     Faults m_faults;
     int m_pages = 0;

@@ -7,6 +7,7 @@
 #include "MapSettingsStore.h"
 #include "ScriptedModalCalls.h"
 #include "StandInTemplates.h"
+#include "interchange/searchfields/SearchVocabulary.h"
 
 #include "interchange/assetio/ImportOptions.h"
 #include "interchange/automation/SimpleAutomationService.h"
@@ -191,6 +192,7 @@ AssetEntry *ownedClip(int id, const QString &name, const QString &user, const QD
     spec.assetId = 1000 + id;
     spec.name = name;
     spec.captureId = 70 + id % 2;
+    spec.captured = QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC);
     spec.file.fileId = id;
     spec.file.online = {Qorm::LocationData(id, 500 + id, QStringLiteral("Space A"), QUuid(), user,
         QStringLiteral("clips/%1.mov").arg(id), false, lockedUntil, QVariant())};
@@ -274,6 +276,8 @@ private slots:
     void selectedEntriesInRowOrder();
     void contextMenuContents_data();
     void contextMenuContents();
+    void searchesOfferedOnlyWhereTheyCanBeSent_data();
+    void searchesOfferedOnlyWhereTheyCanBeSent();
     void relationSearchesUseTheSelection();
     void menuActsOnWhatItWasOpenedFor();
     void menuOpensAtThePointer();
@@ -730,6 +734,67 @@ void TestAssetView::contextMenuContents()
     QTEST(menu ? menuText(menu.get()) : QString(), "menu");
 }
 
+// The view shown with its one row chosen, and the menu for it; null when the row does not show.
+static std::unique_ptr<QMenu> menuOfTheOneRow(ViewFixture &fixture)
+{
+    fixture.view.show();
+    if (!QTest::qWaitForWindowExposed(&fixture.view))
+        return {};
+    QAbstractItemView *table = fixture.current();
+    if (!QTest::qWaitFor([table] { return table->model()->rowCount() == 1; }))
+        return {};
+    selectRows(table, {0});
+    return std::unique_ptr<QMenu>(fixture.view.contextMenu());
+}
+
+void TestAssetView::searchesOfferedOnlyWhereTheyCanBeSent_data()
+{
+    QTest::addColumn<bool>("captured");
+    QTest::addColumn<int>("captureId");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("a capture day and a capture") << true << 71 << "By clipname,By clip period,By capture";
+    // No day to look for: the period search would send an invalid date.
+    QTest::newRow("no capture day") << false << 71 << "By clipname,By capture";
+    QTest::newRow("no capture") << true << -1 << "By clipname,By clip period";
+    QTest::newRow("neither") << false << -1 << "By clipname";
+}
+
+// The clip menu offers a search only when the clip has what it looks for, so that every
+// search it sends holds valid values.
+void TestAssetView::searchesOfferedOnlyWhereTheyCanBeSent()
+{
+    QFETCH(bool, captured);
+    QFETCH(int, captureId);
+    QFETCH(QString, offered);
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    ClipRecord spec;
+    spec.clipId = 9;
+    spec.assetId = 1009;
+    spec.name = QStringLiteral("Sunrise");
+    spec.captureId = captureId;
+    if (captured)
+        spec.captured = QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC);
+    spec.file.fileId = 9;
+    fixture.store->add(entryOf(makeClip(spec)));
+    const std::unique_ptr<QMenu> menu = menuOfTheOneRow(fixture);
+    QVERIFY(menu);
+    QVERIFY2(menuText(menu.get()).startsWith(QStringLiteral("Search...[%1]").arg(offered)),
+        qPrintable(menuText(menu.get())));
+    QSignalSpy searches(&fixture.view, &AssetView::search);
+    for (const QString &label : offered.split(QLatin1Char(',')))
+        menuAction(menu.get(), {"Search...", label})->trigger();
+    QCOMPARE(searches.size(), offered.count(QLatin1Char(',')) + 1);
+    // Every value sent is valid.
+    for (const QList<QVariant> &search : qAsConst(searches)) {
+        for (const Search::Filter &filter : search.at(0).value<Search::Description>().search.filters) {
+            const QVariant value = filter.search();
+            QVERIFY2(value.isValid() && !(value.type() == QVariant::DateTime && !value.toDateTime().isValid())
+                    && !(value.type() == QVariant::Int && value.toInt() <= 0),
+                qPrintable(Search::fieldAsString(filter.field().fixedField)));
+        }
+    }
+}
+
 // The clips "first" and "second" in the details table, sorted by name; null when they do not show.
 static QAbstractItemView *showFirstAndSecond(ViewFixture &fixture)
 {
@@ -874,12 +939,8 @@ void TestAssetView::deleteActionsOpenTheDialogs()
         rights.mayDeleteOwn = true;
         return rights;
     });
-    fixture.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
-    QAbstractItemView *table = fixture.current();
-    QTRY_COMPARE(table->model()->rowCount(), 1);
-    selectRows(table, {0});
-    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    const std::unique_ptr<QMenu> menu = menuOfTheOneRow(fixture);
+    QVERIFY(menu);
     QString summary;
     calls.dialogNext([&summary](QDialog *dialog) {
         summary = dialog->findChild<QLabel *>(QStringLiteral("label_summaary"))->text();

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -177,6 +178,8 @@ private slots:
     void visibleOptions();
     void optionsFollowTheBoxes();
     void previewFollowsEveryChange();
+    void refreshRacesRefreshAndClose_data();
+    void refreshRacesRefreshAndClose();
     void settingsRoundTrip();
     void folderButton();
     void noDesktopFolder();
@@ -184,7 +187,10 @@ private slots:
     void unwritableTarget();
     void emptyExportWritesNothing_data();
     void emptyExportWritesNothing();
-    void replacesAnOldFile();
+    void replacingAnOldFileIsAsked_data();
+    void replacingAnOldFileIsAsked();
+    void namesDifferPerFormat_data();
+    void namesDifferPerFormat();
     // Last: the template it loads stays current.
     void customFieldsOfTheTemplate();
 
@@ -614,6 +620,60 @@ void TestMetaDataExportDialog::previewFollowsEveryChange()
     QCOMPARE(preview->toPlainText(), QString::fromUtf8(dialog->previewBytes()));
 }
 
+void TestMetaDataExportDialog::refreshRacesRefreshAndClose_data()
+{
+    QTest::addColumn<int>("refreshes");
+    QTest::addColumn<int>("closeAfterShown");
+    // How many previews are shown before the close; the dialog goes in the same turn of the
+    // event loop as the last one shown, while the worker that built it may still hold its copy.
+    QTest::newRow("closed while the first builds") << 0 << -1;
+    QTest::newRow("closed as the first shows") << 0 << 1;
+    QTest::newRow("closed while a second builds") << 1 << 1;
+    QTest::newRow("closed as the second shows") << 1 << 2;
+    QTest::newRow("two refreshes at once, closed as the last shows") << 2 << 2;
+}
+
+// A preview the worker has built and the window shown, replaced or closed at once: every document
+// is deleted once, by whoever holds it last, and none is touched after.
+void TestMetaDataExportDialog::refreshRacesRefreshAndClose()
+{
+    QFETCH(int, refreshes);
+    QFETCH(int, closeAfterShown);
+    QList<Qorm::LogEntryData> entries;
+    for (int i = 0; i < 40; ++i)
+        entries << twoEntries();
+    for (int round = 0; round < 60; ++round) {
+        auto *dialog = new MetaDataExportDialog;
+        dialog->setModalCalls(&m_calls);
+        dialog->setExportBaseName(QStringLiteral("Race"));
+        dialog->setLogEntries(entries);
+        QPointer<MetaDataExportDialog> alive(dialog);
+        int shown = 0;
+        connect(dialog, &MetaDataExportDialog::previewUpdated, dialog, [&] {
+            ++shown;
+            if (shown == 1) {
+                for (int i = 0; i < refreshes; ++i)
+                    dialog->findChild<QCheckBox *>("checkBox_custommetadata")->click();
+            }
+            if (shown == closeAfterShown)
+                dialog->deleteLater();
+        });
+        dialog->init();
+        if (closeAfterShown < 0) {
+            delete dialog;
+            continue;
+        }
+        // Woken by the worker's hand-over, as the window is, rather than polling.
+        QEventLoop loop;
+        connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QVERIFY2(alive.isNull(), "the preview never came");
+    }
+    // Documents left to a deferred delete go before the next test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void TestMetaDataExportDialog::settingsRoundTrip()
 {
     {
@@ -769,16 +829,122 @@ void TestMetaDataExportDialog::emptyExportWritesNothing()
     QVERIFY(!stored(group + "folder").isValid());
 }
 
-// A shorter export over a longer file leaves none of the old bytes.
-void TestMetaDataExportDialog::replacesAnOldFile()
+void TestMetaDataExportDialog::replacingAnOldFileIsAsked_data()
 {
-    const QString path = m_dir->filePath("take.csv");
-    QVERIFY(writeFile(path, QByteArray(100000, 'x')));
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("typed, the user agrees") << "typed" << int(QMessageBox::Yes) << true;
+    QTest::newRow("typed, the user will not") << "typed" << int(QMessageBox::No) << false;
+    QTest::newRow("typed, the question closed") << "typed" << int(QMessageBox::Escape) << false;
+    // The file dialog asked before it chose the file: no second question.
+    QTest::newRow("chosen in the file dialog") << "chosen" << -1 << true;
+    // The path the dialog proposed, with the file of an earlier export there.
+    QTest::newRow("proposed, the user will not") << "proposed" << int(QMessageBox::No) << false;
+}
+
+// An existing file is replaced only once the user agreed; then a shorter export leaves none of its
+// bytes. Refused, the file stays as it was, nothing is stored and the dialog stays open.
+void TestMetaDataExportDialog::replacingAnOldFileIsAsked()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    const QString path = how == QLatin1String("proposed")
+        ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QStringLiteral("/Match.csv")
+        : m_dir->filePath("take.csv");
+    const QByteArray old(100000, 'x');
+    QVERIFY(writeFile(path, old));
+    const auto removeProposed = qScopeGuard([&] {
+        if (how == QLatin1String("proposed"))
+            QFile::remove(path);
+    });
     auto dialog = open(AssetIO::ImportExportLogEntries, QStringLiteral("Match"));
     choose(dialog.get(), AssetIO::ImportExportCSV);
-    QVERIFY(exportTo(dialog.get(), path));
-    QCOMPARE(readFile(path), dialog->previewBytes());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList {"take.csv"});
+    auto *edit = dialog->findChild<QLineEdit *>("lineEdit_ExportPath");
+    QSignalSpy finished(dialog.get(), &MetaDataExportDialog::exportFinished);
+    if (how == QLatin1String("typed")) {
+        edit->clear();
+        QTest::keyClicks(edit, path);
+    } else if (how == QLatin1String("chosen")) {
+        m_calls.fileNext(path);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_ExportPath"), Qt::LeftButton);
+    }
+    QCOMPARE(edit->text(), path);
+    if (answer >= 0)
+        m_calls.answerNext(QMessageBox::StandardButton(answer));
+    dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), replaced);
+
+    QCOMPARE(m_calls.boxes().size(), answer >= 0 ? 1 : 0);
+    if (answer >= 0) {
+        const ModalCalls::MessageBox box = m_calls.boxes().first();
+        QCOMPARE(box.text,
+            QStringLiteral("Match.csv already exists.\nDo you want to replace it?")
+                .replace("Match.csv", QFileInfo(path).fileName()));
+        QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.defaultButton, QMessageBox::No);
+    }
+    if (replaced) {
+        QCOMPARE(readFile(path), dialog->previewBytes());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(stored("export/logentries/folder").toString(), path);
+    } else {
+        QCOMPARE(readFile(path), old);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!stored("export/logentries/folder").isValid());
+        QVERIFY(dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->isEnabled());
+    }
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList({"*.csv*"}, QDir::Files), QStringList {QFileInfo(path).fileName()});
+}
+
+void TestMetaDataExportDialog::namesDifferPerFormat_data()
+{
+    QTest::addColumn<ImportExportFormat>("format");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("HTML") << AssetIO::ImportExportHTML << "Reel_logentries.html";
+    QTest::newRow("XML") << AssetIO::ImportExportXML << "Reel_logentries.xml";
+    QTest::newRow("CSV") << AssetIO::ImportExportCSV << "Reel_logentries.csv";
+    QTest::newRow("Avid markers") << AssetIO::ImportExportAvidMarkers << "Reel_logentries.txt";
+    QTest::newRow("transcript") << AssetIO::ImportExportTranscript << "Reel_logentries_transcript.txt";
+    QTest::newRow("Avid subtitles") << AssetIO::ImportExportAvidSubtitle << "Reel_logentries_subtitles.txt";
+}
+
+// Each format proposes a file of its own, also those that share the text suffix, whether the
+// dialog opens in it or the user switches to it from any other; a name the user typed keeps its
+// base.
+void TestMetaDataExportDialog::namesDifferPerFormat()
+{
+    QFETCH(ImportExportFormat, format);
+    QFETCH(QString, name);
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/');
+    Settings::instance()->setValue(
+        Settings::Key("export/logentries/format_as_string"), AssetIO::stringFromImportExportFormat(format));
+    {
+        auto dialog = open(AssetIO::ImportExportLogEntries, QStringLiteral("Reel_logentries"));
+        QCOMPARE(dialog->currentFormat(), format);
+        QCOMPARE(dialog->findChild<QLineEdit *>("lineEdit_ExportPath")->text(), desktop + name);
+    }
+    Settings::instance()->clear();
+    const QList<ImportExportFormat> others {AssetIO::ImportExportHTML, AssetIO::ImportExportXML,
+        AssetIO::ImportExportCSV, AssetIO::ImportExportAvidMarkers, AssetIO::ImportExportTranscript,
+        AssetIO::ImportExportAvidSubtitle};
+    for (const ImportExportFormat from : others) {
+        if (from == format)
+            continue;
+        auto dialog = open(AssetIO::ImportExportLogEntries, QStringLiteral("Reel_logentries"));
+        auto *edit = dialog->findChild<QLineEdit *>("lineEdit_ExportPath");
+        choose(dialog.get(), from);
+        QVERIFY(edit->text() != desktop + name);
+        choose(dialog.get(), format);
+        QCOMPARE(edit->text(), desktop + name);
+        // A name of the user's own keeps its base.
+        edit->selectAll();
+        QTest::keyClicks(edit, desktop + QStringLiteral("mine.csv"));
+        choose(dialog.get(), from);
+        QCOMPARE(QFileInfo(edit->text()).completeBaseName(), QStringLiteral("mine"));
+    }
 }
 
 // The current template's fields name the custom values: for log entries only the fields that

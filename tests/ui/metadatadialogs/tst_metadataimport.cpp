@@ -254,6 +254,7 @@ private slots:
     void form();
     void offeredMappings_data();
     void offeredMappings();
+    void typedPathRunsOnceOffTheGuiThread_data();
     void typedPathRunsOnceOffTheGuiThread();
     void supersededRunDropped();
     void noMappingDropsTheRun();
@@ -681,25 +682,41 @@ void TestMetaDataImport::offeredMappings()
     QCOMPARE(dialog->d_func()->ui.lineEdit_ImportPath->text(), path);
 }
 
+void TestMetaDataImport::typedPathRunsOnceOffTheGuiThread_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("plain") << QStringLiteral("typed.xml") << QString() << QString();
+    QTest::newRow("blanks before") << QStringLiteral("typed.xml") << QStringLiteral("  ") << QString();
+    QTest::newRow("a blank typed last") << QStringLiteral("typed.xml") << QString() << QStringLiteral(" ");
+    QTest::newRow("a name with spaces") << QStringLiteral("day one  take 2.xml") << QString() << QString();
+}
+
 // Typing runs once the typing pauses, the reading on a worker; the Import button waits for it.
+// The field keeps every blank typed (a name may hold them); the path is trimmed where it is used.
 void TestMetaDataImport::typedPathRunsOnceOffTheGuiThread()
 {
-    const QString path
-        = writeFile(m_files, QStringLiteral("typed.xml"), ownXml({clipRecord(9, {"a", "typed", "", "", "", "", {}})}));
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const QString path = writeFile(m_files, name, ownXml({clipRecord(9, {"a", "typed", "", "", "", "", {}})}));
     auto dialog = open({clipEntry(1, {"a", "", "", "", "", "", {}})});
     Private *d = dialog->d_func();
     QSignalSpy finished(dialog.get(), &MetaDataImportDialog::runFinished);
     QLineEdit *field = d->ui.lineEdit_ImportPath;
     field->clear();
-    QTest::keyClicks(field, QStringLiteral("  ") + path);
+    const QString typed = before + path + after;
+    QTest::keyClicks(field, typed);
     // Nothing has run yet: the run waits for the pause and shows it is under way.
     QCOMPARE(finished.size(), 0);
     QVERIFY(dialog->isRunning());
     QVERIFY(!d->ui.buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
     QVERIFY(d->ui.progressBar->isVisible());
-    QCOMPARE(field->text(), path);
+    QCOMPARE(field->text(), typed);
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.size(), 1);
+    QCOMPARE(field->text(), typed);
     QVERIFY(!dialog->isRunning());
     QVERIFY(d->ui.buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
     QVERIFY(d->ui.progressBar->isHidden());

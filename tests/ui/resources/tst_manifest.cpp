@@ -5,6 +5,7 @@
 #include "TestFixtures.h"
 
 #include "ui/resources/KitResources.h"
+#include "util/images/UtilPixmap.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -23,6 +24,8 @@ private slots:
     void initTestCase();
     void resources_data();
     void resources();
+    void tintedPicturesTakeTheColour_data();
+    void tintedPicturesTakeTheColour();
 
 private:
     // The manifest's lines: path, kind and (for pictures) size.
@@ -97,6 +100,41 @@ void TestKitResources::resources()
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown kind %1").arg(kind)));
     }
+}
+
+void TestKitResources::tintedPicturesTakeTheColour_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QColor>("colour");
+    for (const char *path : {":/style/marker-handle", ":/style/marker-handle-big"}) {
+        for (const QColor &colour : {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 160, 0), QColor(255, 165, 0)})
+            QTest::addRow("%s %s", path, qPrintable(colour.name())) << QString::fromLatin1(path) << colour;
+    }
+}
+
+// The marker handles are tinted with each marker's colour (as the log table's colour cells, the
+// timeline and the thumbnails paint them): their drawn pixels take that colour, so no two colours
+// look alike.
+void TestKitResources::tintedPicturesTakeTheColour()
+{
+    QFETCH(QString, path);
+    QFETCH(QColor, colour);
+    const QImage tinted
+        = UtilPixmap::colorize(QPixmap(path), colour, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    int drawn = 0;
+    for (int y = 0; y < tinted.height(); ++y) {
+        for (int x = 0; x < tinted.width(); ++x) {
+            const QRgb pixel = tinted.pixel(x, y);
+            if (qAlpha(pixel) < 255)
+                continue;
+            ++drawn;
+            const QColor seen(pixel);
+            QVERIFY2(qAbs(seen.red() - colour.red()) <= 24 && qAbs(seen.green() - colour.green()) <= 24
+                    && qAbs(seen.blue() - colour.blue()) <= 24,
+                qPrintable(QStringLiteral("%1 at %2,%3").arg(seen.name()).arg(x).arg(y)));
+        }
+    }
+    QVERIFY(drawn > 0);
 }
 
 QTEST_MAIN(TestKitResources)

@@ -61,6 +61,7 @@ public:
         connect(
             thread, &Search::Thread::rangeRequestCompleted, this, &Heard::rangeRequestCompleted, Qt::QueuedConnection);
         connect(thread, &Search::Thread::rangeRequestFailed, this, &Heard::rangeRequestFailed, Qt::QueuedConnection);
+        connect(thread, &Search::Thread::failed, this, &Heard::failed, Qt::QueuedConnection);
     }
 
 signals:
@@ -68,6 +69,7 @@ signals:
     void searchCreated(const QUuid &cache_id, int results);
     void rangeRequestCompleted(QUuid request_id);
     void rangeRequestFailed(QUuid request_id);
+    void failed(Search::Description, QString);
 };
 
 Heard *hear(Search::Thread *thread)
@@ -89,7 +91,8 @@ private slots:
     void invalidSearchSkippedAlone();
     void keywordsExpandedBeforeSending();
     void directWorkerEndsAndStartsAgain();
-    void failedDirectSearchGivesEmptyList();
+    void failedSearchSaysWhy_data();
+    void failedSearchSaysWhy();
     void cachedSearchAndPages();
     void cachedSearchWithoutResults();
     void onlyTheNewestRangeRequestIsServed();
@@ -234,16 +237,51 @@ void TestSearchThread::directWorkerEndsAndStartsAgain()
     QCOMPARE(m_search.searchTrees().size(), 2 + rounds);
 }
 
-void TestSearchThread::failedDirectSearchGivesEmptyList()
+void TestSearchThread::failedSearchSaysWhy_data()
 {
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<int>("status");
+    // The service's own words, which the user is shown.
+    QTest::addColumn<QString>("said");
+    QTest::newRow("direct, the service fails") << false << 500 << "search failed";
+    QTest::newRow("direct, the service refuses the tree") << false << 0 << "search not supported: field";
+    QTest::newRow("cached, the service fails") << true << 500 << "search failed";
+    QTest::newRow("cached, the service refuses the tree") << true << 0 << "search not supported: field";
+}
+
+// A search the service answers with an error ends with the failure and what the service said,
+// never as a search that found nothing; the next search runs as ever.
+void TestSearchThread::failedSearchSaysWhy()
+{
+    QFETCH(bool, cached);
+    QFETCH(int, status);
+    QFETCH(QString, said);
     TestSearch::Service::Faults faults;
-    faults.directStatus = 500;
+    faults.directStatus = cached ? 0 : status;
+    faults.createStatus = cached ? status : 0;
     m_search.setFaults(faults);
-    const auto thread = makeThread(false);
-    QSignalSpy completed(hear(thread.get()), &Heard::completed);
-    thread->search(named(QStringLiteral("A")));
-    QVERIFY(completed.wait());
+    const auto thread = makeThread(cached);
+    Heard *heard = hear(thread.get());
+    QSignalSpy completed(heard, &Heard::completed);
+    QSignalSpy created(heard, &Heard::searchCreated);
+    QSignalSpy failed(heard, &Heard::failed);
+    Search::Description description = named(QStringLiteral("A"));
+    if (status == 0)
+        description.search.filters.append(Search::Filter(Search::ASSET_NLE_ID, Search::EQUAL_TO, QStringLiteral("x")));
+    thread->search(description);
+    QVERIFY(failed.wait());
+    QVERIFY2(failed.first().at(1).toString().contains(said), qPrintable(failed.first().at(1).toString()));
+    QCOMPARE(completed.size(), 0);
+    QCOMPARE(created.size(), 0);
     QVERIFY(thread->takeDirectResults().isEmpty());
+
+    m_search.setFaults({});
+    thread->search(named(QStringLiteral("B")));
+    if (cached)
+        QVERIFY(created.wait());
+    else
+        QVERIFY(completed.wait());
+    QCOMPARE(failed.size(), 1);
 }
 
 void TestSearchThread::cachedSearchAndPages()
@@ -251,6 +289,8 @@ void TestSearchThread::cachedSearchAndPages()
     auto thread = makeThread(true);
     QSignalSpy created(hear(thread.get()), &Heard::searchCreated);
     QSignalSpy served(hear(thread.get()), &Heard::rangeRequestCompleted);
+    // The stand-in counts over the whole test.
+    const int deletedBefore = m_search.deletedCount();
 
     thread->search(named(QStringLiteral("first")));
     QVERIFY(created.wait());
@@ -274,13 +314,13 @@ void TestSearchThread::cachedSearchAndPages()
     // A second search: the first cached search goes before the new one is made.
     thread->search(named(QStringLiteral("second")));
     QTRY_COMPARE(created.size(), 2);
-    QCOMPARE(m_search.deletedCount(), 1);
+    QCOMPARE(m_search.deletedCount(), deletedBefore + 1);
     QCOMPARE(m_search.liveCaches(), QList<QUuid> {created.last().at(0).toUuid()});
 
     // The last one goes with the thread object.
     thread.reset();
     QVERIFY(m_search.liveCaches().isEmpty());
-    QCOMPARE(m_search.deletedCount(), 2);
+    QCOMPARE(m_search.deletedCount(), deletedBefore + 2);
 }
 
 void TestSearchThread::cachedSearchWithoutResults()

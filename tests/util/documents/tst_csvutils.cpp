@@ -69,6 +69,34 @@ QList<Rows> pythonRows(const QList<QPair<QByteArray, QChar>> &texts, QString *fa
     return results;
 }
 
+// What Python (like a spreadsheet) reads of a text the writer wrote: a text that a spreadsheet
+// would run as a formula carries the mark "'" in comma and semicolon files, as does a text that
+// begins with marks before such a start. Numbers and timecodes that begin with a sign do not.
+QString spreadsheetForm(const QString &text, QChar separator)
+{
+    if (separator != QLatin1Char(',') && separator != QLatin1Char(';'))
+        return text;
+    static const QRegularExpression formula(QStringLiteral("^('+[-=+@\t\r\n]|[-=+@\t\r])"));
+    static const QRegularExpression signedNumber(
+        QStringLiteral("^([-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?|-?([0-9]+|--)([:;.]([0-9]+|--)){2,}(:[0-"
+                       "9]+/[0-9]+)?( nd)?)$"));
+    if (formula.match(text).hasMatch() && !signedNumber.match(text).hasMatch())
+        return QLatin1Char('\'') + text;
+    return text;
+}
+
+Rows spreadsheetForm(const Rows &rows, QChar separator)
+{
+    Rows marked;
+    for (const QStringList &row : rows) {
+        QStringList fields;
+        for (const QString &field : row)
+            fields.append(spreadsheetForm(field, separator));
+        marked.append(fields);
+    }
+    return marked;
+}
+
 void skipWithoutPython()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
@@ -167,6 +195,11 @@ QList<WriteCase> writeCases()
     cases.append({"unicode", comma, Rows {{QString::fromUtf8("Müller"), QString::fromUtf8("日本語")}}});
     cases.append({"tab file", QChar('\t'), Rows {{"a,b", "c;d;e", "f\tg"}, {"#h", "", "\"i\""}}});
     cases.append({"single column given", QChar('\t'), Rows {{"a"}, {""}, {"#b"}}});
+    cases.append({"formulas", comma,
+        Rows {{"=1+2", "-5", "@x"}, {"'=y", "+44 20", "\tz"}, {"--:--:--:--", "-1.5e3", "'"}, {"''+q", "'a", "-"},
+            {"-01:00:00:00:25/1", "--:--:--:--:--", "-1-1"}}});
+    cases.append({"formulas, semicolons", QChar(';'), Rows {{"=A1;B1", "-x"}, {"+1", "@"}}});
+    cases.append({"formulas in a tab file", QChar('\t'), Rows {{"=1", "'=2"}, {"@x", "-y"}}});
 
     // Quotes and separators at every offset of the blocks the reader scans.
     Rows longFields;
@@ -208,6 +241,8 @@ private slots:
     void pythonReadsWhatIsWritten();
     void escape_data();
     void escape();
+    void formulas_data();
+    void formulas();
     void write();
     void roundTrip_data();
     void roundTrip();
@@ -315,6 +350,15 @@ void TestCsvUtils::parse_data()
         << QByteArray("a,b\nc,d\0e,f\n", 12) << Rows {{"a", "b"}, {"c", "d"}} << QList<int> {1, 2} << QStringList();
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFx,y\n") << Rows {{"x", "y"}} << QList<int> {1}
                                      << QStringList();
+    // Only the text's first one is a mark; inside the text the character is data.
+    QTest::newRow("byte-order marks inside")
+        << QByteArray("x,y\n\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "a,\"\xEF\xBB\xBF"
+                      "b\"\n\"c\n\xEF\xBB\xBF"
+                      "d\",e\n")
+        << Rows {{"x", "y"}, {QString(2, QChar(0xFEFF)) + "a", QChar(0xFEFF) + QString("b")},
+               {"c\n" + QString(QChar(0xFEFF)) + "d", "e"}}
+        << QList<int> {1, 2, 4} << QStringList();
     // A record whose quote never closes is refused with its first line's number, and
     // reading goes on with the line after it.
     QTest::newRow("quote open at the end") << QByteArray("a,b\nc,\"d\ne,f\n") << Rows {{"a", "b"}, {"e", "f"}}
@@ -349,6 +393,10 @@ void TestCsvUtils::parse_data()
         << QByteArray("a;b;\"c\n,,,,\";d\n") << Rows {{"a", "b", "c\n,,,,", "d"}} << QList<int> {2} << QStringList();
     QTest::newRow("utf-8") << QByteArray("caf\xC3\xA9,\xE2\x82\xAC\n") << Rows {{QString::fromUtf8("café"), "€"}}
                            << QList<int> {1} << QStringList();
+    // The writer's mark before a formula is taken off quoted fields only: an unquoted "'" is
+    // another program's text.
+    QTest::newRow("formula marks") << QByteArray("\"'=1\",'=2,\"'x\",\"''-3\"\n") << Rows {{"=1", "'=2", "'x", "'-3"}}
+                                   << QList<int> {1} << QStringList();
 }
 
 void TestCsvUtils::parse()
@@ -412,8 +460,8 @@ void TestCsvUtils::pythonAgreesWithTheReadCases()
         QVERIFY2(read.at(i) == cases.at(i).python, cases.at(i).name);
 }
 
-// Python's csv module reads every document the writer makes back to the rows written,
-// with and without a byte-order mark.
+// Python's csv module reads every document the writer makes back to the rows written (formulas
+// behind their mark), with and without a byte-order mark.
 void TestCsvUtils::pythonReadsWhatIsWritten_data()
 {
     skipWithoutPython();
@@ -443,8 +491,9 @@ void TestCsvUtils::pythonReadsWhatIsWritten_data()
     QTest::addColumn<Rows>("rows");
     QTest::addColumn<Rows>("python");
     for (int i = 0; i < cases.size(); ++i) {
-        QTest::addRow("%s", cases.at(i).name) << cases.at(i).rows << read.at(2 * i);
-        QTest::addRow("%s, byte-order mark", cases.at(i).name) << cases.at(i).rows << read.at(2 * i + 1);
+        const Rows seen = spreadsheetForm(cases.at(i).rows, cases.at(i).separator);
+        QTest::addRow("%s", cases.at(i).name) << seen << read.at(2 * i);
+        QTest::addRow("%s, byte-order mark", cases.at(i).name) << seen << read.at(2 * i + 1);
     }
 }
 
@@ -499,6 +548,99 @@ void TestCsvUtils::escape()
     QCOMPARE(CsvUtils::escapeForCsv(document, text), expected);
     if (separator == QLatin1Char(','))
         QCOMPARE(CsvUtils::escapeForCsv(text), expected);
+}
+
+// A text field that a spreadsheet would run is written behind a mark, quoted; numbers and
+// timecodes stay as they are. Python's csv module, reading as a spreadsheet does, sees the mark;
+// our reader takes it off.
+void TestCsvUtils::formulas_data()
+{
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("python");
+    QTest::addColumn<QString>("read");
+
+    const QChar comma(',');
+    const QString link = "=HYPERLINK(\"http://example.com/x\",\"clip\")";
+    QTest::newRow("hyperlink") << comma << link
+                               << QByteArray("\"'=HYPERLINK(\"\"http://example.com/x\"\",\"\"clip\"\")\"") << "'" + link
+                               << link;
+    QTest::newRow("plus") << comma << "+cmd|' /C calc'!A0" << QByteArray("\"'+cmd|' /C calc'!A0\"")
+                          << "'+cmd|' /C calc'!A0"
+                          << "+cmd|' /C calc'!A0";
+    QTest::newRow("minus sum") << comma << "-2+3" << QByteArray("\"'-2+3\"") << "'-2+3"
+                               << "-2+3";
+    QTest::newRow("at") << comma << "@SUM(A1:A9)" << QByteArray("\"'@SUM(A1:A9)\"") << "'@SUM(A1:A9)"
+                        << "@SUM(A1:A9)";
+    QTest::newRow("equals alone") << comma << "=" << QByteArray("\"'=\"") << "'="
+                                  << "=";
+    QTest::newRow("tab") << comma << "\t=1" << QByteArray("\"'\t=1\"") << "'\t=1"
+                         << "\t=1";
+    QTest::newRow("carriage return") << comma << "\r=1" << QByteArray("\"'\r=1\"") << "'\r=1"
+                                     << "\n=1";
+    QTest::newRow("line feed is no formula") << comma << "\n=1" << QByteArray("\"\n=1\"") << "\n=1"
+                                             << "\n=1";
+    QTest::newRow("cell name after a sign") << comma << "-E1" << QByteArray("\"'-E1\"") << "'-E1"
+                                            << "-E1";
+    QTest::newRow("negative number") << comma << "-12" << QByteArray("-12") << "-12"
+                                     << "-12";
+    QTest::newRow("signed decimal") << comma << "+1.25" << QByteArray("+1.25") << "+1.25"
+                                    << "+1.25";
+    QTest::newRow("exponent") << comma << "-1.5e3" << QByteArray("-1.5e3") << "-1.5e3"
+                              << "-1.5e3";
+    QTest::newRow("phone number") << comma << "+44 20 7946" << QByteArray("\"'+44 20 7946\"") << "'+44 20 7946"
+                                  << "+44 20 7946";
+    QTest::newRow("missing timecode") << comma << "--:--:--:--" << QByteArray("--:--:--:--") << "--:--:--:--"
+                                      << "--:--:--:--";
+    QTest::newRow("missing timecode with rate")
+        << comma << "--:--:--:--:--" << QByteArray("--:--:--:--:--") << "--:--:--:--:--"
+        << "--:--:--:--:--";
+    QTest::newRow("negative timecode with rate")
+        << comma << "-00:00:01:00:30000/1001 nd" << QByteArray("-00:00:01:00:30000/1001 nd")
+        << "-00:00:01:00:30000/1001 nd"
+        << "-00:00:01:00:30000/1001 nd";
+    QTest::newRow("sign alone") << comma << "-" << QByteArray("\"'-\"") << "'-"
+                                << "-";
+    QTest::newRow("timecode sum") << comma << "-00:01+1" << QByteArray("\"'-00:01+1\"") << "'-00:01+1"
+                                  << "-00:01+1";
+    // A text of the marked form gets a mark of its own, so that reading gives it back whole.
+    QTest::newRow("already marked") << comma << "'=x" << QByteArray("\"''=x\"") << "''=x"
+                                    << "'=x";
+    QTest::newRow("marked number") << comma << "'-5" << QByteArray("\"''-5\"") << "''-5"
+                                   << "'-5";
+    QTest::newRow("quote before text") << comma << "'quote" << QByteArray("'quote") << "'quote"
+                                       << "'quote";
+    QTest::newRow("formula sign inside") << comma << "a=b" << QByteArray("a=b") << "a=b"
+                                         << "a=b";
+    QTest::newRow("semicolon file") << QChar(';') << "=A1;B1" << QByteArray("\"'=A1;B1\"") << "'=A1;B1"
+                                    << "=A1;B1";
+    // Tab-separated lists are read by editors, which take every character as written.
+    QTest::newRow("tab file") << QChar('\t') << "=1+2" << QByteArray("=1+2") << "=1+2"
+                              << "=1+2";
+}
+
+void TestCsvUtils::formulas()
+{
+    QFETCH(QChar, separator);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, python);
+    QFETCH(QString, read);
+
+    CsvDocument document;
+    document.setSeparator(separator);
+    document.addLine(QStringList {text, "x"});
+    const QByteArray bytes = CsvUtils::writeCsvDocument(document, false);
+    QCOMPARE(bytes, written + QByteArray(1, char(separator.unicode())) + "x\n");
+    QCOMPARE(CsvUtils::escapeForCsv(document, text).toUtf8(), written);
+    QCOMPARE(dataRows(CsvUtils::parseCsvDocument(bytes, separator)), (Rows {{read, "x"}}));
+
+    skipWithoutPython();
+    QString failure;
+    const QList<Rows> rows = pythonRows({{bytes, separator}}, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(rows.value(0), (Rows {{python, "x"}}));
 }
 
 void TestCsvUtils::write()

@@ -1,12 +1,19 @@
 #include "util/documents/HtmlUtils.h"
 #include "util/documents/XmlUtils.h"
 
+#include "MessageCapture.h"
+
 #include <QDateTime>
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCodec>
+#include <QThread>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 #include <QtTest>
+
+#include <memory>
 
 using HtmlUtils::HtmlCell;
 using HtmlUtils::HtmlDocument;
@@ -33,6 +40,27 @@ QStringList elementNames(const QDomNode &node)
     return names;
 }
 
+QByteArray nested(int depth, const QByteArray &inner = "x")
+{
+    return QByteArray("<a>").repeated(depth) + inner + QByteArray("</a>").repeated(depth);
+}
+
+// A document type declaring one entity of the text, and a root holding so many references.
+QByteArray entityDocument(const QByteArray &value, int references)
+{
+    return "<!DOCTYPE r [<!ENTITY e \"" + value + "\">]><r>" + QByteArray("&e;").repeated(references) + "</r>";
+}
+
+// Runs the work on a thread of its own with the stack given, as a reader on any thread would.
+template<typename Work>
+void onThreadWithStack(uint stackBytes, Work work)
+{
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->setStackSize(stackBytes);
+    thread->start();
+    QVERIFY(thread->wait(QDeadlineTimer(QDeadlineTimer::Forever)));
+}
+
 } // namespace
 
 class TestXmlUtils : public QObject
@@ -49,6 +77,14 @@ private slots:
     void findImmediateChildElement();
     void loadFailureIsLogged();
     void externalEntitiesAreNotLoaded();
+    void nestingIsBounded_data();
+    void nestingIsBounded();
+    void entitiesAreBounded_data();
+    void entitiesAreBounded();
+    void charactersAsXmlReadsThem_data();
+    void charactersAsXmlReadsThem();
+    void documentNodes();
+    void streamReaderStopsAtEntityBound();
     void serialiseLoadedDocument();
     void withoutDoctype();
     void htmlPage();
@@ -189,6 +225,216 @@ void TestXmlUtils::externalEntitiesAreNotLoaded()
         QVERIFY(!document.documentElement().text().contains("TOP-SECRET"));
         QVERIFY(!XmlUtils::docToXMLData(document).contains("TOP-SECRET"));
     }
+}
+
+void TestXmlUtils::nestingIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<bool>("tooDeep");
+
+    QTest::newRow("at the bound") << nested(XmlUtils::MaximumDepth) << true << false;
+    QTest::newRow("one past") << nested(XmlUtils::MaximumDepth + 1) << false << true;
+    QTest::newRow("40,000 levels") << nested(40000) << false << true;
+    QTest::newRow("wide and shallow") << "<r>" + QByteArray("<a><b/></a>").repeated(20000) + "</r>" << true << false;
+    QTest::newRow("deep in a sibling") << "<r><a/>" + nested(XmlUtils::MaximumDepth) + "</r>" << false << true;
+    QTest::newRow("deep and broken off") << QByteArray("<a>").repeated(50000) << false << true;
+    QTest::newRow("shallow and broken off") << QByteArray("<a>").repeated(50) << false << false;
+}
+
+// Deep nesting is refused with its own message before anything recurses over it, on the main
+// thread and on one with a small stack alike; what stays within the bound is read whole.
+void TestXmlUtils::nestingIsBounded()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, loads);
+    QFETCH(bool, tooDeep);
+
+    const auto read = [xml, loads, tooDeep] {
+        QDomDocument document;
+        QString message;
+        if (XmlUtils::loadDomDocument(document, xml, &message) != loads)
+            return false;
+        if (!loads && message.contains("too deeply nested") != tooDeep)
+            return false;
+        // The recursive walks of a loaded document: its text, its serialisation, its end.
+        if (loads && document.documentElement().text() != QString(xml.count('x'), 'x'))
+            return false;
+        return !document.toByteArray().isNull() || !loads;
+    };
+    MessageCapture capture;
+    QVERIFY(read());
+    bool onSmallStack = false;
+    onThreadWithStack(512 * 1024, [&] { onSmallStack = read(); });
+    QVERIFY(onSmallStack);
+    // A caller that asks for the message says it itself.
+    QVERIFY(capture.warnings().isEmpty());
+    QDomDocument logged;
+    QCOMPARE(XmlUtils::loadDomDocument(logged, xml), loads);
+    QCOMPARE(capture.warnings().filter(QRegularExpression("^readXMLFile:")).size(), loads ? 0 : 1);
+    QCOMPARE(capture.warnings().filter("too deeply nested").size(), tooDeep ? 1 : 0);
+
+    QCOMPARE(XmlUtils::boundsError(xml).contains("too deeply nested"), tooDeep);
+}
+
+void TestXmlUtils::entitiesAreBounded_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("text");
+
+    const QString tooMuch = "expand to more than 8 MiB";
+    QTest::newRow("100 KB entity 10,000 times") << entityDocument(QByteArray(100000, 'x'), 10000) << tooMuch << "";
+    QTest::newRow("4 KB entity 100,000 times") << entityDocument(QByteArray(4000, 'x'), 100000) << tooMuch << "";
+    QTest::newRow("references in attributes") << "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><r a=\""
+            + QByteArray("&e;").repeated(3000)
+            + "\"/>" << tooMuch << "";
+    QByteArray laughs = "<!DOCTYPE r [<!ENTITY a0 \"haha\">";
+    for (int i = 1; i < 12; ++i)
+        laughs
+            += QStringLiteral("<!ENTITY a%1 \"%2\">").arg(i).arg(QString("&a%1;").arg(i - 1).repeated(10)).toLatin1();
+    QTest::newRow("nested laughs") << laughs + "]><r>&a11;</r>" << tooMuch << "";
+    QTest::newRow("attribute defaults on many elements") << "<!DOCTYPE r [<!ATTLIST a d CDATA \""
+            + QByteArray(100000, 'x') + "\">]><r>" + QByteArray("<a/>").repeated(1000)
+            + "</r>" << tooMuch << "";
+    QTest::newRow("parameter entity") << QByteArray("<!DOCTYPE r [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><r>&e;</r>")
+                                      << "parameter entities"
+                                      << "";
+    QTest::newRow("bomb in UTF-16") << QTextCodec::codecForName("UTF-16LE")
+                                           ->fromUnicode(
+                                               QString::fromLatin1(entityDocument(QByteArray(4000, 'x'), 100000)))
+                                    << tooMuch << "";
+    QTest::newRow("a few short references") << entityDocument("Zoë", 3) << ""
+                                            << "ZoëZoëZoë";
+    QTest::newRow("a large entity once") << entityDocument(QByteArray(4000, 'y'), 1) << "" << QString(4000, 'y');
+    QTest::newRow("predefined and character references")
+        << QByteArray("<!DOCTYPE r [<!ENTITY e \"E\">]><r>&amp;&#65;&e;&lt;</r>") << ""
+        << "&AE<";
+    QTest::newRow("no document type") << QByteArray("<r>&amp;&amp;</r>") << ""
+                                      << "&&";
+    QTest::newRow("external subset only") << QByteArray("<!DOCTYPE xmeml SYSTEM \"x.dtd\"><r>t</r>") << ""
+                                          << "t";
+}
+
+// Entity and attribute-default expansion is bounded before the parser makes any of it; within
+// the bound the references read as they should.
+void TestXmlUtils::entitiesAreBounded()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, error);
+    QFETCH(QString, text);
+
+    QCOMPARE(XmlUtils::entityBoundsError(xml).isEmpty(), error.isEmpty());
+    QVERIFY(XmlUtils::entityBoundsError(xml).contains(error));
+    QCOMPARE(XmlUtils::boundsError(xml), XmlUtils::entityBoundsError(xml));
+    QDomDocument document;
+    QString message;
+    QCOMPARE(XmlUtils::loadDomDocument(document, xml, &message), error.isEmpty());
+    QVERIFY(message.contains(error));
+    QCOMPARE(document.documentElement().text(), text);
+}
+
+void TestXmlUtils::charactersAsXmlReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("attribute");
+
+    QTest::newRow("reference past the BMP, decimal")
+        << QByteArray("<r a=\"&#127916;\">&#127916;</r>") << QString::fromUcs4(U"\U0001F3AC")
+        << QString::fromUcs4(U"\U0001F3AC");
+    QTest::newRow("first character past the BMP, hexadecimal")
+        << QByteArray("<r a=\"&#x10000;\">&#x10000;</r>") << QString::fromUcs4(U"\U00010000")
+        << QString::fromUcs4(U"\U00010000");
+    QTest::newRow("written past the BMP") << QByteArray("<r a=\"\xF0\x9F\x8E\xAC\">\xF0\x9F\x8E\xAC</r>")
+                                          << QString::fromUcs4(U"\U0001F3AC") << QString::fromUcs4(U"\U0001F3AC");
+    QTest::newRow("CR LF and CR") << QByteArray("<r a=\"1\r\n2\">1\r\n2\r3</r>") << "1\n2\n3"
+                                  << "1 2";
+    QTest::newRow("referenced CR") << QByteArray("<r a=\"1&#13;&#10;2\">1&#13;&#10;2</r>") << "1\r\n2"
+                                   << "1\r\n2";
+    QTest::newRow("tab in an attribute") << QByteArray("<r a=\"1\t2\">1\t2</r>") << "1\t2"
+                                         << "1 2";
+}
+
+// Character references and line ends read as XML 1.0 has every reader see them.
+void TestXmlUtils::charactersAsXmlReadsThem()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, text);
+    QFETCH(QString, attribute);
+
+    QDomDocument document;
+    QVERIFY(XmlUtils::loadDomDocument(document, xml));
+    QCOMPARE(document.documentElement().text(), text);
+    QCOMPARE(XmlUtils::readNodeText(document.documentElement()), text);
+    QCOMPARE(document.documentElement().attribute("a"), attribute);
+}
+
+// The nodes a reader meets are those the file holds, as the readers have always had them.
+void TestXmlUtils::documentNodes()
+{
+    QDomDocument document;
+    QVERIFY(XmlUtils::loadDomDocument(document,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- first -->\n<!DOCTYPE xmeml PUBLIC \"p\" \"s\" "
+        "[<!ATTLIST a d CDATA \"default\">]>\n<?pi x?>\n<xmeml xmlns:q=\"urn:q\" q:v=\"1\">\n  <a/>\n  <b>  </b>"
+        "<c><![CDATA[  ]]></c><d>t<!--c-->u</d><e>x &amp; y</e>\n</xmeml><!-- after -->"));
+    QCOMPARE(document.doctype().name(), QStringLiteral("xmeml"));
+    QCOMPARE(document.doctype().publicId(), QStringLiteral("p"));
+    QCOMPARE(document.doctype().systemId(), QStringLiteral("s"));
+    QStringList top;
+    for (QDomNode node = document.firstChild(); !node.isNull(); node = node.nextSibling())
+        top << node.nodeName() + "=" + node.nodeValue();
+    QCOMPARE(top,
+        (QStringList {"xml=version='1.0' encoding='UTF-8'", "#comment= first ", "pi=x", "xmeml=", "#comment= after "}));
+    const QDomElement root = document.documentElement();
+    QCOMPARE(root.attributes().size(), 2);
+    QCOMPARE(root.attribute("q:v"), QStringLiteral("1"));
+    QCOMPARE(root.attribute("xmlns:q"), QStringLiteral("urn:q"));
+    // Defaults from the document type are not the element's own; white space alone is no text.
+    QVERIFY(!root.firstChildElement("a").hasAttribute("d"));
+    QVERIFY(!root.firstChildElement("b").hasChildNodes());
+    QVERIFY(root.firstChildElement("c").firstChild().isCDATASection());
+    QCOMPARE(root.firstChildElement("c").text(), QStringLiteral("  "));
+    QCOMPARE(root.firstChildElement("d").childNodes().size(), 3);
+    QCOMPARE(XmlUtils::readNodeText(root.firstChildElement("e")), QStringLiteral("x & y"));
+
+    // What parses before a fault is kept.
+    QDomDocument broken;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^readXMLFile:"));
+    QVERIFY(!XmlUtils::loadDomDocument(broken, "<r><name>kept</name><open></r>"));
+    QCOMPARE(XmlUtils::readTextContainingElement(broken.documentElement(), "name"), QStringLiteral("kept"));
+
+    QDomDocument empty;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^readXMLFile:"));
+    QVERIFY(!XmlUtils::loadDomDocument(empty, "<?xml version=\"1.0\"?><!-- nothing -->"));
+    QVERIFY(empty.documentElement().isNull());
+}
+
+// A streaming reader given the bound stops before the parser expands anything.
+void TestXmlUtils::streamReaderStopsAtEntityBound()
+{
+    const QByteArray bomb = entityDocument(QByteArray(4000, 'x'), 100000);
+    QXmlStreamReader reader(bomb);
+    XmlUtils::applyEntityBounds(reader, bomb);
+    qint64 characters = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::Characters)
+            characters += reader.text().size();
+    }
+    QCOMPARE(characters, qint64(0));
+    QVERIFY(reader.hasError());
+    QVERIFY(reader.errorString().contains("expand to more than 8 MiB"));
+
+    const QByteArray fine = entityDocument("ok", 2);
+    QXmlStreamReader within(fine);
+    XmlUtils::applyEntityBounds(within, fine);
+    QString text;
+    while (!within.atEnd()) {
+        if (within.readNext() == QXmlStreamReader::Characters)
+            text += within.text();
+    }
+    QVERIFY(!within.hasError());
+    QCOMPARE(text, QStringLiteral("okok"));
 }
 
 // A parsed document keeps its XML declaration as a node; writing it must not give two.

@@ -105,6 +105,8 @@ private slots:
     void logFileNegativeLimitNeverRotates();
     void limitsBeyond32Bits();
     void logFileRotationWithoutArchive();
+    void logFolderKeepsTheNewestArchives();
+    void rotationsWithoutArchiveAreBoundedToo();
     void logFileAppendsWithoutArchiveAndMeasuresOldContent();
     void logFileWithoutHeader();
     void leftOverFileIsArchived_data();
@@ -420,6 +422,67 @@ void TestLogFile::logFileRotationWithoutArchive()
     QCOMPARE(fileNames(dir), QStringList({"plain-20240502.160000005.log", "plain.log"}));
     QCOMPARE(readFile(dir.filePath("plain-20240502.160000005.log")), header(0) + "one\n" + RotationLine);
     QCOMPARE(readFile(dir.filePath("plain.log")), header(1) + "two\n" + Footer);
+}
+
+// A log that rotates for ever (the parsers once wrote millions of lines) fills its folder with
+// no more than the newest archives and the open file; archives of earlier runs count among them,
+// and every other file stays.
+void TestLogFile::logFolderKeepsTheNewestArchives()
+{
+    const QDir dir(m_root.filePath("files"));
+    const QStringList others {"bounded-1.log", "bounded-process.log", "bounded-process-20200101.000000000.000.log",
+        "bounded-notes.log", "bounded.txt", "other-20200101.000000000.000.log", "bounded-20200101.000000000.000.txt"};
+    for (const QString &name : others)
+        QVERIFY(writeFile(dir.filePath(name), "keep\n"));
+    QVERIFY(writeFile(dir.filePath("bounded-20200101.000000000.005.log"), "an earlier run\n"));
+    QVERIFY(writeFile(dir.filePath("bounded-.003.log"), "a header without time\n"));
+
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.setMaximumLogFileSize(0);
+    log.open("bounded.log");
+    const int written = 3 * KeptLogArchives;
+    for (int i = 0; i < written; ++i)
+        log.write("line " + QByteArray::number(i) + "\n");
+    QStringList expected = others;
+    for (int number = written - KeptLogArchives - 1; number < written - 1; ++number)
+        expected << QStringLiteral("bounded-20240502.140307250.%1.log").arg(number, 3, 10, QLatin1Char('0'));
+    expected << "bounded.log";
+    expected.sort();
+    QCOMPARE(fileNames(dir), expected);
+    QCOMPARE(
+        readFile(dir.filePath("bounded.log")), header(written - 1) + "line " + QByteArray::number(written - 1) + "\n");
+
+    // Closing archives the open file as the newest; the oldest kept one goes.
+    log.close();
+    expected.removeAll("bounded.log");
+    expected.removeAll(QStringLiteral("bounded-20240502.140307250.%1.log")
+                           .arg(written - KeptLogArchives - 1, 3, 10, QLatin1Char('0')));
+    expected << QStringLiteral("bounded-20240502.140307250.%1.log").arg(written - 1, 3, 10, QLatin1Char('0'));
+    expected.sort();
+    QCOMPARE(fileNames(dir), expected);
+}
+
+void TestLogFile::rotationsWithoutArchiveAreBoundedToo()
+{
+    const QDir dir(m_root.filePath("files"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.setArchiveOnOpenAndClose(false);
+    log.setMaximumLogFileSize(0);
+    log.open("plain.log");
+    const QDateTime start = QDateTime(QDate(2024, 5, 2), QTime(16, 0, 0, 0), Qt::UTC);
+    for (int i = 0; i < 2 * KeptLogArchives; ++i) {
+        fakeTime() = start.addMSecs(i).toLocalTime();
+        log.write("line\n");
+    }
+    log.close();
+    QStringList expected {"plain.log"};
+    // Each rotation is named by its time; the first write opened the file, rotating nothing.
+    for (int i = KeptLogArchives; i < 2 * KeptLogArchives; ++i)
+        expected << QStringLiteral("plain-20240502.160000%1.log").arg(i, 3, 10, QLatin1Char('0'));
+    expected.sort();
+    QCOMPARE(fileNames(dir), expected);
 }
 
 void TestLogFile::logFileAppendsWithoutArchiveAndMeasuresOldContent()
@@ -878,22 +941,27 @@ void TestLogFile::mainLogRotatesWholeLinesFromThreads()
     restoreTestHandler();
     const QByteArray opened = out.take();
 
+    // Many files were filled; the folder keeps the newest of them, one after another.
     const QStringList names = fileNames(QDir(logFolder()));
-    QVERIFY(names.size() > 10);
-    QCOMPARE(opened.count("tryOpen: opened file for writing: "), names.size());
+    const int opens = opened.count("tryOpen: opened file for writing: ");
+    QVERIFY(opens > KeptLogArchives);
+    QCOMPARE(names.size(), KeptLogArchives);
+    const int first = opens - KeptLogArchives;
     const QRegularExpression lineForm("^\\(W\\) 2024-05-02 14:03:07\\.250: thread (\\d) line (\\d+) payload-%1-%2$");
     QSet<QString> seen;
+    QMap<int, QList<int>> linesOfThread;
     for (int i = 0; i < names.size(); ++i) {
-        const QString expectedName = QString("qorm-zuredi-20240502.140307250.%1.log").arg(i, 3, 10, QChar('0'));
+        const int number = first + i;
+        const QString expectedName = QString("qorm-zuredi-20240502.140307250.%1.log").arg(number, 3, 10, QChar('0'));
         QCOMPARE(names.at(i), expectedName);
         QByteArray text = readFile(logFolder() + "/" + names.at(i));
-        QVERIFY(text.startsWith(header(i)));
+        QVERIFY(text.startsWith(header(number)));
         const QByteArray ending = i + 1 < names.size() ? RotationLine : Footer;
         QVERIFY2(text.endsWith("\n" + ending), qPrintable(names.at(i)));
-        text = text.mid(header(i).size());
+        text = text.mid(header(number).size());
         text.chop(ending.size());
         // Only just past the limit: the check comes before each line.
-        QVERIFY(header(i).size() + text.size() - 100 <= 4096);
+        QVERIFY(header(number).size() + text.size() - 100 <= 4096);
         for (const QByteArray &line : text.split('\n')) {
             if (line.isEmpty())
                 continue;
@@ -902,9 +970,17 @@ void TestLogFile::mainLogRotatesWholeLinesFromThreads()
             const QString key = match.captured(1) + ":" + match.captured(2);
             QVERIFY2(!seen.contains(key), qPrintable(key));
             seen.insert(key);
+            linesOfThread[match.captured(1).toInt()].append(match.captured(2).toInt());
         }
     }
-    QCOMPARE(seen.size(), threads * lines);
+    // The files removed were the oldest: what is kept of each thread is its last lines, all of
+    // them, in order.
+    for (auto it = linesOfThread.cbegin(); it != linesOfThread.cend(); ++it) {
+        const QList<int> &kept = it.value();
+        QCOMPARE(kept.last(), lines - 1);
+        for (int i = 1; i < kept.size(); ++i)
+            QCOMPARE(kept.at(i), kept.at(i - 1) + 1);
+    }
 }
 
 void TestLogFile::closeLogWhileThreadsLog()

@@ -3,6 +3,7 @@
 #include "media/pictures/OwnedPicture.h"
 #include "media/pictures/Picture.h"
 #include "media/pictures/utils/PictureUtils.h"
+#include "media/pictures/utils/PictureUtilsInternal.h"
 
 #include <QImage>
 
@@ -35,14 +36,20 @@ QImage toRgbImage(const Picture &picture, bool wholeFrame)
         whole.reset(new OwnedPicture(FrameFormat::PackingYUV444P, picture.dominance(), picture.physicalDominance(),
             picture.geometry(), ColorTable()));
     OwnedPicture &working = wholeFrame ? *whole : displayWorkingPicture(size);
+    QImage image(size.width(), size.height(), QImage::Format_RGB888);
+    const int bytesPerLine = 4 * ((24 * size.width() + 31) / 32);
+    // The display window of packed 4:2:2 and planar 4:2:0 in one pass, without the 4:4:4 picture.
+    DisplaySamples samples;
+    if (!wholeFrame && !image.isNull() && PictureUtilsInternal::displaySamples(working.picture(), picture, samples)) {
+        scale_display_to_rgb(samples, size, bytesPerLine, image.bits());
+        return image;
+    }
     if (wholeFrame)
         PictureUtils::convert(working.picture(), picture);
     else
         PictureUtils::convertDisplay(working.picture(), picture);
-    QImage image(size.width(), size.height(), QImage::Format_RGB888);
     if (image.isNull() || working.picture().isNull())
         return image;
-    const int bytesPerLine = 4 * ((24 * size.width() + 31) / 32);
     const Picture &yuv = working.picture();
     scale_yuv444p_to_rgb(size, size, bytesPerLine, yuv.yPlane().mem().quint8Ptr(), yuv.uPlane().mem().quint8Ptr(),
         yuv.vPlane().mem().quint8Ptr(), image.bits());

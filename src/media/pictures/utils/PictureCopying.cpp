@@ -5,6 +5,7 @@
 #include "media/kernels/DeepPackedForms.h"
 #include "media/kernels/PackedTenBitScalers.h"
 #include "media/kernels/RgbToYuv444p.h"
+#include "media/kernels/ScaleToRgbAndPacked.h"
 #include "media/kernels/YuvToYuv444p.h"
 #include "media/pictures/ConversionParameters.h"
 #include "media/pictures/Packing.h"
@@ -133,6 +134,35 @@ void warnNoSwap(bool swap, FrameFormat::PixelPacking packing)
     if (swap)
         qCWarning(lcMediaPicture) << "can't swap lines when converting from" << int(packing);
 }
+
+} // namespace
+
+bool PictureUtilsInternal::displaySamples(const Picture &working, const Picture &source, DisplaySamples &samples)
+{
+    const FrameFormat::PixelPacking packing = source.pixelPacking();
+    const bool packed = packing == FrameFormat::PackingUYVY422 || packing == FrameFormat::PackingYUV422;
+    const FrameSize size = source.displaySize();
+    if ((!packed && (packing != FrameFormat::PackingYUV420P || needsLineSwap(working, source)))
+        || (packed && size.width() % 2 != 0) || working.pixelPacking() != FrameFormat::PackingYUV444P
+        || working.fullSize() != size || working.displaySize() != size || working.geometry().displayTop() != 0
+        || working.yPlane().fullBytesPerLine() != size.width() || size.width() <= 0 || size.height() <= 0)
+        return false;
+    // convertTo444P reads from the window's first line on.
+    const int first = source.geometry().displayTop();
+    samples.layout = packing == FrameFormat::PackingUYVY422 ? DisplaySamples::Uyvy
+        : packing == FrameFormat::PackingYUV422             ? DisplaySamples::Yuyv
+                                                            : DisplaySamples::Yuv420p;
+    samples.size = size;
+    for (int plane = 0; plane < (packed ? 1 : 3); ++plane) {
+        samples.planes[plane] = sourceLine(source, plane, first);
+        samples.strides[plane] = source.plane(plane).fullBytesPerLine();
+        if (!samples.planes[plane])
+            return false;
+    }
+    return true;
+}
+
+namespace {
 
 void convertTo444P(Picture &destination, const Picture &source, bool wholeFrame)
 {

@@ -420,6 +420,24 @@ bool copiesWhole(const Picture &destination, const Picture &source)
     return destination.pixelPacking() == source.pixelPacking() && destination.fullSize() == source.fullSize();
 }
 
+// convertDisplay into the working picture, then scaleAndConvert into an RGB destination, in one
+// pass where that gives the same bytes: samples read straight from the source and whole-picture
+// windows on both sides. False when it does not apply.
+bool convertDisplayInOnePass(Picture &destination, const Picture &working, const Picture &source)
+{
+    DisplaySamples samples;
+    if (!rgbKernel(destination.pixelPacking()) || !displaySamples(working, source, samples))
+        return false;
+    const Windows windows(working, destination);
+    quint8 *out = planeAt(destination, 0, 0);
+    if (!out || windows.sourceSize != samples.size || windows.sourceTop != 0 || windows.destTop != 0)
+        return false;
+    // As the 4:4:4 kernels write it: lines of three bytes a pixel, one after the other.
+    scale_display_to_rgb(samples, windows.destSize, windows.destSize.width() * 3, out,
+        destination.pixelPacking() == FrameFormat::PackingRGBStudio);
+    return true;
+}
+
 } // namespace
 
 namespace PictureUtils {
@@ -476,6 +494,14 @@ void scaleAndConvert(Picture &destination, const Picture &source)
 {
     Holder converter;
     scaleAndConvert(destination, source, converter);
+}
+
+void convertDisplayScaled(Picture &destination, Picture &working, const Picture &source)
+{
+    if (!convertDisplayInOnePass(destination, working, source)) {
+        convertDisplay(working, source);
+        scaleAndConvert(destination, working);
+    }
 }
 
 bool decimateAndConvert(Picture &destination, const Picture &source, unsigned int decimation, Holder &converter)

@@ -40,6 +40,10 @@ void convert(Picture &destination, const Picture &source);
 // window (and below it, for the planar forms) are painted black.
 void scaleAndConvert(Picture &destination, const Picture &source, std::unique_ptr<PictureConverter> &converter);
 void scaleAndConvert(Picture &destination, const Picture &source);
+// The display path: convertDisplay into the "yuv444p" working picture, then scaleAndConvert into
+// the destination. Into RGB from packed 8-bit 4:2:2 or planar 4:2:0 both steps run as one pass
+// over the samples the scaler takes (the same bytes; the working picture is left as it is).
+void convertDisplayScaled(Picture &destination, Picture &working, const Picture &source);
 // Shrinks the window by a power of two (each dimension shifted right, rounded down to even);
 // false, with a warning, for a pair or size it cannot handle.
 bool decimateAndConvert(

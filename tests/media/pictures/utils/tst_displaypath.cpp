@@ -140,6 +140,8 @@ private slots:
     void displayPathBesideLibswscale_data();
     void displayPathBesideLibswscale();
     void copiesOutliveTheDecoderBuffer();
+    void onePassAsTwoSteps_data();
+    void onePassAsTwoSteps();
     void displayImagesOneAfterAnother();
 
 private:
@@ -173,6 +175,7 @@ FramePtr TestDisplayPath::clip(const QString &pixelFormat, const QString &codec,
 }
 
 Q_DECLARE_METATYPE(Media::FrameFormat::PixelPacking)
+Q_DECLARE_METATYPE(Media::FrameFormat::PhysicalDominance)
 
 void TestDisplayPath::displayPathBesideLibswscale_data()
 {
@@ -278,6 +281,82 @@ void TestDisplayPath::displayPathBesideLibswscale()
             error.mean);
         QVERIFY(error.largest <= rgbLargest);
     }
+}
+
+void TestDisplayPath::onePassAsTwoSteps_data()
+{
+    QTest::addColumn<FrameFormat::PixelPacking>("packing");
+    // The source's full size and its display window's top and height.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<FrameFormat::PhysicalDominance>("physical");
+    QTest::addColumn<FrameFormat::PixelPacking>("destination");
+    QTest::addColumn<QSize>("scaled");
+    const auto uyvy = FrameFormat::PackingUYVY422;
+    const auto yuyv = FrameFormat::PackingYUV422;
+    const auto yuv420 = FrameFormat::PackingYUV420P;
+    const auto rgb = FrameFormat::PackingRGB;
+    const auto studio = FrameFormat::PackingRGBStudio;
+    const auto top = FrameFormat::PhysicalDominanceTopFieldFirst;
+    const auto bottom = FrameFormat::PhysicalDominanceBottomFieldFirst;
+    QTest::newRow("UYVY, UHD to 960x540") << uyvy << QSize(3840, 2160) << 0 << 2160 << top << rgb << QSize(960, 540);
+    QTest::newRow("YUYV, to a third") << yuyv << QSize(96, 66) << 0 << 66 << top << rgb << QSize(32, 22);
+    QTest::newRow("4:2:0, UHD to 960x540") << yuv420 << QSize(3840, 2160) << 0 << 2160 << top << rgb << QSize(960, 540);
+    QTest::newRow("4:2:0, odd sizes") << yuv420 << QSize(37, 23) << 0 << 23 << top << rgb << QSize(20, 11);
+    QTest::newRow("UYVY, larger") << uyvy << QSize(40, 20) << 0 << 20 << top << rgb << QSize(67, 31);
+    QTest::newRow("UYVY, studio range") << uyvy << QSize(64, 32) << 0 << 32 << top << studio << QSize(32, 16);
+    QTest::newRow("4:2:0, studio range") << yuv420 << QSize(64, 32) << 0 << 32 << top << studio << QSize(32, 16);
+    // A display window below the frame's top lines (an odd first line for 4:2:0's chroma).
+    QTest::newRow("UYVY, window") << uyvy << QSize(64, 40) << 8 << 30 << top << rgb << QSize(32, 15);
+    QTest::newRow("4:2:0, window from an odd line")
+        << yuv420 << QSize(64, 40) << 3 << 30 << top << rgb << QSize(32, 15);
+    // What the one pass leaves to the two steps.
+    QTest::newRow("UYVY, odd width") << uyvy << QSize(37, 20) << 0 << 20 << top << rgb << QSize(18, 10);
+    QTest::newRow("4:2:0, fields swapped") << yuv420 << QSize(64, 32) << 0 << 32 << bottom << rgb << QSize(32, 16);
+    QTest::newRow("4:2:2 planar") << FrameFormat::PackingYUV422P << QSize(64, 32) << 0 << 32 << top << rgb
+                                  << QSize(32, 16);
+}
+
+// The display path in one pass gives the bytes of its two steps, and so does the picture's image.
+void TestDisplayPath::onePassAsTwoSteps()
+{
+    QFETCH(FrameFormat::PixelPacking, packing);
+    QFETCH(QSize, size);
+    QFETCH(int, top);
+    QFETCH(int, height);
+    QFETCH(FrameFormat::PhysicalDominance, physical);
+    QFETCH(FrameFormat::PixelPacking, destination);
+    QFETCH(QSize, scaled);
+    const FrameGeometry geometry(FrameSize(size.width(), size.height()), QRect(0, top, size.width(), height));
+    const OwnedPicture source = makePicture(packing, geometry, FrameFormat::DominanceProgressive, physical);
+    fillRandom(source, 7);
+    const auto workingPicture = [&]() {
+        return makePicture(FrameFormat::PackingYUV444P, FrameGeometry::simple(size.width(), height),
+            FrameFormat::DominanceProgressive, FrameFormat::PhysicalDominanceTopFieldFirst);
+    };
+    OwnedPicture twoStepsWorking = workingPicture();
+    OwnedPicture twoSteps = makePicture(destination, scaled.width(), scaled.height());
+    fill(twoSteps, 0);
+    PictureUtils::convertDisplay(twoStepsWorking.picture(), source.picture());
+    PictureUtils::scaleAndConvert(twoSteps.picture(), twoStepsWorking.picture());
+    OwnedPicture working = workingPicture();
+    OwnedPicture onePass = makePicture(destination, scaled.width(), scaled.height());
+    fill(onePass, 0);
+    PictureUtils::convertDisplayScaled(onePass.picture(), working.picture(), source.picture());
+    QVERIFY(allBytes(onePass.picture()) == allBytes(twoSteps.picture()));
+
+    // The image: the 4:4:4 form at its own size into RGB.
+    if (destination != FrameFormat::PackingRGB)
+        return;
+    OwnedPicture whole = makePicture(FrameFormat::PackingRGB, size.width(), height);
+    PictureUtils::scaleAndConvert(whole.picture(), twoStepsWorking.picture());
+    const QImage image = source.picture().convertDisplayToQImage();
+    QCOMPARE(image.size(), QSize(size.width(), height));
+    for (int y = 0; y < height; ++y)
+        QVERIFY2(QByteArray(reinterpret_cast<const char *>(image.constScanLine(y)), 3 * size.width())
+                == QByteArray(whole.picture().yPlane().mem().constCharPtr() + y * 3 * size.width(), 3 * size.width()),
+            qPrintable(QString("image line %1").arg(y)));
 }
 
 void TestDisplayPath::copiesOutliveTheDecoderBuffer()

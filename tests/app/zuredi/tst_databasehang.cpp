@@ -1,0 +1,528 @@
+// A hung database in real windows: the program's start-up runs in a child of this test against
+// qorm-standin on free ports, and the stand-in's own MariaDB server is stopped (SIGSTOP by its
+// pid) and let go on (SIGCONT) while the child runs. Each road starts its own child in a home of
+// its own, after checking that the stand-in runs and its server answers; the server goes on after
+// each road, whatever happened on it.
+//
+// While the window is used: once the first clip shows, the server stops for 30 s; meanwhile the
+// child changes a setting the database keeps (its store's next pass then waits on the server),
+// types into the logging entry a key at a time, lets the media-space list's 10 s refresh run, and
+// answers each "ping" line of the test at once. Every ping is answered and the whole text typed
+// before the server goes on, and the longest gap of a 10 ms timer on the GUI thread stays under
+// half the stop; the check of blocking calls on the GUI thread sees none. Once the server goes on,
+// the setting reaches it. Then, with the server stopped again, the window is closed: the program
+// ends while the server is still stopped.
+//
+// Before the start: the server is stopped before the child starts. After the login the start
+// says that it waits, naming the database server's address and port, in a box with a Quit
+// button; a click on it ends the program while the server is still stopped (a connect under way
+// takes its time-out first, out of sight), with no main window shown.
+#include "LoginDriver.h"
+#include "PrivateHome.h"
+#include "RealWindows.h"
+#include "Road.h"
+#include "StandInPorts.h"
+
+#include "app/zuredi/Startup.h"
+#include "ui/widgets/WrappingTextEdit.h"
+#include "util/settings/Settings.h"
+#include "util/thread/GuiThreadCheck.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const char ChildArgument[] = "--hang-child";
+const char SpaceName[] = "Demo Media";
+const char ClipName[] = "Bars and Tone";
+const char TypedText[] = "Typed while the database is stopped";
+const char SettingKey[] = "zuredi-road/while-stopped";
+const char SettingValue[] = "kept once it answers";
+const int StopMs = 30000;
+const int PingEveryMs = 1000;
+// How long one ping may wait for its answer: a window that answers nothing while the server is
+// stopped would keep it waiting for the rest of the stop.
+const int PongWaitMs = StopMs / 2;
+
+// The test's lines on the child's stdin, whole.
+class InputLines : public QObject
+{
+public:
+    explicit InputLines(QObject *parent)
+        : QObject(parent)
+        , m_input(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        connect(&m_input, &QSocketNotifier::activated, this, [this] {
+            char buffer[512];
+            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got <= 0) {
+                m_input.setEnabled(false);
+                return;
+            }
+            m_pending += QByteArray(buffer, int(got));
+            int end = 0;
+            while ((end = m_pending.indexOf('\n')) >= 0) {
+                m_lines << QString::fromUtf8(m_pending.left(end));
+                m_pending.remove(0, end + 1);
+            }
+        });
+    }
+
+    bool take(QString *line)
+    {
+        if (m_lines.isEmpty())
+            return false;
+        *line = m_lines.takeFirst();
+        return true;
+    }
+
+private:
+    QSocketNotifier m_input;
+    QByteArray m_pending;
+    QStringList m_lines;
+};
+
+// The longest gap between the ticks of a 10 ms timer on the GUI thread while it runs.
+class GapTimer : public QObject
+{
+public:
+    explicit GapTimer(QObject *parent)
+        : QObject(parent)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = qMax(m_longest, m_clock.restart()); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_timer.start(10);
+    }
+    qint64 stop()
+    {
+        m_longest = qMax(m_longest, m_clock.restart());
+        m_timer.stop();
+        return m_longest;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// The child's road in the main window: the first clip shown, then the test's lines.
+class UseRoad : public QObject
+{
+public:
+    explicit UseRoad(QMainWindow *window)
+        : QObject(window)
+        , m_window(window)
+        , m_input(new InputLines(this))
+        , m_gaps(new GapTimer(this))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
+        m_poll.start(20);
+    }
+
+    static QElapsedTimer &closing()
+    {
+        static QElapsedTimer clock;
+        return clock;
+    }
+
+private:
+    void tick()
+    {
+        if (!m_ready) {
+            m_ready = prepare();
+            if (m_ready)
+                LoginDriver::say(QStringLiteral("ready"));
+            return;
+        }
+        QString line;
+        while (m_input->take(&line))
+            command(line);
+        if (m_typing)
+            typeOneKey();
+    }
+
+    // The space chosen and the first clip shown in the preview, as a user starts.
+    bool prepare()
+    {
+        if (!m_spaceChosen) {
+            m_spaceChosen = Road::chooseSpace(m_window, QLatin1String(SpaceName));
+            return false;
+        }
+        if (!m_listShown) {
+            m_listShown = Road::showAssetsAs(m_window, QStringLiteral("showListButton"), QListView::ListMode);
+            return false;
+        }
+        QListView *view = Road::assetList(m_window);
+        if (!m_clipChosen) {
+            const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
+                QLatin1String(ClipName) + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
+            if (found.isEmpty())
+                return false;
+            view->scrollTo(found.first());
+            RealWindows::doubleClick(view->viewport(), view->visualRect(found.first()).center());
+            m_clipChosen = true;
+            return false;
+        }
+        return Road::focusEntry(m_window);
+    }
+
+    void command(const QString &line)
+    {
+        if (line == QLatin1String("stopped")) {
+            // A setting the database keeps, changed as the window's own choices are: the store's
+            // next pass, asked for at once, waits on the stopped server.
+            Settings::instance()->setValue(Settings::Key(SettingKey), QLatin1String(SettingValue));
+            Settings::instance()->flushSoon();
+            m_gaps->start();
+            m_typing = true;
+            LoginDriver::say(QStringLiteral("using"));
+        } else if (line.startsWith(QLatin1String("ping "))) {
+            LoginDriver::say(QStringLiteral("pong ") + line.mid(5));
+        } else if (line == QLatin1String("measure")) {
+            LoginDriver::say(QStringLiteral("longest gap: %1 ms").arg(m_gaps->stop()));
+            auto *entry = m_window->findChild<WrappingTextEdit *>(QStringLiteral("loggingText"));
+            LoginDriver::say(QStringLiteral("entry: ") + (entry ? entry->toPlainText() : QString()));
+        } else if (line == QLatin1String("close")) {
+            m_poll.stop();
+            LoginDriver::say(QStringLiteral("closing"));
+            closing().start();
+            m_window->close();
+        }
+    }
+
+    void typeOneKey()
+    {
+        const QString text = QLatin1String(TypedText);
+        if (m_typed < text.size())
+            QTest::keyClick(m_window->windowHandle(), text.at(m_typed++).toLatin1());
+        else
+            m_typing = false;
+    }
+
+    QMainWindow *m_window;
+    InputLines *m_input;
+    GapTimer *m_gaps;
+    QTimer m_poll;
+    bool m_ready = false;
+    bool m_spaceChosen = false;
+    bool m_listShown = false;
+    bool m_clipChosen = false;
+    bool m_typing = false;
+    int m_typed = 0;
+};
+
+// In the start: the box that names the database server, answered with its Quit button.
+void quitAtTheDatabaseBox()
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || box->objectName() != QLatin1String("databaseWaitBox") || !box->isVisible())
+                continue;
+            auto *quit = box->findChild<QAbstractButton *>(QStringLiteral("quitButton"));
+            if (!quit || !box->windowHandle() || !box->windowHandle()->isExposed())
+                return;
+            poll->stop();
+            LoginDriver::say(QStringLiteral("box: ") + box->text());
+            RealWindows::click(quit);
+            return;
+        }
+    });
+    poll->start(20);
+}
+
+// The child: the program's run with the real login dialog against the stand-in on the ports of
+// argv[3]; argv[2] names the road.
+int runChild(int argc, char **argv)
+{
+    const QString road = QString::fromLatin1(argv[2]);
+    if (!Road::useStandInPorts(argv[3]))
+        return 2;
+    std::vector<char *> arguments = Road::programArguments(argc, argv, 4);
+    int count = int(arguments.size()) - 1;
+    Startup::setLoginDialog([road] {
+        LoginDriver::driveLogin(QString(), [road](QMainWindow *window) {
+            LoginDriver::say(QStringLiteral("main window"));
+            if (road == QLatin1String("use"))
+                new UseRoad(window);
+            else
+                window->close();
+        });
+        if (road == QLatin1String("start"))
+            quitAtTheDatabaseBox();
+        return Startup::runZurediLoginDialog();
+    });
+    const int result = Startup::run(count, arguments.data());
+    if (UseRoad::closing().isValid())
+        LoginDriver::say(QStringLiteral("closed in: %1 ms").arg(UseRoad::closing().elapsed()));
+    for (const QString &warning : Thread::GuiThreadCheck::warnings())
+        LoginDriver::say(QStringLiteral("gui-thread warning: %1").arg(QString(warning).replace('\n', ' ')));
+    return result;
+}
+
+// A stand-in of the road's own, its database server stopped and let go on by pid; let go on
+// whatever happened before it is stopped.
+class StandIn
+{
+public:
+    ~StandIn()
+    {
+        proceed();
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(120000);
+        }
+    }
+
+    // Started and ready; false with the reason in the stand-in's output.
+    bool start()
+    {
+        if (!m_state.isValid())
+            return false;
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(
+            &m_process, &QProcess::readyReadStandardOutput, [this] { m_output += m_process.readAllStandardOutput(); });
+        m_process.start(
+            QStringLiteral(QORM_STANDIN), {QStringLiteral("-state"), stack(), QStringLiteral("-free-ports")});
+        if (!m_process.waitForStarted())
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!(m_output.contains("  inspection: ") && m_output.endsWith('\n'))
+            && m_process.state() != QProcess::NotRunning && !waited.hasExpired(StartMs))
+            QTest::qWait(50);
+        ports = StandInPorts::fromOutput(m_output);
+        const QString text = QString::fromUtf8(m_output);
+        certificate = text.section(QStringLiteral("certificate: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+        return m_output.contains("qorm-standin: ready") && ports.allChosen() && QFileInfo::exists(certificate);
+    }
+    QByteArray report() { return m_output + m_process.readAllStandardError(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    QString databaseValue(const QString &key) const
+    {
+        QFile file(QDir(stack()).filePath(QStringLiteral("mariadb/server.env")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith(key.toUtf8() + '='))
+                return QString::fromUtf8(line.mid(key.size() + 1));
+        }
+        return {};
+    }
+    pid_t databasePid() const
+    {
+        QFile file(QDir(stack()).filePath(QStringLiteral("mariadb/mariadbd.pid")));
+        return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toLong()) : 0;
+    }
+    bool stopDatabase()
+    {
+        const pid_t pid = databasePid();
+        m_stopped = pid > 0 && ::kill(pid, SIGSTOP) == 0;
+        return m_stopped;
+    }
+    void proceed()
+    {
+        if (m_stopped)
+            ::kill(databasePid(), SIGCONT);
+        m_stopped = false;
+    }
+    // The first column of the first row, through the server's socket; empty on failure.
+    QString query(const QString &statement) const
+    {
+        QProcess client;
+        client.start(QStringLiteral("mariadb"),
+            {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + databaseValue(QStringLiteral("socket")),
+                QStringLiteral("-uroot"), QStringLiteral("-N"), QStringLiteral("-e"), statement});
+        if (!client.waitForFinished(30000))
+            return {};
+        return QString::fromUtf8(client.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    }
+
+    StandInPorts ports = StandInPorts::freePorts();
+    QString certificate;
+    static constexpr int StartMs = 240000;
+
+private:
+    QString stack() const { return m_state.filePath(QStringLiteral("stack")); }
+
+    QTemporaryDir m_state;
+    QProcess m_process;
+    QByteArray m_output;
+    bool m_stopped = false;
+};
+
+} // namespace
+
+class TestDatabaseHang : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void databaseStoppedWhileTheWindowIsUsed();
+    void databaseStoppedBeforeTheStart();
+
+private:
+    void startChild(Road::DrivenChild &child, const QTemporaryDir &home, const char *road);
+    // How the child ended, with the end of what it wrote on standard error.
+    static QByteArray ending(Road::DrivenChild &child);
+
+    StandIn m_standIn;
+};
+
+void TestDatabaseHang::initTestCase()
+{
+    QVERIFY2(m_standIn.start(), m_standIn.report().constData());
+}
+
+void TestDatabaseHang::init()
+{
+    QVERIFY2(m_standIn.running(), m_standIn.report().constData());
+    QCOMPARE(m_standIn.query(QStringLiteral("SELECT 1")), QStringLiteral("1"));
+}
+
+void TestDatabaseHang::cleanup()
+{
+    m_standIn.proceed();
+}
+
+QByteArray TestDatabaseHang::ending(Road::DrivenChild &child)
+{
+    child.report();
+    // The whole story, kept in the build folder for people to look at.
+    QFile kept(
+        QDir(QStringLiteral(STORY_DIR))
+            .filePath(QStringLiteral("zuredi-databasehang-%1.log").arg(QLatin1String(QTest::currentTestFunction()))));
+    if (kept.open(QIODevice::WriteOnly))
+        kept.write(child.output.toUtf8() + "\n---- standard error\n" + child.errors.toUtf8());
+    return QStringLiteral("exit status %1, code %2; standard error ends: %3")
+        .arg(int(child.process.exitStatus()))
+        .arg(child.process.exitCode())
+        .arg(child.errors.right(2000))
+        .toUtf8();
+}
+
+void TestDatabaseHang::startChild(Road::DrivenChild &child, const QTemporaryDir &home, const char *road)
+{
+    const StandIn &standIn = m_standIn;
+    QProcessEnvironment environment = privateHomeEnvironment(home);
+    environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), standIn.certificate);
+    environment.insert(QStringLiteral("ZUREDI_GUI_THREAD_CHECK"), QStringLiteral("1"));
+    child.process.setProcessEnvironment(environment);
+    child.process.start(QCoreApplication::applicationFilePath(),
+        {QLatin1String(ChildArgument), QLatin1String(road), standIn.ports.toList(), QStringLiteral("-admin"),
+            QStringLiteral("127.0.0.1")});
+}
+
+void TestDatabaseHang::databaseStoppedWhileTheWindowIsUsed()
+{
+    StandIn &standIn = m_standIn;
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    Road::DrivenChild child;
+    startChild(child, home, "use");
+    QTRY_VERIFY2_WITH_TIMEOUT(child.said(QStringLiteral("ready")) || child.ended(), child.report().constData(), 90000);
+    QVERIFY2(child.said(QStringLiteral("ready")), child.report().constData());
+
+    QVERIFY(standIn.stopDatabase());
+    QElapsedTimer stopped;
+    stopped.start();
+    child.process.write("stopped\n");
+    // Each ping is answered while the server is stopped: the window handles what comes.
+    int pings = 0;
+    while (!stopped.hasExpired(StopMs)) {
+        const QString pong = QStringLiteral("pong %1").arg(++pings);
+        child.process.write(QStringLiteral("ping %1\n").arg(pings).toUtf8());
+        QTRY_VERIFY2_WITH_TIMEOUT(child.said(pong) || child.ended(), child.report().constData(), PongWaitMs);
+        QVERIFY2(child.said(pong), child.report().constData());
+        QTest::qWait(PingEveryMs);
+    }
+    child.process.write("measure\n");
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        child.said(QStringLiteral("entry: ")) || child.ended(), child.report().constData(), PongWaitMs);
+    // Still stopped: what follows was done without the server.
+    QVERIFY2(child.said(QStringLiteral("entry: ")), child.report().constData());
+    const QString longest = child.line(QStringLiteral("longest gap: "));
+    qInfo("%d pings answered; longest gap while stopped: %s", pings, qPrintable(longest));
+    standIn.proceed();
+    QCOMPARE(child.line(QStringLiteral("entry: ")), QLatin1String(TypedText));
+    QVERIFY2(longest.section(QLatin1Char(' '), 0, 0).toInt() < StopMs / 2, qPrintable(longest));
+
+    // Nothing lost: the setting changed while the server was stopped reaches it.
+    const QString stored = QStringLiteral(
+        "SELECT COUNT(*) FROM settings.settings_values v JOIN settings.settings_keys k ON k.key_id=v.key_id "
+        "WHERE k.keystring='%1'")
+                               .arg(QLatin1String(SettingKey));
+    QTRY_COMPARE_WITH_TIMEOUT(standIn.query(stored), QStringLiteral("1"), 30000);
+
+    // The close, with the server stopped again, ends without it.
+    QVERIFY(standIn.stopDatabase());
+    child.process.write("close\n");
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    qInfo("closed in %s while the database was stopped", qPrintable(child.line(QStringLiteral("closed in: "))));
+    standIn.proceed();
+    QVERIFY2(
+        child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0, ending(child).constData());
+    // Nothing on the way blocked the GUI thread on a server.
+    const QStringList blocking = child.lines(QStringLiteral("gui-thread warning: "));
+    QVERIFY2(blocking.isEmpty(), qPrintable(blocking.join(QLatin1Char('\n'))));
+}
+
+void TestDatabaseHang::databaseStoppedBeforeTheStart()
+{
+    StandIn &standIn = m_standIn;
+    const QString server = QStringLiteral("127.0.0.1:") + standIn.databaseValue(QStringLiteral("port"));
+    QVERIFY(standIn.stopDatabase());
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    Road::DrivenChild child;
+    startChild(child, home, "start");
+    QTRY_VERIFY2_WITH_TIMEOUT(child.said(QStringLiteral("box: ")) || child.ended(), child.report().constData(), 90000);
+    QVERIFY2(child.said(QStringLiteral("box: ")), child.report().constData());
+    QVERIFY2(child.line(QStringLiteral("box: ")).contains(server), child.report().constData());
+    // Quitting ends the program while the server is still stopped.
+    QElapsedTimer quitting;
+    quitting.start();
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    qInfo("the program ended %lld ms after the box was answered", quitting.elapsed());
+    standIn.proceed();
+    QVERIFY2(
+        child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0, ending(child).constData());
+    QVERIFY2(!child.said(QStringLiteral("main window")), child.report().constData());
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 4 && qstrcmp(argv[1], ChildArgument) == 0)
+        return runChild(argc, argv);
+    QCoreApplication application(argc, argv);
+    TestDatabaseHang test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_databasehang.moc"
