@@ -242,6 +242,13 @@ const Call calls[] = {
         const QString id = c.cloneThumbnailData(Metadata::ThumbnailAsset, 7);
         check(!id.isEmpty() || c.didError());
     },
+    // ImageRequests.cpp: a new still image, whose reply names it
+    [](LocalClient &c) {
+        Qorm::ImageEssenceData image;
+        image.setEssenceID(3);
+        const bool created = c.createImage(image);
+        check(created ? image.isValid() : c.didError() && image.essenceID() == 3);
+    },
 };
 
 // The files server is the local server too.
