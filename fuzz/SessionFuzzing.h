@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace SessionFuzzing {
@@ -40,6 +42,21 @@ inline void waitForFirstConnection(const std::function<bool()> &connected, const
     waitFor(connected);
     if (!connected())
         qFatal("%s: the session did not connect", target);
+}
+
+// The question the input's first byte picks, and the rest of the input set up on the stand-in:
+// as the reply of the question's remote call, or as a signal packet where the call is below 0.
+template<typename Question, std::size_t Count>
+const Question &feed(TestRpc::Server &server, const QString &object, const Question (&questions)[Count],
+    const uint8_t *data, size_t size)
+{
+    const Question &question = questions[data[0] % Count];
+    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    if (question.method < 0)
+        server.sendSignal(object, bytes);
+    else
+        server.handle(object, question.method, TestRpc::Answer::payload(bytes));
+    return question;
 }
 
 // Drops the session's connection (close does it on the server's side) and waits until the

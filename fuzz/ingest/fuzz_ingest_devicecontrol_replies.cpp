@@ -51,8 +51,9 @@ const Call calls[] = {
     [](LocalClient &c) { listRead(c, c.getRouterLevels(router)); },
     [](LocalClient &c) { listRead(c, c.getRouterOutput(router, 7)); },
     [](LocalClient &c) {
-        const bool switched = c.setRouterCrosspoints(router, {DeviceControl::DeviceCrosspoint(7, 3, QStringLiteral("V"))},
-            QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+        const bool switched
+            = c.setRouterCrosspoints(router, {DeviceControl::DeviceCrosspoint(7, 3, QStringLiteral("V"))},
+                QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
         check(switched != c.didError());
     },
 };

@@ -99,7 +99,10 @@ const Question questions[] = {
     {&controlObject, 8, [](Ingest::Control &c) { c.currentServerSourceTime(); }},
     {&controlObject, 9, [](Ingest::Control &c) { c.play(); }},
     {&controlObject, 10, [](Ingest::Control &c) { c.stop(); }},
-    {&controlObject, 16, [](Ingest::Control &c) { c.seek(Media::Timecode::fromFrameCount(250, {25, 1, false})); }},
+    {&controlObject, 16,
+        [](Ingest::Control &c) {
+            c.seek(Media::Timecode::fromFrameCount(250, {25, 1, false}));
+        }},
     {&controlObject, 17, [](Ingest::Control &c) { c.shuttle(2.5); }},
     {&controlObject, 19, [](Ingest::Control &c) { c.framesForward(3); }},
     {nullptr, 0, [](Ingest::Control &c) { c.play(); }},

@@ -136,12 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const Question &question = questions[data[0] % (sizeof questions / sizeof questions[0])];
-    const QByteArray bytes = fuzzBytes(data, size, 1);
-    if (question.method < 0)
-        server->sendSignal(object, bytes);
-    else
-        server->handle(object, question.method, TestRpc::Answer::payload(bytes));
+    const Question &question = SessionFuzzing::feed(*server, object, questions, data, size);
     if (question.reconnect)
         SessionFuzzing::reconnect(proxy, proxy->server(), [] { server->closeConnections(object); });
     question.ask();

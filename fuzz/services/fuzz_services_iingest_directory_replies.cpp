@@ -48,10 +48,11 @@ void checkFailure(const ServerDirectoryClient::Answer<Value> &answer)
 void connectClient()
 {
     int answers = 0;
-    client->connectToServer(server->host(), server->port(), [&answers](const ServerDirectoryClient::Answer<Version> &a) {
-        checkFailure(a);
-        ++answers;
-    });
+    client->connectToServer(
+        server->host(), server->port(), [&answers](const ServerDirectoryClient::Answer<Version> &a) {
+            checkFailure(a);
+            ++answers;
+        });
     waitForAnswer(answers);
 }
 
@@ -79,10 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 0:
         server->handle(object, versionMethod, TestRpc::Answer::payload(payload));
         client = std::make_unique<iingest::IngestDirectoryClient>();
-        client->connectToServer(server->host(), server->port(), [&answers](const ServerDirectoryClient::Answer<Version> &a) {
-            checkFailure(a);
-            ++answers;
-        });
+        client->connectToServer(
+            server->host(), server->port(), [&answers](const ServerDirectoryClient::Answer<Version> &a) {
+                checkFailure(a);
+                ++answers;
+            });
         break;
     case 1:
         server->handle(object, listingMethod, TestRpc::Answer::payload(payload));

@@ -128,13 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const Question &question = questions[data[0] % (sizeof questions / sizeof questions[0])];
-    const QByteArray bytes = fuzzBytes(data, size, 1);
-    if (question.method < 0) {
-        server->sendSignal(object, bytes);
-    } else {
-        server->handle(object, question.method, TestRpc::Answer::payload(bytes));
-    }
+    const Question &question = SessionFuzzing::feed(*server, object, questions, data, size);
     question.ask();
     QCoreApplication::processEvents();
     // The next question asks the server again, and the connection is the one made at the start

@@ -94,8 +94,7 @@ struct Question
 
 const Question questions[] = {
     {14, false, [] { answered<bool>([](const auto &d) { session()->enabled(d); }); }},
-    {5, false,
-        [] { answered<int>([](const auto &d) { session()->createRestoreJob(d); }); }},
+    {5, false, [] { answered<int>([](const auto &d) { session()->createRestoreJob(d); }); }},
     {6, false,
         [] {
             int answers = 0;
@@ -139,10 +138,7 @@ const Question questions[] = {
                 });
         }},
     {12, false, [] { answered<QList<Keb::RestoreTarget>>([](const auto &d) { session()->getRestoreTargets(d); }); }},
-    {15, false,
-        [] {
-            answered<bool>([](const auto &d) { session()->deleteBackups(Keb::BackupDetailList(), d); });
-        }},
+    {15, false, [] { answered<bool>([](const auto &d) { session()->deleteBackups(Keb::BackupDetailList(), d); }); }},
     {16, false,
         [] {
             answered<Keb::BackupLocationOnKebServer>(
@@ -196,14 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const Question &question = questions[data[0] % (sizeof questions / sizeof questions[0])];
-    const QByteArray bytes = fuzzBytes(data, size, 1);
-    if (question.method < 0) {
-        server->sendSignal(object, bytes);
+    const Question &question = SessionFuzzing::feed(*server, object, questions, data, size);
+    if (question.method < 0)
         settle();
-    } else {
-        server->handle(object, question.method, TestRpc::Answer::payload(bytes));
-    }
     if (question.reconnect)
         SessionFuzzing::reconnect(session(), session()->clientObject(), [] { server->closeConnections(object); });
     question.ask();

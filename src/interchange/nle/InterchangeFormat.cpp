@@ -174,8 +174,8 @@ QString createTemporaryFile(const QString &baseName, const QByteArray &data)
     // A long name is cut to what the file system takes with a "-N" number and the suffix,
     // between two characters.
     const int tail = QStringLiteral("-4294967295.").size() + suffix.size();
-    const QString base
-        = baseName.isEmpty() ? QStringLiteral("fcptmp") : FileUtils::fitFileNameStem(FileUtils::sanitizeFilename(baseName), tail);
+    const QString base = baseName.isEmpty() ? QStringLiteral("fcptmp")
+                                            : FileUtils::fitFileNameStem(FileUtils::sanitizeFilename(baseName), tail);
     QFile file;
     // Created new, never opened over what is there: a name taken meanwhile gets the next one.
     for (int attempt = 0; !file.isOpen(); ++attempt) {

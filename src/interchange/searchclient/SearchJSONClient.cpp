@@ -14,8 +14,8 @@
 #include "util/rest/JSONClientLastError.h"
 #include "util/uuid/Uuid.h"
 
-#include <QUrlQuery>
 #include <QMap>
+#include <QUrlQuery>
 #include <QVariantList>
 #include <QVariantMap>
 

@@ -14,6 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -256,7 +257,7 @@ SwsContext *FrameWriter::Private::scalerFor(const ScalerKey &key, bool oneThread
     av_opt_set_int(context, "sws_flags", SWS_BICUBIC, 0);
     // The count is given, never "auto": with one CPU, libswscale 6 sets a threaded context up
     // as a single one and loses the pictures it made for the threaded one.
-    av_opt_set_int(context, "threads", oneThread ? 1 : qMax(1, av_cpu_count()), 0);
+    av_opt_set_int(context, "threads", oneThread ? 1 : std::max(1, av_cpu_count()), 0);
     // Known before the set-up, so that no range-blind shortcut is chosen for a range change.
     if (!isRgb(key.sourceFormat))
         av_opt_set_int(context, "src_range", key.sourceFull ? 1 : 0, 0);

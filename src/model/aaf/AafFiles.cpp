@@ -85,10 +85,9 @@ QString createAafFile(const QString &name, int fileId)
     // would give a hidden file.
     // A long clip name is cut to what the file system takes with the largest number and the
     // suffix, between two characters.
-    const QString safe = name.isEmpty()
-        ? QStringLiteral("untitled")
-        : FileUtils::fitFileNameStem(FileUtils::sanitizeFilename(name),
-            QStringLiteral("-%1.ziz.aaf").arg(maxNumber).toUtf8().size());
+    const QString safe = name.isEmpty() ? QStringLiteral("untitled")
+                                        : FileUtils::fitFileNameStem(FileUtils::sanitizeFilename(name),
+                                            QStringLiteral("-%1.ziz.aaf").arg(maxNumber).toUtf8().size());
     QMutexLocker lock(&state().mutex);
     QString path;
     QString error;

@@ -520,8 +520,7 @@ QByteArray readAtMost(QIODevice &device, qint64 limit)
         qint64 want = qMin<qint64>(limit - bytes.size(), 1 << 16);
         // A file tells what is left; one byte more shows whether it grew.
         if (!device.isSequential())
-            want = qMin(qMin<qint64>(limit - bytes.size(), 1 << 30),
-                qMax<qint64>(device.size() - device.pos(), 0) + 1);
+            want = qMin(qMin<qint64>(limit - bytes.size(), 1 << 30), qMax<qint64>(device.size() - device.pos(), 0) + 1);
         const int had = bytes.size();
         bytes.resize(had + int(want));
         const qint64 got = device.read(bytes.data() + had, want);

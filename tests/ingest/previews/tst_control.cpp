@@ -1,8 +1,8 @@
 #include "ingest/previews/Control.h"
 
 #include "IngestControlScript.h"
-#include "MessageCapture.h"
 #include "IngestServerScript.h"
+#include "MessageCapture.h"
 #include "TestRpcServer.h"
 #include "playback/LivePreviewStandIn.h"
 

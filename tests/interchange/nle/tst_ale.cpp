@@ -77,10 +77,10 @@ void TestAle::fileNames_data()
     for (const bool ale : {true, false}) {
         const QString kind = ale ? QStringLiteral("ALE") : QStringLiteral("AAF");
         const int room = ale ? 213 : 209;
-        QTest::newRow(qPrintable(kind)) << ale << "a/b:c" << "a-b-c";
+        QTest::newRow(qPrintable(kind)) << ale << "a/b:c"
+                                        << "a-b-c";
         QTest::newRow(qPrintable(kind + ", 300 letters")) << ale << QString(300, 'a') << QString(room, 'a');
-        QTest::newRow(qPrintable(kind + ", 200 two-byte letters"))
-            << ale << e.repeated(200) << e.repeated(room / 2);
+        QTest::newRow(qPrintable(kind + ", 200 two-byte letters")) << ale << e.repeated(200) << e.repeated(room / 2);
     }
 }
 

@@ -366,8 +366,7 @@ void TestSearchClient::createSearch_data()
     QTest::addColumn<bool>("failed");
 
     const QByteArray id("0b7e2c64-1f0a-4a9e-8d3b-5c6f7a8b9c0d");
-    QTest::newRow("results") << 200 << QByteArray(R"({"results":3,"cache_id":")" + id + "\"}") << 3 << true
-                             << false;
+    QTest::newRow("results") << 200 << QByteArray(R"({"results":3,"cache_id":")" + id + "\"}") << 3 << true << false;
     QTest::newRow("no results: no cache id")
         << 200 << QByteArray(R"({"results":0,"cache_id":")" + id + "\"}") << 0 << false << false;
     QTest::newRow("no results given: none") << 200 << QByteArray("{}") << 0 << false << false;
@@ -995,8 +994,8 @@ void TestSearchClient::hostileReplies_data()
     QTest::newRow("page by parts: a number") << PageByParts << QByteArray("5") << json << -1 << invalid;
     QTest::newRow("query items: a number") << QueryItems << QByteArray("5") << json << 0 << invalid;
     QTest::newRow("query items: deep nesting") << QueryItems << nestedJson(100000) << json << 0 << invalid;
-    QTest::newRow("fields: an object")
-        << Fields << QByteArray(R"({"name":"Clip name","group":"SEARCH_FILES"})") << json << 0 << invalid;
+    QTest::newRow("fields: an object") << Fields << QByteArray(R"({"name":"Clip name","group":"SEARCH_FILES"})") << json
+                                       << 0 << invalid;
 }
 
 void TestSearchClient::hostileReplies()
@@ -1104,10 +1103,10 @@ void TestSearchClient::walkLimits()
     m_server.clearRoutes();
     m_server.clearRequests();
     m_server.route("POST", QStringLiteral("/search/cached"),
-        TestHttp::Reply::json(JSON::VariantToJSON(QVariantMap {{"results", claimed}, {"cache_id", someCache.toString()}})));
-    m_server.route("GET", QStringLiteral("/search/cached/*"),
         TestHttp::Reply::json(
-            JSON::VariantToJSON(QVariantMap {{"total", claimed}, {"results", clipHits(perPage)}})));
+            JSON::VariantToJSON(QVariantMap {{"results", claimed}, {"cache_id", someCache.toString()}})));
+    m_server.route("GET", QStringLiteral("/search/cached/*"),
+        TestHttp::Reply::json(JSON::VariantToJSON(QVariantMap {{"total", claimed}, {"results", clipHits(perPage)}})));
     m_server.route("DELETE", QStringLiteral("/search/cached/*"), TestHttp::Reply::json("true"));
     PortedClient client(QHostAddress(m_server.host()), m_server.port());
     client.setAllowQVariant(false);

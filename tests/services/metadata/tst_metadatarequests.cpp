@@ -140,8 +140,8 @@ void TestMetadataRequests::thumbnailUpload_data()
     QTest::newRow("number is none") << 0 << QByteArray("12") << 200 << "/thumbnail/asset/7" << QString() << invalid;
     QTest::newRow("map without thumbnail")
         << 0 << QByteArray(R"({"id":"x"})") << 200 << "/thumbnail/asset/7" << QString() << invalid;
-    QTest::newRow("an error object")
-        << 0 << QByteArray(R"({"error":"disk full"})") << 200 << "/thumbnail/asset/7" << QString() << invalid;
+    QTest::newRow("an error object") << 0 << QByteArray(R"({"error":"disk full"})") << 200 << "/thumbnail/asset/7"
+                                     << QString() << invalid;
     QTest::newRow("HTML") << 0 << QByteArray("<html><body>Service Unavailable</body></html>") << 200
                           << "/thumbnail/asset/7" << QString() << invalid;
     QTest::newRow("empty") << 0 << QByteArray() << 200 << "/thumbnail/asset/7" << QString() << invalid;

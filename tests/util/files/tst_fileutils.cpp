@@ -633,10 +633,11 @@ void TestFileUtils::withoutControlCharacters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("plain") << "Avid MediaFiles/MXF/1" << "Avid MediaFiles/MXF/1";
-    QTest::newRow("NUL, tab, line feed, DEL")
-        << QString("a") + QChar(0) + "b\tc\nd" + QChar(0x7f) << "abcd";
-    QTest::newRow("C1 control") << QString("x") + QChar(0x85) + "y" << "xy";
+    QTest::newRow("plain") << "Avid MediaFiles/MXF/1"
+                           << "Avid MediaFiles/MXF/1";
+    QTest::newRow("NUL, tab, line feed, DEL") << QString("a") + QChar(0) + "b\tc\nd" + QChar(0x7f) << "abcd";
+    QTest::newRow("C1 control") << QString("x") + QChar(0x85) + "y"
+                                << "xy";
     QTest::newRow("letters and spaces stay") << QString::fromUtf8("é ü 日") << QString::fromUtf8("é ü 日");
 }
 
