@@ -17,10 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-<<<<<<< HEAD
-=======
 #include <QDeadlineTimer>
->>>>>>> suite
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
