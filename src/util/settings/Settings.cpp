@@ -24,10 +24,12 @@ struct KeyTable
     QStringList keepList;
 };
 
+// Never destroyed: background calls still running while the program ends build and read keys
+// during the static destructors (the background pool is never waited for).
 KeyTable &keyTable()
 {
-    static KeyTable table;
-    return table;
+    static KeyTable *const table = new KeyTable;
+    return *table;
 }
 
 // Everything that exists before and beside the settings object.
@@ -40,10 +42,11 @@ struct Globals
     QString confFile;
 };
 
+// Never destroyed, as the key table.
 Globals &globals()
 {
-    static Globals g;
-    return g;
+    static Globals *const g = new Globals;
+    return *g;
 }
 
 QVariant decodeMarked(const QVariant &value)

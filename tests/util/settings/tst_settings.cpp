@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSize>
 #include <QTemporaryDir>
@@ -57,6 +58,7 @@ private slots:
     void keyIdentity();
     void keysSortInOrderOfEntry();
     void joiningKeys();
+    void keysOutliveTheProgramsEnd();
     void keepListTakesTheFirstPolicy_data();
     void keepListTakesTheFirstPolicy();
 
@@ -233,6 +235,20 @@ void TestSettings::keysSortInOrderOfEntry()
     const Settings::Key a("tst/order/a");
     QVERIFY(b < a);
     QVERIFY(!(a < b));
+}
+
+// A background call still waiting at exit builds and reads keys while the statics go. The
+// read meets the destructors only now and then, so the end is tried a number of times.
+void TestSettings::keysOutliveTheProgramsEnd()
+{
+    for (int run = 0; run < 20; ++run) {
+        QProcess child;
+        child.start(QStringLiteral(SETTINGS_EXIT_CHILD), QStringList());
+        QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, qPrintable(errors.left(4000)));
+    }
 }
 
 void TestSettings::joiningKeys()
