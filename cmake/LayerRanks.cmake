@@ -46,7 +46,7 @@ zuredi_layer_rank(zuredi_util_json 30)
 zuredi_layer_rank(zuredi_util_http 30)
 zuredi_layer_rank(zuredi_util_rest 30)
 zuredi_layer_rank(zuredi_util_resourcefiles 30)
-zuredi_layer_rank(zuredi_util_servicedata 50
+zuredi_layer_rank(zuredi_records_servicedata 50
     "time intervals advance timecodes and the thumbnail configuration holds an aspect ratio, both media value types")
 
 # Media value types (subsystem 5) and the encoding catalogue (subsystem 6).
@@ -61,13 +61,13 @@ zuredi_layer_rank(zuredi_media_streams 60
 
 # Search vocabulary (subsystem 39), ranked with the media value types it names: the clip-name
 # tokens, the records and the custom-metadata configuration name fixed search fields by it.
-zuredi_layer_rank(zuredi_interchange_searchfields 50
+zuredi_layer_rank(zuredi_records_searchfields 50
     "the search vocabulary needs only the media value types, and the clip-name tokens and the records name fixed fields by it")
 
-zuredi_layer_rank(zuredi_interchange_aafimport 50
+zuredi_layer_rank(zuredi_records_aafimport 50
     "the metadata client fills the AAF reading model from the service's reply; the model needs only the media value types")
 
-zuredi_layer_rank(zuredi_util_naming 50
+zuredi_layer_rank(zuredi_records_naming 50
     "the naming tokens (subsystem 3) tell custom metadata fields from the search vocabulary's fixed fields")
 
 # Records (subsystems 7 to 11), ten times the subsystem of each folder's records.
@@ -81,9 +81,9 @@ zuredi_layer_rank(zuredi_records_assets 80
     "the essence and timeline thumbnail records (subsystem 9) live beside the file records they hold")
 zuredi_layer_rank(zuredi_records_projects 80
     "the sequence embeds an asset and the sequence marker is a log entry (subsystem 8)")
-zuredi_layer_rank(zuredi_interchange_searchresults 85
+zuredi_layer_rank(zuredi_records_searchresults 85
     "search results and sort records (subsystem 39) carry clip, sequence and project-entry records, and the custom-metadata settings (subsystem 10) store a sort order in their form")
-zuredi_layer_rank(zuredi_ingest_records 85
+zuredi_layer_rank(zuredi_records_ingestserver 85
     "the ingest server's channel, channel-group and codec records (subsystem 35) are carried by the custom-metadata configuration (subsystem 10)")
 zuredi_layer_rank(zuredi_records_users 90)
 zuredi_layer_rank(zuredi_records_transcripts 90)
@@ -259,15 +259,15 @@ zuredi_layer_gui(zuredi_media_ffmpeg "through the reading framework's opener and
 zuredi_layer_gui(zuredi_media_dnx "through the pictures it decodes into")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
-zuredi_layer_gui(zuredi_interchange_aafimport "AAF markers carry their colour (QColor)")
+zuredi_layer_gui(zuredi_records_aafimport "AAF markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
 zuredi_layer_gui(zuredi_records_mappings "through the record base")
 zuredi_layer_gui(zuredi_records_projects "projects and sequence entries carry thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_storage "through the record base")
 zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")
-zuredi_layer_gui(zuredi_interchange_searchresults "hits carry a marker colour (QColor) and their records")
-zuredi_layer_gui(zuredi_ingest_records "channel groups carry a colour (QColor)")
+zuredi_layer_gui(zuredi_records_searchresults "hits carry a marker colour (QColor) and their records")
+zuredi_layer_gui(zuredi_records_ingestserver "channel groups carry a colour (QColor)")
 zuredi_layer_gui(zuredi_records_metadata "allowed values carry their thumbnail picture (QImage)")
 zuredi_layer_gui(zuredi_records_users "through the record base; users and groups carry a thumbnail image")
 zuredi_layer_gui(zuredi_records_transcripts "through the record base; speakers carry a colour")
@@ -373,9 +373,9 @@ zuredi_layer_rank(zuredi_model_devices 240
 
 # Search descriptions (subsystem 39) and the search UI's results notifier and search thread
 # (subsystem 40): what the browser stores (350) use.
-zuredi_layer_rank(zuredi_interchange_searchdescription 110
+zuredi_layer_rank(zuredi_records_searchdescription 110
     "search descriptions belong to subsystem 39, but the media-space listing is built from the media-space record (110), and the stores (350) hand descriptions on")
-zuredi_layer_gui(zuredi_interchange_searchdescription "through the media-space record")
+zuredi_layer_gui(zuredi_records_searchdescription "through the media-space record")
 zuredi_layer_rank(zuredi_ui_search 346
     "the search UI belongs to subsystem 40, but the browser stores (350) report through its notifier and drive its search thread, which talks through the search client (345)")
 
@@ -545,9 +545,9 @@ zuredi_layer_rank(zuredi_app_customfields 360
     "the panels of the application rank above the log list (350) they edit")
 
 # The ingest job and its nested records (subsystem 35).
-zuredi_layer_rank(zuredi_ingest_jobrecords 350
+zuredi_layer_rank(zuredi_records_ingestjobs 350
     "output locations carry media-space records (110), which the ingest records (85) cannot link")
-zuredi_layer_gui(zuredi_ingest_jobrecords "through the record base and the media-space records")
+zuredi_layer_gui(zuredi_records_ingestjobs "through the record base and the media-space records")
 # The ingest server's REST client (subsystem 35), and the registry of ingest servers (subsystem 36)
 # in its least form.
 zuredi_layer_rank(zuredi_ingest_client 350)

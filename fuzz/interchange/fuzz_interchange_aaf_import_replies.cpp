@@ -11,7 +11,7 @@
 
 #include "interchange/aafdialog/AafImportRun.h"
 #include "interchange/aafdialog/AafImportThreadRemote.h"
-#include "interchange/aafimport/AafQormData.h"
+#include "records/aafimport/AafQormData.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
 

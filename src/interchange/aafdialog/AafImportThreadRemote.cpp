@@ -1,7 +1,7 @@
 #include "interchange/aafdialog/AafImportThreadRemote.h"
 
 #include "LibraryLogging.h"
-#include "interchange/aafimport/AafQormData.h"
+#include "records/aafimport/AafQormData.h"
 #include "services/metadata/QormAPI.h"
 
 #include <QFile>

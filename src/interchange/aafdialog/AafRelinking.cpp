@@ -4,8 +4,8 @@
 #include "database/aaf/AafLinks.h"
 #include "database/capture/Capture.h"
 #include "database/clips/Clip.h"
-#include "interchange/aafimport/AafQormData.h"
 #include "interchange/assetio/AAFImport.h"
+#include "records/aafimport/AafQormData.h"
 #include "services/metadata/JSONClient.h"
 
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "interchange/aafimport/AafQormData.h"
-#include "interchange/aafimport/EditUnits.h"
 #include "media/core/FrameRate.h"
 #include "media/core/Timecode.h"
+#include "records/aafimport/AafQormData.h"
+#include "records/aafimport/EditUnits.h"
 #include "records/assets/ClipData.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "interchange/searchresults/SearchResults.h"
 #include "media/core/AspectRatio.h"
 #include "media/core/Timecode.h"
+#include "records/searchresults/SearchResults.h"
 #include "ui/customui/CustomUI.h"
 
 #include <QAbstractItemModel>

@@ -2,10 +2,10 @@
 
 #include "LibraryLogging.h"
 
-#include "interchange/searchdescription/SearchDescription.h"
-#include "interchange/searchdescription/SearchTextParsing.h"
 #include "model/stores/AssetDataStore.h"
 #include "model/stores/AssetProvider.h"
+#include "records/searchdescription/SearchDescription.h"
+#include "records/searchdescription/SearchTextParsing.h"
 #include "ui/assetbrowsers/AssetResults.h"
 #include "ui/assetbrowsers/AssetView.h"
 #include "ui/search/ResultsNotifier.h"

@@ -2,8 +2,8 @@
 #include "LibraryLogging.h"
 
 #include "interchange/searchclient/SearchJSONClient.h"
-#include "interchange/searchdescription/SearchBuilders.h"
 #include "model/users/User.h"
+#include "records/searchdescription/SearchBuilders.h"
 #include "services/metadata/QormAPI.h"
 #include "util/thread/ThreadSanitizer.h"
 

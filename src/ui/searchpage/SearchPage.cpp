@@ -2,9 +2,9 @@
 
 #include "LibraryLogging.h"
 #include "ingest/storage/StorageServer.h"
-#include "interchange/searchdescription/SearchBuilders.h"
-#include "interchange/searchdescription/SearchDescription.h"
 #include "model/undo/QormSignals.h"
+#include "records/searchdescription/SearchBuilders.h"
+#include "records/searchdescription/SearchDescription.h"
 #include "ui/customui/CustomUI.h"
 #include "ui/search/ResultsNotifier.h"
 #include "ui/searchpage/SearchItem.h"

@@ -3,7 +3,7 @@
 #include "BrowserRows.h"
 #include "StandInTemplates.h"
 
-#include "interchange/searchdescription/SearchDescription.h"
+#include "records/searchdescription/SearchDescription.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetView.h"
 #include "ui/search/ResultsNotifier.h"

@@ -5,8 +5,8 @@
 #include "TestHttpServer.h"
 #include "TestSearchService.h"
 #include "interchange/searchclient/SearchJSONClient.h"
-#include "interchange/searchdescription/SearchBuilders.h"
 #include "model/users/User.h"
+#include "records/searchdescription/SearchBuilders.h"
 #include "ui/search/SearchThread.h"
 
 #include <QSignalSpy>
