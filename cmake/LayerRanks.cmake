@@ -223,6 +223,7 @@ zuredi_layer_rank(zuredi_ui_modelexport 250
     "it needs only Qt Widgets, Qt Xml and the document helpers (10); the drag export (352) answers the seam's HTML export with it")
 zuredi_layer_rank(zuredi_ui_time 260)
 zuredi_layer_rank(zuredi_ui_tokens 260)
+zuredi_layer_rank(zuredi_services_serverfolders 115)
 zuredi_layer_rank(zuredi_ui_serverfolders 250
     "the server directory tree model belongs to subsystem 29, but the widget kit's server directory tree shows it")
 zuredi_layer_rank(zuredi_ui_preview 250

@@ -1,4 +1,4 @@
-#include "ui/serverfolders/ServerDirectoryClient.h"
+#include "services/serverfolders/ServerDirectoryClient.h"
 
 namespace {
 
