@@ -365,11 +365,11 @@ zuredi_layer_gui(zuredi_interchange_automation "through the media-space record")
 zuredi_layer_rank(zuredi_model_stores 350
     "the browser stores of subsystem 15 hold asset entries (350) and read capture markers and custom values (330)")
 zuredi_layer_gui(zuredi_model_stores "entries carry their thumbnails as pixmaps")
-zuredi_layer_gui(zuredi_model_devices "clip data carry thumbnails (QImage)")
+zuredi_layer_gui(zuredi_interchange_devices "clip data carry thumbnails (QImage)")
 
 # Camera-card structures and the device monitor (subsystem 41), so far what the device store
 # asks of them: devices, their card assets and the monitor that keeps them.
-zuredi_layer_rank(zuredi_model_devices 240
+zuredi_layer_rank(zuredi_interchange_devices 240
     "the device store (350) lists the devices' card clips and the preview controller of the widget kit's users asks the monitor, so it ranks below the kit (250); it reads card metadata into the media probe's results (190) with the catalogue's rates (60), and probes clips no card describes")
 
 # Search descriptions (subsystem 39) and the search UI's results notifier and search thread
@@ -390,15 +390,15 @@ zuredi_layer_gui(zuredi_interchange_nle "marker palettes are colours (QColor)")
 # The drag export (subsystem 44): it fills the interchange records from live clips with the current
 # template's fields (330) and, for drags of sequences and projects, reads the stored sequences'
 # markers (350) and the project helpers (340); the start-up installs it behind the seam.
-zuredi_layer_rank(zuredi_interchange_dragfiles 352
+zuredi_layer_rank(zuredi_ui_dragfiles 352
     "the drag export reads the markers of stored sequences (350), the current template (330) and the project helpers (340)")
-zuredi_layer_gui(zuredi_interchange_dragfiles "through the live clips and the template provider")
+zuredi_layer_gui(zuredi_ui_dragfiles "through the live clips and the template provider")
 
 # The AAF import dialog (subsystem 45): its relinking asks the AAF link, capture and clip tables
 # (305 to 330) and the metadata client; the project view (385) opens it on a drop.
-zuredi_layer_rank(zuredi_interchange_aafdialog 360
+zuredi_layer_rank(zuredi_ui_aafdialog 360
     "above the search client (345) and the SQL lookups and project helpers (310 to 340) it links, below the project view (385) that opens it")
-zuredi_layer_gui(zuredi_interchange_aafdialog "a dialog of widgets")
+zuredi_layer_gui(zuredi_ui_aafdialog "a dialog of widgets")
 
 # The drag export's seam (subsystem 44): the models call it, the drag export installs itself.
 zuredi_layer_rank(zuredi_model_dragexport 345

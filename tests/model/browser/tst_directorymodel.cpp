@@ -10,10 +10,10 @@
 #include "StandInTemplates.h"
 #include "TestMetadataService.h"
 
+#include "interchange/devices/Device.h"
+#include "interchange/devices/DevicesMonitor.h"
+#include "interchange/devices/UnknownStructure.h"
 #include "model/browser/MediaMetaDataDirectoryModel.h"
-#include "model/devices/Device.h"
-#include "model/devices/DevicesMonitor.h"
-#include "model/devices/UnknownStructure.h"
 #include "model/undo/QormSignals.h"
 #include "model/users/User.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"

@@ -13,11 +13,11 @@
 #include "interchange/assetio/MetaDataFileImport.h"
 #include "model/assetmetadata/AssetMetaDataModel.h"
 
+#include "interchange/devices/Device.h"
+#include "interchange/devices/DevicesMonitor.h"
 #include "media/registration/MediaReading.h"
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetRegister.h"
-#include "model/devices/Device.h"
-#include "model/devices/DevicesMonitor.h"
 #include "model/sequences/Sequence.h"
 #include "model/stores/DeviceStore.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
