@@ -377,7 +377,7 @@ zuredi_layer_rank(zuredi_interchange_devices 240
 zuredi_layer_rank(zuredi_records_searchdescription 110
     "search descriptions belong to subsystem 39, but the media-space listing is built from the media-space record (110), and the stores (350) hand descriptions on")
 zuredi_layer_gui(zuredi_records_searchdescription "through the media-space record")
-zuredi_layer_rank(zuredi_ui_search 346
+zuredi_layer_rank(zuredi_model_search 346
     "the search UI belongs to subsystem 40, but the browser stores (350) report through its notifier and drive its search thread, which talks through the search client (345)")
 
 # Editing-application preference, marker palettes and the interchange XML writers (subsystem 44):
@@ -412,9 +412,9 @@ zuredi_layer_gui(zuredi_model_browser "thumbnails and icons are pixmaps")
 
 # The storage server's media-space cache, the media-space store with its mount state and status
 # icons, and the storage-server directory (subsystem 36).
-zuredi_layer_rank(zuredi_ingest_storage 350
+zuredi_layer_rank(zuredi_model_storage 350
     "it asks the admin client (280) with the current user's credentials; the browser models (355) paint its icons")
-zuredi_layer_gui(zuredi_ingest_storage "the status icons are pixmaps")
+zuredi_layer_gui(zuredi_model_storage "the status icons are pixmaps")
 
 # Small shared widgets (subsystem 30): the connector of buttons and actions, the warning sign,
 # the unique-name delegate, rounded outlines and the stretched header column.
@@ -464,7 +464,7 @@ zuredi_layer_rank(zuredi_ui_textzoom 250
 
 # Asset metadata model (subsystem 15): one entry's metadata as a table, with the sections the
 # metadata panel filters; it asks the admin session (290) for the user's features.
-zuredi_layer_rank(zuredi_model_assetmetadata 350
+zuredi_layer_rank(zuredi_ui_assetmetadata 350
     "the asset metadata model belongs to subsystem 15 with the other browser models, which show the asset entries (350)")
 
 
@@ -593,3 +593,6 @@ zuredi_layer_rank(zuredi_app_zuredi 420
 # The sequence model (subsystem 37): a table over a live sequence (140) and the log drag payloads
 # (350), beside the timeline controller; the project model's drops (385) use it.
 zuredi_layer_rank(zuredi_ui_sequences 370)
+zuredi_layer_rank(zuredi_model_customui 330)
+zuredi_layer_rank(zuredi_model_preview 140)
+zuredi_layer_gui(zuredi_model_preview "a preview hands out the picture it shows (QImage)")

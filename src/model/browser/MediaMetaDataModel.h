@@ -2,8 +2,8 @@
 
 #include "media/core/AspectRatio.h"
 #include "media/core/Timecode.h"
+#include "model/customui/CustomUI.h"
 #include "records/searchresults/SearchResults.h"
-#include "ui/customui/CustomUI.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>

@@ -10,11 +10,11 @@
 #include "interchange/nle/NLE.h"
 #include "model/aaf/AafFiles.h"
 #include "model/custom/CustomField.h"
+#include "model/customui/CustomUI.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/mounts/MountUtils.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
-#include "ui/customui/CustomUI.h"
 #include "ui/dragfiles/ClipRecord.h"
 
 #include <QHash>

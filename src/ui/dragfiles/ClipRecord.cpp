@@ -4,9 +4,9 @@
 
 #include "interchange/nle/NLE.h"
 #include "media/mov/MovEncoding.h"
+#include "model/customui/CustomUI.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/mounts/MountUtils.h"
-#include "ui/customui/CustomUI.h"
 
 #include <QMap>
 

@@ -14,11 +14,11 @@
 #include "interchange/devices/DevicesMonitor.h"
 #include "interchange/devices/UnknownStructure.h"
 #include "model/browser/MediaMetaDataDirectoryModel.h"
+#include "model/customui/CustomUI.h"
 #include "model/undo/QormSignals.h"
 #include "model/users/User.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "services/metadata/QormAPI.h"
-#include "ui/customui/CustomUI.h"
 #include "util/app/CommandLineParser.h"
 #include "util/settings/Settings.h"
 

@@ -10,6 +10,7 @@
 #include "model/assets/Clip.h"
 #include "model/assets/Image.h"
 #include "model/entries/AssetEntry.h"
+#include "model/search/ResultsNotifier.h"
 #include "model/stores/SearchStore.h"
 #include "records/assets/ClipData.h"
 #include "records/assets/ImageEssenceData.h"
@@ -18,7 +19,6 @@
 #include "records/searchdescription/SearchDescription.h"
 #include "services/client/ServiceMonitorAccess.h"
 #include "services/metadata/QormAPI.h"
-#include "ui/search/ResultsNotifier.h"
 #include "util/settings/Settings.h"
 #include "util/thread/BackgroundCall.h"
 

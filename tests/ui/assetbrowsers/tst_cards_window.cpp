@@ -11,7 +11,7 @@
 #include "app/assets/AssetMetaDataPanel.h"
 #include "app/assets/CustomMetaDataPanel.h"
 #include "interchange/assetio/MetaDataFileImport.h"
-#include "model/assetmetadata/AssetMetaDataModel.h"
+#include "ui/assetmetadata/AssetMetaDataModel.h"
 
 #include "interchange/devices/Device.h"
 #include "interchange/devices/DevicesMonitor.h"

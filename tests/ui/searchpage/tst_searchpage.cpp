@@ -8,7 +8,7 @@
 #include "StandInTemplates.h"
 #include "TestAdminService.h"
 
-#include "ingest/storage/StorageServer.h"
+#include "model/storage/StorageServer.h"
 #include "model/users/User.h"
 #include "records/searchdescription/SearchBuilders.h"
 #include "ui/searchpage/SearchFieldWidget.h"
