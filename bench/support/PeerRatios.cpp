@@ -47,6 +47,8 @@ public:
                 timings.seconds[run.repetition_index]
                     = (timings.wallClock ? run.real_accumulated_time : run.cpu_accumulated_time)
                     / double(run.iterations);
+                for (const auto &[name, counter] : run.counters)
+                    timings.counters[name][run.repetition_index] = counter.value;
             }
             if (run.repetitions <= 1 || run.run_type == Run::RT_Aggregate)
                 shown.push_back(run);
@@ -72,29 +74,35 @@ private:
                 continue; // filtered out, or failed
             if (!heading) {
                 std::printf("\nRatio to the peer: our median time over the peer's (lower is faster), in processor "
-                            "time or, where a side is timed by the wall clock, in real time; in brackets the lowest "
-                            "and highest ratio between repetitions of the same number\n");
+                            "time or, where a side is timed by the wall clock, in real time, or where a counter is "
+                            "named, our median of that figure over the peer's; in brackets the lowest and highest "
+                            "ratio between repetitions of the same number\n");
                 heading = true;
             }
             std::vector<double> ourTimes;
             std::vector<double> peerTimes;
             std::vector<double> pairRatios;
-            if (ours->second.wallClock != theirs->second.wallClock) {
+            if (peer.counter.empty() && ours->second.wallClock != theirs->second.wallClock) {
                 std::printf("  %s / %s: timed by different clocks, no ratio\n", peer.ours.c_str(), peer.peer.c_str());
                 continue;
             }
-            for (const auto &[repetition, seconds] : ours->second.seconds) {
+            const std::map<int64_t, double> &ourFigures = ours->second.figures(peer.counter);
+            const std::map<int64_t, double> &peerFigures = theirs->second.figures(peer.counter);
+            for (const auto &[repetition, seconds] : ourFigures) {
                 ourTimes.push_back(seconds);
-                const auto match = theirs->second.seconds.find(repetition);
-                if (match != theirs->second.seconds.end() && match->second > 0)
+                const auto match = peerFigures.find(repetition);
+                if (match != peerFigures.end() && match->second > 0)
                     pairRatios.push_back(seconds / match->second);
             }
-            for (const auto &entry : theirs->second.seconds)
+            for (const auto &entry : peerFigures)
                 peerTimes.push_back(entry.second);
+            if (ourTimes.empty() || peerTimes.empty())
+                continue;
             const double peerMedian = median(peerTimes);
             if (peerMedian <= 0)
                 continue;
-            std::printf("  %-44s / %-40s %6.2f", peer.ours.c_str(), peer.peer.c_str(), median(ourTimes) / peerMedian);
+            const std::string ourName = peer.counter.empty() ? peer.ours : peer.ours + " " + peer.counter;
+            std::printf("  %-44s / %-40s %6.2f", ourName.c_str(), peer.peer.c_str(), median(ourTimes) / peerMedian);
             if (pairRatios.size() > 1) {
                 const auto [low, high] = std::minmax_element(pairRatios.begin(), pairRatios.end());
                 std::printf("  (%.2f to %.2f over %zu)", *low, *high, pairRatios.size());
@@ -108,6 +116,18 @@ private:
     {
         bool wallClock = false;
         std::map<int64_t, double> seconds; // per iteration, by repetition
+        // The counters the runs report, by name, by repetition.
+        std::map<std::string, std::map<int64_t, double>> counters;
+
+        // The times, or the counter of that name.
+        const std::map<int64_t, double> &figures(const std::string &counter) const
+        {
+            static const std::map<int64_t, double> none;
+            if (counter.empty())
+                return seconds;
+            const auto found = counters.find(counter);
+            return found == counters.end() ? none : found->second;
+        }
     };
 
     std::vector<Peer> m_peers;

@@ -6,11 +6,14 @@
 namespace Bench {
 
 // One of our benchmarks and the peer that does the same work, named as the benchmark library
-// prints them without their repetition, iteration and thread suffixes ("BM_Ours/df:1").
+// prints them without their repetition, iteration and thread suffixes ("BM_Ours/df:1"). With a
+// counter, the pair compares that figure of both (a latency the benchmarks measure themselves)
+// in place of their times.
 struct Peer
 {
     std::string ours;
     std::string peer;
+    std::string counter = {};
 };
 
 // Runs the benchmarks chosen on the command line, by default as seven repetitions of each in

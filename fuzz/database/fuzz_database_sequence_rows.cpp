@@ -34,7 +34,7 @@ void sequences(const QList<QList<QVariant>> &rows)
 void entries(const QList<QList<QVariant>> &rows, int sequenceId)
 {
     for (const QList<QVariant> &row : rows) {
-        const Qorm::SequenceEntryData entry = SQL::Sequence::entryFromRow(row, sequenceId);
+        const Qorm::SequenceEntryData entry = SQL::Sequence::entryFromRow(row.toVector(), sequenceId);
         check(!entry.isDirty());
         if (row.size() < 10) {
             check(entry.databaseEntryID() == -1);

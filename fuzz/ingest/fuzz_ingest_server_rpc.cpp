@@ -5,8 +5,8 @@
 // fuzzed reply while it connects. The first byte picks the question; the rest is the reply or
 // the packet. Whatever comes, the sources the proxy keeps carry its server's id, and no mount of
 // another user is taken as the user's.
-#include "FuzzSupport.h"
 #include "IngestServerScript.h"
+#include "SessionFuzzing.h"
 #include "TestRpcServer.h"
 
 #include "ingest/servers/Server.h"
@@ -19,8 +19,6 @@
 #include "util/settings/Settings.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
@@ -33,13 +31,7 @@ std::unique_ptr<TestRpc::IngestServerScript> script;
 Ingest::Server *proxy = nullptr;
 const QString object = TestRpc::IngestServerScript::objectName();
 
-void waitFor(const std::function<bool()> &condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using SessionFuzzing::waitFor;
 
 // The script's handlers again, over whatever replaced one of them.
 void restoreScript()
@@ -126,23 +118,17 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
     new QCoreApplication(*argc, *argv);
-    static QTemporaryDir home;
-    if (!home.isValid())
-        qFatal("fuzz_ingest_server_rpc: no temporary folder");
-    Settings::setConfFile(home.filePath(QStringLiteral("ingest.conf")));
-    server = new TestRpc::Server;
-    if (!server->start())
-        qFatal("fuzz_ingest_server_rpc: the RPC stand-in did not start");
+    SessionFuzzing::useTemporaryHome("fuzz_ingest_server_rpc");
+    server = SessionFuzzing::startRpcStandIn("fuzz_ingest_server_rpc");
     restoreScript();
     Settings::instance()->setValue(Settings::Key("ingest-qrpc-port"), server->port());
     User::current().setUserName(QStringLiteral("anna"));
     User::current().setPassword(QStringLiteral("secret"));
-    ManagedServer::setProbeInterval(20);
+    // A lost connection is probed for again at once: each input that drops it waits for the next.
+    ManagedServer::setProbeInterval(1);
     proxy = new Ingest::Server(QHostAddress(QStringLiteral("127.0.0.1")), QUuid());
     proxy->setMonitoringEnabled(true);
-    waitFor([] { return proxy->connected(); }, 20000);
-    if (!proxy->connected())
-        qFatal("fuzz_ingest_server_rpc: the proxy did not connect");
+    SessionFuzzing::waitForFirstConnection([] { return proxy->connected(); }, "fuzz_ingest_server_rpc");
     return 0;
 }
 
@@ -150,21 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const Question &question = questions[data[0] % (sizeof questions / sizeof questions[0])];
-    const QByteArray bytes = fuzzBytes(data, size, 1);
-    if (question.method < 0)
-        server->sendSignal(object, bytes);
-    else
-        server->handle(object, question.method, TestRpc::Answer::payload(bytes));
-    if (question.reconnect) {
-        bool reported = false;
-        const QMetaObject::Connection watch
-            = QObject::connect(proxy, &ManagedServer::connectionChanged, [&reported](bool up) { reported = up; });
-        server->closeConnections(object);
-        // Connected again with the fuzzed reply, or dropped by it: either way a moment is enough.
-        waitFor([&reported] { return reported; }, 300);
-        QObject::disconnect(watch);
-    }
+    const Question &question = SessionFuzzing::feed(*server, object, questions, data, size);
+    if (question.reconnect)
+        SessionFuzzing::reconnect(proxy, proxy->server(), [] { server->closeConnections(object); });
     question.ask();
     settle();
     checkInvariants();
@@ -177,6 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     settle();
     server->clearCalls();
     if (!proxy->connected())
-        waitFor([] { return proxy->connected(); }, 2000);
+        waitFor([] { return proxy->connected(); }, 5000);
     return 0;
 }

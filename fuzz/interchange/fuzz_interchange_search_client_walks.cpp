@@ -2,12 +2,14 @@
 // creates every cached search with a total the input gives and answers every page with the
 // fuzzed bytes. Byte 0 picks the walk and whether the client asks for data streams, byte 1 the
 // pages' type (bit 0: a data stream, else JSON) and status (bit 1: 500), bytes 2 and 3 the
-// total; the rest is the page. Whatever the pages say, a walk asks for at most total/50 + 1 of
-// them and deletes the search it created, once.
+// total, and with bit 7 of byte 2 set, a walk limit of 1 to 120 results; the rest is the page.
+// Whatever the pages say, a walk asks for at most total/50 + 1 of them and no more than its
+// limit's pages, gathers no more records than its limit and deletes the search it created, once.
 #include "FuzzSupport.h"
 #include "LocalSearchClient.h"
 #include "TestHttpServer.h"
 
+#include "interchange/searchclient/SearchJSONClient.h"
 #include "records/assets/AssetData.h"
 #include "records/assets/ClipData.h"
 #include "util/json/JSON.h"
@@ -85,15 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         created = total;
     }
     client->setAllowQVariant(data[0] & 4);
+    const int limit = (data[2] & 0x80) ? 1 + data[2] % 120 : Search::JSONClient::defaultWalkLimit;
+    client->setWalkLimit(limit);
     switch (data[0] % 3) {
     case 0: {
         QList<Qorm::AssetData> assets;
         check(client->getMediaSpaceAssets(mediaSpace, assets) == assets.size());
+        check(assets.size() <= limit);
         break;
     }
     case 1: {
         QList<Qorm::ClipData> clips;
         check(client->getMediaSpaceClips(mediaSpace, clips) == clips.size());
+        check(clips.size() <= limit);
         break;
     }
     default: {
@@ -102,15 +108,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Search::ResultFromCache state = client->getMediaSpaceClips(Search::ResultFromCache(), mediaSpace, clips);
         for (int pages = 1; !state.cacheID.isNull(); ++pages) {
             check(pages <= created);
-            check(state.start >= pages);
+            check(state.start >= pages && state.start <= limit);
             state = client->getMediaSpaceClips(state, mediaSpace, clips);
         }
+        check(clips.size() <= limit);
         break;
     }
     }
     check(countOf("POST") == 1);
-    if (data[0] % 3 != 2)
+    if (data[0] % 3 != 2) {
         check(countOf("GET") <= created / 50 + 1);
+        check(countOf("GET") <= (limit + 49) / 50);
+    }
     check(countOf("DELETE") == (created > 0 ? 1 : 0));
     server->clearRequests();
     return 0;

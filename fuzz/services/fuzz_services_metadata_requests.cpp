@@ -223,14 +223,32 @@ const Call calls[] = {
     [](LocalClient &c) { c.getResourceData(ResourceLocation::ResourceTypeAAF, QStringLiteral("a.aaf")); },
     [](LocalClient &c) { c.getAafData(QStringLiteral("a.aaf")); },
     [](LocalClient &c) { c.getClipAafData(4); },
-    [](LocalClient &c) { c.setClipAafData(4, QByteArray("aaf")); },
-    [](LocalClient &c) { c.setAafData(4, QByteArray("aaf")); },
+    [](LocalClient &c) { check(!c.setClipAafData(4, QByteArray("aaf")).isEmpty() || c.didError()); },
+    [](LocalClient &c) { check(!c.setAafData(4, QByteArray("aaf")).isEmpty() || c.didError()); },
     [](LocalClient &c) { delete c.readAafData(QByteArray("aaf")); },
     // Creates whose reply is the new id or the stored record.
     [](LocalClient &c) { c.createAsset(Qorm::AssetData()); },
     [](LocalClient &c) { c.createVirtualSubClip(4, Qorm::SubClipData()); },
     [](LocalClient &c) { c.createProjectFolderByPath(3, QStringLiteral("a/b")); },
     [](LocalClient &c) { c.createClipTranscript(4, QVariant(QVariantMap())); },
+    // Thumbnail uploads, whose reply names the stored picture.
+    [](LocalClient &c) {
+        QImage picture(2, 2, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString id = c.setThumbnail(Metadata::ThumbnailLogEntry, 7, picture);
+        check(!id.isEmpty() || c.didError());
+    },
+    [](LocalClient &c) {
+        const QString id = c.cloneThumbnailData(Metadata::ThumbnailAsset, 7);
+        check(!id.isEmpty() || c.didError());
+    },
+    // ImageRequests.cpp: a new still image, whose reply names it
+    [](LocalClient &c) {
+        Qorm::ImageEssenceData image;
+        image.setEssenceID(3);
+        const bool created = c.createImage(image);
+        check(created ? image.isValid() : c.didError() && image.essenceID() == 3);
+    },
 };
 
 // The files server is the local server too.

@@ -4,7 +4,8 @@
 // packet. The first byte picks the question; the rest is the reply or the packet. The session
 // answers from a reply it can read, or with its empty answer.
 #include "AdminServerScript.h"
-#include "FuzzSupport.h"
+#include "LocalAdminDirectory.h"
+#include "SessionFuzzing.h"
 #include "TestHttpServer.h"
 #include "TestRpcServer.h"
 
@@ -17,32 +18,11 @@
 #include "util/settings/Settings.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
 
 namespace {
-
-// What the session finds in place of discovery: the admin server on 127.0.0.1.
-class LocalDirectory : public ManagedServerDirectory
-{
-public:
-    Qorm::ServerData host(Qorm::Service service) const override
-    {
-        return service == Qorm::AdminService ? Qorm::ServerData(QUuid(), machine, address, QString())
-                                             : Qorm::ServerData();
-    }
-    QHostAddress serverHost(const QUuid &id) const override { return id == machine ? address : QHostAddress(); }
-    QList<Qorm::Service> runningServices(const QUuid &id) const override
-    {
-        return id == machine ? QList<Qorm::Service> {Qorm::AdminService} : QList<Qorm::Service>();
-    }
-
-    const QHostAddress address = QHostAddress(QStringLiteral("127.0.0.1"));
-    const QUuid machine = QUuid(QStringLiteral("{7c1e0f52-3a9b-4d61-8e27-b5d04f9a6c13}"));
-};
 
 // The admin service's REST side, which the session asks after a login: it knows nobody here.
 class RestClient : public Admin::JSONClient
@@ -69,14 +49,7 @@ Admin::Server *session()
     return Admin::Server::instance();
 }
 
-// Runs the event loop until the condition holds or a moment has passed.
-void waitFor(const std::function<bool()> &condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using SessionFuzzing::waitFor;
 
 struct Question
 {
@@ -129,11 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qInstallMessageHandler(quiet);
     new QApplication(*argc, *argv);
     QCoreApplication::setApplicationName(QStringLiteral("fuzz"));
-    static QTemporaryDir home;
-    if (!home.isValid())
-        qFatal("fuzz_ui_admin_session_rpc: no temporary folder");
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    Settings::setConfFile(home.filePath(QStringLiteral("admin.conf")));
+    SessionFuzzing::useTemporaryHome("fuzz_ui_admin_session_rpc");
 
     rest = new TestHttp::Server;
     if (!rest->start())
@@ -144,18 +113,14 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         return std::unique_ptr<Admin::JSONClient>(new RestClient(restPort, credentials));
     });
 
-    server = new TestRpc::Server;
-    if (!server->start())
-        qFatal("fuzz_ui_admin_session_rpc: the RPC stand-in did not start");
+    server = SessionFuzzing::startRpcStandIn("fuzz_ui_admin_session_rpc");
     script = new TestRpc::AdminServerScript(*server);
     script->addUser(QStringLiteral("ada"), QStringLiteral("secret"));
     ManagedServer::setProbeInterval(50);
     Admin::Server::setRetryIntervalForTesting(50);
     Admin::Server::setPortForTesting(server->port());
-    ManagedServerDirectory::install(new LocalDirectory);
-    waitFor([] { return session()->connectionReady(); }, 20000);
-    if (!session()->connectionReady())
-        qFatal("fuzz_ui_admin_session_rpc: the session did not connect");
+    ManagedServerDirectory::install(new LocalAdminDirectory);
+    SessionFuzzing::waitForFirstConnection([] { return session()->connectionReady(); }, "fuzz_ui_admin_session_rpc");
     return 0;
 }
 
@@ -163,13 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const Question &question = questions[data[0] % (sizeof questions / sizeof questions[0])];
-    const QByteArray bytes = fuzzBytes(data, size, 1);
-    if (question.method < 0) {
-        server->sendSignal(object, bytes);
-    } else {
-        server->handle(object, question.method, TestRpc::Answer::payload(bytes));
-    }
+    const Question &question = SessionFuzzing::feed(*server, object, questions, data, size);
     question.ask();
     QCoreApplication::processEvents();
     // The next question asks the server again, and the connection is the one made at the start

@@ -175,6 +175,20 @@ bool StandInStack::setSilent(const QString &service)
     return true;
 }
 
+bool StandInStack::setRefused(const QString &service)
+{
+    const int index = serviceNames().indexOf(service);
+    if (!service.isEmpty() && index < 0)
+        return false;
+    m_refused = service;
+    m_rpc.setRefusing(index == 0);
+    const QList<TestHttp::Server *> servers
+        = {&m_admin.server(), &m_daemon.server(), &m_metadata.server(), &m_search, &m_files.server()};
+    for (int i = 0; i < servers.size(); ++i)
+        servers.at(i)->setRefusing(index == i + 1);
+    return true;
+}
+
 bool StandInStack::start(QString *error)
 {
     if (!QDir().mkpath(m_state)) {
@@ -182,6 +196,13 @@ bool StandInStack::start(QString *error)
         return false;
     }
     QFile::setPermissions(m_state, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The same certificate from one start to the next: a program that trusts it goes on talking
+    // to a restarted stack.
+    QString certificateError;
+    if (!TestHttp::keepCertificateIn(m_state, &certificateError)) {
+        *error = QStringLiteral("no certificate: %1").arg(certificateError);
+        return false;
+    }
     // Ports first: a taken one ends the start before the slow servers come up.
     if (!listen(error) || !makeMedia(error) || !startDatabase(error) || !startBroker(error) || !openBus(error)
         || !registerInDatabase(error)) {
@@ -249,14 +270,6 @@ bool StandInStack::listen(QString *error)
     // Where they listen, free ones included: what the admin server and the daemon give out.
     m_ports = {m_rpc.port(), m_admin.port(), m_daemon.port(), m_metadata.port(), m_search.port(), m_files.port(),
         m_ingestRpc.port(), m_ingest.tlsPort()};
-
-    QFile pem(certificateFile());
-    if (!pem.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = QStringLiteral("cannot write %1").arg(certificateFile());
-        return false;
-    }
-    for (const QSslCertificate &certificate : m_admin.certificates())
-        pem.write(certificate.toPem());
     return true;
 }
 
@@ -708,14 +721,20 @@ bool StandInStack::startInspection()
             ? query.queryItemValue(QStringLiteral("delay")).toInt(&ok)
             : m_replyDelayMs;
         const QString silent = query.queryItemValue(QStringLiteral("silent"));
-        if (!ok || delay < 0 || (!silent.isEmpty() && !serviceNames().contains(silent)))
-            return TestHttp::Reply::text(400, "delay=<ms>&silent=<" + serviceNames().join('|').toUtf8() + ">");
+        const QString refused = query.queryItemValue(QStringLiteral("refused"));
+        const auto known = [](const QString &service) { return service.isEmpty() || serviceNames().contains(service); };
+        if (!ok || delay < 0 || !known(silent) || !known(refused)) {
+            const QByteArray names = serviceNames().join('|').toUtf8();
+            return TestHttp::Reply::text(400, "delay=<ms>&silent=<" + names + ">&refused=<" + names + ">");
+        }
         // The servers' own threads read these under their locks.
         setReplyDelay(delay);
         setSilent(silent);
+        setRefused(refused);
         return TestHttp::Reply::json(QJsonDocument::fromVariant(
-            QVariantMap {{QStringLiteral("delay"), delay}, {QStringLiteral("silent"), silent}})
-                                         .toJson(QJsonDocument::Compact));
+            QVariantMap {{QStringLiteral("delay"), delay}, {QStringLiteral("silent"), silent},
+                {QStringLiteral("refused"),
+                    refused}}).toJson(QJsonDocument::Compact));
     });
     return m_inspection.start();
 }

@@ -15,9 +15,14 @@
 // as a JSON list, and set the faults below.
 //
 // Slow services, for the client's latency: every service can answer each request later (the same
-// answers, only later; their effects come with them), and one can take connections and never
-// answer. Set before the start or at any time, also through the inspection service:
-// "PUT /faults?delay=<ms>&silent=<service>" (an empty or missing silent: none).
+// answers, only later; their effects come with them), one can take connections and never
+// answer, and one can refuse connections (its port closed, as a stopped server's is). Set before
+// the start or at any time, also through the inspection service:
+// "PUT /faults?delay=<ms>&silent=<service>&refused=<service>" (an empty or missing one: none).
+//
+// The certificate the TLS services present, and its key, are kept in the state folder too: made
+// at the first start, the same at every start after, so that a restarted stack is the same server
+// to a program that trusts it.
 
 #include "StandInPorts.h"
 #include "TestAdminService.h"
@@ -84,6 +89,8 @@ public:
     // The service of that name (serviceNames()) never answers, the others do; an empty name for
     // none. False for a name that is no service.
     bool setSilent(const QString &service);
+    // The service of that name refuses connections, the others take them; an empty name for none.
+    bool setRefused(const QString &service);
 
 private:
     struct Clip
@@ -138,4 +145,5 @@ private:
     TestHttp::Server m_inspection;
     int m_replyDelayMs = 0;
     QString m_silent;
+    QString m_refused;
 };

@@ -6,11 +6,12 @@
 // proxies made by ffmpeg and nothing outside its media folder, the database holds the clips; a
 // second stack on the same ports names the taken port and ends with 1; SIGTERM stops the servers
 // and the program ends with 0; started again on its state, it still holds what was logged and the
-// settings written to its database, and the sample clips once each; an entry's picture is filed
-// under it and served again after the restart. Made slow, its services answer the same, only
-// later, each on a timer of its own (a request asked later but answered at once overtakes one
-// being held back); made silent, a service takes connections and requests and answers none while
-// the others answer; options it does not know end it with 2.
+// settings written to its database, and the sample clips once each, under the certificate and key
+// of its first start; an entry's picture is filed under it and served again after the restart.
+// Made slow, its services answer the same, only later, each on a timer of its own (a request
+// asked later but answered at once overtakes one being held back); made silent, a service takes
+// connections and requests and answers none while the others answer; options it does not know
+// end it with 2.
 #include "StandInPorts.h"
 #include "TestFixtures.h"
 
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -204,8 +206,8 @@ bool TestStandIn::trustStackCertificate()
     if (!pem.open(QIODevice::ReadOnly))
         return false;
     const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem.readAll(), QSsl::Pem);
-    // Trusted as a real server's certificate would be: the checks stay on. A new start has a new
-    // certificate, so nothing of an earlier connection is kept.
+    // Trusted as a real server's certificate would be: the checks stay on; nothing of an earlier
+    // connection is kept.
     m_network.clearConnectionCache();
     m_tls = QSslConfiguration::defaultConfiguration();
     m_tls.setCaCertificates(certificates);
@@ -781,8 +783,19 @@ void TestStandIn::stopsCleanly()
 void TestStandIn::loggedEntriesOutliveTheStack()
 {
     QVERIFY(m_entryId > 0);
+    QFile before(m_state.filePath(QStringLiteral("certificate.pem")));
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray certificate = before.readAll();
     QVERIFY2(startStack(), m_standin.readAllStandardError().constData());
-    QVERIFY(trustStackCertificate());
+    // The same certificate and key: a client that trusted the first start talks to this one as it
+    // is, on a fresh handshake.
+    QFile after(m_state.filePath(QStringLiteral("certificate.pem")));
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), certificate);
+    const QFile::Permissions keyMode = QFileInfo(m_state.filePath(QStringLiteral("key.pem"))).permissions();
+    QCOMPARE(
+        keyMode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+    m_network.clearConnectionCache();
     const Answer entry = request(
         "GET", QUrl(QStringLiteral("https://127.0.0.1:%1/log_entries/%2").arg(port(Metadata)).arg(m_entryId)));
     QCOMPARE(entry.status, 200);

@@ -1,7 +1,8 @@
 // The capture view's two costs that users feel. One refresh of 32 captures on four ingest servers
-// that answer in 50 ms each: the time the GUI thread is held, beside the same four requests sent
-// in parallel (the floor: one server's answer time). And 100 repaints of 64 tiles whose pictures
-// are 1920 x 1080, beside Qt's styled delegate painting the same pictures in icon mode.
+// that answer in 50 ms each: the time until the tiles show (and the GUI thread's share of it),
+// beside the same four requests sent in parallel (the floor: one server's answer time). And 100
+// repaints of 64 tiles whose pictures are 1920 x 1080, beside Qt's styled delegate painting the
+// same pictures in icon mode.
 #include "TestIngestServer.h"
 
 #include "app/capture/CaptureView.h"
@@ -13,7 +14,11 @@
 
 #include "PeerRatios.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QStandardItemModel>
 
@@ -42,10 +47,34 @@ struct Setup
 
 Setup *g = nullptr;
 
+// From the refresh asked for to the tiles rebuilt. The lists are read off the GUI thread, which
+// waits here for the events that bring them; what it is busy with meanwhile (the call, the tiles
+// rebuilt), from each wake-up of its event loop to the next wait, is the "held_ms" counter.
 void BM_CaptureViewRefresh(benchmark::State &state)
 {
-    for (auto _ : state)
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    QElapsedTimer busy;
+    qint64 heldNs = 0;
+    const QMetaObject::Connection awake
+        = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&busy] { busy.start(); });
+    const QMetaObject::Connection blocking
+        = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&busy, &heldNs] {
+              if (busy.isValid())
+                  heldNs += busy.nsecsElapsed();
+              busy.invalidate();
+          });
+    for (auto _ : state) {
+        busy.start();
         g->view->refresh();
+        while (g->view->isRefreshing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (busy.isValid())
+            heldNs += busy.nsecsElapsed();
+        busy.invalidate();
+    }
+    QObject::disconnect(awake);
+    QObject::disconnect(blocking);
+    state.counters["held_ms"] = benchmark::Counter(double(heldNs) / 1e6, benchmark::Counter::kAvgIterations);
     if (g->view->model()->rowCount() != serverCount * capturesPerServer)
         state.SkipWithError("the view does not show every capture");
 }
@@ -117,6 +146,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     KitResources::install();
+    // The thumbnail requests' refusals are expected: not one warning each.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
     // Thumbnail passes only with the refresh, and their requests kept off the timed servers.
     Settings::instance()->setValue(Settings::Key("refresh-thumbnail-interval"), 0, Settings::MemoryStore);
 

@@ -1,22 +1,28 @@
-// A 200-character comment typed into the main window's logging text at a typist's pace (a key
-// every 50 ms, so that the logging model's hand-over runs while the user types), with the logging
-// panel over the metadata stand-in on 127.0.0.1 answering at once and 2 s late, beside the same
-// typing into a bare QLineEdit window. Each run reports the longest gap between the ticks of a
+// The window's latencies that users feel, each beside a bare QLineEdit window in the same run.
+// Typing: a 200-character comment typed into the main window's logging text at a typist's pace
+// (a key every 50 ms, so that the logging model's hand-over runs while the user types), with the
+// logging panel over the metadata stand-in on 127.0.0.1 answering at once and 2 s late, beside
+// the same typing into the bare window. Each run reports the longest gap between the ticks of a
 // 10 ms timer on the GUI thread and the key-to-paint time of each key (from when the typist
 // pressed it, on her own clock, until the text's next paint event: a key pressed while the
-// window is busy waits), its median and 99th percentile; then the ratios of both figures to the
-// bare window's. The window is the one the tests use, offscreen, its players fakes.
+// window is busy waits), its median and 99th percentile; the ratios compare those figures.
+// Closing: the main window closed with an entry's request held by the stand-in, timed from the
+// close until the window and the logging panel are gone, each run in a process of its own,
+// beside the bare window's close. The window is the one the tests use, offscreen, its players
+// fakes.
 #include "LogEntryStandIn.h"
 #include "MainWindowFixture.h"
 #include "MessageCapture.h"
 
 #include "Latencies.h"
+#include "PeerRatios.h"
 
 #include "ui/widgets/WrappingTextEdit.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -25,8 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
+#include <cstdlib>
 
 namespace {
 
@@ -34,8 +39,8 @@ const int Characters = 200;
 const int KeyIntervalMs = 50;
 const int TickMs = 10;
 const int SlowReplyMs = 2000;
-
-MainWindowTest::Fixture *g = nullptr;
+// The stand-in's reply to the entry the close leaves out: later than any close.
+const int HeldReplyMs = 3600 * 1000;
 
 struct Figures
 {
@@ -44,8 +49,6 @@ struct Figures
     double p99KeyToPaintMs = 0;
     int unpainted = 0; // keys whose paint had not come at the end
 };
-
-std::map<std::string, Figures> results;
 
 // Notes when the watched widget paints.
 class PaintWatch : public QObject
@@ -60,6 +63,14 @@ public:
     }
     bool painted = false;
 };
+
+// Runs the event loop for the milliseconds given.
+void runEvents(int ms)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (Bench::microsSince(start) < ms * 1000.0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 // Types the comment into the edit, a key every KeyIntervalMs from the event loop, while a timer
 // on the same thread ticks; painted is the widget whose paint shows the key.
@@ -119,82 +130,84 @@ Figures typeComment(QWidget *edit, QWidget *painted)
     ticks.start(TickMs);
     keys.start(1);
     loop.exec();
-    std::vector<double> micros;
-    for (double ms : keyToPaint)
-        micros.push_back(ms);
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        figures.medianKeyToPaintMs = micros[micros.size() / 2];
-        figures.p99KeyToPaintMs = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    std::sort(keyToPaint.begin(), keyToPaint.end());
+    if (!keyToPaint.empty()) {
+        figures.medianKeyToPaintMs = keyToPaint[keyToPaint.size() / 2];
+        figures.p99KeyToPaintMs = keyToPaint[std::min(keyToPaint.size() - 1, keyToPaint.size() * 99 / 100)];
     }
     return figures;
 }
 
-void report(benchmark::State &state, const char *name, const Figures &figures)
+void report(benchmark::State &state, const Figures &figures)
 {
     state.counters["longest_gap_ms"] = figures.longestGapMs;
     state.counters["median_key_to_paint_ms"] = figures.medianKeyToPaintMs;
     state.counters["p99_key_to_paint_ms"] = figures.p99KeyToPaintMs;
     state.counters["unpainted_keys"] = figures.unpainted;
-    results[name] = figures;
 }
 
-// Into a live logging sequence of the capture, so that the model hands the entry to the
-// stand-in while the comment is typed; each run logs a capture of its own, so that every
-// repetition starts with an empty panel.
-void typeIntoTheWindow(benchmark::State &state, const char *name, int replyDelayMs, int captureBase)
+// The logging panel over the metadata stand-in, and a live logging sequence of a capture no run
+// logged before (so that the panel starts empty) with the text entry focused: the model hands
+// the entry to the stand-in while the comment is typed.
+WrappingTextEdit *startLogging(MainWindowTest::Fixture &fixture, LogEntryStandIn &standIn, int replyDelayMs)
+{
+    if (!standIn.start(fixture.panel, &fixture.provider, replyDelayMs))
+        return nullptr;
+    fixture.chooseClip();
+    // What the choice leaves to the event loop comes before the sequence and the time are set.
+    runEvents(500);
+    fixture.setTime(QStringLiteral("10:00:05:00"));
+    fixture.panel->setSequence(
+        LogFixtures::loggingSequence(QStringLiteral("10:00:00:00"), QStringLiteral("11:00:00:00"), freshCaptureID(31)));
+    fixture.d->loggingTabWidget->setCurrentWidget(fixture.d->loggingPage);
+    WrappingTextEdit *edit = fixture.d->loggingText;
+    edit->clear();
+    edit->setFocus();
+    return edit;
+}
+
+// The main window the typing runs share: the program makes one window in a process.
+MainWindowTest::Fixture *g = nullptr;
+
+void typeIntoTheWindow(benchmark::State &state, int replyDelayMs)
 {
     // The provider also asks the asset database, which is not here: its warnings are kept quiet.
     MessageCapture quiet;
-    LogEntryStandIn standIn;
-    if (!standIn.start(g->panel, &g->provider, replyDelayMs)) {
-        state.SkipWithError("the metadata stand-in did not start");
-        return;
-    }
-    TestMetadataService &service = standIn.service;
-    g->chooseClip();
-    // What the choice leaves to the event loop comes before the sequence and the time are set.
-    const auto chosen = std::chrono::steady_clock::now();
-    while (Bench::microsSince(chosen) < 500e3)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    g->setTime(QStringLiteral("10:00:05:00"));
-    g->panel->setSequence(LogFixtures::loggingSequence(
-        QStringLiteral("10:00:00:00"), QStringLiteral("11:00:00:00"), freshCaptureID(captureBase)));
-    g->d->loggingTabWidget->setCurrentWidget(g->d->loggingPage);
-    WrappingTextEdit *edit = g->d->loggingText;
-    edit->clear();
-    edit->setFocus();
-    Figures figures;
     for (auto _ : state) {
+        state.PauseTiming();
+        LogEntryStandIn standIn;
+        WrappingTextEdit *edit = startLogging(*g, standIn, replyDelayMs);
+        if (!edit) {
+            state.SkipWithError("the metadata stand-in did not start");
+            return;
+        }
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        figures = typeComment(edit, edit->viewport());
+        const Figures figures = typeComment(edit, edit->viewport());
         state.SetIterationTime(Bench::microsSince(start) / 1e6);
+        report(state, figures);
+        QTest::keyClick(edit, Qt::Key_Return);
+        // The entry reaches the stand-in before it goes.
+        const auto typedAll = std::chrono::steady_clock::now();
+        while (standIn.service.count("log_entries") < 1 && Bench::microsSince(typedAll) < 30e6)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        state.counters["stored"] = standIn.service.count("log_entries");
     }
-    QTest::keyClick(edit, Qt::Key_Return);
-    // The entry reaches the stand-in before it goes.
-    const auto typedAll = std::chrono::steady_clock::now();
-    while (service.count("log_entries") < 1 && Bench::microsSince(typedAll) < 30e6)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    state.counters["stored"] = service.count("log_entries");
-    state.counters["listed"] = g->panel->count();
-    state.counters["requests"] = service.server().requestCount();
-    report(state, name, figures);
 }
 
-void BM_CommentStandInsAtOnce(benchmark::State &state)
+void BM_TypingWindowAtOnce(benchmark::State &state)
 {
-    typeIntoTheWindow(state, "BM_CommentStandInsAtOnce", 0, 31);
+    typeIntoTheWindow(state, 0);
 }
 
-void BM_CommentStandInsAt2s(benchmark::State &state)
+void BM_TypingWindowAt2s(benchmark::State &state)
 {
-    typeIntoTheWindow(state, "BM_CommentStandInsAt2s", SlowReplyMs, 32);
+    typeIntoTheWindow(state, SlowReplyMs);
 }
 
-// The bar: the same typing into a line edit alone in its window.
-void BM_CommentBareLineEdit(benchmark::State &state)
+// The bare window: a line edit alone in it.
+QLineEdit *bareWindow(QWidget &window)
 {
-    QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *edit = new QLineEdit(&window);
     edit->setAccessibleName(QStringLiteral("Comment"));
@@ -202,32 +215,115 @@ void BM_CommentBareLineEdit(benchmark::State &state)
     window.resize(600, 80);
     window.show();
     edit->setFocus();
-    if (!QTest::qWaitForWindowExposed(&window))
-        state.SkipWithError("the window was not shown");
-    Figures figures;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        figures = typeComment(edit, edit);
-        state.SetIterationTime(Bench::microsSince(start) / 1e6);
-    }
-    report(state, "BM_CommentBareLineEdit", figures);
+    return QTest::qWaitForWindowExposed(&window) ? edit : nullptr;
 }
 
-double ratio(double ours, double bare)
+void BM_TypingBareLineEdit(benchmark::State &state)
 {
-    return bare > 0 ? ours / bare : 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QWidget window;
+        QLineEdit *edit = bareWindow(window);
+        if (!edit) {
+            state.SkipWithError("the window was not shown");
+            return;
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const Figures figures = typeComment(edit, edit);
+        state.SetIterationTime(Bench::microsSince(start) / 1e6);
+        report(state, figures);
+    }
+}
+
+const char CloseChild[] = "--close-child";
+
+// The close, in a process of its own as the program's end is: the window made, an entry typed
+// and returned (its request held by the stand-in for the window's kind), then the time from the
+// close until the window and the logging panel with its model are gone; printed in ms.
+int runCloseChild(const QString &kind)
+{
+    double ms = -1;
+    if (kind == QLatin1String("window")) {
+        MessageCapture quiet;
+        auto *fixture = new MainWindowTest::Fixture;
+        fixture->window->resize(1200, 800);
+        fixture->window->show();
+        auto *standIn = new LogEntryStandIn;
+        WrappingTextEdit *edit
+            = QTest::qWaitForWindowExposed(fixture->window) ? startLogging(*fixture, *standIn, HeldReplyMs) : nullptr;
+        if (!edit)
+            return 2;
+        QTest::keyClicks(edit, QStringLiteral("Typed before the close"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        const int before = standIn->service.server().requestCount();
+        const auto typed = std::chrono::steady_clock::now();
+        while (standIn->service.server().requestCount() == before && Bench::microsSince(typed) < 30e6)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const auto start = std::chrono::steady_clock::now();
+        fixture->window->close();
+        // The window takes the logging panel and its model with it.
+        delete fixture->window;
+        ms = Bench::microsSince(start) / 1000;
+    } else {
+        auto *window = new QWidget;
+        QLineEdit *edit = bareWindow(*window);
+        if (!edit)
+            return 2;
+        QTest::keyClicks(edit, QStringLiteral("Typed before the close"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        const auto start = std::chrono::steady_clock::now();
+        window->close();
+        delete window;
+        ms = Bench::microsSince(start) / 1000;
+    }
+    std::printf("close ms: %.3f\n", ms);
+    std::fflush(stdout);
+    // What is left (the stand-in holding its reply) ends with the process.
+    std::_Exit(0);
+}
+
+void closeInAChild(benchmark::State &state, const char *kind)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(CloseChild), QLatin1String(kind)});
+        const bool ended = child.waitForFinished(120000);
+        const QByteArray output = child.readAllStandardOutput();
+        const int at = output.indexOf("close ms: ");
+        if (!ended || child.exitCode() != 0 || at < 0) {
+            state.SkipWithError("the closing child failed");
+            return;
+        }
+        state.SetIterationTime(output.mid(at + 10).trimmed().toDouble() / 1000);
+    }
+}
+
+void BM_CloseWindowRequestHeld(benchmark::State &state)
+{
+    closeInAChild(state, "window");
+}
+
+void BM_CloseBareLineEdit(benchmark::State &state)
+{
+    closeInAChild(state, "bare");
 }
 
 } // namespace
 
-BENCHMARK(BM_CommentBareLineEdit)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CommentStandInsAtOnce)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CommentStandInsAt2s)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingBareLineEdit)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingWindowAtOnce)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingWindowAt2s)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseBareLineEdit)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseWindowRequestHeld)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], CloseChild) == 0)
+        return runCloseChild(QString::fromLatin1(argv[2]));
     MainWindowTest::Fixture fixture;
     fixture.window->resize(1200, 800);
     fixture.window->show();
@@ -236,20 +332,12 @@ int main(int argc, char **argv)
     g = &fixture;
     std::printf("a comment of %d characters, a key every %d ms; the GUI thread's timer ticks every %d ms\n", Characters,
         KeyIntervalMs, TickMs);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = Bench::runWithPeers(argc, argv,
+        {{"BM_TypingWindowAtOnce", "BM_TypingBareLineEdit", "longest_gap_ms"},
+            {"BM_TypingWindowAtOnce", "BM_TypingBareLineEdit", "p99_key_to_paint_ms"},
+            {"BM_TypingWindowAt2s", "BM_TypingBareLineEdit", "longest_gap_ms"},
+            {"BM_TypingWindowAt2s", "BM_TypingBareLineEdit", "p99_key_to_paint_ms"},
+            {"BM_CloseWindowRequestHeld", "BM_CloseBareLineEdit"}});
     g = nullptr;
-    const auto bare = results.find("BM_CommentBareLineEdit");
-    if (bare != results.end()) {
-        std::printf("\nto the bare line edit (goal: 1.5 at most)   longest gap   p99 key to paint\n");
-        for (const char *name : {"BM_CommentStandInsAtOnce", "BM_CommentStandInsAt2s"}) {
-            const auto ours = results.find(name);
-            if (ours == results.end())
-                continue;
-            std::printf("%-44s %11.2f %18.2f\n", name, ratio(ours->second.longestGapMs, bare->second.longestGapMs),
-                ratio(ours->second.p99KeyToPaintMs, bare->second.p99KeyToPaintMs));
-        }
-    }
-    return 0;
+    return result;
 }

@@ -190,13 +190,16 @@ void remoteUpdates(benchmark::State &state, bool shown)
     w.provider.remote = local->data(-1);
     const int databaseID = local->databaseID();
     const QString original = local->comments();
-    const QStringList changed = {QStringLiteral("corner kick (remote)"), QStringLiteral("yellow card (remote)")};
+    // The two versions the service hands out in turn, made before the timing: pausing the clock
+    // per update would cost more than the update itself at small sizes.
+    Qorm::LogEntryData versions[2] = {w.provider.remote, w.provider.remote};
+    versions[0].setComment(QStringLiteral("corner kick (remote)"));
+    versions[1].setComment(QStringLiteral("yellow card (remote)"));
+    for (Qorm::LogEntryData &version : versions)
+        version.clearDirty();
     int flip = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        w.provider.remote.setComment(changed.at(flip++ % 2));
-        w.provider.remote.clearDirty();
-        state.ResumeTiming();
+        w.provider.remote = versions[flip++ % 2];
         w.model.impl()->onRemoteLogEntryUpdated(7, databaseID);
     }
     if (local->comments() != w.provider.remote.comment())

@@ -18,13 +18,13 @@
 #include "ui/widgets/MarkerHandlePainter.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
+#include <QAbstractProxyModel>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTextLayout>
 
@@ -39,7 +39,7 @@ namespace {
 // model is neither that model nor a proxy over it.
 LoggingModel *loggingModel(QAbstractItemModel *model, const QModelIndex &index, QModelIndex *sourceIndex)
 {
-    if (auto *proxy = qobject_cast<QSortFilterProxyModel *>(model)) {
+    if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
         auto *source = qobject_cast<LoggingModel *>(proxy->sourceModel());
         if (source && sourceIndex)
             *sourceIndex = proxy->mapToSource(index);

@@ -1,5 +1,6 @@
 #include "Panel.h"
 #include "PanelPrivate.h"
+#include "UnsentNote.h"
 
 #include "LibraryLogging.h"
 #include "model/logging/LogDataProviderInterface.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QDir>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -197,6 +197,8 @@ Panel::PanelPrivate::PanelPrivate(Panel *panel, QWidget *host)
 
     sortModel->setSourceModel(model);
     loggingTableView->setModel(sortModel);
+    // Under the table: what is not stored yet, while something holds it up.
+    vboxLayout->addWidget(new UnsentNote(model, hostWidget));
     loggingTableView->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
 
@@ -591,6 +593,7 @@ Panel::Panel(QObject *parent, QWidget *host)
     if (SplashScreen *splash = SplashScreen::instance())
         splash->setMessage(tr("Initializing Logging..."));
     connect(d->model, SIGNAL(loadEntry()), this, SIGNAL(loadItem()));
+    connect(d->model, &LoggingModel::unsentChanged, this, &Panel::unsentChanged);
     connect(d->model, SIGNAL(entryAdded(Logging::LogListEntry *)), this, SIGNAL(entryAdded(Logging::LogListEntry *)));
     connect(
         d->model, SIGNAL(selectEntryUI(Logging::LogListEntry *)), d, SLOT(onSelectEntryUI(Logging::LogListEntry *)));
@@ -616,14 +619,31 @@ Panel::~Panel()
 
 void Panel::setLogDataProviderInterface(LogDataProviderInterface *provider)
 {
-    // A provider that waits on a server may not have sent everything when the program closes:
-    // what is left waits in a file for the next start.
-    if (provider && provider->waitsOnService() && d->model->impl()->outboxFile.isEmpty()) {
+    // A provider that waits on a server may be slow, silent or gone while entries are made, and
+    // the program may end before they are stored: each waits on disk from the moment it is made
+    // (the folder is made on the journal's thread). Older versions kept them in a file, read once.
+    if (provider && provider->waitsOnService() && !d->model->impl()->journal()) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        if (!folder.isEmpty() && QDir().mkpath(folder))
-            d->model->impl()->setOutboxFile(folder + QStringLiteral("/unsent-log-entries"));
+        if (!folder.isEmpty())
+            d->model->impl()->setJournal(
+                folder + QStringLiteral("/log-entry-journal"), folder + QStringLiteral("/unsent-log-entries"));
     }
     d->model->setLogDataProviderInterface(provider);
+}
+
+LoggingModel::Unsent Panel::unsent() const
+{
+    return d->model->unsent();
+}
+
+void Panel::sendUnsent()
+{
+    d->model->impl()->onTimeout();
+}
+
+void Panel::leaveUnsent()
+{
+    d->model->impl()->shutdownWait = 0;
 }
 
 void Panel::setLogDefaultValueInterface(LogDefaultValueProviderInterface *provider)

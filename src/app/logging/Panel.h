@@ -46,6 +46,13 @@ public:
     ~Panel() override;
 
     void setLogDataProviderInterface(Logging::LogDataProviderInterface *provider);
+    // What the table has not stored on the metadata service yet, and why.
+    Logging::LoggingModel::Unsent unsent() const;
+    // Sends what is unsent now rather than at the next tick.
+    void sendUnsent();
+    // The user closes with entries unsent, told that they are kept: the close waits no longer
+    // for the service's answers (the next start finds what they stored).
+    void leaveUnsent();
     void setLogDefaultValueInterface(Logging::LogDefaultValueProviderInterface *provider);
     void showColumn(Logging::Column column, bool show);
     // Applies the header state read at construction.
@@ -137,6 +144,8 @@ signals:
     void entryAdded(Logging::LogListEntry *entry);
     void aboutToReset();
     void loadItem();
+    // What unsent() says changed.
+    void unsentChanged();
 
 public slots:
     void setSequence(Qorm::SequencePtr sequence);

@@ -74,6 +74,8 @@ void importRecords(
     QormUndoStack *stack = QormUndoStack::instance();
     d->batchAdding = true;
     d->batchAddedIDs.clear();
+    // The table places the imported rows once, at the end, rather than one at a time.
+    d->sortModel->beginBatch();
     const bool macro = kept.size() > 1;
     if (macro)
         stack->beginMacro(markers ? Panel::tr("Import Markers") : Panel::tr("Import Logs"));
@@ -98,6 +100,7 @@ void importRecords(
     }
     if (macro)
         stack->endMacro();
+    d->sortModel->endBatch();
     d->batchAdding = false;
 
     QItemSelectionModel *selection = d->loggingTableView->selectionModel();

@@ -4,6 +4,7 @@
 #include "app/capture/CaptureView.h"
 #include "app/customfields/CustomFields.h"
 #include "app/logging/Panel.h"
+#include "app/logging/UnsentNote.h"
 #include "app/mainwindow/FullScreen.h"
 #include "app/mainwindow/FullScreenDecision.h"
 #include "app/mainwindow/ZurediPrivate.h"
@@ -14,6 +15,7 @@
 #include "model/customui/CustomUI.h"
 #include "model/logging/QormLogDataProvider.h"
 #include "model/undo/QormSignals.h"
+#include "ui/modal/ModalCalls.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/sessions/KebServer.h"
 #include "ui/shared/ButtonActionConnector.h"
@@ -92,6 +94,9 @@ Settings::Key dockLocked()
 } // namespace ZurediKeys
 
 namespace {
+
+// How long a close waits for log entries on their way before it asks about them.
+const int UnsentGraceMs = 1000;
 
 QString tr(const char *text)
 {
@@ -477,6 +482,55 @@ void Zuredi::ZurediPrivate::fitToScreen(bool restored, bool firstStart)
     }
 }
 
+bool Zuredi::ZurediPrivate::leaveUnsent()
+{
+    Logging::Panel *panel = Logging::Panel::instance();
+    const Logging::LoggingModel::Unsent unsent = panel ? panel->unsent() : Logging::LoggingModel::Unsent();
+    if (unsentLeft || unsent.count == 0)
+        return true;
+    if (unsentGrace.isActive())
+        return false;
+    // On their way: sent now, and the close waits a moment for them, without blocking.
+    if (!unsent.worthTelling() && !unsentGraceGiven) {
+        unsentGraceGiven = true;
+        unsentGrace.setSingleShot(true);
+        unsentGrace.setInterval(UnsentGraceMs);
+        connect(&unsentGrace, &QTimer::timeout, q, &QWidget::close, Qt::UniqueConnection);
+        connect(
+            panel, &Logging::Panel::unsentChanged, this,
+            [this] {
+                Logging::Panel *shown = Logging::Panel::instance();
+                if (unsentGrace.isActive() && shown && shown->unsent().count == 0) {
+                    unsentGrace.stop();
+                    // Not from inside the close that is being refused.
+                    QMetaObject::invokeMethod(q, &QWidget::close, Qt::QueuedConnection);
+                }
+            },
+            Qt::UniqueConnection);
+        unsentGrace.start();
+        panel->sendUnsent();
+        return false;
+    }
+    ModalCalls::MessageBox box;
+    const bool lost = !unsent.kept;
+    box.icon = lost ? QMessageBox::Warning : QMessageBox::Information;
+    box.title = tr("Close Zuredi");
+    box.text = Logging::UnsentNote::closeText(unsent);
+    box.informativeText = Logging::UnsentNote::closeDetail(unsent);
+    box.buttons = QMessageBox::Close | QMessageBox::Cancel;
+    box.defaultButton = lost ? QMessageBox::Cancel : QMessageBox::Close;
+    box.buttonTexts = {{QMessageBox::Cancel, tr("Keep Open")}};
+    box.parent = q;
+    unsentLeft = ModalCalls::orReal(modalCalls)->messageBox(box) == QMessageBox::Close;
+    if (unsentLeft)
+        panel->leaveUnsent();
+    // Kept open: a later close gives the entries their moment again.
+    unsentGraceGiven = unsentLeft;
+    qCInfo(lcLibrary).noquote() << "Closing with unsent log entries:" << unsent.count
+                                << (unsentLeft ? "closed" : "kept open");
+    return unsentLeft;
+}
+
 void Zuredi::ZurediPrivate::close()
 {
     qCDebug(lcLibrary) << "Zuredi::closeEvent";
@@ -574,6 +628,10 @@ void Zuredi::paintEvent(QPaintEvent *event)
 
 void Zuredi::closeEvent(QCloseEvent *event)
 {
+    if (!d->closing && !d->leaveUnsent()) {
+        event->ignore();
+        return;
+    }
     d->close();
     QMainWindow::closeEvent(event);
 }

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -84,7 +85,12 @@ public:
     // Fits the window (not full screen) to its screen's available area: a restored geometry is
     // brought back onto it, and on the first start (no stored dock layout) the window takes it.
     void fitToScreen(bool restored, bool firstStart);
-    // Saves the layout and ends the sessions (the close is always accepted).
+    // Whether the close goes ahead while log entries are not stored yet. Entries on their way get
+    // a moment (the close waits for it without blocking, and goes on by itself once they are
+    // stored); those still unsent then, or held up by the service or the disk, are told of, with
+    // what becomes of them, and the user may keep the window open.
+    bool leaveUnsent();
+    // Saves the layout and ends the sessions.
     void close();
 
     Zuredi *q;
@@ -95,6 +101,10 @@ public:
     int userRequestSerial = 0;
     QComboBox *templateCombo = nullptr;
     bool closing = false;
+    // The close's moment for entries on their way, and whether it was given.
+    QTimer unsentGrace;
+    bool unsentGraceGiven = false;
+    bool unsentLeft = false;
     int loggingMode = 0;
     QGridLayout *loggingLayout = nullptr;
     QTabWidget *loggingTabWidget = nullptr;

@@ -117,15 +117,6 @@ QList<Record> readList(Util::JSONClient &client, Util::JSONClientLastError &scop
         client, scope, path, [](Record &record, const QVariant &value) { return record.fromJSON(value); });
 }
 
-QByteArray headerValue(const QMap<QByteArray, QByteArray> &headers, const char *name)
-{
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
-        if (qstricmp(it.key().constData(), name) == 0)
-            return it.value();
-    }
-    return QByteArray();
-}
-
 QByteArray untilZero(const QByteArray &bytes)
 {
     const int zero = bytes.indexOf('\0');
@@ -323,6 +314,13 @@ bool readJob(JobData &job, const QVariant &value)
     return job.fromJSON(value, nullptr);
 }
 
+// A listed job names itself: one without an id could be neither told apart nor acted on, and a
+// list of them would only hold memory.
+bool readListedJob(JobData &job, const QVariant &value)
+{
+    return readJob(job, value) && !job.jobID().isNull();
+}
+
 } // namespace
 
 QUuid JSONClient::createJob(const JobData &job)
@@ -354,26 +352,26 @@ JobData JSONClient::getJob(QUuid job)
 QList<JobData> JSONClient::getAllJobs()
 {
     Util::JSONClientLastError scope(this);
-    return readList<JobData>(*this, scope, QStringLiteral("/jobs"), readJob);
+    return readList<JobData>(*this, scope, QStringLiteral("/jobs"), readListedJob);
 }
 
 QList<JobData> JSONClient::getJobsByUser(const QString &user)
 {
     Util::JSONClientLastError scope(this);
-    return readList<JobData>(*this, scope, QStringLiteral("/jobs/all?username=") + pathSegment(user), readJob);
+    return readList<JobData>(*this, scope, QStringLiteral("/jobs/all?username=") + pathSegment(user), readListedJob);
 }
 
 QList<JobData> JSONClient::getJobsByType(JobType type)
 {
     Util::JSONClientLastError scope(this);
     return readList<JobData>(
-        *this, scope, QStringLiteral("/jobs?job_type=") + pathSegment(jobTypeToInternalString(type)), readJob);
+        *this, scope, QStringLiteral("/jobs?job_type=") + pathSegment(jobTypeToInternalString(type)), readListedJob);
 }
 
 QList<JobData> JSONClient::getJobsByChannel(int channelID)
 {
     Util::JSONClientLastError scope(this);
-    return readList<JobData>(*this, scope, QStringLiteral("/jobs?channel_id=%1").arg(channelID), readJob);
+    return readList<JobData>(*this, scope, QStringLiteral("/jobs?channel_id=%1").arg(channelID), readListedJob);
 }
 
 bool JSONClient::startJob(const QUuid &job)
@@ -558,7 +556,7 @@ QPair<QImage, Media::Timecode> JSONClient::getInputThumbnailHelper(const QUuid &
     }
     Media::Timecode timecode;
     if (withTimecode)
-        timecode = timecodeFromText(headerValue(headers, "X-Timecode"));
+        timecode = timecodeFromText(replyHeader(headers, "X-Timecode"));
     return qMakePair(image, timecode);
 }
 
@@ -655,7 +653,7 @@ QList<Qorm::MediaSpaceData> JSONClient::getLocations(int configurationID, const 
             QString(), headers))
         return {};
     QVariantList elements;
-    if (!locationsFromReply(reply, QString::fromLatin1(headerValue(headers, "Content-Type")), elements)) {
+    if (!locationsFromReply(reply, QString::fromLatin1(replyHeader(headers, "Content-Type")), elements)) {
         scope.set(QString::fromLatin1(invalidReply));
         return {};
     }
@@ -816,9 +814,8 @@ QList<OutputFormat> JSONClient::outputFormatsFromReply(const QByteArray &body, c
 bool JSONClient::locationsFromReply(const QByteArray &body, const QString &contentType, QVariantList &elements)
 {
     // The server answers JSON when it cannot write a data stream; the reply's own type decides.
-    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed();
     QVariant value;
-    if (type.compare(QLatin1String(qvariantType), Qt::CaseInsensitive) == 0) {
+    if (Util::isQVariantContentType(contentType.toUtf8())) {
         QDataStream stream(body);
         stream.setVersion(QDataStream::Qt_5_15);
         Util::readCheckedVariant(stream, value);

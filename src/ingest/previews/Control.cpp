@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <cmath>
+
 namespace Ingest {
 
 class Control::ControlImpl : public QObject
@@ -237,6 +239,11 @@ public:
 
     void onInputSpeedChanged(double newSpeed)
     {
+        // A speed that is no number would count as playing and reach the shuttle controls.
+        if (!std::isfinite(newSpeed)) {
+            qCWarning(lcLibrary) << "the deck's speed is no number; ignored:" << newSpeed;
+            return;
+        }
         if (newSpeed == speed)
             return;
         speed = newSpeed;

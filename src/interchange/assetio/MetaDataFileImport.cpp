@@ -4,6 +4,7 @@
 #include "interchange/assetio/MetaDataImportClasses.h"
 #include "interchange/assetio/MetadataMappingReader.h"
 #include "util/documents/XmlUtils.h"
+#include "util/files/FileUtils.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -85,7 +86,7 @@ QString readImportFile(const QString &path, QByteArray &bytes)
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return QObject::tr("The file %1 could not be opened.").arg(path);
     // Read at most one byte past the limit: the file may have grown since it was looked at.
-    QByteArray read = file.read(MaxSidecarSize + 1);
+    QByteArray read = FileUtils::readAtMost(file, MaxSidecarSize + 1);
     if (read.size() > MaxSidecarSize)
         return tooLargeError(path);
     if (read.isEmpty())

@@ -3,6 +3,7 @@
 #include "LibraryLogging.h"
 
 #include "util/documents/XmlUtils.h"
+#include "util/files/FileUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -194,7 +195,7 @@ QDomDocument readClipData(const QString &path)
         return document;
     }
     // Read one byte past the limit, so a file that grows while it is read is caught as well.
-    const QByteArray bytes = file.read(MaxClipDataBytes + 1);
+    const QByteArray bytes = FileUtils::readAtMost(file, MaxClipDataBytes + 1);
     if (bytes.size() > MaxClipDataBytes) {
         qCWarning(lcLibrary) << "DeviceXML: clips xml file too large:" << path;
         return document;

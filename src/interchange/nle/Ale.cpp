@@ -49,8 +49,9 @@ Media::Timecode exclusiveEnd(const Qorm::ClipData &clip)
 // Written new under a name no other file of the run has.
 QString writeFile(const QString &name, const QString &suffix, const QByteArray &data, const char *what)
 {
-    const QString fileName
-        = FileUtils::sanitizeFilename(name) + createRandomUuid().toString(QUuid::WithBraces) + suffix;
+    const QString tail = createRandomUuid().toString(QUuid::WithBraces) + suffix;
+    // A long clip name is cut to what the file system takes, between two characters.
+    const QString fileName = FileUtils::fitFileNameStem(FileUtils::sanitizeFilename(name), tail.toUtf8().size()) + tail;
     QString path;
     QString error;
     if (DragFolder::writeNewFile(fileName, data, &path, &error) != DragFolder::WriteResult::Written) {

@@ -164,7 +164,6 @@ QString createXMLMultiClipSequenceFile(const FCPMultiClipSequenceData &sequence)
 
 QString createTemporaryFile(const QString &baseName, const QByteArray &data)
 {
-    const QString base = baseName.isEmpty() ? QStringLiteral("fcptmp") : FileUtils::sanitizeFilename(baseName);
     const QString folderPath = DragFolder::path();
     if (folderPath.isEmpty()) {
         qCWarning(lcLibrary) << "FCP: could not locate temporary dir for clip data";
@@ -172,6 +171,11 @@ QString createTemporaryFile(const QString &baseName, const QByteArray &data)
     }
     const QDir folder(folderPath);
     const QString suffix = preferredVersion() == FCPX ? QStringLiteral("fcpxml") : QStringLiteral("xml");
+    // A long name is cut to what the file system takes with a "-N" number and the suffix,
+    // between two characters.
+    const int tail = QStringLiteral("-4294967295.").size() + suffix.size();
+    const QString base = baseName.isEmpty() ? QStringLiteral("fcptmp")
+                                            : FileUtils::fitFileNameStem(FileUtils::sanitizeFilename(baseName), tail);
     QFile file;
     // Created new, never opened over what is there: a name taken meanwhile gets the next one.
     for (int attempt = 0; !file.isOpen(); ++attempt) {

@@ -14,9 +14,13 @@
 #include "util/rest/JSONClientLastError.h"
 #include "util/uuid/Uuid.h"
 
+#include <QMap>
 #include <QUrlQuery>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <cmath>
+#include <limits>
 
 namespace Search {
 
@@ -92,14 +96,98 @@ int pageLimit(int total)
     return total / pageSize + 1;
 }
 
-Search::ResultFromCache createdFromReply(const QByteArray &reply, const QString &replyType)
+// The pages a walk of that many results may take at most.
+int pageLimitOfWalk(int walkLimit)
 {
-    const QVariantMap map = Util::qvariantFromContent(reply, replyType).toMap();
-    Search::ResultFromCache created;
-    created.total = map.value(QStringLiteral("results")).toInt();
-    if (created.total > 0)
+    return walkLimit / pageSize + (walkLimit % pageSize ? 1 : 0);
+}
+
+const char invalidReply[] = "Invalid reply";
+
+QString walkStopped(int results, int total)
+{
+    return QStringLiteral("Too many results: the walk stopped after %1 of %2").arg(results).arg(total);
+}
+
+// The reply's value in the form its Content-Type declares: a service that cannot write a data
+// stream answers JSON, which read as the data stream asked for would lose the search. Without a
+// declared type, the form asked for.
+QVariant replyValue(const QByteArray &reply, const QMap<QByteArray, QByteArray> &headers, const QString &askedType)
+{
+    const QByteArray declared = Util::JSONClient::replyHeader(headers, "Content-Type");
+    if (declared.isEmpty())
+        return Util::qvariantFromContent(reply, askedType);
+    return Util::isQVariantContentType(declared) ? Util::qvariantFromByteArray(reply) : JSON::JSONToVariant(reply);
+}
+
+// A number of results: a whole number from 0 to the largest int, in any of the number types
+// JSON and data streams carry.
+bool countOf(const QVariant &value, int &count)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong: {
+        const qlonglong number = value.toLongLong();
+        if (number < 0 || number > std::numeric_limits<int>::max())
+            return false;
+        count = int(number);
+        return true;
+    }
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong: {
+        const qulonglong number = value.toULongLong();
+        if (number > qulonglong(std::numeric_limits<int>::max()))
+            return false;
+        count = int(number);
+        return true;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || number < 0 || number > std::numeric_limits<int>::max()
+            || number != std::floor(number))
+            return false;
+        count = int(number);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The reply to a creation: an object whose "results" (0 when absent) is the total and whose
+// "cache_id" names the search when there is any result. false for anything else.
+bool createdFromReply(const QVariant &value, Search::ResultFromCache &created)
+{
+    if (value.userType() != QMetaType::QVariantMap)
+        return false;
+    const QVariantMap map = value.toMap();
+    created = Search::ResultFromCache();
+    const auto results = map.constFind(QStringLiteral("results"));
+    if (results != map.cend() && !countOf(results.value(), created.total))
+        return false;
+    if (created.total > 0) {
         created.cacheID = QUuid(map.value(QStringLiteral("cache_id")).toString());
-    return created;
+        if (created.cacheID.isNull()) {
+            created = Search::ResultFromCache();
+            return false;
+        }
+    }
+    return true;
+}
+
+// A page: an object whose "results", when there, is a list.
+bool pageFromReply(const QVariant &value, Search::ResultFromCache &page)
+{
+    if (value.userType() != QMetaType::QVariantMap)
+        return false;
+    const auto results = value.toMap().constFind(QStringLiteral("results"));
+    if (results != value.toMap().cend() && results.value().userType() != QMetaType::QVariantList)
+        return false;
+    page.fromJSON(value);
+    return true;
 }
 
 } // namespace
@@ -110,12 +198,18 @@ QList<Search::Result> JSONClient::search(const Search::Description &description)
     if (logging())
         qCDebug(lcLibrary) << "search:" << description;
     QByteArray reply;
-    if (!doGetWithData(QString(), scope, searchBody(description), reply, replyType()))
+    QMap<QByteArray, QByteArray> headers;
+    if (!doGetWithData(QString(), scope, searchBody(description), reply, replyType(), headers))
         return {};
     if (logging())
         qCDebug(lcLibrary).noquote() << "output:" << reply;
+    const QVariant value = replyValue(reply, headers, replyType());
+    if (value.userType() != QMetaType::QVariantList) {
+        scope.set(QString::fromLatin1(invalidReply));
+        return {};
+    }
     QList<Search::Result> results;
-    const QVariantList list = Util::qvariantFromContent(reply, replyType()).toList();
+    const QVariantList list = value.toList();
     for (const QVariant &element : list) {
         Search::Result result;
         result.fromJSON(element);
@@ -130,11 +224,15 @@ Search::ResultFromCache JSONClient::createSearch(const Search::Description &desc
     if (logging())
         qCDebug(lcLibrary) << "search:" << description;
     QByteArray reply;
-    if (!doPost(QStringLiteral("/cached"), scope, searchBody(description), reply, replyType(), QString()))
+    QMap<QByteArray, QByteArray> headers;
+    if (!doPost(QStringLiteral("/cached"), scope, searchBody(description), reply, replyType(), QString(), headers))
         return {};
     if (logging())
         qCDebug(lcLibrary).noquote() << "output:" << reply;
-    return createdFromReply(reply, replyType());
+    Search::ResultFromCache created;
+    if (!createdFromReply(replyValue(reply, headers, replyType()), created))
+        scope.set(QString::fromLatin1(invalidReply));
+    return created;
 }
 
 QList<Search::Result> JSONClient::search(const QList<QPair<QString, QString>> &items)
@@ -148,9 +246,14 @@ QList<Search::Result> JSONClient::search(const QList<QPair<QString, QString>> &i
     for (const auto &item : items)
         query.addQueryItem(item.first, item.second);
     QByteArray reply;
-    if (!doGet(querySuffix(query), scope, reply))
+    QMap<QByteArray, QByteArray> headers;
+    if (!doGet(querySuffix(query), scope, reply, headers))
         return {};
-    const QVariant value = JSON::JSONToVariant(reply);
+    const QVariant value = replyValue(reply, headers, QString());
+    if (value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QVariantMap) {
+        scope.set(QString::fromLatin1(invalidReply));
+        return {};
+    }
     const QVariantList elements = value.type() == QVariant::List ? value.toList() : QVariantList {value};
     QList<Search::Result> results;
     for (const QVariant &element : elements) {
@@ -174,10 +277,16 @@ QList<Search::SearchField> JSONClient::searchFields(bool all, bool includeHidden
     if (includeFilters)
         query.addQueryItem(QStringLiteral("include_filters"), QStringLiteral("true"));
     QByteArray reply;
-    if (!doGet(QStringLiteral("/fields") + querySuffix(query), scope, reply))
+    QMap<QByteArray, QByteArray> headers;
+    if (!doGet(QStringLiteral("/fields") + querySuffix(query), scope, reply, headers))
         return {};
+    const QVariant value = replyValue(reply, headers, QString());
+    if (value.userType() != QMetaType::QVariantList) {
+        scope.set(QString::fromLatin1(invalidReply));
+        return {};
+    }
     QList<Search::SearchField> fields;
-    const QVariantList elements = JSON::JSONToVariant(reply).toList();
+    const QVariantList elements = value.toList();
     for (const QVariant &element : elements) {
         Search::SearchField field;
         if (field.fromJSON(element))
@@ -192,9 +301,31 @@ Search::ResultFromCache JSONClient::createCachedSearch(const QString &text)
     // The text stays inside the resource's name: "/", "?" and "#" in it reach the service
     // as part of it.
     QByteArray reply;
-    if (!doPost(QStringLiteral("/cached") + pathSegment(text), scope, QByteArray(), reply, replyType(), QString()))
+    QMap<QByteArray, QByteArray> headers;
+    if (!doPost(
+            QStringLiteral("/cached") + pathSegment(text), scope, QByteArray(), reply, replyType(), QString(), headers))
         return {};
-    return createdFromReply(reply, replyType());
+    Search::ResultFromCache created;
+    if (!createdFromReply(replyValue(reply, headers, replyType()), created))
+        scope.set(QString::fromLatin1(invalidReply));
+    return created;
+}
+
+Search::ResultFromCache JSONClient::readPage(const QString &path, Util::JSONClientLastError &scope, bool &failed)
+{
+    failed = true;
+    QByteArray reply;
+    QMap<QByteArray, QByteArray> headers;
+    const QString asked = replyType();
+    if (!doGet(path, scope, reply, asked, QString(), headers))
+        return {};
+    Search::ResultFromCache page;
+    if (!pageFromReply(replyValue(reply, headers, asked), page)) {
+        scope.set(QString::fromLatin1(invalidReply));
+        return {};
+    }
+    failed = false;
+    return page;
 }
 
 Search::ResultFromCache JSONClient::getSearchResults(const QUuid &cacheID, const Maybe<Qt::SortOrder> &order,
@@ -213,13 +344,7 @@ Search::ResultFromCache JSONClient::getSearchResults(const QUuid &cacheID, const
     if (count.isPresent() && count.value() > 0)
         query.addQueryItem(QStringLiteral("max_results"), QString::number(count.value()));
     query.addQueryItem(QStringLiteral("wait_for_results"), QStringLiteral("true"));
-    QByteArray reply;
-    if (!doGet(cachePath(cacheID) + querySuffix(query), scope, reply, replyType()))
-        return {};
-    failed = false;
-    Search::ResultFromCache page;
-    page.fromJSON(Util::qvariantFromContent(reply, replyType()));
-    return page;
+    return readPage(cachePath(cacheID) + querySuffix(query), scope, failed);
 }
 
 Search::ResultFromCache JSONClient::getSearchResults(const Search::ResultRequest &request, bool &failed)
@@ -240,13 +365,7 @@ Search::ResultFromCache JSONClient::getSearchResults(const Search::ResultRequest
     if (request.count > 0)
         path += QStringLiteral("&max_results=%1").arg(request.count);
     path += QStringLiteral("&wait_for_results=true");
-    QByteArray reply;
-    if (!doGet(path, scope, reply, replyType()))
-        return {};
-    failed = false;
-    Search::ResultFromCache page;
-    page.fromJSON(Util::qvariantFromContent(reply, replyType()));
-    return page;
+    return readPage(path, scope, failed);
 }
 
 bool JSONClient::deleteSearch(const Search::ResultFromCache &cache)
@@ -257,18 +376,39 @@ bool JSONClient::deleteSearch(const Search::ResultFromCache &cache)
     return doDelete(cachePath(cache.cacheID), scope);
 }
 
+void JSONClient::setWalkLimit(int results)
+{
+    m_walkLimit = qMax(1, results);
+}
+
+int JSONClient::walkLimit() const
+{
+    return m_walkLimit;
+}
+
+void JSONClient::stopWalk(int results, int total)
+{
+    Util::JSONClientLastError scope(this);
+    qCWarning(lcLibrary) << "media-space walk stopped after" << results << "of" << total << "results";
+    scope.set(walkStopped(results, total));
+}
+
 int JSONClient::getMediaSpaceAssets(const QUuid &mediaSpace, QList<Qorm::AssetData> &assets)
 {
     const Search::ResultFromCache created = createSearch(mediaSpaceSearch(mediaSpace));
     int seen = 0;
-    const int limit = pageLimit(created.total);
-    for (int pages = 0; seen < created.total && pages < limit; ++pages) {
+    const int limit = qMin(pageLimit(created.total), pageLimitOfWalk(m_walkLimit));
+    int pages = 0;
+    for (; seen < created.total && seen < m_walkLimit && pages < limit; ++pages) {
+        const int count = qMin(pageSize, qMin(created.total, m_walkLimit) - seen);
         bool failed = true;
-        const Search::ResultFromCache page
-            = getSearchResults(pageRequest(created.cacheID, seen, qMin(pageSize, created.total - seen)), failed);
+        const Search::ResultFromCache page = getSearchResults(pageRequest(created.cacheID, seen, count), failed);
         if (failed || page.results.isEmpty())
             break;
-        for (const Search::ResultWithData &result : page.results) {
+        // A page holds what was asked at most: more would carry the walk past its limit.
+        const int taken = qMin(page.results.size(), count);
+        for (int i = 0; i < taken; ++i) {
+            const Search::ResultWithData &result = page.results.at(i);
             if (!result.isValid())
                 continue;
             if (result.clipData.isValid())
@@ -278,10 +418,12 @@ int JSONClient::getMediaSpaceAssets(const QUuid &mediaSpace, QList<Qorm::AssetDa
             else if (result.fileLocationData.isValid())
                 assets.append(result.fileLocationData.fileData().assetData());
         }
-        seen += page.results.size();
+        seen += taken;
     }
     if (!created.cacheID.isNull())
         deleteSearch(created);
+    if (seen < created.total && (seen >= m_walkLimit || pages >= pageLimitOfWalk(m_walkLimit)))
+        stopWalk(seen, created.total);
     return assets.size();
 }
 
@@ -298,21 +440,30 @@ Search::ResultFromCache JSONClient::getMediaSpaceClips(
         deleteSearch(state);
         return {};
     }
+    if (state.start >= m_walkLimit) {
+        deleteSearch(state);
+        stopWalk(state.start, state.total);
+        return {};
+    }
+    const int count = qMin(pageSize, qMin(state.total, m_walkLimit) - state.start);
     bool failed = true;
-    Search::ResultFromCache page
-        = getSearchResults(pageRequest(state.cacheID, state.start, qMin(pageSize, state.total - state.start)), failed);
+    Search::ResultFromCache page = getSearchResults(pageRequest(state.cacheID, state.start, count), failed);
     if (failed || page.results.isEmpty()) {
         deleteSearch(state);
         return {};
     }
-    for (const Search::ResultWithData &result : qAsConst(page.results)) {
+    // A page holds what was asked at most: more would carry the walk past its limit.
+    const int taken = qMin(page.results.size(), count);
+    for (int i = 0; i < taken; ++i) {
+        const Search::ResultWithData &result = page.results.at(i);
         if (result.isValid() && result.clipData.isValid())
             clips.append(result.clipData);
     }
     // The walk keeps its own place, search and total: a reply that left out its start would send
     // it back to the first page, one without a cache id would lose the search it has to delete,
     // and one with a larger total would walk it past what the search was created with.
-    page.start = state.start + page.results.size();
+    page.results.erase(page.results.begin() + taken, page.results.end());
+    page.start = state.start + taken;
     page.cacheID = state.cacheID;
     page.total = state.total;
     return page;
@@ -321,10 +472,12 @@ Search::ResultFromCache JSONClient::getMediaSpaceClips(
 int JSONClient::getMediaSpaceClips(const QUuid &mediaSpace, QList<Qorm::ClipData> &clips)
 {
     Search::ResultFromCache state = getMediaSpaceClips(Search::ResultFromCache(), mediaSpace, clips);
-    const int limit = pageLimit(state.total);
+    const int limit = qMin(pageLimit(state.total), pageLimitOfWalk(m_walkLimit));
     for (int pages = 1; !state.cacheID.isNull(); ++pages) {
         if (pages >= limit) {
             deleteSearch(state);
+            if (pages >= pageLimitOfWalk(m_walkLimit) && state.start < state.total)
+                stopWalk(state.start, state.total);
             break;
         }
         state = getMediaSpaceClips(state, mediaSpace, clips);

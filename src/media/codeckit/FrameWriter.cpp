@@ -5,6 +5,7 @@
 #include "media/codeckit/V210Encoder.h"
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/macros.h>
@@ -13,6 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -253,7 +255,9 @@ SwsContext *FrameWriter::Private::scalerFor(const ScalerKey &key, bool oneThread
     av_opt_set_int(context, "dsth", key.destinationHeight, 0);
     av_opt_set_int(context, "dst_format", key.destinationFormat, 0);
     av_opt_set_int(context, "sws_flags", SWS_BICUBIC, 0);
-    av_opt_set_int(context, "threads", oneThread ? 1 : 0, 0);
+    // The count is given, never "auto": with one CPU, libswscale 6 sets a threaded context up
+    // as a single one and loses the pictures it made for the threaded one.
+    av_opt_set_int(context, "threads", oneThread ? 1 : std::max(1, av_cpu_count()), 0);
     // Known before the set-up, so that no range-blind shortcut is chosen for a range change.
     if (!isRgb(key.sourceFormat))
         av_opt_set_int(context, "src_range", key.sourceFull ? 1 : 0, 0);

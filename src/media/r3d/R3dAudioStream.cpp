@@ -35,7 +35,10 @@ Mem::ConstSection R3dAudioStream::getData()
             return Mem::ConstSection();
         }
         m_buffer.pushPacket(new ByteArrayPacket(samples.mid(int(skip * bytesPerSet))));
-        m_pos = block * perBlock + samples.size() / bytesPerSet;
+        // A count near the largest a file can claim: the position stops at the count.
+        const long long start = block * perBlock;
+        const long long sets = samples.size() / bytesPerSet;
+        m_pos = sets > sampleCount() - start ? sampleCount() : start + sets;
     }
     return m_buffer.getUnconsumedData();
 }

@@ -83,7 +83,11 @@ QString createAafFile(const QString &name, int fileId)
     // Every call gets a file of its own: a file already handed out is never written again,
     // also when two names come out alike once made safe ("a/b" and "a-b"). An empty name
     // would give a hidden file.
-    const QString safe = name.isEmpty() ? QStringLiteral("untitled") : FileUtils::sanitizeFilename(name);
+    // A long clip name is cut to what the file system takes with the largest number and the
+    // suffix, between two characters.
+    const QString safe = name.isEmpty() ? QStringLiteral("untitled")
+                                        : FileUtils::fitFileNameStem(FileUtils::sanitizeFilename(name),
+                                            QStringLiteral("-%1.ziz.aaf").arg(maxNumber).toUtf8().size());
     QMutexLocker lock(&state().mutex);
     QString path;
     QString error;

@@ -9,9 +9,19 @@ Logging::LogListEntry *LogDataProviderInterface::getEntry(Qorm::Sequence::Sequen
     return nullptr;
 }
 
+bool LogDataProviderInterface::findStored(LogListEntry &)
+{
+    return true;
+}
+
 bool LogDataProviderInterface::lastFailureWasRefusal() const
 {
     return false;
+}
+
+QString LogDataProviderInterface::lastFailureText() const
+{
+    return QString();
 }
 
 bool LogDataProviderInterface::waitsOnService() const

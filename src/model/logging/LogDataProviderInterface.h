@@ -43,11 +43,19 @@ public slots:
     // record's marks. What failed stays as it was, for the next try.
     virtual void addEntry(Logging::LogListEntry &entry) = 0;
     virtual void updateEntry(Logging::LogListEntry &entry) = 0;
-    // True when every record is gone from the service, also when it was gone before.
+    // True when every record is gone from the service, also when it was gone before. A record
+    // without a database id is named by its UUID.
     virtual bool deleteEntry(const Logging::LogListEntry &entry) = 0;
+    // Before creating again records whose create may have reached the service (its answer was
+    // lost): the records the service holds under their UUIDs take their database ids, and their
+    // fields that hold the stored values are no longer pending. False when the service could
+    // not be asked. The default finds none.
+    virtual bool findStored(Logging::LogListEntry &entry);
     // After a call that failed: true when the service answered and refused that request, so
     // other requests may still go through; false when it could not be reached.
     virtual bool lastFailureWasRefusal() const;
+    // After a call that failed: the network's or the service's word on it, for people.
+    virtual QString lastFailureText() const;
     // True asks the model to send each change at once instead of collecting them.
     virtual bool preferImmediateUpdates() const = 0;
     // True when the calls wait on a server: the model then sends its changes from a worker

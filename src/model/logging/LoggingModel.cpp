@@ -61,12 +61,23 @@ LoggingModel::LoggingModel(QObject *parent)
     m_impl->resetTimer();
     connect(MediaMetaData::ThumbnailFetcher::instance(), &MediaMetaData::ThumbnailFetcher::arrived, this,
         &LoggingModel::showFetchedThumbnail);
+    // Every change a view is told of is kept in the journal soon after.
+    const auto changed = [this] { m_impl->scheduleJournal(); };
+    connect(this, &QAbstractItemModel::dataChanged, m_impl, changed);
+    connect(this, &QAbstractItemModel::rowsInserted, m_impl, changed);
+    connect(this, &QAbstractItemModel::rowsRemoved, m_impl, changed);
+    connect(this, &QAbstractItemModel::modelReset, m_impl, changed);
     qCDebug(lcLibrary) << "LoggingModel CTOR impl:" << m_impl;
 }
 
 LoggingModel::~LoggingModel()
 {
     m_impl->shutdown(m_impl->shutdownWait);
+}
+
+LoggingModel::Unsent LoggingModel::unsent() const
+{
+    return m_impl->unsent();
 }
 
 void LoggingModel::showFetchedThumbnail(const QString &thumbnailID)

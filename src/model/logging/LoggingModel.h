@@ -92,6 +92,34 @@ public:
     void setLogDataProviderInterface(Logging::LogDataProviderInterface *provider);
     void setLoggingEntryTimeout(int milliseconds);
 
+    // What is not stored on the metadata service yet, and why, for the window to say.
+    struct Unsent
+    {
+        enum Reason {
+            None,
+            // On its way, as every change is for a moment.
+            Sending,
+            // A request has been out longer than the service usually takes.
+            Slow,
+            // The last flush could not reach the service.
+            Unreachable,
+            // The service answered and refused a request.
+            Refused
+        };
+        // New or changed entries, and deletions, not stored yet.
+        int count = 0;
+        Reason reason = None;
+        // The network's or the service's word on the last failure.
+        QString detail;
+        // Why they cannot be kept on this computer meanwhile; empty while they are.
+        QString notKept;
+        // A journal keeps them on this computer until they are stored.
+        bool kept = false;
+        // Something holds them up, or they could be lost: the window says so.
+        bool worthTelling() const { return count > 0 && (reason > Sending || !notKept.isEmpty()); }
+    };
+    Unsent unsent() const;
+
     // The state behind the table, for the code that shares it (drops, flush) and for tests.
     LoggingModelPrivate *impl() const { return m_impl; }
 
@@ -110,6 +138,8 @@ signals:
     void remoteLogEntryChangeEnd();
     // The entries of the sequences just set are being read (true) or have come (false).
     void loadingChanged(bool loading);
+    // What unsent() says changed.
+    void unsentChanged();
 
 private:
     // Repaints the pictures of the rows that show it.

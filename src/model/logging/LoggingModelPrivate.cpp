@@ -12,12 +12,10 @@
 #include "model/sequences/SequenceEntry.h"
 #include "model/undo/QormSignals.h"
 #include "util/core/CheckedConnect.h"
+#include "util/uuid/Uuid.h"
 
-#include <QDataStream>
 #include <QDateTime>
-#include <QFile>
 #include <QMutex>
-#include <QSaveFile>
 #include <QThread>
 #include <QUuid>
 #include <QWaitCondition>
@@ -65,7 +63,10 @@ struct FlushItem
     LogListEntry before;
     LogListEntry sent;
     quint64 changes;
+    // Some record's create may have reached the service already: it is looked for first.
+    bool lookUp = false;
     bool tried = false;
+    bool createTried = false;
 };
 
 struct FlushJob
@@ -74,7 +75,12 @@ struct FlushJob
     QList<FlushItem> items;
     QList<int> deletions;
     QList<int> deleted;
+    QList<QUuid> uuidDeletions;
+    QList<QUuid> deletedUuids;
     bool unreachable = false;
+    bool refused = false;
+    // The network's or the service's word on the last failure.
+    QString failure;
 
     QMutex mutex;
     QWaitCondition finishedCondition;
@@ -102,21 +108,34 @@ enum class SendResult { Done, Refused, Unreachable };
 
 std::atomic<int> flushThreadsRunning {0};
 
+// How long the close waits for the journal at least, whatever the flush took: a local disk
+// takes the last writes in milliseconds.
+const int JournalCloseWaitMs = 2000;
+
 // Sends one entry's addition or update. An abandoned flush's provider may be gone once its call
 // returns: it is asked nothing more.
-SendResult sendEntry(LogDataProviderInterface *provider, LogListEntry &entry, FlushJob &job)
+SendResult sendEntry(LogDataProviderInterface *provider, FlushItem &item, FlushJob &job)
 {
+    LogListEntry &entry = item.sent;
     const auto failure = [provider, &job] {
         if (job.isAbandoned())
             return SendResult::Unreachable;
+        job.failure = provider->lastFailureText();
         return provider->lastFailureWasRefusal() ? SendResult::Refused : SendResult::Unreachable;
     };
     if (!entry.haveDatabaseID()) {
         if (!provider->canAddEntry(entry))
             return SendResult::Done;
-        provider->addEntry(entry);
-        if (!entry.haveDatabaseID())
+        // A create whose answer was lost (a close, a crash, a time-out) may have stored the
+        // record: what the service holds under the record's UUID is taken, not made again.
+        if (item.lookUp && !provider->findStored(entry))
             return failure();
+        if (!entry.haveDatabaseID()) {
+            item.createTried = true;
+            provider->addEntry(entry);
+            if (!entry.haveDatabaseID())
+                return failure();
+        }
     }
     if (entry.needsUpdate()) {
         provider->updateEntry(entry);
@@ -137,18 +156,51 @@ void runFlush(LogDataProviderInterface *provider, FlushJob &job)
         if (job.unreachable || job.isAbandoned())
             return;
         item.tried = true;
-        if (sendEntry(provider, item.sent, job) == SendResult::Unreachable)
+        const SendResult result = sendEntry(provider, item, job);
+        if (result == SendResult::Unreachable)
             job.unreachable = true;
+        else if (result == SendResult::Refused)
+            job.refused = true;
     }
+    const auto remove = [provider, &job](const LogListEntry &gone) {
+        if (provider->deleteEntry(gone))
+            return true;
+        if (job.isAbandoned())
+            return false;
+        job.failure = provider->lastFailureText();
+        if (provider->lastFailureWasRefusal())
+            job.refused = true;
+        else
+            job.unreachable = true;
+        return false;
+    };
     for (int databaseID : qAsConst(job.deletions)) {
         if (job.unreachable || job.isAbandoned())
             return;
         LogListEntry gone;
         gone.setDatabaseID(databaseID);
-        if (provider->deleteEntry(gone))
+        if (remove(gone))
             job.deleted << databaseID;
-        else if (job.isAbandoned() || !provider->lastFailureWasRefusal())
-            job.unreachable = true;
+    }
+    for (const QUuid &uuid : qAsConst(job.uuidDeletions)) {
+        if (job.unreachable || job.isAbandoned())
+            return;
+        LogListEntry gone;
+        gone.data(-1).setUuid(uuid);
+        if (remove(gone))
+            job.deletedUuids << uuid;
+    }
+}
+
+// A record to be created carries a UUID of its own, made here: a create whose answer was lost is
+// found by it.
+void giveUuids(LogListEntry *entry)
+{
+    const LogListEntry *reading = entry;
+    for (int captureID : entry->captureIDs()) {
+        const Qorm::LogEntryData &record = reading->data(captureID);
+        if (record.databaseEntryID() == -1 && record.uuid().isNull())
+            entry->data(captureID).setUuid(createRandomUuid());
     }
 }
 
@@ -174,6 +226,15 @@ LoggingModelPrivate::LoggingModelPrivate(QObject *parent)
     checked_connect(remote, SIGNAL(clipLogEntryAdded(int, int)), this, SLOT(onRemoteLogEntryAdded(int, int)));
     checked_connect(remote, SIGNAL(clipLogEntryUpdated(int, int)), this, SLOT(onRemoteLogEntryUpdated(int, int)));
     checked_connect(remote, SIGNAL(clipLogEntryDeleted(int, int)), this, SLOT(onRemoteLogEntryDeleted(int, int)));
+    // Changes come in bursts (a drop, an import, a typed entry's several fields): one walk after them.
+    m_journalTimer.setSingleShot(true);
+    m_journalTimer.setInterval(0);
+    connect(&m_journalTimer, &QTimer::timeout, this, &LoggingModelPrivate::journalChanges);
+    m_slowTimer.setSingleShot(true);
+    connect(&m_slowTimer, &QTimer::timeout, this, [this] {
+        m_slow = bool(runningFlush);
+        announceUnsent();
+    });
 }
 
 LoggingModelPrivate::~LoggingModelPrivate()
@@ -186,6 +247,7 @@ LoggingModelPrivate::~LoggingModelPrivate()
     }
     for (const LogListEntry *entry : qAsConst(outbox))
         qCWarning(lcLibrary) << "Entry was still to be updated:" << entry->in().toString(Media::Timecode::FormatColon);
+    m_journalled.clear();
     qDeleteAll(entries);
     qDeleteAll(outbox);
 }
@@ -541,13 +603,23 @@ void LoggingModelPrivate::deleteDatabaseEntry(LogListEntry *entry)
     }
     if (entry->databaseID() == -1)
         qCWarning(lcLibrary) << "No entry id - don't need to delete from the database";
-    // A ganged entry is stored once per capture: every one of those records goes.
+    // A ganged entry is stored once per capture: every one of those records goes, also one whose
+    // create is out or may have reached the service before (by its UUID).
+    const LogListEntry *reading = entry;
+    const bool createOut = inFlight.contains(entry);
     const QList<int> captureIDs = entry->captureIDs();
     for (int captureID : captureIDs) {
-        const int databaseID = entry->databaseID(captureID);
+        const Qorm::LogEntryData &record = reading->data(captureID);
+        const int databaseID = record.databaseEntryID();
         if (databaseID != -1 && !pendingDeletions.contains(databaseID))
             pendingDeletions << databaseID;
+        const QUuid uuid = record.uuid();
+        if (databaseID == -1 && !uuid.isNull() && (createOut || m_mayBeStored.contains(uuid))
+            && !pendingUuidDeletions.contains(uuid))
+            pendingUuidDeletions << uuid;
     }
+    // The deletion is kept before the entry's file goes.
+    journalChanges();
     discard(entry);
     if (!pendingDeletions.isEmpty() && dataProvider && dataProvider->preferImmediateUpdates())
         onTimeout();
@@ -587,7 +659,14 @@ void LoggingModelPrivate::renumberFrom(int row)
 void LoggingModelPrivate::discard(LogListEntry *entry)
 {
     inFlight.remove(entry);
+    const auto journalled = m_journalled.find(entry);
+    if (journalled != m_journalled.end()) {
+        if (m_journal)
+            m_journal->remove(journalled->key);
+        m_journalled.erase(journalled);
+    }
     delete entry;
+    scheduleJournal();
 }
 
 bool LoggingModelPrivate::stillToSend(const LogListEntry *entry) const
@@ -733,12 +812,31 @@ void LoggingModelPrivate::restoreFromOutbox()
         if (!shown)
             continue;
         outbox.removeOne(entry);
-        const int row = entry->haveDatabaseID() ? rowOfDatabaseID(entry->databaseID()) : -1;
+        int row = entry->haveDatabaseID() ? rowOfDatabaseID(entry->databaseID()) : -1;
+        // A record whose create reached the service in an earlier run, read from there: the same
+        // record, by its UUID.
+        const QUuid uuid = static_cast<const LogListEntry *>(entry)->data(-1).uuid();
+        for (int i = 0; row < 0 && !uuid.isNull() && i < entries.size(); ++i) {
+            if (static_cast<const LogListEntry *>(entries.at(i))->data(-1).uuid() == uuid)
+                row = i;
+        }
         if (row >= 0) {
             discard(entries.takeAt(row));
             rowsLeftFrom(row);
         }
         entries << entry;
+    }
+    // A stored record whose deletion is still to send (from an earlier run) is gone to the user.
+    for (int row = entries.size() - 1; row >= 0 && !pendingDeletions.isEmpty(); --row) {
+        LogListEntry *entry = entries.at(row);
+        bool deleted = false;
+        for (int captureID : entry->captureIDs())
+            deleted = deleted || pendingDeletions.contains(entry->databaseID(captureID));
+        if (!deleted)
+            continue;
+        entries.removeAt(row);
+        rowsLeftFrom(row);
+        discard(entry);
     }
 }
 
@@ -756,6 +854,12 @@ void LoggingModelPrivate::onTimeout()
     auto job = std::make_shared<FlushJob>();
     job->rate = sequences.isEmpty() || !sequences.first() ? Media::FrameRate() : sequences.first()->frameRate();
     // Row order, then the outbox; copies, so that typing goes on in the entries while they are sent.
+    const auto send = [this, &job](LogListEntry *entry) {
+        giveUuids(entry);
+        FlushItem item {entry, *entry, *entry, entry->changeCount()};
+        item.lookUp = mayBeStored(*entry);
+        job->items << item;
+    };
     const quint64 epoch = LogListEntry::changeEpoch();
     if (!m_quiet || m_quietEpoch != epoch || m_quietEntries != entries) {
         bool quiet = true;
@@ -764,7 +868,7 @@ void LoggingModelPrivate::onTimeout()
                 qCWarning(lcLibrary) << "No chain id or sequence id in entry - can't insert/update";
                 quiet = false;
             } else if (stillToSend(entry)) {
-                job->items << FlushItem {entry, *entry, *entry, entry->changeCount()};
+                send(entry);
                 quiet = false;
             }
         }
@@ -775,7 +879,7 @@ void LoggingModelPrivate::onTimeout()
     const QList<LogListEntry *> waiting = outbox;
     for (LogListEntry *entry : waiting) {
         if (stillToSend(entry)) {
-            job->items << FlushItem {entry, *entry, *entry, entry->changeCount()};
+            send(entry);
         } else {
             if (!entry->haveCaptureID())
                 qCWarning(lcLibrary) << "No chain id or sequence id in entry - can't insert/update";
@@ -784,6 +888,7 @@ void LoggingModelPrivate::onTimeout()
         }
     }
     job->deletions = pendingDeletions;
+    job->uuidDeletions = pendingUuidDeletions;
     for (const FlushItem &item : qAsConst(job->items))
         inFlight.insert(item.local);
 
@@ -799,6 +904,7 @@ void LoggingModelPrivate::onTimeout()
     }
     startWorker();
     runningFlush = job;
+    m_slowTimer.start(slowAfter);
     QMetaObject::invokeMethod(
         flushContext,
         [this, job, provider] {
@@ -826,37 +932,58 @@ void LoggingModelPrivate::onTimeout()
 
 void LoggingModelPrivate::applyFlush(FlushJob &job)
 {
+    m_slowTimer.stop();
     for (FlushItem &item : job.items) {
         LogListEntry *local = item.local;
+        const LogListEntry &sent = item.sent;
+        // What the flush learnt of each record's create: stored, or perhaps stored.
+        for (int captureID : sent.captureIDs()) {
+            const Qorm::LogEntryData &record = sent.data(captureID);
+            if (record.uuid().isNull())
+                continue;
+            if (record.databaseEntryID() != -1)
+                m_mayBeStored.remove(record.uuid());
+            else if (item.createTried)
+                m_mayBeStored.insert(record.uuid());
+        }
         if (!inFlight.remove(local)) {
             // Gone meanwhile: what its create stored must not stay behind on the service.
-            for (int captureID : item.sent.captureIDs()) {
-                const int databaseID = item.sent.databaseID(captureID);
-                if (databaseID != -1 && item.before.databaseID(captureID) == -1
-                    && !pendingDeletions.contains(databaseID))
-                    pendingDeletions << databaseID;
+            for (int captureID : sent.captureIDs()) {
+                const Qorm::LogEntryData &record = sent.data(captureID);
+                const int databaseID = record.databaseEntryID();
+                if (databaseID != -1 && item.before.databaseID(captureID) == -1) {
+                    if (!pendingDeletions.contains(databaseID))
+                        pendingDeletions << databaseID;
+                    pendingUuidDeletions.removeOne(record.uuid());
+                }
             }
             continue;
         }
         if (!item.tried)
             continue;
-        if (local->changeCount() == item.changes) {
-            local->takeRecords(item.sent);
-        } else {
-            // Changed while it was sent: it keeps its changes and marks (they go again next
-            // time) and takes the ids its records were stored under.
-            for (int captureID : item.sent.captureIDs()) {
-                const int databaseID = item.sent.databaseID(captureID);
-                if (databaseID != -1 && local->databaseID(captureID) == -1)
-                    local->setDatabaseID(captureID, databaseID);
-            }
-        }
+        if (local->changeCount() == item.changes)
+            local->takeRecords(sent);
+        else
+            mergeSent(local, item);
         indexDatabaseIDs(local);
+        if (item.lookUp)
+            dropStoredCopies(local);
         if (!stillToSend(local) && outbox.removeOne(local))
             discard(local);
     }
     for (int databaseID : qAsConst(job.deleted))
         pendingDeletions.removeOne(databaseID);
+    for (const QUuid &uuid : qAsConst(job.deletedUuids)) {
+        pendingUuidDeletions.removeOne(uuid);
+        m_mayBeStored.remove(uuid);
+    }
+    const int outcome = job.unreachable ? int(LoggingModel::Unsent::Unreachable)
+        : job.refused                   ? int(LoggingModel::Unsent::Refused)
+                                        : int(LoggingModel::Unsent::None);
+    m_outcome = outcome;
+    m_failure = outcome == int(LoggingModel::Unsent::None) ? QString() : job.failure;
+    m_slow = false;
+    journalChanges();
     // Growing pause while the service cannot be reached; back to the plain interval once a flush goes through.
     const int nextBackoff = job.unreachable ? qMin(maximumBackoff, backoff == 0 ? flushInterval : backoff * 2) : 0;
     if (nextBackoff != backoff) {
@@ -910,6 +1037,8 @@ void LoggingModelPrivate::shutdown(int milliseconds)
             finish();
     }
     shutDown = true;
+    m_journalTimer.stop();
+    m_slowTimer.stop();
     inFlight.clear();
     {
         QMutexLocker lock(&workerLink->mutex);
@@ -932,140 +1061,240 @@ void LoggingModelPrivate::shutdown(int milliseconds)
         flushThread = nullptr;
         flushContext = nullptr;
     }
-    writeOutboxFile();
-}
-
-namespace {
-
-const quint32 OutboxMagic = 0x5a4c4f42; // "ZLOB"
-const qint32 OutboxVersion = 1;
-
-// Every field of each record, its ids, its picture and which fields are still to be sent.
-void writeEntry(QDataStream &stream, const LogListEntry &entry)
-{
-    const QList<int> captureIDs = entry.captureIDs();
-    stream << qint32(captureIDs.size());
-    for (int captureID : captureIDs) {
-        const Qorm::LogEntryData &record = entry.data(captureID);
-        stream << record.toJSON(0) << qint32(record.databaseEntryID()) << qint32(record.captureID())
-               << record.thumbnailID() << record.thumbnail() << record.uuid() << record.dirty()
-               << record.dirtyCustomFields();
+    // What is left stays in the journal for the next start, once the disk has it.
+    if (m_journal) {
+        journalChanges();
+        const qint64 left = deadline - QDateTime::currentMSecsSinceEpoch();
+        if (!m_journal->waitWritten(int(qMax<qint64>(JournalCloseWaitMs, left))))
+            qCWarning(lcLibrary).noquote()
+                << "Unsent log entries: the journal has not kept all of them:"
+                << (m_journal->failure().isEmpty() ? QStringLiteral("the disk is slow") : m_journal->failure());
+        int unsent = 0;
+        for (const QList<LogListEntry *> *list : {&entries, &outbox}) {
+            for (const LogListEntry *entry : *list)
+                unsent += stillToSend(entry) ? 1 : 0;
+        }
+        if (unsent > 0)
+            qCInfo(lcLibrary) << "Unsent log entries kept for the next start:" << unsent;
+        m_journal.reset();
     }
 }
 
-LogListEntry *readEntry(QDataStream &stream)
+void LoggingModelPrivate::setJournal(const QString &folder, const QString &oldOutboxFile)
 {
-    qint32 count = 0;
-    stream >> count;
-    if (stream.status() != QDataStream::Ok || count < 1 || count > 1000)
-        return nullptr;
-    QList<Qorm::LogEntryData> records;
-    for (int i = 0; i < count; ++i) {
-        QVariant json;
-        qint32 databaseID = -1;
-        qint32 captureID = -1;
-        QString thumbnailID;
-        QImage thumbnail;
-        QUuid uuid;
-        QSet<int> dirty;
-        QSet<QString> dirtyCustom;
-        stream >> json >> databaseID >> captureID >> thumbnailID;
-        thumbnail = UtilImage::readStreamedImage(stream);
-        stream >> uuid >> dirty >> dirtyCustom;
-        if (stream.status() != QDataStream::Ok)
-            return nullptr;
-        Qorm::LogEntryData record;
-        record.fromJSON(json);
-        record.setDatabaseEntryID(databaseID);
-        record.setCaptureID(captureID);
-        record.setThumbnailID(thumbnailID);
-        record.setThumbnail(thumbnail);
-        record.setUuid(uuid);
-        record.clearDirty();
-        for (int field : qAsConst(dirty))
-            record.markDirty(field);
-        for (const QString &field : qAsConst(dirtyCustom))
-            record.markDirty(field);
-        records << record;
-    }
-    QList<int> captureIDs;
-    for (const Qorm::LogEntryData &record : qAsConst(records))
-        captureIDs << record.captureID();
-    auto *entry = new LogListEntry(records.first());
-    if (records.size() > 1) {
-        LogListEntry ganged(captureIDs, QImage(), QString(), Media::Timecode(), Media::Timecode(), QString(), 3);
-        for (const Qorm::LogEntryData &record : qAsConst(records))
-            ganged.data(record.captureID()) = record;
-        entry->takeRecords(ganged);
-    }
-    return entry;
+    if (m_journal || folder.isEmpty())
+        return;
+    m_journal = std::make_unique<LogJournal>(folder);
+    connect(m_journal.get(), &LogJournal::restored, this, &LoggingModelPrivate::takeRestored);
+    connect(m_journal.get(), &LogJournal::failureChanged, this, [this](const QString &failure) {
+        m_notKept = failure;
+        announceUnsent();
+    });
+    m_journal->open(oldOutboxFile);
+    // What the table holds already is kept from now on.
+    scheduleJournal();
 }
 
-} // namespace
-
-void LoggingModelPrivate::setOutboxFile(const QString &path)
+void LoggingModelPrivate::takeRestored(
+    const QList<LogJournal::Kept> &kept, const QList<int> &databaseIDs, const QList<QUuid> &uuids)
 {
-    outboxFile = path;
-    if (path.isEmpty())
+    if (shutDown)
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QDataStream stream(&file);
-    stream.setVersion(QDataStream::Qt_5_15);
-    quint32 magic = 0;
-    qint32 version = 0;
-    qint32 count = 0;
-    stream >> magic >> version >> count;
-    if (magic != OutboxMagic || version != OutboxVersion) {
-        qCWarning(lcLibrary) << "Unsent log entries: not an outbox file:" << path;
-        return;
-    }
-    int taken = 0;
-    for (int i = 0; i < count; ++i) {
-        LogListEntry *entry = readEntry(stream);
-        if (!entry) {
-            qCWarning(lcLibrary) << "Unsent log entries: the outbox file ends early:" << path;
-            break;
+    m_journalRead = true;
+    for (const LogJournal::Kept &one : kept) {
+        auto *entry = new LogListEntry(one.entry);
+        // On disk already, under its key.
+        m_journalled.insert(entry, Journalled {one.key, entry->changeCount()});
+        // Its create may have been out when that run ended.
+        for (int captureID : entry->captureIDs()) {
+            const Qorm::LogEntryData &record = static_cast<const LogListEntry *>(entry)->data(captureID);
+            if (record.databaseEntryID() == -1 && !record.uuid().isNull())
+                m_mayBeStored.insert(record.uuid());
         }
         outbox << entry;
-        ++taken;
     }
-    file.close();
-    // They are in the outbox now; a close that cannot send them writes them again.
-    QFile::remove(path);
-    qCInfo(lcLibrary) << "Unsent log entries taken from" << path << ":" << taken;
+    for (int databaseID : databaseIDs) {
+        if (!pendingDeletions.contains(databaseID))
+            pendingDeletions << databaseID;
+    }
+    for (const QUuid &uuid : uuids) {
+        if (!pendingUuidDeletions.contains(uuid))
+            pendingUuidDeletions << uuid;
+        m_mayBeStored.insert(uuid);
+    }
+    m_journalledDeletions = databaseIDs;
+    m_journalledUuidDeletions = uuids;
+    // A capture shown now shows them in place of their stored copies; a load still out does so
+    // when it comes.
+    if (!kept.isEmpty() && !sequences.isEmpty() && !loading) {
+        model->beginResetModel();
+        restoreFromOutbox();
+        rowsLeftFrom(0);
+        model->endResetModel();
+    }
+    journalChanges();
 }
 
-void LoggingModelPrivate::writeOutboxFile() const
+void LoggingModelPrivate::scheduleJournal()
 {
-    if (outboxFile.isEmpty())
-        return;
-    QList<const LogListEntry *> unsent;
+    if (!shutDown)
+        m_journalTimer.start();
+}
+
+void LoggingModelPrivate::journalChanges()
+{
+    m_journalTimer.stop();
+    int count = pendingDeletions.size() + pendingUuidDeletions.size();
     for (const QList<LogListEntry *> *list : {&entries, &outbox}) {
-        for (const LogListEntry *entry : *list) {
-            if (stillToSend(entry))
-                unsent << entry;
+        for (LogListEntry *entry : *list) {
+            const bool unsent = stillToSend(entry);
+            count += unsent ? 1 : 0;
+            if (!m_journal)
+                continue;
+            auto journalled = m_journalled.find(entry);
+            if (!unsent) {
+                if (journalled != m_journalled.end()) {
+                    m_journal->remove(journalled->key);
+                    m_journalled.erase(journalled);
+                }
+                continue;
+            }
+            giveUuids(entry);
+            if (journalled == m_journalled.end()) {
+                journalled = m_journalled.insert(
+                    entry, Journalled {uuidToStrippedString(createRandomUuid()), ~entry->changeCount()});
+            }
+            if (journalled->changes != entry->changeCount()) {
+                m_journal->write(journalled->key, *entry);
+                journalled->changes = entry->changeCount();
+            }
         }
     }
-    if (unsent.isEmpty()) {
-        QFile::remove(outboxFile);
-        return;
+    if (m_journal && (m_journalledDeletions != pendingDeletions || m_journalledUuidDeletions != pendingUuidDeletions)) {
+        m_journal->writeDeletions(pendingDeletions, pendingUuidDeletions);
+        m_journalledDeletions = pendingDeletions;
+        m_journalledUuidDeletions = pendingUuidDeletions;
     }
-    QSaveFile file(outboxFile);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcLibrary) << "Unsent log entries: cannot write" << outboxFile << file.errorString();
-        return;
+    m_unsentCount = count;
+    announceUnsent();
+}
+
+LoggingModel::Unsent LoggingModelPrivate::unsent() const
+{
+    LoggingModel::Unsent state;
+    state.count = m_unsentCount;
+    state.notKept = m_journal ? m_notKept : QString();
+    state.kept = m_journal && m_notKept.isEmpty();
+    if (state.count == 0)
+        return state;
+    if (m_outcome != int(LoggingModel::Unsent::None)) {
+        state.reason = LoggingModel::Unsent::Reason(m_outcome);
+        state.detail = m_failure;
+    } else {
+        state.reason = m_slow ? LoggingModel::Unsent::Slow : LoggingModel::Unsent::Sending;
     }
-    QDataStream stream(&file);
-    stream.setVersion(QDataStream::Qt_5_15);
-    stream << OutboxMagic << OutboxVersion << qint32(unsent.size());
-    for (const LogListEntry *entry : qAsConst(unsent))
-        writeEntry(stream, *entry);
-    if (!file.commit())
-        qCWarning(lcLibrary) << "Unsent log entries: cannot write" << outboxFile << file.errorString();
-    else
-        qCInfo(lcLibrary) << "Unsent log entries kept in" << outboxFile << ":" << unsent.size();
+    return state;
+}
+
+void LoggingModelPrivate::announceUnsent()
+{
+    const LoggingModel::Unsent now = unsent();
+    if (now.count == m_announced.count && now.reason == m_announced.reason && now.detail == m_announced.detail
+        && now.notKept == m_announced.notKept && now.kept == m_announced.kept)
+        return;
+    // The log tells what the window tells: when entries start to be held up, and when they are stored.
+    static const char *const reasons[]
+        = {"none", "on their way", "the service is slow", "the service cannot be reached", "the service refused them"};
+    if (now.worthTelling() && (now.reason != m_announced.reason || now.notKept != m_announced.notKept))
+        qCWarning(lcLibrary).noquote() << "Log entries not stored yet:" << now.count << "-" << reasons[now.reason]
+                                       << now.detail
+                                       << (now.notKept.isEmpty() ? QString() : QStringLiteral("; not kept:"))
+                                       << now.notKept;
+    else if (now.count == 0 && m_announced.worthTelling())
+        qCInfo(lcLibrary) << "Log entries: all stored";
+    m_announced = now;
+    if (model)
+        emit model->unsentChanged();
+}
+
+bool LoggingModelPrivate::mayBeStored(const LogListEntry &entry) const
+{
+    if (m_mayBeStored.isEmpty())
+        return false;
+    for (int captureID : entry.captureIDs()) {
+        const Qorm::LogEntryData &record = entry.data(captureID);
+        if (record.databaseEntryID() == -1 && m_mayBeStored.contains(record.uuid()))
+            return true;
+    }
+    return false;
+}
+
+void LoggingModelPrivate::mergeSent(LogListEntry *local, const FlushItem &item)
+{
+    const QList<int> captureIDs = local->captureIDs();
+    for (int captureID : captureIDs) {
+        const Qorm::LogEntryData &before = item.before.data(captureID);
+        const Qorm::LogEntryData &sent = item.sent.data(captureID);
+        if (before.captureID() != captureID || sent.captureID() != captureID)
+            continue;
+        Qorm::LogEntryData &mine = local->data(captureID);
+        if (mine.databaseEntryID() == -1)
+            mine.setDatabaseEntryID(sent.databaseEntryID());
+        // The fields changed here since the copy was sent: those whose values differ from it.
+        Qorm::LogEntryData changedHere = mine;
+        changedHere.flattenDirtyFields(before);
+        QSet<int> changed = changedHere.dirty();
+        if (mine.user() == before.user())
+            changed.remove(Qorm::LogEntryFieldUser);
+        if (mine.approved() == before.approved())
+            changed.remove(Qorm::LogEntryFieldApproved);
+        const bool pictureChanged = mine.thumbnail().cacheKey() != before.thumbnail().cacheKey()
+            || mine.thumbnailID() != before.thumbnailID();
+        if (pictureChanged)
+            changed.insert(Qorm::LogEntryFieldThumbnail);
+        else
+            changed.remove(Qorm::LogEntryFieldThumbnail);
+        const QSet<QString> changedCustom = changedHere.dirtyCustomFields();
+        // The fields the flush stored (marked in the copy, no longer in what came back) are no
+        // longer pending where they did not change since.
+        const QSet<int> stored = before.dirty() - sent.dirty();
+        for (int field : stored) {
+            if (!changed.contains(field))
+                mine.clearDirty(field);
+        }
+        const QSet<QString> storedCustom = before.dirtyCustomFields() - sent.dirtyCustomFields();
+        for (const QString &field : storedCustom) {
+            if (!changedCustom.contains(field))
+                mine.clearDirty(field);
+        }
+        // The name the service gave the uploaded picture.
+        if (!pictureChanged)
+            mine.setThumbnailID(sent.thumbnailID());
+    }
+}
+
+void LoggingModelPrivate::dropStoredCopies(const LogListEntry *local)
+{
+    // A record found by its UUID may show already, as read from the service: one row for it.
+    for (int row = entries.size() - 1; row >= 0; --row) {
+        LogListEntry *other = entries.at(row);
+        if (other == local)
+            continue;
+        bool same = false;
+        for (int captureID : local->captureIDs()) {
+            const int databaseID = local->databaseID(captureID);
+            same = same || (databaseID != -1 && other->holdsDatabaseID(databaseID));
+        }
+        if (!same || stillToSend(other))
+            continue;
+        model->beginRemoveRows(QModelIndex(), row, row);
+        entries.removeAt(row);
+        rowsLeftFrom(row);
+        model->endRemoveRows();
+        renumberFrom(row);
+        QormSignals::instance()->emitSignalLogRemoved(other->id());
+        discard(other);
+    }
 }
 
 void LoggingModelPrivate::onEntryAdded(LogListEntry *entry)

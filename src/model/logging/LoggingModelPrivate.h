@@ -2,7 +2,9 @@
 
 #include "ClipSpan.h"
 #include "FlushTimer.h"
+#include "LogJournal.h"
 #include "LogListEntry.h"
+#include "LoggingModel.h"
 
 #include "media/core/Timecode.h"
 #include "media/core/TimecodePeriod.h"
@@ -18,6 +20,8 @@
 #include <QModelIndex>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
+#include <QUuid>
 
 #include <memory>
 
@@ -26,6 +30,7 @@ class QThread;
 
 namespace Logging {
 
+struct FlushItem;
 struct FlushJob;
 struct WorkerLink;
 
@@ -85,14 +90,23 @@ public:
     void setFlushTimer(std::unique_ptr<FlushTimer> timer);
     void syncFromDataProvider(const QList<Qorm::SequencePtr> &list);
 
-    // The close: waits up to that long in all for the flush on the worker and for one more of
-    // what is left, then writes what is still unsent (a request still out included) to the
-    // outbox file. A flush still waiting on the service is left to end on its own; its results
-    // are dropped. Once only; the model's destructor.
+    // The close: waits up to that long in all for the flush on the worker, for one more of what
+    // is left and for the journal's writes. A flush still waiting on the service is left to end
+    // on its own; its results are dropped, and its entries stay in the journal. Once only; the
+    // model's destructor.
     void shutdown(int milliseconds);
-    // The file that keeps unsent entries from one close to the next start; empty (the default)
-    // keeps none. Setting it takes the entries left there into the outbox and removes the file.
-    void setOutboxFile(const QString &path);
+    // The journal that keeps unsent entries on disk from the moment they are made until the
+    // service's answer is handled; without one (the default) they live in memory only. What
+    // earlier runs left in its folder, and the entries of an outbox file of older versions,
+    // join the outbox once read (on the journal's thread). Once only.
+    void setJournal(const QString &folder, const QString &oldOutboxFile = QString());
+    LogJournal *journal() const { return m_journal.get(); }
+    // Whether what earlier runs left in the journal has been read and taken.
+    bool journalRead() const { return m_journalRead; }
+    // What is not stored yet and why (LoggingModel::unsent()).
+    LoggingModel::Unsent unsent() const;
+    // A walk of journalChanges() soon, once the changes of this turn of the event loop are made.
+    void scheduleJournal();
     // Whether a flush is out on the worker.
     bool flushRunning() const { return bool(runningFlush); }
     // The flush workers of all models that still run, those a close left to finish included.
@@ -110,6 +124,9 @@ public slots:
     void onRemoteLogEntryUpdated(int captureID, int databaseID);
     void onRemoteLogEntryDeleted(int captureID, int databaseID);
     void onSequenceValidChanged(bool valid);
+    // Keeps what changed in the journal and counts what is unsent; soon after any change the
+    // table announces, and after every flush.
+    void journalChanges();
     // Sends the collected changes; the flush of the timer. A provider that waits on a server
     // gets copies of the pending entries on the worker; its results come back to the GUI thread,
     // and a tick while they are out sends nothing. A call the service does not answer ends the
@@ -118,13 +135,24 @@ public slots:
 
 private:
     bool stillToSend(const LogListEntry *entry) const;
-    // Deletes an entry that has left the table and the outbox; a running flush skips it.
+    // Deletes an entry that has left the table and the outbox; a running flush skips it, and the
+    // journal forgets it.
     void discard(LogListEntry *entry);
+    // Takes the entries and deletions earlier runs left.
+    void takeRestored(const QList<LogJournal::Kept> &kept, const QList<int> &databaseIDs, const QList<QUuid> &uuids);
+    // Announces what is unsent when it changed.
+    void announceUnsent();
+    // Rows read from the service that hold a record the entry was just found to be.
+    void dropStoredCopies(const LogListEntry *local);
+    // Records whose create may have reached the service: the next try looks for them first.
+    bool mayBeStored(const LogListEntry &entry) const;
+    // A changed entry's fields that the flush stored and that did not change meanwhile are no
+    // longer pending; the others keep their values and marks.
+    static void mergeSent(LogListEntry *local, const FlushItem &item);
     // Takes a finished flush's results into the entries that are still here.
     void applyFlush(FlushJob &job);
     // Waits for the job until the deadline; false (and the job abandoned) when it did not end.
     static bool waitForFlush(FlushJob &job, qint64 deadline);
-    void writeOutboxFile() const;
     void startWorker();
     void setLoading(bool loading);
     // Runs the work with the provider on the worker and hands its result to done on this thread;
@@ -150,6 +178,8 @@ public:
     LogDefaultValueProviderInterface *defaultValueProvider = nullptr;
     // Database ids of stored records whose deletion is still to be sent.
     QList<int> pendingDeletions;
+    // Records deleted while their create may have reached the service: deleted by their UUIDs.
+    QList<QUuid> pendingUuidDeletions;
     // Entries that left the table with changes still unsent; later flushes send them. Owned.
     QList<LogListEntry *> outbox;
     int flushInterval = 2000;
@@ -162,7 +192,8 @@ public:
     // How long the close waits for the service in all: a service that answers takes what is out
     // (no resend at the next start), and a hung one holds the program's close no longer.
     int shutdownWait = 1000;
-    QString outboxFile;
+    // A flush out longer than this makes the service slow to the window.
+    int slowAfter = 5000;
 
     // Owned: deleted when they leave the table.
     QList<LogListEntry *> entries;
@@ -187,6 +218,29 @@ private:
     QObject *flushContext = nullptr;
     bool shutDown = false;
     std::shared_ptr<WorkerLink> workerLink;
+
+    // The journal and what it holds of each entry: its key and the entry's change count then.
+    struct Journalled
+    {
+        QString key;
+        quint64 changes = 0;
+    };
+    std::unique_ptr<LogJournal> m_journal;
+    QHash<const LogListEntry *, Journalled> m_journalled;
+    QList<int> m_journalledDeletions;
+    QList<QUuid> m_journalledUuidDeletions;
+    QTimer m_journalTimer;
+    QSet<QUuid> m_mayBeStored;
+    bool m_journalRead = false;
+
+    // What the window is told: the count, the last flush's outcome and whether one is slow.
+    int m_unsentCount = 0;
+    int m_outcome = 0;
+    QString m_failure;
+    QString m_notKept;
+    bool m_slow = false;
+    QTimer m_slowTimer;
+    LoggingModel::Unsent m_announced;
     int loadSerial = 0;
     bool loading = false;
 

@@ -80,28 +80,75 @@ bool QormLogDataProvider::canAddEntry(const LogListEntry &) const
 
 void QormLogDataProvider::addEntry(LogListEntry &entry)
 {
+    const Util::JSONClient::SingleAttempts once;
     for (int captureID : entry.captureIDs()) {
         Qorm::LogEntryData &record = entry.data(captureID);
         // A record stored by an earlier flush stays as it is: only the captures whose create
         // failed are tried again, so no capture gets a second stored entry.
         if (record.databaseEntryID() != -1)
             continue;
-        QormAPI::createLogEntry(record);
+        // The record as sent is the one stored: no read-back.
+        QormAPI::client()->createLogEntry(record, Metadata::JSONClient::StoredCopy::AsSent);
+        if (record.databaseEntryID() == -1)
+            return;
     }
+}
+
+bool QormLogDataProvider::findStored(LogListEntry &entry)
+{
+    const Util::JSONClient::SingleAttempts once;
+    for (int captureID : entry.captureIDs()) {
+        const Qorm::LogEntryData &reading = static_cast<const LogListEntry &>(entry).data(captureID);
+        if (reading.databaseEntryID() != -1 || reading.uuid().isNull())
+            continue;
+        const Qorm::LogEntryData stored = QormAPI::client()->getLogEntry(reading.uuid(), false);
+        if (stored.databaseEntryID() <= 0) {
+            // Not there (or an answer that names no record): it is created. A failure ends the look.
+            const int status = QormAPI::client()->getHttpStatusCode();
+            if (status == HttpNotFound || (status >= 200 && status < 300))
+                continue;
+            return false;
+        }
+        Qorm::LogEntryData &record = entry.data(captureID);
+        record.setDatabaseEntryID(stored.databaseEntryID());
+        // Only what differs from the stored copy is still to send.
+        record.flattenDirtyFields(stored);
+        if (record.user() == stored.user())
+            record.clearDirty(Qorm::LogEntryFieldUser);
+        if (record.approved() == stored.approved())
+            record.clearDirty(Qorm::LogEntryFieldApproved);
+        // The picture reached the service with the record when it names one; otherwise it is
+        // still to upload.
+        const QString picture = stored.thumbnailID();
+        if (!picture.isEmpty() && picture != Qorm::PendingThumbnailID) {
+            record.setThumbnailID(picture);
+            record.clearDirty(Qorm::LogEntryFieldThumbnail);
+        } else if (!record.thumbnail().isNull()) {
+            record.markThumbnailDirty();
+        }
+    }
+    return true;
 }
 
 void QormLogDataProvider::updateEntry(LogListEntry &entry)
 {
+    const Util::JSONClient::SingleAttempts once;
     for (int captureID : entry.captureIDs())
         QormAPI::updateLogEntry(entry.data(captureID));
 }
 
 bool QormLogDataProvider::deleteEntry(const LogListEntry &entry)
 {
+    const Util::JSONClient::SingleAttempts once;
     bool gone = true;
     for (int captureID : entry.captureIDs()) {
-        if (!QormAPI::deleteLogEntry(entry.databaseID(captureID))
-            && QormAPI::client()->getHttpStatusCode() != HttpNotFound)
+        const Qorm::LogEntryData &record = entry.data(captureID);
+        const int databaseID = record.databaseEntryID();
+        if (databaseID == -1 && record.uuid().isNull())
+            continue;
+        const bool deleted
+            = databaseID != -1 ? QormAPI::deleteLogEntry(databaseID) : QormAPI::client()->deleteLogEntry(record.uuid());
+        if (!deleted && QormAPI::client()->getHttpStatusCode() != HttpNotFound)
             gone = false;
     }
     return gone;
@@ -112,6 +159,19 @@ bool QormLogDataProvider::lastFailureWasRefusal() const
     const Metadata::JSONClient *client = QormAPI::client();
     const int status = client->getHttpStatusCode();
     return !client->didTimeout() && status >= 400 && status < 500;
+}
+
+QString QormLogDataProvider::lastFailureText() const
+{
+    const Metadata::JSONClient *client = QormAPI::client();
+    if (client->didTimeout())
+        return tr("no answer in %n s", nullptr, client->timeout());
+    const int status = client->getHttpStatusCode();
+    // The network layer's words, or the service's, without the request's own.
+    QString text = client->getUserErrorMsg(false).trimmed();
+    if (text.size() > 200)
+        text = text.left(200) + QStringLiteral("...");
+    return status > 0 ? tr("HTTP %1: %2").arg(status).arg(text) : text;
 }
 
 bool QormLogDataProvider::preferImmediateUpdates() const

@@ -10,7 +10,8 @@ namespace Logging {
 // blocks until the service answers or times out, so the signals are never emitted, and the
 // model makes its sending calls from a worker (waitsOnService). Failures
 // are not reported: a record whose create failed keeps no database id, a failed read gives an
-// empty list or null.
+// empty list or null. The sending calls make one attempt per request: the model tries again
+// with a growing pause, and says meanwhile why they wait.
 class QormLogDataProvider : public LogDataProviderInterface
 {
     Q_OBJECT
@@ -32,15 +33,18 @@ public slots:
         Qorm::Sequence::SequenceType type, int id, const QString &project) const override;
     Logging::LogListEntry *getEntry(Qorm::Sequence::SequenceType type, int databaseID, bool custom) const override;
     bool canAddEntry(const Logging::LogListEntry &entry) const override;
-    // Creates the records that have no database id yet, in record order; each takes the
-    // stored copy with its new id.
+    // Creates the records that have no database id yet, in record order, until one fails;
+    // each keeps what it sent, with its new id and its picture's name.
     void addEntry(Logging::LogListEntry &entry) override;
+    // Reads each record without a database id by its UUID (a 404: not there).
+    bool findStored(Logging::LogListEntry &entry) override;
     // Sends each record's marked fields.
     void updateEntry(Logging::LogListEntry &entry) override;
     // A record the service no longer has (404) counts as deleted.
     bool deleteEntry(const Logging::LogListEntry &entry) override;
     // The service answered the last failed request with a status below 500.
     bool lastFailureWasRefusal() const override;
+    QString lastFailureText() const override;
     bool preferImmediateUpdates() const override;
     bool waitsOnService() const override;
 

@@ -352,6 +352,11 @@ void GLPlayer::push(Media::Picture picture)
     QCoreApplication::postEvent(this, new ThreadSafeUpdateEvent(copy, d->generation.load()), Qt::NormalEventPriority);
 }
 
+bool GLPlayer::hasRoomForPicture() const
+{
+    return d->picturesOnTheWay.load() < maximumPicturesOnTheWay;
+}
+
 bool GLPlayer::event(QEvent *event)
 {
     if (event->type() == ThreadSafeUpdateEvent::EventType) {

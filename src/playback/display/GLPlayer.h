@@ -53,6 +53,7 @@ public:
     // display whose GUI thread is far behind drops it. A null picture blanks the display.
     void push(Media::Picture picture) override;
     using Player::push;
+    bool hasRoomForPicture() const override;
     void setAspectRatio(const Media::AspectRatio &ratio) override;
     void setImageScaling(bool scaling) override;
     QImage getImage() const override;

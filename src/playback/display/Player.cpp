@@ -7,6 +7,11 @@ Player::~Player() = default;
 
 void Player::push(QImage) { }
 
+bool Player::hasRoomForPicture() const
+{
+    return true;
+}
+
 void Player::reset() { }
 
 QImage Player::getImage() const

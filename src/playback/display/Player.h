@@ -18,6 +18,10 @@ public:
     virtual ~Player();
 
     virtual void push(Media::Picture picture) = 0;
+    // Player thread: whether a push now would be shown. A display whose GUI thread is so far
+    // behind that pictures would pile up drops them; the player gives it none until there is
+    // room, nor the picture's time, so that a time shown is always its picture's.
+    virtual bool hasRoomForPicture() const;
     virtual void push(QImage image);
     // Forgets what is shown.
     virtual void reset();

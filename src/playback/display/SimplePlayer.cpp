@@ -124,6 +124,11 @@ void SimplePlayer::push(Media::Picture picture)
     showImage(picture.convertDisplayToQImage(), size, Filter::Fast);
 }
 
+bool SimplePlayer::hasRoomForPicture() const
+{
+    return d->imagesOnTheWay.load() < maximumImagesOnTheWay;
+}
+
 void SimplePlayer::push(QImage image)
 {
     if (QThread::currentThread() == thread())

@@ -20,6 +20,7 @@ public:
     // A null picture is ignored: the display keeps what it shows.
     void push(Media::Picture picture) override;
     void push(QImage image) override;
+    bool hasRoomForPicture() const override;
     void setAspectRatio(const Media::AspectRatio &ratio) override;
     void setImageScaling(bool scaling) override;
     QPointF getImagePos(const QPoint &point) override;

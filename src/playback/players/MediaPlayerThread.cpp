@@ -146,9 +146,8 @@ void MediaPlayerThread::MediaPlayerThreadPrivate::step()
     QMutexLocker loop(&loopLock);
     if (switching.load()) {
         tokenA.release();
+        // The switch clears the clock's interrupt before it lets the thread go on.
         tokenB.acquire();
-        // The switch is over: the waits keep their lengths again.
-        clock->clearInterrupt();
     }
     ControlInterface *live = control.data();
     if (!live || !live->haveInput() || !commandLock.tryLock()) {
@@ -183,13 +182,18 @@ void MediaPlayerThread::MediaPlayerThreadPrivate::step()
     const Media::FrameRate rate = live->frameRate();
     const double frameMs = empty || rate.isNull() ? emptyFrameMs : 1000.0 * rate.denominator() / rate.numerator();
     const bool inSync = empty ? false : live->inSync();
+    // A display too far behind would drop the picture and show its time with the last one: the
+    // frame is skipped, picture and time, and the position stays that of the last one given, so
+    // that the end of the clip is still shown before play stops there.
+    const bool held = !empty && !display->hasRoomForPicture();
 
     // Positions are those of the pictures the control gives, which may trail its reading.
     const int oldPosition = position.load();
     const qint64 oldDuration = lastDuration;
-    const int newPosition = empty ? oldPosition : live->shownPosition();
+    const int newPosition = empty || held ? oldPosition : live->shownPosition();
     position = newPosition;
-    lastDuration = live->duration();
+    if (!held)
+        lastDuration = live->duration();
     const bool changed = newPosition != oldPosition || lastDuration != oldDuration;
 
     const double playerSpeed = live->speed();
@@ -204,11 +208,11 @@ void MediaPlayerThread::MediaPlayerThreadPrivate::step()
         levels = measureAndScaleAudio(audio, muted.load() || playerSpeed != 1.0 || now != 1, gainsNow);
     }
 
-    if (!empty && (changed || inSync != lastInSync))
+    if (!empty && !held && (changed || inSync != lastInSync))
         display->push(frame.picture());
     // The time right behind the picture, not a frame's wait later: the display takes the picture
     // on the GUI thread in turn with what is posted after it, so the two show together.
-    if (!empty && changed)
+    if (!empty && !held && changed)
         QCoreApplication::postEvent(eventTarget, new ShowFrameEvent(live->currentTime(), levels));
     if (now != 0 && playerSpeed != 0.0 && !audio.isNull() && !audio.data().isNull())
         audioPlayer->push(audio);
@@ -223,7 +227,8 @@ void MediaPlayerThread::MediaPlayerThreadPrivate::step()
         audioPlayer->stop();
     endCheck();
     ++framesSinceClockStart;
-    lastInSync = inSync;
+    if (!held)
+        lastInSync = inSync;
 }
 
 MediaPlayerThread::MediaPlayerThread(QObject *parent, MediaPlayerWidget *display)
@@ -293,6 +298,10 @@ void MediaPlayerThread::setControlInterface(ControlInterface *control)
     d->control = control;
     d->restartClock();
     d->switching = false;
+    // The waits keep their lengths again. Cleared here, while the thread waits for the token: a
+    // clear of the thread's own, once it has the token, could come after the interrupt of a next
+    // switch made meanwhile, which would then wait out the thread's whole idle wait.
+    d->clock->clearInterrupt();
     d->tokenB.release();
     qCDebug(lcLibrary) << "MediaPlayerThread::setControlInterface <<<";
     reset();

@@ -291,6 +291,12 @@ void MediaPlayerWidget::push(Media::Picture picture)
         d->current->push(picture);
 }
 
+bool MediaPlayerWidget::hasRoomForPicture() const
+{
+    QMutexLocker lock(&d->displayLock);
+    return !d->current || d->current->hasRoomForPicture();
+}
+
 void MediaPlayerWidget::push(QImage image)
 {
     d->switchTo(Simple);

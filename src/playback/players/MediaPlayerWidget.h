@@ -39,6 +39,8 @@ public:
     void reset() override;
     // Any thread; from the GUI thread it first switches to the display of decoded pictures.
     void push(Media::Picture picture) override;
+    // Any thread: the display shown has room.
+    bool hasRoomForPicture() const override;
     // GUI thread: shows the image on the simple display.
     void push(QImage image) override;
     // GUI thread: the display shown paints no picture until the next one (the simple display

@@ -23,7 +23,7 @@ public:
     // From any thread: ends the sleep under way and every later one until clearInterrupt(), so
     // that the thread's idle wait gives way at once to a control being switched.
     virtual void interrupt() { }
-    // The player thread, once it has given way.
+    // The switch, once the player thread has given way to it and before it lets the thread go on.
     virtual void clearInterrupt() { }
 
 private:

@@ -77,8 +77,10 @@ bool JobOutputLocationData::fromJSON(const QVariant &value)
     clear();
     const QVariantMap map = value.toMap();
     m_mediaSpaceID = JobJson::uuidFrom(map.value(mediaSpaceIdKey));
-    if (map.contains(mediaSpaceDatabaseIdKey))
-        m_mediaSpaceDatabaseID = map.value(mediaSpaceDatabaseIdKey).toInt();
+    // An id from 1 on names a space; 0 or less names none, as an absent one, and is not written.
+    const int databaseID = map.value(mediaSpaceDatabaseIdKey).toInt();
+    if (databaseID > 0)
+        m_mediaSpaceDatabaseID = databaseID;
     m_mediaSpaceName = map.value(mediaSpaceNameKey).toString();
     setDirectory(map.value(directoryKey).toString());
     m_filename = map.value(filenameKey).toString();

@@ -181,6 +181,11 @@ public:
     // Creates the entry, uploads a changed thumbnail after it, and reads the stored entry back
     // over the caller's record (which keeps its new id when the read-back fails).
     bool createLogEntry(Qorm::LogEntryData &entry);
+    // What a create leaves in the caller's record: the stored record read back (what the
+    // one-argument create does), or the record as sent with its new id, its picture's name and
+    // no marks, a request fewer (a picture whose upload failed stays marked).
+    enum class StoredCopy { ReadBack, AsSent };
+    bool createLogEntry(Qorm::LogEntryData &entry, StoredCopy copy);
     int createLogEntry_IDOnly(const Qorm::LogEntryData &entry);
     bool updateLogEntry(Qorm::LogEntryData &entry);
     bool deleteLogEntry(const int &id);

@@ -75,6 +75,11 @@ QList<Qorm::LogEntryData> JSONClient::getLogEntriesForClip(
 
 bool JSONClient::createLogEntry(Qorm::LogEntryData &entry)
 {
+    return createLogEntry(entry, StoredCopy::ReadBack);
+}
+
+bool JSONClient::createLogEntry(Qorm::LogEntryData &entry, StoredCopy copy)
+{
     const bool withPicture = entry.isDirty(Qorm::LogEntryFieldThumbnail);
     const QImage picture = entry.thumbnail();
     if (withPicture)
@@ -94,10 +99,23 @@ bool JSONClient::createLogEntry(Qorm::LogEntryData &entry)
             if (!uploadFailed)
                 stored.setThumbnailID(uploaded);
         },
-        [this](int id) { return getLogEntry(id, true); });
+        [this, copy, &entry](int id) {
+            if (copy == StoredCopy::ReadBack)
+                return getLogEntry(id, true);
+            // Every field went with the POST: the service holds them as sent.
+            Qorm::LogEntryData sent = entry;
+            sent.clearDirty();
+            return sent;
+        });
     if (!created) {
         entry.setThumbnailID(QString());
         return false;
+    }
+    if (copy == StoredCopy::AsSent) {
+        // A failed upload leaves the thread's last error, which keeps the copy above out.
+        entry.clearDirty();
+        if (entry.thumbnailID() == Qorm::PendingThumbnailID)
+            entry.setThumbnailID(QString());
     }
     // The record read back carries no picture, only its id: the one just uploaded stays with it,
     // so that it is not fetched again (nor, while the service still files it, missed). A

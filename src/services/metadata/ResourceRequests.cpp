@@ -95,8 +95,10 @@ QString JSONClient::postAaf(const QString &path, const QByteArray &data)
     if (!doPost(path, scope, data, reply, QStringLiteral("application/octet-stream")))
         return QString();
     const QString id = JSON::JSONToVariant(reply).toString();
-    if (id.isEmpty())
+    if (id.isEmpty()) {
         qCWarning(lcLibrary) << "aaf id was empty!";
+        scope.set(QStringLiteral("Invalid reply"));
+    }
     return id;
 }
 

@@ -59,8 +59,10 @@ QString JSONClient::postThumbnail(const QString &path, const QByteArray &data, c
         return QString();
     const QString id = thumbnailIdFromReply(reply);
     if (id.isEmpty()) {
+        // Stored or not, no picture can be named: the upload failed for the caller.
         qCWarning(lcLibrary) << "thumbnail id was empty!";
         qCWarning(lcLibrary) << "output:" << JSON::maskedForLog(reply);
+        scope.set(QStringLiteral("Invalid reply"));
     }
     return id;
 }

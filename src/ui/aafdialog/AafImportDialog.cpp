@@ -209,6 +209,7 @@ void AafImportDialog::AafImportDialogPrivate::onFileParseFinished()
     if (readThread) {
         delete aafData;
         aafData = readThread->takeResult();
+        remembered.reset();
         readThread->wait();
         delete readThread;
         readThread = nullptr;
@@ -326,7 +327,10 @@ void AafImportDialog::AafImportDialogPrivate::buildModel()
     AafImport::RelinkOptions options;
     options.relinkToMaster = ui.relinkToMasterCheckBox->isChecked();
     options.relinkOnClipname = ui.relinkOnClipnameCheckBox->isChecked();
-    const std::shared_ptr<AafImport::RelinkLookups> relinkLookups = lookups;
+    // The answers of one reading's lookups serve every rebuild of its summary.
+    if (!remembered)
+        remembered = std::make_shared<AafImport::RememberedLookups>(lookups);
+    const std::shared_ptr<AafImport::RelinkLookups> relinkLookups = remembered;
     Thread::runInBackground(
         this,
         [inputs, options, relinkLookups, makeClient = makeWorkerClient] {

@@ -66,6 +66,8 @@ public:
     std::unique_ptr<QStandardItemModel> summaryModel;
     // The lookups the relinking makes; a test puts its own.
     std::shared_ptr<AafImport::RelinkLookups> lookups;
+    // Over `lookups`, for the reading shown.
+    std::shared_ptr<AafImport::RelinkLookups> remembered;
     // Makes the metadata client of a build's worker, on the worker (a client serves the thread
     // that made it): one like `client` unless a test makes another.
     std::function<std::unique_ptr<Metadata::JSONClient>()> makeWorkerClient;

@@ -94,6 +94,56 @@ Qorm::ClipData RelinkLookups::clip(Metadata::JSONClient &client, int clipId)
     return client.getClip(clipId);
 }
 
+RememberedLookups::RememberedLookups(std::shared_ptr<RelinkLookups> asked)
+    : m_asked(std::move(asked))
+{
+}
+
+template<typename Key, typename Value, typename Ask>
+Value RememberedLookups::remembered(QHash<Key, Value> &kept, const Key &key, Ask ask)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto found = kept.constFind(key);
+        if (found != kept.constEnd())
+            return found.value();
+    }
+    const Value value = ask();
+    QMutexLocker lock(&m_mutex);
+    kept.insert(key, value);
+    return value;
+}
+
+QString RememberedLookups::tapeMobIdFromFileMobId(const QString &fileMobId)
+{
+    return remembered(m_tapes, fileMobId, [&] { return m_asked->tapeMobIdFromFileMobId(fileMobId); });
+}
+
+QList<Qorm::ClipData> RememberedLookups::clipsFromTapeMobId(Metadata::JSONClient &client, const QString &tapeMobId)
+{
+    return remembered(m_tapeClips, tapeMobId, [&] { return m_asked->clipsFromTapeMobId(client, tapeMobId); });
+}
+
+QList<int> RememberedLookups::clipIdsInSameCaptureGroupPosition(const Qorm::CaptureData &capture)
+{
+    // What the capture's group position is made of.
+    const QString key = QStringLiteral("%1/%2/%3")
+                            .arg(capture.captureID())
+                            .arg(capture.chunkGroupID())
+                            .arg(capture.chunkGroupIndex());
+    return remembered(m_captureClips, key, [&] { return m_asked->clipIdsInSameCaptureGroupPosition(capture); });
+}
+
+QList<int> RememberedLookups::clipIdsWithSameClipname(const QString &clipName)
+{
+    return remembered(m_nameClips, clipName, [&] { return m_asked->clipIdsWithSameClipname(clipName); });
+}
+
+Qorm::ClipData RememberedLookups::clip(Metadata::JSONClient &client, int clipId)
+{
+    return remembered(m_clips, clipId, [&] { return m_asked->clip(client, clipId); });
+}
+
 QList<RelinkInput> relinkInputs(const AafQormData &reading)
 {
     QList<RelinkInput> inputs;

@@ -6,9 +6,13 @@
 #include "records/aafimport/EditUnits.h"
 #include "records/assets/ClipData.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QString>
+
+#include <memory>
 
 namespace Metadata {
 class JSONClient;
@@ -53,6 +57,35 @@ public:
     virtual QList<int> clipIdsInSameCaptureGroupPosition(const Qorm::CaptureData &capture);
     virtual QList<int> clipIdsWithSameClipname(const QString &clipName);
     virtual Qorm::ClipData clip(Metadata::JSONClient &client, int clipId);
+};
+
+// Passes each lookup on once and keeps its answer: the clips of a reading share files, tapes,
+// captures and master clips, and every rebuild of the summary asks the same again. Meant for one
+// reading; the builds of overlapping rebuilds may share it.
+class RememberedLookups : public RelinkLookups
+{
+public:
+    explicit RememberedLookups(std::shared_ptr<RelinkLookups> asked);
+
+    QString tapeMobIdFromFileMobId(const QString &fileMobId) override;
+    QList<Qorm::ClipData> clipsFromTapeMobId(Metadata::JSONClient &client, const QString &tapeMobId) override;
+    QList<int> clipIdsInSameCaptureGroupPosition(const Qorm::CaptureData &capture) override;
+    QList<int> clipIdsWithSameClipname(const QString &clipName) override;
+    Qorm::ClipData clip(Metadata::JSONClient &client, int clipId) override;
+
+private:
+    // The answer kept for that key, or the one ask() gives, kept. The lock is not held while
+    // asking, so that two builds wait on no one but the service.
+    template<typename Key, typename Value, typename Ask>
+    Value remembered(QHash<Key, Value> &kept, const Key &key, Ask ask);
+
+    std::shared_ptr<RelinkLookups> m_asked;
+    QMutex m_mutex;
+    QHash<QString, QString> m_tapes;
+    QHash<QString, QList<Qorm::ClipData>> m_tapeClips;
+    QHash<QString, QList<int>> m_captureClips;
+    QHash<QString, QList<int>> m_nameClips;
+    QHash<int, Qorm::ClipData> m_clips;
 };
 
 // What one AAF clip brings to the relinking, copied from the reading on the GUI thread.

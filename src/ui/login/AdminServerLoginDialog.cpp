@@ -76,7 +76,16 @@ void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onExitSSOMode()
 
 void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onConnectionAvailable(bool connected)
 {
+    if (connected)
+        probeFailure.clear();
     setState(connected ? Connected : NotAvailable);
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onConnectionFailed(const QString &reason)
+{
+    probeFailure = reason;
+    if (state == Searching)
+        setState(NotAvailable);
 }
 
 void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onWaitTimeout()
@@ -138,11 +147,16 @@ void AdminServerLoginDialog::AdminServerLoginDialogPrivate::setState(AdminServer
                            "the IP address of another Admin server or select a different Server Group:")
                             .arg(admin->interfaceVersion().toString(Version::All),
                                 admin->supportedVersion().toString(Version::All)));
-        } else if (q->cluster().isValid()) {
-            q->setError(tr("Admin server not available.  Please enter the IP address of the Admin server or select a "
-                           "different Server Group:"));
         } else {
-            q->setError(tr("Admin server not available.  Please enter the IP address of the Admin server:"));
+            // The probe's word names the server and why it could not be reached.
+            const QString why = probeFailure.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(probeFailure);
+            if (q->cluster().isValid())
+                q->setError(tr("Admin server not available%1.  Please enter the IP address of the Admin server or "
+                               "select a different Server Group:")
+                                .arg(why));
+            else
+                q->setError(
+                    tr("Admin server not available%1.  Please enter the IP address of the Admin server:").arg(why));
         }
         q->setAddress(addressText(admin->host()));
         q->showAddress(true);
@@ -291,6 +305,7 @@ AdminServerLoginDialog::AdminServerLoginDialog(QWidget *parent, Qt::WindowFlags 
 {
     Admin::Server *admin = session();
     connect(admin, &ManagedServer::connectionChanged, d, &AdminServerLoginDialogPrivate::onConnectionAvailable);
+    connect(admin, &ManagedServer::connectionFailed, d, &AdminServerLoginDialogPrivate::onConnectionFailed);
     connect(
         admin, &Admin::Server::interfaceVersionRefused, d, &AdminServerLoginDialogPrivate::onInterfaceVersionRefused);
     connect(admin, &Admin::Server::loginFinished, d, &AdminServerLoginDialogPrivate::onLoginFinished);

@@ -31,10 +31,14 @@ public:
     // Logged in; the other services' hosts are being fixed.
     bool settingUp = false;
     Cluster::ClusterData settingsCluster;
+    // Why the last probe of the admin server failed, for the "not available" message.
+    QString probeFailure;
 
 public slots:
     void onExitSSOMode();
     void onConnectionAvailable(bool connected);
+    // A probe failed: said at once rather than at the end of the wait.
+    void onConnectionFailed(const QString &reason);
     void onWaitTimeout();
     void setState(AdminServerLoginDialog::State state);
     void onAvailableClustersChanged();

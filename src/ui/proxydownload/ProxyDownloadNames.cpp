@@ -82,9 +82,10 @@ Target downloadTarget(const QString &folderText, const QString &fileName)
     const QFileInfo info(name);
     const QString suffix = info.suffix();
     QString base = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
-    // File systems take names of up to 255 bytes; room is left for a "-N" number.
-    while (base.size() > 1 && (base + QLatin1Char('.') + suffix).toUtf8().size() > 240)
-        base.chop(1);
+    // File systems take names of up to 255 bytes; room is left for a "-N" number. The cut falls
+    // between two characters; the first one stays whatever the suffix.
+    const QString fitted = FileUtils::fitFileNameStem(base, 15 + 1 + suffix.toUtf8().size());
+    base = fitted.isEmpty() ? FileUtils::fitFileNameStem(base, FileUtils::MaxFileNameBytes - 4) : fitted;
     const QString free = FileUtils::findNextFreeFilename(folder, base, suffix, Qt::CaseSensitive);
     const QString path = QDir::cleanPath(folder.absoluteFilePath(plainFileName(free)));
     // Whatever the name held, the file lies directly in the chosen folder.

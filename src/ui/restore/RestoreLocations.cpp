@@ -112,7 +112,9 @@ QString stripPrefixForSpaceType(const QString &location, const Qorm::MediaSpaceD
 QString tidyUserLocationForSpace(const QString &userLocation, const Qorm::MediaSpaceData &space)
 {
     qCDebug(lcLibrary) << "validateUserLocationForSpace:" << userLocation << typeOf(space) << space.name();
-    QString location = userLocation;
+    // A NUL, tab or line break typed or pasted into the folder would end up in the stored
+    // location: control characters are dropped, as file names never hold them.
+    QString location = FileUtils::withoutControlCharacters(userLocation);
     location.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // Segment by segment: one slash between folders, none in front, and nothing that climbs out
     // of the space or names a root. A trailing slash is kept, as the user typed it.

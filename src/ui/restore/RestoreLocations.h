@@ -39,9 +39,9 @@ QString defaultUserLocationForSpace(const Qorm::MediaSpaceData &space, const Nam
 QString addPrefixForSpace(const QString &userLocation, const Qorm::MediaSpaceData &space, const Names &names);
 // Empty when the location does not begin with the prefix.
 QString stripPrefixForSpaceType(const QString &location, const Qorm::MediaSpaceData &space, const Names &names);
-// Slashes made forward and single, no leading slash, "." and ".." segments and drive names
-// dropped; for types 1, 4 and 5 under "Avid MediaFiles/MXF/", leading folders of the text that
-// already name that prefix's folders taken as them.
+// Control characters dropped, slashes made forward and single, no leading slash, "." and ".."
+// segments and drive names dropped; for types 1, 4 and 5 under "Avid MediaFiles/MXF/", leading
+// folders of the text that already name that prefix's folders taken as them.
 QString tidyUserLocationForSpace(const QString &userLocation, const Qorm::MediaSpaceData &space);
 // The tidied location, completed with the MXF folder of the user or computer when it ends in
 // "/MXF/".

@@ -27,6 +27,10 @@ namespace {
 
 const Version supported(3, 2, 1);
 constexpr int defaultRetryMs = 10000;
+// How long a login waits for the user's record from the admin service's REST side: one try, so
+// that a silent service is told well within half a minute and a refused one at once.
+constexpr int defaultUserReadSeconds = 20;
+std::atomic<int> userReadSeconds {defaultUserReadSeconds};
 std::atomic<int> retryMs {defaultRetryMs};
 std::atomic<quint16> portOverride {0};
 
@@ -261,6 +265,47 @@ std::unique_ptr<JSONClient> Server::makeAdminClient(const QHostAddress &host, co
     return std::make_unique<JSONClient>(host, credentials);
 }
 
+namespace {
+
+// The user's record, or, when the REST service could not be asked (no answer, no connection, a
+// failing service), why, naming the service; a service that answered without the user leaves
+// the reason empty.
+struct UserRead
+{
+    Qorm::UserData record;
+    QString unreachable;
+};
+
+UserRead readUser(const QHostAddress &host, const Credentials &credentials)
+{
+    UserRead read;
+    const std::unique_ptr<JSONClient> client = Server::makeAdminClient(host, credentials);
+    client->setRetryEnabled(false);
+    const int seconds = userReadSeconds;
+    client->setTimeout(seconds);
+    read.record = client->getUser(credentials.userName());
+    if (read.record.isValid())
+        return read;
+    const QString where = QStringLiteral("%1:%2").arg(client->address().toString()).arg(client->port());
+    const int status = client->getHttpStatusCode();
+    if (client->didTimeout())
+        read.unreachable
+            = Server::tr("The Admin server's REST service at %1 did not answer within %2 s.").arg(where).arg(seconds);
+    else if (status == 0)
+        read.unreachable = Server::tr("The Admin server's REST service at %1 cannot be reached: %2")
+                               .arg(where, client->getUserErrorMsg(false));
+    else if (status >= 500)
+        read.unreachable = Server::tr("The Admin server's REST service at %1 failed (HTTP %2).").arg(where).arg(status);
+    return read;
+}
+
+} // namespace
+
+void Server::setUserReadTimeoutForTesting(int seconds)
+{
+    userReadSeconds = seconds > 0 ? seconds : defaultUserReadSeconds;
+}
+
 void Server::setRetryIntervalForTesting(int milliseconds)
 {
     retryMs = milliseconds > 0 ? milliseconds : defaultRetryMs;
@@ -447,13 +492,23 @@ void Server::startLogin(const QString &username, const QString &password, const 
             const QHostAddress at = host();
             QThreadPool::globalInstance()->start(
                 QRunnable::create([this, at, username, password, current, finish, fail] {
-                    const Qorm::UserData record
-                        = makeAdminClient(at, Credentials(username, password))->getUser(username);
+                    const UserRead read = readUser(at, Credentials(username, password));
                     QMetaObject::invokeMethod(
                         this,
-                        [this, record, current, finish, fail] {
+                        [this, read, current, finish, fail] {
                             if (!current())
                                 return;
+                            const Qorm::UserData &record = read.record;
+                            // A service out of reach says nothing of the user: the login fails
+                            // with what happened, and the login the RPC side took is undone.
+                            if (!record.isValid() && !read.unreachable.isEmpty()) {
+                                qCWarning(lcLibrary).noquote() << "Admin::Server::login:" << read.unreachable;
+                                m_d->error = read.unreachable;
+                                m_d->loggedIn = false;
+                                m_d->client.logoutAsync([](const QRPC::Reply<void> &) {});
+                                finish(LoginFailed);
+                                return;
+                            }
                             if (!record.isValid()) {
                                 fail(std::make_exception_ptr(iadmin::LoginException(
                                     QStringLiteral("bad_user##Failed to get user details from api service"))));
@@ -572,14 +627,23 @@ int Server::login(const QString &username, const QString &password, const Qorm::
     try {
         m_d->client.login(username, password, app, userAgent);
         QormAPI::setUser(username, password);
-        const Qorm::UserData record = makeAdminClient(host(), Credentials(username, password))->getUser(username);
-        if (!record.isValid())
-            throw iadmin::LoginException(QStringLiteral("bad_user##Failed to get user details from api service"));
-        m_d->enabledFeatures = record.enabledFeatures();
-        m_d->administrator = record.isAdministrator();
-        m_d->loggedIn = true;
-        m_d->reloginWanted = true;
-        m_d->channelStatus = m_d->client.getChannelStatus();
+        const UserRead read = readUser(host(), Credentials(username, password));
+        const Qorm::UserData &record = read.record;
+        if (!record.isValid() && !read.unreachable.isEmpty()) {
+            // A service out of reach says nothing of the user; the RPC side's login is undone.
+            qCWarning(lcLibrary).noquote() << "Admin::Server::login:" << read.unreachable;
+            m_d->error = read.unreachable;
+            result = LoginFailed;
+            m_d->client.logout();
+        } else {
+            if (!record.isValid())
+                throw iadmin::LoginException(QStringLiteral("bad_user##Failed to get user details from api service"));
+            m_d->enabledFeatures = record.enabledFeatures();
+            m_d->administrator = record.isAdministrator();
+            m_d->loggedIn = true;
+            m_d->reloginWanted = true;
+            m_d->channelStatus = m_d->client.getChannelStatus();
+        }
     } catch (const iadmin::LoginException &e) {
         result = m_d->refused(e);
     } catch (const QRPC::Exception &e) {

@@ -79,6 +79,9 @@ public:
     static std::unique_ptr<JSONClient> makeAdminClient(const QHostAddress &host, const Credentials &credentials);
     // Milliseconds before a rejected re-login is tried again, 10000 unless a test sets another.
     static void setRetryIntervalForTesting(int milliseconds);
+    // Seconds a login waits for the user's record from the admin service's REST side (one try),
+    // 20 unless a test sets another (0 restores it).
+    static void setUserReadTimeoutForTesting(int seconds);
     // The port of the daemon whose service list a login override reads.
     static constexpr quint16 defaultDaemonPort = 12124;
     // Tests point the service list's request at their stand-in; 0 restores the default.

@@ -123,26 +123,34 @@ void TestServiceThreadImpl::timerEvent(QTimerEvent *event)
     qCDebug(lcLibrary) << "try to connect:" << probe << address << ":" << port << "timeout:" << timeout << "ms";
     probe->setTimeout(timeout);
     bool succeeded = false;
+    QString reason;
     try {
         probe->connectToServer(address.toString(), port);
         succeeded = true;
     } catch (const QRPC::AlreadyConnectedException &e) {
         qCWarning(lcLibrary) << "[connectToServer] - caught exception:" << e.type() << e.reason();
+        reason = e.reason();
     } catch (const QRPC::ConnectFailedException &e) {
         qCWarning(lcLibrary) << "[connectToServer] - caught connection exception:" << e.type() << e.reason();
+        reason = e.reason();
     } catch (const QRPC::Exception &e) {
         qCWarning(lcLibrary) << "[connectToServer] - caught exception:" << e.type() << e.reason();
+        reason = e.reason();
     }
     probe->disconnectFromServer();
     delete probe;
     m_probeMutex.unlock();
-    if (!succeeded)
-        return;
     {
         // A probe that outlived its session's shut-down reports nothing.
         QMutexLocker lock(&m_target->mutex);
         if (!m_target->server)
             return;
+    }
+    if (!succeeded) {
+        // Known now (a refused connection in a moment): those waiting for the server need not
+        // wait for the next probe to hear it.
+        emit connectionFailed(QStringLiteral("%1:%2: %3").arg(address.toString()).arg(port).arg(reason));
+        return;
     }
     qCDebug(lcLibrary) << "Successfully connected to:" << address << ":" << port;
     emit connectionSucceeded();
@@ -214,6 +222,8 @@ void TestServiceThread::run()
     qCDebug(lcLibrary) << "connecting";
     connect(probe, &TestServiceThreadImpl::connectionSucceeded, this, &TestServiceThread::connectionSucceeded,
         Qt::QueuedConnection);
+    connect(probe, &TestServiceThreadImpl::connectionFailed, this, &TestServiceThread::connectionFailed,
+        Qt::QueuedConnection);
     if (target)
         probe->setup(target);
     exec();
@@ -233,6 +243,7 @@ ManagedServer::ManagedServerImpl::ManagedServerImpl(const Version &version, Mana
 {
     target->server = owner;
     connect(testThread, &TestServiceThread::connectionSucceeded, this, &ManagedServerImpl::onServiceTestSucceeded);
+    connect(testThread, &TestServiceThread::connectionFailed, owner, &ManagedServer::connectionFailed);
 }
 
 ManagedServer::ManagedServerImpl::~ManagedServerImpl()

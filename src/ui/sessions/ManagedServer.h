@@ -89,6 +89,8 @@ public:
 
 signals:
     void connectionChanged(bool connected);
+    // A probe could not connect ("<address>:<port>: <reason>"); the next one tries again.
+    void connectionFailed(const QString &reason);
 
 private:
     friend class TestServiceThreadImpl;

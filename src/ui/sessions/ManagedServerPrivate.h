@@ -36,6 +36,8 @@ public:
 
 signals:
     void connectionSucceeded();
+    // The probe could not connect: the server's address and the reason.
+    void connectionFailed(const QString &reason);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -63,6 +65,7 @@ public:
 
 signals:
     void connectionSucceeded();
+    void connectionFailed(const QString &reason);
 
 protected:
     void run() override;

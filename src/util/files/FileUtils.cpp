@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cerrno>
@@ -498,6 +500,55 @@ QString sanitizeFilename(const QString &name)
     if (result == QLatin1String("~") || isDotComponent(result))
         return QStringLiteral("invalid");
     return result;
+}
+
+QString withoutControlCharacters(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isControl(c))
+            result += c;
+    }
+    return result;
+}
+
+QByteArray readAtMost(QIODevice &device, qint64 limit)
+{
+    QByteArray bytes;
+    while (bytes.size() < limit) {
+        qint64 want = qMin<qint64>(limit - bytes.size(), 1 << 16);
+        // A file tells what is left; one byte more shows whether it grew.
+        if (!device.isSequential())
+            want = qMin(qMin<qint64>(limit - bytes.size(), 1 << 30), qMax<qint64>(device.size() - device.pos(), 0) + 1);
+        const int had = bytes.size();
+        bytes.resize(had + int(want));
+        const qint64 got = device.read(bytes.data() + had, want);
+        bytes.resize(had + int(qMax<qint64>(got, 0)));
+        if (got <= 0)
+            break;
+    }
+    return bytes;
+}
+
+QString fitFileNameStem(const QString &stem, int tailBytes)
+{
+    const int room = MaxFileNameBytes - tailBytes;
+    if (room <= 0)
+        return QString();
+    if (stem.toUtf8().size() <= room)
+        return stem;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    int fits = 0;
+    int bytes = 0;
+    int start = 0;
+    for (int end = characters.toNextBoundary(); end > 0; start = end, end = characters.toNextBoundary()) {
+        bytes += stem.midRef(start, end - start).toUtf8().size();
+        if (bytes > room)
+            break;
+        fits = end;
+    }
+    return stem.left(fits);
 }
 
 QString sanitizeFolder(const QString &folder)

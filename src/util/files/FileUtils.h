@@ -8,6 +8,7 @@
 
 class QByteArray;
 class QDir;
+class QIODevice;
 
 // Building, checking and changing file names and paths. Paths use "/" as separator.
 namespace FileUtils {
@@ -42,10 +43,23 @@ bool createDirectoryIfNecessary(
 bool createDirectoryIfNecessary(
     const QString &path, int attempts, const Thread::Sleeper &sleeper = Thread::defaultSleeper());
 
+// Up to limit bytes from the device's position, read as they come: the buffer grows with what is
+// there, never to the limit up front. A caller that reads one byte past its limit learns that
+// the file is larger (or grew meanwhile).
+QByteArray readAtMost(QIODevice &device, qint64 limit);
+
+// File systems take names of up to this many bytes (UTF-8).
+constexpr int MaxFileNameBytes = 255;
+// The longest start of the stem that leaves room for tailBytes more in a file name of
+// MaxFileNameBytes, cut between two characters (a letter and its accents stay together).
+QString fitFileNameStem(const QString &stem, int tailBytes);
+
 bool isValidFilename(const QString &name);
 // A relative folder path (nested folders allowed).
 bool isValidFolderName(const QString &folder);
 QString sanitizeFilename(const QString &name);
+// The text without the control characters that sanitizeFilename replaces.
+QString withoutControlCharacters(const QString &text);
 // A relative folder path ending with "/", or empty.
 QString sanitizeFolder(const QString &folder);
 QString cleanupFolderSeparators(const QString &folder);

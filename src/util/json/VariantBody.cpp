@@ -74,4 +74,11 @@ QVariant qvariantFromContent(const QByteArray &body, const QString &contentType)
     return JSON::JSONToVariant(body);
 }
 
+bool isQVariantContentType(const QByteArray &headerValue)
+{
+    const int parameters = headerValue.indexOf(';');
+    const QByteArray type = (parameters < 0 ? headerValue : headerValue.left(parameters)).trimmed();
+    return qstricmp(type.constData(), QVariantContentType) == 0;
+}
+
 } // namespace Util

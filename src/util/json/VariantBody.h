@@ -27,4 +27,7 @@ QDataStream &readCheckedVariant(QDataStream &stream, QVariant &value);
 // A reply body read as a data stream for QVariantContentType, as JSON otherwise.
 QVariant qvariantFromContent(const QByteArray &body, const QString &contentType);
 
+// Whether a Content-Type header names the data-stream form, its parameters and letter case aside.
+bool isQVariantContentType(const QByteArray &headerValue);
+
 } // namespace Util

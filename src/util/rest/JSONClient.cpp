@@ -90,6 +90,17 @@ qint64 result(bool ok)
     return ok ? 0 : -1;
 }
 
+// A request that also keeps the headers of the reply it got.
+Request withReplyHeaders(Request request, QMap<QByteArray, QByteArray> &replyHeaders)
+{
+    return [request = std::move(request), &replyHeaders](SyncHttp *connection, const QString &url) {
+        const qint64 outcome = request(connection, url);
+        if (outcome >= 0)
+            replyHeaders = connection->returnedHeaders();
+        return outcome;
+    };
+}
+
 Request headRequest()
 {
     return [](SyncHttp *connection, const QString &url) { return connection->syncHead(url); };
@@ -120,12 +131,11 @@ Request getWithDataRequest(const QByteArray &body, QByteArray &reply, const QStr
 Request getRequest(QByteArray &reply, const QString &acceptType, const QString &contentType,
     QMap<QByteArray, QByteArray> &replyHeaders)
 {
-    return [&reply, acceptType, contentType, &replyHeaders](SyncHttp *connection, const QString &url) {
-        const bool ok = connection->syncGet(url, reply, acceptType, contentType);
-        if (ok)
-            replyHeaders = connection->returnedHeaders();
-        return result(ok);
-    };
+    return withReplyHeaders(
+        [&reply, acceptType, contentType](SyncHttp *connection, const QString &url) {
+            return result(connection->syncGet(url, reply, acceptType, contentType));
+        },
+        replyHeaders);
 }
 
 Request getPartialRequest(quint64 offset, quint64 length, QByteArray &reply)
@@ -430,9 +440,26 @@ JSONClient::Attempt JSONClient::attempt(JSONClientLastError &scope, const QStrin
 // that closed the connection without a reply has had the request already (the network
 // layer itself resends once on a kept-alive connection the server had dropped), and other
 // network errors, such as TLS failures, do not pass by waiting.
+namespace {
+
+thread_local bool singleAttempts = false;
+
+} // namespace
+
+JSONClient::SingleAttempts::SingleAttempts()
+    : m_before(singleAttempts)
+{
+    singleAttempts = true;
+}
+
+JSONClient::SingleAttempts::~SingleAttempts()
+{
+    singleAttempts = m_before;
+}
+
 bool JSONClient::shouldRetry(Method method, const Attempt &outcome) const
 {
-    if (!m_retry || !outcome.connected)
+    if (!m_retry || singleAttempts || !outcome.connected)
         return false;
     switch (method) {
     case Method::Once:
@@ -499,6 +526,17 @@ bool JSONClient::doPost(const QString &path, JSONClientLastError &scope, const Q
     }).ok;
 }
 
+bool JSONClient::doPost(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+    const QString &contentType, const QString &acceptType, QMap<QByteArray, QByteArray> &replyHeaders,
+    Thread::CallSite site)
+{
+    const Thread::BlockingCall blocking("HTTP POST", site, [&path] { return Http::pathForLog(path); });
+    return retrying("doPost", Method::NotIdempotent, [&] {
+        return attempt(scope, path, "POST '%1' failed.", &reply,
+            withReplyHeaders(postRequest(body, reply, contentType, acceptType), replyHeaders));
+    }).ok;
+}
+
 bool JSONClient::_doPostMultipart(const QString &path, JSONClientLastError &scope, QIODevice *device, QByteArray &reply,
     const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters, Thread::CallSite site)
 {
@@ -538,6 +576,16 @@ bool JSONClient::doGetWithData(const QString &path, JSONClientLastError &scope, 
     const Thread::BlockingCall blocking("HTTP GET", site, [&path] { return Http::pathForLog(path); });
     return retrying("doGetWithData", Method::Idempotent, [&] {
         return attempt(scope, path, "GET '%1' failed.", &reply, getWithDataRequest(body, reply, acceptType));
+    }).ok;
+}
+
+bool JSONClient::doGetWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body,
+    QByteArray &reply, const QString &acceptType, QMap<QByteArray, QByteArray> &replyHeaders, Thread::CallSite site)
+{
+    const Thread::BlockingCall blocking("HTTP GET", site, [&path] { return Http::pathForLog(path); });
+    return retrying("doGetWithData", Method::Idempotent, [&] {
+        return attempt(scope, path, "GET '%1' failed.", &reply,
+            withReplyHeaders(getWithDataRequest(body, reply, acceptType), replyHeaders));
     }).ok;
 }
 
@@ -715,6 +763,15 @@ bool JSONClient::recordFromReply(const QByteArray &body, QVariant &record)
         return false;
     record = value;
     return true;
+}
+
+QByteArray JSONClient::replyHeader(const QMap<QByteArray, QByteArray> &headers, const char *name)
+{
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        if (qstricmp(it.key().constData(), name) == 0)
+            return it.value();
+    }
+    return QByteArray();
 }
 
 int JSONClient::getID(const QByteArray &body)

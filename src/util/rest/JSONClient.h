@@ -90,6 +90,21 @@ public:
     void enableChecks(bool enabled);
     Http::ConnectionMode connectionMode() const;
 
+    // While one lives, the calling thread's requests make one attempt each, whatever the client's
+    // retry switch: a caller that tries again on its own (the log-entry flush, with its growing
+    // pause) hears of a failure at once instead of minutes of waits later.
+    class SingleAttempts
+    {
+    public:
+        SingleAttempts();
+        ~SingleAttempts();
+        SingleAttempts(const SingleAttempts &) = delete;
+        SingleAttempts &operator=(const SingleAttempts &) = delete;
+
+    private:
+        bool m_before;
+    };
+
     // The first attempt and five retries.
     int maxRetries() const;
     // Seconds to wait before retry n (from 1): 5, 10, 20, 40, 80.
@@ -108,6 +123,10 @@ public:
         const QString &contentType = QString(), const QString &acceptType = QString(), Thread::CallSite site = {});
     bool _doPost(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
         const QString &contentType = QString(), const QString &acceptType = QString(), Thread::CallSite site = {});
+    // The same, with the headers of the reply that succeeded (its Content-Type tells its form).
+    bool doPost(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+        const QString &contentType, const QString &acceptType, QMap<QByteArray, QByteArray> &replyHeaders,
+        Thread::CallSite site = {});
     bool doPostMultipart(const QString &path, JSONClientLastError &scope, QIODevice *device, QByteArray &reply,
         const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters,
         Thread::CallSite site = {});
@@ -118,6 +137,8 @@ public:
         const QString &acceptType = QString(), Thread::CallSite site = {});
     bool _doGetWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
         const QString &acceptType = QString(), Thread::CallSite site = {});
+    bool doGetWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+        const QString &acceptType, QMap<QByteArray, QByteArray> &replyHeaders, Thread::CallSite site = {});
     bool doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply, const QString &acceptType,
         const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders, Thread::CallSite site = {});
     bool _doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply, const QString &acceptType,
@@ -157,6 +178,8 @@ public:
     // stored. The readers of the clients whose replies take only the one form.
     static bool listFromReply(const QByteArray &body, QVariantList &elements);
     static bool recordFromReply(const QByteArray &body, QVariant &record);
+    // The first reply header of that name, its letter case aside; empty when there is none.
+    static QByteArray replyHeader(const QMap<QByteArray, QByteArray> &headers, const char *name);
     // The body as JSON, as an int (the id in the reply to a create request); 0 when no number.
     static int getID(const QByteArray &body);
     // Whether a successful reply reports a failure all the same: a JSON object whose top-level

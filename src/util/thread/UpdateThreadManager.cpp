@@ -12,12 +12,14 @@
 namespace {
 const int kDefaultIntervalMillis = 10000;
 const int kCompletionPollMillis = 100;
-const int kCompletionLimitMillis = 10000;
+// The destructor gives up on the updates after 10 s of steps.
+const int kCompletionLimitSteps = 10000 / kCompletionPollMillis;
 } // namespace
 
 UpdateThreadManager::UpdateThreadManager(QObject *parent)
     : QThread(parent)
     , m_interval(kDefaultIntervalMillis)
+    , m_completionStep(kCompletionPollMillis)
 {
 }
 
@@ -28,16 +30,15 @@ UpdateThreadManager::~UpdateThreadManager()
     // Time is counted in the sleeper's steps, so an injected sleeper runs this at once. Without
     // one, each step is a wait for the thread, which a thread that ends cuts short.
     const Thread::Sleeper sleep = m_sleeper ? m_sleeper : [this](int millis) { wait(QDeadlineTimer(millis)); };
-    int waitedMillis = 0;
+    int steps = 0;
     for (;;) {
         {
             std::shared_lock<std::shared_mutex> locker(m_implLock);
             if (!m_impl || m_impl->complete())
                 break;
         }
-        sleep(kCompletionPollMillis);
-        waitedMillis += kCompletionPollMillis;
-        if (waitedMillis > kCompletionLimitMillis) {
+        sleep(m_completionStep);
+        if (++steps > kCompletionLimitSteps) {
             qCWarning(lcLibrary) << "updates not completer after 10s";
             break;
         }
@@ -138,6 +139,11 @@ bool UpdateThreadManager::post(std::function<void()> work)
 void UpdateThreadManager::setSleeper(Thread::Sleeper sleeper)
 {
     m_sleeper = std::move(sleeper);
+}
+
+void UpdateThreadManager::setCompletionStep(int milliseconds)
+{
+    m_completionStep = qMax(1, milliseconds);
 }
 
 void UpdateThreadManager::run()

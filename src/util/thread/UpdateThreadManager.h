@@ -41,6 +41,9 @@ public:
     // How the waits of removeItem() and of the destructor sleep. Set before start(); without
     // one, removeItem() wakes as soon as the update it waits for ends.
     void setSleeper(Thread::Sleeper sleeper);
+    // For tests: one step of the destructor's wait for the updates to complete (100 ms); it
+    // gives up after a hundred steps.
+    void setCompletionStep(int milliseconds);
 
 protected:
     void run() override;
@@ -58,5 +61,6 @@ private:
     // Set when run() withdraws the impl, cleared when it publishes one.
     bool m_ended = false;
     std::atomic<int> m_interval;
+    int m_completionStep;
     Thread::Sleeper m_sleeper;
 };

@@ -542,7 +542,7 @@ void TestAssetMetaDataPanel::editsWrittenOffTheGuiThread()
     const QModelIndex cell = PanelTest::cellOf(view, field);
     m_service.setReplyDelay(400);
     Thread::GuiThreadCheck::reset();
-    GuiGapProbe probe;
+    GuiGapProbe probe(400);
     view->edit(cell);
     QVERIFY(view->editing());
     QWidget *editor = field == Model::FieldComment ? static_cast<QWidget *>(view->findChild<WrappingTextEdit *>())
@@ -557,7 +557,7 @@ void TestAssetMetaDataPanel::editsWrittenOffTheGuiThread()
     QTRY_VERIFY_WITH_TIMEOUT(written, 5000);
     m_service.setReplyDelay(0);
 
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
     int writes = 0;
     for (const TestHttp::Request &request : m_service.server().requests())

@@ -372,13 +372,13 @@ void TestCustomMetaDataPanel::editWrittenOffTheGuiThread()
 
     m_environment.service().setReplyDelay(400);
     Thread::GuiThreadCheck::reset();
-    GuiGapProbe probe;
+    GuiGapProbe probe(400);
     typeInto(editor, QStringLiteral("Bea"));
     QCOMPARE(clip->customData(QStringLiteral("reporter")), QVariant(QStringLiteral("Bea")));
     QTRY_VERIFY_WITH_TIMEOUT(written, 5000);
     m_environment.service().setReplyDelay(0);
 
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
     QCOMPARE(m_environment.assetWrites().size(), 1);
     QCOMPARE(m_environment.service()

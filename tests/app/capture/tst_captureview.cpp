@@ -12,7 +12,6 @@
 #include "util/thread/GuiThreadCheck.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -485,7 +484,7 @@ void TestCaptureView::refreshAgainstSlowServers()
     QSignalSpy chosen(view.get(), &CaptureView::selectedCapturesChanged);
 
     const int lists = m_fixture.servers.at(0)->captureListRequests();
-    GuiGapProbe probe;
+    GuiGapProbe probe(400);
     view->refresh();
     QVERIFY(view->isRefreshing());
     QCOMPARE(view->viewport()->cursor().shape(), Qt::BusyCursor);
@@ -496,7 +495,7 @@ void TestCaptureView::refreshAgainstSlowServers()
     QCOMPARE(CaptureViewFixture::texts(*view).size(), CaptureViewFixture::CaptureCount);
     QCOMPARE(view->viewport()->cursor().shape(), Qt::ArrowCursor);
     QTRY_VERIFY_WITH_TIMEOUT(CaptureViewFixture::allPictured(*view), 10000);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
     QCOMPARE(chosen.count(), 0);
     for (const auto &server : m_fixture.servers)
@@ -505,19 +504,32 @@ void TestCaptureView::refreshAgainstSlowServers()
 
 void TestCaptureView::destroyedWhileRefreshRuns()
 {
-    // The view goes while its lists are being read: they are dropped when they come.
-    m_fixture.servers.at(1)->setDelay(400);
-    const int lists = m_fixture.servers.at(1)->captureListRequests();
+    // The view goes while its lists are being read: they are dropped when they come. Server 1
+    // holds its list until the test lets it go.
+    QSemaphore release;
+    std::atomic<int> entered {0};
+    std::atomic<int> answered {0};
+    TestIngestServer &slow = *m_fixture.servers.at(1);
+    slow.server().route("GET", "/getCaptures", [&](const TestHttp::Request &) {
+        ++entered;
+        release.tryAcquire(1, 10000);
+        ++answered;
+        return TestHttp::Reply::json("[]");
+    });
     auto view = std::unique_ptr<CaptureView>(new CaptureView);
     view->show();
     view->refresh();
     QVERIFY(view->isRefreshing());
-    QElapsedTimer clock;
-    clock.start();
+    QTRY_COMPARE(entered.load(), 1);
+    // Gone with the list still held: a view that waited for it would have gone only once the
+    // hold gave up.
+    GuiGapProbe probe(10000);
     view.reset();
-    QVERIFY2(clock.elapsed() < GuiGapProbe::limitMs, qPrintable(QString::number(clock.elapsed())));
-    QTRY_COMPARE(m_fixture.servers.at(1)->captureListRequests(), lists + 1);
-    m_fixture.servers.at(1)->setDelay(0);
+    const int answeredMeanwhile = answered.load();
+    release.release();
+    QCOMPARE(answeredMeanwhile, 0);
+    QTRY_COMPARE(answered.load(), 1);
+    QVERIFY2(probe.withoutWaiting() && probe.warnings().isEmpty(), qPrintable(probe.report()));
 }
 
 void TestCaptureView::destroyedWhileThumbnailRequestHangs()
@@ -538,22 +550,20 @@ void TestCaptureView::destroyedWhileThumbnailRequestHangs()
     QPointer<Async::Queue> queue = CaptureViewFixture::privateOf(*view)->thumbnailQueue;
     QVERIFY(queue);
 
-    // The view goes at once, its request still hanging.
-    GuiGapProbe probe;
-    QElapsedTimer clock;
-    clock.start();
+    // The view goes at once, its request still hanging: one that waited for it would have gone
+    // only once the hold gave up.
+    GuiGapProbe probe(10000);
     view.reset();
-    const qint64 destroying = clock.elapsed();
-    QCOMPARE(answered.load(), 0);
+    const int answeredMeanwhile = answered.load();
     release.release(2);
-    QVERIFY2(destroying < 100, qPrintable(QString::number(destroying)));
+    QCOMPARE(answeredMeanwhile, 0);
 
     // Its queue ends once the request has returned; the requests that waited behind it are not
     // made, and the picture that comes is dropped with the store.
     QTRY_VERIFY_WITH_TIMEOUT(queue.isNull(), 10000);
     QCOMPARE(answered.load(), 1);
     QCOMPARE(entered.load(), 1);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
 }
 
 void TestCaptureView::destroyedIdleEndsItsQueue()

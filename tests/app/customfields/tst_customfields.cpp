@@ -470,7 +470,7 @@ void TestCustomFields::valuePicturesComeLater()
     m_service.putTemplate(12, {weather});
     StandInTemplates::Service::use(12);
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(400);
     make();
     NotingPanel *panel = m_panels.icons().value(0);
     QVERIFY(panel);
@@ -481,7 +481,7 @@ void TestCustomFields::valuePicturesComeLater()
     QCOMPARE(panel->pictures.at(0).toImage().pixelColor(4, 4), QColor(Qt::yellow));
     QVERIFY(panel->pictures.at(1).isNull());
     QCOMPARE(panel->values, (QStringList {"weather 0", "weather 1"}));
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
     Metadata::JSONClient::setFilesHttpPortForTesting(0);
 }

@@ -19,6 +19,7 @@
 
 #include <QGridLayout>
 #include <QPointer>
+#include <QTemporaryDir>
 
 namespace MainWindowTest {
 
@@ -78,6 +79,8 @@ struct Fixture
     Fixture()
         : makers(&script)
     {
+        // The logging panel's journal of unsent entries goes to the data folder: this fixture's own.
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
         window = new Zuredi;
         d = window->privateObject();
@@ -118,6 +121,7 @@ struct Fixture
         return panel->count() ? panel->at(panel->count() - 1) : Logging::LogListEntry();
     }
 
+    QTemporaryDir dataHome;
     MapSettingsStores stores;
     MemoryLogProvider provider;
     FakePlayers::Script script;

@@ -4,11 +4,15 @@
 // show's full-screen decision, the first start's window on screens of given sizes, the text
 // entry's hint and the zoom wheel; the panels it hosts, with the process's log list on its
 // logging page for as long as the window lives.
+#include "LogFixtures.h"
 #include "MapSettingsStore.h"
+#include "MemoryLogProvider.h"
+#include "ScriptedModalCalls.h"
 
 #include "app/capture/CaptureView.h"
 #include "app/customfields/CustomFields.h"
 #include "app/logging/Panel.h"
+#include "app/logging/PanelPrivate.h"
 #include "app/mainwindow/FullScreen.h"
 #include "app/mainwindow/FullScreenDecision.h"
 #include "app/mainwindow/Zuredi.h"
@@ -17,6 +21,7 @@
 #include "app/preview/LoggingPreview.h"
 #include "app/settings/SettingsDialog.h"
 #include "model/logging/LoggingModel.h"
+#include "model/logging/LoggingModelPrivate.h"
 #include "ui/resources/KitResources.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/textzoom/TextZoom.h"
@@ -24,6 +29,7 @@
 #include "ui/widgets/WrappingTextEdit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
@@ -116,6 +122,8 @@ private slots:
     void zoomWheel();
     void hostsPanels_data();
     void hostsPanels();
+    void closeWithUnsentEntries_data();
+    void closeWithUnsentEntries();
 
 private:
     Zuredi *window();
@@ -133,6 +141,8 @@ void TestMainWindow::initTestCase()
     KitResources::install();
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("state")).toUtf8());
+    // The logging panel's journal of unsent entries lives in the data folder.
+    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
 }
 
 void TestMainWindow::init()
@@ -593,4 +603,88 @@ void TestMainWindow::hostsPanels()
 }
 
 QTEST_MAIN(TestMainWindow)
+// A close that leaves log entries the service holds up says so first: that they are kept for the
+// next start, or, with a disk that refuses the journal's writes (the kernel's full device in
+// place of its temporary file), that closing loses them; the user may keep the window open.
+// Entries on their way, or none, close without a word.
+void TestMainWindow::closeWithUnsentEntries_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("all stored") << true << false << int(QMessageBox::NoButton) << QString();
+    // Sent at the close, within its moment.
+    QTest::newRow("on its way, stored") << true << false << int(QMessageBox::NoButton) << QString();
+    QTest::newRow("kept, closed") << false << false << int(QMessageBox::Close)
+                                  << "They are kept on this computer and will be sent at the next start.";
+    QTest::newRow("kept, kept open") << false << false << int(QMessageBox::Cancel)
+                                     << "They are kept on this computer and will be sent at the next start.";
+    QTest::newRow("disk full, closed") << false << true << int(QMessageBox::Close)
+                                       << QStringLiteral("They cannot be kept on this computer (%1): closing now "
+                                                         "loses them.")
+                                              .arg(qt_error_string(ENOSPC));
+}
+
+void TestMainWindow::closeWithUnsentEntries()
+{
+    QFETCH(bool, reachable);
+    QFETCH(bool, diskFull);
+    QFETCH(int, answer);
+    QFETCH(QString, said);
+    MemoryLogProvider provider;
+    ScriptedModalCalls calls;
+    window()->privateObject()->modalCalls = &calls;
+    window()->show();
+    Logging::Panel *panel = Logging::Panel::instance();
+    Logging::LoggingModelPrivate *model = panel->impl()->model->impl();
+    // The window's own journal, in this test's data folder.
+    QVERIFY(model->journal());
+    QTRY_VERIFY(!model->journal()->runFolder().isEmpty());
+    const QString full = QDir(model->journal()->runFolder()).filePath(QStringLiteral("write.tmp"));
+    if (diskFull)
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), full));
+    panel->setLogDataProviderInterface(&provider);
+    panel->setSequences({LogFixtures::loggingSequence("10:00:00:00", "10:10:00:00")});
+    panel->addEntry(Logging::LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Goal"),
+                        LogFixtures::tc("10:01:00:00"), LogFixtures::tc("10:02:00:00"), QStringLiteral("late"), 3),
+        -1);
+    QCOMPARE(panel->count(), 1);
+    for (int i = 0; i < (reachable ? 0 : 10); ++i)
+        provider.script << MemoryLogProvider::Failure::Unreachable;
+    const bool onItsWay = QByteArray(QTest::currentDataTag()) == "on its way, stored";
+    if (onItsWay)
+        model->flushTimer->stop();
+    else
+        model->onTimeout();
+    QTRY_COMPARE(panel->unsent().count, reachable && !onItsWay ? 0 : 1);
+    if (!reachable)
+        QTRY_COMPARE(panel->unsent().kept, !diskFull);
+
+    if (answer != int(QMessageBox::NoButton))
+        calls.answerNext(QMessageBox::StandardButton(answer));
+    m_window->close();
+    QFile::remove(full);
+    QCOMPARE(calls.boxes().size(), said.isEmpty() ? 0 : 1);
+    if (!said.isEmpty()) {
+        const ModalCalls::MessageBox box = calls.boxes().first();
+        QCOMPARE(box.text, QStringLiteral("1 log entry is not stored on the metadata service yet."));
+        QVERIFY2(box.informativeText.endsWith(said), qPrintable(box.informativeText));
+        QVERIFY2(box.informativeText.contains(QStringLiteral("cannot be reached")), qPrintable(box.informativeText));
+        QCOMPARE(box.defaultButton, diskFull ? QMessageBox::Cancel : QMessageBox::Close);
+        QCOMPARE(box.icon, diskFull ? QMessageBox::Warning : QMessageBox::Information);
+    }
+    if (answer == int(QMessageBox::Cancel)) {
+        QVERIFY(m_window->isVisible());
+        // Once the service answers, the close goes without a word.
+        provider.script.clear();
+        model->onTimeout();
+        QTRY_COMPARE(panel->unsent().count, 0);
+        m_window->close();
+        QCOMPARE(calls.boxes().size(), 1);
+    }
+    QTRY_VERIFY(m_window.isNull());
+}
+
 #include "tst_mainwindow.moc"

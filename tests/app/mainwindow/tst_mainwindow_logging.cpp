@@ -556,7 +556,7 @@ void TestMainWindowLogging::storedPicturesWhileTyping()
     QVERIFY(QTest::qWaitForWindowExposed(f->window));
     auto *table = f->d->loggingPage->findChild<QTableView *>();
     QVERIFY(table);
-    GuiGapProbe probe;
+    GuiGapProbe probe(1000);
     f->chooseClip(QStringLiteral("10:00:01:00"), 7);
     // Earlier tests' entries may be listed on the capture too.
     const auto storedRow = [this, stored] {
@@ -578,7 +578,7 @@ void TestMainWindowLogging::storedPicturesWhileTyping()
     QVERIFY(entries().join(QLatin1Char('\n')).contains(QStringLiteral("|Corner")));
     QTRY_VERIFY(!table->model()->data(cell, Qt::DecorationRole).value<QImage>().isNull());
     QCOMPARE(table->model()->data(cell, Qt::DecorationRole).value<QImage>().pixelColor(0, 0), QColor(Qt::green));
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
     int requests = 0;
     for (const TestHttp::Request &request : standIns.files.server().requests())

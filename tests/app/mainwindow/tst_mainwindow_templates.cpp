@@ -55,7 +55,7 @@ void TestMainWindowTemplates::initTestCase()
         QVERIFY2(making.warnings().isEmpty(), qPrintable(making.warnings().join(QLatin1Char('\n'))));
     }
     {
-        GuiGapProbe probe;
+        GuiGapProbe probe(400);
         QComboBox *combo = m_window->privateObject()->templateCombo;
         QVERIFY(!CustomUI::instance()->isLoaded());
         QVERIFY(!combo->isEnabled());
@@ -64,7 +64,7 @@ void TestMainWindowTemplates::initTestCase()
         QTRY_VERIFY_WITH_TIMEOUT(CustomUI::instance()->isLoaded(), 10000);
         QVERIFY(combo->isEnabled());
         QVERIFY(combo->toolTip().isEmpty());
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
     }
     m_service.service().setReplyDelay(0);
@@ -143,7 +143,7 @@ void TestMainWindowTemplates::userRecordComesLater()
     m_service.service().setReplyDelay(400);
     UserButton *button = m_window->privateObject()->userButton;
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(400);
     m_window->privateObject()->onLoggedInChanged();
     QCOMPARE(button->text(), QStringLiteral("ada"));
     QVERIFY(!button->isEnabled());
@@ -151,7 +151,7 @@ void TestMainWindowTemplates::userRecordComesLater()
     QCOMPARE(button->text(), QStringLiteral("Ada Lovelace"));
     QCOMPARE(button->user().userName(), QStringLiteral("ada"));
     m_service.service().setReplyDelay(0);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 

@@ -122,14 +122,14 @@ void TestLoggingPreviewIngest::slowServerLeavesTheWindowFree()
     Thread::GuiThreadCheck::setEnabled(true);
     Thread::GuiThreadCheck::reset();
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(500);
     panel.setCapture(capture);
     QVERIFY(panel.isLookingUpLivePreview());
     QCOMPARE(panel.findChild<MediaPlayerWidget *>()->cursor().shape(), Qt::BusyCursor);
     QTRY_VERIFY_WITH_TIMEOUT(script.log.contains("tovax setPreviewDescription 127.0.0.1 9400 9401"), 10000);
     QVERIFY(!panel.isLookingUpLivePreview());
     QCOMPARE(panel.findChild<MediaPlayerWidget *>()->cursor().shape(), Qt::ArrowCursor);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
     m_server.setDelay(0);
 }

@@ -57,6 +57,17 @@ inline void keepPictureAndClose(QMainWindow *window, const QString &screenshot)
     window->close();
 }
 
+// The demo login typed into the dialog's fields.
+inline void typeDemoLogin(ZurediLoginDialog *dialog)
+{
+    auto *user = dialog->findChild<QLineEdit *>(QStringLiteral("username"));
+    auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("password"));
+    user->clear();
+    QTest::keyClicks(user, QStringLiteral("demo"));
+    password->clear();
+    QTest::keyClicks(password, QStringLiteral("demo"));
+}
+
 // Logs in as the demo user once the admin session lets the dialog log in, then hands the shown
 // main window to whenShown, or without one keeps its picture and closes it.
 inline void driveLogin(const QString &screenshot, std::function<void(QMainWindow *)> whenShown = {})
@@ -67,12 +78,7 @@ inline void driveLogin(const QString &screenshot, std::function<void(QMainWindow
     QObject::connect(poll, &QTimer::timeout, [poll, typed, clicked, screenshot, whenShown] {
         if (ZurediLoginDialog *dialog = shownLoginDialog()) {
             if (!*typed) {
-                auto *user = dialog->findChild<QLineEdit *>(QStringLiteral("username"));
-                auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("password"));
-                user->clear();
-                QTest::keyClicks(user, QStringLiteral("demo"));
-                password->clear();
-                QTest::keyClicks(password, QStringLiteral("demo"));
+                typeDemoLogin(dialog);
                 *typed = true;
             }
             QPushButton *ok = dialog->button(QDialogButtonBox::Ok);

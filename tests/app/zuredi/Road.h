@@ -17,20 +17,28 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
@@ -71,9 +79,10 @@ inline void useStandInPorts(const StandInPorts &ports)
     standInIngestPorts() = ports;
 }
 
-// qorm-standin run for a test's roads on free ports, with its state in a folder of the test: its
-// output read as it comes, and once it is ready the ports, certificate and inspection service
-// its lines name. The stack stops with the object.
+// qorm-standin run for a test's roads on free ports (or on given ones), with its state in a folder
+// of the test: its output read as it comes, and once it is ready the ports, certificate and
+// inspection service its lines name; read back and given faults through that service. The stack
+// stops with the object.
 class StandInRun
 {
 public:
@@ -87,18 +96,22 @@ public:
     StandInRun(const StandInRun &) = delete;
     StandInRun &operator=(const StandInRun &) = delete;
 
-    // Starts the program and waits (up to timeoutMs) until the stack is ready and has named
-    // everything; what went wrong when it did not.
-    QString start(const QString &program, const QString &state, int timeoutMs)
+    // Starts the program with those arguments (-free-ports, or -ports and a list) and waits (up to
+    // timeoutMs) until the stack is ready and has named everything; what went wrong when it did
+    // not.
+    QString start(const QString &program, const QString &state, int timeoutMs,
+        const QStringList &arguments = {QStringLiteral("-free-ports")})
     {
-        m_process.start(program, {QStringLiteral("-state"), state, QStringLiteral("-free-ports")});
+        m_output.clear();
+        m_process.start(program, QStringList {QStringLiteral("-state"), state} + arguments);
         if (!m_process.waitForStarted())
             return m_process.errorString();
         const auto named = [this] {
             return m_output.contains("qorm-standin: ready") && StandInPorts::fromOutput(m_output).allChosen()
-                && m_output.contains("certificate: ") && m_output.contains("inspection: ");
+                && m_output.contains("certificate: ") && m_output.contains("inspection: ") && m_output.endsWith('\n');
         };
-        QTest::qWaitFor([&] { return named() || m_process.state() == QProcess::NotRunning; }, timeoutMs);
+        // What came is told below, whether or not the wait ran out.
+        (void)QTest::qWaitFor([&] { return named() || m_process.state() == QProcess::NotRunning; }, timeoutMs);
         if (!named())
             return QString::fromLocal8Bit(m_output + m_process.readAllStandardError());
         ports = StandInPorts::fromOutput(m_output);
@@ -106,6 +119,31 @@ public:
         certificate = text.section(QStringLiteral("certificate: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
         inspection = text.section(QStringLiteral("inspection: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
         return QFileInfo::exists(certificate) ? QString() : QStringLiteral("no certificate at %1").arg(certificate);
+    }
+
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // What it said on both channels so far.
+    QByteArray report() { return m_output + m_process.readAllStandardError(); }
+
+    // A JSON list the inspection service answers, empty when it does not answer.
+    QVariantList inspect(const QString &path)
+    {
+        std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(QUrl(inspection + path))));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        if (!reply->isFinished() && !finished.wait(10000))
+            return {};
+        return QJsonDocument::fromJson(reply->readAll()).toVariant().toList();
+    }
+
+    // "delay=<ms>&silent=<service>&refused=<service>"; false when the stack does not take them.
+    bool setFaults(const QString &query)
+    {
+        std::unique_ptr<QNetworkReply> reply(
+            m_network.put(QNetworkRequest(QUrl(inspection + QStringLiteral("/faults?") + query)), QByteArray()));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        if (!reply->isFinished() && !finished.wait(10000))
+            return false;
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
     }
 
     void stop()
@@ -123,6 +161,7 @@ public:
 private:
     QProcess m_process;
     QByteArray m_output;
+    QNetworkAccessManager m_network;
 };
 
 // The ports the test hands over (StandInPorts::toList()) in place of the built-in ones; false,
@@ -170,7 +209,8 @@ struct Child
     int count() const { return int(arguments.size()) - 1; }
 };
 
-// The test's "next" lines on the child's stdin, counted as they come.
+// The test's lines on the child's stdin, as they come: "next" lines only counted, or each taken
+// with its words.
 class NextLines
 {
 public:
@@ -184,22 +224,58 @@ public:
                 m_input.setEnabled(false);
                 return;
             }
-            m_lines += int(QByteArray(buffer, int(got)).count('\n'));
+            m_pending += QByteArray(buffer, int(got));
         });
     }
 
     // One line taken; false while none is there.
     bool take()
     {
-        if (m_lines == 0)
+        QString ignored;
+        return takeLine(&ignored);
+    }
+
+    // The next whole line, without its end; false while none is there.
+    bool takeLine(QString *line)
+    {
+        const int end = m_pending.indexOf('\n');
+        if (end < 0)
             return false;
-        --m_lines;
+        *line = QString::fromUtf8(m_pending.left(end)).trimmed();
+        m_pending.remove(0, end + 1);
         return true;
     }
 
 private:
     QSocketNotifier m_input;
-    int m_lines = 0;
+    QByteArray m_pending;
+};
+
+// How long a road's step waits for what it is after: once it has waited that long, it says what
+// it gave up on and the road goes on (the test reads the line).
+class Patience
+{
+public:
+    explicit Patience(int milliseconds)
+        : m_milliseconds(milliseconds)
+    {
+    }
+
+    bool gaveUp(const QString &what)
+    {
+        if (!m_waiting.isValid())
+            m_waiting.start();
+        if (!m_waiting.hasExpired(m_milliseconds))
+            return false;
+        LoginDriver::say(QStringLiteral("gave up: %1").arg(what));
+        return true;
+    }
+    // The next step waits afresh.
+    void reset() { m_waiting.invalidate(); }
+
+private:
+    QElapsedTimer m_waiting;
+    const int m_milliseconds;
 };
 
 // The space double-clicked in the media space tree, its group opened first; false while it is
@@ -391,6 +467,48 @@ inline bool focusEntry(QMainWindow *window)
     }
     return true;
 }
+
+// The time of one test function, well inside QTest's watchdog (300 s per function): every wait
+// of the function takes at most what is left of it, so that a road that hangs fails with the
+// child's story instead of the watchdog ending the whole program. Unlike a QTRY wait, which
+// waits twice as long again before it fails, a wait here ends at its limit.
+class Deadline
+{
+public:
+    static constexpr int functionMs = 200000;
+
+    explicit Deadline(int ms = functionMs)
+        : m_left(ms)
+    {
+        m_clock.start();
+    }
+    // Whether the condition came true in time; at most atMostMs of what is left.
+    template<typename Condition>
+    bool waitFor(Condition condition, int atMostMs = functionMs)
+    {
+        const qint64 left = std::min<qint64>(atMostMs, m_left.remainingTime());
+        return QTest::qWaitFor(condition, int(std::max<qint64>(left, 0))) || condition();
+    }
+    QByteArray failure(const char *what, const QByteArray &story) const
+    {
+        return QByteArray("gave up after ") + QByteArray::number(m_clock.elapsed() / 1000) + " s waiting for " + what
+            + "\n" + story;
+    }
+
+private:
+    QDeadlineTimer m_left;
+    QElapsedTimer m_clock;
+};
+
+// Waits for the condition within the function's deadline (and at most atMostMs of it), failing
+// the function with the story (a QByteArray, made only once the wait is over) when it does not
+// come.
+#define ROAD_WAIT_AT_MOST(deadline, condition, story, atMostMs)                                                        \
+    do {                                                                                                               \
+        if (!(deadline).waitFor([&] { return bool(condition); }, (atMostMs)))                                          \
+            QFAIL((deadline).failure(#condition, (story)).constData());                                                \
+    } while (false)
+#define ROAD_WAIT(deadline, condition, story) ROAD_WAIT_AT_MOST(deadline, condition, story, Road::Deadline::functionMs)
 
 // A child on a road the test follows as it goes: what it says, and its warnings for a failure's
 // report. A child still running at the end is killed.

@@ -287,39 +287,20 @@ int runChild(int argc, char **argv)
 class StandIn
 {
 public:
-    ~StandIn()
-    {
-        proceed();
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            m_process.waitForFinished(120000);
-        }
-    }
+    ~StandIn() { proceed(); }
 
     // Started and ready; false with the reason in the stand-in's output.
     bool start()
     {
         if (!m_state.isValid())
             return false;
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        QObject::connect(
-            &m_process, &QProcess::readyReadStandardOutput, [this] { m_output += m_process.readAllStandardOutput(); });
-        m_process.start(
-            QStringLiteral(QORM_STANDIN), {QStringLiteral("-state"), stack(), QStringLiteral("-free-ports")});
-        if (!m_process.waitForStarted())
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (!(m_output.contains("  inspection: ") && m_output.endsWith('\n'))
-            && m_process.state() != QProcess::NotRunning && !waited.hasExpired(StartMs))
-            QTest::qWait(50);
-        ports = StandInPorts::fromOutput(m_output);
-        const QString text = QString::fromUtf8(m_output);
-        certificate = text.section(QStringLiteral("certificate: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
-        return m_output.contains("qorm-standin: ready") && ports.allChosen() && QFileInfo::exists(certificate);
+        m_failure = m_process.start(QStringLiteral(QORM_STANDIN), stack(), StartMs);
+        ports = m_process.ports;
+        certificate = m_process.certificate;
+        return m_failure.isEmpty();
     }
-    QByteArray report() { return m_output + m_process.readAllStandardError(); }
-    bool running() const { return m_process.state() == QProcess::Running; }
+    QByteArray report() { return m_failure.toLocal8Bit() + m_process.report(); }
+    bool running() const { return m_process.running(); }
 
     QString databaseValue(const QString &key) const
     {
@@ -369,8 +350,8 @@ private:
     QString stack() const { return m_state.filePath(QStringLiteral("stack")); }
 
     QTemporaryDir m_state;
-    QProcess m_process;
-    QByteArray m_output;
+    Road::StandInRun m_process;
+    QString m_failure;
     bool m_stopped = false;
 };
 

@@ -347,6 +347,8 @@ private:
                 view->viewport(), view->mapFromScene(QPointF(slider->impl()->sceneX(frame) - 3, 20)));
         };
         QWindow *window = m_window->windowHandle();
+        LoginDriver::say(
+            QStringLiteral("trim handle: frame %1 at %2,%3").arg(from).arg(at(from).x()).arg(at(from).y()));
         QTest::mousePress(window, Qt::LeftButton, {}, at(from));
         for (int step = 1; step <= 5; ++step)
             QTest::mouseMove(window, at(from + 5 * step));
@@ -1025,14 +1027,26 @@ private:
     {
         auto *preview = m_window->findChild<Ingest::QormPreview *>();
         MediaPlayerWidget *widget = preview ? preview->widget() : nullptr;
-        LoginDriver::say(
-            QStringLiteral("capture stuck at step %1: preview %2, input %3, time %4, picture %5, busy \"%6\"")
-                .arg(m_step)
-                .arg(preview ? "made" : "none")
-                .arg(preview && preview->haveInput() ? "yes" : "no")
-                .arg(preview && preview->currentTime().isValid() ? "valid" : "none")
-                .arg(preview && !preview->getImage().isNull() ? "shown" : "none")
-                .arg(widget ? widget->busyText() : QString()));
+        CaptureView *captures = view();
+        const QModelIndex current
+            = captures && captures->selectionModel() ? captures->selectionModel()->currentIndex() : QModelIndex();
+        Zuredi::ZurediPrivate *zuredi = dynamic_cast<Zuredi *>(m_window)->privateObject();
+        LoginDriver::say(QStringLiteral("capture stuck at step %1: preview %2, server %3, input %4, time %5, picture "
+                                        "%6, busy \"%7\"; view row %8 of %9 chosen, clicked at %10,%11; logging mode "
+                                        "%12, looking up %13")
+                             .arg(m_step)
+                             .arg(preview ? "made" : "none")
+                             .arg(preview && preview->server() ? "handed" : "none")
+                             .arg(preview && preview->haveInput() ? "yes" : "no")
+                             .arg(preview && preview->currentTime().isValid() ? "valid" : "none")
+                             .arg(preview && !preview->getImage().isNull() ? "shown" : "none")
+                             .arg(widget ? widget->busyText() : QString())
+                             .arg(current.row())
+                             .arg(captures && captures->model() ? captures->model()->rowCount() : 0)
+                             .arg(m_clicked.x())
+                             .arg(m_clicked.y())
+                             .arg(zuredi->loggingMode)
+                             .arg(zuredi->preview() && zuredi->preview()->isLookingUpLivePreview() ? "yes" : "no"));
     }
 
     bool switchToLiveLogging()
@@ -1062,28 +1076,48 @@ private:
             }
             return false;
         }
-        const QModelIndexList found = captures->model()->match(
-            captures->model()->index(0, 0), Qt::DisplayRole, QLatin1String(ClipName), 1, Qt::MatchContains);
-        if (found.isEmpty())
+        if (!clipRow().isValid())
             return false;
-        m_row = found.first();
         LoginDriver::say(QStringLiteral("capture listed: %1 of %2").arg(QLatin1String(ClipName)).arg(rows));
         return true;
+    }
+
+    // The clip's row as the view has it now: a refresh makes its items anew.
+    QModelIndex clipRow() const
+    {
+        CaptureView *captures = view();
+        if (!captures->model() || captures->model()->rowCount() == 0)
+            return QModelIndex();
+        const QModelIndexList found = captures->model()->match(
+            captures->model()->index(0, 0), Qt::DisplayRole, QLatin1String(ClipName), 1, Qt::MatchContains);
+        return found.value(0);
     }
 
     bool choose()
     {
         CaptureView *captures = view();
-        captures->scrollTo(m_row);
-        RealWindows::click(captures->viewport(), captures->visualRect(m_row).center());
+        const QModelIndex row = clipRow();
+        if (!row.isValid())
+            return false;
+        captures->scrollTo(row);
+        m_clicked = captures->visualRect(row).center();
+        RealWindows::click(captures->viewport(), m_clicked);
+        m_clickedAt.start();
         return true;
     }
 
     bool handed()
     {
         auto *preview = m_window->findChild<Ingest::QormPreview *>();
-        if (!preview || !preview->server())
+        if (!preview || !preview->server()) {
+            // A click the view chose no row from (a refresh made its items anew under the pointer
+            // meanwhile) is made again; a row chosen whose preview never comes is told as stuck.
+            CaptureView *captures = view();
+            const bool chosen = captures->selectionModel() && captures->selectionModel()->currentIndex().isValid();
+            if (!chosen && m_clickedAt.hasExpired(1000))
+                choose();
             return false;
+        }
         LoginDriver::say(
             QStringLiteral("preview: %1 %2").arg(preview->server()->host().toString(), preview->source().toString()));
         return true;
@@ -1128,7 +1162,8 @@ private:
     const QString m_screenshot;
     QList<std::function<bool()>> m_steps;
     int m_step = 0;
-    QPersistentModelIndex m_row;
+    QPoint m_clicked;
+    QElapsedTimer m_clickedAt;
     QString m_seen;
     QElapsedTimer m_asked;
     QElapsedTimer m_onStep;
@@ -2056,8 +2091,8 @@ private:
 void TestEndToEnd::initTestCase()
 {
     QVERIFY(m_state.isValid());
-    const QString why
-        = m_standin.start(QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), 300000);
+    const QString why = m_standin.start(
+        QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), Road::Deadline::functionMs);
     QVERIFY2(why.isEmpty(), qPrintable(why));
     m_ports = m_standin.ports;
     m_certificate = m_standin.certificate;
@@ -2150,7 +2185,7 @@ Run TestEndToEnd::runChild(const QString &mode, const QStringList &arguments)
     QTemporaryDir home;
     QProcess child;
     startChild(child, home, mode, arguments);
-    if (!child.waitForFinished(240000) || child.exitStatus() != QProcess::NormalExit) {
+    if (!child.waitForFinished(Road::Deadline::functionMs) || child.exitStatus() != QProcess::NormalExit) {
         child.kill();
         child.waitForFinished();
         run.errors = QString::fromUtf8(child.readAllStandardError());
@@ -2233,6 +2268,7 @@ QPair<int, QByteArray> TestEndToEnd::fetchFile(const QString &path)
 // it through the logging model's own hand-over, not through the flush of the close.
 void TestEndToEnd::loggingReachesTheStandIn()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("logging"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
@@ -2244,10 +2280,9 @@ void TestEndToEnd::loggingReachesTheStandIn()
     const auto line = [&](const QString &start) { return child.line(start); };
 
     // Login, the space, the clip in the preview over its range, the typed entry.
-    QTRY_VERIFY2_WITH_TIMEOUT(child.said(QStringLiteral("clip: ")) || child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.said(QStringLiteral("clip: ")) || child.ended(), child.report());
     QVERIFY2(child.said(QStringLiteral("clip: ")), child.report().constData());
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        child.said(QStringLiteral("logged: ")) || child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.said(QStringLiteral("logged: ")) || child.ended(), child.report());
     QVERIFY2(child.said(QStringLiteral("logged: ")), child.report().constData());
     QCOMPARE(line(QStringLiteral("space: ")), QStringLiteral("Demo Media"));
     // The space's assets filled the view as thumbnails and as a list, a search store without
@@ -2266,8 +2301,7 @@ void TestEndToEnd::loggingReachesTheStandIn()
 
     // The stand-in's store holds it, and its request log shows how it came.
     const auto stored = [&] { return storedEntries(); };
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        stored().contains(QStringLiteral("Presenter walks in")), child.report().constData(), 20000);
+    ROAD_WAIT(deadline, stored().contains(QStringLiteral("Presenter walks in")), child.report());
     QVariantMap entry = stored().value(QStringLiteral("Presenter walks in")).toMap();
     QCOMPARE(entry.value(QStringLiteral("in_time")).toString(), in);
     QCOMPARE(entry.value(QStringLiteral("out_time")).toString(), out);
@@ -2290,14 +2324,14 @@ void TestEndToEnd::loggingReachesTheStandIn()
     // 1 s on.
     const int before = logEntryRequests().size();
     child.process.write("next\n");
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        child.said(QStringLiteral("moved: ")) || child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.said(QStringLiteral("moved: ")) || child.ended(), child.report());
     QCOMPARE(line(QStringLiteral("marked: ")), QStringLiteral("%1 | no out").arg(out));
     const QString moved = QStringLiteral("00:00:01:00:25/1");
     QCOMPARE(line(QStringLiteral("moved: ")), moved);
-    QTRY_VERIFY_WITH_TIMEOUT(stored().size() == 2
+    ROAD_WAIT(deadline,
+        stored().size() == 2
             && stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == moved,
-        20000);
+        child.report());
     entry = stored().value(QStringLiteral("Presenter walks in")).toMap();
     QCOMPARE(entry.value(QStringLiteral("out_time")).toString(), out);
     QVariantMap marker;
@@ -2318,7 +2352,7 @@ void TestEndToEnd::loggingReachesTheStandIn()
             || (request == QStringLiteral("PUT /log_entries/%1").arg(entryId)
                 && body.value(QStringLiteral("in_time")).toString() == moved);
     QVERIFY2(moveSent, qPrintable(requests.join(", ")));
-    QTRY_VERIFY2_WITH_TIMEOUT(child.said(QStringLiteral("bus: connected")), child.report().constData(), 30000);
+    ROAD_WAIT(deadline, child.said(QStringLiteral("bus: connected")), child.report());
 
     // The entry's picture is filed on the stand-in under a name of its own, and the files service
     // serves it: the preview's picture, not the black one of a missing file.
@@ -2330,14 +2364,13 @@ void TestEndToEnd::loggingReachesTheStandIn()
 
     // The clip's trim-in dragged on the timeline a second on: written to the clip's metadata
     // once, when the timer ends the drag; trims are not undone, the entry's in point is.
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        child.said(QStringLiteral("trimmed: ")) || child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.said(QStringLiteral("trimmed: ")) || child.ended(), child.report());
     // The handle lands on the frame under the pointer: about a second on from the clip's start.
     const QString trimLine = line(QStringLiteral("trimmed: "));
     QVERIFY2(trimLine.endsWith(QLatin1String(", write pending")), child.report().constData());
     const QString trimmed = trimLine.section(QStringLiteral(", "), 0, 0);
     QVERIFY2(trimmed.startsWith(QLatin1String("00:00:00:2")) || trimmed.startsWith(QLatin1String("00:00:01:0")),
-        qPrintable(trimmed));
+        child.report().constData());
     const auto trimWrites = [&] {
         QList<QVariantMap> writes;
         for (const QVariant &item : inspect(QStringLiteral("/metadata/requests"))) {
@@ -2348,24 +2381,24 @@ void TestEndToEnd::loggingReachesTheStandIn()
         }
         return writes;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(!trimWrites().isEmpty(), child.report().constData(), 20000);
+    ROAD_WAIT(deadline, !trimWrites().isEmpty(), child.report());
     const QVariantMap trimBody
         = QJsonDocument::fromJson(trimWrites().first().value(QStringLiteral("body")).toString().toUtf8())
               .toVariant()
               .toMap();
     QCOMPARE(trimBody.value(QStringLiteral("timecode_in")).toString(), trimmed);
     child.process.write("next\n");
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        child.said(QStringLiteral("undone: ")) || child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.said(QStringLiteral("undone: ")) || child.ended(), child.report());
     QCOMPARE(line(QStringLiteral("undone: ")), in);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == in, 20000);
+    ROAD_WAIT(deadline,
+        stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == in,
+        child.report());
     // The stored clip keeps the trim, and the drag's moves made one write.
     QCOMPARE(trimWrites().size(), 1);
 
     // The thumbnail the table shows, a second clip, live logging and back, and the close.
     child.process.write("next\n");
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 180000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QVERIFY2(line(QStringLiteral("thumbnail: ")).startsWith(QLatin1String("picture 300x")), child.report().constData());
@@ -2401,6 +2434,7 @@ void TestEndToEnd::loggingReachesTheStandIn()
 // thumbnail comes from the files service.
 void TestEndToEnd::secondStartShowsWhatWasLeft()
 {
+    Road::Deadline deadline;
     QVERIFY2(!m_leftLayout.isEmpty(), "the logging road left no layout to start again with");
     const QString screenshot = picture(QStringLiteral("second-start"));
     QFile::remove(screenshot);
@@ -2410,7 +2444,7 @@ void TestEndToEnd::secondStartShowsWhatWasLeft()
     startChild(child.process, m_loggingHome, QStringLiteral("again"),
         {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")}, {{QLatin1String(LayoutVariable), m_leftLayout}});
 
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QVERIFY2(child.said(QStringLiteral("login: ok")), child.report().constData());
@@ -2439,6 +2473,7 @@ void TestEndToEnd::secondStartShowsWhatWasLeft()
 // the asset list, and the chosen clip plays in the preview.
 void TestEndToEnd::quickSearchReachesThePreview()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("search"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
@@ -2448,7 +2483,7 @@ void TestEndToEnd::quickSearchReachesThePreview()
     const int before = inspect(QStringLiteral("/search/requests")).size();
     startChild(child.process, home, QStringLiteral("search"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
 
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QCOMPARE(child.line(QStringLiteral("tab: ")), QStringLiteral("Search"));
@@ -2488,6 +2523,7 @@ void TestEndToEnd::quickSearchReachesThePreview()
 
 void TestEndToEnd::captureHandsThePreviewItsServer()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("capture"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
@@ -2498,7 +2534,7 @@ void TestEndToEnd::captureHandsThePreviewItsServer()
     startChild(child.process, home, QStringLiteral("capture"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
 
     // Well inside the test function's own limit, so that a run that hangs still tells its story.
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 140000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(
         child.said(QStringLiteral("capture listed: %1 of 1").arg(QLatin1String(ClipName))), child.report().constData());
     // The stand-in server's one source, which its capture job records.
@@ -2522,6 +2558,7 @@ void TestEndToEnd::captureHandsThePreviewItsServer()
 // files lie in the run's private drag folder, which the shut-down removes with them.
 void TestEndToEnd::dragsCarryFilesToAnotherApplication()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("drag"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
@@ -2537,7 +2574,7 @@ void TestEndToEnd::dragsCarryFilesToAnotherApplication()
     startChild(child.process, home, QStringLiteral("drag"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
         {{QLatin1String(DropsVariable), drops}, {QStringLiteral("TMPDIR"), temporary}});
 
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(!child.said(QStringLiteral("stuck at: ")) && !child.said(QStringLiteral("no fake input: ")),
         child.report().constData());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
@@ -2616,6 +2653,7 @@ void TestEndToEnd::dragsCarryFilesToAnotherApplication()
 // stores them (after the logging road and its second start, which count the clips' entries).
 void TestEndToEnd::importedEntriesReachTheStandIn()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("import"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
@@ -2637,10 +2675,10 @@ void TestEndToEnd::importedEntriesReachTheStandIn()
     startChild(child.process, home, QStringLiteral("import"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
         {{QLatin1String(ImportVariable), file.fileName()}});
     for (const char *step : {"before import: ", "menu: ", "typed path: ", "summary: ", "imported: "}) {
-        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        ROAD_WAIT(deadline, child.said(QLatin1String(step)) || child.ended(), child.report());
         QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QCOMPARE(child.line(QStringLiteral("before import: ")), QStringLiteral("0 entries"));
@@ -2655,7 +2693,7 @@ void TestEndToEnd::importedEntriesReachTheStandIn()
         const QVariantMap now = storedEntries();
         return now.contains(QStringLiteral("Imported goal")) && now.contains(QStringLiteral("Imported kick off"));
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(bothStored(), qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson()), 20000);
+    ROAD_WAIT(deadline, bothStored(), QByteArray(qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson())));
     const QVariantMap stored = storedEntries();
     const QVariantMap kickOff = stored.value(QStringLiteral("Imported kick off")).toMap();
     const QVariantMap goal = stored.value(QStringLiteral("Imported goal")).toMap();
@@ -2713,6 +2751,7 @@ void TestEndToEnd::importedTextReachesTheStandIn_data()
 // Rows run in order into the same clip; each adds its own two entries.
 void TestEndToEnd::importedTextReachesTheStandIn()
 {
+    Road::Deadline deadline;
     QFETCH(QString, fileName);
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, shown);
@@ -2733,10 +2772,10 @@ void TestEndToEnd::importedTextReachesTheStandIn()
         {{QLatin1String(ImportVariable), file.fileName()},
             {QLatin1String(ImportClipVariable), QStringLiteral("Colour Wheel")}});
     for (const char *step : {"before import: ", "summary: ", "imported: "}) {
-        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        ROAD_WAIT(deadline, child.said(QLatin1String(step)) || child.ended(), child.report());
         QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QCOMPARE(child.line(QStringLiteral("summary: ")), QStringLiteral("Read 2 log entries"));
@@ -2747,7 +2786,7 @@ void TestEndToEnd::importedTextReachesTheStandIn()
         const QVariantMap now = storedEntries();
         return now.contains(comments.first()) && now.contains(comments.last());
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(bothStored(), qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson()), 20000);
+    ROAD_WAIT(deadline, bothStored(), QByteArray(qPrintable(QJsonDocument::fromVariant(storedEntries()).toJson())));
     // The first comment's entry, as the stand-in stored it.
     const QVariantMap entry = storedEntries().value(comments.first()).toMap();
     QCOMPARE(entry.value(QStringLiteral("in_time")).toString(), storedIn);
@@ -2765,22 +2804,26 @@ void TestEndToEnd::importedTextReachesTheStandIn()
 // the logging panel's menu as CSV; Python's csv module reads the file back.
 void TestEndToEnd::exportedEntriesReadByPython()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("export"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
     const QString path = m_state.filePath(QStringLiteral("exported-entries.csv"));
     QFile::remove(path);
-
+    // What it exports: the entries the first import road gave the second clip.
+    const QVariantMap entries = storedEntries();
+    QVERIFY2(entries.contains(QStringLiteral("Imported kick off")) && entries.contains(QStringLiteral("Imported goal")),
+        "the import road left the second clip no entries to export");
     QTemporaryDir home;
     Road::DrivenChild child;
     const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("export")); });
     startChild(child.process, home, QStringLiteral("export"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")},
         {{QLatin1String(ExportVariable), path}});
     for (const char *step : {"before export: ", "selected: ", "menu: ", "preview: ", "typed path: ", "exported: "}) {
-        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        ROAD_WAIT(deadline, child.said(QLatin1String(step)) || child.ended(), child.report());
         QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QCOMPARE(child.line(QStringLiteral("menu: ")), QStringLiteral("Export..."));
@@ -2829,6 +2872,7 @@ void TestEndToEnd::exportedEntriesReadByPython()
 // the metadata stand-in is asked to delete its online file and told of the deletion.
 void TestEndToEnd::assetMenuSearchesDownloadsAndDeletes()
 {
+    Road::Deadline deadline;
     const QString clip = QStringLiteral("Colour Wheel");
     const int clipId = 3;
     const QString screenshot = picture(QStringLiteral("assetmenu"));
@@ -2847,10 +2891,10 @@ void TestEndToEnd::assetMenuSearchesDownloadsAndDeletes()
         {{QLatin1String(AssetClipVariable), clip}, {QLatin1String(DownloadFolderVariable), downloads.path()}});
     for (const char *step :
         {"menu: ", "related: ", "typed folder: ", "downloaded: ", "delete asks: ", "delete report: "}) {
-        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        ROAD_WAIT(deadline, child.said(QLatin1String(step)) || child.ended(), child.report());
         QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
 
@@ -2919,6 +2963,7 @@ void TestEndToEnd::assetMenuSearchesDownloadsAndDeletes()
 // the metadata stand-in's clip records hold them with the file's scenes.
 void TestEndToEnd::metadataImportReachesTheStandIn()
 {
+    Road::Deadline deadline;
     const QString screenshot = picture(QStringLiteral("mdimport"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
@@ -2945,10 +2990,10 @@ void TestEndToEnd::metadataImportReachesTheStandIn()
         {{QLatin1String(ImportVariable), file.fileName()},
             {QLatin1String(ImportClipVariable), QStringLiteral("Bars and Tone|Test Pattern")}});
     for (const char *step : {"selected: ", "menu: ", "typed path: ", "summary files: ", "rows: "}) {
-        QTRY_VERIFY2_WITH_TIMEOUT(child.said(QLatin1String(step)) || child.ended(), child.report().constData(), 60000);
+        ROAD_WAIT(deadline, child.said(QLatin1String(step)) || child.ended(), child.report());
         QVERIFY2(child.said(QLatin1String(step)), child.report().constData());
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    ROAD_WAIT(deadline, child.ended(), child.report());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
     QCOMPARE(child.line(QStringLiteral("selected: ")), QStringLiteral("2 rows"));
@@ -2965,8 +3010,8 @@ void TestEndToEnd::metadataImportReachesTheStandIn()
         return records.contains("Tone scene") && records.contains("Pattern scene")
             && records.contains("Bars and Tone.mov") && records.contains("Test Pattern.mov");
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(stored(),
-        QJsonDocument::fromVariant(inspect(QStringLiteral("/metadata/records/clips"))).toJson().constData(), 20000);
+    ROAD_WAIT(
+        deadline, stored(), QJsonDocument::fromVariant(inspect(QStringLiteral("/metadata/records/clips"))).toJson());
     QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
 }
 

@@ -304,10 +304,14 @@ void TestDatabaseTransaction::cutInsideTransactionFailsTheRest()
 
     DatabaseTest::RecordingSleeper sleeper;
     DirectConnection direct;
+    int cutConnection = -1;
     {
         Transaction transaction(gSettings);
         QVERIFY(transaction.isValid());
         QVERIFY(insertUser(QStringLiteral("before")));
+        // The server's id of the connection the relay is about to cut.
+        cutConnection = querySingleInt(QStringLiteral("SELECT CONNECTION_ID()"), gSettings);
+        QVERIFY(cutConnection > 0);
         relay.cutAfterNextExecute();
         QVERIFY(!insertUser(QStringLiteral("ran, reply cut")));
         QCOMPARE(relay.cuts(), 1);
@@ -315,9 +319,31 @@ void TestDatabaseTransaction::cutInsideTransactionFailsTheRest()
         QVERIFY(!transaction.commit());
     }
     QCOMPARE(relay.accepted(), 1);
-    // The server rolls back what the cut connection had begun; nothing ran in autocommit. It does
-    // so when its thread notices the closed socket, which on a loaded machine takes a while.
-    QTRY_COMPARE_WITH_TIMEOUT(direct.count(QStringLiteral("information_schema.innodb_trx")), 0, 60000);
+    // Nothing ran in autocommit: once the server has dropped the cut connection (its thread
+    // notices the closed socket, which on a loaded machine takes a while), none of its rows is
+    // seen. The server may list the connection's transaction a while longer (on a busy machine
+    // still "RUNNING" minutes after the connection is gone); it can no longer commit, and is told.
+    const auto listed = [&](const QString &statement) {
+        QStringList told;
+        for (const QStringList &row : direct.rows(statement, {cutConnection}))
+            told << row.join(QStringLiteral(" | "));
+        return told.join(QStringLiteral("; "));
+    };
+    const QString connectionRow
+        = QStringLiteral("SELECT command, state, time FROM information_schema.processlist WHERE id = ?");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return direct.count(QStringLiteral("information_schema.processlist WHERE id = ?"), {cutConnection})
+                         == 0;
+                 },
+                 240000),
+        qPrintable(QStringLiteral("the server still lists connection %1: %2 %3")
+                       .arg(cutConnection)
+                       .arg(listed(connectionRow), direct.lastError())));
+    const QString transaction = listed(QStringLiteral(
+        "SELECT trx_state, trx_started FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = ?"));
+    if (!transaction.isEmpty())
+        qInfo("the cut connection's transaction is still listed: %s", qPrintable(transaction));
     QCOMPARE(users(direct), 0);
     QVERIFY(sleeper.waits().isEmpty());
     Connection::instance()->close();

@@ -306,7 +306,7 @@ void TestCaptureConfiguration::enabledSourcesWithoutWaiting()
     QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
     m_adminRpc.setReplyDelay(400);
     {
-        GuiGapProbe probe;
+        GuiGapProbe probe(400);
         QVERIFY(c->enabledInputSources().isEmpty());
         QVERIFY(c->p()->isFetchingAllowances());
         QVERIFY(c->enabledInputSources().isEmpty());
@@ -419,7 +419,7 @@ void TestCaptureConfiguration::reconnectionRefreshes()
     auto c = channel({m_a, m_b});
     QSignalSpy changes(c.get(), &Channel::Configuration::configurationChanged);
     {
-        GuiGapProbe probe;
+        GuiGapProbe probe(400);
         m_servers.rpc().setReplyDelay(400);
         m_adminRpc.setReplyDelay(400);
         emit m_servers.proxy()->connectionChanged(true);
@@ -430,7 +430,7 @@ void TestCaptureConfiguration::reconnectionRefreshes()
         m_servers.rpc().setReplyDelay(0);
         m_adminRpc.setReplyDelay(0);
         QTRY_VERIFY(probe.ticks() > 0);
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
     }
     QVERIFY(c->p()->restoreTimer.isActive());
@@ -454,7 +454,7 @@ void TestCaptureConfiguration::sourceChangeNarrowsOutputs()
     // The changed list is asked without waiting, and the outputs narrowed once it is in.
     m_servers.rpc().setReplyDelay(400);
     {
-        GuiGapProbe probe;
+        GuiGapProbe probe(400);
         m_servers.ingest().changeSource(changed);
         QTRY_COMPARE_WITH_TIMEOUT(c->enabledAudioChannel(0).count(true), 2, 20000);
         QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
@@ -663,7 +663,7 @@ void TestCaptureConfiguration::startWithoutWaiting()
     QSignalSpy starting(c.get(), &Ingest::CaptureConfiguration::startingChanged);
     QSignalSpy failed(c.get(), &Ingest::Configuration::recordingFailed);
     {
-        GuiGapProbe probe;
+        GuiGapProbe probe(600);
         c->startRecordingAsync();
         QVERIFY(c->isStarting());
         // A second start while one is under way sends nothing more.
@@ -782,7 +782,7 @@ void TestCaptureConfiguration::controlShowsTheStart()
     QSignalSpy starting(&control, &Ingest::Control::startingChanged);
     QSignalSpy canRecord(&control, &PreviewInterface::canRecordChanged);
     QSignalSpy failed(c.get(), &Ingest::Configuration::recordingFailed);
-    GuiGapProbe probe;
+    GuiGapProbe probe(400);
     QVERIFY(control.startRecord());
     QVERIFY(control.isStarting());
     QCOMPARE(widget.busyText(), QStringLiteral("Starting the recording\u2026"));
@@ -793,7 +793,7 @@ void TestCaptureConfiguration::controlShowsTheStart()
     QTest::ignoreMessage(QtWarningMsg, "Already told to start recording. Ignoring");
     QVERIFY(!control.startRecord());
     QTRY_VERIFY_WITH_TIMEOUT(!control.isStarting(), 20000);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QCOMPARE(starting.count(), 2);
     QVERIFY(widget.busyText().isEmpty());
     // The record button is told again when the start has ended.
@@ -899,7 +899,7 @@ void TestCaptureConfiguration::relinkWithoutWaiting()
     m_adminRpc.setReplyDelay(400);
     m_servers.rest().setDelay(400);
     {
-        GuiGapProbe probe;
+        GuiGapProbe probe(400);
         QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
         QVERIFY(c->isRestoring());
         // A second attempt while one is under way asks nothing more.
@@ -918,7 +918,7 @@ void TestCaptureConfiguration::relinkWithoutWaiting()
         }
         QTRY_VERIFY_WITH_TIMEOUT(!c->isRestoring(), 20000);
         QTRY_VERIFY(probe.ticks() > 0);
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
     }
     m_servers.rpc().setReplyDelay(0);
@@ -971,7 +971,7 @@ void TestCaptureConfiguration::controlShowsTheRelink()
     QSignalSpy canRecord(&control, &PreviewInterface::canRecordChanged);
     m_servers.rest().setDelay(400);
     {
-        GuiGapProbe probe;
+        GuiGapProbe probe(400);
         QMetaObject::invokeMethod(c->p(), "onRestoreJobTimeout");
         QCOMPARE(widget.busyText(), QStringLiteral("Finding the recording on the server\u2026"));
         QVERIFY(!control.canRecord());
@@ -980,7 +980,7 @@ void TestCaptureConfiguration::controlShowsTheRelink()
         QVERIFY(!control.startRecord());
         QTRY_VERIFY_WITH_TIMEOUT(!c->isRestoring(), 20000);
         QTRY_VERIFY(probe.ticks() > 0);
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     }
     m_servers.rest().setDelay(0);
     QVERIFY(widget.busyText().isEmpty());
@@ -1020,7 +1020,7 @@ void TestCaptureConfiguration::activationWithoutWaiting()
     QSignalSpy activating(c.get(), &Ingest::CaptureConfiguration::activatingChanged);
     m_adminRpc.setReplyDelay(400);
     {
-        GuiGapProbe probe;
+        GuiGapProbe probe(400);
         c->setActive(true);
         QVERIFY(c->isActivating());
         QVERIFY(!c->isActive());
@@ -1093,7 +1093,7 @@ void TestCaptureConfiguration::restoreServerWithoutWaiting()
     const int names = m_adminRpc.callCount(admin, 29);
     m_adminRpc.setReplyDelay(400);
     {
-        GuiGapProbe probe;
+        GuiGapProbe probe(400);
         c->p()->onIngestServersChanged();
         QVERIFY(c->p()->isLookingUpServer());
         c->p()->onIngestServersChanged();
@@ -1136,7 +1136,7 @@ void TestCaptureConfiguration::serverLookupWithoutWaiting()
     m_adminRpc.setReplyDelay(400);
     std::unique_ptr<TestCapture> c;
     {
-        GuiGapProbe probe;
+        GuiGapProbe probe(400);
         c = std::make_unique<TestCapture>(m_channel);
         QVERIFY(c->p()->isLookingUpServer());
         QVERIFY(c->serverID().isNull());

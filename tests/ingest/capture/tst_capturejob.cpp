@@ -287,7 +287,7 @@ private slots:
         connect(&job, &Ingest::Job::recordingStarted, this, [&] { idWhenAnnounced << job.captureID(); });
         m_servers.rpc().setReplyDelay(400);
         {
-            GuiGapProbe probe;
+            GuiGapProbe probe(400);
             m_servers.captureJobs().sendRecordingStarted(data.jobID(), QStringLiteral("/media/a.mov"), tc(10, 0, 0, 0));
             QTRY_COMPARE(int(job.state()), int(JobStateInProgress));
             QVERIFY(idWhenAnnounced.isEmpty());
@@ -485,7 +485,7 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[linkJob\\] - caught exception:"));
         QSignalSpy changed(&job, &Ingest::Job::changed);
         {
-            GuiGapProbe probe;
+            GuiGapProbe probe(400);
             emit m_servers.proxy()->connectionChanged(false);
             emit m_servers.proxy()->connectionChanged(true);
             if (fault == "lost")
@@ -791,7 +791,7 @@ private slots:
         const int before = m_files.server().requestCount();
         m_files.setReplyDelay(400);
         {
-            GuiGapProbe probe;
+            GuiGapProbe probe(400);
             QVERIFY(job.thumbnail().isNull());
             QVERIFY(job.isThumbnailPending());
             // Asked once while on its way.

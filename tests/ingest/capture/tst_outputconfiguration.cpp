@@ -667,7 +667,7 @@ private slots:
         QSignalSpy changes(&channel, &Channel::Configuration::configurationChanged);
         m_servers.rpc().setReplyDelay(400);
         {
-            GuiGapProbe probe;
+            GuiGapProbe probe(400);
             channel.setMediaSpace(m_news, 0, true);
             QCOMPARE(channel.mediaSpace(0).name(), QStringLiteral("News"));
             QVERIFY(changes.isEmpty());
@@ -736,7 +736,7 @@ private slots:
         QSignalSpy changes(&channel, &Channel::Configuration::configurationChanged);
         m_servers.rpc().setReplyDelay(400);
         {
-            GuiGapProbe probe;
+            GuiGapProbe probe(400);
             // Nothing read yet: nothing known, so no recording.
             QVERIFY(!channel.canRecord(0));
             QCOMPARE(channel.p()->isReadingDiskInfo(), mounted);

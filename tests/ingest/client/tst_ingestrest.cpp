@@ -610,14 +610,32 @@ void TestIngestRest::jobReplies_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("error");
 
-    const QByteArray two
-        = JSON::VariantToJSON(QVariantList {newJob("A").toJSON(), QStringLiteral("not a job"), newJob("B").toJSON()});
+    Ingest::JobData a = newJob("A");
+    a.setJobID(job1);
+    Ingest::JobData b = newJob("B");
+    b.setJobID(unknownJob);
+    const QByteArray two = JSON::VariantToJSON(QVariantList {a.toJSON(), QStringLiteral("not a job"), b.toJSON()});
+    const QVariantMap noId = newJob("C").toJSON().toMap();
+    QVariantMap badId = noId;
+    badId.insert(QStringLiteral("job_id"), QStringLiteral("not an id"));
     QTest::newRow("created: an object, no id") << "createJob"
                                                << "/jobs" << QByteArray(R"({"job_id": "x"})") << "0" << QString();
     QTest::newRow("created: a number") << "createJob"
                                        << "/jobs" << QByteArray("17") << "0" << QString();
     QTest::newRow("list: one element no job") << "getAllJobs"
                                               << "/jobs" << two << "A,B" << QString();
+    QTest::newRow("list: jobs without an id are dropped")
+        << "getAllJobs"
+        << "/jobs" << JSON::VariantToJSON(QVariantList {QVariantMap(), a.toJSON(), noId, badId}) << "A" << QString();
+    // A million elements without an id keep no job.
+    QByteArray million = "[" + QByteArray("{},").repeated(1000000);
+    million.chop(1);
+    million += "]";
+    QTest::newRow("list: a million elements without an id") << "getAllJobs"
+                                                            << "/jobs" << million << QString() << QString();
+    QTest::newRow("jobs by user: without an id")
+        << "getJobsByUser, a name with & and blank"
+        << "/jobs/all" << JSON::VariantToJSON(QVariantList {noId, b.toJSON()}) << "B" << QString();
     QTest::newRow("list: an object") << "getAllJobs"
                                      << "/jobs" << QByteArray(R"({"name": "A"})") << QString() << "Invalid reply";
     QTest::newRow("job: a list") << "getJob"

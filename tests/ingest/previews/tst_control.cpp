@@ -2,6 +2,7 @@
 
 #include "IngestControlScript.h"
 #include "IngestServerScript.h"
+#include "MessageCapture.h"
 #include "TestRpcServer.h"
 #include "playback/LivePreviewStandIn.h"
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -78,6 +80,8 @@ private slots:
     void transport();
     void stateFollowsTheDeck_data();
     void stateFollowsTheDeck();
+    void deckSpeedThatIsNoNumber_data();
+    void deckSpeedThatIsNoNumber();
     void liveFeedWithoutDeck();
     void sameConfigurationChangesNothing();
     void clearingTearsDown();
@@ -282,6 +286,42 @@ void TestControl::stateFollowsTheDeck()
     QTRY_COMPARE(control.speed(), speed);
     QCOMPARE(int(control.state()), state);
     QCOMPARE(control.isPlaying(), speed != 0.0);
+}
+
+// A deck that answers or announces a speed that is no number: the player keeps the speed it
+// had, with a warning.
+void TestControl::deckSpeedThatIsNoNumber_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("NaN answered") << std::numeric_limits<double>::quiet_NaN() << false;
+    QTest::newRow("infinity answered") << std::numeric_limits<double>::infinity() << false;
+    QTest::newRow("NaN announced") << std::numeric_limits<double>::quiet_NaN() << true;
+    QTest::newRow("minus infinity announced") << -std::numeric_limits<double>::infinity() << true;
+}
+
+void TestControl::deckSpeedThatIsNoNumber()
+{
+    QFETCH(double, speed);
+    QFETCH(bool, announced);
+    const QString decks = TestRpc::IngestControlScript::objectName();
+    const qint32 speedMethod = 20;
+    if (!announced)
+        m_rpc->handle(decks, speedMethod, TestRpc::Answer::ok(speed));
+    auto c = channel({m_vtr});
+    MediaPlayerWidget widget;
+    Ingest::Control control(&widget, nullptr);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^the deck's speed is no number; ignored:"));
+    MessageCapture capture(MessageCapture::PassOn);
+    control.setConfiguration(c.get());
+    QTRY_VERIFY(control.isLinked());
+    QTRY_VERIFY(m_rpc->callCount(decks, speedMethod) > 0);
+    if (announced)
+        m_rpc->emitSignal(decks, 1, speed);
+    QTRY_VERIFY(capture.mentions("the deck's speed is no number"));
+    QCOMPARE(control.speed(), 0.0);
+    QCOMPARE(control.state(), PreviewInterface::Stopped);
+    QVERIFY(!control.isPlaying());
 }
 
 // A live feed always plays forward, whatever the deck reported.

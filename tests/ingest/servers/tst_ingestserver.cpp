@@ -492,7 +492,7 @@ private slots:
         QSignalSpy changed(&server, &Ingest::Server::sourcesChanged);
         m_rpc->setReplyDelay(400);
         {
-            GuiGapProbe probe;
+            GuiGapProbe probe(400);
             QVERIFY(server.sources().isEmpty());
             QVERIFY(server.sources().isEmpty());
             if (change == "meanwhile") {
@@ -503,7 +503,7 @@ private slots:
             }
             QTRY_VERIFY_WITH_TIMEOUT(!server.isFetchingSources(), 20000);
             QVERIFY(requests == 0 || probe.ticks() > 0);
-            QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+            QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
             QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
         }
         m_rpc->setReplyDelay(0);
@@ -610,12 +610,12 @@ private slots:
         m_rpc->setReplyDelay(400);
         QList<quint64> answers;
         {
-            GuiGapProbe probe;
+            GuiGapProbe probe(400);
             server.fetchMediaSpaceDiskInfo(mounted, [&answers](const DiskInfo &info) { answers << info.total; });
             QVERIFY(answers.isEmpty());
             QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 20000);
             QVERIFY(requests == 0 || probe.ticks() > 0);
-            QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+            QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
             QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
         }
         m_rpc->setReplyDelay(0);

@@ -137,11 +137,13 @@ void TestAvidLists::markerListRoundTrip()
     if (failure.isEmpty()) {
         const QVariantList rows = QJsonDocument::fromJson(cells).array().toVariantList();
         QCOMPARE(rows.size(), 3);
+        // The in time as Avid's marker lists give it: plain colon timecode, without the rate.
+        const QStringList ins {"10:00:01:12", "10:00:02:00", "10:00:04:05"};
         for (int i = 0; i < 3; ++i) {
             const QStringList row = rows.at(i).toStringList();
             QCOMPARE(row.size(), 6);
             QCOMPARE(row.at(0), names.at(i));
-            QCOMPARE(row.at(1), entries.at(i).inTime().toString(Media::Timecode::FormatColon));
+            QCOMPARE(row.at(1), ins.at(i));
             QCOMPARE(row.at(2), QString("V1"));
             QCOMPARE(row.at(5), QString("1"));
             QCOMPARE(row.at(4), comments.at(i));

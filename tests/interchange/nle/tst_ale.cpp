@@ -69,17 +69,30 @@ void TestAle::cleanup()
 void TestAle::fileNames_data()
 {
     QTest::addColumn<bool>("ale");
-    QTest::newRow("ALE") << true;
-    QTest::newRow("AAF") << false;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("start");
+    const QString e = QString::fromUtf8("\xC3\xA9");
+    // File systems take 255 bytes a name: a long one is cut between two letters, before the
+    // braced id and the suffix.
+    for (const bool ale : {true, false}) {
+        const QString kind = ale ? QStringLiteral("ALE") : QStringLiteral("AAF");
+        const int room = ale ? 213 : 209;
+        QTest::newRow(qPrintable(kind)) << ale << "a/b:c"
+                                        << "a-b-c";
+        QTest::newRow(qPrintable(kind + ", 300 letters")) << ale << QString(300, 'a') << QString(room, 'a');
+        QTest::newRow(qPrintable(kind + ", 200 two-byte letters")) << ale << e.repeated(200) << e.repeated(room / 2);
+    }
 }
 
 void TestAle::fileNames()
 {
     QFETCH(bool, ale);
+    QFETCH(QString, name);
+    QFETCH(QString, start);
     const Qorm::ClipData data = clip(QStringLiteral("A"), 1920, 1080, Media::FrameRate(25, 1, false));
     const auto make = [&] {
-        return ale ? Ale::createAleFile(QStringLiteral("a/b:c"), data, data.timecodeStart(), data.timecodeEnd())
-                   : Ale::createAafFile(QStringLiteral("a/b:c"), "AAF");
+        return ale ? Ale::createAleFile(name, data, data.timecodeStart(), data.timecodeEnd())
+                   : Ale::createAafFile(name, "AAF");
     };
     const QString first = make();
     const QString second = make();
@@ -87,9 +100,10 @@ void TestAle::fileNames()
     QVERIFY(first != second);
     const QString suffix = ale ? QStringLiteral(".ale") : QStringLiteral(".ziz.aaf");
     for (const QString &path : {first, second}) {
-        const QString name = QFileInfo(path).fileName();
-        QVERIFY2(name.startsWith(QLatin1String("a-b-c{")) && name.endsWith(suffix), qPrintable(name));
-        QVERIFY(braced.match(name).hasMatch());
+        const QString fileName = QFileInfo(path).fileName();
+        QVERIFY2(fileName.startsWith(start + "{") && fileName.endsWith(suffix), qPrintable(fileName));
+        QVERIFY(fileName.toUtf8().size() <= 255);
+        QVERIFY(braced.match(fileName).hasMatch());
         QCOMPARE(QFileInfo(path).absolutePath(), DragFolder::path());
     }
     QCOMPARE(Ale::temporaryFiles(), (QStringList {first, second}));

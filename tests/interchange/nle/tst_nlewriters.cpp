@@ -534,6 +534,15 @@ void TestNleWriters::temporaryFileNames()
     QCOMPARE(QFileInfo(takeAgain).fileName(), QStringLiteral("TAKE-1.xml"));
     QCOMPARE(QFileInfo(unsafe).fileName(), QStringLiteral("a-b-c.xml"));
     QCOMPARE(QFileInfo(unnamed).fileName(), QStringLiteral("fcptmp.xml"));
+    // File systems take 255 bytes a name: a long one is cut between two letters, with room for
+    // a number.
+    const QString e = QString::fromUtf8("\xC3\xA9");
+    QCOMPARE(QFileInfo(InterchangeFormat::createTemporaryFile(QString(300, 'a'), "<a/>")).fileName(),
+        QString(240, 'a') + ".xml");
+    QCOMPARE(QFileInfo(InterchangeFormat::createTemporaryFile(e.repeated(200), "<a/>")).fileName(),
+        e.repeated(120) + ".xml");
+    QCOMPARE(QFileInfo(InterchangeFormat::createTemporaryFile(e.repeated(200), "<a/>")).fileName(),
+        e.repeated(120) + "-1.xml");
 
     // The folder is this run's own, not the shared temporary folder.
     const QString folder = QFileInfo(take).absolutePath();

@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "RequestTargets.h"
 #include "TestHttpServer.h"
 #include "TestSearchService.h"
@@ -10,6 +11,7 @@
 #include "records/searchdescription/SearchDescription.h"
 #include "records/users/UserAndGroupData.h"
 #include "util/json/JSON.h"
+#include "util/json/VariantBody.h"
 #include "util/rest/JSONClientLastError.h"
 #include "util/settings/Settings.h"
 
@@ -124,7 +126,59 @@ QStringList walk(const QList<QPair<int, int>> &pages, bool created)
 
 using Pages = QList<QPair<int, int>>;
 
+// The requests of the client that read replies, each giving how many hits or fields it got.
+enum Request { DirectSearch, CreateSearch, CachedByText, Page, PageByParts, QueryItems, Fields };
+
+const QUuid someCache(QStringLiteral("{0b7e2c64-1f0a-4a9e-8d3b-5c6f7a8b9c0d}"));
+
+int ask(Search::JSONClient &client, Request request)
+{
+    bool failed = false;
+    switch (request) {
+    case DirectSearch:
+        return client.search(clipNameSearch(QStringLiteral("A"))).size();
+    case CreateSearch:
+        return client.createSearch(clipNameSearch(QStringLiteral("A"))).total;
+    case CachedByText:
+        return client.createCachedSearch(QStringLiteral("recent")).total;
+    case Page: {
+        Search::ResultRequest page;
+        page.cacheID = someCache;
+        const int hits = client.getSearchResults(page, failed).results.size();
+        return failed ? -1 : hits;
+    }
+    case PageByParts: {
+        const int hits
+            = client.getSearchResults(someCache, {}, {}, Maybe<int>(0), Maybe<int>(50), failed).results.size();
+        return failed ? -1 : hits;
+    }
+    case QueryItems:
+        return client.search({{QStringLiteral("clip_id"), QStringLiteral("4")}}).size();
+    case Fields:
+        return client.searchFields(false, false, false).size();
+    }
+    return -1;
+}
+
+// A data stream whose list claims more elements than any reply holds.
+QByteArray claimedList(quint32 count)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << quint32(QMetaType::QVariantList) << qint8(0) << count << QVariant(1);
+    return bytes;
+}
+
+// Lists inside lists, deeper than any reader goes.
+QByteArray nestedJson(int depth)
+{
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Request)
 
 Q_DECLARE_METATYPE(Pages)
 Q_DECLARE_METATYPE(Maybe<Qt::SortOrder>)
@@ -167,6 +221,12 @@ private slots:
     void abandonedClipWalk();
     void findSequence_data();
     void findSequence();
+    void hostileReplies_data();
+    void hostileReplies();
+    void repliesReadByTheirDeclaredType_data();
+    void repliesReadByTheirDeclaredType();
+    void walkLimits_data();
+    void walkLimits();
 
 private:
     void walkRows();
@@ -303,13 +363,15 @@ void TestSearchClient::createSearch_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("total");
     QTest::addColumn<bool>("cached");
+    QTest::addColumn<bool>("failed");
 
     const QByteArray id("0b7e2c64-1f0a-4a9e-8d3b-5c6f7a8b9c0d");
-    QTest::newRow("results") << 200 << QByteArray(R"({"results":3,"cache_id":")" + id + "\"}") << 3 << true;
+    QTest::newRow("results") << 200 << QByteArray(R"({"results":3,"cache_id":")" + id + "\"}") << 3 << true << false;
     QTest::newRow("no results: no cache id")
-        << 200 << QByteArray(R"({"results":0,"cache_id":")" + id + "\"}") << 0 << false;
-    QTest::newRow("no object") << 200 << QByteArray("[1,2]") << 0 << false;
-    QTest::newRow("failure") << 503 << QByteArray() << 0 << false;
+        << 200 << QByteArray(R"({"results":0,"cache_id":")" + id + "\"}") << 0 << false << false;
+    QTest::newRow("no results given: none") << 200 << QByteArray("{}") << 0 << false << false;
+    QTest::newRow("no object") << 200 << QByteArray("[1,2]") << 0 << false << true;
+    QTest::newRow("failure") << 503 << QByteArray() << 0 << false << true;
 }
 
 void TestSearchClient::createSearch()
@@ -318,6 +380,7 @@ void TestSearchClient::createSearch()
     QFETCH(QByteArray, reply);
     QFETCH(int, total);
     QFETCH(bool, cached);
+    QFETCH(bool, failed);
 
     m_server.clearRoutes();
     m_server.route("POST", QStringLiteral("/search/cached"),
@@ -330,7 +393,7 @@ void TestSearchClient::createSearch()
     QCOMPARE(created.total, total);
     QCOMPARE(created.cacheID.isNull(), !cached);
     QVERIFY(created.results.isEmpty());
-    QCOMPARE(client.didError(), status != 200);
+    QCOMPARE(client.didError(), failed);
     QCOMPARE(m_server.lastRequest().body, JSON::VariantToJSON(description.search.toJSON(0)));
     QCOMPARE(m_server.lastRequest().header("Content-Type"), QByteArray("application/json"));
 }
@@ -878,6 +941,191 @@ void TestSearchClient::findSequence()
     Search::SearchNode byName;
     byName.filters.append(Search::Filter(Search::SEQUENCE_NAME, Search::EQUAL_TO, QStringLiteral("Cut 2")));
     QCOMPARE(m_search.searchTrees(), QVariantList {byName.toJSON(0)});
+}
+
+// Replies of the wrong shape, from a service that answers badly: no hit, no total and the last
+// error "Invalid reply" (a failed page says it failed).
+void TestSearchClient::hostileReplies_data()
+{
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("lastError");
+
+    const QByteArray json("application/json");
+    const QByteArray stream(Util::QVariantContentType);
+    const QString invalid = QStringLiteral("Invalid reply");
+    const QByteArray id = someCache.toByteArray(QUuid::WithoutBraces);
+    const QByteArray hit = JSON::VariantToJSON(namedHit(4, QStringLiteral("A")));
+
+    QTest::newRow("search: an object") << DirectSearch << hit << json << 0 << invalid;
+    QTest::newRow("search: deep nesting") << DirectSearch << nestedJson(100000) << json << 0 << invalid;
+    QTest::newRow("search: a data stream claiming 2^31 - 1 elements")
+        << DirectSearch << claimedList(0x7fffffff) << stream << 0 << invalid;
+    QTest::newRow("search: no JSON") << DirectSearch << QByteArray("<html>busy</html>") << json << 0 << invalid;
+    QTest::newRow("search: a list of one") << DirectSearch << "[" + hit + "]" << json << 1 << QString();
+    QTest::newRow("creation: \"results\": -5")
+        << CreateSearch << QByteArray(R"({"results":-5,"cache_id":")" + id + "\"}") << json << 0 << invalid;
+    QTest::newRow("creation: \"results\" as text")
+        << CreateSearch << QByteArray(R"({"results":"3","cache_id":")" + id + "\"}") << json << 0 << invalid;
+    QTest::newRow("creation: \"results\" past the largest count")
+        << CreateSearch << QByteArray(R"({"results":4294967296,"cache_id":")" + id + "\"}") << json << 0 << invalid;
+    QTest::newRow("creation: \"results\" not whole")
+        << CreateSearch << QByteArray(R"({"results":2.5,"cache_id":")" + id + "\"}") << json << 0 << invalid;
+    QTest::newRow("creation: results and no search")
+        << CreateSearch << QByteArray(R"({"results":3})") << json << 0 << invalid;
+    QTest::newRow("creation: results and a search that is no id")
+        << CreateSearch << QByteArray(R"({"results":3,"cache_id":7})") << json << 0 << invalid;
+    QTest::newRow("creation: deep nesting") << CreateSearch << nestedJson(100000) << json << 0 << invalid;
+    QTest::newRow("creation: a data stream claiming 2^31 - 1 elements")
+        << CreateSearch << claimedList(0x7fffffff) << stream << 0 << invalid;
+    QTest::newRow("creation: the largest count")
+        << CreateSearch << QByteArray(R"({"results":2147483647,"cache_id":")" + id + "\"}") << json << 2147483647
+        << QString();
+    QTest::newRow("creation by text: a list") << CachedByText << QByteArray("[3]") << json << 0 << invalid;
+    QTest::newRow("page: a list") << Page << "[" + hit + "]" << json << -1 << invalid;
+    QTest::newRow("page: \"results\" an object")
+        << Page << R"({"total":1,"results":)" + hit + "}" << json << -1 << invalid;
+    QTest::newRow("page: a data stream claiming 2^31 - 1 elements")
+        << Page << claimedList(0x7fffffff) << stream << -1 << invalid;
+    QTest::newRow("page: empty body") << Page << QByteArray() << json << -1 << invalid;
+    QTest::newRow("page: one hit") << Page << R"({"total":1,"results":[)" + hit + "]}" << json << 1 << QString();
+    QTest::newRow("page by parts: a number") << PageByParts << QByteArray("5") << json << -1 << invalid;
+    QTest::newRow("query items: a number") << QueryItems << QByteArray("5") << json << 0 << invalid;
+    QTest::newRow("query items: deep nesting") << QueryItems << nestedJson(100000) << json << 0 << invalid;
+    QTest::newRow("fields: an object") << Fields << QByteArray(R"({"name":"Clip name","group":"SEARCH_FILES"})") << json
+                                       << 0 << invalid;
+}
+
+void TestSearchClient::hostileReplies()
+{
+    QFETCH(Request, request);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, type);
+    QFETCH(int, result);
+    QFETCH(QString, lastError);
+
+    m_server.clearRoutes();
+    m_server.route("*", QStringLiteral("/search*"), TestHttp::Reply::text(200, body, type));
+    PortedClient client(QHostAddress(m_server.host()), m_server.port());
+    // Bad JSON and data streams say so as they are read.
+    MessageCapture capture;
+    QCOMPARE(ask(client, request), result);
+    QCOMPARE(client.getError(), lastError);
+    QCOMPARE(client.didError(), !lastError.isEmpty());
+}
+
+// A reply is read in the form its Content-Type declares, whatever form was asked for.
+void TestSearchClient::repliesReadByTheirDeclaredType_data()
+{
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<bool>("dataStream");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<bool>("streamBody");
+    QTest::addColumn<int>("result");
+
+    const QByteArray json("application/json");
+    const QByteArray stream(Util::QVariantContentType);
+    QTest::newRow("search: JSON to a data-stream request") << DirectSearch << true << json << false << 2;
+    QTest::newRow("search: a data stream to a JSON request") << DirectSearch << false << stream << true << 2;
+    QTest::newRow("search: a data stream, type in capitals and with a parameter")
+        << DirectSearch << false << QByteArray("Application/X-QVariant; charset=binary") << true << 2;
+    QTest::newRow("search: JSON with a parameter")
+        << DirectSearch << true << QByteArray("application/json; charset=utf-8") << false << 2;
+    QTest::newRow("search: no type declared, read as asked") << DirectSearch << true << QByteArray() << true << 2;
+    QTest::newRow("creation: JSON to a data-stream request") << CreateSearch << true << json << false << 2;
+    QTest::newRow("page: JSON to a data-stream request") << Page << true << json << false << 2;
+    QTest::newRow("page: a data stream to a JSON request") << Page << false << stream << true << 2;
+    QTest::newRow("fields: a data stream") << Fields << false << stream << true << 2;
+}
+
+void TestSearchClient::repliesReadByTheirDeclaredType()
+{
+    QFETCH(Request, request);
+    QFETCH(bool, dataStream);
+    QFETCH(QByteArray, type);
+    QFETCH(bool, streamBody);
+    QFETCH(int, result);
+
+    QVariant value;
+    if (request == CreateSearch)
+        value = QVariantMap {{"results", 2}, {"cache_id", someCache.toString()}};
+    else if (request == Page)
+        value = QVariantMap {{"total", 2}, {"results", QVariantList {namedHit(1, "A"), namedHit(2, "A")}}};
+    else if (request == Fields)
+        value = QVariantList {Search::SearchField(QStringLiteral("Clip name"), Search::SEARCH_FILES, Search::CLIPNAME,
+                                  QVariant::String, {Search::CONTAINS})
+                                  .toJSON(),
+            QVariantMap {{"name", "Reel"}, {"group", "SEARCH_FILES"}, {"custom_field", "reel"}}};
+    else
+        value = QVariantList {namedHit(1, "A"), namedHit(2, "A")};
+    const QByteArray body = streamBody ? Util::qvariantToByteArray(value) : JSON::VariantToJSON(value);
+    TestHttp::Reply reply = TestHttp::Reply::text(200, body, type);
+    if (type.isEmpty())
+        reply.headers.clear();
+    m_server.clearRoutes();
+    m_server.route("*", QStringLiteral("/search*"), reply);
+    PortedClient client(QHostAddress(m_server.host()), m_server.port());
+    client.setAllowQVariant(dataStream);
+    QCOMPARE(ask(client, request), result);
+    QVERIFY2(!client.didError(), qPrintable(client.getError()));
+}
+
+// A service that claims the largest total: a walk reads its limit, in as many pages of 50 at
+// most, and says that it stopped there.
+void TestSearchClient::walkLimits_data()
+{
+    QTest::addColumn<bool>("clipWalk");
+    QTest::addColumn<int>("perPage");
+    QTest::addColumn<Pages>("pages");
+    QTest::addColumn<int>("records");
+
+    const Pages filled {{0, 50}, {50, 50}, {100, 20}};
+    for (const bool clips : {false, true}) {
+        const char *walk = clips ? "clips" : "assets";
+        QTest::newRow(qPrintable(QStringLiteral("%1: full pages").arg(walk))) << clips << 50 << filled << 120;
+        QTest::newRow(qPrintable(QStringLiteral("%1: one hit a page").arg(walk)))
+            << clips << 1 << Pages {{0, 50}, {1, 50}, {2, 50}} << 3;
+        QTest::newRow(qPrintable(QStringLiteral("%1: pages with more than asked").arg(walk)))
+            << clips << 500 << filled << 120;
+    }
+}
+
+void TestSearchClient::walkLimits()
+{
+    QFETCH(bool, clipWalk);
+    QFETCH(int, perPage);
+    QFETCH(Pages, pages);
+    QFETCH(int, records);
+
+    const int claimed = std::numeric_limits<int>::max();
+    m_server.clearRoutes();
+    m_server.clearRequests();
+    m_server.route("POST", QStringLiteral("/search/cached"),
+        TestHttp::Reply::json(
+            JSON::VariantToJSON(QVariantMap {{"results", claimed}, {"cache_id", someCache.toString()}})));
+    m_server.route("GET", QStringLiteral("/search/cached/*"),
+        TestHttp::Reply::json(JSON::VariantToJSON(QVariantMap {{"total", claimed}, {"results", clipHits(perPage)}})));
+    m_server.route("DELETE", QStringLiteral("/search/cached/*"), TestHttp::Reply::json("true"));
+    PortedClient client(QHostAddress(m_server.host()), m_server.port());
+    client.setAllowQVariant(false);
+    QCOMPARE(client.walkLimit(), Search::JSONClient::defaultWalkLimit);
+    client.setWalkLimit(120);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("walk stopped after %1 of").arg(records)));
+
+    int count = 0;
+    if (clipWalk) {
+        QList<Qorm::ClipData> clips;
+        count = client.getMediaSpaceClips(walkedSpace, clips);
+    } else {
+        QList<Qorm::AssetData> assets;
+        count = client.getMediaSpaceAssets(walkedSpace, assets);
+    }
+    QCOMPARE(count, records);
+    QCOMPARE(walkTargets(m_server.requests()), walk(pages, true));
+    QCOMPARE(client.getError(),
+        QStringLiteral("Too many results: the walk stopped after %1 of %2").arg(records).arg(claimed));
 }
 
 QTEST_GUILESS_MAIN(TestSearchClient)

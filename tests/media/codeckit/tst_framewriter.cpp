@@ -3,6 +3,7 @@
 #include "media/codeckit/FrameWriter.h"
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -153,6 +154,7 @@ private slots:
     void interlacedChromaByField();
     void runsGiveTheSamePictures_data();
     void runsGiveTheSamePictures();
+    void oneProcessorRun();
     void packedFourTwoTwoAsSwscale_data();
     void packedFourTwoTwoAsSwscale();
 };
@@ -370,6 +372,26 @@ void TestFrameWriter::runsGiveTheSamePictures()
     for (int i : {1, 2, 3, 4, 6, 7})
         QVERIFY2(pictures.at(i) == pictures.at(0), qPrintable(QStringLiteral("picture %1").arg(i)));
     QVERIFY(pictures.at(5) != pictures.at(0));
+}
+
+// On a machine of one CPU the threaded scaler is a single one; what it sets up is freed with it
+// (the leak checker watches).
+void TestFrameWriter::oneProcessorRun()
+{
+    av_cpu_force_count(1);
+    const auto restore = qScopeGuard([] { av_cpu_force_count(0); });
+    FramePtr picture(gradientFrame(AV_PIX_FMT_YUV420P, 320, 240));
+    QList<QByteArray> pictures;
+    {
+        FrameWriter writer;
+        for (int i = 0; i < 3; ++i) {
+            Descriptor destination("YV16", 160, 96, {160, 80, 80}, {96, 96, 96});
+            QCOMPARE(writer.write(picture.get(), destination.frame), int(WriteOk));
+            pictures << written(destination);
+        }
+    }
+    QCOMPARE(pictures.at(1), pictures.at(0));
+    QCOMPARE(pictures.at(2), pictures.at(0));
 }
 
 void TestFrameWriter::packedFourTwoTwoAsSwscale_data()

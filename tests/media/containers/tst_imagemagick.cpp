@@ -202,7 +202,8 @@ void TestImageMagick::failingTools_data()
     QTest::newRow("garbage output") << QByteArray("echo 'convert: no decode delegate'\n");
     QTest::newRow("no output") << QByteArray("exit 0\n");
     QTest::newRow("killed") << QByteArray("kill -9 $$\n");
-    QTest::newRow("hangs past the time-out") << QByteArray("exec sleep 30\n");
+    // Had the call waited for the tool, the tool would have left its mark.
+    QTest::newRow("hangs past the time-out") << QByteArray("sleep 30\ntouch \"$ROSE.finished\"\n");
 }
 
 void TestImageMagick::failingTools()
@@ -212,10 +213,8 @@ void TestImageMagick::failingTools()
     ImageMagick::setImageMagickBinary(writeScript(m_dir.filePath("failing"), script));
     ImageMagick::setImageMagickTimeout(500);
     MessageCapture capture;
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(ImageMagick::loadImage(m_dir.filePath("rose.png")).isNull());
-    QVERIFY(timer.elapsed() < 20000);
+    QVERIFY(!QFile::exists(m_dir.filePath("rose.png.finished")));
     qunsetenv("ROSE");
 }
 

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using Values = QMap<QString, QString>;
 
 namespace {
@@ -58,6 +60,7 @@ private slots:
     void audioBlocksFollowEachOther();
     void audioSeeks_data();
     void audioSeeks();
+    void audioAtTheLargestCount();
     void proxyOpensThroughALink();
     void proxyWithoutTemporaryFolder();
     void decoderCopiesFrames();
@@ -273,6 +276,22 @@ void TestR3dContainer::audioBlocksFollowEachOther()
         next += sets;
     }
     QCOMPARE(next, 100000LL);
+    QCOMPARE(stream->getData().size(), 0);
+}
+
+// A clip whose SDK claims more sample sets than a count holds: reading its last block ends at
+// the largest count.
+void TestR3dContainer::audioAtTheLargestCount()
+{
+    const long long largest = std::numeric_limits<long long>::max();
+    Media::R3dContainer container(filesFor(
+        clip({{"channels", "6"}, {"samples", QString::number(std::numeric_limits<unsigned long long>::max())}})));
+    QVERIFY(container.initialize());
+    Media::AudioStream *stream = container.audioStream(0);
+    QVERIFY(container.seekAudio(largest - 10));
+    const Mem::ConstSection packet = stream->getData();
+    QVERIFY(packet.size() > 0);
+    stream->consumeData(packet.size());
     QCOMPARE(stream->getData().size(), 0);
 }
 

@@ -127,6 +127,10 @@ void TestAafFiles::namesAreMadeSafe_data()
                              << "invalid.ziz.aaf";
     QTest::newRow("plain") << "Interview 3"
                            << "Interview 3.ziz.aaf";
+    // File systems take 255 bytes a name: room is kept for the largest number.
+    QTest::newRow("300 letters") << QString(300, 'a') << QString(241, 'a') + ".ziz.aaf";
+    const QString e = QString::fromUtf8("\xC3\xA9");
+    QTest::newRow("200 two-byte letters, none split") << e.repeated(200) << e.repeated(120) + ".ziz.aaf";
 }
 
 void TestAafFiles::namesAreMadeSafe()
@@ -138,6 +142,7 @@ void TestAafFiles::namesAreMadeSafe()
     const QFileInfo info(path);
     QCOMPARE(info.fileName(), fileName);
     QVERIFY(info.exists());
+    QVERIFY(info.fileName().toUtf8().size() <= 255);
     QCOMPARE(QFileInfo(info.absolutePath()).absolutePath(), QFileInfo(m_temp.path()).absoluteFilePath());
 }
 

@@ -141,7 +141,7 @@ void TestBrowserBackground::thumbnails()
     QVERIFY(row.isValid());
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(lateMs);
     const QPixmap first = qvariant_cast<QPixmap>(model->data(row, Qt::DecorationRole));
     QCOMPARE(first.size(), placeholder.isValid() ? placeholder : QSize(0, 0));
     // Asked again while the fetch runs: no second one.
@@ -151,7 +151,7 @@ void TestBrowserBackground::thumbnails()
     QCOMPARE(picture.size(), shown);
     // Inside the picture in both forms (the small one has its status column on the left).
     QCOMPARE(picture.toImage().pixelColor(16, 10), QColor(Qt::green));
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
     QCOMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("wide.png")), 1);
     model->setStore(nullptr);
@@ -170,7 +170,7 @@ void TestBrowserBackground::projectRecord()
     model.setViewMode(MediaMetaDataModel::DirectoryViewMode);
     model.setStore(&store);
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(lateMs);
     for (const QString &name : {QStringLiteral("Cut 1"), QStringLiteral("Cut 2")}) {
         ClipRecord shot;
         shot.clipId = name.endsWith('1') ? 50 : 51;
@@ -181,7 +181,7 @@ void TestBrowserBackground::projectRecord()
     const QModelIndex project = model.index(0, 0);
     QCOMPARE(model.data(project).toString(), QStringLiteral("Doc project"));
     QCOMPARE(model.rowCount(project), 2);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
     QCOMPARE(requestsFor(m_standIns.service.server(), QStringLiteral("/projects")), 1);
     model.setStore(nullptr);

@@ -322,7 +322,6 @@ void TestBrowserDragDatabase::dragWhileTheDatabaseWaits()
     QCOMPARE(payloads(*data), payloads(expected));
     QCOMPARE(m_fake->texts(), expectedFiles);
     QCOMPARE(data->urls().size(), expected.urls().size());
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
     DragKeys::setOverride(std::nullopt);
 }

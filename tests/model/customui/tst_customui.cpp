@@ -822,7 +822,7 @@ void TestCustomUI::loadsOnAWorker()
     CommandLineParser::resetForTesting();
     Settings::instance()->setValue(templateKey(), 4);
     m_service.setReplyDelay(lateMs);
-    GuiGapProbe probe;
+    GuiGapProbe probe(lateMs);
     CustomUI provider;
     QSignalSpy listSpy(&provider, &CustomUI::templatesChanged);
     QSignalSpy loadedSpy(&provider, &CustomUI::loaded);
@@ -845,7 +845,7 @@ void TestCustomUI::loadsOnAWorker()
     QCOMPARE(provider.configuration().name(), QStringLiteral("News"));
     QCOMPARE(idsOf(provider.fields()), (QList<int> {1, 2, 3, 4}));
     QCOMPARE(namesOf(provider.metadataMappings()), (QStringList {"Avid", "Sony", "CatDV"}));
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 
@@ -887,13 +887,13 @@ void TestCustomUI::callsOnAWorker()
     QVERIFY(receiver);
     QSignalSpy hubSpy(QormSignals::instance(), &QormSignals::signalTemplateChanged);
     m_service.setReplyDelay(lateMs);
-    GuiGapProbe probe;
+    GuiGapProbe probe(lateMs);
     call(*provider, *receiver);
     QVERIFY(provider->isFetching());
     QVERIFY(CustomUIWait::settled(provider.get(), 20 * lateMs));
     QCOMPARE(sent(), requests);
     QCOMPARE(spiedIds(hubSpy), hubIds);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 

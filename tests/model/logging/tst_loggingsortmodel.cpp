@@ -6,8 +6,11 @@
 #include "model/logging/LoggingSortModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include <algorithm>
@@ -181,6 +184,118 @@ void storeFilterRows(ListProvider &provider)
         entry.clearDirty();
     }
 }
+
+// The entries of the change tables: in point, name, comment, rating; ties in every column.
+void storeChangeRows(ListProvider &provider)
+{
+    const struct
+    {
+        const char *in;
+        const char *name;
+        const char *comment;
+        int rating;
+    } rows[] = {
+        {"23:55:00:00", "delta", "goal home", 3},
+        {"00:05:00:00", "alpha", "corner", 1},
+        {"23:51:00:00", "charlie", "goal away", 3},
+        {"00:10:00:00", "bravo", "foul", 5},
+        {"23:58:00:00", "alpha", "save", 2},
+        {"00:01:00:00", "echo", "goal again", 3},
+        {"23:53:00:00", "golf", "corner", 4},
+        {"00:15:00:00", "foxtrot", "offside", 1},
+        {"23:59:00:00", "hotel", "GOAL late", 2},
+        {"00:02:00:00", "india", "free kick", 3},
+    };
+    for (const auto &row : rows) {
+        LogListEntry &entry = provider.store(QString::fromLatin1(row.in), QStringLiteral("00:19:59:00"));
+        entry.setName(QString::fromLatin1(row.name));
+        entry.setComments(QString::fromLatin1(row.comment));
+        entry.setRating(row.rating);
+        entry.clearDirty();
+    }
+}
+
+// The oracle: the model's rows that pass a comment filter, stable-sorted by the column's key, the
+// in points as frames from the period's start (every time of the tables lies in the period).
+QList<int> referenceOrder(const LoggingModel &model, int column, Qt::SortOrder order, const QString &commentFilter)
+{
+    const qint64 start = tc("23:50:00:00").totalFrames();
+    const qint64 day = qint64(24) * 3600 * 25;
+    QList<int> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const LogListEntry *entry = model.entry(model.index(row, 0));
+        if (commentFilter.isEmpty() || entry->comments().contains(commentFilter, Qt::CaseInsensitive))
+            rows << row;
+    }
+    const auto compare = [&](int a, int b) {
+        const LogListEntry *l = model.entry(model.index(a, 0));
+        const LogListEntry *r = model.entry(model.index(b, 0));
+        switch (column) {
+        case Logging::ColumnIn: {
+            const qint64 x = (l->in().totalFrames() - start + day) % day;
+            const qint64 y = (r->in().totalFrames() - start + day) % day;
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        case Logging::ColumnName:
+            return QString::localeAwareCompare(l->name(), r->name());
+        case Logging::ColumnComment:
+            return l->comments().compare(r->comments());
+        case Logging::ColumnRating:
+            return l->rating() - r->rating();
+        default:
+            return 0;
+        }
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const int c = compare(a, b);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    return rows;
+}
+
+// What a step announced, as the kinds of signal: move, insert, remove, layout; none for none of them.
+struct Announcements
+{
+    explicit Announcements(QAbstractItemModel *model)
+        : moved(model, &QAbstractItemModel::rowsMoved)
+        , inserted(model, &QAbstractItemModel::rowsInserted)
+        , removed(model, &QAbstractItemModel::rowsRemoved)
+        , layout(model, &QAbstractItemModel::layoutChanged)
+    {
+    }
+
+    QString take()
+    {
+        QStringList kinds;
+        const auto single = [](const QSignalSpy &spy, int first, int last) {
+            for (const QList<QVariant> &arguments : spy) {
+                if (arguments.at(first).toInt() != arguments.at(last).toInt())
+                    return false;
+            }
+            return true;
+        };
+        if (!moved.isEmpty())
+            kinds << (single(moved, 1, 2) ? "move" : "move of several");
+        if (!inserted.isEmpty())
+            kinds << (single(inserted, 1, 2) ? "insert" : "insert of several");
+        if (!removed.isEmpty())
+            kinds << (single(removed, 1, 2) ? "remove" : "remove of several");
+        if (layout.count() == 1)
+            kinds << "layout";
+        else if (layout.count() > 1)
+            kinds << "layouts";
+        moved.clear();
+        inserted.clear();
+        removed.clear();
+        layout.clear();
+        return kinds.isEmpty() ? QStringLiteral("none") : kinds.join(QLatin1Char('+'));
+    }
+
+    QSignalSpy moved;
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy layout;
+};
 
 } // namespace
 
@@ -433,6 +548,244 @@ private slots:
         // Only the shown text is replaced.
         QVERIFY(!sorted.headerData(Logging::ColumnComment, Qt::Horizontal, Qt::ToolTipRole).isValid());
         QVERIFY(sorted.headerData(Logging::ColumnComment, Qt::Vertical, Qt::DisplayRole).toString() != "Remark");
+    }
+
+    // Edits, additions, removals and batches of them, each step checked against the oracle's sort
+    // of the same rows: the shown order, the numbers, the persistent indexes and the selection
+    // (they follow their entries), and what the step announced (one row moved, inserted or removed
+    // for a change of one row; one layout change for a batch of many).
+    void changesFollowReferenceOrder_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("commentFilter");
+        QTest::addColumn<QStringList>("steps");
+        const int asc = Qt::AscendingOrder;
+        const int desc = Qt::DescendingOrder;
+        QTest::newRow("in, ascending: moves down, up and to both ends")
+            << int(Logging::ColumnIn) << asc << QString()
+            << QStringList {"in 2 00:12:00:00 move", "in 7 23:50:30:00 move", "in 0 23:55:00:00 none",
+                   "in 4 00:19:00:00 move", "in 4 00:19:30:00 none", "in 6 00:00:00:00 move"};
+        QTest::newRow("in, descending") << int(Logging::ColumnIn) << desc << QString()
+                                        << QStringList {"in 2 00:12:00:00 move", "in 7 23:50:30:00 move",
+                                               "in 3 23:58:00:00 move", "in 3 23:58:00:00 none"};
+        // e1 and e5 share "echo", then "alpha": ties keep the source order in both directions.
+        QTest::newRow("name, ascending: ties by source row")
+            << int(Logging::ColumnName) << asc << QString()
+            << QStringList {"name 1 echo move", "name 5 alpha move", "name 9 alpha move", "name 0 alpha move"};
+        QTest::newRow("name, descending: ties by source row")
+            << int(Logging::ColumnName) << desc << QString()
+            << QStringList {"name 1 echo move", "name 5 alpha move", "name 9 alpha move", "name 4 zulu move"};
+        QTest::newRow("comment, filtered: edits show and hide rows")
+            << int(Logging::ColumnComment) << asc << QStringLiteral("goal")
+            << QStringList {"comment 1 goal-corner insert", "comment 0 nothing remove", "comment 2 GOAL-first move",
+                   "comment 3 foul none", "comment 5 own-goal move"};
+        QTest::newRow("rating, descending, ties")
+            << int(Logging::ColumnRating) << desc << QString()
+            << QStringList {"rating 4 5 move", "rating 3 1 move", "rating 9 3 none", "rating 0 4 move"};
+        QTest::newRow("additions and removals")
+            << int(Logging::ColumnIn) << asc << QString()
+            << QStringList {"add 23:54:00:00 new goal 3 insert", "add 00:19:00:00 last goal 3 insert",
+                   "add 23:50:00:00 first goal 3 insert", "remove 0 remove", "remove 9 remove", "remove 3 remove"};
+        QTest::newRow("additions hidden by the filter")
+            << int(Logging::ColumnIn) << desc << QStringLiteral("goal")
+            << QStringList {"add 23:54:00:00 new quiet 3 none", "add 00:03:00:00 new goal 3 insert", "remove 1 none",
+                   "remove 0 remove"};
+        // As a remote update announces it: the whole row.
+        QTest::newRow("whole row changed") << int(Logging::ColumnComment) << asc << QString()
+                                           << QStringList {"whole 3 aaa move", "whole 7 zzz move", "whole 0 zzz move"};
+        QTest::newRow("a batch of edits: one layout change")
+            << int(Logging::ColumnComment) << asc << QString()
+            << QStringList {"batch none", "comment 0 z1 none", "comment 1 z2 none", "comment 2 a1 none",
+                   "comment 3 z3 none", "comment 4 a2 none", "comment 0 b0 none", "end layout"};
+        QTest::newRow("a batch of additions (an import): one layout change")
+            << int(Logging::ColumnIn) << asc << QString()
+            << QStringList {"batch none", "add 23:52:00:00 a goal 3 none", "add 00:12:00:00 b goal 3 none",
+                   "in 10 00:13:00:00 none", "add 23:50:10:00 c goal 3 none", "add 00:18:00:00 d goal 3 none",
+                   "add 23:56:00:00 e goal 3 none", "add 00:00:00:00 f goal 3 none", "end layout"};
+        QTest::newRow("a small batch: row by row")
+            << int(Logging::ColumnIn) << asc << QString()
+            << QStringList {"batch none", "in 2 00:12:00:00 none", "add 23:54:00:00 n goal 3 none", "end move+insert"};
+        QTest::newRow("a batch that shows and hides")
+            << int(Logging::ColumnComment) << desc << QStringLiteral("goal")
+            << QStringList {"batch none", "comment 0 quiet none", "comment 1 goal1 none", "comment 2 quiet none",
+                   "comment 3 goal3 none", "comment 7 goal7 none", "batch none", "comment 6 goal6 none", "end none",
+                   "end layout", "comment 9 goal9 insert"};
+        QTest::newRow("a removal during a batch is announced at once")
+            << int(Logging::ColumnIn) << asc << QString()
+            << QStringList {"batch none", "in 2 00:12:00:00 none", "remove 5 remove", "end move"};
+    }
+
+    void changesFollowReferenceOrder()
+    {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        QFETCH(QString, commentFilter);
+        QFETCH(QStringList, steps);
+        Fixture fixture;
+        storeChangeRows(fixture.provider);
+        fixture.load();
+        fixture.sorted.sort(column, Qt::SortOrder(order));
+        if (!commentFilter.isEmpty()) {
+            fixture.sorted.filter = {{Logging::ColumnComment, commentFilter}};
+            fixture.sorted.invalidate();
+        }
+        LoggingModel &model = fixture.model;
+        const auto entryID = [&model](int sourceRow) { return model.entry(model.index(sourceRow, 0))->id(); };
+        const auto shownIDs = [&] {
+            QList<int> ids;
+            for (int row : fixture.shownRows())
+                ids << entryID(row);
+            return ids;
+        };
+        const QList<int> expected = referenceOrder(model, column, Qt::SortOrder(order), commentFilter);
+        QCOMPARE(fixture.shownRows(), expected);
+
+        // The selection: the middle row, current as well.
+        QItemSelectionModel selection(&fixture.sorted);
+        const int selectedID = shownIDs().at(fixture.sorted.rowCount() / 2);
+        const auto select = [&] {
+            const QModelIndex shown = fixture.sorted.mapFromSource(model.indexForEntry(selectedID, 0));
+            selection.setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        };
+        select();
+
+        Announcements announced(&fixture.sorted);
+        int batches = 0;
+        for (const QString &step : steps) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            const QString expectedKind = words.last();
+            const QString op = words.at(0);
+            // Every shown row, held as a view holds its rows.
+            QList<QPersistentModelIndex> held;
+            QList<int> heldIDs;
+            for (int row = 0; row < fixture.sorted.rowCount(); ++row) {
+                held << QPersistentModelIndex(fixture.sorted.index(row, Logging::ColumnName));
+                heldIDs << entryID(fixture.sorted.mapToSource(held.last()).row());
+            }
+            const QList<int> before = shownIDs();
+
+            const auto setCell = [&](int sourceRow, int cellColumn, const QVariant &value) {
+                QVERIFY(model.setData(model.index(sourceRow, cellColumn), value, Qt::EditRole));
+            };
+            if (op == QLatin1String("in")) {
+                setCell(words.at(1).toInt(), Logging::ColumnIn, QVariant::fromValue(tc(words.at(2))));
+            } else if (op == QLatin1String("name")) {
+                setCell(words.at(1).toInt(), Logging::ColumnName, words.at(2));
+            } else if (op == QLatin1String("comment")) {
+                setCell(words.at(1).toInt(), Logging::ColumnComment, words.at(2));
+            } else if (op == QLatin1String("rating")) {
+                setCell(words.at(1).toInt(), Logging::ColumnRating, words.at(2).toInt());
+            } else if (op == QLatin1String("whole")) {
+                const int row = words.at(1).toInt();
+                model.entry(model.index(row, 0))->setComments(words.at(2));
+                emit model.dataChanged(
+                    model.index(row, Logging::ColumnNumber), model.index(row, model.columnCount() - 1));
+            } else if (op == QLatin1String("add")) {
+                QVERIFY(model.addEntry(LogListEntry(QList<int> {7}, QImage(), words.at(2), tc(words.at(1)),
+                                           tc("00:19:59:00"), words.at(3), words.at(4).toInt()),
+                            -1)
+                    > 0);
+            } else if (op == QLatin1String("remove")) {
+                QVERIFY(model.removeEntry(entryID(words.at(1).toInt())));
+            } else if (op == QLatin1String("batch")) {
+                fixture.sorted.beginBatch();
+                ++batches;
+            } else if (op == QLatin1String("end")) {
+                fixture.sorted.endBatch();
+                --batches;
+            } else {
+                QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
+            }
+
+            const QString context = QStringLiteral("after \"%1\"").arg(step);
+            QCOMPARE(announced.take(), expectedKind);
+            if (batches > 0 && op != QLatin1String("remove")) {
+                // Inside a batch the rows shown stay where they were.
+                QVERIFY2(shownIDs() == before, qPrintable(context));
+            } else if (batches == 0) {
+                QVERIFY2(fixture.shownRows() == referenceOrder(model, column, Qt::SortOrder(order), commentFilter),
+                    qPrintable(context));
+            }
+            QStringList numbers;
+            for (int row = 0; row < fixture.sorted.rowCount(); ++row)
+                numbers << QStringLiteral("%1").arg(
+                    order == Qt::AscendingOrder ? row + 1 : fixture.sorted.rowCount() - row, 3, 10, QLatin1Char('0'));
+            QVERIFY2(fixture.shown(Logging::ColumnNumber) == numbers, qPrintable(context));
+
+            // Persistent indexes follow their entries, or lose them when they leave the table.
+            const QList<int> now = shownIDs();
+            for (int i = 0; i < held.size(); ++i) {
+                if (!now.contains(heldIDs.at(i))) {
+                    QVERIFY2(!held.at(i).isValid(), qPrintable(context));
+                    continue;
+                }
+                QVERIFY2(held.at(i).isValid(), qPrintable(context));
+                QCOMPARE(held.at(i).column(), int(Logging::ColumnName));
+                QCOMPARE(entryID(fixture.sorted.mapToSource(held.at(i)).row()), heldIDs.at(i));
+            }
+            // The selection and the current row stay on their entry while it is shown.
+            if (now.contains(selectedID)) {
+                const QModelIndexList rows = selection.selectedRows();
+                QVERIFY2(rows.size() == 1, qPrintable(context));
+                QCOMPARE(entryID(fixture.sorted.mapToSource(rows.first()).row()), selectedID);
+                QCOMPARE(entryID(fixture.sorted.mapToSource(selection.currentIndex()).row()), selectedID);
+            } else {
+                QVERIFY2(selection.selectedRows().isEmpty(), qPrintable(context));
+            }
+        }
+        fixture.model.impl()->onTimeout();
+    }
+
+    // Drags and drops through the table reach the source at the rows shown: a drop on a shown row
+    // is a drop on its source row, one past the last row a drop after the source's rows.
+    void dropsMapToSourceRows_data()
+    {
+        QTest::addColumn<int>("shownRow");
+        QTest::addColumn<int>("sourceRow");
+        // Shown by name descending: c (row 2), b (row 1), a (row 0).
+        QTest::newRow("on the first shown") << 0 << 2;
+        QTest::newRow("on the last shown") << 2 << 0;
+        QTest::newRow("after the last") << 3 << 3;
+        QTest::newRow("on the table itself") << -1 << -1;
+    }
+
+    void dropsMapToSourceRows()
+    {
+        QFETCH(int, shownRow);
+        QFETCH(int, sourceRow);
+        struct Dropping : QStandardItemModel
+        {
+            int droppedRow = -2;
+            QModelIndexList dragged;
+            QStringList mimeTypes() const override { return {QStringLiteral("application/x-test")}; }
+            QMimeData *mimeData(const QModelIndexList &indexes) const override
+            {
+                const_cast<Dropping *>(this)->dragged = indexes;
+                return new QMimeData;
+            }
+            bool dropMimeData(const QMimeData *, Qt::DropAction, int row, int, const QModelIndex &) override
+            {
+                droppedRow = row;
+                return true;
+            }
+            Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+        } source;
+        for (const char *name : {"a", "b", "c"})
+            source.appendRow(new QStandardItem(QString::fromLatin1(name)));
+        LoggingSortModel sorted;
+        sorted.setSourceModel(&source);
+        sorted.sort(0, Qt::DescendingOrder);
+        // Column 0 shows the row numbers: the names are read through the source.
+        QCOMPARE(sorted.mapToSource(sorted.index(0, 0)).data().toString(), QString("c"));
+
+        const std::unique_ptr<QMimeData> data(sorted.mimeData({sorted.index(0, 0)}));
+        QVERIFY(data);
+        QCOMPARE(source.dragged, QModelIndexList {source.index(2, 0)});
+        QCOMPARE(sorted.mimeTypes(), source.mimeTypes());
+        QCOMPARE(sorted.supportedDropActions(), Qt::DropActions(Qt::MoveAction));
+        QVERIFY(sorted.dropMimeData(data.get(), Qt::MoveAction, shownRow, shownRow < 0 ? -1 : 0, QModelIndex()));
+        QCOMPARE(source.droppedRow, sourceRow);
     }
 
     // The keys written when column sorting is switched off keep the order last shown. A re-sort or an

@@ -132,7 +132,7 @@ void TestLoggingThumbnails::paintingFetchesInTheBackground()
     addStored(model, thumbnailID, "10:00:03:00", "10:00:04:00");
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(lateMs);
     // Painted, and painted again while the fetch runs: the empty frame, no second request.
     for (int paint = 0; paint < 3; ++paint) {
         QVERIFY(shown(model, 0).isNull());
@@ -151,7 +151,7 @@ void TestLoggingThumbnails::paintingFetchesInTheBackground()
         // Fetched, not changed here: nothing to send back.
         QVERIFY(!model.impl()->entries.at(row)->needsUpdate());
     }
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
     QCOMPARE(requestsFor(m_standIns.files.server(), thumbnailID), 1);
 }
@@ -170,14 +170,15 @@ void TestLoggingThumbnails::failureIsNotAskedAgainOnEveryPaint()
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
     {
-        GuiGapProbe probe;
+        // A wait on the silent service would last the client's time-out.
+        GuiGapProbe probe(1000 * QormAPI::timeout());
         QVERIFY(shown(model, 0).isNull());
         QTRY_COMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("green.png")), 1);
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
         // Painted again and again after the failure: no new request.
         for (int paint = 0; paint < 5; ++paint)
             QVERIFY(shown(model, 0).isNull());
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
     }
     QormAPI::setTimeout(timeoutSeconds);
@@ -209,7 +210,7 @@ void TestLoggingThumbnails::fetchesTakeTurns()
             QStringLiteral("10:00:0%1:00").arg(2 * i + 2));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(lateMs);
     for (int row = 0; row < names.size(); ++row)
         QVERIFY(shown(model, row).isNull());
     QTRY_COMPARE(m_standIns.files.server().requestCount(), ThumbnailFetcher::maxRunning);
@@ -222,7 +223,7 @@ void TestLoggingThumbnails::fetchesTakeTurns()
     QCOMPARE(asked.last(), names.last());
     for (int row = 0; row < names.size(); ++row)
         QCOMPARE(shown(model, row).pixelColor(0, 0), QColor(Qt::green));
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 
@@ -262,7 +263,7 @@ void TestLoggingThumbnails::commandsNeverWaitForThePicture()
     stack->clear();
     QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(answered ? 0 : 1500);
     QVERIFY(stack->push(new QormCmdUpdateLog(id, QStringLiteral("typed"))));
     QCOMPARE(list.byID(id).comments(), QStringLiteral("typed"));
     QCOMPARE(list.operations().join(' '), QStringLiteral("setComment"));
@@ -278,7 +279,7 @@ void TestLoggingThumbnails::commandsNeverWaitForThePicture()
     QCOMPARE(list.operations().contains(QStringLiteral("setThumbnail")), answered);
     if (answered)
         QCOMPARE(list.byID(id).thumbnail().pixelColor(0, 0), QColor(Qt::green));
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
     stack->clear();
     // The fetch ends before the stand-ins do.

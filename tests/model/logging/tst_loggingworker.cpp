@@ -4,6 +4,7 @@
 #include "MemoryLogProvider.h"
 #include "MessageCapture.h"
 #include "TestMetadataService.h"
+#include "WorkerStandIn.h"
 
 #include "model/logging/LoggingModel.h"
 #include "model/logging/LoggingModelPrivate.h"
@@ -27,6 +28,8 @@ using LogFixtures::tc;
 using Logging::LoggingModel;
 using Logging::LoggingModelPrivate;
 using Logging::LogListEntry;
+using WorkerTest::flushed;
+using WorkerTest::StandIn;
 
 namespace {
 
@@ -39,48 +42,6 @@ LogListEntry typed(const QString &comment)
 {
     return LogListEntry(
         QList<int> {7}, QImage(), QStringLiteral("Goal"), tc("10:01:00:00"), tc("10:02:00:00"), comment, 4);
-}
-
-// The metadata stand-in with the facade pointed at it, one per test: a test that leaves a request
-// hanging ends the stand-in, and with it the request.
-struct StandIn
-{
-    StandIn()
-    {
-        if (!service.start())
-            return;
-        service.setUuidKey("log_entries", "log_entry_uuid");
-        service.addListFilter("log_entries", "capture_id");
-        client = std::make_unique<TestMetadata::StandInClient>(service.port());
-        QormAPI::setClientForTesting(client.get());
-        TestMetadata::routeServicesToLocalHost();
-    }
-    ~StandIn()
-    {
-        service.server().stop();
-        // The facade's client stays until no worker can use it any more.
-        QTRY_COMPARE_WITH_TIMEOUT(LoggingModelPrivate::flushThreads(), 0, 10000);
-        QormAPI::setClientForTesting(nullptr);
-    }
-
-    TestMetadataService service;
-    std::unique_ptr<TestMetadata::StandInClient> client;
-};
-
-// A flush after the one that may be out, to its end.
-bool flushed(LoggingModel &model, int timeout = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const auto idle = [&] {
-        while (model.impl()->flushRunning() && clock.elapsed() < timeout)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return !model.impl()->flushRunning();
-    };
-    if (!idle())
-        return false;
-    model.impl()->onTimeout();
-    return idle();
 }
 
 // What the table shows in the column, row by row.
@@ -194,7 +155,7 @@ private slots:
         standIn.service.setReplyDelay(2000);
         Thread::GuiThreadCheck::reset();
 
-        GuiGapProbe probe;
+        GuiGapProbe probe(2000);
         const int id = model.addEntry(typed(QStringLiteral("a")), -1);
         model.impl()->onTimeout();
         QString comment = QStringLiteral("a");
@@ -216,7 +177,7 @@ private slots:
         QCOMPARE(standIn.service.record("log_entries", databaseID).value("comment").toString(), comment);
         QVERIFY(!model.entry(id)->needsUpdate());
 
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         QCOMPARE(Thread::GuiThreadCheck::blockingCalls(), 0);
         model.setLogDataProviderInterface(nullptr);
@@ -253,7 +214,7 @@ private slots:
         QSignalSpy loading(&model, &LoggingModel::loadingChanged);
         Thread::GuiThreadCheck::reset();
 
-        GuiGapProbe probe;
+        GuiGapProbe probe(300);
         for (int capture : shown) {
             model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", capture)});
             QVERIFY(model.impl()->isLoading());
@@ -268,7 +229,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(standIn.service.server().requestCount(), int(shown.size()), 5000);
         QCOMPARE(model.rowCount(), names.size());
 
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         model.setLogDataProviderInterface(nullptr);
     }
@@ -303,7 +264,7 @@ private slots:
         QVERIFY(flushed(model));
         standIn.service.setReplyDelay(300);
         Thread::GuiThreadCheck::reset();
-        GuiGapProbe probe;
+        GuiGapProbe probe(300);
 
         Markers::MarkerRegister *remote = Markers::MarkerRegister::instance();
         if (change.startsWith("added")) {
@@ -328,7 +289,7 @@ private slots:
         if (change == "updated")
             QVERIFY(!model.entry(model.index(0, 0))->needsUpdate());
 
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         model.setLogDataProviderInterface(nullptr);
     }
@@ -376,128 +337,6 @@ private slots:
         if (!otherCapture)
             QCOMPARE(model.entry(id)->databaseID(), 1);
         model.setLogDataProviderInterface(nullptr);
-    }
-
-    // Closing while the service does not answer returns within the bound, whether the entry's
-    // request is out already or only the close's last flush sends it, and the entry waits in the
-    // outbox file for the next start; a service that answers in time gets it before the end.
-    void closeWhileRequestHangs_data()
-    {
-        QTest::addColumn<bool>("silent");
-        QTest::addColumn<int>("replyDelay");
-        QTest::addColumn<bool>("flushOut");
-        QTest::addColumn<bool>("stored");
-
-        QTest::newRow("no answer") << true << 0 << true << false;
-        QTest::newRow("no answer to the last flush") << true << 0 << false << false;
-        QTest::newRow("answers in time") << false << 300 << true << true;
-    }
-
-    void closeWhileRequestHangs()
-    {
-        QFETCH(bool, silent);
-        QFETCH(int, replyDelay);
-        QFETCH(bool, flushOut);
-        QFETCH(bool, stored);
-
-        MessageCapture quiet;
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("outbox"));
-        {
-            StandIn standIn;
-            QVERIFY(standIn.client);
-            Logging::QormLogDataProvider provider;
-            auto model = std::make_unique<LoggingModel>();
-            model->impl()->setOutboxFile(file);
-            model->setLogDataProviderInterface(&provider);
-            model->setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
-            QVERIFY(flushed(*model));
-            standIn.service.setSilent(silent);
-            standIn.service.setReplyDelay(replyDelay);
-            const int before = standIn.service.server().requestCount();
-            model->addEntry(typed(QStringLiteral("last words")), -1);
-            if (flushOut) {
-                model->impl()->onTimeout();
-                QTRY_COMPARE(standIn.service.server().requestCount() > before, true);
-            }
-
-            const int wait = model->impl()->shutdownWait;
-            QElapsedTimer clock;
-            clock.start();
-            model.reset();
-            QVERIFY2(clock.elapsed() < wait + 500, qPrintable(QString::number(clock.elapsed())));
-            QCOMPARE(standIn.service.count("log_entries"), stored ? 1 : 0);
-            QCOMPARE(QFile::exists(file), !stored);
-        }
-        if (stored)
-            return;
-
-        // The next start takes it and sends it.
-        StandIn standIn;
-        QVERIFY(standIn.client);
-        Logging::QormLogDataProvider provider;
-        LoggingModel model;
-        model.impl()->setOutboxFile(file);
-        QVERIFY(!QFile::exists(file));
-        QCOMPARE(model.impl()->outbox.size(), 1);
-        const LogListEntry *waiting = model.impl()->outbox.first();
-        QCOMPARE(waiting->comments(), QStringLiteral("last words"));
-        QCOMPARE(waiting->in(), tc("10:01:00:00"));
-        QCOMPARE(waiting->captureID(), 7);
-        QVERIFY(!waiting->haveDatabaseID());
-        model.setLogDataProviderInterface(&provider);
-        QVERIFY(flushed(model));
-        QCOMPARE(standIn.service.count("log_entries"), 1);
-        QCOMPARE(standIn.service.record("log_entries", 1).value("comment").toString(), QStringLiteral("last words"));
-        QVERIFY(model.impl()->outbox.isEmpty());
-        model.setLogDataProviderInterface(nullptr);
-    }
-
-    // A ganged entry with an update still to send keeps both records, their ids and their marks
-    // through the file.
-    void outboxFileKeepsRecords()
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("outbox"));
-        QSemaphore gate;
-        MemoryLogProvider provider;
-        provider.onWorker = true;
-        {
-            LoggingModel model;
-            model.impl()->setOutboxFile(file);
-            model.impl()->shutdownWait = 100;
-            model.setLogDataProviderInterface(&provider);
-            Qorm::SequencePtr ganged(new Qorm::Sequence(QList<int> {7, 9}, Qorm::Sequence::SEQUENCE_LOGGING));
-            model.setSequences({ganged});
-            QVERIFY(flushed(model));
-            const int id = model.addEntry(typed(QStringLiteral("both")), -1);
-            QVERIFY(flushed(model));
-            QVERIFY(model.entry(id)->haveDatabaseID());
-            QVERIFY(model.setData(model.indexForEntry(id, Logging::ColumnName), "renamed", Qt::EditRole));
-            provider.gate = &gate;
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The log-entry flush did not end"));
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Entry was still to be updated"));
-        }
-        gate.release(100);
-        QTRY_COMPARE(LoggingModelPrivate::flushThreads(), 0);
-        provider.gate = nullptr;
-        provider.onWorker = false;
-
-        LoggingModel model;
-        model.impl()->setOutboxFile(file);
-        QCOMPARE(model.impl()->outbox.size(), 1);
-        const LogListEntry *waiting = model.impl()->outbox.first();
-        QCOMPARE(waiting->captureIDs(), QList<int>({7, 9}));
-        QCOMPARE(waiting->databaseID(7), 100);
-        QCOMPARE(waiting->databaseID(9), 101);
-        QCOMPARE(waiting->name(9), QStringLiteral("renamed"));
-        QCOMPARE(waiting->dirty(9), QSet<int>({Qorm::LogEntryFieldName}));
-        provider.takeCalls();
-        model.setLogDataProviderInterface(&provider);
-        QVERIFY(flushed(model));
-        QCOMPARE(provider.takeCalls(), QStringList({"update 100", "update 101"}));
-        QCOMPARE(provider.stored.value(101).name(), QStringLiteral("renamed"));
     }
 };
 

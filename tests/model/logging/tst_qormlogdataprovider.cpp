@@ -81,6 +81,14 @@ private slots:
     void updatesAndDeletesPerCapture();
     void deletionOutcomes_data();
     void deletionOutcomes();
+    void createWithPicture_data();
+    void createWithPicture();
+    void findStored_data();
+    void findStored();
+    void deletionByUuid_data();
+    void deletionByUuid();
+    void failureTexts_data();
+    void failureTexts();
 
 private:
     // The requests the work sent, as "METHOD /path?query".
@@ -182,20 +190,20 @@ void TestQormLogDataProvider::gangedCreatesInRecordOrder()
     LogListEntry entry = gangedEntry();
     const QList<Request> sent = sentBy([&] { provider.addEntry(entry); });
 
-    QCOMPARE(targets(sent),
-        (QStringList {"POST /log_entries", "GET /log_entries/1?custom=true", "POST /log_entries",
-            "GET /log_entries/2?custom=true"}));
+    // The records as sent are the ones stored: no read-back.
+    QCOMPARE(targets(sent), (QStringList {"POST /log_entries", "POST /log_entries"}));
     QCOMPARE(bodyOf(sent.at(0)).toMap().value("capture_id").toInt(), 7);
     QCOMPARE(bodyOf(sent.at(0)).toMap().value("comment").toString(), QStringLiteral("seven"));
-    QCOMPARE(bodyOf(sent.at(2)).toMap().value("capture_id").toInt(), 9);
-    QCOMPARE(bodyOf(sent.at(2)).toMap().value("comment").toString(), QStringLiteral("nine"));
+    QCOMPARE(bodyOf(sent.at(1)).toMap().value("capture_id").toInt(), 9);
+    QCOMPARE(bodyOf(sent.at(1)).toMap().value("comment").toString(), QStringLiteral("nine"));
 
-    // Each record took its own database id and the service's copy.
+    // Each record took its own database id and kept what it sent, no longer pending.
     QCOMPARE(entry.captureIDs(), (QList<int> {7, 9}));
     QCOMPARE(entry.databaseID(7), 1);
     QCOMPARE(entry.databaseID(9), 2);
     QVERIFY(entry.haveDatabaseID());
     QCOMPARE(entry.comments(9), QStringLiteral("nine"));
+    QVERIFY(!entry.needsUpdate());
     QCOMPARE(m_service.count("log_entries"), 2);
 
     // Everything stored: a second call sends nothing.
@@ -222,8 +230,7 @@ void TestQormLogDataProvider::failedCreateRetriedWithoutDuplicate()
     {
         MessageCapture quiet;
         const QList<Request> first = sentBy([&] { provider.addEntry(entry); });
-        QCOMPARE(
-            targets(first), (QStringList {"POST /log_entries", "GET /log_entries/1?custom=true", "POST /log_entries"}));
+        QCOMPARE(targets(first), (QStringList {"POST /log_entries", "POST /log_entries"}));
     }
     QCOMPARE(entry.databaseID(7), 1);
     QCOMPARE(entry.databaseID(9), -1);
@@ -231,7 +238,7 @@ void TestQormLogDataProvider::failedCreateRetriedWithoutDuplicate()
 
     refuseNine = false;
     const QList<Request> retry = sentBy([&] { provider.addEntry(entry); });
-    QCOMPARE(targets(retry), (QStringList {"POST /log_entries", "GET /log_entries/2?custom=true"}));
+    QCOMPARE(targets(retry), QStringList {"POST /log_entries"});
     QCOMPARE(bodyOf(retry.at(0)).toMap().value("capture_id").toInt(), 9);
     QCOMPARE(bodyOf(retry.at(0)).toMap().value("comment").toString(), QStringLiteral("nine"));
     QCOMPARE(entry.databaseID(7), 1);
@@ -424,6 +431,178 @@ void TestQormLogDataProvider::deletionOutcomes()
     QCOMPARE(provider.deleteEntry(entry), gone);
     if (!gone)
         QCOMPARE(provider.lastFailureWasRefusal(), refusal);
+}
+
+// A typed entry with its picture: the record (with "_pending_" for the picture), then the picture
+// under the new id, and the record keeps what it sent with the picture's name. A picture that
+// does not reach the service stays marked for the next update.
+void TestQormLogDataProvider::createWithPicture_data()
+{
+    QTest::addColumn<bool>("uploadFails");
+    QTest::newRow("uploaded") << false;
+    QTest::newRow("upload fails") << true;
+}
+
+void TestQormLogDataProvider::createWithPicture()
+{
+    QFETCH(bool, uploadFails);
+    if (uploadFails)
+        m_service.failNext("POST", "/thumbnail/", 500);
+    Logging::QormLogDataProvider provider;
+    LogListEntry entry(QList<int> {7}, QImage(), QStringLiteral("take"), tc(10), tc(20), QStringLiteral("said"), 3);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    entry.setThumbnail(image);
+    QList<Request> sent;
+    {
+        MessageCapture quiet;
+        sent = sentBy([&] { provider.addEntry(entry); });
+    }
+    QCOMPARE(targets(sent), (QStringList {"POST /log_entries", "POST /thumbnail/log_entry/1"}));
+    QCOMPARE(bodyOf(sent.at(0)).toMap().value("thumbnail").toString(), Qorm::PendingThumbnailID);
+    QCOMPARE(entry.databaseID(), 1);
+    QCOMPARE(entry.thumbnail(), image);
+    if (uploadFails) {
+        QVERIFY(entry.thumbnailID().isEmpty());
+        QCOMPARE(entry.dirty(), QSet<int>({Qorm::LogEntryFieldThumbnail}));
+        QCOMPARE(targets(sentBy([&] { provider.updateEntry(entry); })),
+            (QStringList {"POST /thumbnail/log_entry/1", "PUT /log_entries/1"}));
+    } else {
+        QVERIFY(!entry.thumbnailID().isEmpty());
+        QCOMPARE(entry.thumbnailID(), m_service.record("log_entries", 1).value("thumbnail").toString());
+        QVERIFY(!entry.needsUpdate());
+    }
+    QVERIFY(!entry.needsUpdate());
+}
+
+// Records whose create may have reached the service are read by their UUIDs: one stored takes
+// its id, and only what differs from the stored copy stays to send.
+void TestQormLogDataProvider::findStored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("databaseID");
+    QTest::addColumn<QSet<int>>("pending");
+
+    const QSet<int> none;
+    QTest::newRow("stored as sent") << "same" << 0 << true << 1 << none;
+    QTest::newRow("stored, changed here since")
+        << "older comment" << 0 << true << 1 << QSet<int> {Qorm::LogEntryFieldComment};
+    QTest::newRow("stored, picture not uploaded")
+        << "no picture" << 0 << true << 1 << QSet<int> {Qorm::LogEntryFieldThumbnail};
+    QTest::newRow("not there") << "" << 0 << true << -1 << QSet<int> {Qorm::LogEntryFieldComment};
+    QTest::newRow("service failing") << "same" << 503 << false << -1 << QSet<int> {Qorm::LogEntryFieldComment};
+}
+
+void TestQormLogDataProvider::findStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, status);
+    QFETCH(bool, asked);
+    QFETCH(int, databaseID);
+    QFETCH(QSet<int>, pending);
+
+    LogListEntry entry(QList<int> {7}, QImage(), QStringLiteral("take"), tc(10), tc(20), QStringLiteral("said"), 3);
+    const QUuid uuid = QUuid::createUuid();
+    entry.data(7).setUuid(uuid);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    entry.setThumbnail(image);
+    // What a create of this record left on the service.
+    if (!stored.isEmpty()) {
+        QVariantMap record = entry.data(7).toJSON(0).toMap();
+        record.insert("thumbnail", stored == "no picture" ? QString() : QStringLiteral("pic.png"));
+        if (stored == "older comment")
+            record.insert("comment", "said first");
+        m_service.put("log_entries", 1, record);
+    }
+    // Everything pending but the comment and the picture, as on a record just made.
+    entry.clearDirty();
+    entry.data(7).markDirty(Qorm::LogEntryFieldComment);
+    entry.data(7).markThumbnailDirty();
+    if (status != 0)
+        m_service.failNext("GET", "/log_entries/", status);
+
+    Logging::QormLogDataProvider provider;
+    bool found = false;
+    QList<Request> sent;
+    {
+        MessageCapture quiet;
+        sent = sentBy([&] { found = provider.findStored(entry); });
+    }
+    QCOMPARE(targets(sent),
+        QStringList {QStringLiteral("GET /log_entries/%1?custom=false").arg(uuid.toString(QUuid::WithoutBraces))});
+    QCOMPARE(found, asked);
+    QCOMPARE(entry.databaseID(), databaseID);
+    QSet<int> marks = entry.dirty(7);
+    if (databaseID == -1)
+        marks.remove(Qorm::LogEntryFieldThumbnail);
+    QCOMPARE(marks, pending);
+    if (stored == "same")
+        QCOMPARE(entry.thumbnailID(), asked ? QStringLiteral("pic.png") : QString());
+    if (!asked)
+        QVERIFY(!provider.lastFailureWasRefusal());
+}
+
+// A record deleted before its create was answered is named by its UUID; one never stored is gone.
+void TestQormLogDataProvider::deletionByUuid_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("its create stored it") << true;
+    QTest::newRow("never stored") << false;
+}
+
+void TestQormLogDataProvider::deletionByUuid()
+{
+    QFETCH(bool, stored);
+    const QUuid uuid = QUuid::createUuid();
+    if (stored)
+        m_service.put("log_entries", 1, {{"capture_id", 7}, {"log_entry_uuid", uuid.toString(QUuid::WithoutBraces)}});
+    LogListEntry gone;
+    gone.data(-1).setUuid(uuid);
+    Logging::QormLogDataProvider provider;
+    bool deleted = false;
+    const QList<Request> sent = sentBy([&] { deleted = provider.deleteEntry(gone); });
+    QCOMPARE(
+        targets(sent), QStringList {QStringLiteral("DELETE /log_entries/%1").arg(uuid.toString(QUuid::WithoutBraces))});
+    QVERIFY(deleted);
+    QCOMPARE(m_service.count("log_entries"), 0);
+}
+
+// What the window is told of a failed call.
+void TestQormLogDataProvider::failureTexts_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("refused") << "403"
+                             << "HTTP 403";
+    QTest::newRow("failing") << "500"
+                             << "HTTP 500";
+    QTest::newRow("no answer") << "timeout"
+                               << "no answer in 1 s";
+}
+
+void TestQormLogDataProvider::failureTexts()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, text);
+    if (fault == "timeout") {
+        m_client->setTimeout(1);
+        m_service.setReplyDelay(1500);
+    } else {
+        m_service.failNext("POST", "/log_entries", fault.toInt());
+    }
+    Logging::QormLogDataProvider provider;
+    LogListEntry entry(QList<int> {7}, QImage(), QStringLiteral("take"), tc(10), tc(20), QString(), 3);
+    {
+        MessageCapture quiet;
+        provider.addEntry(entry);
+    }
+    const QString told = provider.lastFailureText();
+    m_client->setTimeout(60);
+    QVERIFY(!entry.haveDatabaseID());
+    QVERIFY2(told.startsWith(text), qPrintable(told));
 }
 
 QTEST_GUILESS_MAIN(TestQormLogDataProvider)

@@ -678,7 +678,7 @@ void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
     };
     service.setReplyDelay(400);
     Thread::GuiThreadCheck::reset();
-    GuiGapProbe probe;
+    GuiGapProbe probe(400);
 
     // The list's one-second tick sends the comment.
     QVERIFY(m_model->setData(m_model->index(0, MarkersModel::ColumnComment), QStringLiteral("typed")));
@@ -711,7 +711,7 @@ void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
     QTRY_COMPARE_WITH_TIMEOUT(comment(1), QStringLiteral("closing"), 5000);
     service.setReplyDelay(0);
 
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
 }
 
@@ -725,7 +725,7 @@ void TestMarkersModel::firstReadOffTheGuiThread()
     TestMetadataService &service = m_templates.service();
     service.setReplyDelay(400);
     HubLog hub;
-    GuiGapProbe probe;
+    GuiGapProbe probe(400);
     m_sequence = storedSequence();
     m_model = std::make_unique<ProbeModel>();
     m_tester = std::make_unique<QAbstractItemModelTester>(
@@ -747,7 +747,7 @@ void TestMarkersModel::firstReadOffTheGuiThread()
     QTRY_VERIFY_WITH_TIMEOUT(m_model->entry(m_model->indexForEntry(added, 0)).dbID > 0, 5000);
     service.setReplyDelay(0);
     QVERIFY(hub.lines.isEmpty());
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
 }
 
@@ -759,7 +759,7 @@ void TestMarkersModel::newMarkerEditedAsThePanelCloses()
     TestMetadataService &service = m_templates.service();
     const int firstNew = service.nextId();
     service.setReplyDelay(400);
-    GuiGapProbe probe;
+    GuiGapProbe probe(400);
     const int added = m_model->addEntry(MarkerListEntry(frame(21), QStringLiteral("added"), Qt::red), -1);
     QVERIFY(m_model->setData(m_model->indexForEntry(added, MarkersModel::ColumnComment), QStringLiteral("typed")));
     m_model->setSequence(SequencePtr());
@@ -768,7 +768,7 @@ void TestMarkersModel::newMarkerEditedAsThePanelCloses()
     service.setReplyDelay(0);
     // Created once.
     QCOMPARE(service.nextId(), firstNew + 1);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
 }
 

@@ -791,7 +791,7 @@ void TestSearchStore::excludeVirtualSubclips()
         = status == 200 ? TestHttp::Reply::json(body) : TestHttp::Reply::text(status, "no such setting");
     server.route("GET", path, reply.withDelay(delayMs));
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(delayMs);
     auto store = makeStore(false);
     // The setting is read in the background: false until its answer has come.
     QVERIFY(!store->excludeSubclips());
@@ -804,7 +804,7 @@ void TestSearchStore::excludeVirtualSubclips()
     QCOMPARE(server.requestCount(), 1);
     QCOMPARE(server.lastRequest().path, path);
     QCOMPARE(store->excludeSubclips(), exclude);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 

@@ -14,7 +14,6 @@
 #include "MessageCapture.h"
 #include "TestHttpServer.h"
 
-#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -539,24 +538,27 @@ void TestMediaInput::frameCountDoesNotWaitForASlowRead()
     // The player's thread is inside a seek that waits for the network.
     QSemaphore inside;
     QSemaphore release;
+    std::atomic<bool> seekHeld {false};
     script.seekGate = [&, first = std::make_shared<std::atomic<bool>>(true)] {
         if (!first->exchange(false))
             return;
+        seekHeld = true;
         inside.release();
         release.tryAcquire(1, 10000);
+        seekHeld = false;
     };
     std::thread player([&] { input->seek(2); });
     QVERIFY(inside.tryAcquire(1, 10000));
     script.container->frames = 6;
-    QElapsedTimer clock;
-    clock.start();
-    // The count noted before the read began.
-    QCOMPARE(input->frameCount(), 4);
-    const qint64 asking = clock.elapsed();
+    // The count noted before the read began, told while the seek still waits: a count that
+    // waited for the read would come only once the gate gave up.
+    const int counted = input->frameCount();
+    const bool answeredMeanwhile = seekHeld;
     release.release();
     player.join();
     script.seekGate = nullptr;
-    QVERIFY2(asking < 50, qPrintable(QString::number(asking)));
+    QCOMPARE(counted, 4);
+    QVERIFY(answeredMeanwhile);
     // Once the read is over, the stream is asked again.
     QCOMPARE(input->pos(), 2);
     QCOMPARE(input->frameCount(), 6);

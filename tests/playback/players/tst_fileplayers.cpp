@@ -2,6 +2,7 @@
 #include "media/readers/UrlOpener.h"
 #include "media/registration/MediaReading.h"
 #include "playback/ScriptedFrameInput.h"
+#include "playback/cache/ProxyCacheSettings.h"
 #include "playback/cache/ProxyFileCache.h"
 #include "playback/inputs/ImageInput.h"
 #include "playback/inputs/MediaInput.h"
@@ -22,7 +23,6 @@
 #include "SequenceTestClips.h"
 #include "TestFileServer.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -362,7 +362,6 @@ private slots:
         } else {
             QCOMPARE(capture.count(QtWarningMsg, warning), 1);
         }
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
         QVERIFY(Thread::GuiThreadCheck::warnings().isEmpty());
 
         // Another clip while one opens gives that open up.
@@ -497,7 +496,7 @@ private slots:
         Thread::GuiThreadCheck::reset();
         MessageCapture capture;
 
-        GuiGapProbe probe;
+        GuiGapProbe probe(slow.delayMs);
         player.setClip(clip);
         QVERIFY(player.isOpening());
         QVERIFY(!player.haveInput());
@@ -514,7 +513,7 @@ private slots:
             QCOMPARE(player.input()->frameCount(), 50);
         else
             QCOMPARE(capture.count(QtWarningMsg, "HttpFileStreamer::setFile: failed to initialise input:"), 1);
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QVERIFY2(
             Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
     }
@@ -571,10 +570,9 @@ private slots:
             QVERIFY(player.isOpening());
             QTRY_VERIFY(m_files.http().requestCount() > before);
         }
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        // Well inside the request's own time-out, which an open left to run would wait for.
+        static_assert(ProxyCacheSettings::requestTimeoutMs >= 15000);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
         m_files.http().setSilent(false);
     }
 

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using Command = MediaPlayerThread::MediaPlayerCommand;
 
@@ -25,6 +27,54 @@ struct Detach
 {
     MediaPlayerThread *thread;
     ~Detach() { thread->setControlInterface(nullptr); }
+};
+
+// A clock whose waits last until an interrupt or a wake, however long they were asked to be: a
+// switch whose interrupt is lost waits for good. A clear made on the player thread comes only
+// after the next interrupt, as when the thread is held up right before it.
+class InterruptOnlyClock : public PlayerClock
+{
+public:
+    void restart() override { }
+    qint64 elapsed() const override { return 0; }
+    void sleep(int) override
+    {
+        QMutexLocker lock(&m_lock);
+        m_player = QThread::currentThread();
+        while (!m_awake && !m_interrupted)
+            m_changed.wait(&m_lock);
+    }
+    void wake() override
+    {
+        QMutexLocker lock(&m_lock);
+        m_awake = true;
+        m_changed.wakeAll();
+    }
+    void interrupt() override
+    {
+        QMutexLocker lock(&m_lock);
+        m_interrupted = true;
+        ++m_interrupts;
+        m_changed.wakeAll();
+    }
+    void clearInterrupt() override
+    {
+        QMutexLocker lock(&m_lock);
+        if (QThread::currentThread() == m_player) {
+            const int seen = m_interrupts;
+            while (!m_awake && m_interrupts == seen)
+                m_changed.wait(&m_lock);
+        }
+        m_interrupted = false;
+    }
+
+private:
+    QMutex m_lock;
+    QWaitCondition m_changed;
+    QThread *m_player = nullptr;
+    bool m_awake = false;
+    bool m_interrupted = false;
+    int m_interrupts = 0;
 };
 
 // Holds the thread in the first wait for a frame's turn (idle waits are 100 ms).
@@ -236,6 +286,31 @@ private slots:
         QCOMPARE(log.last(), "speed 0");
     }
 
+    // A display without room for a picture gets neither it nor its time, and play does not end
+    // before the last picture is shown: once there is room again, it is, with its time.
+    void noRoomHoldsPictureAndTime()
+    {
+        ScriptedControl control;
+        Detach detach {m_thread.get()};
+        ScriptedFrameInput *input = control.play(new ScriptedFrameInput(5, 2));
+        m_thread->setControlInterface(&control);
+        // What the hand-over shows: no picture, the start time.
+        QTRY_COMPARE(m_display->shownFrames, (QList<qint64> {0}));
+        m_display->room = false;
+        m_thread->addCommand(speedCommand(1));
+        QTRY_VERIFY(input->seeks().size() > 20);
+        QCOMPARE(input->pos(), 4);
+        QCOMPARE(m_thread->speed(), 1);
+        QVERIFY(!m_display->pushes().contains("picture"));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_display->shownFrames, (QList<qint64> {0}));
+
+        m_display->room = true;
+        QTRY_COMPARE(m_thread->speed(), 0);
+        QTRY_COMPARE(m_display->shownFrames, (QList<qint64> {0, 4}));
+        QCOMPARE(m_display->pushes().count("picture"), 1);
+    }
+
     void ingestNeverStopsAtTheEnd()
     {
         ScriptedControl control;
@@ -436,6 +511,33 @@ private slots:
         m_thread->addCommand(speedCommand(1));
         m_clock->clearWaits();
         QTRY_VERIFY(m_clock->waits().count(100) > 3);
+    }
+
+    // Two switches in a row, as a player that swaps its input makes them (off, then on again): the
+    // second's interrupt ends the thread's idle wait even when it comes before the thread has
+    // gone on from the first.
+    void switchRightAfterSwitch()
+    {
+        ScriptedControl control;
+        control.play(new ScriptedFrameInput(1000, 2));
+        auto *clock = new InterruptOnlyClock;
+        auto thread = std::make_unique<MediaPlayerThread>(nullptr, m_display.get(), m_display.get(), clock);
+        thread->setControlInterface(&control);
+        const auto switched = std::make_shared<std::atomic<int>>(0);
+        std::thread switching([&thread, &control, switched] {
+            for (int round = 0; round < 5; ++round) {
+                thread->setControlInterface(nullptr);
+                thread->setControlInterface(&control);
+                ++*switched;
+            }
+        });
+        const bool done = QTest::qWaitFor([switched] { return switched->load() == 5; }, 30000);
+        const int pairs = switched->load();
+        // A switch left waiting gets its turn now, so that the thread can go.
+        clock->wake();
+        switching.join();
+        QVERIFY2(done, qPrintable(QStringLiteral("%1 of 5 pairs of switches made").arg(pairs)));
+        thread->setControlInterface(nullptr);
     }
 
     // On the machine's clock, one frame a second: destruction wakes the pacing wait and

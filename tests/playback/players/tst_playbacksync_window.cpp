@@ -204,7 +204,8 @@ void TestPlaybackSync::playShowsTheTimeOfThePicture()
     QCoreApplication::processEvents();
 
     const QList<Sampler::Sample> samples = sampler.samples;
-    QVERIFY(samples.size() > clipFrames / 2);
+    // A GUI thread far behind skips pictures, each with its time: how many show is the load's.
+    QVERIFY2(samples.size() >= 2, describe(samples).constData());
     int previous = -1;
     bool ordered = true;
     bool together = true;

@@ -2,6 +2,7 @@
 #include "media/readers/UrlOpener.h"
 #include "media/registration/MediaReading.h"
 #include "model/mounts/MediaSpaceProvider.h"
+#include "playback/cache/ProxyCacheSettings.h"
 #include "playback/cache/ProxyFileCache.h"
 #include "playback/inputs/MediaInput.h"
 #include "playback/players/ImagePlayer.h"
@@ -11,13 +12,13 @@
 #include "playback/players/SequencePlayer.h"
 #include "util/settings/Settings.h"
 
+#include "GuiGapProbe.h"
 #include "MediaTools.h"
 #include "MessageCapture.h"
 #include "SequenceTestClips.h"
 #include "ShareMediaSpace.h"
 #include "TestFileServer.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -647,10 +648,10 @@ private slots:
         QTRY_VERIFY(files.http().requestCount() > 0);
         if (widgetFirst)
             widget.reset();
-        QElapsedTimer clock;
-        clock.start();
+        // A player that waited for the silent server's request would sleep until its time-out.
+        GuiGapProbe probe(ProxyCacheSettings::requestTimeoutMs);
         player.reset();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     }
 
     // Played by the widget's thread: the sequence reaches its end frame.

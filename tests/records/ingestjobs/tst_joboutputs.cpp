@@ -313,6 +313,14 @@ void TestJobOutputs::locationJson()
     // Read always: a map without them empties the record.
     QVERIFY(read.fromJSON(QVariantMap()));
     QVERIFY(read == JobOutputLocationData());
+    // A database id that names no space reads as none, so that the record reads back the same.
+    for (const int id : {0, -4}) {
+        QVERIFY(read.fromJSON(QVariantMap {{"media_space_database_id", id}}));
+        QVERIFY(read == JobOutputLocationData());
+        JobOutputLocationData again;
+        QVERIFY(again.fromJSON(read.toJSON()));
+        QVERIFY(again == read);
+    }
 
     JobOutputLocationData other = location;
     other.setUpdatePMR(false);

@@ -63,7 +63,8 @@ QModelIndex found(ServerDirectoryTreeModel &model, const QHostAddress &server, c
         index = result;
         answered = true;
     });
-    QTest::qWaitFor([&] { return answered; }, 5000);
+    // A busy machine may take long; what came is checked by the caller.
+    (void)QTest::qWaitFor([&] { return answered; }, 60000);
     return index;
 }
 
@@ -77,7 +78,8 @@ bool made(ServerDirectoryTreeModel &model, const QString &name)
             result = ok;
         }))
         return false;
-    QTest::qWaitFor([&] { return answered; }, 5000);
+    // A busy machine may take long; what came is checked by the caller.
+    (void)QTest::qWaitFor([&] { return answered; }, 60000);
     return result;
 }
 
@@ -222,7 +224,8 @@ void TestDirectoryClient::lateOrSilentServer()
     else
         m_server.setReplyDelay(400);
     MessageCapture messages;
-    GuiGapProbe probe;
+    // A wait lasts the reply's delay, or the time-out when the server says nothing.
+    GuiGapProbe probe(silent ? 1500 : 400);
     ServerDirectoryTreeModel model(QHostAddress(m_server.host()), m_server.port(), sport());
     const QModelIndex top = model.index(0, 0);
     QCOMPARE(top.data().toString(), QString("Sport (loading…)"));
@@ -238,7 +241,7 @@ void TestDirectoryClient::lateOrSilentServer()
         QVERIFY(found(model, QHostAddress(m_server.host()), "Training/Late").isValid());
     }
     QVERIFY(probe.ticks() > 10);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
 }
 

@@ -131,16 +131,24 @@ void TestMetadataRequests::thumbnailUpload_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("lastError");
+    const QString invalid = QStringLiteral("Invalid reply");
     QTest::newRow("text reply") << 3 << QByteArray(R"("ab12.png")") << 200 << "/thumbnail/log_entry/7"
-                                << "ab12.png";
+                                << "ab12.png" << QString();
     QTest::newRow("map reply") << 5 << QByteArray(R"({"thumbnail":"cd34.png"})") << 200 << "/thumbnail/project/7"
-                               << "cd34.png";
-    QTest::newRow("number is none") << 0 << QByteArray("12") << 200 << "/thumbnail/asset/7" << QString();
+                               << "cd34.png" << QString();
+    QTest::newRow("number is none") << 0 << QByteArray("12") << 200 << "/thumbnail/asset/7" << QString() << invalid;
     QTest::newRow("map without thumbnail")
-        << 0 << QByteArray(R"({"id":"x"})") << 200 << "/thumbnail/asset/7" << QString();
-    QTest::newRow("failed POST") << 9 << QByteArray(R"("ef.png")") << 500 << "/thumbnail/image/7" << QString();
+        << 0 << QByteArray(R"({"id":"x"})") << 200 << "/thumbnail/asset/7" << QString() << invalid;
+    QTest::newRow("an error object") << 0 << QByteArray(R"({"error":"disk full"})") << 200 << "/thumbnail/asset/7"
+                                     << QString() << invalid;
+    QTest::newRow("HTML") << 0 << QByteArray("<html><body>Service Unavailable</body></html>") << 200
+                          << "/thumbnail/asset/7" << QString() << invalid;
+    QTest::newRow("empty") << 0 << QByteArray() << 200 << "/thumbnail/asset/7" << QString() << invalid;
+    QTest::newRow("failed POST") << 9 << QByteArray(R"("ef.png")") << 500 << "/thumbnail/image/7" << QString()
+                                 << QStringLiteral("POST '/thumbnail/image/7' failed.");
     QTest::newRow("unknown kind: empty segment") << 42 << QByteArray(R"("gh.png")") << 200 << "/thumbnail//7"
-                                                 << "gh.png";
+                                                 << "gh.png" << QString();
 }
 
 void TestMetadataRequests::thumbnailUpload()
@@ -150,10 +158,13 @@ void TestMetadataRequests::thumbnailUpload()
     QFETCH(int, status);
     QFETCH(QString, path);
     QFETCH(QString, id);
+    QFETCH(QString, lastError);
     m_service.server().route("POST", "/thumbnail/*", Reply::json(reply, status));
     Client client(m_service.port());
     MessageCapture capture;
     QCOMPARE(client.setThumbnail(Metadata::ThumbnailType(type), 7, picture()), id);
+    QVERIFY2(client.getError().startsWith(lastError) && client.didError() == !lastError.isEmpty(),
+        qPrintable(client.getError()));
     const TestHttp::Request sent = m_service.server().lastRequest();
     QCOMPARE(sent.path, path);
     QCOMPARE(sent.header("Content-Type"), QByteArray("image/png"));
@@ -653,10 +664,20 @@ void TestMetadataRequests::aafUpload_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("warned");
-    QTest::newRow("clip, text id") << true << QByteArray(R"("aaf-1")") << 200 << "aaf-1" << false;
-    QTest::newRow("clip, null") << true << QByteArray("null") << 200 << QString() << true;
-    QTest::newRow("aaf, text id") << false << QByteArray(R"("aaf-2")") << 200 << "aaf-2" << false;
-    QTest::newRow("aaf, failed") << false << QByteArray() << 500 << QString() << false;
+    QTest::addColumn<QString>("lastError");
+    const QString invalid = QStringLiteral("Invalid reply");
+    QTest::newRow("clip, text id") << true << QByteArray(R"("aaf-1")") << 200 << "aaf-1" << false << QString();
+    QTest::newRow("clip, null") << true << QByteArray("null") << 200 << QString() << true << invalid;
+    QTest::newRow("clip, HTML") << true << QByteArray("<html><body>Bad Gateway</body></html>") << 200 << QString()
+                                << true << invalid;
+    QTest::newRow("clip, empty") << true << QByteArray() << 200 << QString() << true << invalid;
+    QTest::newRow("clip, an error object")
+        << true << QByteArray(R"({"error":"no such clip"})") << 200 << QString() << true << invalid;
+    QTest::newRow("aaf, text id") << false << QByteArray(R"("aaf-2")") << 200 << "aaf-2" << false << QString();
+    QTest::newRow("aaf, an error object")
+        << false << QByteArray(R"({"error":"no such file"})") << 200 << QString() << true << invalid;
+    QTest::newRow("aaf, failed") << false << QByteArray() << 500 << QString() << false
+                                 << QStringLiteral("POST '/aaf/8' failed.");
 }
 
 void TestMetadataRequests::aafUpload()
@@ -666,12 +687,15 @@ void TestMetadataRequests::aafUpload()
     QFETCH(int, status);
     QFETCH(QString, id);
     QFETCH(bool, warned);
+    QFETCH(QString, lastError);
     m_service.server().route("POST", "/*", Reply::json(reply, status));
     Client client(m_service.port());
     MessageCapture capture;
     const QByteArray aaf("\x01\x02"
                          "aaf");
     QCOMPARE(forClip ? client.setClipAafData(8, aaf) : client.setAafData(8, aaf), id);
+    QVERIFY2(client.getError().startsWith(lastError) && client.didError() == !lastError.isEmpty(),
+        qPrintable(client.getError()));
     const TestHttp::Request sent = m_service.server().lastRequest();
     QCOMPARE(sent.path, forClip ? QStringLiteral("/clips/8/aaf") : QStringLiteral("/aaf/8"));
     QCOMPARE(sent.body, aaf);

@@ -23,8 +23,6 @@ namespace GuiThreadCheck = Thread::GuiThreadCheck;
 
 namespace {
 
-constexpr qint64 longestGapMs = GuiGapProbe::limitMs;
-
 class ProbeClient : public QRPC::ClientObject
 {
     Q_OBJECT
@@ -154,12 +152,12 @@ private slots:
         ProbeClient client(object);
         client.setTimeout(400);
         VoidOutcome outcome;
-        GuiGapProbe probe;
+        GuiGapProbe probe(400);
         client.connectAsync(m_server.host(), m_server.port(), outcome.handler());
         QVERIFY(client.isConnecting());
         QVERIFY(!outcome.done);
         QTRY_VERIFY(outcome.done);
-        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QVERIFY(!client.isConnecting());
         if (reason.isEmpty()) {
             QCOMPARE(outcome.type, QString());
@@ -241,14 +239,14 @@ private slots:
         client.connectToServer(m_server.host(), m_server.port());
         GuiThreadCheck::reset();
         Outcome<qint32> outcome;
-        GuiGapProbe probe;
+        GuiGapProbe probe(300);
         if (method == 1)
             client.addAsync(5, outcome.handler());
         else
             client.methodAsync(method, outcome.handler());
         QVERIFY(!outcome.done);
         QTRY_VERIFY(outcome.done);
-        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QCOMPARE(outcome.type, type);
         if (type.isEmpty())
             QCOMPARE(outcome.value, value);
@@ -330,12 +328,12 @@ private slots:
         client.connectToServer(m_server.host(), m_server.port());
         GuiThreadCheck::reset();
         const int before = m_server.callCount(QStringLiteral("Echo"), 0);
-        GuiGapProbe probe;
+        GuiGapProbe probe(10000);
         client.enableKeepAlive(20, 100000000);
         QTRY_COMPARE(m_server.callCount(QStringLiteral("Echo"), 0), before + 1);
         QTRY_VERIFY(probe.ticks() >= 30);
         QCOMPARE(m_server.callCount(QStringLiteral("Echo"), 0), before + 1);
-        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QCOMPARE(GuiThreadCheck::warnings(), QStringList());
         m_server.removeHandler(QStringLiteral("Echo"), 0);
         client.disconnectFromServer();

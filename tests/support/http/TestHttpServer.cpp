@@ -2,6 +2,8 @@
 
 #include "../StandInThread.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QPointer>
@@ -172,16 +174,81 @@ struct Certificate
     QString error;
 };
 
-// One self-signed certificate for 127.0.0.1 per test process, made by openssl.
-const Certificate &testCertificate()
+// Where the certificate is kept from one start of the process to the next; empty: a fresh one
+// per process, in a temporary folder.
+QString &keptCertificateFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+std::mutex &certificateMutex()
 {
     static std::mutex mutex;
+    return mutex;
+}
+
+// A self-signed certificate for 127.0.0.1 made by openssl, valid for that many days.
+QString makeCertificate(const QString &keyPath, const QString &certificatePath, int days)
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+            QStringLiteral("-nodes"), QStringLiteral("-days"), QString::number(days), QStringLiteral("-subj"),
+            QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+            QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certificatePath});
+    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+        return QStringLiteral("openssl failed: ") + openssl.errorString() + QLatin1Char(' ')
+            + QString::fromLocal8Bit(openssl.readAll());
+    // The key is the server's secret.
+    QFile::setPermissions(keyPath, QFile::ReadOwner | QFile::WriteOwner);
+    return QString();
+}
+
+// The certificate and key of those files; an error text when they do not load.
+QString loadCertificate(const QString &keyPath, const QString &certificatePath, Certificate *made)
+{
+    QFile keyFile(keyPath);
+    QFile certificateFile(certificatePath);
+    if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read %1 or %2").arg(keyPath, certificatePath);
+    made->key = QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem, QSsl::PrivateKey);
+    made->certificate = QSslCertificate(certificateFile.readAll(), QSsl::Pem);
+    if (made->key.isNull() || made->certificate.isNull())
+        return QStringLiteral("cannot load the certificate in %1 and %2").arg(certificatePath, keyPath);
+    return QString();
+}
+
+// One self-signed certificate for 127.0.0.1 per process: kept in the folder given (made there when
+// absent, and again when it has expired), else made afresh by openssl in a temporary folder.
+const Certificate &testCertificate()
+{
     static Certificate made;
     static bool done = false;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(certificateMutex());
     if (done)
         return made;
     done = true;
+
+    const QString kept = keptCertificateFolder();
+    if (!kept.isEmpty()) {
+        const QString keyPath = QDir(kept).filePath(QStringLiteral("key.pem"));
+        const QString certificatePath = QDir(kept).filePath(QStringLiteral("certificate.pem"));
+        Certificate found;
+        const bool usable = QFile::exists(keyPath) && QFile::exists(certificatePath)
+            && loadCertificate(keyPath, certificatePath, &found).isEmpty()
+            && found.certificate.expiryDate() > QDateTime::currentDateTimeUtc().addDays(1);
+        if (usable) {
+            QFile::setPermissions(keyPath, QFile::ReadOwner | QFile::WriteOwner);
+            made = found;
+            return made;
+        }
+        made.error = makeCertificate(keyPath, certificatePath, 825);
+        if (made.error.isEmpty())
+            made.error = loadCertificate(keyPath, certificatePath, &made);
+        return made;
+    }
 
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -190,28 +257,9 @@ const Certificate &testCertificate()
     }
     const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
     const QString certificatePath = dir.filePath(QStringLiteral("certificate.pem"));
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-            QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-            QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-            QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certificatePath});
-    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
-        made.error = QStringLiteral("openssl failed: ") + openssl.errorString() + QLatin1Char(' ')
-            + QString::fromLocal8Bit(openssl.readAll());
-        return made;
-    }
-    QFile keyFile(keyPath);
-    QFile certificateFile(certificatePath);
-    if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly)) {
-        made.error = QStringLiteral("cannot read the certificate openssl made");
-        return made;
-    }
-    made.key = QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem, QSsl::PrivateKey);
-    made.certificate = QSslCertificate(certificateFile.readAll(), QSsl::Pem);
-    if (made.key.isNull() || made.certificate.isNull())
-        made.error = QStringLiteral("cannot load the certificate openssl made");
+    made.error = makeCertificate(keyPath, certificatePath, 1);
+    if (made.error.isEmpty())
+        made.error = loadCertificate(keyPath, certificatePath, &made);
     return made;
 }
 
@@ -878,6 +926,18 @@ int Server::connectionCount() const
 {
     std::lock_guard<std::mutex> lock(d->shared.mutex);
     return d->shared.connections;
+}
+
+bool keepCertificateIn(const QString &folder, QString *error)
+{
+    {
+        std::lock_guard<std::mutex> lock(certificateMutex());
+        keptCertificateFolder() = folder;
+    }
+    const Certificate &certificate = testCertificate();
+    if (error)
+        *error = certificate.error;
+    return certificate.error.isEmpty();
 }
 
 TrustedCertificates::TrustedCertificates(const QList<QSslCertificate> &certificates)

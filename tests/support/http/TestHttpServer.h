@@ -152,6 +152,13 @@ private:
     std::unique_ptr<ServerPrivate> d;
 };
 
+// The servers of this process present the certificate kept in that folder ("certificate.pem",
+// with its key in "key.pem", mode 0600): made there by openssl when absent (or expired), read
+// there otherwise, so that a stand-in started again is the same server to the clients that
+// trust it. Before the first TLS server starts; false, with the reason, when it can be neither
+// read nor made.
+bool keepCertificateIn(const QString &folder, QString *error);
+
 // Adds certificates to the CA list of Qt's default TLS configuration for its lifetime,
 // so that clients verify the stand-in's certificate as they would a real server's.
 class TrustedCertificates

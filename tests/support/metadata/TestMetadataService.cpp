@@ -120,8 +120,12 @@ void TestMetadataService::reset()
         {QStringLiteral("metadata"), QStringLiteral("metadata_id")},
         {QStringLiteral("assets/associations"), QStringLiteral("asset_collection_id")},
         {QStringLiteral("mediaspaces"), QStringLiteral("mediaspace_id")}};
+    // Log entries and sequence markers carry their UUIDs under keys of their own, as the service's
+    // records do: "GET /log_entries/<uuid>" finds the entry whose "log_entry_uuid" it is.
     m_uuidKeys = {{QStringLiteral("assets/associations"), QStringLiteral("asset_collection_uuid")},
-        {QStringLiteral("metadata"), QStringLiteral("metadata_uuid")}};
+        {QStringLiteral("metadata"), QStringLiteral("metadata_uuid")},
+        {QStringLiteral("log_entries"), QStringLiteral("log_entry_uuid")},
+        {QStringLiteral("sequence_markers"), QStringLiteral("sequence_marker_uuid")}};
     // The service's own lookups of one record by a query item.
     m_lookupKeys = {{QStringLiteral("users"), {qMakePair(QStringLiteral("username"), QStringLiteral("username"))}},
         {QStringLiteral("groups"), {qMakePair(QStringLiteral("groupname"), QStringLiteral("groupname"))}}};

@@ -9,8 +9,10 @@
 // "/<collection>" the list in id order, either as JSON or, when the request names
 // "application/x-qvariant" as its accept or content type, as a data-stream QVariant; PUT
 // merges the body's keys into the record; DELETE removes it. A record is also found by its
-// UUID text in place of the id (the key "uuid" unless set), also as the query item "uuid" of a
-// GET of the collection. A GET with a body is accepted.
+// UUID text in place of the id (the key "uuid" unless set; "log_entry_uuid" and
+// "sequence_marker_uuid" for log entries and sequence markers), also as the query item "uuid" of
+// a GET of the collection; a UUID no record holds is a 404. A POST stores the UUID it is given,
+// also one a record holds already, as the service does. A GET with a body is accepted.
 // A GET of a collection lists the records its query names, as the service selects them
 // (TestMetadataQueries.cpp): "/log_entries" by "capture_id", "clip_id" (the entries of the clip's
 // capture) and "source" (names joined by ","; an entry stored without one is the user's);

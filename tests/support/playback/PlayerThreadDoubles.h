@@ -99,9 +99,12 @@ private:
 };
 
 // Pictures pushed: "picture" or "empty"; ShowFrameEvent times as frame counts (-1 for null).
+// Without room (a GUI thread far behind) it takes no picture.
 class RecordingDisplay : public QObject, public Player
 {
 public:
+    bool hasRoomForPicture() const override { return room.load(); }
+    std::atomic<bool> room {true};
     void push(Media::Picture picture) override
     {
         QMutexLocker lock(&m_lock);

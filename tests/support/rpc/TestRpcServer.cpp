@@ -160,6 +160,9 @@ public:
         , m_serial(serial)
     {
         socket->setParent(this);
+        // Frames written one after another would otherwise wait for the client's delayed
+        // acknowledgement (some 40 ms) behind Nagle's algorithm.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_pieceTimer.setSingleShot(true);
         connect(&m_pieceTimer, &QTimer::timeout, this, [this] { writePiece(); });
         connect(socket, &QTcpSocket::readyRead, this, [this] { readMore(); });

@@ -15,7 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QPointer>
 #include <QTimer>
+
+#include <functional>
 
 #include <memory>
 
@@ -35,6 +38,7 @@ public:
         Version version = Version(5, 2, 1);
         int delayMs = 0; // before each answer
         bool silent = false; // every call fails after timeoutMs
+        bool held = false; // answers (and a silent server's failures) wait for release()
     };
 
     // The clients' time-out for a silent server.
@@ -49,6 +53,15 @@ public:
     MemoryDirectoryServers &operator=(const MemoryDirectoryServers &) = delete;
 
     Server &server(const QString &host) { return m_servers[host]; }
+    // Gives the answers the server holds, from the event loop; it goes on holding later ones
+    // while held stays set.
+    void release(const QString &host)
+    {
+        const QList<std::function<void()>> held = m_held.take(host);
+        for (const auto &give : held)
+            give();
+    }
+    int heldAnswers(const QString &host) const { return m_held.value(host).size(); }
     // Adds the folder and every folder above it.
     void add(const QString &host, const QString &key, const QString &path)
     {
@@ -147,6 +160,20 @@ private:
         void answer(const Done<Value> &done, const Answer<Value> &value)
         {
             const Server &server = m_servers->server(m_host);
+            if (server.held) {
+                QPointer<QObject> context(&m_context);
+                const bool silent = server.silent;
+                m_servers->m_held[m_host] << [context, done, value, silent] {
+                    if (!context)
+                        return;
+                    QTimer::singleShot(0, context, [done, value, silent] {
+                        done(silent ? Answer<Value>::failed(
+                                 {QStringLiteral("QRPC::TimeoutException"), QStringLiteral("timed out")})
+                                    : value);
+                    });
+                };
+                return;
+            }
             if (server.silent) {
                 QTimer::singleShot(m_servers->timeoutMs, &m_context, [done] {
                     done(
@@ -164,4 +191,5 @@ private:
     };
 
     QMap<QString, Server> m_servers;
+    QMap<QString, QList<std::function<void()>>> m_held;
 };

@@ -7,8 +7,9 @@
 // Qt's queues. These definitions stand in front of Qt's own functions (the program's calls bind
 // to them first), call Qt's, and tell the tool what they did: a lock acquires what the last unlock
 // of the same object released, and queued work takes over (Thread::queuedWork) what was done
-// before it was posted, and a wait that saw a thread end takes over what the thread handed
-// over at its end. They change nothing else.
+// before it was posted, a wait that saw a thread end takes over what the thread handed over at
+// its end, and the last copy of a future to let go of its results takes over what the others
+// did. They change nothing else.
 #include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
@@ -372,6 +373,22 @@ bool QFutureInterfaceBase::isCanceled() const
         = qtFunction<bool (*)(const QFutureInterfaceBase *)>("_ZNK20QFutureInterfaceBase10isCanceledEv");
     acquired(Thread::queuedWork());
     return qt(this);
+}
+
+// A future's results are kept in the state its copies share and freed by the copy that lets go
+// of it last (~QFutureInterface<T>, compiled into the program), which may be a watcher's on the
+// GUI thread while the task's on a pool thread has just reported its result: the count that
+// tells the last one runs in Qt's library. Each copy that lets go hands over what it did, and
+// the last takes over what the others did, on the state's mutex.
+bool QFutureInterfaceBase::derefT() const
+{
+    static const auto qt = qtFunction<bool (*)(const QFutureInterfaceBase *)>("_ZNK20QFutureInterfaceBase6derefTEv");
+    const void *state = mutex();
+    releasing(state);
+    const bool others = qt(this);
+    if (!others)
+        acquired(state);
+    return others;
 }
 
 // A wait that saw the thread end takes over what the thread handed over at its end: a run() of

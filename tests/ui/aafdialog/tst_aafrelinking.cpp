@@ -39,19 +39,30 @@ public:
     QString tapeMobIdFromFileMobId(const QString &fileMobId) override
     {
         ++tapeQueries;
+        asked << QStringLiteral("file ") + fileMobId;
         return tapes.value(fileMobId);
     }
     QList<Qorm::ClipData> clipsFromTapeMobId(Metadata::JSONClient &, const QString &tape) override
     {
+        asked << QStringLiteral("tape ") + tape;
         return byTape.value(tape);
     }
-    QList<int> clipIdsInSameCaptureGroupPosition(const Qorm::CaptureData &) override { return captureGroup; }
+    QList<int> clipIdsInSameCaptureGroupPosition(const Qorm::CaptureData &capture) override
+    {
+        asked << QStringLiteral("capture %1").arg(capture.captureID());
+        return captureGroup;
+    }
     QList<int> clipIdsWithSameClipname(const QString &name) override
     {
         namesAsked << name;
+        asked << QStringLiteral("name ") + name;
         return byName.value(name);
     }
-    Qorm::ClipData clip(Metadata::JSONClient &, int id) override { return clips.value(id); }
+    Qorm::ClipData clip(Metadata::JSONClient &, int id) override
+    {
+        asked << QStringLiteral("clip %1").arg(id);
+        return clips.value(id);
+    }
 
     QMap<QString, QString> tapes;
     QMap<QString, QList<Qorm::ClipData>> byTape;
@@ -59,6 +70,8 @@ public:
     QList<int> captureGroup;
     QMap<int, Qorm::ClipData> clips;
     QStringList namesAsked;
+    // Every lookup made, in order.
+    QStringList asked;
     int tapeQueries = 0;
 };
 
@@ -77,6 +90,7 @@ private slots:
     void choices_data();
     void choices();
     void repeatedMobIdTakesLargest();
+    void rememberedLookups();
     void noMatchLogsNoRelink();
     void modeTexts();
     void redClips();
@@ -192,6 +206,54 @@ void TestAafRelinking::repeatedMobIdTakesLargest()
     QCOMPARE(kept.linkedClips.value("m1").clipID(), 5);
     QCOMPARE(kept.relinkModes.value("m1"), RelinkByTapeMobId);
     QVERIFY(!capture.contains(QStringLiteral("relinked from 5 to 2")));
+}
+
+// Clips that share files, a tape, a capture group and a parent, relinked twice (a rebuild)
+// through the remembering lookups: the same tables as through the lookups themselves, each
+// lookup passed on once.
+void TestAafRelinking::rememberedLookups()
+{
+    const auto table = [] {
+        auto lookups = std::make_shared<TableLookups>();
+        lookups->tapes.insert(QStringLiteral("m1"), tapeA);
+        lookups->tapes.insert(QStringLiteral("m2"), tapeA);
+        Qorm::ClipData master = clipRecord(5, QStringLiteral("A"), 100, 2);
+        master.capture().setCaptureID(9);
+        lookups->byTape.insert(tapeA, {master});
+        lookups->captureGroup = {5, 6};
+        lookups->clips.insert(6, clipRecord(6, QStringLiteral("A"), 300));
+        lookups->clips.insert(2, clipRecord(2, QStringLiteral("A"), 200));
+        lookups->byName.insert(QStringLiteral("B"), {6});
+        return lookups;
+    };
+    const QList<RelinkInput> inputs = {{"m1", "s1", "A.mov"}, {"m1", "s1", "A.mov"}, {"m2", "s2", "A.mov"},
+        {"m1", "s1", "A.mov"}, {"m3", "s3", "B.mov"}, {"m4", "s4", "B.mov"}};
+    RelinkOptions options;
+    options.relinkToMaster = true;
+    options.relinkOnClipname = true;
+
+    const std::shared_ptr<TableLookups> plain = table();
+    const RelinkTables expected = relinkClips(inputs, options, *plain, m_client);
+    QCOMPARE(expected.linkedClips.value("m1").clipID(), 6);
+    QCOMPARE(expected.linkedClips.value("m3").clipID(), 6);
+    QVERIFY(plain->asked.count(QStringLiteral("tape ") + tapeA) > 1);
+
+    const std::shared_ptr<TableLookups> asked = table();
+    RememberedLookups remembered(asked);
+    for (int build = 0; build < 2; ++build) {
+        const RelinkTables tables = relinkClips(inputs, options, remembered, m_client);
+        QCOMPARE(tables.linkedClips.keys(), expected.linkedClips.keys());
+        for (const QString &mobId : expected.linkedClips.keys())
+            QCOMPARE(tables.linkedClips.value(mobId).clipID(), expected.linkedClips.value(mobId).clipID());
+        QCOMPARE(tables.relinkModes, expected.relinkModes);
+        QCOMPARE(tables.linkedClipStartTimecodes, expected.linkedClipStartTimecodes);
+    }
+    QStringList once = plain->asked;
+    once.removeDuplicates();
+    QStringList sorted = asked->asked;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(once.begin(), once.end());
+    QCOMPARE(sorted, once);
 }
 
 void TestAafRelinking::noMatchLogsNoRelink()

@@ -10,7 +10,6 @@
 #include "ui/widgets/HighlightedTreeView.h"
 #include "util/thread/GuiThreadCheck.h"
 
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -120,11 +119,11 @@ void TestMediaSpaceBrowser::slowScanAnswersWithoutHoldingTheWindow()
     QVERIFY(clickNews(browser));
     QSignalSpy finished(&browser, &MediaSpaceBrowser::scanRequestFinished);
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(600);
     scanQuickly(browser);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
     QCOMPARE(finished.first().first().toBool(), true);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
 }
 
@@ -133,9 +132,11 @@ void TestMediaSpaceBrowser::destroyedWhileTheScanHangs()
     // The server holds its answer until the browser has gone.
     QSemaphore release;
     std::atomic<bool> entered {false};
+    std::atomic<bool> answered {false};
     m_server.route("POST", "/scan/mediaspace", [&](const TestHttp::Request &) {
         entered = true;
         release.tryAcquire(1, 15000);
+        answered = true;
         return TestHttp::Reply::json(R"({"scan_id":"0e5c2d1a-6b7f-4a38-9c21-5d4e3f2a1b09"})");
     });
     auto ended = std::make_shared<std::atomic<int>>(0);
@@ -147,17 +148,16 @@ void TestMediaSpaceBrowser::destroyedWhileTheScanHangs()
     scanQuickly(*browser);
     QTRY_VERIFY(entered);
 
-    GuiGapProbe probe;
-    QElapsedTimer clock;
-    clock.start();
+    // Gone while the server still holds the answer: a browser that waited for it would have
+    // gone only once the hold gave up.
+    GuiGapProbe probe(15000);
     delete browser;
-    const qint64 destroying = clock.elapsed();
+    const bool heldMeanwhile = !answered;
     release.release();
-    QVERIFY2(destroying < 100, qPrintable(QString::number(destroying)));
+    QVERIFY(heldMeanwhile);
     // The request ends on its own; its answer goes nowhere.
     QTRY_COMPARE_WITH_TIMEOUT(ended->load(), 1, 10000);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
-    QVERIFY(Thread::GuiThreadCheck::warnings().isEmpty());
+    QVERIFY2(probe.withoutWaiting() && probe.warnings().isEmpty(), qPrintable(probe.report()));
 }
 
 QTEST_MAIN(TestMediaSpaceBrowser)

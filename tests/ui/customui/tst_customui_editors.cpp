@@ -86,6 +86,8 @@ private slots:
     void tableValues_data();
     void tableValues();
     void dateValues();
+    void clearedDateIsNull_data();
+    void clearedDateIsNull();
     void emptyDateFocus_data();
     void emptyDateFocus();
     void wideValues_data();
@@ -413,6 +415,46 @@ void TestCustomUIEditors::dateValues()
     dateTime->setValue(QStringLiteral("2024-13-45"));
     QVERIFY(dateTime->value().toDateTime().isNull());
     QVERIFY(qobject_cast<QDateTimeEdit *>(dateTime->widget())->text().trimmed().isEmpty());
+}
+
+// Clearing a date or date-time field that held a stored value (the edit back at its blank least
+// value) gives the null value, whether the user clears it at once or after picking another, and
+// whether the stored value was one the edit could show or a text it could not.
+void TestCustomUIEditors::clearedDateIsNull_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("pickFirst");
+
+    QTest::newRow("date") << 14 << QVariant(QDate(2024, 2, 29)) << false;
+    QTest::newRow("date, another picked first") << 14 << QVariant(QDate(2024, 2, 29)) << true;
+    QTest::newRow("date stored as text it cannot show") << 14 << QVariant(QStringLiteral("31/02/20x")) << true;
+    QTest::newRow("date-time") << 16 << QVariant(QDateTime(QDate(2024, 2, 29), QTime(12, 30), Qt::UTC)) << false;
+    QTest::newRow("date-time, another picked first")
+        << 16 << QVariant(QDateTime(QDate(2024, 2, 29), QTime(12, 30), Qt::UTC)) << true;
+    QTest::newRow("date-time stored as text it cannot show") << 16 << QVariant(QStringLiteral("2024-13-45")) << true;
+}
+
+void TestCustomUIEditors::clearedDateIsNull()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, stored);
+    QFETCH(bool, pickFirst);
+
+    std::unique_ptr<CustomUIWidget> editor(CustomUIWidget::createFor(type, false));
+    editor->setValue(stored);
+    QCOMPARE(editor->value(), stored);
+    auto *edit = qobject_cast<QDateTimeEdit *>(editor->widget());
+    QVERIFY(edit);
+    if (pickFirst) {
+        edit->setDateTime(QDateTime(QDate(2023, 5, 6), QTime(8, 0)));
+        QVERIFY(editor->value().toDateTime().isValid());
+    }
+    edit->setDateTime(edit->minimumDateTime());
+    QVERIFY(edit->text().trimmed().isEmpty());
+    const QVariant value = editor->value();
+    QVERIFY2(type == 14 ? value.toDate().isNull() : value.toDateTime().isNull(), qPrintable(value.toString()));
+    QVERIFY(value != stored);
 }
 
 // Clicking into an empty date field and out again stores nothing.

@@ -194,13 +194,15 @@ private slots:
         QTest::addColumn<QList<Cluster::ClusterData>>("groups");
         QTest::addColumn<QString>("error");
         QTest::newRow("no group") << QList<Cluster::ClusterData>()
-                                  << "Admin server not available.  Please enter the IP address of the Admin server:";
+                                  << "Admin server not available (127.0.0.1:%1: Connection refused).  Please enter the "
+                                     "IP address of the Admin server:";
         QTest::newRow("groups") << QList<Cluster::ClusterData> {red, green}
-                                << "Admin server not available.  Please enter the IP address of the Admin server or "
-                                   "select a different Server Group:";
+                                << "Admin server not available (127.0.0.1:%1: Connection refused).  Please enter the "
+                                   "IP address of the Admin server or select a different Server Group:";
     }
 
-    // No server within the wait: the address row, OK enabled; a typed host name changes nothing.
+    // A server that refuses the connection is told at once, named, long before the wait ends: the
+    // address row, OK enabled; a typed host name changes nothing.
     void notAvailable()
     {
         QFETCH(QList<Cluster::ClusterData>, groups);
@@ -209,7 +211,7 @@ private slots:
         m_rpc.setRefusing(true);
         m_rpc.closeConnections();
         QTRY_VERIFY(!session()->connected());
-        AdminServerLoginDialog::setWaitIntervalForTesting(100);
+        AdminServerLoginDialog::setWaitIntervalForTesting(600000);
         m_groups.clusters = groups;
         m_groups.preferred = groups.value(0);
         auto dialog = makeDialog();
@@ -218,7 +220,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         QCOMPARE(message(dialog.get()), QStringLiteral("Searching for Admin server..."));
         QVERIFY(!okEnabled(*dialog));
-        QTRY_COMPARE(message(dialog.get()), error);
+        QTRY_COMPARE(message(dialog.get()), error.arg(m_rpc.port()));
         QVERIFY(okEnabled(*dialog));
         QVERIFY(!child<QLineEdit>(dialog.get(), "address")->isHidden());
         dialog->setUsername(QStringLiteral("grace"));
@@ -356,7 +358,7 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         if (flow == "typed") {
-            QTRY_VERIFY(message(dialog.get()).startsWith(QStringLiteral("Admin server not available.")));
+            QTRY_VERIFY(message(dialog.get()).startsWith(QStringLiteral("Admin server not available (127.0.0.1:")));
             m_rpc.setRefusing(false);
             dialog->setUsername(QStringLiteral("grace"));
             dialog->setPassword(QStringLiteral("hunter2"));

@@ -10,9 +10,10 @@
 #include "MessageCapture.h"
 #include "util/thread/GuiThreadCheck.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 using namespace AdminLogin;
@@ -20,7 +21,8 @@ namespace GuiThreadCheck = Thread::GuiThreadCheck;
 
 namespace {
 
-constexpr qint64 longestGapMs = GuiGapProbe::limitMs;
+// A wait on a server that never answers lasts the remote calls' time-out ("qrpc-timeout", unset).
+constexpr int silentClientTimeoutMs = 10000;
 const QString admin = TestRpc::AdminServerScript::objectName();
 // The last read of the connected view.
 constexpr qint32 allowRememberMe = 32;
@@ -82,7 +84,7 @@ private slots:
         QVERIFY(!session()->connectionReady());
 
         GuiThreadCheck::reset();
-        GuiGapProbe probe;
+        GuiGapProbe probe(silentClientTimeoutMs);
         AdminServerLoginDialog dialog(nullptr, Qt::WindowFlags(), Qorm::AppZuredi);
         dialog.show();
         QCOMPARE(message(&dialog), QStringLiteral("Searching for Admin server..."));
@@ -93,7 +95,7 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(GuiThreadCheck::warnings(), QStringList());
-        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     }
 
     void silentLogin_data()
@@ -115,8 +117,14 @@ private slots:
         QTRY_VERIFY(!dialog.findChild<QCheckBox *>(QStringLiteral("remember_me"))->isHidden());
         dialog.setUsername(QStringLiteral("grace"));
         dialog.setPassword(QStringLiteral("hunter2"));
+        // The acceptance is held until the test has cancelled.
+        const auto cancelled = std::make_shared<QSemaphore>();
+        const auto accept = qScopeGuard([cancelled] { cancelled->release(); });
         if (lateAcceptance) {
-            m_rpc.handle(admin, 4, [](const TestRpc::Call &) { return TestRpc::Answer::ok(true).after(400); });
+            m_rpc.handle(admin, 4, [cancelled](const TestRpc::Call &) {
+                cancelled->tryAcquire(1, 30000);
+                return TestRpc::Answer::ok(true);
+            });
         } else {
             m_rpc.handle(admin, 4, TestRpc::Answer::none());
         }
@@ -124,7 +132,7 @@ private slots:
         const int logouts = m_rpc.callCount(admin, 5);
 
         GuiThreadCheck::reset();
-        GuiGapProbe probe;
+        GuiGapProbe probe(silentClientTimeoutMs);
         QTest::mouseClick(dialog.button(QDialogButtonBox::Ok), Qt::LeftButton);
         QCOMPARE(message(&dialog), QStringLiteral("Logging in..."));
         QVERIFY(!dialog.button(QDialogButtonBox::Ok)->isEnabled());
@@ -136,11 +144,12 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!session()->loginPending());
         QVERIFY(!session()->loggedIn());
+        cancelled->release();
         if (lateAcceptance)
             QTRY_COMPARE(m_rpc.callCount(admin, 5), logouts + 1);
         QVERIFY(!session()->loggedIn());
         QCOMPARE(GuiThreadCheck::warnings(), QStringList());
-        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     }
 
     // OK on an answering server: logged in, with the requests of the blocking session calls in
@@ -186,7 +195,6 @@ private slots:
         QCOMPARE(loggedIn.count(), 1);
         QVERIFY(loggedIn.first().first().toBool());
         QCOMPARE(GuiThreadCheck::warnings(), QStringList());
-        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
         QCOMPARE(int(dialog.loginResult()), 0);
         QVERIFY(session()->loggedIn());
         const QList<int> asked = methods(m_rpc.calls(admin));
@@ -217,11 +225,15 @@ private slots:
         QCOMPARE(session()->login(QStringLiteral("grace"), QStringLiteral("hunter2"), Qorm::AppZuredi, QString()), 0);
         m_rpc.handle(admin, 5, TestRpc::Answer::none());
         const int logouts = m_rpc.callCount(admin, 5);
-        QElapsedTimer clock;
-        clock.start();
-        session()->shutdown();
-        const qint64 took = clock.elapsed();
-        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+        {
+            // The close waits for no answer: not asleep, nor in an event loop, where the probe's
+            // timer would tick.
+            GuiGapProbe probe(silentClientTimeoutMs);
+            const int ticks = probe.ticks();
+            session()->shutdown();
+            QCOMPARE(probe.ticks(), ticks);
+            QVERIFY2(probe.withoutWaiting() && probe.warnings().isEmpty(), qPrintable(probe.report()));
+        }
         QTRY_COMPARE(m_rpc.callCount(admin, 5), logouts + 1);
         QVERIFY(!session()->connected());
     }

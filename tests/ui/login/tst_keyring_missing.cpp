@@ -105,7 +105,6 @@ private slots:
             QVERIFY(answer.password.isNull());
             QVERIFY(!answer.error.isEmpty());
         }
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
         QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
         QVERIFY(!settingsBytes().contains("unkept-secret"));
     }

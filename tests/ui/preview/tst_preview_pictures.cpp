@@ -141,7 +141,7 @@ void TestPreviewPictures::fetchedLate()
     QCOMPARE(fixture.shown(), QColor(Qt::green));
     const QString id = sound ? QStringLiteral("sound-late.png") : QStringLiteral("image-late.png");
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(500);
     if (sound)
         fixture.preview.setPlaybackClip(soundClip(id));
     else
@@ -149,7 +149,7 @@ void TestPreviewPictures::fetchedLate()
     // Meanwhile the picture of what played before is gone.
     QCOMPARE(fixture.shown(), QColor());
     QTRY_COMPARE_WITH_TIMEOUT(fixture.shown(), QColor(Qt::red), 10000);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QCOMPARE(m_files.server().requestCount(), 1);
     QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
 }

@@ -105,7 +105,7 @@ void TestPreviewProxy::proxyOpensLate()
     preview.setModalCalls(&calls);
     const Qorm::ClipPtr clip = SequenceTest::makeClip(spec(plays ? 7601 : 7602, proxy));
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(150);
     preview.setPlaybackClip(clip);
     QCOMPARE(int(preview.mode()), int(Preview::ModeProxyStream));
     QVERIFY(preview.previewInterface());
@@ -119,7 +119,7 @@ void TestPreviewProxy::proxyOpensLate()
         QTRY_COMPARE_WITH_TIMEOUT(calls.boxes().size(), 1, 20000);
         QCOMPARE(calls.boxes().first().text, QStringLiteral("The proxy file for Goal is not available."));
     }
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
 }
 

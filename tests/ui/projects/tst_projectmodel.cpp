@@ -792,7 +792,7 @@ void TestProjectModel::thumbnailsFetchedOffTheGuiThread()
                                      : &MediaMetaData::ThumbnailFetcher::arrived);
     QCOMPARE(requests(), 0);
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(400);
     // Painted twice while the fetch runs: the empty frame, and no second request.
     for (int paint = 0; paint < 2; ++paint) {
         const QImage image = painted(row);
@@ -801,7 +801,7 @@ void TestProjectModel::thumbnailsFetchedOffTheGuiThread()
     }
     QTRY_COMPARE(requests(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 10000);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
     m_files.setReplyDelay(0);
     m_files.setMode(TestFilesService::Mode::Normal);

@@ -24,6 +24,7 @@ private slots:
     void takenNamesAreNumbered();
     void folders_data();
     void folders();
+    void longNamesFit_data();
     void longNamesFit();
 };
 
@@ -155,13 +156,26 @@ void TestProxyDownloadNames::folders()
     QVERIFY(!QDir(QStringLiteral("downloads")).exists());
 }
 
+void TestProxyDownloadNames::longNamesFit_data()
+{
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("fitted");
+    const QString e = QString::fromUtf8("\xC3\xA9");
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("300 letters") << QString(300, 'x') << QString(236, 'x');
+    QTest::newRow("200 two-byte letters, none split") << e.repeated(200) << e.repeated(118);
+    QTest::newRow("surrogate pairs stay whole") << "x" + face.repeated(100) << "x" + face.repeated(58);
+}
+
 void TestProxyDownloadNames::longNamesFit()
 {
+    QFETCH(QString, stem);
+    QFETCH(QString, fitted);
     QTemporaryDir dir;
-    const Target target = downloadTarget(dir.path(), QString(300, QLatin1Char('x')) + QStringLiteral(".mp4"));
+    const Target target = downloadTarget(dir.path(), stem + QStringLiteral(".mp4"));
     QVERIFY2(target.error.isEmpty(), qPrintable(target.error));
     QVERIFY(QFileInfo(target.path).fileName().toUtf8().size() <= 240);
-    QVERIFY(QFileInfo(target.path).fileName().endsWith(QLatin1String(".mp4")));
+    QCOMPARE(QFileInfo(target.path).fileName(), fitted + ".mp4");
     QFile file(target.path);
     QVERIFY(file.open(QIODevice::WriteOnly));
 }

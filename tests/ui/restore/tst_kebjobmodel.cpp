@@ -239,6 +239,50 @@ private slots:
                 {"clip1 00:00:10:00 00:00:13:24", "clip2 00:00:10:00 00:00:13:24", "Seq 00:00:10:10 00:00:10:20"}));
     }
 
+    // A part of a clip the job holds is refused only when both its ends are the part's: another
+    // part of the same clip is an entry of its own.
+    void partsOfAClip_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("the same part") << 260 << 280 << false;
+        QTest::newRow("same start, another end") << 260 << 270 << true;
+        QTest::newRow("another start, same end") << 265 << 280 << true;
+        QTest::newRow("another part") << 300 << 320 << true;
+    }
+
+    void partsOfAClip()
+    {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(bool, added);
+        Keb::KebJobPtr job(new Keb::KebJob);
+        job->insertEntry(m_clips.at(2), frame(260), frame(280), -1);
+        KebJobModel model;
+        model.setKebJob(job);
+        QSignalSpy errors(&model, &KebJobModel::error);
+        Logging::SequenceEntryRecord record;
+        record.clipId = 3;
+        record.start = frame(start);
+        record.end = frame(end);
+        record.name = QStringLiteral("Part");
+        std::unique_ptr<QMimeData> mime(
+            drop("application/sequence.entry.list", Logging::writeSequenceEntryList({record})));
+        QVERIFY(model.dropMimeData(mime.get(), Qt::CopyAction, -1, -1, QModelIndex()));
+        QCOMPARE(model.rowCount(), added ? 2 : 1);
+        QCOMPARE(errors.count(), added ? 0 : 1);
+        if (!added)
+            QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Clip is already in Restore list"));
+        const auto shown = [](int count) {
+            return QStringLiteral("00:00:%1:%2")
+                .arg(count / 25, 2, 10, QLatin1Char('0'))
+                .arg(count % 25, 2, 10, QLatin1Char('0'));
+        };
+        if (added)
+            QCOMPARE(rowsOf(model).last(), QStringLiteral("Part %1 %2").arg(shown(start), shown(end)));
+    }
+
     // Payloads of other applications: cut short or claiming more records than their bytes hold.
     void hostileDrops_data()
     {

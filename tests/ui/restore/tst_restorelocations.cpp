@@ -89,6 +89,15 @@ private slots:
         QTest::newRow("user name dots") << 1 << ".." << 2 << ""
                                         << "invalid_Media1/Avid MediaFiles/MXF/1"
                                         << "Avid MediaFiles/MXF/1";
+        QTest::newRow("a NUL typed") << 2 << "editor1" << 1 << QString("Rushes") + QChar(0) + "/Day 1"
+                                     << "Content/Rushes/Day 1"
+                                     << "Rushes/Day 1";
+        QTest::newRow("tab, line break and DEL pasted")
+            << 4 << "editor1" << 1 << QString("a\tb\r\n/c") + QChar(0x7f) << "editor1_Media1/Avid MediaFiles/MXF/ab/c"
+            << "Avid MediaFiles/MXF/ab/c";
+        QTest::newRow("control characters alone") << 2 << "editor1" << 1 << QString(QChar(0)) + "\n"
+                                                  << "Content/"
+                                                  << "";
     }
 
     void restoreLocation()

@@ -524,43 +524,40 @@ void TestServerDirectoryModel::unreachableServer()
 
 void TestServerDirectoryModel::lateServers_data()
 {
-    QTest::addColumn<int>("delayMs");
     QTest::addColumn<bool>("silent");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("late") << 600 << false << "Sport";
-    QTest::newRow("silent, then its time-out") << 0 << true << "Sport (unreachable)";
+    QTest::newRow("late") << false << "Sport";
+    QTest::newRow("silent, then its time-out") << true << "Sport (unreachable)";
 }
 
 // Opening the tree with the second server late or silent: the GUI thread keeps turning, the
-// first server's folders come at once, the second's row says it is loading until its answer or
-// its time-out.
+// first server's folders come while the second holds its answer (or its time-out), and the
+// second's row says it is loading until then.
 void TestServerDirectoryModel::lateServers()
 {
-    QFETCH(int, delayMs);
     QFETCH(bool, silent);
     QFETCH(QString, shown);
     MemoryDirectoryServers servers;
     fill(servers);
-    servers.timeoutMs = 600;
-    servers.server(second.toString()).delayMs = delayMs;
+    servers.server(second.toString()).held = true;
     servers.server(second.toString()).silent = silent;
     MessageCapture quiet;
     GuiGapProbe probe;
-    QElapsedTimer clock;
-    clock.start();
     ServerDirectoryTreeModel model({first, second}, serverPort(), space("Sport"));
     QTRY_COMPARE(model.index(0, 0).data().toString(), QString("Sport"));
     QCOMPARE(model.rowCount(model.index(0, 0)), 2);
-    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(model.index(1, 0).data().toString(), QString("Sport (loading…)"));
     // The first server's folders are listed meanwhile.
     QCOMPARE(names(model, found(model, first, "a")), QStringList({"b", "d"}));
+    QVERIFY(servers.heldAnswers(second.toString()) > 0);
+    // The GUI thread turns while the answer is held.
+    QTRY_VERIFY(probe.ticks() > 10);
 
+    servers.server(second.toString()).held = false;
+    servers.release(second.toString());
     QTRY_COMPARE_WITH_TIMEOUT(model.index(1, 0).data().toString(), shown, 5000);
     QCOMPARE(model.rowCount(model.index(1, 0)), silent ? 0 : 1);
-    QVERIFY(probe.ticks() > 10);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
 }
 
@@ -572,19 +569,21 @@ void TestServerDirectoryModel::lateFolderMaking()
     fill(servers);
     ServerDirectoryTreeModel model(first, serverPort(), space("Sport"));
     model.setData(found(model, first, "a"), QVariant(), Qt::UserRole);
-    servers.server(first.toString()).delayMs = 600;
+    servers.server(first.toString()).held = true;
     GuiGapProbe probe;
-    QElapsedTimer clock;
-    clock.start();
     Made made;
     QVERIFY(model.createDir("late", made.done()));
-    QVERIFY(clock.elapsed() < 300);
+    // The call has returned while the server holds its answer.
+    QVERIFY(!made.answered);
+    QTRY_VERIFY(servers.heldAnswers(first.toString()) > 0);
+    servers.release(first.toString());
     QTRY_VERIFY_WITH_TIMEOUT(made.answered, 5000);
     QVERIFY(made.made);
-    // The listing again: loading, then with the new folder.
+    // The listing again: loading while held, then with the new folder.
     QCOMPARE(model.index(first, "a").data().toString(), QString("a (loading…)"));
+    servers.server(first.toString()).held = false;
+    servers.release(first.toString());
     QVERIFY(found(model, first, "a/late").isValid());
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
 }
 

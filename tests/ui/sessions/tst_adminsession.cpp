@@ -210,6 +210,65 @@ private slots:
         QVERIFY(session()->connected());
     }
 
+    // The REST side out of reach after the RPC login: the login fails with what happened, naming
+    // the service, never as an unknown user, in one bounded try; the RPC login is undone.
+    void userServiceOutOfReach_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<QString>("said");
+
+        QTest::newRow("silent, waiting login") << "silent" << false << "did not answer within 1 s";
+        QTest::newRow("refuses connections, waiting login") << "refused" << false << "cannot be reached";
+        QTest::newRow("failing, waiting login") << "failing" << false << "failed (HTTP 503)";
+        QTest::newRow("silent") << "silent" << true << "did not answer within 1 s";
+        QTest::newRow("refuses connections") << "refused" << true << "cannot be reached";
+        QTest::newRow("failing") << "failing" << true << "failed (HTTP 503)";
+    }
+
+    void userServiceOutOfReach()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, waiting);
+        QFETCH(QString, said);
+        Admin::Server::setUserReadTimeoutForTesting(1);
+        if (fault == "silent")
+            m_rest.server().setSilent(true);
+        else if (fault == "refused")
+            QVERIFY(m_rest.server().setRefusing(true));
+        else
+            m_rest.server().route("GET", "/users*", TestHttp::Reply::text(503, "down"));
+        MessageCapture quiet;
+        int result = -1;
+        if (waiting) {
+            QSignalSpy finished(session(), &Admin::Server::loginFinished);
+            session()->startLogin("grace", "hunter2", Qorm::App(2), QString());
+            QVERIFY(finished.wait(30000));
+            result = finished.first().first().toInt();
+        } else {
+            result = session()->login("grace", "hunter2", Qorm::App(2), QString());
+        }
+        m_rest.server().setSilent(false);
+        m_rest.server().setRefusing(false);
+        Admin::Server::setUserReadTimeoutForTesting(0);
+
+        QCOMPARE(result, int(Admin::LoginFailed));
+        QVERIFY(!session()->loggedIn());
+        const QString error = session()->error();
+        QVERIFY2(error.contains(said), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("127.0.0.1:%1").arg(m_rest.port())), qPrintable(error));
+        QVERIFY(!error.contains(QLatin1String("user details")));
+        const auto anyLoggedIn = [this] {
+            for (int connection = 0; connection < m_rpc.connectionCount(); ++connection) {
+                if (!m_script->loggedInUser(connection).isEmpty())
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(!anyLoggedIn());
+        QVERIFY(session()->connected());
+    }
+
     void administrator()
     {
         QCOMPARE(session()->login("ada", "secret", Qorm::App(2), QString()), 0);
@@ -703,13 +762,13 @@ private slots:
         QSignalSpy changed(session(), &Admin::Server::featuresChanged);
         m_rest.setDelay(400);
         {
-            GuiGapProbe probe;
+            GuiGapProbe probe(400);
             QVERIFY(!session()->isOptionalFeatureEnabled(QStringLiteral("Browse_Comment-Search")));
             QVERIFY(!session()->optionalFeaturesKnown());
             // A second question while it runs asks nothing more.
             QVERIFY(!session()->inStandAloneMode());
             QTRY_COMPARE(changed.count(), 1);
-            QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+            QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
             QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
         }
         m_rest.setDelay(0);

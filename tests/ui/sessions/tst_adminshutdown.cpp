@@ -4,6 +4,7 @@
 
 #include "AdminServerScript.h"
 #include "AdminTestClient.h"
+#include "GuiGapProbe.h"
 #include "LocalAdminDirectory.h"
 #include "TestAdminService.h"
 #include "TestHttpServer.h"
@@ -12,7 +13,6 @@
 #include "util/thread/GuiThreadCheck.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,16 +51,15 @@ private slots:
         QCOMPARE(session->login("grace", "hunter2", Qorm::App(2), QString()), 0);
 
         m_rpc.handle(TestRpc::AdminServerScript::objectName(), LogoutMethod, TestRpc::Answer::none());
-        Thread::GuiThreadCheck::setEnabled(true);
-        Thread::GuiThreadCheck::reset();
-        QElapsedTimer clock;
-        clock.start();
-        session->shutdown();
-        const qint64 took = clock.elapsed();
-        const QStringList warnings = Thread::GuiThreadCheck::warnings();
-        Thread::GuiThreadCheck::setEnabled(false);
-        QVERIFY2(took < 1000, qPrintable(QString::number(took)));
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        {
+            // A wait for the answer would last the remote calls' time-out ("qrpc-timeout", unset):
+            // asleep, or in an event loop, where the probe's timer would tick.
+            GuiGapProbe probe(10000);
+            const int ticks = probe.ticks();
+            session->shutdown();
+            QCOMPARE(probe.ticks(), ticks);
+            QVERIFY2(probe.withoutWaiting() && probe.warnings().isEmpty(), qPrintable(probe.report()));
+        }
         QTRY_COMPARE(logouts(), 1);
         ManagedServerDirectory::install(nullptr);
         Admin::Server::setAdminClientMaker({});

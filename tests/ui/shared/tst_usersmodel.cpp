@@ -238,14 +238,14 @@ void TestUsersModel::latePicture()
     model.setEditable(true);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(400);
     QCOMPARE(qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole)),
         QImage(QStringLiteral(":/users/user_small")));
     QTRY_COMPARE(changed.count(), 1);
     QCOMPARE(
         qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole)).pixelColor(8, 8), QColor(Qt::cyan));
     m_files.setReplyDelay(0);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 

@@ -272,7 +272,7 @@ void TestTimelineEditing::logEntryPicturesComeInTheBackground()
             return mark ? mark->thumbnail() : QPixmap();
         };
 
-        GuiGapProbe probe;
+        GuiGapProbe probe(400);
         fixture.timeline->setClip(clip());
         fixture.timeline->setLog(&fixture.log);
         QVERIFY(fixture.slider->impl()->findMark(Mark::LogEntry, id));
@@ -287,7 +287,7 @@ void TestTimelineEditing::logEntryPicturesComeInTheBackground()
         QCOMPARE(fixture.slider->selectedLog(), other);
         QCOMPARE(picture().width(), 32);
         QCOMPARE(picture().toImage().pixelColor(16, 8), QColor(Qt::blue));
-        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
         int requests = 0;
         for (const TestHttp::Request &request : standIns.files.server().requests())

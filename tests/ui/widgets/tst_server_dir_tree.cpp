@@ -204,7 +204,7 @@ void TestServerDirTree::lateServer()
     tree.resize(300, 300);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
-    GuiGapProbe probe;
+    GuiGapProbe probe(500);
     tree.setMediaSpace(space("Sport"));
     tree.setServer(server);
     const QModelIndex top = tree.model()->index(0, 0);
@@ -220,7 +220,7 @@ void TestServerDirTree::lateServer()
     QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, 5000);
     QCOMPARE(tree.currentDir(), QString("/a/Late"));
     QVERIFY(probe.ticks() > 10);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
 }
 

@@ -580,7 +580,7 @@ void TestUserWidgets::lateService()
     dialog.setModalCalls(&m_calls);
     auto *box = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
 
-    GuiGapProbe probe;
+    GuiGapProbe probe(400);
     if (action == QLatin1String("button")) {
         button.setUser(storedUser(QStringLiteral("Ada"), QStringLiteral("small")));
         QTRY_COMPARE(button.iconSize(), QSize(16, 16));
@@ -608,7 +608,7 @@ void TestUserWidgets::lateService()
     }
     m_files.setReplyDelay(0);
     m_service.setReplyDelay(0);
-    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 

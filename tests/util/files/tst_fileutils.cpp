@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <limits>
 
 #include <sys/stat.h>
@@ -60,6 +61,12 @@ private slots:
     void sanitizeFilename();
     void sanitizeFolder_data();
     void sanitizeFolder();
+    void withoutControlCharacters_data();
+    void withoutControlCharacters();
+    void fitFileNameStem_data();
+    void fitFileNameStem();
+    void readAtMost_data();
+    void readAtMost();
     void cleanupFolderSeparators();
 
     void splitPath_data();
@@ -619,6 +626,132 @@ void TestFileUtils::sanitizeFilename()
     QCOMPARE(result, expected);
     if (!name.isEmpty())
         QVERIFY(FileUtils::isValidFilename(result) || result.contains('~'));
+}
+
+void TestFileUtils::withoutControlCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain") << "Avid MediaFiles/MXF/1"
+                           << "Avid MediaFiles/MXF/1";
+    QTest::newRow("NUL, tab, line feed, DEL") << QString("a") + QChar(0) + "b\tc\nd" + QChar(0x7f) << "abcd";
+    QTest::newRow("C1 control") << QString("x") + QChar(0x85) + "y"
+                                << "xy";
+    QTest::newRow("letters and spaces stay") << QString::fromUtf8("é ü 日") << QString::fromUtf8("é ü 日");
+}
+
+void TestFileUtils::withoutControlCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(FileUtils::withoutControlCharacters(text), expected);
+}
+
+void TestFileUtils::fitFileNameStem_data()
+{
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<int>("tail");
+    QTest::addColumn<QString>("expected");
+
+    const QString e = QString::fromUtf8("é");
+    const QString combined = QString("e") + QChar(0x0301); // "e" and its accent, two code points
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // outside the BMP: a surrogate pair
+    QTest::newRow("short stays") << "Take 1" << 4 << "Take 1";
+    QTest::newRow("exactly fits") << QString(251, 'a') << 4 << QString(251, 'a');
+    QTest::newRow("300 ASCII") << QString(300, 'a') << 4 << QString(251, 'a');
+    QTest::newRow("200 two-byte letters") << e.repeated(200) << 4 << e.repeated(125);
+    QTest::newRow("a letter is not split") << "a" + e.repeated(200) << 4 << "a" + e.repeated(125);
+    QTest::newRow("a letter keeps its accent") << combined.repeated(100) << 4 << combined.repeated(83);
+    QTest::newRow("a surrogate pair stays whole") << "ab" + face.repeated(100) << 4 << "ab" + face.repeated(62);
+    QTest::newRow("no room") << "Take" << 255 << "";
+}
+
+void TestFileUtils::fitFileNameStem()
+{
+    QFETCH(QString, stem);
+    QFETCH(int, tail);
+    QFETCH(QString, expected);
+    const QString fitted = FileUtils::fitFileNameStem(stem, tail);
+    QCOMPARE(fitted, expected);
+    QVERIFY(fitted.toUtf8().size() + tail <= FileUtils::MaxFileNameBytes || fitted.isEmpty());
+    QVERIFY(stem.startsWith(fitted));
+}
+
+namespace {
+
+// A device that cannot tell its size, like a pipe: it hands out its bytes a piece at a time.
+class Trickle : public QIODevice
+{
+public:
+    explicit Trickle(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin<qint64>(qMin<qint64>(maxSize, 4093), m_bytes.size() - m_at);
+        memcpy(data, m_bytes.constData() + m_at, size_t(count));
+        m_at += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+} // namespace
+
+void TestFileUtils::readAtMost_data()
+{
+    QTest::addColumn<bool>("sequential");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<int>("read");
+
+    for (const bool sequential : {false, true}) {
+        const QString kind = sequential ? QStringLiteral("pipe") : QStringLiteral("file");
+        QTest::newRow(qPrintable(kind + ": smaller than the limit")) << sequential << 1000 << qint64(4001) << 1000;
+        QTest::newRow(qPrintable(kind + ": the limit")) << sequential << 4001 << qint64(4001) << 4001;
+        QTest::newRow(qPrintable(kind + ": past the limit")) << sequential << 9000 << qint64(4001) << 4001;
+        QTest::newRow(qPrintable(kind + ": empty")) << sequential << 0 << qint64(4001) << 0;
+        QTest::newRow(qPrintable(kind + ": more than a chunk"))
+            << sequential << (3 << 20) + 5 << qint64(250000001) << (3 << 20) + 5;
+    }
+}
+
+void TestFileUtils::readAtMost()
+{
+    QFETCH(bool, sequential);
+    QFETCH(int, size);
+    QFETCH(qint64, limit);
+    QFETCH(int, read);
+
+    QByteArray content(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        content[i] = char(i * 31 + 7);
+    QByteArray bytes;
+    if (sequential) {
+        Trickle pipe(content);
+        bytes = FileUtils::readAtMost(pipe, limit);
+    } else {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("sidecar.xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), qint64(size));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = FileUtils::readAtMost(file, limit);
+        // The buffer holds about what was there, never the limit.
+        QVERIFY2(bytes.capacity() <= 2 * size + (1 << 20), qPrintable(QString::number(bytes.capacity())));
+    }
+    QCOMPARE(bytes, content.left(read));
 }
 
 void TestFileUtils::sanitizeFolder_data()

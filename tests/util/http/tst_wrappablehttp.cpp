@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkRequest>
 #include <QtTest>
@@ -650,22 +649,21 @@ void TestWrappableHttp::cancelEndsTheThreadsRequests()
         request.setTimeout(60000);
         entered.release();
         client.thread->call(&request);
-        firstAborted = request.aborted() && request.networkError() == QNetworkReply::OperationCanceledError;
+        firstAborted = request.aborted() && !request.timedOut()
+            && request.networkError() == QNetworkReply::OperationCanceledError;
         WrappableHttpRequest later(QNetworkAccessManager::GetOperation, requestFor(m_server, "/hello"));
         later.setTimeout(60000);
         client.thread->call(&later);
-        laterAborted = later.aborted() && !later.hasReply();
+        laterAborted = later.aborted() && !later.timedOut() && !later.hasReply();
     });
     QVERIFY(entered.tryAcquire(10000));
     if (sent)
         QTRY_COMPARE(m_server.requestCount(), 1);
     else
         QTRY_COMPARE(client.worker->pendingCount(), 1);
-    QElapsedTimer clock;
-    clock.start();
+    // The calls end by the cancellation, not by their minute's time-out: the error says which.
     cancellation->cancel();
     caller.join();
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(cancellation->cancelled());
     QVERIFY(firstAborted);
     QVERIFY(laterAborted);

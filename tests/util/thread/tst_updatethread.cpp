@@ -665,21 +665,30 @@ void TestUpdateThread::destructorWaitsForShutdownToFinish()
 }
 
 // Without a sleeper, the destructor after a shut-down ends with the thread, not a whole step of
-// its wait later.
+// its wait later: with steps of an hour, it still ends at once.
 void TestUpdateThread::destructorEndsWithTheThread()
 {
     MessageCapture capture;
     TestItem item;
     auto manager = std::make_unique<UpdateThreadManager>();
     manager->setInterval(3600 * 1000);
+    manager->setCompletionStep(3600 * 1000);
     manager->start();
     manager->addItem(&item);
     QTRY_COMPARE(item.count.load(), 1);
     manager->shutdown();
-    QElapsedTimer clock;
-    clock.start();
-    manager.reset();
-    QVERIFY2(clock.elapsed() < 80, qPrintable(QString::number(clock.elapsed())));
+    const auto destroyed = std::make_shared<std::atomic<bool>>(false);
+    std::thread destroying([destroyed, gone = std::move(manager)]() mutable {
+        gone.reset();
+        *destroyed = true;
+    });
+    const bool ended = QTest::qWaitFor([destroyed] { return destroyed->load(); }, 60000);
+    if (!ended) {
+        // Left to its hour: the failure is told now.
+        destroying.detach();
+        QFAIL("the destructor still waits a step after the thread ended");
+    }
+    destroying.join();
     QCOMPARE(capture.count(QtWarningMsg, "updates not completer after 10s"), 0);
 }
 

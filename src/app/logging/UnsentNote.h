@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/logging/LoggingModel.h"
+
+#include <QLabel>
+#include <QPointer>
+
+namespace Logging {
+
+// The line under the log table that says how many entries are not stored on the metadata
+// service yet and what holds them up (a slow, unreachable or refusing service, a disk that
+// cannot keep them); hidden while nothing does, as for the moment every change is on its way.
+class UnsentNote : public QLabel
+{
+    Q_OBJECT
+
+public:
+    UnsentNote(LoggingModel *model, QWidget *parent);
+
+    // What the note says of that state; empty when it says nothing.
+    static QString text(const LoggingModel::Unsent &unsent);
+    // What a close that leaves them says: the line, and the one under it.
+    static QString closeText(const LoggingModel::Unsent &unsent);
+    static QString closeDetail(const LoggingModel::Unsent &unsent);
+
+private:
+    void follow();
+
+    QPointer<LoggingModel> m_model;
+};
+
+} // namespace Logging

@@ -1,0 +1,110 @@
+// The line under the log table that says what is not stored yet: its words for each state, and
+// that it follows the model, shown while the service holds entries up and gone once they are
+// stored.
+#include "PanelFixture.h"
+
+#include "app/logging/UnsentNote.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using Logging::LoggingModel;
+using Logging::UnsentNote;
+
+class TestUnsentNote : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void words_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("notKept");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("note");
+
+        const int none = LoggingModel::Unsent::None;
+        const int sending = LoggingModel::Unsent::Sending;
+        const int slow = LoggingModel::Unsent::Slow;
+        const int unreachable = LoggingModel::Unsent::Unreachable;
+        const int refused = LoggingModel::Unsent::Refused;
+        QTest::newRow("nothing unsent") << 0 << none << ""
+                                        << "" << true << "";
+        QTest::newRow("on its way") << 2 << sending << ""
+                                    << "" << true << "";
+        QTest::newRow("slow") << 3 << slow << ""
+                              << "" << true
+                              << "3 log entries are not stored yet: the metadata service is slow to answer. They are "
+                                 "kept on this computer meanwhile.";
+        QTest::newRow("one, out of reach") << 1 << unreachable << "Connection refused"
+                                           << "" << true
+                                           << "1 log entry is not stored yet: the metadata service cannot be reached "
+                                              "(Connection refused). They are kept on this computer and sent once it "
+                                              "answers.";
+        QTest::newRow("refused")
+            << 2 << refused << "HTTP 400: bad in time"
+            << "" << true
+            << "2 log entries are not stored yet: the metadata service refused them (HTTP 400: bad "
+               "in time). They are kept on this computer meanwhile.";
+        QTest::newRow("on its way, disk full") << 1 << sending << ""
+                                               << "No space left on device" << false
+                                               << "1 log entry is not stored yet: they are on their way to the "
+                                                  "metadata service. They cannot be kept on this computer (No space "
+                                                  "left on device): they are lost if Zuredi ends before they are "
+                                                  "stored.";
+        QTest::newRow("out of reach, kept nowhere") << 4 << unreachable << "no answer in 60 s"
+                                                    << "" << false
+                                                    << "4 log entries are not stored yet: the metadata service cannot "
+                                                       "be reached (no answer in 60 s).";
+    }
+
+    void words()
+    {
+        QFETCH(int, count);
+        QFETCH(int, reason);
+        QFETCH(QString, detail);
+        QFETCH(QString, notKept);
+        QFETCH(bool, kept);
+        QFETCH(QString, note);
+        LoggingModel::Unsent unsent;
+        unsent.count = count;
+        unsent.reason = LoggingModel::Unsent::Reason(reason);
+        unsent.detail = detail;
+        unsent.notKept = notKept;
+        unsent.kept = kept;
+        QCOMPARE(UnsentNote::text(unsent), note);
+    }
+
+    // Under the table, with a name for the screen reader; shown while the service is out of
+    // reach, gone once the entry is stored.
+    void followsTheModel()
+    {
+        PanelTest::Fixture fixture;
+        fixture.host.show();
+        auto *note = fixture.host.findChild<QLabel *>(QStringLiteral("unsentNote"));
+        QVERIFY(note);
+        QVERIFY(!note->accessibleName().isEmpty());
+        QVERIFY(!note->isVisible());
+
+        fixture.add({"10:01:00:00"});
+        for (int i = 0; i < 5; ++i)
+            fixture.provider.script << MemoryLogProvider::Failure::Unreachable;
+        fixture.model()->impl()->onTimeout();
+        QTRY_VERIFY(note->isVisible());
+        QVERIFY2(note->text().startsWith(QStringLiteral("1 log entry is not stored yet: the metadata service cannot be "
+                                                        "reached")),
+            qPrintable(note->text()));
+        QVERIFY(note->y() >= fixture.table()->geometry().bottom());
+
+        fixture.provider.script.clear();
+        fixture.model()->impl()->onTimeout();
+        QTRY_VERIFY(!note->isVisible());
+        QVERIFY(note->text().isEmpty());
+        QCOMPARE(fixture.provider.stored.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestUnsentNote)
+#include "tst_unsentnote.moc"

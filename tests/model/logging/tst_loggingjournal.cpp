@@ -1,0 +1,846 @@
+// The journal of unsent log entries: what it keeps on disk and what the next start takes from
+// it (also after a crash, and from the outbox file of older versions), files it cannot read, and
+// a disk that refuses writes; then the model over it: every entry kept from the moment it is made
+// until the service has it, the next start sending it exactly once (a create whose answer was
+// lost is found by the record's UUID), what a change while a create is out sends, and what the
+// window is told of entries not stored yet.
+#include "LocalServices.h"
+#include "LogFixtures.h"
+#include "MemoryLogProvider.h"
+#include "MessageCapture.h"
+#include "TestMetadataService.h"
+#include "WorkerStandIn.h"
+
+#include "model/logging/LogJournal.h"
+#include "model/logging/LoggingModel.h"
+#include "model/logging/LoggingModelPrivate.h"
+#include "model/logging/QormLogDataProvider.h"
+#include "services/metadata/QormAPI.h"
+#include "util/json/JSON.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+using LogFixtures::loggingSequence;
+using LogFixtures::tc;
+using Logging::LoggingModel;
+using Logging::LoggingModelPrivate;
+using Logging::LogJournal;
+using Logging::LogListEntry;
+using WorkerTest::flushed;
+
+namespace {
+
+const char CrashArgument[] = "--journal-then-crash";
+
+QImage picture(const QColor &colour)
+{
+    QImage image(16, 9, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+LogListEntry typed(const QString &comment, int captureID = 7)
+{
+    return LogListEntry(
+        QList<int> {captureID}, QImage(), QStringLiteral("Goal"), tc("10:01:00:00"), tc("10:02:00:00"), comment, 4);
+}
+
+// Entries as a journal gets them: a new one, a stored one with a change to send, a ganged one.
+LogListEntry entryOfKind(const QString &kind)
+{
+    if (kind == "new") {
+        LogListEntry entry = typed(QStringLiteral("new one"));
+        entry.data(7).setUuid(QUuid::createUuid());
+        entry.setThumbnail(picture(Qt::blue));
+        entry.setCustomData(QStringLiteral("camera"), QStringLiteral("B"));
+        return entry;
+    }
+    if (kind == "stored, changed") {
+        LogListEntry entry = typed(QStringLiteral("stored"));
+        entry.setDatabaseID(41);
+        entry.clearDirty();
+        entry.setRating(2);
+        return entry;
+    }
+    LogListEntry entry(QList<int> {7, 9}, QImage(), QStringLiteral("both"), tc("10:01:00:00"), tc("10:02:00:00"),
+        QStringLiteral("ganged"), 3);
+    entry.setDatabaseID(7, 100);
+    entry.setDatabaseID(9, 101);
+    entry.clearDirty();
+    entry.setName(QStringLiteral("renamed"), 9);
+    return entry;
+}
+
+// What a run's folder holds, read as the next start would.
+struct Restored
+{
+    QList<LogJournal::Kept> entries;
+    QList<int> databaseIDs;
+    QList<QUuid> uuids;
+    bool came = false;
+};
+
+// Opens a journal on the folder, as a start does, and takes what it restores; the journal is
+// handed back to keep its run going, or ended (and its run with it).
+Restored restore(const QString &folder, std::unique_ptr<LogJournal> *keep = nullptr, const QString &oldOutbox = {})
+{
+    Restored restored;
+    auto journal = std::make_unique<LogJournal>(folder);
+    QObject::connect(journal.get(), &LogJournal::restored,
+        [&restored](const QList<LogJournal::Kept> &entries, const QList<int> &ids, const QList<QUuid> &uuids) {
+            restored = {entries, ids, uuids, true};
+        });
+    journal->open(oldOutbox);
+    QElapsedTimer clock;
+    clock.start();
+    while (!restored.came && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!restored.came)
+        qWarning("the journal restored nothing in 10 s");
+    if (keep)
+        *keep = std::move(journal);
+    return restored;
+}
+
+// The run folders under a journal's folder.
+QStringList runFolders(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// The entries of the files in a run folder, by comment.
+QMap<QString, LogListEntry> filesIn(const QString &runFolder)
+{
+    QMap<QString, LogListEntry> found;
+    for (const QString &name : QDir(runFolder).entryList({QStringLiteral("*.entry")}, QDir::Files)) {
+        QFile file(QDir(runFolder).filePath(name));
+        LogListEntry entry;
+        if (file.open(QIODevice::ReadOnly) && LogJournal::readEntryFile(file.readAll(), &entry))
+            found.insert(entry.comments(), entry);
+    }
+    return found;
+}
+
+// Writes of the journal go to the kernel's full device: every one fails with ENOSPC, as on a
+// full disk, until the link goes.
+struct FullDisk
+{
+    explicit FullDisk(const QString &runFolder)
+        : link(QDir(runFolder).filePath(QStringLiteral("write.tmp")))
+    {
+        QFile::remove(link);
+        made = QFile::link(QStringLiteral("/dev/full"), link);
+    }
+    ~FullDisk() { space(); }
+    void space() { QFile::remove(link); }
+
+    QString link;
+    bool made = false;
+};
+
+// The metadata stand-in, and what it holds and was asked.
+struct StandIn : WorkerTest::StandIn
+{
+    // The stand-in's log entries with that comment.
+    int stored(const QString &comment)
+    {
+        int found = 0;
+        for (int id = 1; id < service.nextId(); ++id)
+            found += service.record("log_entries", id).value("comment").toString() == comment ? 1 : 0;
+        return found;
+    }
+    QStringList sent(const QByteArray &method, const QString &prefix)
+    {
+        QStringList paths;
+        for (const TestHttp::Request &request : service.server().requests()) {
+            if (request.method == method && request.path.startsWith(prefix))
+                paths << request.path;
+        }
+        return paths;
+    }
+};
+
+// A model of the program as it starts: its journal in the folder (under the temporary one; none
+// without a folder), the provider, capture 7 shown.
+std::unique_ptr<LoggingModel> started(const QString &folder, Logging::LogDataProviderInterface *provider)
+{
+    auto model = std::make_unique<LoggingModel>();
+    model->impl()->shutdownWait = 200;
+    if (!folder.isEmpty())
+        model->impl()->setJournal(QDir(folder).filePath(QStringLiteral("journal")));
+    model->setLogDataProviderInterface(provider);
+    model->setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
+    return model;
+}
+
+// Until the journal has read what earlier runs left and the model has taken it.
+bool journalOpened(LoggingModel &model)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!model.impl()->journalRead() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return model.impl()->journalRead();
+}
+
+// The child of crashedRunLeavesItsEntries: journals two entries and ends as a crash does.
+int journalThenCrash(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    LogJournal journal(QString::fromLocal8Bit(argv[2]));
+    journal.open();
+    journal.write(QStringLiteral("one"), typed(QStringLiteral("typed before the crash")));
+    journal.write(QStringLiteral("two"), typed(QStringLiteral("typed just before")));
+    if (!journal.waitWritten(10000))
+        return 3;
+    ::kill(::getpid(), SIGKILL);
+    return 4;
+}
+
+} // namespace
+
+class TestLoggingJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // What is written is what the next start gets: every field, id, mark, UUID and picture.
+    void keepsWhatIsWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("new, with picture and custom field") << "new";
+        QTest::newRow("stored, change to send") << "stored, changed";
+        QTest::newRow("ganged, one record renamed") << "ganged";
+    }
+
+    void keepsWhatIsWritten()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const LogListEntry written = entryOfKind(kind);
+        {
+            LogJournal journal(dir.path());
+            journal.open();
+            journal.write(QStringLiteral("key"), written);
+            QVERIFY(journal.waitWritten(10000));
+        }
+        const Restored restored = restore(dir.path());
+        QCOMPARE(restored.entries.size(), 1);
+        QCOMPARE(restored.entries.first().key, QStringLiteral("key"));
+        const LogListEntry &read = restored.entries.first().entry;
+        QCOMPARE(read.captureIDs(), written.captureIDs());
+        for (int captureID : written.captureIDs()) {
+            const Qorm::LogEntryData &want = written.data(captureID);
+            const Qorm::LogEntryData &got = read.data(captureID);
+            QCOMPARE(got.databaseEntryID(), want.databaseEntryID());
+            QCOMPARE(got.uuid(), want.uuid());
+            QCOMPARE(got.comment(), want.comment());
+            QCOMPARE(got.name(), want.name());
+            QCOMPARE(got.rating(), want.rating());
+            QCOMPARE(got.inTime(), want.inTime());
+            QCOMPARE(got.outTime(), want.outTime());
+            QCOMPARE(got.customData(), want.customData());
+            QCOMPARE(got.dirty(), want.dirty());
+            QCOMPARE(got.thumbnail().convertToFormat(QImage::Format_RGB32),
+                want.thumbnail().convertToFormat(QImage::Format_RGB32));
+        }
+    }
+
+    // Removed entries and the latest write of each key: the journal holds only what is unsent,
+    // and a run that leaves nothing leaves no folder.
+    void holdsOnlyWhatIsUnsent()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("journal"));
+        {
+            LogJournal journal(folder);
+            journal.open();
+            LogListEntry entry = typed(QStringLiteral("first words"));
+            journal.write(QStringLiteral("a"), entry);
+            entry.setComments(QStringLiteral("last words"));
+            journal.write(QStringLiteral("a"), entry);
+            journal.write(QStringLiteral("b"), typed(QStringLiteral("stored meanwhile")));
+            journal.remove(QStringLiteral("b"));
+            QVERIFY(journal.waitWritten(10000));
+        }
+        std::unique_ptr<LogJournal> second;
+        const Restored restored = restore(folder, &second);
+        QCOMPARE(restored.entries.size(), 1);
+        QCOMPARE(restored.entries.first().entry.comments(), QStringLiteral("last words"));
+        second->remove(restored.entries.first().key);
+        QVERIFY(second->waitWritten(10000));
+        second.reset();
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    void deletionsKept()
+    {
+        QTemporaryDir dir;
+        const QUuid uuid = QUuid::createUuid();
+        {
+            LogJournal journal(dir.path());
+            journal.open();
+            journal.writeDeletions({5, 6}, {uuid});
+            QVERIFY(journal.waitWritten(10000));
+        }
+        std::unique_ptr<LogJournal> second;
+        Restored restored = restore(dir.path(), &second);
+        QCOMPARE(restored.databaseIDs, QList<int>({5, 6}));
+        QCOMPARE(restored.uuids, QList<QUuid>({uuid}));
+        second->writeDeletions({}, {});
+        QVERIFY(second->waitWritten(10000));
+        second.reset();
+        restored = restore(dir.path());
+        QVERIFY(restored.databaseIDs.isEmpty() && restored.uuids.isEmpty());
+    }
+
+    // A program logging now keeps its own entries; once it has ended, the next start takes them.
+    void runningProgramKeepsItsOwn()
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<LogJournal> running;
+        restore(dir.path(), &running);
+        running->write(QStringLiteral("mine"), typed(QStringLiteral("the other program's")));
+        QVERIFY(running->waitWritten(10000));
+
+        QCOMPARE(restore(dir.path()).entries.size(), 0);
+        running.reset();
+        const Restored after = restore(dir.path());
+        QCOMPARE(after.entries.size(), 1);
+        QCOMPARE(after.entries.first().entry.comments(), QStringLiteral("the other program's"));
+    }
+
+    // A run killed right after its writes: its folder and lock stay, and the next start takes
+    // its entries.
+    void crashedRunLeavesItsEntries()
+    {
+        QTemporaryDir dir;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(CrashArgument), dir.path()});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(runFolders(dir.path()).size(), 1);
+
+        const Restored restored = restore(dir.path());
+        QStringList comments;
+        for (const LogJournal::Kept &kept : restored.entries)
+            comments << kept.entry.comments();
+        comments.sort();
+        QCOMPARE(comments, QStringList({"typed before the crash", "typed just before"}));
+        QCOMPARE(runFolders(dir.path()).size(), 1);
+    }
+
+    // A file of the journal that is damaged is put aside, not taken, and the others are.
+    void damagedFileSetAside_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("cut short") << "cut";
+        QTest::newRow("a byte changed") << "byte";
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("another file") << "other";
+    }
+
+    void damagedFileSetAside()
+    {
+        QFETCH(QString, damage);
+        QTemporaryDir dir;
+        QString runFolder;
+        {
+            LogJournal journal(dir.path());
+            journal.open();
+            journal.write(QStringLiteral("sound"), typed(QStringLiteral("sound")));
+            journal.write(QStringLiteral("damaged"), typed(QStringLiteral("damaged")));
+            QVERIFY(journal.waitWritten(10000));
+            runFolder = journal.runFolder();
+        }
+        QFile file(QDir(runFolder).filePath(QStringLiteral("damaged.entry")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        if (damage == "cut")
+            bytes.chop(bytes.size() / 3);
+        else if (damage == "byte")
+            bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x20);
+        else if (damage == "empty")
+            bytes.clear();
+        else
+            bytes = "<?xml version=\"1.0\"?><log/>";
+        file.resize(0);
+        file.seek(0);
+        file.write(bytes);
+        file.close();
+
+        MessageCapture quiet;
+        const Restored restored = restore(dir.path());
+        QCOMPARE(restored.entries.size(), 1);
+        QCOMPARE(restored.entries.first().entry.comments(), QStringLiteral("sound"));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("unreadable"))).entryList(QDir::Files).size(), 1);
+        QVERIFY(quiet.warnings().join('\n').contains("unreadable file"));
+    }
+
+    // A sound file (its digest right) whose counts are larger than its bytes can hold: refused,
+    // without an allocation of that size.
+    void hugeCountsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("deletions by id") << "ids";
+        QTest::newRow("deletions by UUID") << "uuids";
+        QTest::newRow("an entry's marks") << "marks";
+        QTest::newRow("an entry's custom marks") << "custom marks";
+    }
+
+    void hugeCountsRefused()
+    {
+        QFETCH(QString, file);
+        QByteArray payload;
+        QDataStream stream(&payload, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_15);
+        const quint32 huge = 0xffffffff;
+        quint32 magic = 0x5a4c4a44; // the deletions file's
+        if (file == "ids") {
+            stream << huge << qint32(5);
+        } else if (file == "uuids") {
+            stream << quint32(0) << huge;
+        } else {
+            magic = 0x5a4c4a45; // an entry's
+            stream << qint32(1) << QVariant(QVariantMap {{"comment", "x"}}) << qint32(-1) << qint32(7) << QString()
+                   << qint32(0) << QUuid::createUuid();
+            if (file == "marks")
+                stream << huge;
+            else
+                stream << quint32(0) << huge;
+        }
+        QByteArray bytes;
+        QDataStream framing(&bytes, QIODevice::WriteOnly);
+        framing.setVersion(QDataStream::Qt_5_15);
+        framing << magic << qint32(1) << payload << QCryptographicHash::hash(payload, QCryptographicHash::Md5);
+        if (magic == 0x5a4c4a44) {
+            QList<int> ids;
+            QList<QUuid> uuids;
+            QVERIFY(!LogJournal::readDeletionsFile(bytes, &ids, &uuids));
+        } else {
+            LogListEntry entry;
+            QVERIFY(!LogJournal::readEntryFile(bytes, &entry));
+        }
+    }
+
+    // The outbox file older versions wrote at the close: its entries are taken (as many as read
+    // whole) and kept in the journal, and the file goes.
+    void oldOutboxFileTaken_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QStringList>("taken");
+        QTest::newRow("whole") << false << QStringList {"new one", "stored"};
+        QTest::newRow("second entry cut") << true << QStringList {"new one"};
+    }
+
+    void oldOutboxFileTaken()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(QStringList, taken);
+        QTemporaryDir dir;
+        const QString old = dir.filePath(QStringLiteral("unsent-log-entries"));
+        QByteArray bytes = LogJournal::oldOutboxFile({entryOfKind("new"), entryOfKind("stored, changed")});
+        if (damaged)
+            bytes.chop(20);
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        const QString folder = dir.filePath(QStringLiteral("journal"));
+        const auto comments = [](const Restored &restored) {
+            QStringList found;
+            for (const LogJournal::Kept &kept : restored.entries)
+                found << kept.entry.comments();
+            found.sort();
+            return found;
+        };
+        {
+            MessageCapture quiet;
+            QCOMPARE(comments(restore(folder, nullptr, old)), taken);
+        }
+        QVERIFY(!QFile::exists(old));
+        // Kept in the journal now: the start after takes them from there.
+        QCOMPARE(comments(restore(folder)), taken);
+    }
+
+    // A disk that refuses the writes (here the kernel's full device): the failure is told at once,
+    // the writes are tried again, and once there is room nothing of what was handed over is lost.
+    void fullDiskToldAndRetried()
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<LogJournal> journal;
+        restore(dir.path(), &journal);
+        journal->setRetryInterval(50);
+        QSignalSpy told(journal.get(), &LogJournal::failureChanged);
+        FullDisk full(journal->runFolder());
+        QVERIFY(full.made);
+
+        MessageCapture quiet;
+        journal->write(QStringLiteral("a"), typed(QStringLiteral("typed on a full disk")));
+        QVERIFY(told.wait(10000));
+        QCOMPARE(told.first().first().toString(), qt_error_string(ENOSPC));
+        QCOMPARE(journal->failure(), qt_error_string(ENOSPC));
+        journal->write(QStringLiteral("b"), typed(QStringLiteral("and another")));
+        QVERIFY(!journal->waitWritten(200));
+
+        full.space();
+        QTRY_COMPARE_WITH_TIMEOUT(told.last().first().toString(), QString(), 10000);
+        QVERIFY(journal->waitWritten(10000));
+        QVERIFY(journal->failure().isEmpty());
+        journal.reset();
+        QCOMPARE(restore(dir.path()).entries.size(), 2);
+    }
+
+    // The model keeps each entry from the moment it is made, with every change the table shows,
+    // and drops it once the service has it.
+    void entryKeptFromTheStart()
+    {
+        QTemporaryDir dir;
+        QSemaphore gate;
+        MemoryLogProvider provider;
+        provider.onWorker = true;
+        auto model = started(dir.path(), &provider);
+        QVERIFY(journalOpened(*model));
+        const QString runFolder = model->impl()->journal()->runFolder();
+
+        provider.gate = &gate;
+        const int id = model->addEntry(typed(QStringLiteral("typed")), -1);
+        QTRY_VERIFY(filesIn(runFolder).contains("typed"));
+        QVERIFY(!filesIn(runFolder).value("typed").data(7).uuid().isNull());
+        QVERIFY(model->setData(model->indexForEntry(id, Logging::ColumnComment), "and more", Qt::EditRole));
+        QTRY_VERIFY(filesIn(runFolder).contains("and more"));
+        QCOMPARE(filesIn(runFolder).size(), 1);
+
+        gate.release(100);
+        QVERIFY(flushed(*model));
+        QTRY_VERIFY(filesIn(runFolder).isEmpty());
+        QCOMPARE(provider.stored.size(), 1);
+        provider.gate = nullptr;
+        model.reset();
+        QCOMPARE(runFolders(dir.filePath(QStringLiteral("journal"))), QStringList());
+    }
+
+    // What a close leaves unsent (a service out of reach) the next start sends, once: new
+    // entries, changes of stored ones, ganged ones and deletions.
+    void nextStartSendsWhatWasLeft_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QStringList>("calls");
+
+        QTest::newRow("new entry") << "new" << QStringList {"add 7"};
+        QTest::newRow("change of a stored one") << "change" << QStringList {"update 100"};
+        QTest::newRow("ganged rename") << "ganged" << QStringList {"update 100", "update 101"};
+        QTest::newRow("deletion") << "deletion" << QStringList {"delete 100"};
+    }
+
+    void nextStartSendsWhatWasLeft()
+    {
+        QFETCH(QString, left);
+        QFETCH(QStringList, calls);
+        QTemporaryDir dir;
+        MemoryLogProvider provider;
+        provider.onWorker = true;
+        {
+            MessageCapture quiet;
+            auto model = started(dir.path(), &provider);
+            if (left == "ganged") {
+                Qorm::SequencePtr ganged(new Qorm::Sequence(QList<int> {7, 9}, Qorm::Sequence::SEQUENCE_LOGGING));
+                model->setSequences({ganged});
+            }
+            QVERIFY(flushed(*model));
+            const int id = model->addEntry(typed(QStringLiteral("left")), -1);
+            if (left != "new")
+                QVERIFY(flushed(*model));
+            // The service out of reach from now on, to the end of the run.
+            for (int i = 0; i < 20; ++i)
+                provider.script << MemoryLogProvider::Failure::Unreachable;
+            if (left == "change")
+                QVERIFY(model->setData(model->indexForEntry(id, Logging::ColumnRating), 2, Qt::EditRole));
+            else if (left == "ganged")
+                QVERIFY(model->setData(model->indexForEntry(id, Logging::ColumnName), "renamed", Qt::EditRole));
+            else if (left == "deletion")
+                QVERIFY(model->removeEntry(id));
+            QVERIFY(flushed(*model));
+            QVERIFY(model->unsent().count > 0);
+        }
+        provider.script.clear();
+        provider.takeCalls();
+
+        auto model = started(dir.path(), &provider);
+        QVERIFY(journalOpened(*model));
+        QVERIFY(flushed(*model));
+        QStringList made = provider.takeCalls();
+        made.removeAll(QStringLiteral("entries 7"));
+        made.removeAll(QStringLiteral("entries 9"));
+        QCOMPARE(made, calls);
+        QCOMPARE(model->unsent().count, 0);
+        QVERIFY(flushed(*model));
+        QCOMPARE(provider.takeCalls(), QStringList());
+        if (left == "new")
+            QCOMPARE(provider.stored.size(), 1);
+        if (left == "deletion")
+            QVERIFY(provider.stored.isEmpty());
+    }
+
+    // A create whose answer never came back (the program closed while it was out, the service
+    // silent, or a time-out) is found by the record's UUID before it is sent again: the service
+    // holds exactly one record for the entry, whatever the timing of close, answer and restart.
+    void lostAnswerNotStoredTwice_data()
+    {
+        QTest::addColumn<QString>("loss");
+        QTest::addColumn<int>("posts");
+
+        QTest::newRow("answered after the close") << "held" << 1;
+        QTest::newRow("never reached the service") << "silent" << 2;
+        QTest::newRow("answered after a time-out") << "timeout" << 1;
+    }
+
+    void lostAnswerNotStoredTwice()
+    {
+        QFETCH(QString, loss);
+        QFETCH(int, posts);
+        const QString comment = QStringLiteral("typed once");
+        QTemporaryDir dir;
+        MessageCapture quiet;
+        StandIn standIn;
+        QVERIFY(standIn.client);
+        Logging::QormLogDataProvider provider;
+        {
+            auto model = started(dir.path(), &provider);
+            QVERIFY(flushed(*model));
+            model->addEntry(typed(comment), -1);
+            if (loss == "timeout") {
+                // Stored at once, answered after the client gave up.
+                standIn.client->setTimeout(1);
+                standIn.service.setReplyDelay(1500);
+                QVERIFY(flushed(*model));
+                QCOMPARE(standIn.stored(comment), 1);
+                QCOMPARE(model->unsent().count, 1);
+                standIn.service.setReplyDelay(0);
+                standIn.client->setTimeout(60);
+                // The next flush of the same run finds it.
+                QVERIFY(flushed(*model));
+            } else {
+                if (loss == "held")
+                    standIn.service.holdNext("POST", "/log_entries");
+                else
+                    standIn.service.setSilent(true);
+                model->impl()->onTimeout();
+                QTRY_COMPARE(standIn.sent("POST", "/log_entries").size(), 1);
+                model.reset();
+                // The close did not wait for the answer.
+                if (loss == "held")
+                    QVERIFY(standIn.service.heldWaiting());
+                standIn.service.releaseHeld();
+                standIn.service.setSilent(false);
+                QTRY_COMPARE(standIn.stored(comment), loss == "held" ? 1 : 0);
+            }
+        }
+        if (loss != "timeout") {
+            auto model = started(dir.path(), &provider);
+            QVERIFY(journalOpened(*model));
+            QVERIFY(flushed(*model));
+            QCOMPARE(model->unsent().count, 0);
+            QTRY_COMPARE(model->rowCount(), 1);
+        }
+        QCOMPARE(standIn.stored(comment), 1);
+        QCOMPARE(standIn.sent("POST", "/log_entries").size(), posts);
+        QVERIFY(
+            !standIn.sent("GET", "/log_entries/").filter(QRegularExpression("^/log_entries/[0-9a-f-]{36}$")).isEmpty());
+    }
+
+    // An entry deleted while its create was out, and the program closed before the answer: the
+    // next start deletes what the create stored, by the record's UUID.
+    void deletedWhileItsCreateWasOut()
+    {
+        QTemporaryDir dir;
+        MessageCapture quiet;
+        StandIn standIn;
+        QVERIFY(standIn.client);
+        Logging::QormLogDataProvider provider;
+        {
+            auto model = started(dir.path(), &provider);
+            QVERIFY(flushed(*model));
+            const int id = model->addEntry(typed(QStringLiteral("taken back")), -1);
+            standIn.service.holdNext("POST", "/log_entries");
+            model->impl()->onTimeout();
+            QTRY_VERIFY(standIn.service.heldWaiting());
+            QVERIFY(model->removeEntry(id));
+            model.reset();
+            standIn.service.releaseHeld();
+            QTRY_COMPARE(standIn.stored(QStringLiteral("taken back")), 1);
+        }
+        auto model = started(dir.path(), &provider);
+        QVERIFY(journalOpened(*model));
+        QVERIFY(flushed(*model));
+        QCOMPARE(standIn.stored(QStringLiteral("taken back")), 0);
+        QCOMPARE(standIn.sent("DELETE", "/log_entries/").size(), 1);
+        QCOMPARE(model->unsent().count, 0);
+    }
+
+    // The requests of a typed entry with its picture: the record, then the picture; no read-back.
+    // A change made while the create is out is sent after it with only what changed (no second
+    // upload of the picture).
+    void requestsPerEntry_data()
+    {
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("typed at once") << false << QStringList {"POST /log_entries", "POST /thumbnail/log_entry/1"};
+        QTest::newRow("changed while its create was out")
+            << true << QStringList {"POST /log_entries", "POST /thumbnail/log_entry/1", "PUT /log_entries/1"};
+    }
+
+    void requestsPerEntry()
+    {
+        QFETCH(bool, changedMeanwhile);
+        QFETCH(QStringList, requests);
+        MessageCapture quiet;
+        StandIn standIn;
+        QVERIFY(standIn.client);
+        Logging::QormLogDataProvider provider;
+        const auto shown = started(QString(), &provider);
+        LoggingModel &model = *shown;
+        QVERIFY(flushed(model));
+        const int id = model.addEntry(typed(QStringLiteral("typed")), -1);
+        QVERIFY(model.setData(model.indexForEntry(id, Logging::ColumnThumb), picture(Qt::green), Qt::EditRole));
+        standIn.service.server().clearRequests();
+        if (changedMeanwhile) {
+            standIn.service.holdNext("POST", "/log_entries");
+            model.impl()->onTimeout();
+            QTRY_VERIFY(standIn.service.heldWaiting());
+            QVERIFY(model.setData(model.indexForEntry(id, Logging::ColumnComment), "said later", Qt::EditRole));
+            standIn.service.releaseHeld();
+        }
+        QVERIFY(flushed(model));
+        QVERIFY(flushed(model));
+        QStringList made;
+        for (const TestHttp::Request &request : standIn.service.server().requests())
+            made << QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+        QCOMPARE(made, requests);
+        const QVariantMap stored = standIn.service.record("log_entries", 1);
+        QCOMPARE(stored.value("comment").toString(), changedMeanwhile ? "said later" : "typed");
+        QVERIFY(!stored.value("thumbnail").toString().isEmpty());
+        if (changedMeanwhile) {
+            const QVariantMap body = JSON::JSONToVariant(standIn.service.server().requests().last().body).toMap();
+            QVERIFY2(!body.contains("thumbnail") && !body.contains("in_time") && !body.contains("name"),
+                qPrintable(QStringList(body.keys()).join(',')));
+            QCOMPARE(body.value("comment").toString(), QStringLiteral("said later"));
+        }
+        QVERIFY(!model.entry(id)->needsUpdate());
+        model.setLogDataProviderInterface(nullptr);
+    }
+
+    // What the window is told while entries wait, and that it clears once they are stored.
+    void unsentTold_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("detail");
+
+        QTest::newRow("slow") << "slow" << int(LoggingModel::Unsent::Slow) << QString();
+        QTest::newRow("unavailable") << "503" << int(LoggingModel::Unsent::Unreachable) << "HTTP 503";
+        QTest::newRow("refused") << "400" << int(LoggingModel::Unsent::Refused) << "HTTP 400";
+        QTest::newRow("connection refused")
+            << "closed" << int(LoggingModel::Unsent::Unreachable) << qt_error_string(ECONNREFUSED);
+    }
+
+    void unsentTold()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, reason);
+        QFETCH(QString, detail);
+        MessageCapture quiet;
+        StandIn standIn;
+        QVERIFY(standIn.client);
+        Logging::QormLogDataProvider provider;
+        const auto shown = started(QString(), &provider);
+        LoggingModel &model = *shown;
+        model.impl()->slowAfter = 50;
+        QVERIFY(flushed(model));
+        QSignalSpy changed(&model, &LoggingModel::unsentChanged);
+
+        model.addEntry(typed(QStringLiteral("waits")), -1);
+        QTRY_COMPARE(model.unsent().count, 1);
+        QCOMPARE(model.unsent().reason, LoggingModel::Unsent::Sending);
+        QVERIFY(!model.unsent().worthTelling());
+        if (fault == "slow")
+            standIn.service.holdNext("POST", "/log_entries");
+        else if (fault == "closed")
+            standIn.service.server().setRefusing(true);
+        else
+            standIn.service.failNext("POST", "/log_entries", fault.toInt());
+        model.impl()->onTimeout();
+        QTRY_COMPARE(int(model.unsent().reason), reason);
+        QVERIFY(model.unsent().worthTelling());
+        QCOMPARE(model.unsent().count, 1);
+        QVERIFY2(model.unsent().detail.contains(detail), qPrintable(model.unsent().detail));
+        QVERIFY(changed.count() >= 2);
+
+        standIn.service.releaseHeld();
+        standIn.service.server().setRefusing(false);
+        QVERIFY(flushed(model));
+        QTRY_COMPARE(model.unsent().count, 0);
+        QCOMPARE(model.unsent().reason, LoggingModel::Unsent::None);
+        QVERIFY(!model.unsent().worthTelling());
+        QCOMPARE(standIn.stored(QStringLiteral("waits")), 1);
+        model.setLogDataProviderInterface(nullptr);
+    }
+
+    // A journal that cannot write is told at once; the entry still goes to the service, and once
+    // there is room what is unsent is kept again.
+    void journalFailureTold()
+    {
+        QTemporaryDir dir;
+        QSemaphore gate;
+        MemoryLogProvider provider;
+        provider.onWorker = true;
+        auto model = started(dir.path(), &provider);
+        QVERIFY(journalOpened(*model));
+        model->impl()->journal()->setRetryInterval(50);
+        const QString runFolder = model->impl()->journal()->runFolder();
+        FullDisk full(runFolder);
+        QVERIFY(full.made);
+
+        MessageCapture quiet;
+        provider.gate = &gate;
+        model->addEntry(typed(QStringLiteral("on a full disk")), -1);
+        QTRY_COMPARE(model->unsent().notKept, qt_error_string(ENOSPC));
+        QVERIFY(!model->unsent().kept);
+        QVERIFY(model->unsent().worthTelling());
+
+        full.space();
+        QTRY_VERIFY(model->unsent().notKept.isEmpty());
+        QVERIFY(model->unsent().kept);
+        QVERIFY(filesIn(runFolder).contains("on a full disk"));
+        gate.release(100);
+        QVERIFY(flushed(*model));
+        QTRY_COMPARE(model->unsent().count, 0);
+        QCOMPARE(provider.stored.size(), 1);
+        provider.gate = nullptr;
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], CrashArgument) == 0)
+        return journalThenCrash(argc, argv);
+    QGuiApplication application(argc, argv);
+    TestLoggingJournal test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_loggingjournal.moc"
