@@ -13,14 +13,14 @@
 #include "SequenceTestClips.h"
 #include "TestMetadataService.h"
 
-#include "interchange/dragfiles/ClipRecord.h"
-#include "interchange/dragfiles/SequenceDrags.h"
 #include "interchange/nle/InterchangeFormat.h"
 #include "interchange/nle/NLE.h"
 #include "model/assets/AssetRegister.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/sequences/Sequence.h"
 #include "services/metadata/QormAPI.h"
+#include "ui/dragfiles/ClipRecord.h"
+#include "ui/dragfiles/SequenceDrags.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

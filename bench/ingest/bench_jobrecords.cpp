@@ -7,7 +7,7 @@
 // that the floor builds the document the records write and that the job reads back whole.
 #include "PeerRatios.h"
 
-#include "ingest/jobrecords/JobData.h"
+#include "records/ingestjobs/JobData.h"
 #include "util/json/JSON.h"
 
 #include <QJsonArray>

@@ -15,8 +15,6 @@
 #include "TestSearchService.h"
 
 #include "database/core/Connection.h"
-#include "interchange/aafdialog/AafImportDialog.h"
-#include "interchange/aafdialog/AafImportDialogPrivate.h"
 #include "interchange/searchclient/SearchJSONClient.h"
 #include "model/users/User.h"
 #include "records/assets/ClipData.h"
@@ -24,6 +22,8 @@
 #include "services/client/JSONClient.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/QormAPI.h"
+#include "ui/aafdialog/AafImportDialog.h"
+#include "ui/aafdialog/AafImportDialogPrivate.h"
 #include "util/json/JSON.h"
 #include "util/rest/JSONClientLastError.h"
 #include "util/settings/Settings.h"

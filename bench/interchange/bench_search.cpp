@@ -6,10 +6,10 @@
 // text. The set-up checks that both forms read back the same page.
 #include "PeerRatios.h"
 
-#include "interchange/searchdescription/SearchBuilders.h"
-#include "interchange/searchresults/SearchResults.h"
 #include "records/assets/ClipData.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
+#include "records/searchdescription/SearchBuilders.h"
+#include "records/searchresults/SearchResults.h"
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 

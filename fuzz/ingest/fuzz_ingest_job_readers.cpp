@@ -5,8 +5,8 @@
 // that changed something leaves nothing more to merge.
 #include "RecordFuzzing.h"
 
-#include "ingest/jobrecords/JobData.h"
-#include "ingest/jobrecords/JobSourceClipData.h"
+#include "records/ingestjobs/JobData.h"
+#include "records/ingestjobs/JobSourceClipData.h"
 #include "util/json/JSON.h"
 
 #include <QByteArray>

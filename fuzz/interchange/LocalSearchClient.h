@@ -4,7 +4,7 @@
 // attempt per request, and the search they all send.
 
 #include "interchange/searchclient/SearchJSONClient.h"
-#include "interchange/searchdescription/SearchDescription.h"
+#include "records/searchdescription/SearchDescription.h"
 #include "util/http/ConnectionMode.h"
 
 class LocalSearchClient : public Search::JSONClient

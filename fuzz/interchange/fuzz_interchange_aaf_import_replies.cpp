@@ -9,11 +9,11 @@
 #include "LocalSearchClient.h"
 #include "ReplyFuzzing.h"
 
-#include "interchange/aafdialog/AafImportRun.h"
-#include "interchange/aafdialog/AafImportThreadRemote.h"
-#include "interchange/aafimport/AafQormData.h"
+#include "records/aafimport/AafQormData.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
+#include "ui/aafdialog/AafImportRun.h"
+#include "ui/aafdialog/AafImportThreadRemote.h"
 
 #include <QDir>
 #include <QFile>

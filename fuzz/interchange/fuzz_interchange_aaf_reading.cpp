@@ -3,7 +3,7 @@
 // same JSON (from the second pass on: the first may drop what does not convert).
 #include "FuzzSupport.h"
 
-#include "interchange/aafimport/AafQormData.h"
+#include "records/aafimport/AafQormData.h"
 #include "util/json/JSON.h"
 
 #include <QByteArray>

@@ -3,12 +3,12 @@
 // descriptions. The first byte picks the reader. Whatever was read writes JSON that reads back
 // to the same JSON; a description's keywords expand once and for all.
 #include "FuzzSupport.h"
-#include "ingest/records/ChannelGroupData.h"
-#include "ingest/records/Codec.h"
-#include "interchange/searchdescription/SearchBuilders.h"
-#include "interchange/searchresults/SearchResults.h"
+#include "records/ingestserver/ChannelGroupData.h"
+#include "records/ingestserver/Codec.h"
+#include "records/naming/StringToken.h"
+#include "records/searchdescription/SearchBuilders.h"
+#include "records/searchresults/SearchResults.h"
 #include "util/json/JSON.h"
-#include "util/naming/StringToken.h"
 
 #include <QByteArray>
 #include <QDebug>

@@ -3,7 +3,7 @@
 // carry them. Whatever was read writes bytes that read back; written once more, they no longer
 // change (Qt itself evens out some date-times when it reads them back).
 #include "FuzzSupport.h"
-#include "interchange/searchdescription/SearchDescription.h"
+#include "records/searchdescription/SearchDescription.h"
 #include "util/core/CheckedVariant.h"
 
 #include <QDebug>

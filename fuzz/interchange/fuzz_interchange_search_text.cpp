@@ -9,9 +9,9 @@
 // per token that leaves something to look for, each with the same fields, and is valid exactly
 // when it has children.
 #include "FuzzSupport.h"
-#include "interchange/searchdescription/SearchBuilders.h"
-#include "interchange/searchdescription/SearchTextParsing.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
+#include "records/searchdescription/SearchBuilders.h"
+#include "records/searchdescription/SearchTextParsing.h"
 
 #include <cstdint>
 

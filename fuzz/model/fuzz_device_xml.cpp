@@ -2,7 +2,7 @@
 // rest the document. Every query must answer without crashing, and the typed extraction must
 // agree with the string form it is built on.
 #include "FuzzSupport.h"
-#include "model/devices/DeviceXML.h"
+#include "interchange/devices/DeviceXML.h"
 
 #include <QDomDocument>
 

@@ -2,8 +2,8 @@
 // whose CLIPINF file holds the fuzzed bytes. The clip description and the device information must
 // come out, with no more audio tracks than a card records, each on a file of the card.
 #include "FuzzSupport.h"
-#include "model/devices/DeviceXML.h"
-#include "model/devices/GFCAMStructure.h"
+#include "interchange/devices/DeviceXML.h"
+#include "interchange/devices/GFCAMStructure.h"
 
 #include <QDir>
 #include <QFile>

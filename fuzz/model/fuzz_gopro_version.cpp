@@ -2,7 +2,7 @@
 // the fuzzed bytes. The device name must come out, begin with the maker's name and agree with the
 // name read from the bytes themselves.
 #include "FuzzSupport.h"
-#include "model/devices/DCFStructure.h"
+#include "interchange/devices/DCFStructure.h"
 
 #include <QDir>
 #include <QFile>

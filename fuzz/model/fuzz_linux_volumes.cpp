@@ -5,7 +5,7 @@
 // table it is built on. Every volume must be a mount of the table; sysfs never calls a disk of
 // major number 0 removable.
 #include "FuzzSupport.h"
-#include "model/devices/LinuxVolumeSource.h"
+#include "interchange/devices/LinuxVolumeSource.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

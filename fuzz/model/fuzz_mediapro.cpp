@@ -2,7 +2,7 @@
 // their folders whose MEDIAPRO.XML holds the fuzzed bytes. Every clip the lists name must be a file
 // of the card's CLPR folder, whatever the addresses say.
 #include "FuzzSupport.h"
-#include "model/devices/XDCamEXStructure.h"
+#include "interchange/devices/XDCamEXStructure.h"
 
 #include <QDir>
 #include <QFile>

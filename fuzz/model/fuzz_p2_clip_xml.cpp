@@ -2,7 +2,7 @@
 // second clip's XML holds the fuzzed bytes. The walk of the recording, the clip data and the
 // device information must end, and every file an asset names must lie on the card.
 #include "FuzzSupport.h"
-#include "model/devices/P2Structure.h"
+#include "interchange/devices/P2Structure.h"
 
 #include <QDir>
 #include <QFile>

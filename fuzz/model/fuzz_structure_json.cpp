@@ -6,7 +6,7 @@
 // Sony HVR and the unknown format). A form read back must write a form that reads back to the
 // same form. Nothing below the roots is walked.
 #include "FuzzSupport.h"
-#include "model/devices/DeviceType.h"
+#include "interchange/devices/DeviceType.h"
 #include "util/json/JSON.h"
 
 #include <cstdint>

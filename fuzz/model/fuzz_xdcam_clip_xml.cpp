@@ -2,8 +2,8 @@
 // one clip whose XML holds the fuzzed bytes. The clip data must be built, with one video track,
 // audio tracks on the clip's own file and a start inside the day.
 #include "FuzzSupport.h"
-#include "model/devices/XDCamStructure.h"
-#include "model/devices/XDCamXml.h"
+#include "interchange/devices/XDCamStructure.h"
+#include "interchange/devices/XDCamXml.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,14 +3,14 @@
 // back to a record writing the same JSON again.
 #include "RecordFuzzing.h"
 
-#include "ingest/records/AcquiredSource.h"
-#include "ingest/records/JobEventData.h"
-#include "ingest/records/JobScheduleData.h"
-#include "ingest/records/JobSequenceData.h"
-#include "ingest/records/OutputFormat.h"
-#include "ingest/records/Source.h"
-#include "ingest/records/SourceConfigurationData.h"
-#include "ingest/records/SourceProperty.h"
+#include "records/ingestserver/AcquiredSource.h"
+#include "records/ingestserver/JobEventData.h"
+#include "records/ingestserver/JobScheduleData.h"
+#include "records/ingestserver/JobSequenceData.h"
+#include "records/ingestserver/OutputFormat.h"
+#include "records/ingestserver/Source.h"
+#include "records/ingestserver/SourceConfigurationData.h"
+#include "records/ingestserver/SourceProperty.h"
 #include "util/json/JSON.h"
 
 #include <QByteArray>

@@ -3,8 +3,8 @@
 // carry them) and the description; whatever was read is written back and read again unchanged.
 #include "FuzzSupport.h"
 
-#include "ingest/records/CaptureDescription.h"
-#include "ingest/records/PreviewDescription.h"
+#include "records/ingestserver/CaptureDescription.h"
+#include "records/ingestserver/PreviewDescription.h"
 #include "util/json/JSON.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // and transcode services announce on the bus, and writes what it read back.
 #include "FuzzSupport.h"
 
-#include "ingest/records/ServerCapturingClips.h"
+#include "records/ingestserver/ServerCapturingClips.h"
 #include "util/json/JSON.h"
 
 #include <QByteArray>

@@ -4,10 +4,10 @@
 // record type, read from the rest: a record that reads, written and read again, is the same.
 #include "StubFuzzing.h"
 
-#include "ingest/records/AcquiredSource.h"
-#include "ingest/records/JobDescription.h"
-#include "ingest/records/OutputFormat.h"
-#include "ingest/records/Source.h"
+#include "records/ingestserver/AcquiredSource.h"
+#include "records/ingestserver/JobDescription.h"
+#include "records/ingestserver/OutputFormat.h"
+#include "records/ingestserver/Source.h"
 #include "services/iingest/CaptureJob.h"
 #include "services/iingest/IngestControl.h"
 #include "services/iingest/IngestPlugin.h"

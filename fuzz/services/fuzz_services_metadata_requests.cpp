@@ -8,7 +8,7 @@
 #include "PlainServiceClient.h"
 #include "ReplyFuzzing.h"
 
-#include "interchange/aafimport/AafQormData.h"
+#include "records/aafimport/AafQormData.h"
 #include "records/assets/AssetCollectionData.h"
 #include "records/assets/AssetData.h"
 #include "records/assets/CaptureData.h"

@@ -5,6 +5,8 @@
 #include "records/base/SystemData.h"
 #include "records/ingest/ChannelData.h"
 #include "records/ingest/SubClipData.h"
+#include "records/servicedata/ProxyManagement.h"
+#include "records/servicedata/TimelineThumbnailsConfig.h"
 #include "records/storage/BasicJob.h"
 #include "records/storage/BitBucket.h"
 #include "records/storage/ConnectTestResult.h"
@@ -13,8 +15,6 @@
 #include "services/records/ServiceProperty.h"
 #include "services/records/WorkJobState.h"
 #include "util/json/JSON.h"
-#include "util/servicedata/ProxyManagement.h"
-#include "util/servicedata/TimelineThumbnailsConfig.h"
 
 #include <QByteArray>
 #include <QVariant>

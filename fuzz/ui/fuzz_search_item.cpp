@@ -4,7 +4,7 @@
 // its summary and the descriptions it gives back are made without a crash, and what it keeps for
 // saving reads back as the same.
 #include "FuzzSupport.h"
-#include "interchange/searchdescription/SearchDescription.h"
+#include "records/searchdescription/SearchDescription.h"
 #include "ui/searchpage/SearchItem.h"
 
 #include <QApplication>

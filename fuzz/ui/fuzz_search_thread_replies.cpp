@@ -7,7 +7,7 @@
 #include "LocalSearchClient.h"
 #include "ReplyFuzzing.h"
 
-#include "ui/search/SearchThread.h"
+#include "model/search/SearchThread.h"
 
 #include <QEventLoop>
 #include <QList>

@@ -5,7 +5,7 @@
 // single name is refused before any server is asked; the rows stay a tree whose every row knows
 // its parent, and no row below a server's top is named "..", "." or holds a separator.
 #include "FuzzSupport.h"
-#include "ui/serverfolders/ServerDirectoryClient.h"
+#include "services/serverfolders/ServerDirectoryClient.h"
 #include "ui/serverfolders/ServerDirectoryTreeModel.h"
 
 #include <QApplication>

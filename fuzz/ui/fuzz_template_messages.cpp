@@ -3,8 +3,8 @@
 // template messages with an id above 0 are acted on or reported as handled, and that mapping
 // messages are acted on only under their three names and never reported as handled.
 #include "FuzzSupport.h"
+#include "model/customui/TemplateMessages.h"
 #include "services/messages/SystemMessageHandler.h"
-#include "ui/customui/TemplateMessages.h"
 
 #include <QStringList>
 

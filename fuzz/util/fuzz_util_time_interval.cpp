@@ -3,7 +3,7 @@
 // advances a date and a timecode without fault, and travels through a data stream unchanged.
 #include "FuzzSupport.h"
 #include "media/core/Timecode.h"
-#include "util/servicedata/TimeInterval.h"
+#include "records/servicedata/TimeInterval.h"
 
 #include <QDataStream>
 #include <QDate>

@@ -5,9 +5,9 @@
 #include "TestSearchMatching.h"
 #include "TestSearchService.h"
 
-#include "interchange/searchdescription/SearchBuilders.h"
-#include "interchange/searchdescription/SearchDescription.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
+#include "records/searchdescription/SearchBuilders.h"
+#include "records/searchdescription/SearchDescription.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #include "AssetMetaDataModelItemDelegate.h"
 
-#include "model/assetmetadata/AssetMetaDataModel.h"
+#include "ui/assetmetadata/AssetMetaDataModel.h"
 #include "ui/customui/CustomUIWidget.h"
 #include "ui/widgets/SearchableTextEdit.h"
 #include "ui/widgets/WrappingTextEdit.h"

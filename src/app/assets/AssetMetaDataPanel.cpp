@@ -4,7 +4,7 @@
 #include "AssetMetaDataPanelPrivate.h"
 #include "AssetMetaDataUI.h"
 
-#include "model/assetmetadata/AssetMetaDataModel.h"
+#include "ui/assetmetadata/AssetMetaDataModel.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/widgets/EditTableView.h"
 #include "util/settings/Settings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ingest/records/CaptureDescription.h"
+#include "records/ingestserver/CaptureDescription.h"
 
 #include <QListView>
 

@@ -4,10 +4,10 @@
 
 #include "app/customfields/FieldUIAdapter.h"
 #include "model/custom/CustomConfiguration.h"
+#include "model/customui/CustomUI.h"
 #include "model/logging/LogList.h"
 #include "model/undo/QormSignals.h"
 #include "services/metadata/QormAPI.h"
-#include "ui/customui/CustomUI.h"
 #include "ui/widgets/ButtonPanel.h"
 #include "ui/widgets/IconPanel.h"
 #include "util/thread/BackgroundCall.h"

@@ -3,7 +3,7 @@
 #include "app/logging/LoggingImportDialogPrivate.h"
 #include "interchange/assetio/LogReaders.h"
 #include "interchange/assetio/MetaDataFileImport.h"
-#include "ui/customui/CustomUI.h"
+#include "model/customui/CustomUI.h"
 #include "ui/modal/ModalCalls.h"
 #include "util/mem/FreedMemory.h"
 #include "util/settings/Settings.h"

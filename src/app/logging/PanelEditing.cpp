@@ -4,9 +4,9 @@
 
 #include "LibraryLogging.h"
 #include "model/logging/LoggingModelPrivate.h"
+#include "model/preview/PreviewInterface.h"
 #include "model/undo/QormCmd.h"
 #include "model/undo/QormUndoStack.h"
-#include "playback/players/PreviewInterface.h"
 #include "ui/modal/ModalCalls.h"
 #include "util/settings/Settings.h"
 

@@ -3,7 +3,7 @@
 #include "PanelPrivate.h"
 
 #include "LibraryLogging.h"
-#include "playback/players/PreviewInterface.h"
+#include "model/preview/PreviewInterface.h"
 
 #include <QDebug>
 #include <QHeaderView>

@@ -11,7 +11,7 @@
 #include "database/core/DatabaseUtil.h"
 #include "database/markers/OldMarkers.h"
 #include "interchange/nle/NLE.h"
-#include "playback/players/PreviewInterface.h"
+#include "model/preview/PreviewInterface.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/timelineediting/Timeline.h"
 #include "ui/widgets/DockWidget.h"

@@ -3,11 +3,11 @@
 #include "app/mainwindow/Zuredi.h"
 #include "app/mainwindow/ZurediMessageHandler.h"
 #include "app/preview/PlayerActionHandler.h"
-#include "ingest/records/CaptureDescription.h"
 #include "media/core/Timecode.h"
 #include "model/entries/AssetEntry.h"
 #include "model/logging/LogListEntry.h"
 #include "model/sequences/Sequence.h"
+#include "records/ingestserver/CaptureDescription.h"
 #include "ui/loggingactions/LoggingPanelActionHandler.h"
 #include "util/settings/Settings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ingest/records/CaptureDescription.h"
-#include "ingest/records/PreviewDescription.h"
+#include "records/ingestserver/CaptureDescription.h"
+#include "records/ingestserver/PreviewDescription.h"
 
 #include <QHostAddress>
 #include <QList>

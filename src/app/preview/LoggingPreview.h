@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ingest/records/CaptureDescription.h"
 #include "media/audio/AudioLevels.h"
 #include "media/core/AspectRatio.h"
 #include "media/core/Timecode.h"
+#include "model/preview/PreviewInterface.h"
 #include "model/sequences/Sequence.h"
-#include "playback/players/PreviewInterface.h"
+#include "records/ingestserver/CaptureDescription.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 #include "LibraryLogging.h"
 
-#include "playback/players/PreviewInterface.h"
+#include "model/preview/PreviewInterface.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "util/settings/Settings.h"
 

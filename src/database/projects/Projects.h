@@ -1,12 +1,12 @@
 #pragma once
 
 #include "database/core/DatabaseUtil.h"
-#include "interchange/searchfields/SearchVocabulary.h"
 #include "records/base/OwnerData.h"
 #include "records/projects/FolderData.h"
 #include "records/projects/ProjectClipEntryData.h"
 #include "records/projects/ProjectData.h"
 #include "records/projects/ProjectEntryData.h"
+#include "records/searchfields/SearchVocabulary.h"
 
 #include <QFlags>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "database/core/QueryHelpers.h"
 #include "media/streams/ProxyQuality.h"
 #include "records/assets/LocationData.h"
-#include "util/servicedata/ProxyManagement.h"
+#include "records/servicedata/ProxyManagement.h"
 
 #include <QDate>
 #include <QList>

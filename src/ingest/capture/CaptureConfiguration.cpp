@@ -6,10 +6,10 @@
 #include "ingest/capture/RestWork.h"
 #include "ingest/devicecontrol/JSONClient.h"
 #include "ingest/servers/Server.h"
+#include "model/customui/CustomUI.h"
 #include "model/users/User.h"
 #include "services/iingest/IngestServer.h"
 #include "services/rpc/Exception.h"
-#include "ui/customui/CustomUI.h"
 #include "ui/sessions/AdminServer.h"
 
 #include <QDebug>

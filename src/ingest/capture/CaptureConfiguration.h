@@ -2,8 +2,8 @@
 
 #include "ingest/capture/Configuration.h"
 #include "ingest/devicecontrol/DeviceRecords.h"
-#include "ingest/jobrecords/JobData.h"
 #include "media/core/Timecode.h"
+#include "records/ingestjobs/JobData.h"
 
 #include <QUuid>
 

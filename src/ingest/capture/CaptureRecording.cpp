@@ -10,8 +10,8 @@
 #include "ingest/capture/RestWork.h"
 #include "ingest/client/JSONClient.h"
 #include "ingest/servers/Server.h"
+#include "model/customui/CustomUI.h"
 #include "model/users/User.h"
-#include "ui/customui/CustomUI.h"
 #include "ui/sessions/AdminServer.h"
 
 #include <QDebug>

@@ -4,9 +4,9 @@
 
 #include "ingest/capture/ConfigurationPrivate.h"
 #include "ingest/servers/Server.h"
-#include "ingest/storage/StorageServer.h"
+#include "model/customui/CustomUI.h"
+#include "model/storage/StorageServer.h"
 #include "records/base/SystemData.h"
-#include "ui/customui/CustomUI.h"
 #include "ui/sessions/AdminServer.h"
 
 #include <QCoreApplication>

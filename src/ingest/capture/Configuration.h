@@ -2,13 +2,13 @@
 
 #include "ingest/capture/ChannelConfiguration.h"
 #include "ingest/capture/Job.h"
-#include "ingest/jobrecords/JobOutputData.h"
-#include "ingest/records/OutputFormat.h"
-#include "ingest/records/Source.h"
-#include "interchange/searchfields/SearchVocabulary.h"
 #include "media/core/FrameFormat.h"
+#include "records/ingestjobs/JobOutputData.h"
+#include "records/ingestserver/OutputFormat.h"
+#include "records/ingestserver/Source.h"
 #include "records/mediaspaces/MediaSpaceData.h"
-#include "util/naming/StringToken.h"
+#include "records/naming/StringToken.h"
+#include "records/searchfields/SearchVocabulary.h"
 #include "util/qorm/Wrapper.h"
 #include "util/settings/Settings.h"
 

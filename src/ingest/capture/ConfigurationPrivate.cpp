@@ -4,7 +4,7 @@
 
 #include "ingest/servers/Server.h"
 #include "ingest/servers/Servers.h"
-#include "ingest/storage/StorageServer.h"
+#include "model/storage/StorageServer.h"
 #include "records/mediaspaces/VelmorantCredentials.h"
 #include "ui/sessions/AdminServer.h"
 

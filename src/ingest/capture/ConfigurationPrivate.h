@@ -3,8 +3,8 @@
 #include "ingest/capture/ChannelConfigurationPrivate.h"
 #include "ingest/capture/Configuration.h"
 #include "ingest/capture/Job.h"
-#include "ingest/jobrecords/JobOutputData.h"
 #include "ingest/servers/Server.h"
+#include "records/ingestjobs/JobOutputData.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "util/settings/Settings.h"
 

@@ -3,7 +3,7 @@
 #include "LibraryLogging.h"
 
 #include "ingest/servers/Server.h"
-#include "interchange/searchfields/SearchVocabulary.h"
+#include "records/searchfields/SearchVocabulary.h"
 #include "services/rpc/Exception.h"
 
 #include <QDateTime>

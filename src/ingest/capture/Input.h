@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ingest/devicecontrol/DeviceRecords.h"
-#include "ingest/records/Source.h"
+#include "records/ingestserver/Source.h"
+#include "records/naming/StringToken.h"
 #include "util/logging/LoggingObject.h"
-#include "util/naming/StringToken.h"
 #include "util/settings/Settings.h"
 
 #include <QList>

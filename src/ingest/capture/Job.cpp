@@ -6,12 +6,12 @@
 #include "ingest/capture/RestWork.h"
 #include "ingest/client/JSONClient.h"
 #include "ingest/servers/Server.h"
+#include "model/customui/CustomUI.h"
 #include "model/users/User.h"
 #include "records/users/UserAndGroupData.h"
 #include "services/metadata/QormAPI.h"
 #include "services/rpc/ConnectionSettings.h"
 #include "services/rpc/Exception.h"
-#include "ui/customui/CustomUI.h"
 #include "util/profile/Timer.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ingest/capture/RequiredField.h"
-#include "ingest/jobrecords/JobData.h"
 #include "media/core/Timecode.h"
+#include "records/ingestjobs/JobData.h"
 #include "records/mediaspaces/MediaSpaceData.h"
+#include "records/servicedata/TimeInterval.h"
 #include "util/images/HasImpl.h"
-#include "util/servicedata/TimeInterval.h"
 
 #include <QBitArray>
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "media/core/FrameRate.h"
 #include "media/core/Timecode.h"
-#include "util/servicedata/TimeInterval.h"
+#include "records/servicedata/TimeInterval.h"
 
 #include <QDate>
 #include <QDomDocument>

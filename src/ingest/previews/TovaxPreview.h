@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ingest/previews/Display.h"
-#include "ingest/records/PreviewDescription.h"
+#include "records/ingestserver/PreviewDescription.h"
 
 namespace Ingest {
 

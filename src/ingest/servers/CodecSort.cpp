@@ -1,7 +1,7 @@
 #include "ingest/servers/CodecSort.h"
 
 #include "database/codecs/Codec.h"
-#include "ingest/records/OutputFormat.h"
+#include "records/ingestserver/OutputFormat.h"
 
 #include <QStringView>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ingest/records/AcquiredSource.h"
-#include "ingest/records/Enumerations.h"
-#include "ingest/records/JobDescription.h"
-#include "ingest/records/OutputFormat.h"
-#include "ingest/records/Source.h"
 #include "media/core/FrameFormat.h"
+#include "records/ingestserver/AcquiredSource.h"
+#include "records/ingestserver/Enumerations.h"
+#include "records/ingestserver/JobDescription.h"
+#include "records/ingestserver/OutputFormat.h"
+#include "records/ingestserver/Source.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "ui/sessions/ManagedServer.h"
 #include "util/files/DiskInfo.h"

@@ -2,10 +2,10 @@
 
 #include "LibraryLogging.h"
 
-#include "ingest/records/ServerCapturingClips.h"
 #include "ingest/servers/Server.h"
 #include "ingest/servers/ServersImpl.h"
 #include "model/assets/AssetRegister.h"
+#include "records/ingestserver/ServerCapturingClips.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/monitor/ServiceMonitor.h"
 #include "ui/sessions/AdminServer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ingest/records/Source.h"
+#include "records/ingestserver/Source.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "database/aaf/AafLinks.h"
 #include "database/clips/Clip.h"
 #include "database/files/FileData.h"
-#include "interchange/aafimport/EditUnits.h"
+#include "records/aafimport/EditUnits.h"
 #include "records/logentries/LogEntryData.h"
 #include "records/logentries/Marker.h"
 #include "records/metadata/CustomMetaDataFieldData.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/core/Field.h"
-#include "interchange/aafimport/AafQormData.h"
 #include "interchange/assetio/AssetMetaData.h"
+#include "records/aafimport/AafQormData.h"
 #include "records/assets/ClipData.h"
 
 #include <QByteArray>

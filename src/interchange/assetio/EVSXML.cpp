@@ -1,6 +1,6 @@
 #include "interchange/assetio/EVSXML.h"
 
-#include "model/devices/DeviceXML.h"
+#include "interchange/devices/DeviceXML.h"
 #include "util/documents/XmlUtils.h"
 
 #include <QDomDocument>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "interchange/assetio/AssetMetaData.h"
-#include "interchange/searchfields/SearchVocabulary.h"
 #include "records/mappings/MetadataFieldMapping.h"
 #include "records/mappings/MetadataMapping.h"
+#include "records/searchfields/SearchVocabulary.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,11 +2,11 @@
 
 #include "LibraryLogging.h"
 
-#include "interchange/searchdescription/SearchDescription.h"
 #include "records/assets/ClipData.h"
 #include "records/assets/EssenceData.h"
 #include "records/assets/FileLocationData.h"
 #include "records/projects/SequenceData.h"
+#include "records/searchdescription/SearchDescription.h"
 #include "records/users/UserAndGroupData.h"
 #include "services/metadata/JSONClient.h"
 #include "util/json/JSON.h"

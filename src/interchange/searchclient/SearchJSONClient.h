@@ -1,7 +1,7 @@
 #pragma once
 
-#include "interchange/searchdescription/SearchDescription.h"
-#include "interchange/searchresults/SearchResults.h"
+#include "records/searchdescription/SearchDescription.h"
+#include "records/searchresults/SearchResults.h"
 #include "services/client/JSONClient.h"
 #include "util/core/Maybe.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ingest/storage/MediaSpaceStore.h"
 #include "model/browser/MediaMetaDataModel.h"
+#include "model/storage/MediaSpaceStore.h"
 #include "records/assets/LocationData.h"
 #include "records/projects/ProjectData.h"
 

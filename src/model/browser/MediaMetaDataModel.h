@@ -1,9 +1,9 @@
 #pragma once
 
-#include "interchange/searchresults/SearchResults.h"
 #include "media/core/AspectRatio.h"
 #include "media/core/Timecode.h"
-#include "ui/customui/CustomUI.h"
+#include "model/customui/CustomUI.h"
+#include "records/searchresults/SearchResults.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>

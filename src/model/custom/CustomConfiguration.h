@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ingest/records/OutputFormat.h"
+#include "records/ingestserver/OutputFormat.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "media/core/FrameRate.h"
+#include "model/customui/CustomUI.h"
 #include "model/logging/LogListEntry.h"
 #include "model/sequences/Sequence.h"
-#include "ui/customui/CustomUI.h"
 
 #include <QList>
 #include <QObject>

@@ -3,9 +3,9 @@
 #include "LogListEntry.h"
 #include "media/core/TimecodePeriod.h"
 
+#include "model/customui/CustomUI.h"
 #include "model/sequences/Sequence.h"
 #include "records/logentries/LogEntryData.h"
-#include "ui/customui/CustomUI.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -9,9 +9,9 @@
 #include "model/dragexport/DragExportAccess.h"
 #include "model/dragexport/DragKeys.h"
 #include "model/markers/MarkerDefaults.h"
+#include "model/preview/PreviewInterface.h"
 #include "model/projects/FolderStructure.h"
 #include "model/sequences/SequenceEntry.h"
-#include "playback/players/PreviewInterface.h"
 
 #include <QFileInfo>
 #include <QMimeData>

@@ -9,8 +9,8 @@
 #include "media/core/Timecode.h"
 #include "media/core/TimecodePeriod.h"
 #include "model/assets/Clip.h"
+#include "model/customui/CustomUI.h"
 #include "model/sequences/Sequence.h"
-#include "ui/customui/CustomUI.h"
 
 #include <QColor>
 #include <QHash>

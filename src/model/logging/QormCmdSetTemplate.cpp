@@ -5,8 +5,8 @@
 
 #include "database/core/DatabaseUtil.h"
 #include "model/custom/CustomConfiguration.h"
+#include "model/customui/CustomUI.h"
 #include "model/undo/QormSignals.h"
-#include "ui/customui/CustomUI.h"
 
 #include <QObject>
 

@@ -5,7 +5,7 @@
 #include "MarkersModel.h"
 #include "SequenceMarkers.h"
 
-#include "ui/customui/CustomUI.h"
+#include "model/customui/CustomUI.h"
 
 #include <QList>
 #include <QObject>

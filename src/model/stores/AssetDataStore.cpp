@@ -3,9 +3,9 @@
 #include "LibraryLogging.h"
 #include "interchange/searchclient/SearchJSONClient.h"
 #include "model/entries/AssetEntry.h"
+#include "model/search/ResultsNotifier.h"
 #include "model/stores/AssetDataStoreEntryUpdateThread.h"
 #include "model/users/User.h"
-#include "ui/search/ResultsNotifier.h"
 #include "util/core/CheckedConnect.h"
 #include "util/thread/BackgroundCall.h"
 

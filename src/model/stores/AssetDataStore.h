@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/core/Field.h"
-#include "interchange/searchresults/SearchResults.h"
+#include "records/searchresults/SearchResults.h"
 
 #include <QHash>
 #include <QList>

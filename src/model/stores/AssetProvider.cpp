@@ -1,9 +1,9 @@
 #include "model/stores/AssetProvider.h"
 
-#include "interchange/searchdescription/SearchDescription.h"
 #include "model/stores/DeviceStore.h"
 #include "model/stores/DirectoryStore.h"
 #include "model/stores/SearchStore.h"
+#include "records/searchdescription/SearchDescription.h"
 #include "util/app/CommandLineParser.h"
 
 namespace AssetProvider {

@@ -3,8 +3,8 @@
 #include "LibraryLogging.h"
 #include "model/assets/Clip.h"
 #include "model/entries/AssetEntry.h"
+#include "model/search/ResultsNotifier.h"
 #include "model/stores/DirectoryMonitorQFS.h"
-#include "ui/search/ResultsNotifier.h"
 #include "util/core/CheckedConnect.h"
 #include "util/filetypes/FileType.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "interchange/searchdescription/SearchDescription.h"
-#include "interchange/searchresults/SearchResults.h"
 #include "model/stores/AssetDataStore.h"
+#include "records/searchdescription/SearchDescription.h"
+#include "records/searchresults/SearchResults.h"
 
 #include <QList>
 #include <QUuid>

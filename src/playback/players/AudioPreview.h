@@ -2,7 +2,7 @@
 
 #include "media/audio/AudioLevels.h"
 #include "model/assets/Clip.h"
-#include "playback/players/PreviewInterface.h"
+#include "model/preview/PreviewInterface.h"
 #include "util/core/Rational.h"
 
 class AudioPump;

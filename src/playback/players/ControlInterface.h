@@ -2,8 +2,8 @@
 
 #include "media/core/FrameRate.h"
 #include "media/streams/Frame.h"
+#include "model/preview/PreviewInterface.h"
 #include "playback/players/MediaPlayerWidget.h"
-#include "playback/players/PreviewInterface.h"
 
 #include <QPointer>
 

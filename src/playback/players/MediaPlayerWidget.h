@@ -3,8 +3,8 @@
 #include "media/audio/AudioLevels.h"
 #include "media/core/AspectRatio.h"
 #include "media/core/Timecode.h"
+#include "model/preview/PreviewInterface.h"
 #include "playback/display/Player.h"
-#include "playback/players/PreviewInterface.h"
 
 #include <QFrame>
 #include <QImage>

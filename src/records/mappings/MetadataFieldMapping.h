@@ -1,8 +1,8 @@
 #pragma once
 
-#include "interchange/searchfields/SearchVocabulary.h"
 #include "records/mappings/FieldInfoData.h"
 #include "records/mappings/ImportExportFormat.h"
+#include "records/searchfields/SearchVocabulary.h"
 #include "util/core/Maybe.h"
 
 #include <QList>

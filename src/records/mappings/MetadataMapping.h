@@ -1,10 +1,10 @@
 #pragma once
 
-#include "interchange/searchfields/SearchVocabulary.h"
 #include "records/mappings/FieldInfoData.h"
 #include "records/mappings/ImportExportFormat.h"
 #include "records/mappings/MetadataFieldMapping.h"
 #include "records/mappings/WildcardRule.h"
+#include "records/searchfields/SearchVocabulary.h"
 #include "util/core/Maybe.h"
 
 #include <QByteArray>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ingest/records/Codec.h"
-#include "interchange/searchfields/SearchVocabulary.h"
-#include "interchange/searchresults/SearchResults.h"
 #include "media/core/AspectRatio.h"
 #include "records/base/SystemData.h"
+#include "records/ingestserver/Codec.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
 #include "records/metadata/CustomMetaDataUIGroupData.h"
+#include "records/naming/StringToken.h"
+#include "records/searchfields/SearchVocabulary.h"
+#include "records/searchresults/SearchResults.h"
 #include "util/core/Maybe.h"
-#include "util/naming/StringToken.h"
 
 #include <QBitArray>
 #include <QDebug>

@@ -14,6 +14,7 @@
 #include "records/mediaspaces/MediaSpaceType.h"
 #include "records/mediaspaces/MountPoint.h"
 #include "records/proxies/ProxyData.h"
+#include "records/servicedata/ProxyManagement.h"
 #include "records/storage/BasicJob.h"
 #include "records/storage/ConnectTestResult.h"
 #include "records/storage/DaemonConfigurationJob.h"
@@ -31,7 +32,6 @@
 #include "util/core/Maybe.h"
 #include "util/network/ServerInfo.h"
 #include "util/qorm/Wrapper.h"
-#include "util/servicedata/ProxyManagement.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "records/servicedata/ProxyManagement.h"
 #include "records/users/AppsAndFeatures.h"
 #include "services/iadmin/AdminRecords.h"
 #include "services/records/ServiceDetails.h"
 #include "services/rpc/ClientObject.h"
 #include "services/rpc/Exception.h"
 #include "util/app/Version.h"
-#include "util/servicedata/ProxyManagement.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ingest/records/Enumerations.h"
 #include "media/core/FrameFormat.h"
 #include "media/core/Timecode.h"
+#include "records/ingestserver/Enumerations.h"
 #include "services/iingest/IngestExceptions.h"
 #include "services/rpc/ClientObject.h"
 

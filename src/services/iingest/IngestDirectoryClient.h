@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/serverfolders/ServerDirectoryClient.h"
+#include "services/serverfolders/ServerDirectoryClient.h"
 
 #include <memory>
 

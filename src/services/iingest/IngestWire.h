@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ingest/records/AcquiredSource.h"
-#include "ingest/records/JobDescription.h"
-#include "ingest/records/Source.h"
+#include "records/ingestserver/AcquiredSource.h"
+#include "records/ingestserver/JobDescription.h"
+#include "records/ingestserver/Source.h"
 #include "services/rpc/Wire.h"
 
 // The ingest records whose lists the stubs read with the records' own list readers: the same

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ingest/records/OutputFormat.h"
 #include "media/core/FrameFormat.h"
+#include "records/ingestserver/OutputFormat.h"
 #include "services/iingest/IngestExceptions.h"
 #include "services/rpc/ClientObject.h"
 

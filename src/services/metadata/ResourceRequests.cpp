@@ -1,5 +1,5 @@
 #include "LibraryLogging.h"
-#include "interchange/aafimport/AafQormData.h"
+#include "records/aafimport/AafQormData.h"
 #include "services/client/ServiceMonitorAccess.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/RecordRequests.h"

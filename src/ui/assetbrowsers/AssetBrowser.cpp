@@ -2,13 +2,13 @@
 
 #include "LibraryLogging.h"
 
-#include "interchange/searchdescription/SearchDescription.h"
-#include "interchange/searchdescription/SearchTextParsing.h"
+#include "model/search/ResultsNotifier.h"
 #include "model/stores/AssetDataStore.h"
 #include "model/stores/AssetProvider.h"
+#include "records/searchdescription/SearchDescription.h"
+#include "records/searchdescription/SearchTextParsing.h"
 #include "ui/assetbrowsers/AssetResults.h"
 #include "ui/assetbrowsers/AssetView.h"
-#include "ui/search/ResultsNotifier.h"
 #include "ui/time/ThumbnailSlider.h"
 #include "ui/widgets/ImageButton.h"
 #include "util/settings/Settings.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "interchange/searchdescription/SearchDescription.h"
-#include "interchange/searchresults/SearchResults.h"
 #include "media/core/AspectRatio.h"
 #include "model/browser/MediaMetaDataModel.h"
 #include "model/entries/AssetEntry.h"
 #include "records/logentries/LogEntryData.h"
+#include "records/searchdescription/SearchDescription.h"
+#include "records/searchresults/SearchResults.h"
 #include "records/users/AppsAndFeatures.h"
 #include "ui/assetdelete/AssetDelete.h"
 #include "ui/textzoom/TextZoom.h"

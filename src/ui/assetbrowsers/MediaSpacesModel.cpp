@@ -2,8 +2,8 @@
 
 #include "LibraryLogging.h"
 
-#include "ingest/storage/MediaSpaceStore.h"
-#include "ingest/storage/StorageServer.h"
+#include "model/storage/MediaSpaceStore.h"
+#include "model/storage/StorageServer.h"
 #include "records/mediaspaces/MountPoint.h"
 #include "util/files/FileSize.h"
 

@@ -3,8 +3,8 @@
 #include "LibraryLogging.h"
 #include "database/mediaspaces/Location.h"
 #include "database/mediaspaces/MediaSpace.h"
-#include "ingest/storage/StorageDirectory.h"
-#include "ingest/storage/StorageServer.h"
+#include "model/storage/StorageDirectory.h"
+#include "model/storage/StorageServer.h"
 #include "ui/sessions/KebServer.h"
 
 #include <QCoreApplication>

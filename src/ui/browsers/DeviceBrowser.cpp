@@ -2,9 +2,9 @@
 
 #include "LibraryLogging.h"
 
-#include "model/devices/Device.h"
-#include "model/devices/DevicesMonitor.h"
-#include "model/devices/Structure.h"
+#include "interchange/devices/Device.h"
+#include "interchange/devices/DevicesMonitor.h"
+#include "interchange/devices/Structure.h"
 #include "ui/style/SplashScreen.h"
 
 #include <QHeaderView>

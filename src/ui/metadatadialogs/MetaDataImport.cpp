@@ -2,7 +2,7 @@
 
 #include "interchange/assetio/MetaDataFileImport.h"
 #include "model/custom/CustomConfiguration.h"
-#include "ui/customui/CustomUI.h"
+#include "model/customui/CustomUI.h"
 
 #include <QFileInfo>
 #include <QObject>

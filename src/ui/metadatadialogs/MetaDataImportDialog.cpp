@@ -1,7 +1,7 @@
 #include "ui/metadatadialogs/MetaDataImportDialog.h"
 
 #include "LibraryLogging.h"
-#include "ui/customui/CustomUI.h"
+#include "model/customui/CustomUI.h"
 #include "ui/metadatadialogs/MetaDataImportDialogPrivate.h"
 #include "ui/modal/ModalCalls.h"
 #include "util/settings/Settings.h"

@@ -2,9 +2,9 @@
 
 #include "LibraryLogging.h"
 #include "database/core/DatabaseUtil.h"
+#include "interchange/devices/Device.h"
+#include "interchange/devices/DevicesMonitor.h"
 #include "media/pictures/Picture.h"
-#include "model/devices/Device.h"
-#include "model/devices/DevicesMonitor.h"
 #include "model/mounts/MountUtils.h"
 #include "playback/players/AudioPreview.h"
 #include "playback/players/HttpFileStreamer.h"

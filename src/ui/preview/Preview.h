@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ingest/records/PreviewDescription.h"
 #include "media/audio/AudioLevels.h"
 #include "media/core/AspectRatio.h"
 #include "media/core/Timecode.h"
@@ -8,6 +7,7 @@
 #include "model/assets/File.h"
 #include "model/assets/Image.h"
 #include "model/sequences/Sequence.h"
+#include "records/ingestserver/PreviewDescription.h"
 
 #include <QObject>
 #include <QUuid>

@@ -3,7 +3,7 @@
 #include "LibraryLogging.h"
 #include "ui/restore/RestoreLocations.h"
 
-#include "ingest/storage/StorageServer.h"
+#include "model/storage/StorageServer.h"
 #include "model/users/User.h"
 #include "ui/modal/ModalCalls.h"
 #include "ui/widgets/ImageButton.h"

@@ -2,7 +2,7 @@
 
 #include "LibraryLogging.h"
 #include "interchange/nle/NLE.h"
-#include "ui/customui/CustomUI.h"
+#include "model/customui/CustomUI.h"
 #include "ui/customui/CustomUIWidget.h"
 #include "ui/searchpage/SearchFieldWidgetPrivate.h"
 #include "ui/widgets/ColorButton.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "interchange/searchdescription/SearchDescription.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
+#include "records/searchdescription/SearchDescription.h"
 
 #include <QFrame>
 #include <QList>

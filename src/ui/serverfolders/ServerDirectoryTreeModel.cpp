@@ -2,7 +2,7 @@
 
 #include "LibraryLogging.h"
 #include "records/mediaspaces/MountPoint.h"
-#include "ui/serverfolders/ServerDirectoryClient.h"
+#include "services/serverfolders/ServerDirectoryClient.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "database/codecs/Codec.h"
-#include "ingest/records/Source.h"
+#include "records/ingestserver/Source.h"
+#include "records/servicedata/ProxyManagement.h"
 #include "records/users/AppsAndFeatures.h"
 #include "services/iadmin/AdminRecords.h"
 #include "services/records/ServiceDetails.h"
 #include "ui/sessions/ManagedServer.h"
-#include "util/servicedata/ProxyManagement.h"
 
 #include <QList>
 #include <QObject>

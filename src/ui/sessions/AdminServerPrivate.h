@@ -3,7 +3,7 @@
 #include "ui/sessions/AdminServer.h"
 
 #include "database/codecs/Codec.h"
-#include "ingest/records/Source.h"
+#include "records/ingestserver/Source.h"
 #include "services/iadmin/AdminServer.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 

@@ -1,7 +1,7 @@
 #include "ui/shared/MediaDirModel.h"
 
-#include "model/devices/Device.h"
-#include "model/devices/DevicesMonitor.h"
+#include "interchange/devices/Device.h"
+#include "interchange/devices/DevicesMonitor.h"
 #include "util/network/Network.h"
 
 #include <QApplication>

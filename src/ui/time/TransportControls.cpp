@@ -1,7 +1,7 @@
 #include "ui/time/TransportControls.h"
 #include "ui/time/TransportControlsPrivate.h"
 
-#include "playback/players/PreviewInterface.h"
+#include "model/preview/PreviewInterface.h"
 #include "ui/widgets/ImageButton.h"
 #include "ui/widgets/JogSlider.h"
 

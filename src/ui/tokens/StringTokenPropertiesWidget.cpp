@@ -1,6 +1,6 @@
 #include "ui/tokens/StringTokenPropertiesWidget.h"
 
-#include "interchange/searchfields/SearchVocabulary.h"
+#include "records/searchfields/SearchVocabulary.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

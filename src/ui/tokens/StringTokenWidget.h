@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/naming/StringToken.h"
+#include "records/naming/StringToken.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/metadata/CustomMetaDataFieldData.h"
-#include "util/naming/StringToken.h"
+#include "records/naming/StringToken.h"
 
 #include <QList>
 #include <QWidget>

@@ -4,7 +4,7 @@
 
 #include "app/assets/AssetMetaDataPanel.h"
 #include "app/assets/AssetMetaDataUI.h"
-#include "model/assetmetadata/AssetMetaDataModel.h"
+#include "ui/assetmetadata/AssetMetaDataModel.h"
 #include "util/settings/Settings.h"
 
 #include <QSortFilterProxyModel>

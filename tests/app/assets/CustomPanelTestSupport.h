@@ -9,11 +9,11 @@
 
 #include "app/assets/CustomMetaDataPanel.h"
 #include "model/assets/Clip.h"
+#include "model/customui/CustomUI.h"
 #include "model/undo/QormSignals.h"
 #include "records/assets/ClipData.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "services/metadata/QormAPI.h"
-#include "ui/customui/CustomUI.h"
 #include "ui/customui/CustomUIStackedWidget.h"
 #include "util/settings/Settings.h"
 

@@ -4,7 +4,7 @@
 #include "TestMetadataService.h"
 #include "WidgetEvents.h"
 
-#include "../../model/assetmetadata/AssetMetaDataTestSupport.h"
+#include "../../ui/assetmetadata/AssetMetaDataTestSupport.h"
 
 #include "app/assets/AssetMetaDataModelItemDelegate.h"
 #include "model/assets/AssetRegister.h"

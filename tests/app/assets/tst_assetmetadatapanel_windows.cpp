@@ -4,7 +4,7 @@
 #include "LocalServices.h"
 #include "TestMetadataService.h"
 
-#include "../../model/assetmetadata/AssetMetaDataTestSupport.h"
+#include "../../ui/assetmetadata/AssetMetaDataTestSupport.h"
 
 #include "services/metadata/QormAPI.h"
 #include "ui/sessions/AdminServer.h"

@@ -10,7 +10,7 @@
 #include "app/mediabrowser/MediaBrowser.h"
 #include "database/core/Connection.h"
 #include "database/mediaspaces/MediaSpace.h"
-#include "interchange/searchdescription/SearchDescription.h"
+#include "records/searchdescription/SearchDescription.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
 #include "ui/searchpage/SearchPage.h"

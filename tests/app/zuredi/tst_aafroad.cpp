@@ -15,7 +15,7 @@
 #include "StandInPorts.h"
 
 #include "app/zuredi/Startup.h"
-#include "interchange/aafdialog/AafImportDialog.h"
+#include "ui/aafdialog/AafImportDialog.h"
 #include "ui/projects/ProjectBrowser.h"
 #include "ui/projects/ProjectView.h"
 

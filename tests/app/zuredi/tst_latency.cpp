@@ -26,7 +26,7 @@
 #include "app/preview/LoggingPreview.h"
 #include "app/zuredi/Startup.h"
 #include "model/logging/LoggingModel.h"
-#include "playback/players/PreviewInterface.h"
+#include "model/preview/PreviewInterface.h"
 #include "services/client/JSONClient.h"
 #include "services/metadata/JSONClient.h"
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"

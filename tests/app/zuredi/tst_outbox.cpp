@@ -29,7 +29,7 @@
 #include "app/zuredi/ZurediLoginDialog.h"
 #include "model/logging/LogJournal.h"
 #include "model/logging/LoggingModelPrivate.h"
-#include "playback/players/PreviewInterface.h"
+#include "model/preview/PreviewInterface.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -10,9 +10,9 @@
 #include "TestIngestServer.h"
 #include "TestRpcServer.h"
 
-#include "ingest/jobrecords/JobData.h"
 #include "ingest/servers/Server.h"
 #include "model/users/User.h"
+#include "records/ingestjobs/JobData.h"
 #include "records/users/UserAndGroupData.h"
 #include "ui/sessions/ManagedServer.h"
 #include "util/settings/Settings.h"

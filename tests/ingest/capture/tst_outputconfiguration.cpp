@@ -5,12 +5,12 @@
 #include "TestAdminService.h"
 
 #include "ingest/capture/ConfigurationPrivate.h"
-#include "ingest/storage/StorageServer.h"
 #include "media/core/FrameGeometry.h"
 #include "media/encodings/VideoEncoding.h"
+#include "model/customui/CustomUI.h"
+#include "model/storage/StorageServer.h"
 #include "records/mediaspaces/VelmorantCredentials.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
-#include "ui/customui/CustomUI.h"
 
 #include <QRegularExpression>
 

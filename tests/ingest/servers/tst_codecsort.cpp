@@ -1,6 +1,6 @@
 #include "database/codecs/Codec.h"
-#include "ingest/records/OutputFormat.h"
 #include "ingest/servers/CodecSort.h"
+#include "records/ingestserver/OutputFormat.h"
 
 #include <QtTest>
 

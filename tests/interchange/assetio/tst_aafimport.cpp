@@ -3,8 +3,8 @@
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
 
-#include "interchange/aafimport/AafQormData.h"
 #include "interchange/assetio/AAFImport.h"
+#include "records/aafimport/AafQormData.h"
 #include "records/assets/ClipData.h"
 #include "records/assets/VideoEssenceData.h"
 #include "records/metadata/CustomMetaDataFieldData.h"

@@ -6,8 +6,8 @@
 #include "TestMetadataService.h"
 
 #include "database/core/Connection.h"
-#include "interchange/aafimport/AafQormData.h"
 #include "interchange/assetio/AAFImport.h"
+#include "records/aafimport/AafQormData.h"
 #include "records/assets/ClipData.h"
 #include "services/metadata/JSONClient.h"
 #include "util/json/JSON.h"

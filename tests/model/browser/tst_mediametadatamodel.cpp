@@ -9,10 +9,10 @@
 
 #include "model/browser/EntryValues.h"
 #include "model/browser/MediaMetaDataModel.h"
+#include "model/customui/CustomUI.h"
 #include "model/users/User.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "services/metadata/QormAPI.h"
-#include "ui/customui/CustomUI.h"
 #include "util/app/CommandLineParser.h"
 #include "util/settings/Settings.h"
 #include "util/thread/BackgroundCall.h"

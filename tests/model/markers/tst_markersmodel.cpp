@@ -9,6 +9,7 @@
 #include "dragexport/FakeDragExport.h"
 
 #include "model/assets/AssetRegister.h"
+#include "model/customui/CustomUI.h"
 #include "model/dragexport/DragKeys.h"
 #include "model/markers/MarkerDefaults.h"
 #include "model/markers/MarkerListEntry.h"
@@ -20,7 +21,6 @@
 #include "model/undo/QormSignals.h"
 #include "records/logentries/Marker.h"
 #include "records/projects/SequenceMarkerData.h"
-#include "ui/customui/CustomUI.h"
 #include "util/thread/GuiThreadCheck.h"
 
 #include <QAbstractItemModelTester>

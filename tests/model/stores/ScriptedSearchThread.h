@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/search/SearchThreadInterface.h"
+#include "model/search/SearchThreadInterface.h"
 
 #include <QList>
 #include <QObject>

@@ -8,9 +8,9 @@
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetRegister.h"
 #include "model/entries/AssetEntry.h"
+#include "model/search/ResultsNotifier.h"
 #include "model/stores/DirectoryMonitorQFS.h"
 #include "model/stores/DirectoryStore.h"
-#include "ui/search/ResultsNotifier.h"
 #include "util/settings/Settings.h"
 
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "ScriptedSearchThread.h"
 
 #include "MessageCapture.h"
-#include "interchange/searchdescription/SearchDescription.h"
 #include "model/stores/AssetProvider.h"
 #include "model/stores/DeviceStore.h"
 #include "model/stores/DirectoryStore.h"
 #include "model/stores/SearchStore.h"
 #include "records/mediaspaces/MediaSpaceData.h"
+#include "records/searchdescription/SearchDescription.h"
 #include "util/app/CommandLineParser.h"
 #include "util/settings/Settings.h"
 

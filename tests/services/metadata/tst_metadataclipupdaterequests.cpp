@@ -2,10 +2,10 @@
 #include "MetadataTestClient.h"
 #include "TestMetadataService.h"
 
-#include "ingest/records/ServerCapturingClips.h"
 #include "media/core/Timecode.h"
 #include "media/streams/FileDataResult.h"
 #include "records/assets/ClipData.h"
+#include "records/ingestserver/ServerCapturingClips.h"
 #include "records/proxies/ProxyRequest.h"
 
 #include <QtTest>

@@ -4,7 +4,7 @@
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
 
-#include "interchange/aafimport/AafQormData.h"
+#include "records/aafimport/AafQormData.h"
 #include "records/assets/TimelineThumbnailData.h"
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceEntryData.h"

@@ -3,7 +3,7 @@
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
 
-#include "interchange/aafimport/AafQormData.h"
+#include "records/aafimport/AafQormData.h"
 #include "records/assets/AssetData.h"
 #include "records/assets/CaptureData.h"
 #include "records/assets/ClipData.h"

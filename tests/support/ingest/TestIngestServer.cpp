@@ -1,6 +1,6 @@
 #include "TestIngestServer.h"
 
-#include "ingest/records/Enumerations.h"
+#include "records/ingestserver/Enumerations.h"
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 #include "util/uuid/Uuid.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The template provider fetches on a worker: tests wait for what they asked to be applied.
 
+#include "model/customui/CustomUI.h"
 #include "model/undo/QormSignals.h"
-#include "ui/customui/CustomUI.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

@@ -8,11 +8,11 @@
 #include "LocalServices.h"
 #include "TestMetadataService.h"
 
+#include "model/customui/CustomUI.h"
 #include "model/undo/QormSignals.h"
 #include "records/mappings/MetadataMapping.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "services/metadata/QormAPI.h"
-#include "ui/customui/CustomUI.h"
 #include "util/app/CommandLineParser.h"
 #include "util/settings/Settings.h"
 

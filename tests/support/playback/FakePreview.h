@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/players/PreviewInterface.h"
+#include "model/preview/PreviewInterface.h"
 
 #include <QStringList>
 

@@ -5,12 +5,12 @@
 // stopped, else invalid. The live players are handed what they show through the factory, which
 // records those calls under the player's name.
 
-#include "ingest/records/PreviewDescription.h"
 #include "playback/players/AudioPreview.h"
 #include "playback/players/ControlInterface.h"
 #include "playback/players/HttpFileStreamer.h"
 #include "playback/players/LocalFilePlayer.h"
 #include "playback/players/SequencePlayer.h"
+#include "records/ingestserver/PreviewDescription.h"
 #include "ui/preview/PreviewPlayers.h"
 
 #include <QPointer>

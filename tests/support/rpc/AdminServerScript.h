@@ -19,10 +19,10 @@
 #include "ScriptedObject.h"
 #include "TestRpcServer.h"
 
+#include "records/servicedata/ProxyManagement.h"
 #include "services/iadmin/AdminRecords.h"
 #include "services/records/ServiceDetails.h"
 #include "util/app/Version.h"
-#include "util/servicedata/ProxyManagement.h"
 
 #include <QList>
 #include <QString>

@@ -18,9 +18,9 @@
 #include "ScriptedObject.h"
 #include "TestRpcServer.h"
 
-#include "ingest/records/Enumerations.h"
 #include "media/core/FrameFormat.h"
 #include "media/core/Timecode.h"
+#include "records/ingestserver/Enumerations.h"
 
 #include <QString>
 #include <QStringList>

@@ -14,8 +14,8 @@
 #include "ScriptedObject.h"
 #include "TestRpcServer.h"
 
-#include "ingest/records/OutputFormat.h"
 #include "media/core/FrameFormat.h"
+#include "records/ingestserver/OutputFormat.h"
 
 #include <QList>
 #include <QString>

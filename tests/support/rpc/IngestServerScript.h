@@ -22,10 +22,10 @@
 #include "ScriptedObject.h"
 #include "TestRpcServer.h"
 
-#include "ingest/records/AcquiredSource.h"
-#include "ingest/records/JobDescription.h"
-#include "ingest/records/OutputFormat.h"
-#include "ingest/records/Source.h"
+#include "records/ingestserver/AcquiredSource.h"
+#include "records/ingestserver/JobDescription.h"
+#include "records/ingestserver/OutputFormat.h"
+#include "records/ingestserver/Source.h"
 #include "util/files/DiskInfo.h"
 
 #include <QList>

@@ -7,7 +7,7 @@
 // nothing and its calls fail after the time-out, as the RPC client's do. Installed as the
 // directory client maker for as long as it lives.
 
-#include "ui/serverfolders/ServerDirectoryClient.h"
+#include "services/serverfolders/ServerDirectoryClient.h"
 
 #include <QMap>
 #include <QObject>

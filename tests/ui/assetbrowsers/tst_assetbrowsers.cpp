@@ -3,10 +3,10 @@
 #include "BrowserRows.h"
 #include "StandInTemplates.h"
 
-#include "interchange/searchdescription/SearchDescription.h"
+#include "model/search/ResultsNotifier.h"
+#include "records/searchdescription/SearchDescription.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetView.h"
-#include "ui/search/ResultsNotifier.h"
 
 #include <QLabel>
 #include <QPointer>

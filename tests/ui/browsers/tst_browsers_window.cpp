@@ -7,8 +7,8 @@
 #include "TestFixtures.h"
 
 #include "database/core/Connection.h"
-#include "model/devices/Device.h"
-#include "model/devices/DevicesMonitor.h"
+#include "interchange/devices/Device.h"
+#include "interchange/devices/DevicesMonitor.h"
 #include "ui/browsers/DeviceBrowser.h"
 #include "ui/browsers/DirBrowser.h"
 #include "ui/browsers/TapeBrowser.h"

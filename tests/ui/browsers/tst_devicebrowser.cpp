@@ -3,10 +3,10 @@
 // partial searches kept on each device, the context menu, select-all and setDevice.
 #include "MessageCapture.h"
 
-#include "model/devices/Device.h"
-#include "model/devices/DevicesMonitor.h"
-#include "model/devices/LeafStructure.h"
-#include "model/devices/Structure.h"
+#include "interchange/devices/Device.h"
+#include "interchange/devices/DevicesMonitor.h"
+#include "interchange/devices/LeafStructure.h"
+#include "interchange/devices/Structure.h"
 #include "ui/browsers/DeviceBrowser.h"
 
 #include <QMenu>

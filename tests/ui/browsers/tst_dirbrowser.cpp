@@ -4,7 +4,7 @@
 // context menu by the "devices" feature.
 #include "MapSettingsStore.h"
 
-#include "model/devices/DevicesMonitor.h"
+#include "interchange/devices/DevicesMonitor.h"
 #include "ui/browsers/DirBrowser.h"
 #include "ui/shared/MediaDirModel.h"
 #include "ui/widgets/HighlightedTreeView.h"

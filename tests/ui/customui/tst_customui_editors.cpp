@@ -15,6 +15,7 @@
 #include "ui/widgets/MetaDataTable.h"
 #include "ui/widgets/SearchableTextEdit.h"
 #include "ui/widgets/WrappingTextEdit.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,6 +74,10 @@ class TestCustomUIEditors : public QObject
     Q_OBJECT
 
 private slots:
+    // The user-list editors fetch their users on background threads that outlive them; the
+    // program ends after those, not while they still read the settings it tears down.
+    void cleanupTestCase() { Thread::backgroundPool()->waitForDone(); }
+
     void typeFactory_data();
     void typeFactory();
     void fieldFactory_data();

@@ -7,9 +7,9 @@
 #include "ScriptedModalCalls.h"
 #include "TestMetadataService.h"
 
+#include "model/customui/CustomUI.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "services/metadata/QormAPI.h"
-#include "ui/customui/CustomUI.h"
 #include "util/settings/Settings.h"
 
 #include <QCheckBox>

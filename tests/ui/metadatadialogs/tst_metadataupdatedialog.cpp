@@ -10,10 +10,10 @@
 
 #include "model/assets/Clip.h"
 #include "model/assets/Image.h"
+#include "model/customui/CustomUI.h"
 #include "model/entries/AssetEntry.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "services/metadata/QormAPI.h"
-#include "ui/customui/CustomUI.h"
 #include "ui/customui/CustomUIStackedWidget.h"
 #include "ui/customui/CustomUIWidget.h"
 #include "ui/metadatadialogs/MetaDataDialogUtil.h"

@@ -9,10 +9,10 @@
 #include "TestFileServer.h"
 
 #include "media/registration/MediaReading.h"
+#include "model/preview/PreviewInterface.h"
 #include "playback/cache/ProxyFileCache.h"
 #include "playback/players/ControlInterface.h"
 #include "playback/players/MediaPlayerWidget.h"
-#include "playback/players/PreviewInterface.h"
 #include "playback/players/ProxyFileServer.h"
 #include "ui/preview/Preview.h"
 #include "util/resourcefiles/ResourceLocation.h"

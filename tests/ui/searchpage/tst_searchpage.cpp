@@ -8,9 +8,9 @@
 #include "StandInTemplates.h"
 #include "TestAdminService.h"
 
-#include "ingest/storage/StorageServer.h"
-#include "interchange/searchdescription/SearchBuilders.h"
+#include "model/storage/StorageServer.h"
 #include "model/users/User.h"
+#include "records/searchdescription/SearchBuilders.h"
 #include "ui/searchpage/SearchFieldWidget.h"
 #include "ui/searchpage/SearchItem.h"
 #include "ui/searchpage/SearchPage.h"

@@ -3,9 +3,9 @@
 // highlighted folder, the empty further columns and the device check.
 #include "FixtureResources.h"
 
-#include "model/devices/Device.h"
-#include "model/devices/DevicesMonitor.h"
-#include "model/devices/UnknownStructure.h"
+#include "interchange/devices/Device.h"
+#include "interchange/devices/DevicesMonitor.h"
+#include "interchange/devices/UnknownStructure.h"
 #include "ui/shared/MediaDirModel.h"
 #include "ui/style/VelmorantStyle.h"
 #include "util/network/Network.h"

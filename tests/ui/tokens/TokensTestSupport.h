@@ -2,9 +2,9 @@
 
 // What the token widget tests share: tokens in test tables, and reading what a chip shows.
 
+#include "records/naming/StringToken.h"
 #include "ui/tokens/PrefixedSpinBox.h"
 #include "ui/tokens/StringTokenWidget.h"
-#include "util/naming/StringToken.h"
 
 #include <QComboBox>
 #include <QLabel>

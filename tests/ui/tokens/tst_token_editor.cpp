@@ -5,7 +5,7 @@
 #include "TokensTestSupport.h"
 #include "WidgetEvents.h"
 
-#include "interchange/searchfields/SearchVocabulary.h"
+#include "records/searchfields/SearchVocabulary.h"
 #include "ui/tokens/StringTokenListWidget.h"
 #include "ui/tokens/StringTokenPropertiesWidget.h"
 #include "ui/tokens/StringTokensEditor.h"

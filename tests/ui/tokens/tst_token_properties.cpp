@@ -4,7 +4,7 @@
 #include "MessageCapture.h"
 #include "TokensTestSupport.h"
 
-#include "interchange/searchfields/SearchVocabulary.h"
+#include "records/searchfields/SearchVocabulary.h"
 #include "ui/tokens/StringTokenPropertiesWidget.h"
 
 #include <QSignalSpy>
