@@ -218,8 +218,12 @@ private slots:
         AdminServerLoginDialog::setWaitIntervalForTesting(0);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        QCOMPARE(message(dialog.get()), QStringLiteral("Searching for Admin server..."));
-        QVERIFY(!okEnabled(*dialog));
+        // The refusal may come before the window is shown on a busy machine; until it comes,
+        // the dialog is searching and offers no OK.
+        if (message(dialog.get()) != error.arg(m_rpc.port())) {
+            QCOMPARE(message(dialog.get()), QStringLiteral("Searching for Admin server..."));
+            QVERIFY(!okEnabled(*dialog));
+        }
         QTRY_COMPARE(message(dialog.get()), error.arg(m_rpc.port()));
         QVERIFY(okEnabled(*dialog));
         QVERIFY(!child<QLineEdit>(dialog.get(), "address")->isHidden());
