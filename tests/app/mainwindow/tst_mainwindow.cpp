@@ -43,6 +43,8 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // The style sheets the start-up gives the application and the window, which set the docks'
@@ -130,6 +132,7 @@ private:
     void closeWindow();
 
     QTemporaryDir m_home;
+    std::unique_ptr<QTemporaryDir> m_data;
     MapSettingsStores *m_stores = nullptr;
     QPointer<Zuredi> m_window;
 };
@@ -141,12 +144,15 @@ void TestMainWindow::initTestCase()
     KitResources::install();
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("state")).toUtf8());
-    // The logging panel's journal of unsent entries lives in the data folder.
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
 }
 
 void TestMainWindow::init()
 {
+    // The logging panel's journal of unsent entries lives in the data folder: a folder of each
+    // test's own, so that no window takes over what an earlier test's window left unsent.
+    m_data = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_data->isValid());
+    qputenv("XDG_DATA_HOME", m_data->path().toUtf8());
     m_stores = new MapSettingsStores;
     Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
 }
