@@ -33,7 +33,7 @@ struct PairLayout
 constexpr PairLayout Yuyv {0, 1, 2, 3, Simd::OrderYuyv};
 constexpr PairLayout Uyvy {1, 0, 3, 2, Simd::OrderUyvy};
 
-// Whole pairs of a packed 8-bit 4:2:2 line.
+// The pairs of a packed 8-bit 4:2:2 line, and the half pair an odd count ends in.
 void packedPairs(ptrdiff_t count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr, const PairLayout &l)
 {
     const ptrdiff_t pairs = count / 2;
@@ -46,6 +46,14 @@ void packedPairs(ptrdiff_t count, const quint8 *source, quint8 *y, quint8 *cb, q
         y[2 * k + 1] = unit[l.y1];
         cb[2 * k] = cb[2 * k + 1] = unit[l.b];
         cr[2 * k] = cr[2 * k + 1] = unit[l.r];
+    }
+    // An odd count ends in half a pair, its Y and Cb: the Cr is the pair's before it (neutral
+    // without one), as the packed RGB converters take it.
+    if (count % 2 != 0) {
+        const quint8 *half = source + 4 * pairs;
+        y[2 * pairs] = half[l.y0];
+        cb[2 * pairs] = half[l.b];
+        cr[2 * pairs] = pairs > 0 ? source[4 * (pairs - 1) + l.r] : 128;
     }
 }
 

@@ -59,15 +59,25 @@ struct PackedForm
     PackedReference reference;
 };
 
+// What a converter makes of the half pair an odd width ends in.
+enum class OddLast { Untouched, Whole, HalfPair };
+
 Pixel pairPixel(const quint8 *line, int x, int width, int y0, int b, int r, int unitBytes, int sampleShift,
-    int sampleBytes, bool oddLastWritten)
+    int sampleBytes, OddLast oddLast)
 {
     Pixel p;
     const int k = x / 2;
-    if (!oddLastWritten && 2 * k + 1 >= width)
-        return p;
     const quint8 *unit = line + unitBytes * k;
     auto sample = [&](int offset) { return sampleBytes == 1 ? unit[offset] : (word16(unit + offset) >> sampleShift); };
+    if (oddLast != OddLast::Whole && 2 * k + 1 >= width) {
+        if (oddLast == OddLast::Untouched)
+            return p;
+        // Its Y and Cb, and the Cr of the pair before it (neutral without one).
+        p.y = sample(y0);
+        p.cb = sample(b);
+        p.cr = k > 0 ? line[unitBytes * (k - 1) + r] : 128;
+        return p;
+    }
     p.y = sample(y0 + (x % 2) * 2 * sampleBytes);
     p.cb = sample(b);
     p.cr = sample(r);
@@ -80,11 +90,11 @@ const QVector<PackedForm> &packedForms()
         {"yuv422", [](int w) { return qint64(2) * w; },
             static_cast<void (*)(const FrameSize &, const quint8 *, int, quint8 *, quint8 *, quint8 *)>(
                 Media::convert_yuyv_to_yuv444p),
-            [](const quint8 *l, int x, int w) { return pairPixel(l, x, w, 0, 1, 3, 4, 0, 1, false); }},
+            [](const quint8 *l, int x, int w) { return pairPixel(l, x, w, 0, 1, 3, 4, 0, 1, OddLast::HalfPair); }},
         {"uyvy422", [](int w) { return qint64(2) * w; }, Media::convert_uyvy_to_yuv444p,
-            [](const quint8 *l, int x, int w) { return pairPixel(l, x, w, 1, 0, 2, 4, 0, 1, false); }},
+            [](const quint8 *l, int x, int w) { return pairPixel(l, x, w, 1, 0, 2, 4, 0, 1, OddLast::HalfPair); }},
         {"yuv422_12", [](int w) { return qint64(4) * w; }, Media::convert_yuv_12bit_to_yuv444p,
-            [](const quint8 *l, int x, int w) { return pairPixel(l, x, w, 0, 2, 6, 8, 8, 2, false); }},
+            [](const quint8 *l, int x, int w) { return pairPixel(l, x, w, 0, 2, 6, 8, 8, 2, OddLast::Untouched); }},
         {"yuv444_12", [](int w) { return qint64(6) * w; }, Media::convert_yuv444_12bit_to_yuv444p,
             [](const quint8 *l, int x, int) {
                 Pixel p;
@@ -110,7 +120,7 @@ const QVector<PackedForm> &packedForms()
                         y + line * s.width(), cb + line * s.width(), cr + line * s.width());
             },
             [](const quint8 *l, int x, int w) {
-                return pairPixel(l + 40 * (x / 16), x % 16, w, 0, 1, 3, 4, 0, 1, true);
+                return pairPixel(l + 40 * (x / 16), x % 16, w, 0, 1, 3, 4, 0, 1, OddLast::Whole);
             }},
     };
     return table;
