@@ -392,12 +392,8 @@ void TestOutbox::startChild(Road::DrivenChild &child, const QTemporaryDir &home,
 
 bool TestOutbox::waitFor(Road::DrivenChild &child, const QString &start, int milliseconds)
 {
-    milliseconds = budget(milliseconds);
-    QElapsedTimer clock;
-    clock.start();
-    while (!child.said(start) && !child.ended() && !child.said(QStringLiteral("gave up: "))
-        && clock.elapsed() < milliseconds)
-        QTest::qWait(20);
+    QTest::qWaitFor([&] { return child.said(start) || child.ended() || child.said(QStringLiteral("gave up: ")); },
+        budget(milliseconds));
     if (child.said(start))
         return true;
     qWarning("waited for \"%s\":\n%s", qPrintable(start), child.report().constData());
@@ -406,12 +402,7 @@ bool TestOutbox::waitFor(Road::DrivenChild &child, const QString &start, int mil
 
 bool TestOutbox::settle(const std::function<bool()> &condition, Road::DrivenChild &child, int milliseconds)
 {
-    milliseconds = budget(milliseconds);
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds)
-        QTest::qWait(50);
-    if (condition())
+    if (QTest::qWaitFor(condition, budget(milliseconds)))
         return true;
     dump(child);
     return false;

@@ -10,8 +10,6 @@
 #include "model/logging/LoggingModelPrivate.h"
 #include "services/metadata/QormAPI.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -47,13 +45,7 @@ struct StandIn
 // A flush after the one that may be out, to its end.
 inline bool flushed(Logging::LoggingModel &model, int timeout = 10000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const auto idle = [&] {
-        while (model.impl()->flushRunning() && clock.elapsed() < timeout)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return !model.impl()->flushRunning();
-    };
+    const auto idle = [&] { return QTest::qWaitFor([&] { return !model.impl()->flushRunning(); }, timeout); };
     if (!idle())
         return false;
     model.impl()->onTimeout();

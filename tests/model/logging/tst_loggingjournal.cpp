@@ -104,11 +104,7 @@ Restored restore(const QString &folder, std::unique_ptr<LogJournal> *keep = null
             restored = {entries, ids, uuids, true};
         });
     journal->open(oldOutbox);
-    QElapsedTimer clock;
-    clock.start();
-    while (!restored.came && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!restored.came)
+    if (!QTest::qWaitFor([&restored] { return restored.came; }, 10000))
         qWarning("the journal restored nothing in 10 s");
     if (keep)
         *keep = std::move(journal);
@@ -189,11 +185,7 @@ std::unique_ptr<LoggingModel> started(const QString &folder, Logging::LogDataPro
 // Until the journal has read what earlier runs left and the model has taken it.
 bool journalOpened(LoggingModel &model)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!model.impl()->journalRead() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return model.impl()->journalRead();
+    return QTest::qWaitFor([&model] { return model.impl()->journalRead(); }, 10000);
 }
 
 // The child of crashedRunLeavesItsEntries: journals two entries and ends as a crash does.
