@@ -90,10 +90,9 @@ inline QPair<QString, QString> rootAndVersion(const QByteArray &document)
     return {};
 }
 
-// The DTD of the version the document declares, as published. Apple's catalog and its list of
-// version 5 elements give the xmeml 5 marker a "color" that Listing A-5 leaves out: a copy with
-// that one element added, in the folder given. Empty, with the failure set, when there is none.
-inline QString dtdFor(const QString &root, const QString &version, const QTemporaryDir &dir, QString *failure)
+// The published DTD of the version the document declares. Empty, with the failure set, when
+// there is none.
+inline QString dtdFor(const QString &root, const QString &version, QString *failure)
 {
     const QDir formats(formatsDir());
     if (root == QLatin1String("fcpxml") && version == QLatin1String("1.5"))
@@ -101,30 +100,70 @@ inline QString dtdFor(const QString &root, const QString &version, const QTempor
     // Version 3 has no published listing here; version 4's is its successor's nearest.
     if (root == QLatin1String("xmeml") && (version == QLatin1String("4") || version == QLatin1String("3")))
         return formats.filePath(QStringLiteral("xmeml-v4.dtd"));
-    if (root == QLatin1String("xmeml") && version == QLatin1String("5")) {
-        QFile published(formats.filePath(QStringLiteral("xmeml-v5.dtd")));
-        if (!published.open(QIODevice::ReadOnly)) {
-            *failure = published.errorString();
-            return QString();
-        }
-        QByteArray text = published.readAll();
-        const QByteArray marker = "<!ELEMENT marker (name | in | out | comment)*>";
-        if (!text.contains(marker)) {
-            *failure = QStringLiteral("no marker declaration in %1").arg(published.fileName());
-            return QString();
-        }
-        text.replace(marker, "<!ELEMENT marker (name | in | out | comment | color)*>");
-        text += "\n<!ELEMENT color (red | green | blue | alpha)*>\n";
-        const QString path = dir.filePath(QStringLiteral("xmeml-v5-catalog.dtd"));
-        QFile copy(path);
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(text) != text.size()) {
-            *failure = copy.errorString();
-            return QString();
-        }
-        return path;
-    }
+    if (root == QLatin1String("xmeml") && version == QLatin1String("5"))
+        return formats.filePath(QStringLiteral("xmeml-v5.dtd"));
     *failure = QStringLiteral("no published DTD for %1 version %2").arg(root, version);
     return QString();
+}
+
+// Apple's catalog and its list of version 5 elements give the xmeml 5 marker a "color" (of red,
+// green, blue and alpha) that Listing A-5 leaves out. The document at path is checked for that
+// rule, and a copy without the marker colours is what the listing validates: its path, or path
+// itself when the document has none. Empty, with the complaint set, when a colour breaks the rule
+// or the copy cannot be written.
+inline QString setAsideMarkerColours(const QString &path, const QPair<QString, QString> &root, QString *complaint)
+{
+    if (root != qMakePair(QStringLiteral("xmeml"), QStringLiteral("5")))
+        return path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *complaint = file.errorString();
+        return QString();
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    QXmlStreamReader reader(text);
+    QStringList open;
+    QList<QPair<qint64, qint64>> colours;
+    qint64 colourStart = -1;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QString name = reader.name().toString();
+            if (name == QLatin1String("color")) {
+                if (open.isEmpty() || open.last() != QLatin1String("marker")) {
+                    *complaint = QStringLiteral("a color outside a marker, in %1").arg(open.join(QLatin1Char('/')));
+                    return QString();
+                }
+                colourStart = text.lastIndexOf(QLatin1Char('<'), int(reader.characterOffset()) - 1);
+            } else if (!open.isEmpty() && open.last() == QLatin1String("color")
+                && !QStringList {"red", "green", "blue", "alpha"}.contains(name)) {
+                *complaint = QStringLiteral("a marker color holding %1").arg(name);
+                return QString();
+            }
+            open << name;
+        } else if (token == QXmlStreamReader::EndElement) {
+            open.removeLast();
+            if (reader.name() == QLatin1String("color"))
+                colours << qMakePair(colourStart, reader.characterOffset());
+        }
+    }
+    if (reader.hasError()) {
+        *complaint = reader.errorString();
+        return QString();
+    }
+    if (colours.isEmpty())
+        return path;
+    QString without = text;
+    for (int i = colours.size() - 1; i >= 0; --i)
+        without.remove(int(colours.at(i).first), int(colours.at(i).second - colours.at(i).first));
+    const QString copyPath = path + QStringLiteral(".without-marker-colours.xml");
+    QFile copy(copyPath);
+    const QByteArray bytes = without.toUtf8();
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()) {
+        *complaint = copy.errorString();
+        return QString();
+    }
+    return copyPath;
 }
 
 inline QString writeDocument(const QTemporaryDir &dir, const QByteArray &document)
@@ -186,12 +225,15 @@ inline Checked validate(const QByteArray &document, bool premiere)
         path = setAside;
     }
     const QPair<QString, QString> root = rootAndVersion(document);
-    const QString dtd = dtdFor(root.first, root.second, dir, &checked.failure);
+    const QString dtd = dtdFor(root.first, root.second, &checked.failure);
     if (dtd.isEmpty())
+        return checked;
+    path = setAsideMarkerColours(path, root, &checked.invalid);
+    checked.validated = true;
+    if (path.isEmpty())
         return checked;
     const Run lint = run(QStringLiteral("xmllint"),
         {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--dtdvalid"), dtd, path});
-    checked.validated = true;
     if (!lint.ok)
         checked.invalid = QString::fromUtf8(lint.err);
     return checked;
@@ -236,7 +278,7 @@ public:
         QMap<QString, QList<int>> byDtd;
         for (int i = 0; i < m_paths.size(); ++i) {
             QString failure;
-            const QString dtd = dtdFor(m_roots.at(i).first, m_roots.at(i).second, m_dir, &failure);
+            const QString dtd = dtdFor(m_roots.at(i).first, m_roots.at(i).second, &failure);
             if (dtd.isEmpty())
                 m_invalid[i] = failure;
             else
@@ -247,11 +289,16 @@ public:
                 QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--dtdvalid"), group.key()};
             QMap<QString, int> byPath;
             for (int i : group.value()) {
-                const QString path
+                const QString read
                     = m_premiere.at(i) ? m_paths.at(i) + QStringLiteral(".set-aside.xml") : m_paths.at(i);
+                const QString path = setAsideMarkerColours(read, m_roots.at(i), &m_invalid[i]);
+                if (path.isEmpty())
+                    continue;
                 arguments << path;
                 byPath.insert(path, i);
             }
+            if (byPath.isEmpty())
+                continue;
             const Run lint = PublishedFormats::run(QStringLiteral("xmllint"), arguments);
             // Each complaint begins with its file's path; the lines that show where follow it.
             int current = -1;
