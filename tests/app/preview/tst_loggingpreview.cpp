@@ -511,7 +511,7 @@ void TestLoggingPreview::sequenceAfterTovaxShowsTheFrame()
     QTRY_VERIFY(!fixture.panel->isLookingUpLivePreview());
     fixture.panel->setSequence(PreviewTest::makeSequence(1));
     QVERIFY(!fixture.panel->findChild<QFrame *>("preview_frame_controls")->isHidden());
-    // As in the product, the buttons a live preview hid stay hidden.
+    // The buttons a live preview hid stay hidden once a file clip is back.
     QVERIFY(fixture.button("play")->isHidden());
 }
 

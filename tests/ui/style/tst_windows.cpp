@@ -86,7 +86,7 @@ void TestStyleWindows::styledWindow()
     layout->addWidget(twin);
     QVERIFY(showActive(&window));
 
-    // The window and the views in the product's colours.
+    // The window and the views in the program's own colours.
     QCOMPARE(window.palette().color(QPalette::Window), QColor(0x26, 0x2b, 0x32));
     QCOMPARE(tree->viewport()->palette().color(QPalette::Base), QColor(0x0e, 0x12, 0x16));
     QCOMPARE(tree->indentation(), 12);
