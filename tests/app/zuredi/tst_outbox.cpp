@@ -329,6 +329,7 @@ private:
     // Waits for the child to say the line (or a line that begins so); false, with what it said, when it ends or
     // gives up first.
     bool waitFor(Road::DrivenChild &child, const QString &start, int milliseconds = 120000);
+    QStringList listedOnceFilled(Road::DrivenChild &child, const QString &prefix, int count);
     QVariantList inspect(const QString &path) { return m_standin.inspect(path); }
     bool setFaults(const QString &query) { return m_standin.setFaults(query); }
     // How many records the stand-in holds of each comment that begins so.
@@ -398,6 +399,25 @@ bool TestOutbox::waitFor(Road::DrivenChild &child, const QString &start, int mil
         return true;
     qWarning("waited for \"%s\":\n%s", qPrintable(start), child.report().constData());
     return false;
+}
+
+// The comments of that prefix the panel lists, asked again until it lists count of them (or
+// more): the panel fills as the clip's stored entries come.
+QStringList TestOutbox::listedOnceFilled(Road::DrivenChild &child, const QString &prefix, int count)
+{
+    const QString listing = QStringLiteral("listed: ");
+    const QRegularExpression ofPrefix(QStringLiteral("^%1-").arg(prefix));
+    QStringList listed;
+    const auto filled = [&] {
+        const int before = child.lines(listing).size();
+        child.process.write("list\n");
+        if (!waitFor(child, listing) || !QTest::qWaitFor([&] { return child.lines(listing).size() > before; }, 60000))
+            return true;
+        listed = child.lines(listing).constLast().split(QLatin1Char(',')).filter(ofPrefix);
+        return listed.size() >= count;
+    };
+    QTest::qWaitFor(filled, budget(60000));
+    return listed;
 }
 
 bool TestOutbox::settle(const std::function<bool()> &condition, Road::DrivenChild &child, int milliseconds)
@@ -485,11 +505,7 @@ void TestOutbox::nextStartStoresEach(
     startChild(again, home);
     QVERIFY(waitFor(again, QStringLiteral("ready")));
     SETTLE(storedOnce(prefix, count), again, 60000);
-    again.process.write("list\n");
-    QVERIFY(waitFor(again, QStringLiteral("listed: ")));
-    const QStringList listed = again.line(QStringLiteral("listed: "))
-                                   .split(QLatin1Char(','))
-                                   .filter(QRegularExpression(QStringLiteral("^%1-").arg(prefix)));
+    const QStringList listed = listedOnceFilled(again, prefix, count);
     QCOMPARE(listed.size(), count);
     QCOMPARE(QSet<QString>(listed.begin(), listed.end()).size(), count);
     table(scenario, count, prefix, entryRequestsSince(requestMark));
