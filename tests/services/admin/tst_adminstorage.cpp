@@ -272,7 +272,8 @@ void TestAdminStorage::clientPackagesFromAHostFailures()
     QFETCH(Reply, reply);
     QFETCH(bool, timedOut);
     m_service.server().route("GET", "/clients", reply);
-    StandInClient client(QHostAddress(QStringLiteral("127.0.0.2")), m_service.port(), "ada", "secret");
+    StandInClient client(
+        QHostAddress(QStringLiteral("127.0.0.2")), m_service.port(), "ada", TestAdmin::ownConnectionsPassword());
     client.setRetryEnabled(true);
     client.setSleeper([](int) {});
     client.setTimeout(1);
