@@ -348,7 +348,7 @@ void TestAdminClient::passwordsOfMountPointsAreMasked()
     QFETCH(Reply, reply);
     m_service.server().route("GET", "/mountpoints*", reply);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-    StandInClient client(m_service.port(), "ada", TestAdmin::ownConnectionsPassword());
+    StandInClient client(m_service.port(), "ada", TestHttp::ownConnectionsPassword());
     client.enabledLogging(true);
     MessageCapture capture;
     QList<Util::MountPoint> list;
@@ -502,7 +502,7 @@ void TestAdminClient::directHostFailures()
     QFETCH(bool, timedOut);
     m_service.server().route("GET", "/service-details/*", reply);
     StandInClient client(
-        QHostAddress(QStringLiteral("127.0.0.2")), m_service.port(), "ada", TestAdmin::ownConnectionsPassword());
+        QHostAddress(QStringLiteral("127.0.0.2")), m_service.port(), "ada", TestHttp::ownConnectionsPassword());
     client.setRetryEnabled(true);
     client.setSleeper([](int) {});
     client.setTimeout(1);

@@ -199,7 +199,7 @@ void TestAdminConfiguration::loginReplies()
     m_service.server().route("PUT", "/login", reply);
     if (refused)
         QVERIFY(m_service.setRefusing(true));
-    StandInClient client(m_service.port(), "ada", TestAdmin::ownConnectionsPassword());
+    StandInClient client(m_service.port(), "ada", TestHttp::ownConnectionsPassword());
     MessageCapture quiet;
     const Qorm::UserLoginResult read = client.login(loginOf("grace", "hunter2"));
     QCOMPARE(int(read.result), result);

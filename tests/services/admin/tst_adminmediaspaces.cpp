@@ -307,7 +307,7 @@ void TestAdminMediaSpaces::listsUntouchedOnFailure()
     QFETCH(Reply, reply);
     QFETCH(bool, dataStream);
     m_service.server().route("GET", "/mediaspaces*", reply);
-    StandInClient client(m_service.port(), "ada", TestAdmin::ownConnectionsPassword());
+    StandInClient client(m_service.port(), "ada", TestHttp::ownConnectionsPassword());
     client.setAllowQVariant(dataStream);
     Qorm::MediaSpaceData kept;
     kept.setName(QStringLiteral("kept"));

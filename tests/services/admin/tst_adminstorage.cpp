@@ -273,7 +273,7 @@ void TestAdminStorage::clientPackagesFromAHostFailures()
     QFETCH(bool, timedOut);
     m_service.server().route("GET", "/clients", reply);
     StandInClient client(
-        QHostAddress(QStringLiteral("127.0.0.2")), m_service.port(), "ada", TestAdmin::ownConnectionsPassword());
+        QHostAddress(QStringLiteral("127.0.0.2")), m_service.port(), "ada", TestHttp::ownConnectionsPassword());
     client.setRetryEnabled(true);
     client.setSleeper([](int) {});
     client.setTimeout(1);

@@ -233,7 +233,7 @@ void TestAdminUsers::readsOneUser()
     QFETCH(int, id);
     QFETCH(QString, error);
     m_service.server().route("GET", "/users*", reply);
-    StandInClient client(m_service.port(), "ada", TestAdmin::ownConnectionsPassword());
+    StandInClient client(m_service.port(), "ada", TestHttp::ownConnectionsPassword());
     MessageCapture quiet;
     const Qorm::UserData user = client.getUser(QStringLiteral("kim"));
     QCOMPARE(user.databaseUserID(), id);

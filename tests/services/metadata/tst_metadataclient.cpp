@@ -1,5 +1,6 @@
 #include "LocalServices.h"
 #include "MessageCapture.h"
+#include "OwnConnections.h"
 #include "TestMetadataService.h"
 
 #include "records/base/SystemData.h"
@@ -259,7 +260,7 @@ void TestMetadataClient::getOneTransportFailures()
     QFETCH(bool, timedOut);
     QFETCH(int, status);
     m_service.server().route("GET", "/notes/3", reply);
-    Client client(m_service.port());
+    Client client(m_service.port(), "ada", TestHttp::ownConnectionsPassword());
     client.setTimeout(1);
     Util::JSONClientLastError scope(&client);
     const Note got = Requests::getOneById<Note>(client, scope, "", "/notes", 3, QString());

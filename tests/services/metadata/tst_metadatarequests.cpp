@@ -1,6 +1,7 @@
 #include "HostilePictures.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
+#include "OwnConnections.h"
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
 
@@ -753,7 +754,7 @@ void TestMetadataRequests::aafReading()
     QFETCH(bool, read);
     QFETCH(int, clips);
     m_service.server().route("GET", "/aaf/", reply);
-    Client client(m_service.port());
+    Client client(m_service.port(), "ada", TestHttp::ownConnectionsPassword());
     const QByteArray aaf("\x06\x0e\x2b\x34 aaf", 9);
     MessageCapture capture;
     std::unique_ptr<AafImport::AafQormData> first(client.readAafData(aaf));

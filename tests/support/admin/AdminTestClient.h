@@ -4,6 +4,7 @@
 // one attempt per request), the users they log in as, and readers of what the stand-in
 // received.
 
+#include "OwnConnections.h"
 #include "RequestTargets.h"
 #include "TestAdminService.h"
 #include "TestHttpServer.h"
@@ -37,16 +38,6 @@ public:
         setRetryEnabled(false);
     }
 };
-
-// The password of a client with connections of its own. Clients of one server and one set of
-// credentials are shared by the thread, with their open connections; a test that has the stand-in
-// cut connections (a reply closed halfway) uses it, since the network layer may send a later
-// test's request on a connection that is going away and report it closed. The stand-in's fixed
-// replies ask for no password.
-inline QString ownConnectionsPassword()
-{
-    return QStringLiteral("secret, on connections of its own");
-}
 
 // Makes the session's admin clients talk to the stand-in on the port (Admin::Server's client maker).
 inline auto standInClientMaker(quint16 port)
