@@ -85,6 +85,17 @@ void answered(const std::function<void(const Keb::Server::Done<Value> &)> &reque
     check(answers == 1);
 }
 
+// Asks the watched job once and, when it sent the request, waits for the answer its signal brings.
+void askWatched(void (Keb::KebJob::*answer)(bool), bool (Keb::KebJob::*ask)())
+{
+    int answers = 0;
+    const QMetaObject::Connection watch = QObject::connect(watched, answer, [&answers](bool) { ++answers; });
+    if ((watched->*ask)())
+        waitFor([&answers] { return answers > 0; });
+    QObject::disconnect(watch);
+    checkJob(*watched);
+}
+
 struct Question
 {
     qint32 method; // the remote call whose reply is fuzzed; -1 for a signal packet
@@ -95,26 +106,8 @@ struct Question
 const Question questions[] = {
     {14, false, [] { answered<bool>([](const auto &d) { session()->enabled(d); }); }},
     {5, false, [] { answered<int>([](const auto &d) { session()->createRestoreJob(d); }); }},
-    {6, false,
-        [] {
-            int answers = 0;
-            const QMetaObject::Connection watch
-                = QObject::connect(watched, &Keb::KebJob::updated, [&answers](bool) { ++answers; });
-            if (watched->update())
-                waitFor([&answers] { return answers > 0; });
-            QObject::disconnect(watch);
-            checkJob(*watched);
-        }},
-    {7, false,
-        [] {
-            int answers = 0;
-            const QMetaObject::Connection watch
-                = QObject::connect(watched, &Keb::KebJob::started, [&answers](bool) { ++answers; });
-            if (watched->start())
-                waitFor([&answers] { return answers > 0; });
-            QObject::disconnect(watch);
-            checkJob(*watched);
-        }},
+    {6, false, [] { askWatched(&Keb::KebJob::updated, &Keb::KebJob::update); }},
+    {7, false, [] { askWatched(&Keb::KebJob::started, &Keb::KebJob::start); }},
     {9, false,
         [] {
             int answers = 0;
