@@ -364,10 +364,12 @@ QImage Sequence::thumbnail() const
         QWriteLocker locker(&m_impl->entryLock);
         const int position = m_impl->positionLocked(first.id());
         if (position >= 0) {
-            SequenceEntry &kept = m_impl->entries[position];
+            const SequenceEntry &kept = m_impl->entries.at(position);
             if (kept.SequenceEntryData::thumbnail().isNull() && kept.thumbnailID() == first.thumbnailID()) {
-                kept.SequenceEntryData::setThumbnail(first.SequenceEntryData::thumbnail());
-                kept.clearDirty(SequenceEntryThumbnail);
+                m_impl->changeEntryLocked(position, [&](SequenceEntry &changed) {
+                    changed.SequenceEntryData::setThumbnail(first.SequenceEntryData::thumbnail());
+                    changed.clearDirty(SequenceEntryThumbnail);
+                });
             }
         }
     }
@@ -693,6 +695,7 @@ int Sequence::insertEntry(const SequenceEntry &entry, int index)
     Media::TimecodePeriod period;
     {
         QWriteLocker locker(&m_impl->entryLock);
+        m_impl->ownEntriesLocked();
         if (index == -1 || index >= m_impl->entries.size())
             m_impl->entries.append(copy);
         else
@@ -717,6 +720,7 @@ bool Sequence::deleteEntry(SequenceEntry entry)
             return false;
         const int databaseId = m_impl->entries.at(position).databaseEntryID();
         period = m_impl->timeInSequenceLocked(position);
+        m_impl->ownEntriesLocked();
         m_impl->entries.removeAt(position);
         if (Database::Util::isValidDatabaseID(databaseId))
             m_impl->pendingDeletions.insert(databaseId);
@@ -738,6 +742,7 @@ bool Sequence::moveEntry(const SequenceEntry &entry, int index)
             return false;
         // A new index outside the list moves the entry to that end.
         to = qBound(0, index, m_impl->entries.size() - 1);
+        m_impl->ownEntriesLocked();
         m_impl->entries.move(from, to);
     }
     emit timeMoved(Media::TimecodePeriod(), Media::TimecodePeriod());
@@ -751,7 +756,7 @@ void Sequence::setEntryName(const SequenceEntry &entry, const QString &name)
     QWriteLocker locker(&m_impl->entryLock);
     const int position = m_impl->positionLocked(entry.id());
     if (position >= 0)
-        m_impl->entries[position].setName(name, Database::Deferred);
+        m_impl->changeEntryLocked(position, [&](SequenceEntry &changed) { changed.setName(name, Database::Deferred); });
 }
 
 void Sequence::setEntryComment(const SequenceEntry &entry, const QString &comment)
@@ -763,7 +768,8 @@ void Sequence::setEntryComment(const SequenceEntry &entry, const QString &commen
         const int position = m_impl->positionLocked(entry.id());
         if (position < 0 || m_impl->entries.at(position).comment() == comment)
             return;
-        m_impl->entries[position].setComment(comment, Database::Deferred);
+        m_impl->changeEntryLocked(
+            position, [&](SequenceEntry &changed) { changed.setComment(comment, Database::Deferred); });
         copy = m_impl->entries.at(position);
     }
     emit entryChanged(copy);
@@ -779,7 +785,8 @@ void Sequence::setEntryThumbnail(const SequenceEntry &entry, const QImage &image
         if (position < 0)
             return;
         // The stored id stays: the picture is uploaded under it by the write-back.
-        m_impl->entries[position].SequenceEntryData::setThumbnail(image);
+        m_impl->changeEntryLocked(
+            position, [&](SequenceEntry &changed) { changed.SequenceEntryData::setThumbnail(image); });
         copy = m_impl->entries.at(position);
     }
     emit entryChanged(copy);
@@ -796,7 +803,7 @@ void Sequence::setEntryStart(const SequenceEntry &entry, const Media::Timecode &
         const int position = m_impl->positionLocked(entry.id());
         if (position < 0)
             return;
-        SequenceEntry &held = m_impl->entries[position];
+        const SequenceEntry &held = m_impl->entries.at(position);
         before = m_impl->timeInSequenceLocked(position);
         const Media::TimecodePeriod clipPeriod = held.clip() ? held.clip()->timecodePeriod() : Media::TimecodePeriod();
         if (!clipPeriod.contains(start)) {
@@ -809,8 +816,8 @@ void Sequence::setEntryStart(const SequenceEntry &entry, const Media::Timecode &
         }
         if (start == held.start())
             return;
-        held.setStart(start, Database::Deferred);
-        copy = held;
+        m_impl->changeEntryLocked(position, [&](SequenceEntry &changed) { changed.setStart(start, Database::Deferred); });
+        copy = m_impl->entries.at(position);
         after = m_impl->timeInSequenceLocked(position);
     }
     if (before.start() < after.start())
@@ -832,7 +839,7 @@ void Sequence::setEntryEnd(const SequenceEntry &entry, const Media::Timecode &en
         const int position = m_impl->positionLocked(entry.id());
         if (position < 0)
             return;
-        SequenceEntry &held = m_impl->entries[position];
+        const SequenceEntry &held = m_impl->entries.at(position);
         before = m_impl->timeInSequenceLocked(position);
         const Media::TimecodePeriod clipPeriod = held.clip() ? held.clip()->timecodePeriod() : Media::TimecodePeriod();
         if (!clipPeriod.contains(end)) {
@@ -845,8 +852,8 @@ void Sequence::setEntryEnd(const SequenceEntry &entry, const Media::Timecode &en
         }
         if (end == held.end())
             return;
-        held.setEnd(end, Database::Deferred);
-        copy = held;
+        m_impl->changeEntryLocked(position, [&](SequenceEntry &changed) { changed.setEnd(end, Database::Deferred); });
+        copy = m_impl->entries.at(position);
         after = m_impl->timeInSequenceLocked(position);
     }
     if (before.end() < after.end())

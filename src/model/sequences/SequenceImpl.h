@@ -64,6 +64,24 @@ public:
     QList<SequenceEntry> entries;
     QSet<int> pendingDeletions;
 
+    // Readers copy the entries, or one entry, under the lock and read the copy after letting
+    // go of it. Qt's lists and values tell whether they are still shared with a relaxed load,
+    // which orders nothing against such a reader's last read: a change made in place once the
+    // count fell to one could race with it. So before a change the list's count is read with
+    // acquire, which orders the change after every reader that let go of the list, and a list
+    // still held is copied. The caller holds the entry lock for writing.
+    void ownEntriesLocked();
+    // An entry is changed on a copy that then replaces it: a value it shares with an entry a
+    // reader took is copied when changed, never written in place.
+    template<typename Change>
+    void changeEntryLocked(int position, Change change)
+    {
+        ownEntriesLocked();
+        SequenceEntry changed = entries.at(position);
+        change(changed);
+        entries[position] = changed;
+    }
+
     QRecursiveMutex updateMutex;
 
     // The owner with the lock status and read-only state it gives; under recordMutex.

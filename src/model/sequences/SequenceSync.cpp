@@ -116,7 +116,8 @@ bool SequenceImpl::update()
         }
         QWriteLocker locker(&entryLock);
         for (int i = 0; i < entries.size(); ++i) {
-            const int result = updateSequenceEntry(this, entries[i], i);
+            int result = 0;
+            changeEntryLocked(i, [&](SequenceEntry &changed) { result = updateSequenceEntry(this, changed, i); });
             if (result == 0) {
                 failed = true;
                 break;
@@ -199,6 +200,18 @@ void SequenceImpl::reloadLocked()
     needsResync.store(false);
 }
 
+void SequenceImpl::ownEntriesLocked()
+{
+    // QList tells the count only through a relaxed load; the list is its QListData (the union
+    // in qlist.h), whose shared data begins with the count.
+    static_assert(sizeof(QList<SequenceEntry>) == sizeof(QListData), "a list is one QListData");
+    if (reinterpret_cast<const QListData &>(entries).d->ref.atomic.loadAcquire() == 1)
+        return;
+    QList<SequenceEntry> own = entries;
+    own.detach();
+    entries.swap(own);
+}
+
 void SequenceImpl::setOwnerLocked(const QString &name)
 {
     owner = name;
@@ -238,10 +251,13 @@ void SequenceImpl::onMetaDataChanged(Qorm::Field field)
             break;
         const Media::Timecode end = clip->timecodeEnd();
         QWriteLocker locker(&entryLock);
-        for (SequenceEntry &entry : entries) {
+        const auto follows = [&](const SequenceEntry &entry) {
             const bool openEnd = entry.SequenceEntryData::end().totalFrames() == 0;
-            if (entry.clip() == clip && (type == Sequence::SEQUENCE_CAPTURE || openEnd))
-                entry.setEnd(end, Database::Deferred);
+            return entry.clip() == clip && (type == Sequence::SEQUENCE_CAPTURE || openEnd);
+        };
+        for (int i = 0; i < entries.size(); ++i) {
+            if (follows(entries.at(i)))
+                changeEntryLocked(i, [&](SequenceEntry &changed) { changed.setEnd(end, Database::Deferred); });
         }
         break;
     }

@@ -16,6 +16,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace Qorm;
 using namespace SequenceTest;
 using TestHttp::Reply;
@@ -58,6 +61,8 @@ private slots:
     void clipNotifications();
     void oneUpdateAtATime();
     void readersRaceReloads();
+    void changesLeaveReadCopiesAlone_data();
+    void changesLeaveReadCopiesAlone();
 
 private:
     // The stored sequence StoredId with entries 101, 102 and 103 of clip 1 (10 frames each),
@@ -498,6 +503,96 @@ void TestSequenceSync::readersRaceReloads()
         }
     });
     QVERIFY(!wrong);
+}
+
+// A reader reads its copy of the entries after letting go of the lock, then drops it, and tells
+// the writer so through a relaxed flag, which orders nothing. It reads plain fields only, so that
+// no count it lets go of orders its reads before the writer's either: a change that wrote in
+// place what the reader read is a race the thread sanitizer build reports. Either way the change
+// is made and the reader's values are those from before it.
+void TestSequenceSync::changesLeaveReadCopiesAlone_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *change : {"name", "comment", "thumbnail", "start", "end", "move", "delete", "insert",
+             "write-back", "open end follows the clip"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+void TestSequenceSync::changesLeaveReadCopiesAlone()
+{
+    QFETCH(QString, change);
+    const SequencePtr sequence = storedSequence();
+    sequence->insertEntry(m_clip, frame(30), Media::Timecode(), -1);
+    QVERIFY(sequence->updateItem());
+    const auto read = [](const QList<SequenceEntry> &list) {
+        QString text = QStringLiteral("entries:");
+        for (const SequenceEntry &entry : list) {
+            text += QStringLiteral(" %1/%2-%3@%4")
+                        .arg(entry.comment().size())
+                        .arg(entry.SequenceEntryData::start().totalFrames())
+                        .arg(entry.SequenceEntryData::end().totalFrames())
+                        .arg(entry.indexInSequence());
+        }
+        return text;
+    };
+    QString expected;
+    QList<int> ids;
+    {
+        const QList<SequenceEntry> before = sequence->entries();
+        expected = read(before);
+        for (const SequenceEntry &entry : before)
+            ids << entry.id();
+    }
+    QCOMPARE(ids.size(), 4);
+
+    std::atomic<bool> done {false};
+    QString seen;
+    std::thread reader([&] {
+        seen = read(sequence->entries());
+        done.store(true, std::memory_order_relaxed);
+    });
+    while (!done.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+
+    const SequenceEntry second(ids.at(1));
+    if (change == QLatin1String("name")) {
+        sequence->setEntryName(second, QStringLiteral("Renamed"));
+        QCOMPARE(sequence->entryAt(1).name(), QStringLiteral("Renamed"));
+    } else if (change == QLatin1String("comment")) {
+        sequence->setEntryComment(second, QStringLiteral("Noted"));
+        QCOMPARE(sequence->entryAt(1).comment(), QStringLiteral("Noted"));
+    } else if (change == QLatin1String("thumbnail")) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        sequence->setEntryThumbnail(second, image);
+        QVERIFY(!sequence->entryAt(1).SequenceEntryData::thumbnail().isNull());
+    } else if (change == QLatin1String("start")) {
+        sequence->setEntryStart(second, frame(12), false);
+        QCOMPARE(sequence->entryAt(1).start(), frame(12));
+    } else if (change == QLatin1String("end")) {
+        sequence->setEntryEnd(second, frame(17), false);
+        QCOMPARE(sequence->entryAt(1).end(), frame(17));
+    } else if (change == QLatin1String("move")) {
+        QVERIFY(sequence->moveEntry(second, 0));
+        QCOMPARE(sequence->entryAt(0).id(), ids.at(1));
+    } else if (change == QLatin1String("delete")) {
+        QVERIFY(sequence->deleteEntry(second));
+        QCOMPARE(sequence->size(), 3);
+    } else if (change == QLatin1String("insert")) {
+        sequence->insertEntry(m_clip, frame(40), frame(49), 1);
+        QCOMPARE(sequence->size(), 5);
+        QCOMPARE(sequence->entryAt(1).start(), frame(40));
+    } else if (change == QLatin1String("write-back")) {
+        QVERIFY(sequence->moveEntry(second, 3));
+        QVERIFY(sequence->updateItem());
+        QCOMPARE(sequence->entryAt(3).indexInSequence(), 3);
+        QCOMPARE(m_service.record(QStringLiteral("sequence_entries"), 102).value("sequence_index").toInt(), 3);
+    } else {
+        m_clip->setTimecodeEnd(frame(400));
+        QCOMPARE(sequence->entryAt(3).SequenceEntryData::end(), frame(400));
+    }
+    reader.join();
+    QCOMPARE(seen, expected);
 }
 
 QTEST_GUILESS_MAIN(TestSequenceSync)
