@@ -39,8 +39,10 @@ Metadata::JSONClient *QormAPI::client_()
 {
     if (Metadata::JSONClient *replacement = clientForTesting.load())
         return replacement;
-    static Metadata::JSONClient theClient;
-    return &theClient;
+    // Never destroyed: background calls are not waited for at exit, and one still running
+    // then must not find the client gone.
+    static Metadata::JSONClient *const theClient = new Metadata::JSONClient;
+    return theClient;
 }
 
 void QormAPI::setClientForTesting(Metadata::JSONClient *client)

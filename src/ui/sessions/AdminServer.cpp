@@ -13,6 +13,7 @@
 #include "util/app/SystemInfo.h"
 #include "util/http/Credentials.h"
 #include "util/thread/BackgroundCall.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QPointer>
 #include <QRunnable>
@@ -491,7 +492,7 @@ void Server::startLogin(const QString &username, const QString &password, const 
             // The user's rights come from the admin service's REST side, read on a worker.
             const QHostAddress at = host();
             QThreadPool::globalInstance()->start(
-                QRunnable::create([this, at, username, password, current, finish, fail] {
+                QRunnable::create(Thread::queued([this, at, username, password, current, finish, fail] {
                     const UserRead read = readUser(at, Credentials(username, password));
                     QMetaObject::invokeMethod(
                         this,
@@ -540,7 +541,7 @@ void Server::startLogin(const QString &username, const QString &password, const 
                                 });
                         },
                         Qt::QueuedConnection);
-                }));
+                })));
         });
 }
 

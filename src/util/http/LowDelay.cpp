@@ -7,9 +7,24 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace Http {
+
+namespace {
+
+// From the descriptor's link ("socket:[inode]"), without touching the descriptor: the other
+// descriptors belong to other threads, which may be closing them meanwhile.
+bool isSocket(int directory, const char *name)
+{
+    char target[32];
+    const ssize_t length = readlinkat(directory, name, target, sizeof(target));
+    return length > 7 && std::memcmp(target, "socket:", 7) == 0;
+}
+
+} // namespace
 
 int setLowDelayTowards(quint16 peerPort)
 {
@@ -20,8 +35,7 @@ int setLowDelayTowards(quint16 peerPort)
     while (const dirent *entry = readdir(dir)) {
         bool ok = false;
         const int fd = QByteArray(entry->d_name).toInt(&ok);
-        struct stat info;
-        if (!ok || fd == dirfd(dir) || fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode))
+        if (!ok || fd == dirfd(dir) || !isSocket(dirfd(dir), entry->d_name))
             continue;
         sockaddr_storage peer {};
         socklen_t length = sizeof(peer);

@@ -8,8 +8,8 @@
 // to them first), call Qt's, and tell the tool what they did: a lock acquires what the last unlock
 // of the same object released, and queued work takes over (Thread::queuedWork) what was done
 // before it was posted, a wait that saw a thread end takes over what the thread handed over at
-// its end, and the last copy of a future to let go of its results takes over what the others
-// did. They change nothing else.
+// its end, a wait for a pool's tasks takes over what they did, and the last copy of a future to
+// let go of its results takes over what the others did. They change nothing else.
 #include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
@@ -389,6 +389,25 @@ bool QFutureInterfaceBase::derefT() const
     if (!others)
         acquired(state);
     return others;
+}
+
+// A task of QtConcurrent::run reports that it is finished (RunFunctionTask::run, compiled into
+// the program) once its function has returned: what it did is handed over there, and a wait
+// for the pool to have done all its tasks takes it over.
+void QFutureInterfaceBase::reportFinished()
+{
+    static const auto qt = qtFunction<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase14reportFinishedEv");
+    releasing(Thread::queuedWorkDone());
+    qt(this);
+}
+
+bool QThreadPool::waitForDone(int msecs)
+{
+    static const auto qt = qtFunction<bool (*)(QThreadPool *, int)>("_ZN11QThreadPool11waitForDoneEi");
+    const bool done = qt(this, msecs);
+    if (done)
+        acquired(Thread::queuedWorkDone());
+    return done;
 }
 
 // A wait that saw the thread end takes over what the thread handed over at its end: a run() of
