@@ -816,7 +816,8 @@ void Sequence::setEntryStart(const SequenceEntry &entry, const Media::Timecode &
         }
         if (start == held.start())
             return;
-        m_impl->changeEntryLocked(position, [&](SequenceEntry &changed) { changed.setStart(start, Database::Deferred); });
+        m_impl->changeEntryLocked(
+            position, [&](SequenceEntry &changed) { changed.setStart(start, Database::Deferred); });
         copy = m_impl->entries.at(position);
         after = m_impl->timeInSequenceLocked(position);
     }

@@ -513,8 +513,8 @@ void TestSequenceSync::readersRaceReloads()
 void TestSequenceSync::changesLeaveReadCopiesAlone_data()
 {
     QTest::addColumn<QString>("change");
-    for (const char *change : {"name", "comment", "thumbnail", "start", "end", "move", "delete", "insert",
-             "write-back", "open end follows the clip"})
+    for (const char *change : {"name", "comment", "thumbnail", "start", "end", "move", "delete", "insert", "write-back",
+             "open end follows the clip"})
         QTest::newRow(change) << QString::fromLatin1(change);
 }
 
