@@ -111,6 +111,7 @@ CaptureView::CaptureViewPrivate::CaptureViewPrivate(CaptureView *owner)
     checked_connect(Ingest::Servers::instance(), SIGNAL(recordingJobsChanged()), this, SLOT(onJobChanged()));
 
     thumbnailQueue = new Async::Queue;
+    connect(thumbnailQueue, &Async::Queue::opFinished, this, &CaptureViewPrivate::onGetCapturesOpFinished);
     listWatcher = new QFutureWatcher<CaptureDescriptionList>(this);
     connect(listWatcher, &QFutureWatcherBase::finished, this, [this] { applyCaptures(listWatcher->result()); });
 
@@ -127,13 +128,15 @@ CaptureView::CaptureViewPrivate::~CaptureViewPrivate()
 {
     thumbnailTimer.stop();
     store->close();
-    // An idle queue ends at once. One with a request under way is left to go when that request
-    // has returned (see refreshThumbnails); the requests after it are not made. A capture list
-    // still being read is dropped when it comes.
-    if (store->outstanding() == 0)
+    // An idle queue ends at once. One with a request under way is left to delete itself when
+    // that request has returned; the requests after it are not made. A capture list still being
+    // read is dropped when it comes.
+    if (store->outstanding() == 0) {
         delete thumbnailQueue;
-    else
+    } else {
+        thumbnailQueue->leave();
         leaveQueue(thumbnailQueue);
+    }
     thumbnailQueue = nullptr;
 }
 
@@ -340,12 +343,6 @@ void CaptureView::CaptureViewPrivate::refreshThumbnails()
                                << "already in progress for too long; will be discarded";
         }
         auto *op = new GetCaptureThumbnailOp(capture, clients, store);
-        checked_connect(op, SIGNAL(opFinished(Async::Op *)), this, SLOT(onGetCapturesOpFinished(Async::Op *)));
-        // A queue the view left behind goes once a request of it has returned.
-        connect(op, &Async::Op::opFinished, thumbnailQueue, [queue = thumbnailQueue, shared = store] {
-            if (shared->isClosed())
-                queue->deleteLater();
-        });
         pending.insert(capture.captureId, 1);
         store->requestSubmitted();
         thumbnailQueue->submitOp(op);

@@ -38,7 +38,17 @@ int Queue::size() const
     return m_farm ? m_farm->count() : 0;
 }
 
-void Queue::onOpFinished(Op *) { }
+void Queue::leave()
+{
+    m_left = true;
+}
+
+void Queue::onOpFinished(Op *op)
+{
+    emit opFinished(op);
+    if (m_left)
+        deleteLater();
+}
 
 void Queue::onOpAborted(Op *) { }
 

@@ -23,6 +23,14 @@ public:
     void submitOp(Async::Op *op);
     // The running operation and those waiting.
     int size() const;
+    // For an owner that goes while an operation is under way and must not wait for it: the
+    // queue deletes itself once an operation of it has finished.
+    void leave();
+
+signals:
+    // An operation of the queue has finished, told in the queue's own thread: its owner
+    // listens here rather than to the operation, whose thread may be deleting it meanwhile.
+    void opFinished(Async::Op *op);
 
 public slots:
     void onOpFinished(Async::Op *op);
@@ -31,6 +39,7 @@ public slots:
 private:
     Thread *m_thread = nullptr;
     Farm *m_farm = nullptr;
+    bool m_left = false;
 };
 
 } // namespace Async
