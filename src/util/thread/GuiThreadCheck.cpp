@@ -51,18 +51,20 @@ Record &record()
     return *instance;
 }
 
-// From the source root on: the compiler may have been given the file by any path.
+// From the source root on: the compiler may have been given the file by any path, and the
+// checkout may itself sit in a folder named src, so the top folder nearest the file counts.
 QString sourcePath(const char *file)
 {
-    QString path = QString::fromUtf8(file);
+    const QString path = QString::fromUtf8(file);
+    int from = -1;
     for (const QLatin1String root : {QLatin1String("src/"), QLatin1String("tests/")}) {
         if (path.startsWith(root))
-            return path;
-        const int at = path.indexOf(QLatin1Char('/') + root);
+            from = qMax(from, 0);
+        const int at = path.lastIndexOf(QLatin1Char('/') + root);
         if (at >= 0)
-            return path.mid(at + 1);
+            from = qMax(from, at + 1);
     }
-    return path;
+    return from >= 0 ? path.mid(from) : path;
 }
 
 QString lineKey(const char *what, const CallSite &site, const QString &detail)

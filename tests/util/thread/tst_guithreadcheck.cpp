@@ -99,6 +99,32 @@ private slots:
         QCOMPARE(GuiThreadCheck::warnings().size(), 2);
     }
 
+    // The file of a warning is named from the project's top folder on, wherever the checkout is.
+    void filesFromTheTopFolder_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("absolute") << QByteArray("/home/ada/zuredi/src/ui/login/Dialog.cpp")
+                                  << "src/ui/login/Dialog.cpp";
+        QTest::newRow("relative") << QByteArray("src/ui/login/Dialog.cpp") << "src/ui/login/Dialog.cpp";
+        QTest::newRow("from the build") << QByteArray("../../tests/util/x.cpp") << "tests/util/x.cpp";
+        QTest::newRow("checkout in src") << QByteArray("/home/ada/src/tests/util/x.cpp") << "tests/util/x.cpp";
+        QTest::newRow("checkout under src") << QByteArray("/home/ada/src/zuredi/src/ui/x.cpp") << "src/ui/x.cpp";
+        QTest::newRow("elsewhere") << QByteArray("/usr/include/qt5/QtCore/qlist.h")
+                                   << "/usr/include/qt5/QtCore/qlist.h";
+    }
+
+    void filesFromTheTopFolder()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, named);
+        MessageCapture capture;
+        blockingEntry("HTTP GET", CallSite(CallSite::Here(), file.constData(), 12, "caller"));
+        QCOMPARE(GuiThreadCheck::warnings(),
+            QStringList {
+                QStringLiteral("GUI thread blocks on HTTP GET /clips/7, called from caller (%1:12)").arg(named)});
+    }
+
     void unnamedSitesAreToldApartByTheirDetail()
     {
         MessageCapture capture;
