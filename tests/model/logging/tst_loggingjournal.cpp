@@ -239,8 +239,8 @@ int journalThenCrash(int argc, char **argv)
     return 4;
 }
 
-// A disk whose sync does not come back: the first sync the fault is asked for once armed waits
-// for good. The program that holds it ends under it. Never freed, since the thread that waits
+// A disk whose sync does not come back: once armed, the first sync of a file other than the
+// gate's waits for good, and the program ends under it. Never freed, since the thread that waits
 // outlives every other object.
 struct HeldSync
 {
