@@ -16,9 +16,11 @@
 #include <QMetaObject>
 #include <QSet>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -47,7 +49,10 @@ const QString EntrySuffix = QStringLiteral(".entry");
 const QString DeletionsName = QStringLiteral("deletions");
 const QString LockName = QStringLiteral("lock");
 // One writer writes one file at a time under this name; once written whole it takes a temporary
-// name of its own ("<n>.tmp") until it is synced and renamed into place.
+// name of its own until it is synced and renamed into place: "<name>.<n>.tmp", the file it is to
+// become and its place among the run's writes, so that the next start finds a version the
+// program did not live to sync (a kill, a close while the disk is behind) and takes it. Earlier
+// versions named it "<n>.tmp" alone.
 const QString TemporaryName = QStringLiteral("write.tmp");
 const QString TemporarySuffix = QStringLiteral(".tmp");
 const QString RunPrefix = QStringLiteral("run-");
@@ -460,6 +465,10 @@ struct LogJournalState
     void settle(SyncJob &job, std::unique_lock<std::mutex> &guard);
     bool openRun(QString *error);
     void adopt(QList<LogJournal::Kept> *kept);
+    // Puts in place, in an ended run's folder, the versions it wrote but did not rename; false
+    // when one cannot be, and the run is left as it is for the next start.
+    using PutAside = std::function<void(const QString &path, const QString &why)>;
+    bool takeUnrenamed(const QDir &run, const PutAside &putAside);
     // Written whole under a temporary name of its own, left open for the syncer (which syncs it
     // and only then renames it over the version before, so that a power cut leaves one of the
     // two whole); false when it cannot be written.
@@ -528,7 +537,145 @@ bool runIsLive(const QString &lockPath, int *held)
     return true;
 }
 
+// A file of a run written whole under a temporary name and not renamed into place: the file it
+// was to become (empty where the name does not say), and its place among the run's writes.
+struct Unrenamed
+{
+    QString file;
+    QString target;
+    quint64 order = 0;
+};
+
+// A run's unrenamed files in the order they were written. The file being written comes last,
+// and counts only if it was written whole.
+QList<Unrenamed> unrenamedIn(const QDir &run)
+{
+    QList<Unrenamed> found;
+    for (const QString &file : run.entryList({QLatin1Char('*') + TemporarySuffix}, QDir::Files | QDir::NoSymLinks)) {
+        Unrenamed one;
+        one.file = file;
+        if (file == TemporaryName) {
+            one.order = std::numeric_limits<quint64>::max();
+        } else {
+            const QString base = file.left(file.size() - TemporarySuffix.size());
+            const int dot = base.lastIndexOf(QLatin1Char('.'));
+            bool number = false;
+            one.order = base.mid(dot + 1).toULongLong(&number);
+            one.target = dot < 0 ? QString() : base.left(dot);
+            const bool named = one.target.isEmpty() || one.target == DeletionsName
+                || (one.target.endsWith(EntrySuffix) && one.target.size() > EntrySuffix.size());
+            if (!number || !named)
+                continue;
+        }
+        found << one;
+    }
+    std::sort(found.begin(), found.end(), [](const Unrenamed &a, const Unrenamed &b) { return a.order < b.order; });
+    return found;
+}
+
+// Whether an entry's records say which entry it is: a UUID, or a stored record's id.
+bool identified(const LogListEntry &entry)
+{
+    for (int captureID : entry.captureIDs()) {
+        const Qorm::LogEntryData &record = entry.data(captureID);
+        if (!record.uuid().isNull() || record.databaseEntryID() >= 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether two versions are of one entry: a record of both has the same UUID, or is the same
+// stored record.
+bool oneEntry(const LogListEntry &a, const LogListEntry &b)
+{
+    for (int captureID : a.captureIDs()) {
+        if (!b.captureIDs().contains(captureID))
+            continue;
+        const Qorm::LogEntryData &x = a.data(captureID);
+        const Qorm::LogEntryData &y = b.data(captureID);
+        if ((!x.uuid().isNull() && x.uuid() == y.uuid())
+            || (x.databaseEntryID() >= 0 && x.databaseEntryID() == y.databaseEntryID()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+// A version renamed to its temporary name was written whole: only a power cut before its sync
+// can have torn it since, and then the version before it stays. The ones that read whole are
+// synced and renamed into place in the order they were written, so that the last of them is
+// what the folder holds. Those that do not say which file they were to become (the file being
+// written, and the temporaries of earlier versions) say it by what they hold: the deletions, or
+// the entry whose records they carry, or else a new one.
+bool LogJournalState::takeUnrenamed(const QDir &run, const PutAside &putAside)
+{
+    const QList<Unrenamed> unrenamed = unrenamedIn(run);
+    QMap<QString, LogListEntry> inPlace;
+    bool inPlaceRead = false;
+    for (const Unrenamed &one : unrenamed) {
+        const QString path = run.filePath(one.file);
+        QByteArray bytes;
+        QString error;
+        LogListEntry entry;
+        QList<int> ids;
+        QList<QUuid> uuids;
+        const bool whole = readWhole(path, &bytes, &error);
+        const bool deletions = whole && LogJournal::readDeletionsFile(bytes, &ids, &uuids);
+        const bool isEntry = whole && !deletions && LogJournal::readEntryFile(bytes, &entry);
+        const bool fits
+            = one.target.isEmpty() ? deletions || isEntry : (one.target == DeletionsName ? deletions : isEntry);
+        if (!fits) {
+            // The file being written when the program ended held no version yet; a version torn
+            // since it was written whole (a power cut) is kept for a person to look at.
+            if (one.file != TemporaryName)
+                putAside(path, whole ? QStringLiteral("not a journal file") : error);
+            continue;
+        }
+        QString target = one.target;
+        if (target.isEmpty() && deletions) {
+            target = DeletionsName;
+        } else if (target.isEmpty()) {
+            if (!inPlaceRead) {
+                inPlaceRead = true;
+                for (const QString &file : run.entryList({QLatin1Char('*') + EntrySuffix}, QDir::Files)) {
+                    QByteArray held;
+                    LogListEntry read;
+                    if (readWhole(run.filePath(file), &held, &error) && LogJournal::readEntryFile(held, &read))
+                        inPlace.insert(file.left(file.size() - EntrySuffix.size()), read);
+                }
+            }
+            QStringList keys;
+            for (auto it = inPlace.cbegin(); it != inPlace.cend(); ++it) {
+                if (oneEntry(it.value(), entry))
+                    keys << it.key();
+            }
+            // Under a new key only when it can be no other's: never twice.
+            if (!identified(entry) || keys.size() > 1) {
+                putAside(path, QStringLiteral("cannot tell whose entry it is"));
+                continue;
+            }
+            target = (keys.isEmpty() ? LogJournal::newKey() : keys.first()) + EntrySuffix;
+        }
+        const QByteArray from = QFile::encodeName(path);
+        const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+        int code = fd < 0 ? errno : 0;
+        if (fd >= 0 && ::fdatasync(fd) != 0)
+            code = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (code == 0 && ::rename(from.constData(), QFile::encodeName(run.filePath(target)).constData()) != 0)
+            code = errno;
+        if (code != 0) {
+            qCWarning(lcLibrary).noquote() << "Log-entry journal: cannot put" << path << "in place:" << errorText(code)
+                                           << "; the run is left for the next start";
+            return false;
+        }
+        if (isEntry)
+            inPlace.insert(target.left(target.size() - EntrySuffix.size()), entry);
+    }
+    return true;
+}
 
 // Takes the entries of runs that ended (and of an old outbox file) into this run's folder; an
 // ended run's files go only once what it held is safe in this run's.
@@ -579,6 +726,11 @@ void LogJournalState::adopt(QList<LogJournal::Kept> *kept)
         // Another program logging now keeps its own.
         if (runIsLive(other.filePath(LockName), &run.lock))
             continue;
+        if (!takeUnrenamed(other, putAside)) {
+            if (run.lock >= 0)
+                ::close(run.lock);
+            continue;
+        }
         for (const QString &file : other.entryList({QLatin1Char('*') + EntrySuffix}, QDir::Files)) {
             if (::rename(QFile::encodeName(other.filePath(file)).constData(),
                     QFile::encodeName(mine.filePath(file)).constData())
@@ -714,7 +866,7 @@ bool LogJournalState::writeTemporary(const QString &name, const QByteArray &byte
         data += wrote;
         left -= wrote;
     }
-    step->temporary = QString::number(++temporaries) + TemporarySuffix;
+    step->temporary = name + QLatin1Char('.') + QString::number(++temporaries) + TemporarySuffix;
     if (::rename(writing.constData(), QFile::encodeName(folder.filePath(step->temporary)).constData()) != 0)
         return fail(errno);
     step->fd = fd;

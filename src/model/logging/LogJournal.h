@@ -18,9 +18,11 @@ struct LogJournalState;
 // The log entries not stored on the service yet, kept on disk from the moment they are made until
 // the service has them, so that a crash, a kill or a power cut loses none of them. Each entry is
 // a file of its own (written whole under a temporary name, synced, then renamed into place), so
-// the journal holds only what is still to send and a change rewrites one small file; a file a
-// power cut left half written fails its digest and is set aside. The files are read and written
-// on a thread of the journal's own: the caller hands over copies and never waits on the disk.
+// the journal holds only what is still to send and a change rewrites one small file. The next
+// start puts in place a version that was written but not yet renamed (the program killed, or
+// closed while the disk was behind); a file a power cut left half written fails its digest and
+// is set aside, and the version before it stays. The files are read and written on a thread of
+// the journal's own: the caller hands over copies and never waits on the disk.
 //
 // A run writes into a folder of its own under the journal's folder, locked while it runs; the
 // folders of runs that ended (a close, a crash) are taken over when the journal opens. A run is

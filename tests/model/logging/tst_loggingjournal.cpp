@@ -48,6 +48,8 @@ using WorkerTest::flushed;
 namespace {
 
 const char CrashArgument[] = "--journal-then-crash";
+const char HeldArgument[] = "--journal-held-then-end";
+const char ModelHeldArgument[] = "--model-held-then-close";
 
 QImage picture(const QColor &colour)
 {
@@ -237,6 +239,120 @@ int journalThenCrash(int argc, char **argv)
     return 4;
 }
 
+// A disk whose sync does not come back: once armed, the first sync of a file other than the
+// gate's waits for good, and the program ends under it. Never freed, since the thread that waits
+// outlives every other object.
+struct HeldSync
+{
+    QSemaphore atGate;
+    QSemaphore gateOpen;
+    QSemaphore held;
+    QSemaphore never;
+    std::atomic<bool> gated {false};
+    std::atomic<bool> holding {false};
+
+    // Also holds the writer at the write of the gate's file, until gateOpen.
+    LogJournal::Fault fault(const QString &gate = QString())
+    {
+        return [this, gate](const QString &step, const QString &name) {
+            if (step == QLatin1String("write") && name == gate && !gated.exchange(true)) {
+                atGate.release();
+                gateOpen.tryAcquire(1, 30000);
+            }
+            if (step == QLatin1String("sync") && name != gate && !holding.exchange(true)) {
+                held.release();
+                never.acquire();
+            }
+            return 0;
+        };
+    }
+};
+
+// The child of writtenNotSyncedTaken: an entry kept, then its newer version, a new entry and
+// more deletions written while the disk holds their sync; then the program is killed, or its
+// journal closed, which waits for the disk a while and leaves it.
+int journalHeldThenEnd(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const QByteArray how = argv[3];
+    auto journal = std::make_unique<LogJournal>(QString::fromLocal8Bit(argv[2]));
+    journal->open();
+    journal->write(QStringLiteral("changed"), typed(QStringLiteral("older words")));
+    journal->writeDeletions({5}, {});
+    if (!journal->waitWritten(10000))
+        return 3;
+    auto *const hold = new HeldSync;
+    // The writer waits at the gate until the rest is handed over: one batch, all of it written
+    // before its first sync.
+    journal->setFault(hold->fault(QStringLiteral("gate.entry")));
+    journal->write(QStringLiteral("gate"), typed(QStringLiteral("gate")));
+    if (!hold->atGate.tryAcquire(1, 30000))
+        return 5;
+    journal->write(QStringLiteral("changed"), typed(QStringLiteral("newest words")));
+    journal->write(QStringLiteral("new"), typed(QStringLiteral("typed, not synced")));
+    journal->writeDeletions({5, 6}, {});
+    hold->gateOpen.release();
+    if (!hold->held.tryAcquire(1, 30000))
+        return 6;
+    if (how == "kill")
+        ::kill(::getpid(), SIGKILL);
+    journal.reset();
+    return 0;
+}
+
+// The child of modelCloseWhileTheDiskIsBehind: the service out of reach, an entry typed, and the
+// program closed while the disk holds the entry's sync.
+int modelHeldThenClose(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    MemoryLogProvider provider;
+    provider.onWorker = true;
+    for (int i = 0; i < 50; ++i)
+        provider.script << MemoryLogProvider::Failure::Unreachable;
+    auto model = started(QString::fromLocal8Bit(argv[2]), &provider);
+    if (!journalOpened(*model))
+        return 3;
+    auto *const hold = new HeldSync;
+    model->impl()->journal()->setFault(hold->fault());
+    model->addEntry(typed(QStringLiteral("typed before the close")), -1);
+    if (!QTest::qWaitFor([hold] { return hold->held.tryAcquire(); }, 30000))
+        return 4;
+    model.reset();
+    return 0;
+}
+
+// The files of a run left by hand: "name=what" (what: a version of one entry, "torn " and a
+// version for one cut short, "other" for another entry, "bare" for one with no UUID, "deletions"
+// and ids).
+void leaveRun(const QDir &run, const QStringList &files, const QUuid &uuid)
+{
+    QVERIFY(run.mkpath(QStringLiteral(".")));
+    for (const QString &file : files) {
+        const QString name = file.section(QLatin1Char('='), 0, 0);
+        QString what = file.section(QLatin1Char('='), 1);
+        const bool torn = what.startsWith(QLatin1String("torn "));
+        if (torn)
+            what = what.mid(5);
+        QByteArray bytes;
+        if (what.startsWith(QLatin1String("deletions"))) {
+            QList<int> ids;
+            for (const QString &id : what.mid(10).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                ids << id.toInt();
+            bytes = LogJournal::deletionsFile(ids, {});
+        } else {
+            LogListEntry entry = typed(what);
+            if (what != QLatin1String("bare"))
+                entry.data(7).setUuid(what == QLatin1String("other") ? QUuid::createUuid() : uuid);
+            bytes = LogJournal::entryFile(entry);
+        }
+        if (torn)
+            bytes.truncate(bytes.size() / 2);
+        QFile out(run.filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    }
+}
+
 } // namespace
 
 class TestLoggingJournal : public QObject
@@ -368,6 +484,124 @@ private slots:
         comments.sort();
         QCOMPARE(comments, QStringList({"typed before the crash", "typed just before"}));
         QCOMPARE(runFolders(dir.path()).size(), 1);
+    }
+
+    // Versions written while the disk held their sync (a changed entry, a new one, the
+    // deletions), and the program killed, or closed before the disk took them: the next start
+    // takes each, the newest version of each.
+    void writtenNotSyncedTaken_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("killed") << "kill";
+        QTest::newRow("closed while the disk is behind") << "close";
+    }
+
+    void writtenNotSyncedTaken()
+    {
+        QFETCH(QString, end);
+        QTemporaryDir dir;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(HeldArgument), dir.path(), end});
+        QVERIFY(child.waitForFinished(60000));
+        if (end == "kill") {
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        } else {
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+        }
+
+        const Restored restored = restore(dir.path());
+        QStringList byKey;
+        for (const LogJournal::Kept &kept : restored.entries)
+            byKey << kept.key + QLatin1Char('=') + kept.entry.comments();
+        byKey.sort();
+        const QStringList newest {"changed=newest words", "gate=gate", "new=typed, not synced"};
+        QVERIFY2(byKey == newest, qPrintable(byKey.join(QLatin1String("; "))));
+        QCOMPARE(restored.databaseIDs, QList<int>({5, 6}));
+        QCOMPARE(restored.setAside, 0);
+        // Taken for good: the start after finds the same.
+        QCOMPARE(commentsOf(restore(dir.path())).size(), 3);
+    }
+
+    // The files a run left as it wrote them (a version renamed to its temporary name, not yet
+    // into place) and as a power cut may leave them (that version torn): a whole one takes the
+    // place of the one before, a torn one never does and is set aside; one that does not say
+    // whose it is (the file being written, the temporaries of earlier versions) is its entry's
+    // by the records it holds.
+    void unrenamedVersionsTaken_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("comments");
+        QTest::addColumn<QList<int>>("deletions");
+        QTest::addColumn<int>("setAside");
+
+        const QList<int> none;
+        QTest::newRow("newer version") << QStringList {"k.entry=first", "k.entry.2.tmp=second"}
+                                       << QStringList {"second"} << none << 0;
+        QTest::newRow("newer version torn")
+            << QStringList {"k.entry=first", "k.entry.2.tmp=torn second"} << QStringList {"first"} << none << 1;
+        QTest::newRow("two newer, the last torn")
+            << QStringList {"k.entry=first", "k.entry.2.tmp=second", "k.entry.3.tmp=torn third"}
+            << QStringList {"second"} << none << 1;
+        QTest::newRow("two newer, whole")
+            << QStringList {"k.entry.3.tmp=third", "k.entry.2.tmp=second"} << QStringList {"third"} << none << 0;
+        QTest::newRow("new entry") << QStringList {"k.entry=first", "n.entry.4.tmp=other"}
+                                   << QStringList {"first", "other"} << none << 0;
+        QTest::newRow("new entry torn") << QStringList {"n.entry.4.tmp=torn other"} << QStringList() << none << 1;
+        QTest::newRow("earlier version's temporary, changed entry")
+            << QStringList {"k.entry=first", "2.tmp=second"} << QStringList {"second"} << none << 0;
+        QTest::newRow("earlier version's temporary, new entry")
+            << QStringList {"k.entry=first", "3.tmp=other"} << QStringList {"first", "other"} << none << 0;
+        QTest::newRow("earlier version's temporary, entry that names no record")
+            << QStringList {"k.entry=first", "3.tmp=bare"} << QStringList {"first"} << none << 1;
+        QTest::newRow("earlier version's temporary torn")
+            << QStringList {"k.entry=first", "3.tmp=torn second"} << QStringList {"first"} << none << 1;
+        QTest::newRow("file being written, whole")
+            << QStringList {"k.entry=first", "k.entry.2.tmp=second", "write.tmp=third"} << QStringList {"third"} << none
+            << 0;
+        QTest::newRow("file being written, cut short")
+            << QStringList {"k.entry=first", "write.tmp=torn third"} << QStringList {"first"} << none << 0;
+        QTest::newRow("deletions") << QStringList {"deletions=deletions 5", "deletions.2.tmp=deletions 5,6"}
+                                   << QStringList() << QList<int> {5, 6} << 0;
+        QTest::newRow("deletions torn") << QStringList {"deletions=deletions 5", "deletions.2.tmp=torn deletions 5,6"}
+                                        << QStringList() << QList<int> {5} << 1;
+        QTest::newRow("earlier version's deletions")
+            << QStringList {"deletions=deletions 5", "2.tmp=deletions 5,6"} << QStringList() << QList<int> {5, 6} << 0;
+    }
+
+    void unrenamedVersionsTaken()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, comments);
+        QFETCH(QList<int>, deletions);
+        QFETCH(int, setAside);
+        QTemporaryDir dir;
+        const QUuid uuid = QUuid::createUuid();
+        leaveRun(QDir(dir.filePath(QStringLiteral("run-left"))), files, uuid);
+        if (QTest::currentTestFailed())
+            return;
+
+        MessageCapture quiet;
+        const Restored restored = restore(dir.path());
+        QStringList found = commentsOf(restored);
+        found.sort();
+        QCOMPARE(found, comments);
+        QCOMPARE(restored.databaseIDs, deletions);
+        QCOMPARE(restored.setAside, setAside);
+        // One entry under one key: the key it had, wherever its newest version was found.
+        QStringList keys;
+        for (const LogJournal::Kept &kept : restored.entries) {
+            if (kept.entry.data(7).uuid() == uuid)
+                keys << kept.key;
+        }
+        QCOMPARE(keys.size(), comments.filter(QRegularExpression("^(first|second|third)$")).size());
+        if (!keys.isEmpty() && files.contains(QStringLiteral("k.entry=first")))
+            QCOMPARE(keys.first(), QStringLiteral("k"));
+        QVERIFY(!QDir(dir.filePath(QStringLiteral("run-left"))).exists());
+        // Kept where the next start takes them again.
+        found = commentsOf(restore(dir.path()));
+        found.sort();
+        QCOMPARE(found, comments);
     }
 
     // A file of the journal that is damaged is put aside, not taken, and the others are.
@@ -766,6 +1000,27 @@ private slots:
         provider.gate = nullptr;
         model.reset();
         QCOMPARE(runFolders(dir.filePath(QStringLiteral("journal"))), QStringList());
+    }
+
+    // The program closed while the disk holds the sync of an entry just typed: the close waits
+    // for the disk only so long, and the next start sends the entry.
+    void modelCloseWhileTheDiskIsBehind()
+    {
+        QTemporaryDir dir;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(ModelHeldArgument), dir.path()});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+
+        MemoryLogProvider provider;
+        provider.onWorker = true;
+        auto model = started(dir.path(), &provider);
+        QVERIFY(journalOpened(*model));
+        QVERIFY(flushed(*model));
+        QCOMPARE(provider.stored.size(), 1);
+        QCOMPARE(provider.stored.first().comment(), QStringLiteral("typed before the close"));
+        QCOMPARE(model->unsent().count, 0);
     }
 
     // What a close leaves unsent (a service out of reach) the next start sends, once: new
@@ -1216,6 +1471,10 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], CrashArgument) == 0)
         return journalThenCrash(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], HeldArgument) == 0)
+        return journalHeldThenEnd(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], ModelHeldArgument) == 0)
+        return modelHeldThenClose(argc, argv);
     QGuiApplication application(argc, argv);
     TestLoggingJournal test;
     return QTest::qExec(&test, argc, argv);
