@@ -14,6 +14,11 @@ StructureLocation::~StructureLocation() = default;
 StructureLocation::StructureLocation(const StructureLocation &other) = default;
 StructureLocation &StructureLocation::operator=(const StructureLocation &other) = default;
 
+QExplicitlySharedDataPointer<Structure> StructureLocation::structure() const
+{
+    return m_structure;
+}
+
 bool StructureLocation::operator==(const StructureLocation &other) const
 {
     return m_structure.data() == other.m_structure.data() && m_path == other.m_path;

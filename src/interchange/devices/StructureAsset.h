@@ -21,7 +21,7 @@ public:
     StructureLocation &operator=(const StructureLocation &other);
 
     bool isNull() const { return !m_structure; }
-    QExplicitlySharedDataPointer<Structure> structure() const { return m_structure; }
+    QExplicitlySharedDataPointer<Structure> structure() const;
     // The path as it was given.
     QString absolutePath() const { return m_path; }
     QFileInfo fileInfo() const { return QFileInfo(m_path); }

@@ -52,6 +52,11 @@ QString CustomUIField::key() const
     return m_field.key();
 }
 
+CustomUIWidget *CustomUIField::editor() const
+{
+    return m_editor.data();
+}
+
 QWidget *CustomUIField::widget() const
 {
     return m_editor ? m_editor->widget() : nullptr;

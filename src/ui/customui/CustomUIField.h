@@ -31,7 +31,7 @@ public:
     Qorm::CustomField field() const { return m_field; }
     QString key() const;
     QWidget *widget() const;
-    CustomUIWidget *editor() const { return m_editor.data(); }
+    CustomUIWidget *editor() const;
     QLabel *caption() const;
 
 signals:

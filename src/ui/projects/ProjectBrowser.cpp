@@ -408,9 +408,11 @@ void ProjectBrowser::ProjectBrowserPrivate::updateProjectButtons()
     // Only the owner may remove it: the button waits, off, for the project's record.
     removeProjectButton->setEnabled(false);
     const QString user = User::current().userName();
+    ++otherWork;
     Thread::runInBackground(
         this, [id] { return QormAPI::getProject(id); },
         [this, check, id, user](const Qorm::ProjectData &project) {
+            --otherWork;
             if (check != ownerChecks || currentId() != id)
                 return;
             removeProjectButton->setEnabled(!removalUnderWay && project.owner() == user);

@@ -726,6 +726,8 @@ void TestClientObject::keepAliveActsOnlyWhileConnected()
     QTRY_VERIFY(m_server.callCount(echo, 0) >= 1);
 
     m_client->disconnectFromServer();
+    // A ping written just before the close is still counted: the server reads up to the end first.
+    QTRY_COMPARE(m_server.openConnectionCount(), 0);
     timedOut.clear();
     m_server.clearCalls();
     runEventLoopFor(150);

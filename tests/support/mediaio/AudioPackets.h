@@ -2,7 +2,8 @@
 
 // Compressed audio made at test time with the ffmpeg program, cut into packets by libavformat
 // as the readers' containers would hand them out, and what the ffmpeg program itself decodes
-// from it. Tests that include this link libavformat and libavcodec and define ZUREDI_FFMPEG.
+// from it. Tests that include this link libavformat and libavcodec; zuredi_test_media_io gives
+// them ZUREDI_FFMPEG.
 
 #include "MediaTools.h"
 
