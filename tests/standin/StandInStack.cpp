@@ -24,7 +24,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
@@ -208,24 +208,30 @@ bool StandInStack::start(QString *error)
         *error = QStringLiteral("no certificate: %1").arg(certificateError);
         return false;
     }
-    // Ports first: a taken one ends the start before the slow servers come up.
-    if (!listen(error) || !makeMedia(error) || !startDatabase(error) || !startBroker(error) || !openBus(error)
+    // Ports first: a taken one ends the start before the slow servers come up. Held, they refuse
+    // connections until what the stack keeps is loaded, so that a program still running tries
+    // again rather than being answered from an empty stack.
+    if (!holdPorts(error) || !makeMedia(error) || !startDatabase(error) || !startBroker(error) || !openBus(error)
         || !registerInDatabase(error)) {
         stop();
         return false;
     }
+    registerMedia();
     if (!startInspection()) {
         *error = QStringLiteral("the inspection service cannot listen: %1").arg(m_inspection.errorString());
         stop();
         return false;
     }
-    registerMedia();
+    if (!listen(error)) {
+        stop();
+        return false;
+    }
     m_rpc.startPingingClients(ClientPingIntervalMs);
     m_ingestRpc.startPingingClients(ClientPingIntervalMs);
     return true;
 }
 
-bool StandInStack::listen(QString *error)
+bool StandInStack::holdPorts(QString *error)
 {
     const QList<std::pair<const char *, quint16>> wanted
         = {{"admin RPC", m_wanted.adminRpc}, {"admin REST", m_wanted.adminRest}, {"daemon", m_wanted.daemon},
@@ -233,49 +239,78 @@ bool StandInStack::listen(QString *error)
             {"ingest RPC", m_wanted.ingestRpc}, {"ingest REST", m_wanted.ingestRest}};
     // Every port asked for is tried before any server starts, so that the message names each
     // taken one.
+    releasePorts();
     QStringList taken;
+    QList<quint16> held;
     for (const auto &[name, port] : wanted) {
-        QTcpServer probe;
-        if (port != 0 && !probe.listen(QHostAddress::LocalHost, port))
-            taken << QStringLiteral("%1 (%2: %3)").arg(port).arg(QLatin1String(name), probe.errorString());
+        // Bound and not listening: connections are refused, and nobody else binds the port
+        // meanwhile. The address may be reused as the servers' own listening does, past the
+        // closed connections of a run before.
+        auto hold = std::make_unique<QTcpSocket>();
+        if (!hold->bind(QHostAddress::LocalHost, port, QAbstractSocket::ReuseAddressHint)) {
+            taken << QStringLiteral("%1 (%2: %3)").arg(port).arg(QLatin1String(name), hold->errorString());
+            continue;
+        }
+        held << hold->localPort();
+        m_portHolds.push_back(std::move(hold));
     }
     if (!taken.isEmpty()) {
+        releasePorts();
         *error = QStringLiteral("port taken on 127.0.0.1: %1").arg(taken.join(QStringLiteral(", ")));
         return false;
     }
+    // What the admin server and the daemon give out, free ones included.
+    m_ports = {held.at(0), held.at(1), held.at(2), held.at(3), held.at(4), held.at(5), held.at(6), held.at(7)};
+    return true;
+}
 
-    m_rpc.setPort(m_wanted.adminRpc);
-    m_admin.server().setPort(m_wanted.adminRest);
-    m_daemon.server().setPort(m_wanted.daemon);
-    m_metadata.server().setPort(m_wanted.metadata);
-    m_search.setPort(m_wanted.search);
+void StandInStack::releasePorts()
+{
+    m_portHolds.clear();
+}
+
+bool StandInStack::listen(QString *error)
+{
+    m_rpc.setPort(m_ports.adminRpc);
+    m_admin.server().setPort(m_ports.adminRest);
+    m_daemon.server().setPort(m_ports.daemon);
+    m_metadata.server().setPort(m_ports.metadata);
+    m_search.setPort(m_ports.search);
     m_searchService.attach(m_search);
     // The scan service answers beside the search service, on the same port.
     m_scanService.attach(m_search);
     for (const QString &ping : {QStringLiteral("/ping"), QStringLiteral("/search/ping"), QStringLiteral("/scan/ping")})
         m_search.route("GET", ping, TestHttp::Reply::json("\"pong\""));
-    m_files.server().setPort(m_wanted.files);
-    m_ingestRpc.setPort(m_wanted.ingestRpc);
-    m_ingest.tlsServer().setPort(m_wanted.ingestRest);
+    m_files.server().setPort(m_ports.files);
+    m_ingestRpc.setPort(m_ports.ingestRpc);
+    m_ingest.tlsServer().setPort(m_ports.ingestRest);
+    // The services a client is sent to first, then those that send it there.
     const QList<std::pair<const char *, std::function<bool()>>> starts = {
-        {"admin RPC", [this] { return m_rpc.start(); }},
-        {"admin REST", [this] { return m_admin.start(); }},
-        {"daemon", [this] { return m_daemon.start(); }},
         {"metadata", [this] { return m_metadata.server().startTls(); }},
         {"search", [this] { return m_search.startTls(); }},
         {"files", [this] { return m_files.start(); }},
-        {"ingest RPC", [this] { return m_ingestRpc.start(); }},
         {"ingest REST", [this] { return m_ingest.start() && m_ingest.startTls(); }},
+        {"ingest RPC", [this] { return m_ingestRpc.start(); }},
+        {"daemon", [this] { return m_daemon.start(); }},
+        {"admin REST", [this] { return m_admin.start(); }},
+        {"admin RPC", [this] { return m_rpc.start(); }},
     };
+    // Each listens on its held port while the hold is still bound, so no one else can take the
+    // port in between.
     for (const auto &[name, begin] : starts) {
         if (!begin()) {
             *error = QStringLiteral("the %1 stand-in cannot listen").arg(QLatin1String(name));
             return false;
         }
     }
-    // Where they listen, free ones included: what the admin server and the daemon give out.
-    m_ports = {m_rpc.port(), m_admin.port(), m_daemon.port(), m_metadata.port(), m_search.port(), m_files.port(),
-        m_ingestRpc.port(), m_ingest.tlsPort()};
+    releasePorts();
+    const Ports listening = {m_rpc.port(), m_admin.port(), m_daemon.port(), m_metadata.port(), m_search.port(),
+        m_files.port(), m_ingestRpc.port(), m_ingest.tlsPort()};
+    if (listening.all() != m_ports.all()) {
+        *error = QStringLiteral("the services listen on %1, not on the ports held for them (%2)")
+                     .arg(listening.toList(), m_ports.toList());
+        return false;
+    }
     return true;
 }
 
@@ -800,6 +835,7 @@ bool StandInStack::startInspection()
 
 void StandInStack::stop()
 {
+    releasePorts();
     m_adminScript.reset();
     m_ingestScript.reset();
     m_ingestRpc.setRefusing(true);

@@ -23,6 +23,11 @@
 // the start or at any time, also through the inspection service:
 // "PUT /faults?delay=<ms>&silent=<service>&refused=<service>" (an empty or missing one: none).
 //
+// Its ports are held from the first moment of the start and refuse connections, as a stopped
+// server's do, until everything the services answer from is there (the kept metadata records,
+// the database, the broker): a program still running tries again and finds the stack whole,
+// never an empty one that later takes back what it stored.
+//
 // The certificate the TLS services present, and its key, are kept in the state folder too: made
 // at the first start, the same at every start after, so that a restarted stack is the same server
 // to a program that trusts it.
@@ -42,9 +47,11 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QTcpSocket>
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
 namespace Qorm::AMQP {
 class Publish;
@@ -69,8 +76,8 @@ public:
     StandInStack(const QString &state, const QString &fixtures, const Ports &ports);
     ~StandInStack();
 
-    // Starts everything; false with the reason (a taken port is named) when something cannot
-    // start, after stopping what had started.
+    // Starts everything, the services last; false with the reason (a taken port is named) when
+    // something cannot start, after stopping what had started.
     bool start(QString *error);
     // Stops the servers, then the database and the broker. Safe to call twice.
     void stop();
@@ -104,6 +111,11 @@ private:
         int frames = 0;
     };
 
+    // Binds the ports asked for (free ones for 0) without listening, before anything else
+    // starts: false, naming each one taken.
+    bool holdPorts(QString *error);
+    void releasePorts();
+    // The servers listen on the held ports, once what they answer from is in place.
     bool listen(QString *error);
     bool startDatabase(QString *error);
     bool startBroker(QString *error);
@@ -128,6 +140,7 @@ private:
     Ports m_ports = Ports::freePorts();
     QList<Clip> m_clips;
     QMap<QString, QString> m_proxyFiles; // streaming proxy name: path
+    std::vector<std::unique_ptr<QTcpSocket>> m_portHolds;
     bool m_databaseStarted = false;
     bool m_brokerStarted = false;
 

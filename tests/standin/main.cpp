@@ -6,7 +6,8 @@
 // Plainly run, its services take the ports Zuredi expects; with -free-ports each takes one the
 // kernel picks; -ports names them as "<admin RPC>,<admin REST>,<daemon>,<metadata>,<search>,<files>,
 // <ingest RPC>,<ingest REST>"
-// (0: a free one). A port asked for that is taken is named and nothing starts. It prints
+// (0: a free one). A port asked for that is taken is named and nothing starts; the others refuse
+// connections until what the stack keeps is loaded. It prints
 // "qorm-standin: ready" when every service answers, then the ports they listen on, the demo login,
 // the certificate file its TLS services present and the address of its read-only inspection
 // service. -delay has every service answer that much later; -silent names one (admin-rpc, admin,

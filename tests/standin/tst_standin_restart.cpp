@@ -1,0 +1,430 @@
+// qorm-standin stopped and started again on its state under a program that goes on logging: the
+// log-entry model the program runs (its journal, its provider and the metadata client, over TLS
+// with the stack's certificate) keeps sending the entries typed and the deletion made while the
+// stack was gone, trying again all the while the stack starts; every service of the stack is asked
+// meanwhile, and each one that answers answers from what the stack keeps (the metadata service's
+// kept entries, the search finding them, the admin server's user and RPC object, the daemon's
+// list, the files, the ingest server's captures and RPC object), never from an empty stack.
+// Afterwards every entry is stored once, under an id after those of the kept ones, the deletion
+// took, no kept entry changed, an edit changes its own entry only, and all of it is there again
+// after another restart.
+#include "LocalServices.h"
+#include "MessageCapture.h"
+#include "StandInPorts.h"
+#include "TestHttpServer.h"
+
+#include "model/logging/LoggingModel.h"
+#include "model/logging/LoggingModelPrivate.h"
+#include "model/logging/QormLogDataProvider.h"
+#include "model/sequences/Sequence.h"
+#include "records/metadata/CustomMetaDataConfigurationData.h"
+#include "records/searchdescription/SearchBuilders.h"
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/QormAPI.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+using Logging::LoggingModel;
+using Logging::LogListEntry;
+
+namespace {
+
+// The services in the order of StandInPorts::all().
+enum class Port { AdminRpc, AdminRest, Daemon, Metadata, Search, Files, IngestRpc, IngestRest };
+
+const Media::FrameRate rate25(25, 1, false);
+// The first sample clip's capture, which the stack's clip records name.
+const int CaptureId = 1;
+// In each kept entry's comment, for the search to find.
+const char KeptWord[] = "Kestrel";
+
+LogListEntry typed(const QString &comment, int minute)
+{
+    return LogListEntry(QList<int> {CaptureId}, QImage(), QStringLiteral("Take"),
+        Media::Timecode(0, minute, 0, 0, rate25), Media::Timecode(0, minute, 30, 0, rate25), comment, 3);
+}
+
+// A question to one service and what its right answer holds; an RPC question is the handshake
+// naming the object, answered by one byte, 0 when the object is there.
+struct Probe
+{
+    const char *name;
+    Port service;
+    QByteArray request;
+    QByteArray holds;
+};
+
+QByteArray httpRequest(const QByteArray &verb, const QByteArray &path, const QByteArray &body = QByteArray())
+{
+    return verb + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic "
+        + QByteArray("demo:demo").toBase64() + "\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+QByteArray handshake(const QByteArray &object)
+{
+    QByteArray count(4, '\0');
+    qToBigEndian<qint32>(object.size(), count.data());
+    return count + object;
+}
+
+} // namespace
+
+class TestStandInRestart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void sentWhileTheStackIsGone();
+    void servicesAnswerOnlyFromWhatIsKept();
+    void entriesStoredOnceAfterTheKeptOnes();
+    void editChangesItsEntryOnly();
+    void everythingOutlivesAnotherRestart();
+
+private:
+    void launch(const QStringList &ports);
+    // Until the stack has named its ports and its inspection service, or has ended.
+    bool ready();
+    bool startStack(const QStringList &ports);
+    bool stopStack();
+    // The stack's log-entry records, in id order; empty when the inspection service does not
+    // answer.
+    QVariantList records();
+    QVariantMap recordWithComment(const QString &comment);
+    // What the probe's service answers, whole; refused when nothing listens on its port.
+    QByteArray ask(const Probe &probe, bool *refused);
+    bool allStored() { return m_model->unsent().count == 0; }
+
+    QTemporaryDir m_state;
+    QTemporaryDir m_home;
+    QProcess m_standin;
+    QByteArray m_output;
+    StandInPorts m_ports = StandInPorts::freePorts();
+    QList<QSslCertificate> m_certificates;
+    std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
+    std::unique_ptr<Metadata::JSONClient> m_client;
+    std::unique_ptr<Logging::QormLogDataProvider> m_provider;
+    std::unique_ptr<LoggingModel> m_model;
+    std::unique_ptr<MessageCapture> m_quiet;
+    QNetworkAccessManager m_network;
+    // The stack's log-entry records when it stopped the first time.
+    QVariantList m_kept;
+    QStringList m_typedWhileGone;
+    QVariantMap m_deleted;
+    // The records after the edit, to be found again after the next restart.
+    QVariantList m_before;
+};
+
+void TestStandInRestart::launch(const QStringList &ports)
+{
+    m_output.clear();
+    m_standin.start(QStringLiteral(QORM_STANDIN), QStringList {QStringLiteral("-state"), m_state.path()} + ports);
+}
+
+bool TestStandInRestart::ready()
+{
+    const auto named = [this] {
+        return m_output.contains("qorm-standin: ready") && StandInPorts::fromOutput(m_output).allChosen()
+            && m_output.contains("inspection: ") && m_output.endsWith('\n');
+    };
+    (void)QTest::qWaitFor([&] { return named() || m_standin.state() == QProcess::NotRunning; }, 300000);
+    if (!named()) {
+        qWarning("qorm-standin: %s", (m_output + m_standin.readAllStandardError()).constData());
+        return false;
+    }
+    m_ports = StandInPorts::fromOutput(m_output);
+    return true;
+}
+
+bool TestStandInRestart::startStack(const QStringList &ports)
+{
+    launch(ports);
+    return ready();
+}
+
+bool TestStandInRestart::stopStack()
+{
+    m_standin.terminate();
+    return m_standin.waitForFinished(180000) && m_standin.exitCode() == 0;
+}
+
+QVariantList TestStandInRestart::records()
+{
+    const QString inspection
+        = QString::fromUtf8(m_output).section(QStringLiteral("inspection: "), 1).section(QLatin1Char('\n'), 0, 0);
+    std::unique_ptr<QNetworkReply> reply(
+        m_network.get(QNetworkRequest(QUrl(inspection.trimmed() + QStringLiteral("/metadata/records/log_entries")))));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(30000))
+        return {};
+    return QJsonDocument::fromJson(reply->readAll()).toVariant().toList();
+}
+
+QVariantMap TestStandInRestart::recordWithComment(const QString &comment)
+{
+    for (const QVariant &record : records()) {
+        if (record.toMap().value(QStringLiteral("comment")).toString() == comment)
+            return record.toMap();
+    }
+    return {};
+}
+
+QByteArray TestStandInRestart::ask(const Probe &probe, bool *refused)
+{
+    const bool rpc = probe.service == Port::AdminRpc || probe.service == Port::IngestRpc;
+    const bool tls = !rpc && probe.service != Port::Files;
+    const quint16 port = m_ports.all().at(int(probe.service));
+    QSslSocket socket;
+    bool connected = false;
+    if (tls) {
+        QSslConfiguration configuration = socket.sslConfiguration();
+        configuration.setCaCertificates(m_certificates);
+        socket.setSslConfiguration(configuration);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        connected = socket.waitForEncrypted(30000);
+    } else {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        connected = socket.waitForConnected(30000);
+    }
+    *refused = !connected && socket.error() == QAbstractSocket::ConnectionRefusedError;
+    if (!connected)
+        return QByteArrayLiteral("no connection: ") + socket.errorString().toUtf8();
+    socket.write(probe.request);
+    QByteArray answer;
+    // An HTTP answer ends with the connection; the handshake's with its byte.
+    while (socket.state() == QAbstractSocket::ConnectedState && !(rpc && !answer.isEmpty())
+        && socket.waitForReadyRead(30000))
+        answer += socket.readAll();
+    return answer + socket.readAll();
+}
+
+void TestStandInRestart::initTestCase()
+{
+    QVERIFY(m_state.isValid() && m_home.isValid());
+    m_standin.setProcessChannelMode(QProcess::SeparateChannels);
+    connect(&m_standin, &QProcess::readyReadStandardOutput, this,
+        [this] { m_output += m_standin.readAllStandardOutput(); });
+    QVERIFY(startStack({QStringLiteral("-free-ports")}));
+
+    // The program's metadata client, trusting the stack's certificate as it would a server's.
+    QFile pem(m_state.filePath(QStringLiteral("certificate.pem")));
+    QVERIFY(pem.open(QIODevice::ReadOnly));
+    m_certificates = QSslCertificate::fromData(pem.readAll(), QSsl::Pem);
+    QVERIFY(!m_certificates.isEmpty());
+    m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_certificates);
+    TestMetadata::routeServicesToLocalHost();
+    Qorm::JSONClient::setServicePortForTesting(Qorm::MetadataService, m_ports.metadata);
+    m_client = std::make_unique<Metadata::JSONClient>(QStringLiteral("demo"), QStringLiteral("demo"));
+    QormAPI::setClientForTesting(m_client.get());
+
+    // The model as the program runs it, its journal in a home of its own; it tries again soon
+    // after a failure, so that its tries come all through the stack's start.
+    // The provider asks for database connections the stack's database does not give this process.
+    m_quiet = std::make_unique<MessageCapture>();
+    m_provider = std::make_unique<Logging::QormLogDataProvider>();
+    m_model = std::make_unique<LoggingModel>();
+    m_model->impl()->shutdownWait = 200;
+    m_model->impl()->flushInterval = 200;
+    m_model->impl()->maximumBackoff = 400;
+    m_model->impl()->setJournal(m_home.filePath(QStringLiteral("journal")));
+    m_model->setLogDataProviderInterface(m_provider.get());
+    Qorm::SequencePtr sequence(new Qorm::Sequence(QList<int> {CaptureId}, Qorm::Sequence::SEQUENCE_LOGGING));
+    sequence->setTimecodeStart(Media::Timecode(0, 0, 0, 0, rate25));
+    sequence->setTimecodeEnd(Media::Timecode(1, 0, 0, 0, rate25));
+    m_model->setSequences({sequence});
+    m_model->impl()->resetTimer();
+    QVERIFY(QTest::qWaitFor([this] { return m_model->impl()->journalRead() && !m_model->impl()->isLoading(); }, 30000));
+    QCOMPARE(m_model->rowCount(), 0);
+
+    // What the stack keeps from its first run.
+    for (const char *which : {"one", "two", "three"})
+        m_model->addEntry(
+            typed(QStringLiteral("%1 kept %2").arg(QLatin1String(KeptWord), QLatin1String(which)), 1), -1);
+    QTRY_VERIFY_WITH_TIMEOUT(allStored() && records().size() == 3, 60000);
+    m_kept = records();
+}
+
+void TestStandInRestart::cleanupTestCase()
+{
+    m_model.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(Logging::LoggingModelPrivate::flushThreads(), 0, 30000);
+    QormAPI::setClientForTesting(nullptr);
+    Qorm::JSONClient::setServicePortForTesting(Qorm::MetadataService, 0);
+    if (m_standin.state() != QProcess::NotRunning)
+        stopStack();
+}
+
+// Typed and deleted while the stack is gone: kept by the program, which cannot reach the service.
+void TestStandInRestart::sentWhileTheStackIsGone()
+{
+    QVERIFY(stopStack());
+    QVERIFY(QFile::exists(m_state.filePath(QStringLiteral("metadata-records.dat"))));
+    for (int i = 1; i <= 3; ++i) {
+        m_typedWhileGone << QStringLiteral("typed while gone %1").arg(i);
+        m_model->addEntry(typed(m_typedWhileGone.last(), 10 + i), -1);
+    }
+    m_deleted = m_kept.at(1).toMap();
+    const QModelIndex deleted
+        = m_model->indexForEntryByDatabaseID(m_deleted.value(QStringLiteral("log_entry_id")).toInt(), 0);
+    QVERIFY(deleted.isValid());
+    QVERIFY(m_model->removeEntry(m_model->entry(deleted)->id()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->unsent().reason == LoggingModel::Unsent::Unreachable, 60000);
+    QCOMPARE(m_model->unsent().count, 4);
+    QCOMPARE(m_model->unsent().deletions, 1);
+}
+
+// Started again on the ports it had, while the program tries again: each service either refuses
+// connections or answers from what the stack keeps, before its ready line as after it.
+void TestStandInRestart::servicesAnswerOnlyFromWhatIsKept()
+{
+    const QVariantMap kept = m_kept.at(0).toMap();
+    const QByteArray keptComment = kept.value(QStringLiteral("comment")).toString().toUtf8();
+    const QByteArray search = QJsonDocument::fromVariant(
+        Search::buildQuickSearch(QLatin1String(KeptWord), Qorm::CustomMetaDataConfigurationData()).search.toJSON(0))
+                                  .toJson(QJsonDocument::Compact);
+    const QList<Probe> probes = {
+        {"admin RPC", Port::AdminRpc, handshake("AdminServer"), QByteArray(1, '\0')},
+        {"admin REST", Port::AdminRest, httpRequest("GET", "/users"), "\"demo\""},
+        {"daemon", Port::Daemon, httpRequest("GET", "/services"), "\"metadata\""},
+        {"metadata", Port::Metadata,
+            httpRequest(
+                "GET", "/log_entries/" + QByteArray::number(kept.value(QStringLiteral("log_entry_id")).toInt())),
+            keptComment},
+        {"search", Port::Search, httpRequest("GET", "/search", search), keptComment},
+        {"files", Port::Files, httpRequest("GET", "/media/bars-and-tone.mov"), "HTTP/1.1 200"},
+        {"ingest RPC", Port::IngestRpc, handshake("IngestServer"), QByteArray(1, '\0')},
+        {"ingest REST", Port::IngestRest, httpRequest("GET", "/getCaptures"), "Bars and Tone"},
+    };
+    const auto right = [](const Probe &probe, const QByteArray &answer) {
+        if (probe.service == Port::AdminRpc || probe.service == Port::IngestRpc)
+            return answer.startsWith(probe.holds);
+        return answer.startsWith("HTTP/1.1 200") && answer.contains(probe.holds);
+    };
+
+    const StandInPorts ports = m_ports;
+    launch({QStringLiteral("-ports"), ports.toList()});
+    // The services' first answers, asked a round at a time until the stack says it is ready.
+    QMap<QString, QByteArray> early;
+    QElapsedTimer round;
+    (void)QTest::qWaitFor(
+        [&] {
+            if (m_output.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning)
+                return true;
+            if (round.isValid() && round.elapsed() < 100)
+                return false;
+            round.start();
+            for (const Probe &probe : probes) {
+                bool refused = false;
+                if (!early.contains(QLatin1String(probe.name))) {
+                    const QByteArray answer = ask(probe, &refused);
+                    if (!refused)
+                        early.insert(QLatin1String(probe.name), answer);
+                }
+            }
+            return false;
+        },
+        300000);
+    QVERIFY(ready());
+    QCOMPARE(m_ports.toList(), ports.toList());
+    const auto shown
+        = [](const QByteArray &answer) { return QString::fromUtf8(answer.left(200).toPercentEncoding(" :/\"{}[],")); };
+    QStringList wrong;
+    for (const Probe &probe : probes) {
+        const QString name = QLatin1String(probe.name);
+        if (early.contains(name) && !right(probe, early.value(name)))
+            wrong << QStringLiteral("%1 before the stack was whole: %2").arg(name, shown(early.value(name)));
+        bool refused = false;
+        const QByteArray answer = ask(probe, &refused);
+        if (!right(probe, answer))
+            wrong << QStringLiteral("%1: %2").arg(name, shown(answer));
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+}
+
+// What the program sent meanwhile is stored once each, under ids after the kept ones; the
+// deletion took; the kept entries are as they were.
+void TestStandInRestart::entriesStoredOnceAfterTheKeptOnes()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(allStored(), 120000);
+    int lastKept = 0;
+    for (const QVariant &record : m_kept)
+        lastKept = qMax(lastKept, record.toMap().value(QStringLiteral("log_entry_id")).toInt());
+    const QVariantList stored = records();
+    QStringList wrong;
+    for (const QString &comment : m_typedWhileGone) {
+        QList<int> ids;
+        for (const QVariant &record : stored) {
+            if (record.toMap().value(QStringLiteral("comment")).toString() == comment)
+                ids << record.toMap().value(QStringLiteral("log_entry_id")).toInt();
+        }
+        if (ids.size() != 1)
+            wrong << QStringLiteral("%1: stored %2 times").arg(comment).arg(ids.size());
+        else if (ids.first() <= lastKept)
+            wrong << QStringLiteral("%1: under id %2, not after the kept ones").arg(comment).arg(ids.first());
+        else if (!m_model->indexForEntryByDatabaseID(ids.first(), 0).isValid())
+            wrong << QStringLiteral("%1: the program does not know id %2").arg(comment).arg(ids.first());
+    }
+    QVariantList keptNow;
+    for (const QVariant &record : stored) {
+        if (!m_typedWhileGone.contains(record.toMap().value(QStringLiteral("comment")).toString()))
+            keptNow << record;
+    }
+    if (keptNow.contains(m_deleted))
+        wrong << QStringLiteral("the deleted entry is there");
+    QVariantList expected = m_kept;
+    expected.removeAll(m_deleted);
+    for (const QVariant &record : expected) {
+        if (!keptNow.contains(record))
+            wrong << QStringLiteral("kept entry %1 changed")
+                         .arg(record.toMap().value(QStringLiteral("comment")).toString());
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+    QCOMPARE(keptNow, expected);
+}
+
+// An edit of an entry typed while the stack was gone goes to that entry's record only.
+void TestStandInRestart::editChangesItsEntryOnly()
+{
+    const int id = recordWithComment(m_typedWhileGone.first()).value(QStringLiteral("log_entry_id")).toInt();
+    QVERIFY(id > 0);
+    const QVariantList before = records();
+    QVERIFY(m_model->setData(
+        m_model->indexForEntryByDatabaseID(id, Logging::ColumnComment), QStringLiteral("edited"), Qt::EditRole));
+    QTRY_VERIFY_WITH_TIMEOUT(allStored() && !recordWithComment(QStringLiteral("edited")).isEmpty(), 60000);
+    m_before = records();
+    QCOMPARE(m_before.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        const QVariantMap now = m_before.at(i).toMap();
+        if (now.value(QStringLiteral("log_entry_id")).toInt() == id)
+            QCOMPARE(now.value(QStringLiteral("comment")).toString(), QStringLiteral("edited"));
+        else
+            QCOMPARE(now, before.at(i).toMap());
+    }
+}
+
+// Stopped and started again, the stack holds the same entries: what was sent while it started
+// was written to its state, as was the deletion.
+void TestStandInRestart::everythingOutlivesAnotherRestart()
+{
+    QVERIFY(!m_before.isEmpty());
+    QVERIFY(stopStack());
+    QVERIFY(startStack({QStringLiteral("-ports"), m_ports.toList()}));
+    QCOMPARE(records(), m_before);
+    QVERIFY(stopStack());
+}
+
+QTEST_MAIN(TestStandInRestart)
+#include "tst_standin_restart.moc"
