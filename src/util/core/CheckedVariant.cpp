@@ -63,8 +63,9 @@ bool isReadableLeaf(quint32 type)
 }
 
 // The value types of settings, whose readers take a bounded number of bytes: fixed-size geometry
-// and colours, key sequences of at most four chords, fonts and locales of a few texts. Their
-// readers live in Qt's GUI module; without it they are not registered and are refused.
+// and colours, key sequences of at most four chords, fonts and locales of a few texts (a font's
+// list of families is walked here). Their readers live in Qt's GUI module; without it they are
+// not registered and are refused.
 bool isSettingsLeaf(quint32 type)
 {
     switch (type) {
@@ -272,6 +273,48 @@ bool walkElements(Walk &walk, QDataStream &stream, quint32 type)
     return true;
 }
 
+// Qt's font reader takes the font's families as a string list in streams from Qt 5.13 on, and
+// reserves room for whatever count the list gives. The font is walked field by field as that
+// reader takes them (streams from Qt 4.0 on), the list's count checked as a string list's is.
+bool walkFont(Walk &walk, QDataStream &stream)
+{
+    const int version = stream.version();
+    QString text;
+    stream >> text; // family
+    if (version >= QDataStream::Qt_5_4)
+        stream >> text; // style name
+    double pointSize = 0;
+    qint32 pixelSize = 0;
+    quint8 byte = 0;
+    stream >> pointSize >> pixelSize >> byte; // sizes, style hint
+    if (version >= QDataStream::Qt_5_4) {
+        quint16 strategy = 0;
+        stream >> strategy;
+    } else {
+        stream >> byte;
+    }
+    stream >> byte >> byte >> byte; // character set, weight, style bits
+    if (version >= QDataStream::Qt_4_3) {
+        quint16 stretch = 0;
+        stream >> stretch;
+    }
+    if (version >= QDataStream::Qt_4_4)
+        stream >> byte; // more style bits
+    if (version >= QDataStream::Qt_4_5) {
+        qint32 spacing = 0;
+        stream >> spacing >> spacing; // letter and word spacing
+    }
+    if (version >= QDataStream::Qt_5_4)
+        stream >> byte; // hinting
+    if (version >= QDataStream::Qt_5_6)
+        stream >> byte; // capitalisation
+    if (stream.status() != QDataStream::Ok)
+        return refuse(walk, stream, QStringLiteral("a malformed QFont"));
+    if (version >= QDataStream::Qt_5_13)
+        return walkElements<QString>(walk, stream, QMetaType::QStringList);
+    return true;
+}
+
 bool walkVariantList(Walk &walk, QDataStream &stream, int depth)
 {
     quint32 count = 0;
@@ -386,7 +429,9 @@ bool walkValue(Walk &walk, QDataStream &stream, int depth)
     void *scratch = QMetaType::create(int(type));
     if (!scratch)
         return refuse(walk, stream, QStringLiteral("type %1 not readable here").arg(typeText(type)));
-    const bool loaded = QMetaType::load(stream, int(type), scratch) && stream.status() == QDataStream::Ok;
+    const bool loaded = type == QMetaType::QFont
+        ? walkFont(walk, stream)
+        : QMetaType::load(stream, int(type), scratch) && stream.status() == QDataStream::Ok;
     QMetaType::destroy(int(type), scratch);
     return loaded || refuse(walk, stream, QStringLiteral("a malformed %1").arg(typeText(type)));
 }
