@@ -1,7 +1,8 @@
 // Walks and reads fuzzed data streams as reply bodies and typed settings values are read: the
 // first byte picks the rules (JSON text allowed, settings types allowed) and the stream version,
-// the rest is the stream. A walk that refuses leaves nothing read; a value that is read, written
-// again, is let through again.
+// the rest is the stream. A walk that refuses says why and leaves nothing read; a value that is
+// read, written again, is let through again. Qt's GUI module is linked, so that the settings
+// types (colours, key sequences, fonts) are read as in the program.
 #include "FuzzSupport.h"
 #include "util/core/CheckedVariant.h"
 #include "util/json/JSON.h"
@@ -37,14 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QDataStream walked(bytes);
     walked.setVersion(version);
-    const bool walks = Util::walkVariant(walked, rules);
+    QString walkRefusal;
+    const bool walks = Util::walkVariant(walked, rules, &walkRefusal);
+    check(walks == walkRefusal.isEmpty());
 
     QDataStream read(bytes);
     read.setVersion(version);
     QVariant value;
-    const bool accepted = Util::readWalkedVariant(read, value, rules);
+    QString readRefusal;
+    const bool accepted = Util::readWalkedVariant(read, value, rules, &readRefusal);
     // The read walks exactly as the walk does, and a refused read reads nothing.
     check(accepted == walks);
+    check(readRefusal == walkRefusal);
     if (!accepted) {
         check(!value.isValid());
         check(read.status() == QDataStream::ReadCorruptData);

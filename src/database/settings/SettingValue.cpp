@@ -107,7 +107,8 @@ QVariant dataToQVariant(const QByteArray &data)
         qCWarning(lcLibrary, "dataToQVariant: type %s unknown to QVariant.", name.constData());
         return QVariant();
     }
-    return Util::qvariantFromByteArray(variant, version);
+    // The value types of settings, as the local settings file holds them.
+    return Util::qvariantFromByteArray(variant, version, Util::settingsValueRules());
 }
 
 } // namespace Qorm

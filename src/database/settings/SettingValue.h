@@ -11,8 +11,9 @@ namespace Qorm {
 QByteArray qVariantToData(const QVariant &value);
 
 // Reads either form; rows without the marker are data streams of version 12. Any client can
-// write these rows, so the stream goes through the validating reader. An invalid value (with
-// a warning) when the bytes cannot be read.
+// write these rows, so the stream goes through the validating reader, which takes what the local
+// settings file takes (settings types such as colours, sizes and key sequences, no JSON values).
+// An invalid value (with a warning that says why) when the bytes cannot be read.
 QVariant dataToQVariant(const QByteArray &data);
 
 } // namespace Qorm

@@ -1,6 +1,7 @@
 #include "util/core/CheckedVariant.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QIODevice>
 #include <QJsonValue>
 #include <QTimeZone>
@@ -62,8 +63,9 @@ bool isReadableLeaf(quint32 type)
 }
 
 // The value types of settings, whose readers take a bounded number of bytes: fixed-size geometry
-// and colours, key sequences of at most four chords, fonts and locales of a few texts. Their
-// readers live in Qt's GUI module; without it they are not registered and are refused.
+// and colours, key sequences of at most four chords, fonts and locales of a few texts (a font's
+// list of families is walked here). Their readers live in Qt's GUI module; without it they are
+// not registered and are refused.
 bool isSettingsLeaf(quint32 type)
 {
     switch (type) {
@@ -85,9 +87,45 @@ bool isSettingsLeaf(quint32 type)
     }
 }
 
-bool countFits(QDataStream &stream, quint32 count, qint64 elementBytes)
+// One walk: its rules, and why it refused.
+struct Walk
 {
-    return qint64(count) * elementBytes <= stream.device()->bytesAvailable();
+    const VariantRules &rules;
+    QString refusal;
+};
+
+// Keeps the first reason met, which is the innermost, and refuses. Data that ran out is named
+// as such, whatever step met the end.
+bool refuse(Walk &walk, const QDataStream &stream, const QString &reason)
+{
+    if (walk.refusal.isEmpty())
+        walk.refusal
+            = stream.status() == QDataStream::ReadPastEnd ? QStringLiteral("the data ends inside the value") : reason;
+    return false;
+}
+
+QString typeText(quint32 type)
+{
+    const char *name = QMetaType::typeName(int(type));
+    return name ? QString::fromLatin1(name) : QStringLiteral("type id %1").arg(type);
+}
+
+// A user type's name as the data gives it, for a log: cut short, and quoted with its control
+// characters escaped.
+QString quotedName(const QByteArray &name)
+{
+    const int shown = 64;
+    QString text;
+    QDebug(&text).nospace() << QString::fromLatin1(name.left(shown));
+    return name.size() > shown ? text + QStringLiteral("...") : text;
+}
+
+bool countFits(Walk &walk, QDataStream &stream, quint32 count, qint64 elementBytes)
+{
+    const qint64 left = stream.device()->bytesAvailable();
+    if (qint64(count) * elementBytes <= left)
+        return true;
+    return refuse(walk, stream, QStringLiteral("a count of %1 elements where %2 bytes are left").arg(count).arg(left));
 }
 
 // Qt's date and time readers take any number as a day or a time of day and build on it: a day out
@@ -104,7 +142,7 @@ const qint32 maxOffsetSeconds = 14 * 3600;
 
 enum class DayRange { Date, DateTime };
 
-bool walkDate(QDataStream &stream, DayRange range)
+bool walkDate(Walk &walk, QDataStream &stream, DayRange range)
 {
     qint64 day = 0;
     if (stream.version() < QDataStream::Qt_5_0) {
@@ -116,39 +154,48 @@ bool walkDate(QDataStream &stream, DayRange range)
         stream >> day;
     }
     if (stream.status() != QDataStream::Ok)
-        return false;
+        return refuse(walk, stream, QStringLiteral("a malformed date"));
     if (day == std::numeric_limits<qint64>::min())
         return true;
-    if (range == DayRange::DateTime)
-        return day >= epochDay - maxDateTimeDays && day <= epochDay + maxDateTimeDays;
-    return QDate::fromJulianDay(day).isValid();
+    const bool inRange = range == DayRange::DateTime
+        ? day >= epochDay - maxDateTimeDays && day <= epochDay + maxDateTimeDays
+        : QDate::fromJulianDay(day).isValid();
+    return inRange
+        || refuse(walk, stream,
+            (range == DayRange::DateTime ? QStringLiteral("day %1 out of a date-time's range")
+                                         : QStringLiteral("day %1 out of range"))
+                .arg(day));
 }
 
-bool walkTime(QDataStream &stream)
+bool walkTime(Walk &walk, QDataStream &stream)
 {
     quint32 msecs = 0;
     stream >> msecs;
+    if (stream.status() != QDataStream::Ok)
+        return refuse(walk, stream, QStringLiteral("a malformed time"));
     // All ones is the null time.
-    return stream.status() == QDataStream::Ok && (msecs == 0xffffffffu || msecs < quint32(msecsPerDay));
+    return msecs == 0xffffffffu || msecs < quint32(msecsPerDay)
+        || refuse(walk, stream, QStringLiteral("time of day %1 ms out of range").arg(msecs));
 }
 
-bool walkDateTime(QDataStream &stream)
+bool walkDateTime(Walk &walk, QDataStream &stream)
 {
-    if (!walkDate(stream, DayRange::DateTime) || !walkTime(stream))
+    if (!walkDate(walk, stream, DayRange::DateTime) || !walkTime(walk, stream))
         return false;
     const int version = stream.version();
     qint8 timeKind = 0;
     stream >> timeKind;
     if (stream.status() != QDataStream::Ok)
-        return false;
+        return refuse(walk, stream, QStringLiteral("a malformed date-time"));
+    const auto unknownKind = [timeKind] { return QStringLiteral("unknown time kind %1").arg(timeKind); };
     if (version < QDataStream::Qt_5_0 || version == QDataStream::Qt_5_1) {
         // Local time of unknown, standard or daylight time, UTC, an offset, a zone (read as
         // local time); nothing more follows.
-        return timeKind >= -1 && timeKind <= 4;
+        return (timeKind >= -1 && timeKind <= 4) || refuse(walk, stream, unknownKind());
     }
     if (version == QDataStream::Qt_5_0) {
         // UTC, converted to the time kind: local time, UTC or an offset (these streams know no zone).
-        return timeKind >= Qt::LocalTime && timeKind <= Qt::OffsetFromUTC;
+        return (timeKind >= Qt::LocalTime && timeKind <= Qt::OffsetFromUTC) || refuse(walk, stream, unknownKind());
     }
     switch (timeKind) {
     case Qt::LocalTime:
@@ -157,28 +204,33 @@ bool walkDateTime(QDataStream &stream)
     case Qt::OffsetFromUTC: {
         qint32 offset = 0;
         stream >> offset;
-        return stream.status() == QDataStream::Ok && offset >= -maxOffsetSeconds && offset <= maxOffsetSeconds;
+        if (stream.status() != QDataStream::Ok)
+            return refuse(walk, stream, QStringLiteral("a malformed offset from UTC"));
+        return (offset >= -maxOffsetSeconds && offset <= maxOffsetSeconds)
+            || refuse(walk, stream, QStringLiteral("offset from UTC of %1 s out of range").arg(offset));
     }
     case Qt::TimeZone: {
         // A zone this machine does not know cannot be written again (Qt crashes).
         QTimeZone zone;
         stream >> zone;
-        return stream.status() == QDataStream::Ok && zone.isValid();
+        if (stream.status() != QDataStream::Ok)
+            return refuse(walk, stream, QStringLiteral("a malformed time zone"));
+        return zone.isValid() || refuse(walk, stream, QStringLiteral("a time zone unknown here"));
     }
     default:
-        return false;
+        return refuse(walk, stream, unknownKind());
     }
 }
 
-bool walkValue(QDataStream &stream, int depth, const VariantRules &rules);
+bool walkValue(Walk &walk, QDataStream &stream, int depth);
 
 // Qt reads the JSON kinds from their JSON text, through its JSON document reader; the caller's
 // check looks at that text first (a document that repeats a key makes Qt 5.15 leak), and the
 // stream is left where it stood. Without a check the JSON kinds are refused.
-bool jsonTextAcceptable(QDataStream &stream, quint32 type, const VariantRules &rules)
+bool jsonTextAcceptable(Walk &walk, QDataStream &stream, quint32 type)
 {
-    if (!rules.jsonText)
-        return false;
+    if (!walk.rules.jsonText)
+        return refuse(walk, stream, QStringLiteral("type %1 not allowed here").arg(typeText(type)));
     QIODevice *device = stream.device();
     const qint64 start = device->pos();
     bool hasText = true;
@@ -190,9 +242,11 @@ bool jsonTextAcceptable(QDataStream &stream, quint32 type, const VariantRules &r
     QByteArray text;
     if (hasText)
         stream >> text;
-    if (stream.status() != QDataStream::Ok || !rules.jsonText(text))
-        return false;
-    return device->seek(start);
+    if (stream.status() != QDataStream::Ok)
+        return refuse(walk, stream, QStringLiteral("malformed JSON text"));
+    if (!walk.rules.jsonText(text))
+        return refuse(walk, stream, QStringLiteral("JSON text refused"));
+    return device->seek(start) || refuse(walk, stream, QStringLiteral("malformed JSON text"));
 }
 
 bool isJsonKind(quint32 type)
@@ -202,44 +256,94 @@ bool isJsonKind(quint32 type)
 }
 
 template<typename Element>
-bool walkElements(QDataStream &stream)
+bool walkElements(Walk &walk, QDataStream &stream, quint32 type)
 {
     quint32 count = 0;
     stream >> count;
-    if (stream.status() != QDataStream::Ok || !countFits(stream, count, lengthBytes))
+    if (stream.status() != QDataStream::Ok)
+        return refuse(walk, stream, QStringLiteral("a malformed %1").arg(typeText(type)));
+    if (!countFits(walk, stream, count, lengthBytes))
         return false;
     for (quint32 i = 0; i < count; ++i) {
         Element element;
         stream >> element;
         if (stream.status() != QDataStream::Ok)
-            return false;
+            return refuse(walk, stream, QStringLiteral("a malformed element of a %1").arg(typeText(type)));
     }
     return true;
 }
 
-bool walkVariantList(QDataStream &stream, int depth, const VariantRules &rules)
+// Qt's font reader takes the font's families as a string list in streams from Qt 5.13 on, and
+// reserves room for whatever count the list gives. The font is walked field by field as that
+// reader takes them (streams from Qt 4.0 on), the list's count checked as a string list's is.
+bool walkFont(Walk &walk, QDataStream &stream)
+{
+    const int version = stream.version();
+    QString text;
+    stream >> text; // family
+    if (version >= QDataStream::Qt_5_4)
+        stream >> text; // style name
+    double pointSize = 0;
+    qint32 pixelSize = 0;
+    quint8 byte = 0;
+    stream >> pointSize >> pixelSize >> byte; // sizes, style hint
+    if (version >= QDataStream::Qt_5_4) {
+        quint16 strategy = 0;
+        stream >> strategy;
+    } else {
+        stream >> byte;
+    }
+    stream >> byte >> byte >> byte; // character set, weight, style bits
+    if (version >= QDataStream::Qt_4_3) {
+        quint16 stretch = 0;
+        stream >> stretch;
+    }
+    if (version >= QDataStream::Qt_4_4)
+        stream >> byte; // more style bits
+    if (version >= QDataStream::Qt_4_5) {
+        qint32 spacing = 0;
+        stream >> spacing >> spacing; // letter and word spacing
+    }
+    if (version >= QDataStream::Qt_5_4)
+        stream >> byte; // hinting
+    if (version >= QDataStream::Qt_5_6)
+        stream >> byte; // capitalisation
+    if (stream.status() != QDataStream::Ok)
+        return refuse(walk, stream, QStringLiteral("a malformed QFont"));
+    if (version >= QDataStream::Qt_5_13)
+        return walkElements<QString>(walk, stream, QMetaType::QStringList);
+    return true;
+}
+
+bool walkVariantList(Walk &walk, QDataStream &stream, int depth)
 {
     quint32 count = 0;
     stream >> count;
-    if (stream.status() != QDataStream::Ok || !countFits(stream, count, variantBytes))
+    if (stream.status() != QDataStream::Ok)
+        return refuse(walk, stream, QStringLiteral("a malformed list"));
+    if (!countFits(walk, stream, count, variantBytes))
         return false;
     for (quint32 i = 0; i < count; ++i) {
-        if (!walkValue(stream, depth + 1, rules))
+        if (!walkValue(walk, stream, depth + 1))
             return false;
     }
     return true;
 }
 
-bool walkVariantMap(QDataStream &stream, int depth, const VariantRules &rules)
+bool walkVariantMap(Walk &walk, QDataStream &stream, int depth)
 {
     quint32 count = 0;
     stream >> count;
-    if (stream.status() != QDataStream::Ok || !countFits(stream, count, lengthBytes + variantBytes))
+    if (stream.status() != QDataStream::Ok)
+        return refuse(walk, stream, QStringLiteral("a malformed map"));
+    if (!countFits(walk, stream, count, lengthBytes + variantBytes))
         return false;
     for (quint32 i = 0; i < count; ++i) {
         QString key;
         stream >> key;
-        if (stream.status() != QDataStream::Ok || !walkValue(stream, depth + 1, rules))
+        if (stream.status() != QDataStream::Ok)
+            return refuse(walk, stream, QStringLiteral("a malformed map key"));
+        if (!walkValue(walk, stream, depth + 1))
             return false;
     }
     return true;
@@ -249,14 +353,14 @@ bool walkVariantMap(QDataStream &stream, int depth, const VariantRules &rules)
 // against the bytes left before Qt would reserve room for that many elements. Any failure
 // refuses the whole body: after a failed element Qt's container readers reset the stream
 // status and read on, out of step with the data.
-bool walkValue(QDataStream &stream, int depth, const VariantRules &rules)
+bool walkValue(Walk &walk, QDataStream &stream, int depth)
 {
     if (depth > maxNesting)
-        return false;
+        return refuse(walk, stream, QStringLiteral("nested deeper than %1 levels").arg(maxNesting));
     // Streams before Qt 4 number their types apart; QSettings writes at Qt 4.0.
     const int version = stream.version();
     if (version < QDataStream::Qt_4_0)
-        return false;
+        return refuse(walk, stream, QStringLiteral("data-stream version %1, before Qt 4").arg(version));
     quint32 type = 0;
     stream >> type;
     // The null flag is there from Qt 4.2 on: QVariant's reader takes none before.
@@ -265,7 +369,7 @@ bool walkValue(QDataStream &stream, int depth, const VariantRules &rules)
         stream >> isNull;
     }
     if (stream.status() != QDataStream::Ok)
-        return false;
+        return refuse(walk, stream, QStringLiteral("a malformed value header"));
     // Qt 4 streams name user types with 127 and put Qt 4's extended core types from 128 on,
     // 97 above where Qt 5 keeps them; Qt 4's size policy (75) moved away, and the GUI types after
     // it (key sequence to quaternion, 76 to 86) moved down by one.
@@ -283,10 +387,10 @@ bool walkValue(QDataStream &stream, int depth, const VariantRules &rules)
         QByteArray name;
         stream >> name;
         if (stream.status() != QDataStream::Ok)
-            return false;
+            return refuse(walk, stream, QStringLiteral("a malformed type name"));
         type = QMetaType::type(name.constData());
         if (type == QMetaType::UnknownType)
-            return false;
+            return refuse(walk, stream, QStringLiteral("type %1 unknown here").arg(quotedName(name)));
     }
     switch (type) {
     case QMetaType::UnknownType: {
@@ -296,49 +400,64 @@ bool walkValue(QDataStream &stream, int depth, const VariantRules &rules)
             return true;
         QString ignored;
         stream >> ignored;
-        return stream.status() == QDataStream::Ok;
+        return stream.status() == QDataStream::Ok || refuse(walk, stream, QStringLiteral("a malformed invalid value"));
     }
     case QMetaType::QVariantList:
-        return walkVariantList(stream, depth, rules);
+        return walkVariantList(walk, stream, depth);
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash:
-        return walkVariantMap(stream, depth, rules);
+        return walkVariantMap(walk, stream, depth);
     case QMetaType::QStringList:
-        return walkElements<QString>(stream);
+        return walkElements<QString>(walk, stream, type);
     case QMetaType::QByteArrayList:
-        return walkElements<QByteArray>(stream);
+        return walkElements<QByteArray>(walk, stream, type);
     case QMetaType::QDate:
-        return walkDate(stream, DayRange::Date);
+        return walkDate(walk, stream, DayRange::Date);
     case QMetaType::QTime:
-        return walkTime(stream);
+        return walkTime(walk, stream);
     case QMetaType::QDateTime:
-        return walkDateTime(stream);
+        return walkDateTime(walk, stream);
     default:
         break;
     }
-    if (!(isReadableLeaf(type) || (rules.settingsTypes && isSettingsLeaf(type)))
-        || (isJsonKind(type) && !jsonTextAcceptable(stream, type, rules)))
+    if (!QMetaType::typeName(int(type)))
+        return refuse(walk, stream, QStringLiteral("type id %1 unknown here").arg(type));
+    if (!(isReadableLeaf(type) || (walk.rules.settingsTypes && isSettingsLeaf(type))))
+        return refuse(walk, stream, QStringLiteral("type %1 not allowed here").arg(typeText(type)));
+    if (isJsonKind(type) && !jsonTextAcceptable(walk, stream, type))
         return false;
     void *scratch = QMetaType::create(int(type));
     if (!scratch)
-        return false;
-    const bool loaded = QMetaType::load(stream, int(type), scratch) && stream.status() == QDataStream::Ok;
+        return refuse(walk, stream, QStringLiteral("type %1 not readable here").arg(typeText(type)));
+    const bool loaded = type == QMetaType::QFont
+        ? walkFont(walk, stream)
+        : QMetaType::load(stream, int(type), scratch) && stream.status() == QDataStream::Ok;
     QMetaType::destroy(int(type), scratch);
-    return loaded;
+    return loaded || refuse(walk, stream, QStringLiteral("a malformed %1").arg(typeText(type)));
 }
 
 } // namespace
 
-bool walkVariant(QDataStream &stream, const VariantRules &rules)
+const VariantRules &settingsValueRules()
 {
-    if (!stream.device())
-        return false;
-    return walkValue(stream, 0, rules);
+    static const VariantRules rules {{}, true};
+    return rules;
 }
 
-bool readWalkedVariant(QDataStream &stream, QVariant &value, const VariantRules &rules)
+bool walkVariant(QDataStream &stream, const VariantRules &rules, QString *refusal)
+{
+    Walk walk {rules, {}};
+    const bool walked = stream.device() ? walkValue(walk, stream, 0) : refuse(walk, stream, QStringLiteral("no data"));
+    if (refusal)
+        *refusal = walk.refusal;
+    return walked;
+}
+
+bool readWalkedVariant(QDataStream &stream, QVariant &value, const VariantRules &rules, QString *refusal)
 {
     value = QVariant();
+    if (refusal)
+        refusal->clear();
     if (stream.status() != QDataStream::Ok || !stream.device())
         return true;
     // Walked on a copy of what is left, so that the stream itself is read only once, and only
@@ -346,7 +465,7 @@ bool readWalkedVariant(QDataStream &stream, QVariant &value, const VariantRules 
     QIODevice *device = stream.device();
     QDataStream check(device->peek(device->bytesAvailable()));
     check.setVersion(stream.version());
-    if (!walkValue(check, 0, rules)) {
+    if (!walkVariant(check, rules, refusal)) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return false;
     }
@@ -362,7 +481,9 @@ bool readCheckedDateTime(QDataStream &stream, QDateTime &dateTime)
     QIODevice *device = stream.device();
     QDataStream check(device->peek(device->bytesAvailable()));
     check.setVersion(stream.version());
-    if (!walkDateTime(check)) {
+    static const VariantRules noRules;
+    Walk walk {noRules, {}};
+    if (!walkDateTime(walk, check)) {
         stream.setStatus(
             check.status() == QDataStream::ReadPastEnd ? QDataStream::ReadPastEnd : QDataStream::ReadCorruptData);
         return false;

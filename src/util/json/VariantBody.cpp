@@ -23,9 +23,14 @@ const VariantRules &bodyRules()
     return rules;
 }
 
-void warnBadStream()
+// The walk's reason when it refused; otherwise Qt's reader failed on what the walk let through,
+// which a stream of another Qt version can do.
+void warnBadStream(const QString &refusal)
 {
-    qCWarning(lcLibrary) << "failed to parse qvariant datastream - possible mismatch of client and server Qt versions";
+    qCWarning(lcLibrary).noquote() << "failed to parse qvariant datastream -"
+                                   << (refusal.isEmpty()
+                                              ? QStringLiteral("possible mismatch of client and server Qt versions")
+                                              : refusal);
 }
 
 } // namespace
@@ -46,6 +51,11 @@ QVariant qvariantFromByteArray(const QByteArray &body)
 
 QVariant qvariantFromByteArray(const QByteArray &body, int version)
 {
+    return qvariantFromByteArray(body, version, bodyRules());
+}
+
+QVariant qvariantFromByteArray(const QByteArray &body, int version, const VariantRules &rules)
+{
     // Bodies and stored values are written at Qt 4.2 or later; anything else is refused.
     if (version < QDataStream::Qt_4_2 || version > QDataStream::Qt_DefaultCompiledVersion) {
         qCWarning(lcLibrary) << "qvariantFromByteArray: unsupported data-stream version" << version;
@@ -55,15 +65,17 @@ QVariant qvariantFromByteArray(const QByteArray &body, int version)
     QDataStream stream(body);
     stream.setVersion(version);
     QVariant value;
-    if (!readWalkedVariant(stream, value, bodyRules()) || stream.status() != QDataStream::Ok)
-        warnBadStream();
+    QString refusal;
+    if (!readWalkedVariant(stream, value, rules, &refusal) || stream.status() != QDataStream::Ok)
+        warnBadStream(refusal);
     return value;
 }
 
 QDataStream &readCheckedVariant(QDataStream &stream, QVariant &value)
 {
-    if (!readWalkedVariant(stream, value, bodyRules()))
-        warnBadStream();
+    QString refusal;
+    if (!readWalkedVariant(stream, value, bodyRules(), &refusal))
+        warnBadStream(refusal);
     return stream;
 }
 

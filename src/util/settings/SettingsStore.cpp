@@ -31,17 +31,10 @@ QDataStream &operator<<(QDataStream &stream, const SettingsTypedValue &typed)
     return stream << typed.value;
 }
 
-// What a stored value may hold: the value types of settings, no JSON values.
-const Util::VariantRules &settingsRules()
-{
-    static const Util::VariantRules rules {{}, true};
-    return rules;
-}
-
 // The wrapped value is read with its counts checked, by QSettings as by the start-up walk.
 QDataStream &operator>>(QDataStream &stream, SettingsTypedValue &typed)
 {
-    Util::readWalkedVariant(stream, typed.value, settingsRules());
+    Util::readWalkedVariant(stream, typed.value, Util::settingsValueRules());
     return stream;
 }
 
@@ -295,7 +288,7 @@ bool typedValueReadable(const QString &text)
     const QByteArray bytes = text.mid(offset).toLatin1();
     QDataStream stream(bytes);
     stream.setVersion(version);
-    return Util::walkVariant(stream, settingsRules());
+    return Util::walkVariant(stream, Util::settingsValueRules());
 }
 
 } // namespace

@@ -10,10 +10,17 @@
 #include "database/settings/SettingsIds.h"
 #include "database/settings/SettingsStore.h"
 #include "database/settings/SimpleDatabaseUserSettings.h"
+#include "media/core/AspectRatio.h"
 #include "util/settings/Settings.h"
 
+#include <QColor>
 #include <QDataStream>
 #include <QDate>
+#include <QFont>
+#include <QKeySequence>
+#include <QLine>
+#include <QLocale>
+#include <QRect>
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
@@ -88,6 +95,8 @@ private slots:
     void removeThenSetWrites();
     void setThenRemoveBeforeWrite();
     void storedFormsReadBack();
+    void keptTypesReadAtTheNextStart_data();
+    void keptTypesReadAtTheNextStart();
     void olderRowsReadAndRewritten();
     void unreadableRowsSkipped_data();
     void unreadableRowsSkipped();
@@ -367,6 +376,79 @@ void TestDatabaseSettings::storedFormsReadBack()
     again->flush();
 }
 
+// What the settings dialog and the main window keep, written by one run and read by the next:
+// colours, geometry, key sequences and fonts as well as texts and numbers.
+void TestDatabaseSettings::keptTypesReadAtTheNextStart_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");
+    const auto kept = [](const char *key, const QVariant &value) {
+        QTest::newRow(key) << QString::fromLatin1(key) << value << value;
+    };
+    // Numbers are kept as JSON text and come back as doubles.
+    QTest::newRow("auto-refresh interval")
+        << "mediabrowser/auto-refresh-interval" << QVariant(30000) << QVariant(30000.0);
+    QTest::newRow("reaction time") << "markers/reaction-time" << QVariant(0.25) << QVariant(0.25);
+    kept("logging/enabled", true);
+    kept("mediabrowser/marker-text", QStringLiteral("Goal"));
+    kept("mediabrowser/marker-color", QColor(Qt::magenta));
+    kept("markers/translucent-color", QColor(10, 20, 30, 40));
+    // The window's geometry and dock layout, as QMainWindow writes them.
+    kept("zuredi/window", QByteArray::fromHex("01d9d0cb000300000000000000000000000003ff000002ff00"));
+    kept("zuredi/dock-layout", QByteArray::fromHex("000000ff00000000fd00000002000000000000010000000200fc02"));
+    kept("zuredi/icon-size", QSize(70, 70));
+    kept("zuredi/size-f", QSizeF(1.5, 2.5));
+    kept("zuredi/position", QPoint(-20, 40));
+    kept("zuredi/position-f", QPointF(0.5, -0.5));
+    kept("zuredi/preview-rect", QRect(10, 20, 640, 360));
+    kept("zuredi/rect-f", QRectF(0.5, 1.5, 2.5, 3.5));
+    kept("zuredi/line", QLine(1, 2, 3, 4));
+    kept("zuredi/line-f", QLineF(1.5, 2.5, 3.5, 4.5));
+    kept("zuredi/aspect-ratio", QVariant::fromValue(Media::AspectRatio(16, 9, Media::AspectRatio::Display)));
+    kept("shortcuts/toolbars/0", QStringList {QStringLiteral("misc/lock_dockable_windows"), QStringLiteral("m/1")});
+    kept("shortcuts/empty", QStringList());
+    kept("shortcuts/key", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    kept("shortcuts/chords", QKeySequence(Qt::CTRL | Qt::Key_K, Qt::CTRL | Qt::Key_C));
+    // Lists of key sequences, as earlier versions kept shortcuts.
+    kept("shortcuts/keys", QVariantList {QKeySequence(Qt::Key_F5), QKeySequence(Qt::ALT | Qt::Key_1)});
+    QFont font(QStringLiteral("DejaVu Sans"), 11, QFont::Bold, true);
+    kept("logging/font", font);
+    kept("ui/locale", QLocale(QLocale::German, QLocale::Switzerland));
+    kept("markers/predefined",
+        QVariantMap {{QStringLiteral("name"), QStringLiteral("Goal")}, {QStringLiteral("colour"), QColor(Qt::red)},
+            {QStringLiteral("keys"), QVariantList {QKeySequence(Qt::Key_G)}}});
+    kept("search/when", QDate(2024, 2, 29));
+    kept("search/at", QTime(23, 59, 58));
+    kept("search/since", QDateTime(QDate(2024, 2, 29), QTime(12, 0), Qt::UTC));
+}
+
+void TestDatabaseSettings::keptTypesReadAtTheNextStart()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+    MessageCapture capture;
+    {
+        StoreHolder store(gAnn);
+        store->set(gAnn, key, value);
+        store->flush();
+    }
+    // A new process knows no ids yet.
+    Qorm::forgetSettingsIds();
+    StoreHolder next(gAnn);
+    const QVariant back = next->get(gAnn, key);
+    if (expected.userType() != QMetaType::Double)
+        QCOMPARE(back.userType(), expected.userType());
+    QCOMPARE(back, expected);
+    // The per-user reader reads the same row, on a thread of its own as another caller would.
+    QVariant direct;
+    std::thread([&] { direct = Qorm::SimpleDatabaseUserSettings::get(gAnn, key); }).join();
+    QCOMPARE(direct, expected);
+    next->flush();
+    QVERIFY2(capture.warnings().isEmpty(), qPrintable(capture.warnings().join(QLatin1Char('\n'))));
+}
+
 void TestDatabaseSettings::olderRowsReadAndRewritten()
 {
     DirectConnection direct;
@@ -391,10 +473,13 @@ void TestDatabaseSettings::unreadableRowsSkipped_data()
     }) << QStringLiteral("dataToQVariant: type NoSuchType unknown to QVariant.");
     QTest::newRow("huge element count") << stream(QDataStream::Qt_5_15, true, [](QDataStream &out) {
         out << quint32(QMetaType::QStringList) << qint8(0) << quint32(0x7ffffff0);
-    }) << QStringLiteral("failed to parse qvariant datastream");
+    }) << QStringLiteral("failed to parse qvariant datastream - a count of 2147483632 elements where 0 bytes are left");
     QTest::newRow("huge count, older row") << stream(QDataStream::Qt_4_6, false, [](QDataStream &out) {
         out << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(0xffffffff);
-    }) << QStringLiteral("failed to parse qvariant datastream");
+    }) << QStringLiteral("failed to parse qvariant datastream - a count of 4294967295 elements where 0 bytes are left");
+    QTest::newRow("type no setting holds") << stream(QDataStream::Qt_5_15, true, [](QDataStream &out) {
+        out << quint32(QMetaType::QPolygon) << qint8(0) << quint32(0);
+    }) << QStringLiteral("failed to parse qvariant datastream - type QPolygon not allowed here");
 }
 
 void TestDatabaseSettings::unreadableRowsSkipped()

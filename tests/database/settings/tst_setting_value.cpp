@@ -7,8 +7,13 @@
 #include "database/settings/SettingUpdateThread.h"
 #include "database/settings/SettingValue.h"
 
+#include <QColor>
 #include <QDataStream>
 #include <QDate>
+#include <QFont>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QRect>
 #include <QtTest>
 
 #include <functional>
@@ -90,6 +95,13 @@ void TestSettingValue::roundTrip_data()
     QTest::newRow("bytes") << QVariant(QByteArray("\0\1\2", 3)) << QVariant(QByteArray("\0\1\2", 3));
     const QVariantMap map {{QStringLiteral("k"), QVariantList {1, QStringLiteral("two")}}};
     QTest::newRow("map") << QVariant(map) << QVariant(map);
+    // The value types of settings, as the local settings file keeps them.
+    QTest::newRow("colour") << QVariant(QColor(Qt::magenta)) << QVariant(QColor(Qt::magenta));
+    const QKeySequence keys(Qt::CTRL | Qt::Key_K, Qt::CTRL | Qt::Key_C);
+    QTest::newRow("key sequences in a list") << QVariant(QVariantList {keys}) << QVariant(QVariantList {keys});
+    QTest::newRow("rectangle") << QVariant(QRect(1, 2, 3, 4)) << QVariant(QRect(1, 2, 3, 4));
+    const QFont font(QStringLiteral("DejaVu Sans"), 9);
+    QTest::newRow("font") << QVariant(font) << QVariant(font);
     QTest::newRow("registered user type")
         << QVariant::fromValue(Qorm::FieldStatus) << QVariant::fromValue(Qorm::FieldStatus);
 }
@@ -152,29 +164,36 @@ void TestSettingValue::refusedRows_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("warning");
-    const QString badStream
-        = QStringLiteral("failed to parse qvariant datastream - possible mismatch of client and server Qt versions");
+    const auto refused
+        = [](const QString &reason) { return QStringLiteral("failed to parse qvariant datastream - ") + reason; };
     QTest::newRow("empty") << QByteArray() << QString();
-    QTest::newRow("huge string list") << row(
-        true, QDataStream::Qt_5_15, countedHeader(QMetaType::QStringList, 0x7fffffff))
-                                      << badStream;
+    QTest::newRow("huge string list") << row(true, QDataStream::Qt_5_15,
+        countedHeader(QMetaType::QStringList,
+            0x7fffffff)) << refused(QStringLiteral("a count of 2147483647 elements where 0 bytes are left"));
     QTest::newRow("huge variant list, unmarked")
-        << row(false, QDataStream::Qt_4_6, countedHeader(QMetaType::QVariantList, 0xfffffff0)) << badStream;
+        << row(false, QDataStream::Qt_4_6, countedHeader(QMetaType::QVariantList, 0xfffffff0))
+        << refused(QStringLiteral("a count of 4294967280 elements where 0 bytes are left"));
     QTest::newRow("huge map inside a list") << row(true, QDataStream::Qt_5_15, [](QDataStream &stream) {
         stream << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
         stream << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(0x40000000);
-    }) << badStream;
+    }) << refused(QStringLiteral("a count of 1073741824 elements where 0 bytes are left"));
     QTest::newRow("huge text") << row(true, QDataStream::Qt_5_15, [](QDataStream &stream) {
         stream << quint32(QMetaType::QString) << qint8(0) << quint32(0xfffffff0);
-    }) << badStream;
+    }) << refused(QStringLiteral("the data ends inside the value"));
     QTest::newRow("unregistered user type") << row(true, QDataStream::Qt_5_15, [](QDataStream &stream) {
         stream << quint32(QMetaType::User) << qint8(0) << "NoSuchType" << qint32(5);
     }) << QStringLiteral("dataToQVariant: type NoSuchType unknown to QVariant.");
     QTest::newRow("user type name longer than the row") << row(true, QDataStream::Qt_5_15, [](QDataStream &stream) {
         stream << quint32(QMetaType::User) << qint8(0) << quint32(1000) << qint8('N');
     }) << QStringLiteral("dataToQVariant: the stored value is cut short");
-    QTest::newRow("image, not readable here")
-        << row(true, QDataStream::Qt_5_15, countedHeader(QMetaType::QImage, 0)) << badStream;
+    // Not a settings type: Qt's reader of images trusts the sizes in the data.
+    QTest::newRow("image, not a settings type") << row(true, QDataStream::Qt_5_15, countedHeader(QMetaType::QImage, 0))
+                                                << refused(QStringLiteral("type QImage not allowed here"));
+    QTest::newRow("JSON value, not a settings type")
+        << row(true, QDataStream::Qt_5_15, variantOf(QJsonObject {{QStringLiteral("a"), 1}}))
+        << refused(QStringLiteral("type QJsonObject not allowed here"));
+    QTest::newRow("colour cut short") << row(true, QDataStream::Qt_5_15, variantOf(QColor(Qt::magenta))).chopped(2)
+                                      << refused(QStringLiteral("the data ends inside the value"));
     QTest::newRow("marker without version")
         << row(false, QDataStream::Qt_5_15, [](QDataStream &stream) { stream << QStringLiteral("qorm"); })
         << QStringLiteral("dataToQVariant: stream version missing");
@@ -190,16 +209,16 @@ void TestSettingValue::refusedRows_data()
     // is a type this reader refuses.
     QTest::newRow("older row, invalid value out of step") << QByteArray::fromBase64(
         "AAAACAAAAAACAAAAAAAAAAAAAAAAAAAAAAAAAAAbAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAALQcAAAAAAAAA"
-        "AAAAAAAAAAAAAAAAAAAABAAAAAAADFE=") << badStream;
+        "AAAAAAAAAAAAAAAAAAAABAAAAAAADFE=") << refused(QStringLiteral("type QRegExp not allowed here"));
     // Qt would build the date-time on the day and the time-kind byte as they stand, and crash.
     QTest::newRow("date-time at Qt 5.0, day out of range, unknown time kind") << row(
         true, QDataStream::Qt_5_0, [](QDataStream &stream) {
             stream << quint32(QMetaType::QDateTime) << qint8(0) << qint64(0x7f00000000000000) << quint32(1000)
                    << qint8(0x13);
-        }) << badStream;
+        }) << refused(QStringLiteral("day 9151314442816847872 out of a date-time's range"));
     QTest::newRow("date-time, unknown time kind") << row(true, QDataStream::Qt_5_15, [](QDataStream &stream) {
         stream << quint32(QMetaType::QDateTime) << qint8(0) << QDate(2023, 1, 2) << QTime(3, 4) << qint8(0x12);
-    }) << badStream;
+    }) << refused(QStringLiteral("unknown time kind 18"));
     QTest::newRow("trailing garbage is json") << QByteArray("{\"a\":") << QStringLiteral("JSON - parse error:");
 }
 

@@ -39,7 +39,11 @@ private slots:
 
 namespace {
 
-const char badStream[] = "failed to parse qvariant datastream - possible mismatch of client and server Qt versions";
+// The warning of a refused body, with the reason the walk gives.
+QString refused(const QString &reason)
+{
+    return QStringLiteral("failed to parse qvariant datastream - ") + reason;
+}
 
 // A body written by hand, as a peer might send it.
 QByteArray handWritten(const std::function<void(QDataStream &)> &write)
@@ -127,90 +131,105 @@ void TestVariantBody::contentTypeChoosesTheReader()
 void TestVariantBody::badBodies_data()
 {
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("reason");
+    const QString cutShort = QStringLiteral("the data ends inside the value");
+    const QString jsonRefused = QStringLiteral("JSON text refused");
 
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("cut short") << Util::qvariantToByteArray(QStringList {"one", "two"}).chopped(3);
-    QTest::newRow("unknown user type") << handWritten(
-        [](QDataStream &stream) { stream << quint32(QMetaType::User) << qint8(0) << "NoSuchType"; });
+    QTest::newRow("empty") << QByteArray() << cutShort;
+    QTest::newRow("cut short") << Util::qvariantToByteArray(QStringList {"one", "two"}).chopped(3) << cutShort;
+    QTest::newRow("unknown user type") << handWritten([](QDataStream &stream) {
+        stream << quint32(QMetaType::User) << qint8(0) << "NoSuchType";
+    }) << QStringLiteral("type \"NoSuchType\" unknown here");
     QTest::newRow("unknown user type inside a list") << handWritten([](QDataStream &stream) {
         stream << quint32(QMetaType::QVariantList) << qint8(0) << quint32(2) << QVariant(1);
         stream << quint32(QMetaType::User) << qint8(0) << "NoSuchType";
-    });
-    QTest::newRow("type without stream form") << handWritten(
-        [](QDataStream &stream) { stream << quint32(QMetaType::QObjectStar) << qint8(0) << quint64(0); });
-    QTest::newRow("JSON text") << QByteArray(R"({"a":1})");
+    }) << QStringLiteral("type \"NoSuchType\" unknown here");
+    QTest::newRow("type without stream form")
+        << handWritten([](QDataStream &stream) { stream << quint32(QMetaType::QObjectStar) << qint8(0) << quint64(0); })
+        << QStringLiteral("type QObject* not allowed here");
+    QTest::newRow("JSON text") << QByteArray(R"({"a":1})") << QStringLiteral("type id 2065850658 unknown here");
     // Qt's reader of this kind allocates whatever count the data gives.
-    QTest::newRow("kind outside JSON-like values") << Util::qvariantToByteArray(QEasingCurve(QEasingCurve::InOutQuad));
+    QTest::newRow("kind outside JSON-like values") << Util::qvariantToByteArray(QEasingCurve(QEasingCurve::InOutQuad))
+                                                   << QStringLiteral("type QEasingCurve not allowed here");
     // Qt's JSON reader leaks on a document that repeats a key (LeakSanitizer watches this).
     const QByteArray repeated = R"({"bids":["x"],"bids":["y"]})";
-    QTest::newRow("JSON document repeating a key") << handWritten(
-        [&](QDataStream &stream) { stream << quint32(QMetaType::QJsonDocument) << qint8(0) << repeated; });
+    QTest::newRow("JSON document repeating a key") << handWritten([&](QDataStream &stream) {
+        stream << quint32(QMetaType::QJsonDocument) << qint8(0) << repeated;
+    }) << jsonRefused;
     QTest::newRow("JSON object repeating a key in a map") << handWritten([&](QDataStream &stream) {
         stream << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(1) << QString("k");
         stream << quint32(QMetaType::QJsonObject) << qint8(0) << repeated;
-    });
+    }) << jsonRefused;
     QTest::newRow("JSON array holding an object repeating a key") << handWritten([&](QDataStream &stream) {
         stream << quint32(QMetaType::QJsonArray) << qint8(0) << QByteArray("[" + repeated + "]");
-    });
+    }) << jsonRefused;
     QTest::newRow("JSON value holding an object repeating a key") << handWritten([&](QDataStream &stream) {
         stream << quint32(QMetaType::QJsonValue) << qint8(0) << quint8(QJsonValue::Object) << repeated;
-    });
+    }) << jsonRefused;
     QTest::newRow("JSON value cut short") << handWritten([&](QDataStream &stream) {
         stream << quint32(QMetaType::QJsonValue) << qint8(0) << quint8(QJsonValue::Object) << quint32(100);
-    });
+    }) << cutShort;
     // Qt reads a date-time in an unknown zone, then crashes writing it again.
     QTest::newRow("date-time in an unknown zone") << handWritten([](QDataStream &stream) {
         stream << quint32(QMetaType::QVariantList) << qint8(0) << quint32(2) << QVariant(1);
         stream << quint32(QMetaType::QDateTime) << qint8(0) << QDate(2023, 1, 2) << QTime(3, 4) << qint8(Qt::TimeZone)
                << QByteArray("Nowhere/Atlantis");
-    });
+    }) << QStringLiteral("a time zone unknown here");
 }
 
 void TestVariantBody::badBodies()
 {
     QFETCH(QByteArray, body);
+    QFETCH(QString, reason);
     MessageCapture capture;
     QVERIFY(!Util::qvariantFromByteArray(body).isValid());
-    QCOMPARE(capture.warnings(), QStringList {badStream});
+    QCOMPARE(capture.warnings(), QStringList {refused(reason)});
 }
 
 void TestVariantBody::hugeCountsAreRefused_data()
 {
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("reason");
 
     for (const quint32 count : {quint32(0x7fffffff), quint32(0xffffffff), quint32(1000)}) {
         const QByteArray name = QByteArray::number(count, 16);
+        // The bytes left after the count: what follows it in each body.
+        const auto tooMany = [count](int left) {
+            return QStringLiteral("a count of %1 elements where %2 bytes are left").arg(count).arg(left);
+        };
         QTest::newRow(("list of " + name).constData()) << handWritten([&](QDataStream &stream) {
             stream << quint32(QMetaType::QVariantList) << qint8(0) << count << QVariant(1);
-        });
+        }) << tooMany(9);
         QTest::newRow(("string list of " + name).constData()) << handWritten([&](QDataStream &stream) {
             stream << quint32(QMetaType::QStringList) << qint8(0) << count << QString("x");
-        });
-        QTest::newRow(("byte array list of " + name).constData()) << handWritten(
-            [&](QDataStream &stream) { stream << quint32(QMetaType::QByteArrayList) << qint8(0) << count; });
+        }) << tooMany(6);
+        QTest::newRow(("byte array list of " + name).constData()) << handWritten([&](QDataStream &stream) {
+            stream << quint32(QMetaType::QByteArrayList) << qint8(0) << count;
+        }) << tooMany(0);
         QTest::newRow(("map of " + name).constData()) << handWritten([&](QDataStream &stream) {
             stream << quint32(QMetaType::QVariantMap) << qint8(0) << count << QString("k") << QVariant(1);
-        });
-        QTest::newRow(("string list of " + name + " inside a hash").constData())
-            << handWritten([&](QDataStream &stream) {
-                   stream << quint32(QMetaType::QVariantHash) << qint8(0) << quint32(1) << QString("k");
-                   stream << quint32(QMetaType::QStringList) << qint8(0) << count;
-               });
+        }) << tooMany(15);
+        QTest::newRow(("string list of " + name + " inside a hash").constData()) << handWritten(
+            [&](QDataStream &stream) {
+                stream << quint32(QMetaType::QVariantHash) << qint8(0) << quint32(1) << QString("k");
+                stream << quint32(QMetaType::QStringList) << qint8(0) << count;
+            }) << tooMany(0);
     }
     // Qt's map reader goes on to the value after a bad key, with the stream status reset.
     QTest::newRow("huge list after a bad key") << handWritten([](QDataStream &stream) {
         stream << quint32(QMetaType::QVariantHash) << qint8(0) << quint32(1);
         stream << quint32(3) << quint8('k') << quint8(0) << quint8('e');
         stream << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0x79006100) << QVariant(1);
-    });
+    }) << QStringLiteral("a malformed map key");
 }
 
 void TestVariantBody::hugeCountsAreRefused()
 {
     QFETCH(QByteArray, body);
+    QFETCH(QString, reason);
     MessageCapture capture;
     QVERIFY(!Util::qvariantFromByteArray(body).isValid());
-    QCOMPARE(capture.warnings(), QStringList {badStream});
+    QCOMPARE(capture.warnings(), QStringList {refused(reason)});
 }
 
 void TestVariantBody::deepNesting()
@@ -227,7 +246,7 @@ void TestVariantBody::deepNesting()
     thread->start();
     QVERIFY(thread->wait(60000));
     QVERIFY(!read.isValid());
-    QCOMPARE(capture.warnings(), QStringList {badStream});
+    QCOMPARE(capture.warnings(), QStringList {refused(QStringLiteral("nested deeper than 512 levels"))});
 }
 
 void TestVariantBody::checkedReadFollowsStreamVersion_data()
@@ -235,6 +254,7 @@ void TestVariantBody::checkedReadFollowsStreamVersion_data()
     QTest::addColumn<int>("version");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QVariant>("value"); // invalid: refused
+    QTest::addColumn<QString>("reason");
     const QVariant list = QVariantList {1, QStringLiteral("a"), QVariantMap {{QStringLiteral("k"), 2.5}}};
     for (const int version :
         {int(QDataStream::Qt_4_0), int(QDataStream::Qt_4_2), int(QDataStream::Qt_4_6), int(QDataStream::Qt_5_15)}) {
@@ -242,7 +262,7 @@ void TestVariantBody::checkedReadFollowsStreamVersion_data()
         QDataStream out(&written, QIODevice::WriteOnly);
         out.setVersion(version);
         out << list;
-        QTest::addRow("list written at version %d", version) << version << written << list;
+        QTest::addRow("list written at version %d", version) << version << written << list << QString();
     }
     // Before Qt 4.2 no null flag follows the type: the next four bytes are the count.
     QByteArray huge;
@@ -251,8 +271,11 @@ void TestVariantBody::checkedReadFollowsStreamVersion_data()
         out.setVersion(QDataStream::Qt_4_0);
         out << quint32(QMetaType::QVariantList) << quint32(0x30000000) << quint32(0);
     }
-    QTest::newRow("huge count at version 4.0") << int(QDataStream::Qt_4_0) << huge << QVariant();
-    QTest::newRow("version 3.3") << int(QDataStream::Qt_3_3) << huge << QVariant();
+    QTest::newRow("huge count at version 4.0")
+        << int(QDataStream::Qt_4_0) << huge << QVariant()
+        << QStringLiteral("a count of 805306368 elements where 4 bytes are left");
+    QTest::newRow("version 3.3") << int(QDataStream::Qt_3_3) << huge << QVariant()
+                                 << QStringLiteral("data-stream version 6, before Qt 4");
 }
 
 // QSettings reads its typed values at Qt 4.0; the walk must read them as QVariant's reader does.
@@ -261,6 +284,7 @@ void TestVariantBody::checkedReadFollowsStreamVersion()
     QFETCH(int, version);
     QFETCH(QByteArray, body);
     QFETCH(QVariant, value);
+    QFETCH(QString, reason);
     MessageCapture capture;
     QDataStream in(body);
     in.setVersion(version);
@@ -273,7 +297,7 @@ void TestVariantBody::checkedReadFollowsStreamVersion()
     } else {
         QCOMPARE(in.status(), QDataStream::ReadCorruptData);
         QVERIFY(!read.isValid());
-        QCOMPARE(capture.warnings(), QStringList {badStream});
+        QCOMPARE(capture.warnings(), QStringList {refused(reason)});
     }
 }
 
@@ -282,6 +306,7 @@ void TestVariantBody::dateTimeFields_data()
     QTest::addColumn<int>("version");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QVariant>("value"); // invalid: refused
+    QTest::addColumn<QString>("reason");
 
     const auto written = [](int version, const QVariant &value) {
         QByteArray bytes;
@@ -305,6 +330,7 @@ void TestVariantBody::dateTimeFields_data()
             rest(out);
         return bytes;
     };
+    const QString cutShort = QStringLiteral("the data ends inside the value");
     const int v40 = QDataStream::Qt_4_0;
     const int v48 = QDataStream::Qt_4_8;
     const int v50 = QDataStream::Qt_5_0;
@@ -316,47 +342,59 @@ void TestVariantBody::dateTimeFields_data()
     const QDateTime utc(QDate(2023, 5, 6), QTime(7, 0), Qt::UTC);
 
     for (const int version : {v40, v48, v50, v515}) {
-        QTest::addRow("local, written at %d", version) << version << written(version, local) << QVariant(local);
-        QTest::addRow("UTC, written at %d", version) << version << written(version, utc) << QVariant(utc);
+        QTest::addRow("local, written at %d", version)
+            << version << written(version, local) << QVariant(local) << QString();
+        QTest::addRow("UTC, written at %d", version) << version << written(version, utc) << QVariant(utc) << QString();
         QTest::addRow("null, written at %d", version)
-            << version << written(version, QDateTime()) << QVariant(QDateTime());
+            << version << written(version, QDateTime()) << QVariant(QDateTime()) << QString();
     }
     const QDateTime offset(QDate(2023, 5, 6), QTime(7, 0), Qt::OffsetFromUTC, -14 * 3600);
-    QTest::newRow("offset of -14 h") << v515 << written(v515, offset) << QVariant(offset);
+    QTest::newRow("offset of -14 h") << v515 << written(v515, offset) << QVariant(offset) << QString();
     const QDateTime farFuture(QDate(200000, 1, 1), QTime(0, 0), Qt::UTC);
-    QTest::newRow("year 200000") << v515 << written(v515, farFuture) << QVariant(farFuture);
+    QTest::newRow("year 200000") << v515 << written(v515, farFuture) << QVariant(farFuture) << QString();
     const QDate lastDay = QDate::fromJulianDay(lastJulianDay);
-    QTest::newRow("last day as a date") << v515 << written(v515, lastDay) << QVariant(lastDay);
-    QTest::newRow("zone kind at 4.8 is read as local time") << v48 << fields(v48, day2023, msecs, 4) << QVariant(local);
+    QTest::newRow("last day as a date") << v515 << written(v515, lastDay) << QVariant(lastDay) << QString();
+    QTest::newRow("zone kind at 4.8 is read as local time")
+        << v48 << fields(v48, day2023, msecs, 4) << QVariant(local) << QString();
 
     // Qt 5.0 streams: UTC converted to the time kind; a time-kind byte Qt does not know reached a zone
     // conversion without a zone.
     QTest::newRow("5.0, day out of range, unknown time kind")
-        << v50 << fields(v50, 0x7f00000000000000, 1000, 0x13) << QVariant();
-    QTest::newRow("5.0, unknown time kind") << v50 << fields(v50, day2023, msecs, 0x13) << QVariant();
-    QTest::newRow("5.0, zone kind") << v50 << fields(v50, day2023, msecs, Qt::TimeZone) << QVariant();
-    QTest::newRow("4.8, unknown time kind") << v48 << fields(v48, day2023, msecs, 5) << QVariant();
-    QTest::newRow("unknown time kind") << v515 << fields(v515, day2023, msecs, 0x12) << QVariant();
-    QTest::newRow("negative time kind") << v515 << fields(v515, day2023, msecs, -1) << QVariant();
-    QTest::newRow("day past the last date") << v515 << fields(v515, lastJulianDay + 1, msecs, Qt::UTC) << QVariant();
+        << v50 << fields(v50, 0x7f00000000000000, 1000, 0x13) << QVariant()
+        << QStringLiteral("day 9151314442816847872 out of a date-time's range");
+    QTest::newRow("5.0, unknown time kind")
+        << v50 << fields(v50, day2023, msecs, 0x13) << QVariant() << QStringLiteral("unknown time kind 19");
+    QTest::newRow("5.0, zone kind") << v50 << fields(v50, day2023, msecs, Qt::TimeZone) << QVariant()
+                                    << QStringLiteral("unknown time kind 3");
+    QTest::newRow("4.8, unknown time kind")
+        << v48 << fields(v48, day2023, msecs, 5) << QVariant() << QStringLiteral("unknown time kind 5");
+    QTest::newRow("unknown time kind") << v515 << fields(v515, day2023, msecs, 0x12) << QVariant()
+                                       << QStringLiteral("unknown time kind 18");
+    QTest::newRow("negative time kind") << v515 << fields(v515, day2023, msecs, -1) << QVariant()
+                                        << QStringLiteral("unknown time kind -1");
+    QTest::newRow("day past the last date") << v515 << fields(v515, lastJulianDay + 1, msecs, Qt::UTC) << QVariant()
+                                            << QStringLiteral("day 784354017365 out of a date-time's range");
     QTest::newRow("last date, milliseconds out of range")
-        << v515 << fields(v515, lastJulianDay, msecs, Qt::UTC) << QVariant();
-    QTest::newRow("time of day of 24 h") << v515 << fields(v515, day2023, 86400000, Qt::UTC) << QVariant();
+        << v515 << fields(v515, lastJulianDay, msecs, Qt::UTC) << QVariant()
+        << QStringLiteral("day 784354017364 out of a date-time's range");
+    QTest::newRow("time of day of 24 h") << v515 << fields(v515, day2023, 86400000, Qt::UTC) << QVariant()
+                                         << QStringLiteral("time of day 86400000 ms out of range");
     QTest::newRow("offset of 15 h") << v515 << fields(v515, day2023, msecs, Qt::OffsetFromUTC, [](QDataStream &out) {
         out << qint32(15 * 3600);
-    }) << QVariant();
+    }) << QVariant() << QStringLiteral("offset from UTC of 54000 s out of range");
     QTest::newRow("cut short before the offset")
-        << v515 << fields(v515, day2023, msecs, Qt::OffsetFromUTC) << QVariant();
-    QTest::newRow("cut short before the time kind") << v515 << fields(v515, day2023, msecs, 0).chopped(1) << QVariant();
+        << v515 << fields(v515, day2023, msecs, Qt::OffsetFromUTC) << QVariant() << cutShort;
+    QTest::newRow("cut short before the time kind")
+        << v515 << fields(v515, day2023, msecs, 0).chopped(1) << QVariant() << cutShort;
     QTest::newRow("date past the last day") << v515 << handWritten([=](QDataStream &stream) {
         stream << quint32(QMetaType::QDate) << qint8(0) << qint64(lastJulianDay + 1);
-    }) << QVariant();
+    }) << QVariant() << QStringLiteral("day 784354017365 out of range");
     QTest::newRow("time of 24 h") << v515 << handWritten([](QDataStream &stream) {
         stream << quint32(QMetaType::QTime) << qint8(0) << quint32(86400000);
-    }) << QVariant();
+    }) << QVariant() << QStringLiteral("time of day 86400000 ms out of range");
     const QTime lastMsec = QTime::fromMSecsSinceStartOfDay(86399999);
-    QTest::newRow("last millisecond of a day") << v515 << written(v515, lastMsec) << QVariant(lastMsec);
-    QTest::newRow("null time") << v515 << written(v515, QTime()) << QVariant(QTime());
+    QTest::newRow("last millisecond of a day") << v515 << written(v515, lastMsec) << QVariant(lastMsec) << QString();
+    QTest::newRow("null time") << v515 << written(v515, QTime()) << QVariant(QTime()) << QString();
 }
 
 // A date-time's fields are checked before Qt builds it; what passes reads as Qt writes it.
@@ -365,6 +403,7 @@ void TestVariantBody::dateTimeFields()
     QFETCH(int, version);
     QFETCH(QByteArray, body);
     QFETCH(QVariant, value);
+    QFETCH(QString, reason);
     MessageCapture capture;
     QDataStream in(body);
     in.setVersion(version);
@@ -377,7 +416,7 @@ void TestVariantBody::dateTimeFields()
     } else {
         QCOMPARE(in.status(), QDataStream::ReadCorruptData);
         QVERIFY(!read.isValid());
-        QCOMPARE(capture.warnings(), QStringList {badStream});
+        QCOMPARE(capture.warnings(), QStringList {refused(reason)});
     }
 }
 
