@@ -10,9 +10,9 @@
 #include "util/images/UtilImage.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -48,7 +48,10 @@ void checkLimits(const QImage &image)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
-    static QCoreApplication application(*argc, *argv);
+    // The pictures are read inside the program's GUI application: an SVG's text is laid out with
+    // its fonts.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
     folder = new QTemporaryDir;
     if (!folder->isValid())
         abort();

@@ -1,12 +1,32 @@
 // Card sidecar XML as a card could hold it: the first line of the input is an element path, the
-// rest the document. Every query must answer without crashing, and the typed extraction must
-// agree with the string form it is built on.
+// rest the document, read from a file as the card readers read it. Every query must answer
+// without crashing, and the typed extraction must agree with the string form it is built on.
 #include "FuzzSupport.h"
 #include "interchange/devices/DeviceXML.h"
 
 #include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdint>
+
+namespace {
+
+// The document as DeviceXML reads a card's file: bounded, through the product's loader.
+QDomDocument readAsCard(const QByteArray &bytes)
+{
+    static QTemporaryDir folder;
+    if (!folder.isValid())
+        abort();
+    const QString path = folder.filePath(QStringLiteral("clip.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        abort();
+    file.close();
+    return DeviceXML::readClipData(path);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -14,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int newline = bytes.indexOf('\n');
     const QByteArray pathBytes = newline < 0 ? bytes : bytes.left(newline);
     const QString path = QString::fromUtf8(pathBytes.constData(), pathBytes.size()); // NUL bytes included
-    QDomDocument document;
-    document.setContent(newline < 0 ? QByteArray() : bytes.mid(newline + 1), false);
+    const QDomDocument document = readAsCard(newline < 0 ? QByteArray() : bytes.mid(newline + 1));
 
     const DeviceXML::ElementMatch match = DeviceXML::extractElementMatch(path);
     check(match == DeviceXML::extractElementMatch(path));

@@ -127,4 +127,13 @@ inline QByteArray pngDeclaring(const QSize &declared)
     return png.left(8) + pngChunk("IHDR", header) + png.mid(33);
 }
 
+// A 4 x 3 SVG picture, all blue, whose groups nest depth levels deep, after the lead: Qt's reader
+// takes it as SVG behind a few blanks or line breaks as well, whatever the file is called.
+inline QByteArray svgNested(int depth, const QByteArray &lead = QByteArray(10, ' '))
+{
+    return lead + "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"3\">"
+        + QByteArray("<g>").repeated(depth) + "<rect width=\"4\" height=\"3\" fill=\"blue\"/>"
+        + QByteArray("</g>").repeated(depth) + "</svg>\n";
+}
+
 } // namespace HostilePictures

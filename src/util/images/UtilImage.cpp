@@ -227,17 +227,19 @@ QString refusedBeforeReading(QIODevice *device, const QSize &limit)
 
 const QByteArray gzipSignature("\x1f\x8b");
 
-// Whether Qt's SVG reader may be the one to read the device: asked for by name, or chosen by the
-// content (as that reader looks at it) when the format is empty or names no reader.
-bool mayReadAsSvg(QIODevice *device, const QByteArray &format)
+// Whether Qt's SVG reader is the one to read the device: asked for by name, or chosen by the
+// content when the format is empty or names no reader. Qt's own choice is asked for: it reads
+// the first characters in the locale's encoding or the one a byte-order mark names, blanks and
+// line breaks before them trimmed, whatever the file's name.
+bool readsAsSvg(QIODevice *device, const QByteArray &format)
 {
     const QByteArray named = format.toLower();
     if (named == "svg" || named == "svgz")
         return true;
     if (!named.isEmpty() && QImageReader::supportedImageFormats().contains(named))
         return false;
-    const QByteArray head = device->peek(8);
-    return head.startsWith(gzipSignature) || head.contains("<?xml") || head.contains("<svg") || head.contains("<!--");
+    const QByteArray chosen = QImageReader::imageFormat(device);
+    return chosen == "svg" || chosen == "svgz";
 }
 
 // The gzip stream inflated, stopping one byte past MaximumSvgBytes; Qt's reader would inflate
@@ -257,19 +259,18 @@ QByteArray inflateSvg(const QByteArray &compressed, QString *refused)
 // A picture Qt's SVG reader may take, taken from its device whole, at most MaximumSvgBytes, and
 // held to the bounds of documents from outside before it is read: that reader expands entity
 // references without bound and recurses once per level of nesting. A compressed one is
-// inflated here, within MaximumSvgBytes too, and read from the plain bytes.
+// inflated here, within MaximumSvgBytes too. The bytes held to the bounds are read as SVG.
 struct SvgPicture
 {
     bool taken = false;
     QByteArray bytes;
-    QByteArray format;
     QString refused;
 };
 
 SvgPicture takeSvg(QIODevice *device, const QByteArray &format)
 {
     SvgPicture svg;
-    if (!device->isReadable() || !mayReadAsSvg(device, format))
+    if (!device->isReadable() || !readsAsSvg(device, format))
         return svg;
     svg.taken = true;
     const qint64 left = device->isSequential() ? device->bytesAvailable() : device->size() - device->pos();
@@ -280,10 +281,8 @@ SvgPicture takeSvg(QIODevice *device, const QByteArray &format)
         svg.bytes.clear();
         return svg;
     }
-    svg.format = format;
     if (svg.bytes.startsWith(gzipSignature)) {
         svg.bytes = inflateSvg(svg.bytes, &svg.refused);
-        svg.format = "svg";
         if (!svg.refused.isEmpty())
             return svg;
         // Qt's reader inflates what inflates to compressed bytes again, and again.
@@ -333,7 +332,7 @@ QImage UtilImage::readImage(
         plain.setData(svg.bytes);
         plain.open(QIODevice::ReadOnly);
     }
-    QImageReader reader(svg.taken ? &plain : device, svg.taken ? svg.format : format);
+    QImageReader reader(svg.taken ? &plain : device, svg.taken ? QByteArray("svg") : format);
     const QSize declared = reader.size();
     const QString refused = refusal(declared, limit);
     if (!refused.isEmpty()) {

@@ -33,7 +33,8 @@ public:
     // Qt's SVG reader expands entity references without bound and inflates compressed SVG
     // whole: an SVG, at most MaximumSvgBytes (compressed or inflated), is held to the bounds of
     // XML documents from outside (XmlUtils::boundsError) before it is read, a compressed one
-    // inflated here first.
+    // inflated here first. An SVG is whatever Qt's reader would take as one, by name or by its
+    // first characters (after a byte-order mark and blanks), whatever the file is called.
     static const qint64 MaximumSvgBytes = qint64(32) * 1024 * 1024;
     // Thumbnails are decoded to fit this box: twice the largest preview the program shows.
     static const int ThumbnailDecodeSide = 1024;

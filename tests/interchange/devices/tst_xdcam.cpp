@@ -429,6 +429,11 @@ void TestXDCam::thumbnail()
     const Media::FileDataResult hostile = xdcam(dir.path())->clipData(dir.filePath("Clip/C0001.MXF"));
     QVERIFY(hostile.isValid());
     QVERIFY(hostile.thumbnail.isNull());
+    // So is an SVG, which Qt's reader takes whatever the name, past blanks before it.
+    QVERIFY(CardTrees::writeFile(dir.path(), "Thmbnl/C0001T01.jpg", HostilePictures::svgNested(1000)));
+    const Media::FileDataResult deep = xdcam(dir.path())->clipData(dir.filePath("Clip/C0001.MXF"));
+    QVERIFY(deep.isValid());
+    QVERIFY(deep.thumbnail.isNull());
 }
 
 void TestXDCam::noMetadata()

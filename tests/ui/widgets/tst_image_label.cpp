@@ -214,6 +214,8 @@ void TestImageLabel::foreignPictures_data()
     QTest::newRow("small picture") << HostilePictures::encoded(QSize(8, 8), "PNG") << true;
     QTest::newRow("declares 30000 x 30000") << HostilePictures::jpegDeclaring(QSize(30000, 30000)) << false;
     QTest::newRow("no picture") << QByteArray("not a picture") << false;
+    QTest::newRow("SVG behind blanks") << HostilePictures::svgNested(1) << true;
+    QTest::newRow("SVG behind blanks, nested 1000 deep") << HostilePictures::svgNested(1000) << false;
 }
 
 // Another program's pictures are read header first, never decoded whole by Qt.

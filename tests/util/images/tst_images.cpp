@@ -8,9 +8,11 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <zlib.h>
@@ -53,6 +55,15 @@ QByteArray svgzInflatingTo(qint64 size)
 {
     const QByteArray svg = svgPicture();
     return gzipped(svg + QByteArray(int(size - svg.size()), ' '));
+}
+
+// The text in the encoding named, led by that encoding's byte-order mark (none for "UTF-8").
+QByteArray encoded(const QString &text, const char *codec)
+{
+    QTextEncoder encoder(QTextCodec::codecForName(codec), QTextCodec::IgnoreHeader);
+    const QByteArray bytes = encoder.fromUnicode(text);
+    const QByteArray mark = encoder.fromUnicode(QString(QChar(0xFEFF)));
+    return QByteArray(codec) == "UTF-8" ? bytes : mark + bytes;
 }
 
 class Thing;
@@ -105,6 +116,8 @@ private slots:
     void thumbnailsDecodeAtThumbnailSize();
     void svgIsHeldToDocumentBounds_data();
     void svgIsHeldToDocumentBounds();
+    void svgInEveryFormQtTakesIsHeld_data();
+    void svgInEveryFormQtTakesIsHeld();
     void implPairPointsBothWays();
     void baseLeavesTheImplementationAlive();
 
@@ -441,6 +454,96 @@ void TestImages::svgIsHeldToDocumentBounds()
     QCOMPARE(capture.warnings(), warnings);
     if (format.isEmpty())
         QCOMPARE(UtilImage::readThumbnail(bytes).size(), image.size());
+}
+
+// Qt's reader takes a document as SVG by its first characters, whatever the file is called:
+// after a byte-order mark (UTF-8, UTF-16 or UTF-32 of either order) and blanks or line breaks,
+// one beginning "<?xml", "<svg", "<!--" or "<!DOCTYPE svg". Each such form is read as ever, and
+// held to the bounds all the same.
+void TestImages::svgInEveryFormQtTakesIsHeld_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QByteArray>("hostile");
+    QTest::addColumn<QString>("refused");
+    const QString nested = "The XML document is too deeply nested (more than 256 levels).";
+    const QString expands = "The XML document's entities would expand to more than 8 MiB of text.";
+    const auto svg = [](int depth) { return QString::fromLatin1(HostilePictures::svgNested(depth, QByteArray())); };
+    const struct
+    {
+        const char *name;
+        QString lead;
+        const char *codec;
+    } forms[] = {
+        {"ten blanks", QString(10, ' '), "UTF-8"},
+        {"line breaks and tabs", "\r\n\n\t\r\n \n\t", "UTF-8"},
+        {"<!DOCTYPE svg", "<!DOCTYPE svg>\n", "UTF-8"},
+        {"<!DOCTYPE svg behind line breaks", "\n\n\n<!DOCTYPE svg>", "UTF-8"},
+        {"a comment behind blanks", "     <!-- drawn -->\n", "UTF-8"},
+        {"UTF-8 mark and blanks", QChar(0xFEFF) + QString(12, ' '), "UTF-8"},
+        {"UTF-16 little-endian with mark", QString(), "UTF-16LE"},
+        {"UTF-16 big-endian with mark", QString(), "UTF-16BE"},
+        {"UTF-16 little-endian with mark, blanks", QString(10, ' '), "UTF-16LE"},
+        {"UTF-16 big-endian with mark, <!DOCTYPE svg", "<!DOCTYPE svg>", "UTF-16BE"},
+        {"UTF-32 little-endian with mark", "<?xml version=\"1.0\"?>\n", "UTF-32LE"},
+        {"UTF-32 big-endian with mark", QString(3, ' '), "UTF-32BE"},
+    };
+    for (const auto &form : forms) {
+        QTest::newRow(form.name) << encoded(form.lead + svg(1), form.codec)
+                                 << encoded(form.lead + svg(1000), form.codec) << nested;
+    }
+    QTest::newRow("compressed, behind blanks")
+        << gzipped(HostilePictures::svgNested(1)) << gzipped(HostilePictures::svgNested(1000)) << nested;
+    // Each "&p;" reads as "&a;", 4000 characters: 3000 of them make 12 million.
+    const QString entities = "<!DOCTYPE svg [<!ENTITY a \"" + QString(4000, 'a') + "\"><!ENTITY p \"&#38;a;\">]>\n";
+    const QString bomb = entities + svg(1).replace("</svg>", QString("&p;").repeated(3000) + "</svg>");
+    QTest::newRow("entities, <!DOCTYPE svg")
+        << encoded(entities + svg(1), "UTF-8") << encoded(bomb, "UTF-8") << expands;
+    QTest::newRow("entities, UTF-16 with mark")
+        << encoded(entities + svg(1), "UTF-16LE") << encoded(bomb, "UTF-16LE") << expands;
+}
+
+void TestImages::svgInEveryFormQtTakesIsHeld()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(QByteArray, hostile);
+    QFETCH(QString, refused);
+    for (const QByteArray &bytes : {picture, hostile}) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QVERIFY(QByteArrayList({"svg", "svgz"}).contains(QImageReader::imageFormat(&buffer)));
+    }
+    MessageCapture capture;
+    const QImage image = UtilImage::readImage(picture);
+    QCOMPARE(image.size(), QSize(4, 3));
+    QCOMPARE(image.pixelColor(2, 1), QColor(Qt::blue));
+    QCOMPARE(UtilImage::readThumbnail(picture).size(), QSize(4, 3));
+    QCOMPARE(capture.warnings(), QStringList());
+
+    const QStringList warnings {"UtilImage::readImage: picture refused: " + refused};
+    QVERIFY(UtilImage::readImage(hostile).isNull());
+    QCOMPARE(capture.warnings(), warnings);
+    capture.clear();
+    QVERIFY(UtilImage::readThumbnail(hostile).isNull());
+    QCOMPARE(capture.warnings(), warnings);
+
+    // A file reads alike whatever its name.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : {"picture", "picture.png", "picture.jpg"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(picture), qint64(picture.size()));
+        file.close();
+        capture.clear();
+        QCOMPARE(UtilImage::readImageFile(file.fileName()).size(), QSize(4, 3));
+        QCOMPARE(capture.warnings(), QStringList());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(hostile), qint64(hostile.size()));
+        file.close();
+        QVERIFY2(UtilImage::readImageFile(file.fileName()).isNull(), qPrintable(name));
+        QCOMPARE(capture.warnings(), warnings);
+    }
 }
 
 void TestImages::undecodableBytesGiveNullImageAndDump()
