@@ -282,7 +282,12 @@ void TestHttpLayer::faultSwitches()
     // The next read asks the server again, and is served once the server is well.
     m_files.setFaults(Faults());
     QCOMPARE(chain.cache.getSection(section), expected);
-    QCOMPARE(m_files.getCount(), gets + 2);
+    // The two blocks, each asked for anew; a connection the server closed under a request may
+    // carry it once more, on this machine's timing.
+    QSet<QByteArray> firstBytes;
+    for (const QByteArray &range : m_files.ranges().mid(gets))
+        firstBytes << range.left(range.indexOf('-'));
+    QCOMPARE(firstBytes, QSet<QByteArray>({"bytes=65536", "bytes=131072"}));
     QVERIFY(m_files.headCount() >= heads);
     QCOMPARE(chain.mem->heldBlocks().size(), 2);
 }
