@@ -14,6 +14,7 @@
 #include "database/settings/SettingsStore.h"
 #include "ingest/servers/Servers.h"
 #include "model/customui/CustomUI.h"
+#include "model/dragexport/DragExportAccess.h"
 #include "model/logging/QormLogDataProvider.h"
 #include "model/undo/QormSignals.h"
 #include "ui/modal/ModalCalls.h"
@@ -272,6 +273,10 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
                             "kept until it does, and lost if Zuredi ends before."));
         });
     }
+
+    // A drop that took a drag before its files were made got none: the window says so.
+    connect(DragNotices::instance(), &DragNotices::changed, this,
+        [this](const QString &text) { q->setNotice(QStringLiteral("drag"), text); });
 
     Ingest::Servers::instance()->setMonitoringEnabled(true);
 

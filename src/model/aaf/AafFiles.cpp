@@ -79,7 +79,15 @@ QString createAafFile(const QString &name, int fileId)
         qCWarning(lcLibrary) << "Aaf::createAafFile: could not locate temporary dir for aaf data";
         return QString();
     }
-    const QByteArray data = getAafData(fileId);
+    return createAafFile(name, getAafData(fileId));
+}
+
+QString createAafFile(const QString &name, const QByteArray &data)
+{
+    if (DragFolder::path().isEmpty()) {
+        qCWarning(lcLibrary) << "Aaf::createAafFile: could not locate temporary dir for aaf data";
+        return QString();
+    }
     // Every call gets a file of its own: a file already handed out is never written again,
     // also when two names come out alike once made safe ("a/b" and "a-b"). An empty name
     // would give a hidden file.

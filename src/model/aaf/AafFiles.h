@@ -36,6 +36,8 @@ QByteArray getAafData(int fileId);
 // Each call makes a new file: when the name is taken, "<name>-2.ziz.aaf" and so on. A file is
 // made, empty, also when the server has no AAF data for the media file.
 QString createAafFile(const QString &name, int fileId);
+// The same with the bytes fetched already (getAafData, off the GUI thread): writes only.
+QString createAafFile(const QString &name, const QByteArray &data);
 // Deletes every file written so far, and the drag folder once nothing else is left in it.
 void cleanup();
 // The paths written so far, in creation order.

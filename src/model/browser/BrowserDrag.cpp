@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <optional>
+
 QStringList MediaMetaDataModel::mimeTypes() const
 {
     return {QStringLiteral("text/uri-list"), QStringLiteral("application/asset.id.list"),
@@ -42,21 +44,40 @@ QMimeData *MediaMetaDataModel::mimeData(const QModelIndexList &indexes) const
         if (index.isValid() && index.column() == 0)
             entries << entry(index);
     }
-    const bool captures = externalDragReadsCaptures();
-    if (!dragReadsDatabase(entries, captures)) {
-        handleDrag(data, entries, nullptr, DragFacts());
-        data->setComplete();
-        return data;
-    }
-    // The drag starts meanwhile; the data is written once the database has answered, unless the
-    // drag has ended by then.
+    startDrag(data, entries, nullptr);
+    return data;
+}
+
+void MediaMetaDataModel::startDrag(
+    PendingDragData *data, const QList<AssetEntry> &entries, const Qorm::Projects::FolderStructure *structure)
+{
+    qCDebug(lcLibrary) << "handleDrag:" << entries.size() << "entries";
+    // The drag starts meanwhile: what the rows' files need is read on workers, the data written
+    // once it has come, unless the drag has ended by then. The file list is offered from the
+    // start, empty until then: other applications learn a drag's formats when it starts.
+    const DragChoice choice = DragChoice::current();
+    const bool captures = choice.finalCutProX;
+    std::optional<Qorm::Projects::FolderStructure> folder;
+    if (structure)
+        folder = *structure;
+    data->offerPending(QStringLiteral("text/uri-list"));
     Thread::runInBackground(
         data, [entries, captures] { return readDragFacts(entries, captures); },
-        [data, entries](const DragFacts &facts) {
-            handleDrag(data, entries, nullptr, facts);
-            data->setComplete();
+        [data, entries, folder, choice](const DragFacts &facts) {
+            doInternalDrag(data, entries, facts);
+            writeDragFiles(data, externalDragSteps(entries, folder ? &*folder : nullptr, facts, choice),
+                [data](const QStringList &paths) {
+                    // Set in one go: reading the list back would count as a drop's take.
+                    QList<QUrl> urls;
+                    for (const QString &path : paths) {
+                        if (!path.isEmpty())
+                            urls << QUrl::fromLocalFile(path);
+                    }
+                    if (!urls.isEmpty())
+                        data->setUrls(urls);
+                    data->setComplete();
+                });
         });
-    return data;
 }
 
 void MediaMetaDataModel::handleDrag(

@@ -2,8 +2,9 @@
 
 #include "model/dragexport/DragExportAccess.h"
 
-// The mime data of a drag of browser rows. Written at once when the drag reads nothing from the
-// database; otherwise what it reads is read on a worker and the data is written when the answers
-// come, in the same formats as at once. Until then it holds no format, so a drop meanwhile takes
-// nothing rather than a part.
+// The mime data of a drag of browser rows. What its files and the program's own lists need from
+// the servers, the database and the disks is read on workers, and the data is written when the
+// answers come, in the same formats as the one-call form writes. Until then it offers the file
+// list without bytes and holds nothing else, so a drop meanwhile takes nothing rather than a part,
+// and the window says so.
 using BrowserDragData = PendingDragData;

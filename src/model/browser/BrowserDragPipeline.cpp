@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <map>
+#include <optional>
 #include <tuple>
 
 using Qorm::ClipPtr;
@@ -62,11 +63,6 @@ struct TimecodeKey
     }
 };
 
-QString pathOf(const QFileInfo &file)
-{
-    return file.exists() ? file.absoluteFilePath() : QString();
-}
-
 QString nameForFile(const AssetEntry &entry)
 {
     return entry.name.isEmpty() ? entry.clip->clipName(Qorm::Clip::UseFileName) : entry.name;
@@ -74,56 +70,200 @@ QString nameForFile(const AssetEntry &entry)
 
 } // namespace
 
+DragChoice DragChoice::current()
+{
+    DragChoice choice;
+    choice.group = groupRequested();
+    choice.finalCutProX = finalCutProXPreferred();
+    return choice;
+}
+
 namespace {
 
-void externalDrag(
-    QMimeData *data, QList<AssetEntry> entries, const FolderStructure *structure, const CaptureLookup &capture)
+DragFileStep fileStep(std::shared_ptr<PendingDragFile> file, const QString &created, const QString &failed)
 {
-    qCDebug(lcLibrary) << "assets:" << entries.size();
-    QStringList paths;
+    DragFileStep step;
+    step.file = std::move(file);
+    step.created = created;
+    step.failed = failed;
+    return step;
+}
 
-    if (groupRequested())
-        entries = groupClipsByStartTime(entries);
+// What the steps made after a written file (or in place of one) are planned with: as the drag
+// started.
+struct Plan
+{
+    DragChoice choice;
+    QHash<const Qorm::Clip *, QString> localFiles;
 
-    if (finalCutProXPreferred()) {
-        entries = preProcessAssets(entries, capture);
-        if (structure)
-            dragFolder(entries, *structure, paths);
-        else if (entries.size() >= 2)
-            dragFolder(entries, FolderStructure(), paths);
+    QString localFileOf(const ClipPtr &clip) const
+    {
+        const auto found = localFiles.constFind(clip.data());
+        return found != localFiles.cend() ? *found : readLocalFile(clip);
     }
+};
 
+QList<DragFileStep> clipSteps(const AssetEntry &entry, const Plan &plan);
+
+QList<DragFileStep> subClipSteps(const AssetEntry &entry)
+{
+    return {fileStep(DragExportAccess::instance().pendingSubClipFile(
+                         entry.clip, entry.inTime, entry.outTime, nameForFile(entry), QString()),
+        QStringLiteral("Created a subclip file:"),
+        QStringLiteral("Failed to create a subclip file for: %1").arg(entry.clip->clipName()))};
+}
+
+QList<DragFileStep> logClipSteps(const AssetEntry &entry)
+{
+    return {fileStep(DragExportAccess::instance().pendingLogClipFile(
+                         entry.clip, entry.logEntryID, entry.inTime, entry.outTime, nameForFile(entry), entry.comment),
+        QStringLiteral("Created a log entry file:"),
+        QStringLiteral("Failed to create a log entry file for: %1").arg(entry.clip->clipName()))};
+}
+
+QList<DragFileStep> clipSteps(const AssetEntry &entry, const Plan &plan)
+{
+    const ClipPtr &clip = entry.clip;
+    qCDebug(lcLibrary) << "  clip:" << entry.name << clip->clipID();
+    if (entry.logEntryID != -1)
+        return logClipSteps(entry);
+    if (isSubclipRange(entry))
+        return subClipSteps(entry);
+    const QString local = plan.localFileOf(clip);
+    if (!local.isEmpty() && !(clip->status() & MediaMetaData::Thumbnail::StatusOnline)) {
+        qCDebug(lcLibrary) << " - local file:" << local;
+        return {pathStep([local] { return local; })};
+    }
+    DragExportAccess &access = DragExportAccess::instance();
+    if (!access.canDragFile(clip))
+        return {};
+    DragFileStep master
+        = fileStep(access.pendingMasterClipFile(clip), QStringLiteral("Created a master clip file:"), QString());
+    // Without a file of its own the clip goes as its media file, where a share holds it.
+    master.next = [clip](bool written) -> QList<DragFileStep> {
+        if (written)
+            return {};
+        return {pathStep([clip] { return MountUtils::mountedFilePath(clip, MountUtils::MountedOnly); })};
+    };
+    return {master};
+}
+
+QList<DragFileStep> multiClipSteps(const QList<ClipPtr> &clips, const Plan &plan)
+{
+    DragFileStep multicam = fileStep(DragExportAccess::instance().pendingMulticamFile(clips),
+        QStringLiteral("Created a multicam clip file:"), QStringLiteral("Failed to create a multicam clip"));
+    multicam.failedIsWarning = true;
+    // Without one file of the group, each clip goes on its own.
+    multicam.next = [clips, plan](bool written) {
+        QList<DragFileStep> steps;
+        if (written)
+            return steps;
+        for (const ClipPtr &clip : clips) {
+            if (clip)
+                steps << clipSteps(AssetEntry(clip), plan);
+        }
+        return steps;
+    };
+    return {multicam};
+}
+
+QList<DragFileStep> sequenceSteps(const SequencePtr &sequence, const Plan &plan)
+{
+    DragExportAccess &access = DragExportAccess::instance();
+    const auto regular = [sequence] {
+        return fileStep(DragExportAccess::instance().pendingSequenceFile(sequence),
+            QStringLiteral("Created a sequence file:"),
+            QStringLiteral("Failed to create a sequence file for: %1").arg(sequence->name()));
+    };
+    if (!plan.choice.group)
+        return {regular()};
+    DragFileStep group = fileStep(
+        access.pendingSequenceGroupFile(sequence), QStringLiteral("Created a sequence group file:"), QString());
+    group.next = [regular](bool written) { return written ? QList<DragFileStep>() : QList<DragFileStep> {regular()}; };
+    return {group};
+}
+
+QList<DragFileStep> entrySteps(const QList<AssetEntry> &entries, const Plan &plan)
+{
+    QList<DragFileStep> steps;
     for (int i = 0; i < entries.size(); ++i) {
         const AssetEntry &entry = entries.at(i);
         qCDebug(lcLibrary) << "entry" << i;
-        if (!entry.clips.isEmpty())
-            dragMultiClip(entry.clips, paths);
-        else if (entry.hasValidClip())
-            dragClip(entry, paths);
-        else if (entry.hasValidSequence())
-            dragSequence(entry.sequence, paths);
-        else if (entry.hasValidImage())
-            paths << MountUtils::mountedFilePath(entry.image->fileLocationData(), MountUtils::MountedOnly);
-        else if (entry.hasValidFile())
-            paths << MountUtils::mountedFilePath(entry.file->fileLocationData(), MountUtils::MountedOnly);
-        else
+        if (!entry.clips.isEmpty()) {
+            steps << multiClipSteps(entry.clips, plan);
+        } else if (entry.hasValidClip()) {
+            steps << clipSteps(entry, plan);
+        } else if (entry.hasValidSequence()) {
+            steps << sequenceSteps(entry.sequence, plan);
+        } else if (entry.hasValidImage() || entry.hasValidFile()) {
+            const Qorm::FileLocationData location
+                = entry.hasValidImage() ? entry.image->fileLocationData() : entry.file->fileLocationData();
+            steps << pathStep([location] { return MountUtils::mountedFilePath(location, MountUtils::MountedOnly); });
+        } else {
             qCDebug(lcLibrary) << "unhandled:" << entry.name;
+        }
     }
+    return steps;
+}
 
-    setFileNames(data, paths);
+// A project file of the structure and the entries it holds; without it, the entries on their
+// own. Null when the project has no contents.
+std::optional<DragFileStep> folderStep(const QList<AssetEntry> &entries, FolderStructure structure, const Plan &plan)
+{
+    QList<AssetEntry> left = entries;
+    structure.items << convertAssetsToFolderItems(left);
+    if (structure.subFolders.isEmpty() && structure.items.isEmpty()) {
+        qCDebug(lcLibrary) << "dragFolder: no contents for project.  skipping";
+        return std::nullopt;
+    }
+    DragFileStep project = fileStep(DragExportAccess::instance().pendingProjectFile(structure),
+        QStringLiteral("Created a project file:"), QStringLiteral("Failed to create a project file"));
+    project.next = [entries, left, plan](bool written) { return entrySteps(written ? left : entries, plan); };
+    return project;
+}
+
+QList<DragFileStep> externalSteps(
+    QList<AssetEntry> entries, const FolderStructure *structure, const CaptureLookup &capture, const Plan &plan)
+{
+    qCDebug(lcLibrary) << "assets:" << entries.size();
+    if (plan.choice.group)
+        entries = groupClipsByStartTime(entries, [&plan](const ClipPtr &clip) { return plan.localFileOf(clip); });
+    if (plan.choice.finalCutProX) {
+        entries = preProcessAssets(entries, capture);
+        std::optional<DragFileStep> project;
+        if (structure)
+            project = folderStep(entries, *structure, plan);
+        else if (entries.size() >= 2)
+            project = folderStep(entries, FolderStructure(), plan);
+        if (project)
+            return {*project};
+    }
+    return entrySteps(entries, plan);
 }
 
 } // namespace
 
+QList<DragFileStep> externalDragSteps(
+    QList<AssetEntry> entries, const FolderStructure *structure, const DragFacts &facts, const DragChoice &choice)
+{
+    Plan plan;
+    plan.choice = choice;
+    plan.localFiles = facts.localFiles;
+    return externalSteps(
+        std::move(entries), structure, [&facts](const ClipPtr &clip) { return facts.captureOf(clip); }, plan);
+}
+
 void doExternalDrag(QMimeData *data, QList<AssetEntry> entries, const FolderStructure *structure)
 {
-    externalDrag(data, std::move(entries), structure, readCapture);
+    Plan plan;
+    plan.choice = DragChoice::current();
+    setFileNames(data, makeDragFiles(externalSteps(std::move(entries), structure, readCapture, plan)));
 }
 
 void doExternalDrag(
     QMimeData *data, QList<AssetEntry> entries, const FolderStructure *structure, const DragFacts &facts)
 {
-    externalDrag(data, std::move(entries), structure, [&facts](const ClipPtr &clip) { return facts.captureOf(clip); });
+    setFileNames(data, makeDragFiles(externalDragSteps(std::move(entries), structure, facts, DragChoice::current())));
 }
 
 bool externalDragReadsCaptures()
@@ -136,7 +276,12 @@ QList<ClipPtr> readCapture(const ClipPtr &clip)
     return clip ? clip->clipsInCapture(Qorm::Asset::Synchronous) : QList<ClipPtr>();
 }
 
-QList<AssetEntry> groupClipsByStartTime(const QList<AssetEntry> &entries)
+QString readLocalFile(const ClipPtr &clip)
+{
+    return clip ? clip->absoluteLocalFilePath() : QString();
+}
+
+QList<AssetEntry> groupClipsByStartTime(const QList<AssetEntry> &entries, const LocalFileLookup &local)
 {
     QList<AssetEntry> result;
     std::map<TimecodeKey, QList<ClipPtr>> bins;
@@ -146,7 +291,7 @@ QList<AssetEntry> groupClipsByStartTime(const QList<AssetEntry> &entries)
             const Media::Timecode start = first ? first->timecodeStart() : Media::Timecode();
             bins[TimecodeKey(start)] << entry.clips;
         } else if (isClipEntry(entry) && entry.hasValidClip() && entry.logEntryID == -1) {
-            if (!entry.clip->absoluteLocalFilePath().isEmpty())
+            if (!local(entry.clip).isEmpty())
                 result << entry;
             else
                 bins[TimecodeKey(entry.clip->timecodeStart())] << entry.clip;
@@ -285,111 +430,41 @@ QList<FolderStructureItem> convertAssetsToFolderItems(QList<AssetEntry> &entries
 
 void dragClip(const AssetEntry &entry, QStringList &paths)
 {
-    const ClipPtr &clip = entry.clip;
-    qCDebug(lcLibrary) << "  clip:" << entry.name << clip->clipID();
-    if (entry.logEntryID != -1) {
-        dragLogClip(entry, paths);
-        return;
-    }
-    if (isSubclipRange(entry)) {
-        dragSubClip(entry, paths);
-        return;
-    }
-    const QString local = clip->absoluteLocalFilePath();
-    if (!local.isEmpty() && !(clip->status() & MediaMetaData::Thumbnail::StatusOnline)) {
-        qCDebug(lcLibrary) << " - local file:" << local;
-        paths << local;
-        return;
-    }
-    DragExportAccess &access = DragExportAccess::instance();
-    if (!access.canDragFile(clip))
-        return;
-    const QString file = pathOf(access.createMasterClipFile(clip));
-    if (!file.isEmpty()) {
-        qCDebug(lcLibrary) << "Created a master clip file:" << file;
-        paths << file;
-    } else {
-        paths << MountUtils::mountedFilePath(clip, MountUtils::MountedOnly);
-    }
+    paths << makeDragFiles(clipSteps(entry, Plan {DragChoice::current(), {}}));
 }
 
 void dragSubClip(const AssetEntry &entry, QStringList &paths)
 {
-    const QString file = pathOf(DragExportAccess::instance().createSubClipFile(
-        entry.clip, entry.inTime, entry.outTime, nameForFile(entry), QString()));
-    if (file.isEmpty()) {
-        qCDebug(lcLibrary) << "Failed to create a subclip file for:" << entry.clip->clipName();
-        return;
-    }
-    qCDebug(lcLibrary) << "Created a subclip file:" << file;
-    paths << file;
+    paths << makeDragFiles(subClipSteps(entry));
 }
 
 void dragLogClip(const AssetEntry &entry, QStringList &paths)
 {
-    const QString file = pathOf(DragExportAccess::instance().createLogClipFile(
-        entry.clip, entry.logEntryID, entry.inTime, entry.outTime, nameForFile(entry), entry.comment));
-    if (file.isEmpty()) {
-        qCDebug(lcLibrary) << "Failed to create a log entry file for:" << entry.clip->clipName();
-        return;
-    }
-    qCDebug(lcLibrary) << "Created a log entry file:" << file;
-    paths << file;
+    paths << makeDragFiles(logClipSteps(entry));
 }
 
 void dragMultiClip(const QList<ClipPtr> &clips, QStringList &paths)
 {
-    const QString file = pathOf(DragExportAccess::instance().createMulticamFile(clips));
-    if (!file.isEmpty()) {
-        qCDebug(lcLibrary) << "Created a multicam clip file:" << file;
-        paths << file;
-        return;
-    }
-    qCWarning(lcLibrary) << "Failed to create a multicam clip";
-    for (const ClipPtr &clip : clips) {
-        if (clip)
-            dragClip(AssetEntry(clip), paths);
-    }
+    paths << makeDragFiles(multiClipSteps(clips, Plan {DragChoice::current(), {}}));
 }
 
 void dragSequence(const SequencePtr &sequence, QStringList &paths)
 {
-    DragExportAccess &access = DragExportAccess::instance();
-    QString file;
-    if (groupRequested()) {
-        file = pathOf(access.createSequenceGroupFile(sequence));
-        if (!file.isEmpty())
-            qCDebug(lcLibrary) << "Created a sequence group file:" << file;
-    }
-    if (file.isEmpty()) {
-        file = pathOf(access.createSequenceFile(sequence));
-        if (!file.isEmpty())
-            qCDebug(lcLibrary) << "Created a regular sequence  file:" << file;
-    }
-    if (file.isEmpty()) {
-        qCDebug(lcLibrary) << "Failed to create a sequence file for:" << sequence->name();
-        return;
-    }
-    qCDebug(lcLibrary) << "Created a sequence file:" << file;
-    paths << file;
+    paths << makeDragFiles(sequenceSteps(sequence, Plan {DragChoice::current(), {}}));
 }
 
 void dragFolder(QList<AssetEntry> &entries, FolderStructure structure, QStringList &paths)
 {
-    QList<AssetEntry> left = entries;
-    structure.items << convertAssetsToFolderItems(left);
-    if (structure.subFolders.isEmpty() && structure.items.isEmpty()) {
-        qCDebug(lcLibrary) << "dragFolder: no contents for project.  skipping";
+    std::optional<DragFileStep> project = folderStep(entries, std::move(structure), Plan {DragChoice::current(), {}});
+    if (!project)
         return;
-    }
-    const QString file = pathOf(DragExportAccess::instance().createProjectFile(structure));
-    if (file.isEmpty()) {
-        qCDebug(lcLibrary) << "Failed to create a project file";
+    // Only the file: the entries it does not hold stay in the list.
+    project->next = nullptr;
+    const QStringList written = makeDragFiles({*project});
+    if (written.isEmpty())
         return;
-    }
-    paths << file;
-    entries = left;
-    qCDebug(lcLibrary) << "Created a project file:" << file;
+    paths << written;
+    convertAssetsToFolderItems(entries);
 }
 
 void setFileNames(QMimeData *data, const QStringList &paths)

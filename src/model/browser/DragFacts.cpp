@@ -10,9 +10,10 @@ bool isLogRow(const AssetEntry &entry)
     return entry.hasValidClip() && entry.clip->clipID() != -1 && entry.logEntryID != -1;
 }
 
-bool hasSequenceClips(const AssetEntry &entry)
+void readLocalFile(const Qorm::ClipPtr &clip, DragFacts &facts)
 {
-    return entry.sequence && entry.sequence->size() > 0;
+    if (clip && !facts.localFiles.contains(clip.data()))
+        facts.localFiles.insert(clip.data(), clip->absoluteLocalFilePath());
 }
 
 } // namespace
@@ -22,13 +23,12 @@ QList<Qorm::ClipPtr> DragFacts::captureOf(const Qorm::ClipPtr &clip) const
     return clip ? captures.value(clip->clipID()) : QList<Qorm::ClipPtr>();
 }
 
-bool dragReadsDatabase(const QList<AssetEntry> &entries, bool withCaptures)
+QString DragFacts::localFileOf(const Qorm::ClipPtr &clip) const
 {
-    for (const AssetEntry &entry : entries) {
-        if (isLogRow(entry) || (withCaptures && hasSequenceClips(entry)))
-            return true;
-    }
-    return false;
+    if (!clip)
+        return QString();
+    const auto found = localFiles.constFind(clip.data());
+    return found != localFiles.cend() ? *found : clip->absoluteLocalFilePath();
 }
 
 DragFacts readDragFacts(const QList<AssetEntry> &entries, bool withCaptures)
@@ -38,12 +38,20 @@ DragFacts readDragFacts(const QList<AssetEntry> &entries, bool withCaptures)
         const AssetEntry &entry = entries.at(i);
         if (isLogRow(entry))
             facts.logRecords.insert(i, Qorm::SequenceEntry::fromLogEntry(entry.logEntryID, entry.clip));
-        if (!withCaptures || !entry.sequence)
+        readLocalFile(entry.clip, facts);
+        for (const Qorm::ClipPtr &clip : entry.clips)
+            readLocalFile(clip, facts);
+        if (!entry.sequence)
             continue;
         for (const Qorm::SequenceEntry &item : entry.sequence->entries()) {
             const Qorm::ClipPtr clip = item.clip();
-            if (clip && !facts.captures.contains(clip->clipID()))
-                facts.captures.insert(clip->clipID(), clip->clipsInCapture(Qorm::Asset::Synchronous));
+            readLocalFile(clip, facts);
+            if (!withCaptures || !clip || facts.captures.contains(clip->clipID()))
+                continue;
+            const QList<Qorm::ClipPtr> members = clip->clipsInCapture(Qorm::Asset::Synchronous);
+            facts.captures.insert(clip->clipID(), members);
+            for (const Qorm::ClipPtr &member : members)
+                readLocalFile(member, facts);
         }
     }
     return facts;

@@ -62,7 +62,7 @@ void collectClip(const AssetEntry &entry, const SequenceEntry &logRecord, Collec
 
 // A capture sequence goes by its clips' ids, or, while one of them is not stored yet, by their
 // local files.
-void collectCaptureSequence(const Qorm::SequencePtr &sequence, Collected &out)
+void collectCaptureSequence(const Qorm::SequencePtr &sequence, const DragFacts &facts, Collected &out)
 {
     const QList<SequenceEntry> entries = sequence->entries();
     QList<int> ids;
@@ -82,7 +82,7 @@ void collectCaptureSequence(const Qorm::SequencePtr &sequence, Collected &out)
     }
     QStringList paths;
     for (const SequenceEntry &entry : entries) {
-        const QString path = entry.clip() ? entry.clip()->absoluteLocalFilePath() : QString();
+        const QString path = facts.localFileOf(entry.clip());
         if (path.isEmpty())
             return;
         paths << path;
@@ -91,13 +91,13 @@ void collectCaptureSequence(const Qorm::SequencePtr &sequence, Collected &out)
         out.sequencePathLists << paths;
 }
 
-void collect(const AssetEntry &entry, const SequenceEntry &logRecord, Collected &out)
+void collect(const AssetEntry &entry, const SequenceEntry &logRecord, const DragFacts &facts, Collected &out)
 {
     if (const QExplicitlySharedDataPointer<Qorm::Asset> asset = entry.asset())
         out.assetIds.insert(asset->assetData().assetID());
 
     if (entry.hasValidClip()) {
-        const QString local = entry.clip->absoluteLocalFilePath();
+        const QString local = facts.localFileOf(entry.clip);
         if (!local.isEmpty() && !(entry.clip->status() & MediaMetaData::Thumbnail::StatusOnline))
             out.localPaths << local;
         if (entry.clip->clipID() != -1)
@@ -110,7 +110,7 @@ void collect(const AssetEntry &entry, const SequenceEntry &logRecord, Collected 
             out.sequenceIds << entry.sequence->db_id();
             break;
         case Qorm::Sequence::SEQUENCE_CAPTURE:
-            collectCaptureSequence(entry.sequence, out);
+            collectCaptureSequence(entry.sequence, facts, out);
             break;
         default:
             break;
@@ -181,7 +181,7 @@ void doInternalDrag(QMimeData *data, const QList<AssetEntry> &entries, const Dra
 {
     Collected in;
     for (int i = 0; i < entries.size(); ++i)
-        collect(entries.at(i), facts.logRecords.value(i), in);
+        collect(entries.at(i), facts.logRecords.value(i), facts, in);
 
     setPreviewIds(data, in);
     if (!in.assetIds.isEmpty())

@@ -16,6 +16,7 @@ class AssetDataStore;
 class AssetEntry;
 class QMimeData;
 struct DragFacts;
+class PendingDragData;
 
 namespace Qorm::Projects {
 struct FolderStructure;
@@ -80,8 +81,9 @@ public:
     ~MediaMetaDataModel() override;
 
     QStringList mimeTypes() const override;
-    // A BrowserDragData, given at once: what the rows' drag reads from the database is read on
-    // a worker and the data written when it has come (BrowserDragData.h).
+    // A BrowserDragData, given at once: what the rows' drag reads from the servers, the
+    // database and the disks is read on workers and the data written when it has come
+    // (BrowserDragData.h), with startDrag().
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
 
     virtual void setStore(AssetDataStore *store) = 0;
@@ -123,6 +125,11 @@ public:
     // What a fixed or custom column shows for the entry.
     QVariant displayRole(AssetEntry *entry, int column) const;
 
+    // Fills the drag's data for the entries as handleDrag does, without waiting: the file list
+    // is offered at once and the rest written once read on workers (PendingDragData). GUI
+    // thread only.
+    static void startDrag(
+        PendingDragData *data, const QList<AssetEntry> &entries, const Qorm::Projects::FolderStructure *structure);
     // Fills the mime data for the entries: files for editing applications, then the program's
     // own id lists. The folder structure, when given, becomes a project file. What it reads from
     // the database is read first, waiting on it; the second form takes it read ahead.

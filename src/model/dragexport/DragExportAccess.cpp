@@ -1,5 +1,8 @@
 #include "model/dragexport/DragExportAccess.h"
+#include "LibraryLogging.h"
 #include "model/dragexport/DragUtil.h"
+
+#include <QCoreApplication>
 
 #include <functional>
 
@@ -44,10 +47,79 @@ std::shared_ptr<DragExportAccess> &installedAccess()
 
 PendingDragFile::~PendingDragFile() = default;
 
+QFileInfo PendingDragFile::make()
+{
+    for (;;) {
+        read();
+        const QFileInfo file = write();
+        if (file.exists() || !readAgain())
+            return file;
+    }
+}
+
+PendingDragData::PendingDragData()
+{
+    DragNotices::instance()->setText(QString());
+}
+
+PendingDragData::~PendingDragData()
+{
+    if (m_takenEmpty.isEmpty())
+        return;
+    qCWarning(lcLibrary) << "A drop took" << m_takenEmpty << "before the drag's files were made";
+    DragNotices::instance()->setText(QCoreApplication::translate("DragNotices",
+        "A drop came before the dragged files were made and got none: the metadata service or the "
+        "database had not answered yet. Drag again in a moment."));
+}
+
+void PendingDragData::offerPending(const QString &format)
+{
+    setData(format, QByteArray());
+    if (!m_pending.contains(format))
+        m_pending << format;
+}
+
 void PendingDragData::setComplete()
 {
+    for (const QString &format : qAsConst(m_pending)) {
+        // Read past retrieveData(), which counts what drops take; setUrls() keeps a list.
+        const QVariant stored = QMimeData::retrieveData(format, QVariant::ByteArray);
+        const bool empty = stored.type() == QVariant::List ? stored.toList().isEmpty() : stored.toByteArray().isEmpty();
+        if (empty) {
+            removeFormat(format);
+            // Nothing came for it: a drop that took it lost nothing.
+            m_takenEmpty.removeAll(format);
+        }
+    }
+    m_pending.clear();
     m_complete = true;
     emit completed();
+}
+
+QVariant PendingDragData::retrieveData(const QString &format, QVariant::Type type) const
+{
+    const QVariant value = QMimeData::retrieveData(format, type);
+    if (!m_complete && m_pending.contains(format)) {
+        if (!m_takenEmpty.contains(format))
+            m_takenEmpty << format;
+    } else {
+        m_takenEmpty.removeAll(format);
+    }
+    return value;
+}
+
+DragNotices *DragNotices::instance()
+{
+    static DragNotices *notices = new DragNotices;
+    return notices;
+}
+
+void DragNotices::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    emit changed(text);
 }
 
 DragExportAccess::~DragExportAccess() = default;
@@ -70,6 +142,35 @@ private:
 };
 
 } // namespace
+
+std::shared_ptr<PendingDragFile> DragExportAccess::pendingMasterClipFile(const Qorm::ClipPtr &clip)
+{
+    return std::make_shared<DirectDragFile>([this, clip] { return createMasterClipFile(clip); });
+}
+
+std::shared_ptr<PendingDragFile> DragExportAccess::pendingSubClipFile(const Qorm::ClipPtr &clip,
+    const Media::Timecode &in, const Media::Timecode &out, const QString &name, const QString &comment)
+{
+    return std::make_shared<DirectDragFile>(
+        [this, clip, in, out, name, comment] { return createSubClipFile(clip, in, out, name, comment); });
+}
+
+std::shared_ptr<PendingDragFile> DragExportAccess::pendingMulticamFile(const QList<Qorm::ClipPtr> &clips)
+{
+    return std::make_shared<DirectDragFile>([this, clips] { return createMulticamFile(clips); });
+}
+
+std::shared_ptr<PendingDragFile> DragExportAccess::pendingSequenceFile(
+    const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence)
+{
+    return std::make_shared<DirectDragFile>([this, sequence] { return createSequenceFile(sequence); });
+}
+
+std::shared_ptr<PendingDragFile> DragExportAccess::pendingSequenceGroupFile(
+    const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence)
+{
+    return std::make_shared<DirectDragFile>([this, sequence] { return createSequenceGroupFile(sequence); });
+}
 
 std::shared_ptr<PendingDragFile> DragExportAccess::pendingLogClipFile(const Qorm::ClipPtr &clip, int logEntryID,
     const Media::Timecode &in, const Media::Timecode &out, const QString &name, const QString &comment)

@@ -24,25 +24,67 @@ public:
     virtual ~PendingDragFile();
     virtual void read() = 0;
     virtual QFileInfo write() = 0;
+    // After a write() that gave no file: whether the one-call form would go on to another
+    // source (a file the service keeps, when writing the service's own bytes failed), which a
+    // further read() and write() then take.
+    virtual bool readAgain() { return false; }
+    // The one-call form: both halves here, blocking.
+    QFileInfo make();
 };
 
 // The mime data of a drag whose files are read on a worker: what needs no server is set at once,
 // the files when the answers have come, the same data as a drag written at once would carry;
-// completed() then.
+// completed() then. Other applications learn a drag's formats when it starts and ask for the
+// bytes when it is dropped on them, so the formats still to come are offered from the start,
+// empty until written. A drop that takes one of them before then gets nothing: when the drag
+// ends the window says so (DragNotices).
 class PendingDragData : public QMimeData
 {
     Q_OBJECT
 
 public:
+    PendingDragData();
+    ~PendingDragData() override;
+
     bool isComplete() const { return m_complete; }
-    // Once written; emits completed().
+    // Offered from now on, with no bytes until the data is written.
+    void offerPending(const QString &format);
+    // Once written; what is still offered without bytes is taken away. Emits completed().
     void setComplete();
 
 signals:
     void completed();
 
+protected:
+    QVariant retrieveData(const QString &format, QVariant::Type type) const override;
+
 private:
     bool m_complete = false;
+    QStringList m_pending;
+    // The pending formats last taken before they were written.
+    mutable QStringList m_takenEmpty;
+};
+
+// What the window says of drags: a drop that took a drag's data before its files were made, told
+// when that drag ends and forgotten at the next drag's start.
+class DragNotices : public QObject
+{
+    Q_OBJECT
+
+public:
+    // GUI thread only.
+    static DragNotices *instance();
+    // Empty when there is nothing to say.
+    QString text() const { return m_text; }
+
+signals:
+    void changed(const QString &text);
+
+private:
+    friend class PendingDragData;
+    void setText(const QString &text);
+
+    QString m_text;
 };
 
 // What the browser, logging and markers models ask of the drag export and the model exporter,
@@ -64,12 +106,16 @@ public:
     virtual QFileInfo createSubClipFile(const Qorm::ClipPtr &clip, const Media::Timecode &in,
         const Media::Timecode &out, const QString &name, const QString &comment)
         = 0;
+    // The pending forms: the create calls in halves (PendingDragFile), made on the GUI thread,
+    // which is where their checks run and their settings are taken. These defaults read nothing
+    // and write through the create calls.
+    virtual std::shared_ptr<PendingDragFile> pendingMasterClipFile(const Qorm::ClipPtr &clip);
+    virtual std::shared_ptr<PendingDragFile> pendingSubClipFile(const Qorm::ClipPtr &clip, const Media::Timecode &in,
+        const Media::Timecode &out, const QString &name, const QString &comment);
     // Refuses a log entry that is not stored (a log entry id below 0).
     virtual QFileInfo createLogClipFile(const Qorm::ClipPtr &clip, int logEntryID, const Media::Timecode &in,
         const Media::Timecode &out, const QString &name, const QString &comment)
         = 0;
-    // createLogClipFile in halves (PendingDragFile), made on the GUI thread. This default reads
-    // nothing and writes through createLogClipFile.
     virtual std::shared_ptr<PendingDragFile> pendingLogClipFile(const Qorm::ClipPtr &clip, int logEntryID,
         const Media::Timecode &in, const Media::Timecode &out, const QString &name, const QString &comment);
     // Clips that share one timecode period.
@@ -77,7 +123,11 @@ public:
     virtual QFileInfo createSequenceFile(const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence) = 0;
     virtual QFileInfo createSequenceGroupFile(const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence) = 0;
     virtual QFileInfo createProjectFile(const Qorm::Projects::FolderStructure &structure) = 0;
-    // createProjectFile in halves, made on the GUI thread; by default as pendingLogClipFile's.
+    virtual std::shared_ptr<PendingDragFile> pendingMulticamFile(const QList<Qorm::ClipPtr> &clips);
+    virtual std::shared_ptr<PendingDragFile> pendingSequenceFile(
+        const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence);
+    virtual std::shared_ptr<PendingDragFile> pendingSequenceGroupFile(
+        const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence);
     virtual std::shared_ptr<PendingDragFile> pendingProjectFile(const Qorm::Projects::FolderStructure &structure);
     // The rows of the indexes as an HTML table, in the named file or, for an empty name, a new
     // temporary one; its path, or an empty text when nothing was written.

@@ -7,13 +7,12 @@
 
 #include "interchange/nle/NLE.h"
 #include "model/dragexport/DragExportAccess.h"
+#include "model/dragexport/DragFileSteps.h"
 #include "model/dragexport/DragKeys.h"
 #include "model/markers/MarkerDefaults.h"
 #include "model/preview/PreviewInterface.h"
 #include "model/projects/FolderStructure.h"
 #include "model/sequences/SequenceEntry.h"
-
-#include "util/thread/BackgroundCall.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -93,13 +92,14 @@ Qorm::Projects::FolderStructure fcpStructure(const QList<Qorm::SequenceEntry> &e
     return structure;
 }
 
-// A file of the drag read on a worker, with what the log says of it.
-struct PendingFile
+DragFileStep fileStep(std::shared_ptr<PendingDragFile> file, const QString &created, const QString &failed)
 {
-    std::shared_ptr<PendingDragFile> file;
-    QString created;
-    QString failed;
-};
+    DragFileStep step;
+    step.file = std::move(file);
+    step.created = created;
+    step.failed = failed;
+    return step;
+}
 
 } // namespace
 
@@ -139,7 +139,7 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
     QList<int> clipIDs;
     QList<int> logIDs;
     // The interchange files; read on a worker, written when read.
-    QList<PendingFile> pending;
+    QList<DragFileStep> pending;
     for (int row : qAsConst(rows)) {
         const LogListEntry *logged = m_impl->entries.value(row, nullptr);
         if (!logged)
@@ -158,10 +158,10 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
             if (!span.clip || span.start.isNull() || span.end.isNull())
                 continue;
             if (interchangeFiles) {
-                pending << PendingFile {
+                pending << fileStep(
                     exporter.pendingLogClipFile(span.clip, logged->databaseID(), span.start, span.end, name, comment),
                     QStringLiteral("Created a subclip file:"),
-                    QStringLiteral("Failed to create a subclip file for: %1").arg(clip->clipName())};
+                    QStringLiteral("Failed to create a subclip file for: %1").arg(clip->clipName()));
             }
             Qorm::SequenceEntry piece(span.clip, span.start, span.end, name, logged->thumbnail(), comment);
             piece.setLogEntryID(logged->databaseID());
@@ -172,8 +172,8 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
     std::unique_ptr<PendingDragData> data;
     if (!dragged.isEmpty()) {
         if (!alt && finalCut)
-            pending << PendingFile {exporter.pendingProjectFile(fcpStructure(dragged)), QString(),
-                QStringLiteral("Failed to create a project file for log entries multi-drag")};
+            pending << fileStep(exporter.pendingProjectFile(fcpStructure(dragged)), QString(),
+                QStringLiteral("Failed to create a project file for log entries multi-drag"));
         data.reset(new PendingDragData);
         data->setData(format(DragMime::LogEntryList), writeLogEntryList(dragged));
         // The preview plays one stored entry: a drag of several names none.
@@ -205,32 +205,16 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
     // The drag starts meanwhile; the files join the data once read, unless the drag has ended.
     // The file list is offered from the start, empty until then: other applications learn at the
     // drag's start which formats it has, and ask for the data only when it is dropped on them.
-    data->setData(format(UriList), QByteArray());
+    data->offerPending(format(UriList));
     PendingDragData *started = data.get();
-    Thread::runInBackground(
-        started,
-        [pending] {
-            for (const PendingFile &file : pending)
-                file.file->read();
-        },
-        [started, pending] {
-            QList<QUrl> files;
-            for (const PendingFile &pendingFile : pending) {
-                const QFileInfo file = pendingFile.file->write();
-                if (file.exists()) {
-                    if (!pendingFile.created.isEmpty())
-                        qCDebug(lcLibrary).noquote() << pendingFile.created << file.absoluteFilePath();
-                    files << QUrl::fromLocalFile(file.absoluteFilePath());
-                } else {
-                    qCDebug(lcLibrary).noquote() << pendingFile.failed;
-                }
-            }
-            if (files.isEmpty())
-                started->removeFormat(format(UriList));
-            else
-                started->setUrls(files);
-            started->setComplete();
-        });
+    writeDragFiles(started, pending, [started](const QStringList &paths) {
+        QList<QUrl> files;
+        for (const QString &path : paths)
+            files << QUrl::fromLocalFile(path);
+        if (!files.isEmpty())
+            started->setUrls(files);
+        started->setComplete();
+    });
     return data.release();
 }
 

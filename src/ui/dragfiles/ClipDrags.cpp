@@ -10,7 +10,6 @@
 #include "interchange/nle/NLE.h"
 #include "model/aaf/AafFiles.h"
 #include "model/custom/CustomField.h"
-#include "model/customui/CustomUI.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/mounts/MountUtils.h"
 #include "services/metadata/JSONClient.h"
@@ -33,12 +32,6 @@ QHash<QString, int> &subclipCounters()
 {
     static QHash<QString, int> counters;
     return counters;
-}
-
-QList<Qorm::CustomMetaDataFieldData> templateFields(Qorm::CustomMetaDataFieldData::Extends extends)
-{
-    const Qorm::CustomConfiguration &configuration = CustomUI::instance()->configuration();
-    return configuration.isValid() ? configuration.fields(extends) : QList<Qorm::CustomMetaDataFieldData>();
 }
 
 Media::Timecode zeroOf(const Qorm::ClipPtr &clip)
@@ -156,59 +149,111 @@ Interchange::FileIDAndPaths fileIDAndPaths(const Qorm::ClipPtr &clip, int editor
     return file;
 }
 
-QFileInfo createMasterClipFile(const Qorm::ClipPtr &original)
+MasterClipFile::MasterClipFile(const Qorm::ClipPtr &clip, DragContext context)
+    : m_clip(clip)
+    , m_context(std::move(context))
 {
-    qCDebug(lcLibrary) << "createMasterClipFile:" << original->clipName();
-    if (!DragUtil::allowExternalDrags()) {
+    qCDebug(lcLibrary) << "createMasterClipFile:" << clip->clipName();
+    m_allowed = DragUtil::allowExternalDrags();
+    if (!m_allowed)
         qCDebug(lcLibrary) << "...NLE drag disabled";
-        return QFileInfo();
+}
+
+void MasterClipFile::read()
+{
+    if (!m_allowed)
+        return;
+    if (m_again) {
+        // Writing the service's bytes failed: the AAF data kept for the file is next.
+        m_again = false;
+        readStoredAaf();
+        return;
     }
-    const Qorm::ClipPtr clip = clipToDrag(original, original->timecodePeriod());
-    const int editor = NLE::preferredNLE();
-    if (editor == mediaFileEditor && !Qorm::isClipOpAtomMXF(clip))
-        return mediaFile(clip);
-    if (clip->videoFileInfo().isEmpty())
-        return mediaFile(clip);
+    const Qorm::ClipPtr clip = clipToDrag(m_clip, m_clip->timecodePeriod());
+    m_clip = clip;
+    const int editor = m_context.editor;
+    if ((editor == mediaFileEditor && !Qorm::isClipOpAtomMXF(clip)) || clip->videoFileInfo().isEmpty()) {
+        m_file = mediaFile(clip);
+        // Asked here, on the file share, so that the drag's exists() answers from the cache.
+        m_file.exists();
+        return;
+    }
 
     const Markers markers
         = markersFromLogEntries(clip->clipData().capture().captureID(), clip->timecodePeriod(), zeroOf(clip));
-    const QList<Qorm::CustomMetaDataFieldData> definitions = templateFields(Qorm::CustomMetaDataFieldData::Assets);
+    const QList<Qorm::CustomMetaDataFieldData> &definitions = m_context.assetFields;
     QList<Interchange::CustomField> fields = clipCustomFields(clip, definitions);
 
-    const bool aaf = editor == mediaFileEditor || (Qorm::isClipOpAtomMXF(clip) && editor != NLE::PremiereNLE);
-    if (aaf) {
+    m_aaf = editor == mediaFileEditor || (Qorm::isClipOpAtomMXF(clip) && editor != NLE::PremiereNLE);
+    if (m_aaf) {
         addNamedField(QStringLiteral("Comments"), fields, clip->assetData().comments());
         addClipFields(clip, fields);
         Metadata::JSONClient *client = QormAPI::client();
-        const Interchange::FileData reply
-            = client->createMasterClip(fileIDAndPaths(clip, editor), markers.service, fields);
-        const QString base = QFileInfo(clip->fileName()).completeBaseName();
-        if (!reply.data.isEmpty()) {
-            const QString path = NLE::Avid::Ale::createAafFile(base, reply.data);
-            if (!path.isEmpty()) {
-                qCDebug(lcLibrary) << "createMarkersClip: created an aaf file:" << path;
-                return QFileInfo(path);
-            }
-        } else {
+        m_aafData = client->createMasterClip(fileIDAndPaths(clip, editor), markers.service, fields).data;
+        m_aafBase = QFileInfo(clip->fileName()).completeBaseName();
+        if (m_aafData.isEmpty()) {
             qCWarning(lcLibrary) << "createMasterClip: no master clip data returned from server" << client->getError();
+            readStoredAaf();
         }
-        const int fileId = clip->videoEssenceData().fileData().fileID();
-        if (Aaf::SQL::hasAafData(fileId)) {
-            const QString path = Qorm::Avid::Aaf::createAafFile(base, fileId);
-            qCDebug(lcLibrary) << "createMasterClipFile: created an AAF file:" << path;
-            return path.isEmpty() ? QFileInfo() : QFileInfo(path);
-        }
-        return QFileInfo();
+        return;
     }
 
-    NLE::FCP::InterchangeFormat::FCPClipData record = createFCPClipData(clip, definitions);
-    record.clipName = clip->clipName();
-    if (record.clipName.isEmpty())
-        record.clipName = QFileInfo(clip->fileName()).completeBaseName();
-    record.isMaster = true;
-    record.markers = markers.clip;
-    record.forPremiere = editor == NLE::PremiereNLE;
-    return writeXml(record, "createMasterClipFile:");
+    m_xml = true;
+    m_record = createFCPClipData(clip, definitions, m_context);
+    m_record.clipName = clip->clipName();
+    if (m_record.clipName.isEmpty())
+        m_record.clipName = QFileInfo(clip->fileName()).completeBaseName();
+    m_record.isMaster = true;
+    m_record.markers = markers.clip;
+    m_record.forPremiere = editor == NLE::PremiereNLE;
+}
+
+void MasterClipFile::readStoredAaf()
+{
+    m_storedRead = true;
+    const int fileId = m_clip->videoEssenceData().fileData().fileID();
+    m_stored = Aaf::SQL::hasAafData(fileId);
+    if (m_stored)
+        m_storedData = Qorm::Avid::Aaf::getAafData(fileId);
+}
+
+QFileInfo MasterClipFile::write()
+{
+    if (!m_allowed)
+        return QFileInfo();
+    if (m_xml)
+        return writeXml(m_record, "createMasterClipFile:");
+    if (!m_aaf)
+        return m_file;
+    if (!m_aafData.isEmpty()) {
+        const QString path = NLE::Avid::Ale::createAafFile(m_aafBase, m_aafData);
+        if (!path.isEmpty()) {
+            qCDebug(lcLibrary) << "createMarkersClip: created an aaf file:" << path;
+            return QFileInfo(path);
+        }
+        // The kept data is tried next, and is read only now.
+        m_aafData.clear();
+        if (!m_storedRead) {
+            m_again = true;
+            return QFileInfo();
+        }
+    }
+    if (m_stored) {
+        const QString path = Qorm::Avid::Aaf::createAafFile(m_aafBase, m_storedData);
+        qCDebug(lcLibrary) << "createMasterClipFile: created an AAF file:" << path;
+        return path.isEmpty() ? QFileInfo() : QFileInfo(path);
+    }
+    return QFileInfo();
+}
+
+bool MasterClipFile::readAgain()
+{
+    return m_again;
+}
+
+QFileInfo createMasterClipFile(const Qorm::ClipPtr &clip)
+{
+    return MasterClipFile(clip).make();
 }
 
 SubClipSource subClipSource(const Qorm::ClipPtr &clip, int logEntryID, const Media::Timecode &in,
@@ -221,10 +266,10 @@ SubClipSource subClipSource(const Qorm::ClipPtr &clip, int logEntryID, const Med
     source.out = out;
     source.name = name;
     source.comment = comment;
-    source.editor = NLE::preferredNLE();
-    source.assetFields = templateFields(Qorm::CustomMetaDataFieldData::Assets);
-    if (Database::Util::isValidDatabaseID(logEntryID))
-        source.logFields = templateFields(Qorm::CustomMetaDataFieldData::Logs);
+    source.context = DragContext::current();
+    // The log fields go only with a stored log entry.
+    if (!Database::Util::isValidDatabaseID(logEntryID))
+        source.context.logFields.clear();
     return source;
 }
 
@@ -239,7 +284,7 @@ SubClipContent readSubClip(const SubClipSource &source)
     }
     const Media::TimecodePeriod period(in, out);
     const Qorm::ClipPtr clip = clipToDrag(source.clip, period);
-    const int editor = source.editor;
+    const int editor = source.context.editor;
     if (editor == mediaFileEditor && !Qorm::isClipOpAtomMXF(clip)) {
         content.file = mediaFile(clip);
         // Asked here, on the file share, so that the drag's exists() answers from the cache.
@@ -248,10 +293,10 @@ SubClipContent readSubClip(const SubClipSource &source)
     }
 
     const Markers markers = markersFromLogEntries(clip->clipData().capture().captureID(), period, zeroOf(clip));
-    QList<Qorm::CustomMetaDataFieldData> definitions = source.assetFields;
+    QList<Qorm::CustomMetaDataFieldData> definitions = source.context.assetFields;
     QList<Interchange::CustomField> fields = clipCustomFields(clip, definitions);
     if (Database::Util::isValidDatabaseID(source.logEntryID)) {
-        const QList<Qorm::CustomMetaDataFieldData> &logDefinitions = source.logFields;
+        const QList<Qorm::CustomMetaDataFieldData> &logDefinitions = source.context.logFields;
         if (!logDefinitions.isEmpty()) {
             const QMap<QString, QVariant> values = Qorm::CustomField::logValues(source.logEntryID, logDefinitions);
             for (const Qorm::CustomMetaDataFieldData &definition : logDefinitions) {
@@ -296,7 +341,7 @@ SubClipContent readSubClip(const SubClipSource &source)
     }
 
     content.xml = true;
-    content.record = createFCPClipData(clip, definitions);
+    content.record = createFCPClipData(clip, definitions, source.context);
     if (!source.name.isEmpty())
         content.record.clipName = source.name;
     content.record.subIn = in;
@@ -327,15 +372,38 @@ QFileInfo innerCreateSubClipFile(const Qorm::ClipPtr &clip, int logEntryID, cons
     return writeSubClip(readSubClip(subClipSource(clip, logEntryID, in, out, name, comment)));
 }
 
-QFileInfo createSubClipFile(const Qorm::ClipPtr &clip, const Media::Timecode &in, const Media::Timecode &out,
-    const QString &name, const QString &comment)
+SubClipFile::SubClipFile(std::optional<SubClipSource> source)
+    : m_source(std::move(source))
+{
+}
+
+void SubClipFile::read()
+{
+    if (m_source)
+        m_content = readSubClip(*m_source);
+}
+
+QFileInfo SubClipFile::write()
+{
+    return m_source ? writeSubClip(m_content) : QFileInfo();
+}
+
+bool mayCreateSubClipFile(const Qorm::ClipPtr &clip, const Media::Timecode &in, const Media::Timecode &out)
 {
     qCDebug(lcLibrary) << "createSubClipFile:" << clip->clipName() << in.toString(Media::Timecode::FormatColon)
                        << out.toString(Media::Timecode::FormatColon);
     if (!DragUtil::allowExternalDrags()) {
         qCDebug(lcLibrary) << "...NLE drag disabled";
-        return QFileInfo();
+        return false;
     }
+    return true;
+}
+
+QFileInfo createSubClipFile(const Qorm::ClipPtr &clip, const Media::Timecode &in, const Media::Timecode &out,
+    const QString &name, const QString &comment)
+{
+    if (!mayCreateSubClipFile(clip, in, out))
+        return QFileInfo();
     return innerCreateSubClipFile(clip, -1, in, out, name, comment);
 }
 

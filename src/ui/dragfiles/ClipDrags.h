@@ -4,10 +4,14 @@
 #include "media/core/Timecode.h"
 #include "media/core/TimecodePeriod.h"
 #include "model/assets/Clip.h"
+#include "model/dragexport/DragExportAccess.h"
 #include "records/interchange/InterchangeData.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
+#include "ui/dragfiles/DragContext.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 // The files of clip drags: an AAF file the metadata service builds, interchange XML written
 // here, or the media file itself, as the clip's wrapper and the preferred editing application
@@ -29,8 +33,41 @@ bool mayCreateLogClipFile(const Qorm::ClipPtr &clip, int logEntryID, const Media
 QFileInfo innerCreateSubClipFile(const Qorm::ClipPtr &clip, int logEntryID, const Media::Timecode &in,
     const Media::Timecode &out, const QString &name, const QString &comment);
 
-// What the GUI thread gives the read: the drag, the preferred application and the current
-// template's fields (log fields only for a stored log entry).
+// A master clip's file in halves (PendingDragFile): the checks and the context on the GUI
+// thread, what the servers, the database and the file shares give on a worker, the file on the
+// GUI thread; make() is createMasterClipFile. With external drags off it reads and writes
+// nothing.
+class MasterClipFile : public PendingDragFile
+{
+public:
+    explicit MasterClipFile(const Qorm::ClipPtr &clip, DragContext context = DragContext::current());
+    void read() override;
+    QFileInfo write() override;
+    bool readAgain() override;
+
+private:
+    void readStoredAaf();
+
+    Qorm::ClipPtr m_clip;
+    DragContext m_context;
+    bool m_allowed = false;
+    // The media file itself (or nothing), unless one of the roads below is taken.
+    QFileInfo m_file;
+    bool m_aaf = false;
+    QString m_aafBase;
+    QByteArray m_aafData;
+    // The AAF data kept for the clip's file: read when the service makes none, or when its bytes
+    // could not be written.
+    bool m_storedRead = false;
+    bool m_stored = false;
+    QByteArray m_storedData;
+    bool m_again = false;
+    bool m_xml = false;
+    NLE::FCP::InterchangeFormat::FCPClipData m_record;
+};
+
+// What the GUI thread gives the read: the drag and the context (log fields read only for a
+// stored log entry).
 struct SubClipSource
 {
     Qorm::ClipPtr clip;
@@ -39,9 +76,7 @@ struct SubClipSource
     Media::Timecode out;
     QString name;
     QString comment;
-    int editor = 0;
-    QList<Qorm::CustomMetaDataFieldData> assetFields;
-    QList<Qorm::CustomMetaDataFieldData> logFields;
+    DragContext context;
 };
 SubClipSource subClipSource(const Qorm::ClipPtr &clip, int logEntryID, const Media::Timecode &in,
     const Media::Timecode &out, const QString &name, const QString &comment);
@@ -59,6 +94,20 @@ struct SubClipContent
 SubClipContent readSubClip(const SubClipSource &source);
 // Writes the temporary file: GUI thread only.
 QFileInfo writeSubClip(const SubClipContent &content);
+// The same in halves; without a source nothing is read or written.
+class SubClipFile : public PendingDragFile
+{
+public:
+    explicit SubClipFile(std::optional<SubClipSource> source);
+    void read() override;
+    QFileInfo write() override;
+
+private:
+    std::optional<SubClipSource> m_source;
+    SubClipContent m_content;
+};
+// The checks and the log line of createSubClipFile before anything is read (external drags on).
+bool mayCreateSubClipFile(const Qorm::ClipPtr &clip, const Media::Timecode &in, const Media::Timecode &out);
 
 // The online clip that holds the period, the clip itself first when it does.
 Qorm::ClipPtr clipToDrag(const Qorm::ClipPtr &clip, const Media::TimecodePeriod &period);

@@ -4,8 +4,6 @@
 
 #include "interchange/nle/NLE.h"
 #include "media/mov/MovEncoding.h"
-#include "model/customui/CustomUI.h"
-#include "model/dragexport/DragUtil.h"
 #include "model/mounts/MountUtils.h"
 
 #include <QMap>
@@ -77,11 +75,10 @@ void applyCodecRules(FCPClipData &record, const Qorm::VideoEssenceData &video, i
 }
 
 void applyCustomRules(FCPClipData &record, const Qorm::ClipPtr &clip,
-    const QList<Qorm::CustomMetaDataFieldData> &definitions, NLE::NLEType editor)
+    const QList<Qorm::CustomMetaDataFieldData> &definitions, const DragContext &context)
 {
-    const bool finalCutX = editor == NLE::FinalCutNLE && NLE::FCP::preferredVersion() == NLE::FCP::FCPX;
-    const Maybe<Qorm::MetadataMapping> mapping
-        = CustomUI::instance()->metadataMappingForFormat(AssetIO::ImportExportFCPXML);
+    const bool finalCutX = context.editor == NLE::FinalCutNLE && context.fcpVersion == NLE::FCP::FCPX;
+    const Maybe<Qorm::MetadataMapping> &mapping = context.fcpMapping;
     const Qorm::AssetData &asset = clip->assetData();
     for (const Qorm::CustomMetaDataFieldData &definition : definitions) {
         if (finalCutX) {
@@ -129,11 +126,12 @@ void swapFourCC(FCPClipData &record, const char *code, const Media::FourCC &repl
     record.fourCC = replacement;
 }
 
-FCPClipData createFCPClipData(const Qorm::ClipPtr &clip, const QList<Qorm::CustomMetaDataFieldData> &definitions)
+FCPClipData createFCPClipData(
+    const Qorm::ClipPtr &clip, const QList<Qorm::CustomMetaDataFieldData> &definitions, const DragContext &context)
 {
     const Qorm::VideoEssenceData video = clip->videoEssenceData();
     const Media::FrameFormat frameFormat = video.frameFormat();
-    const NLE::NLEType editor = NLE::preferredNLE();
+    const NLE::NLEType editor = context.editor;
 
     Media::AudioInfoExtended audio;
     const QList<Qorm::AudioEssenceData> essences = clip->audioEssenceData();
@@ -189,21 +187,24 @@ FCPClipData createFCPClipData(const Qorm::ClipPtr &clip, const QList<Qorm::Custo
     record.scene = data.metaData().scene();
     record.take = data.metaData().take();
     record.reel = data.capture().tape();
-    applyCustomRules(record, clip, definitions, editor);
+    applyCustomRules(record, clip, definitions, context);
 
     const int width = video.frameSize().width();
     const bool sixteenByNine = video.displayAspectRatio() == Media::AspectRatio(Media::AspectRatio::Display16_9);
-    record.anamorphic = (width <= 720 && sixteenByNine) || (DragUtil::alwaysDragAsAnamorphic() && width <= 720);
+    record.anamorphic = (width <= 720 && sixteenByNine) || (context.anamorphic && width <= 720);
     record.clipId = clip->clipID();
     return record;
 }
 
+FCPClipData createFCPClipData(const Qorm::ClipPtr &clip, const QList<Qorm::CustomMetaDataFieldData> &definitions)
+{
+    return createFCPClipData(clip, definitions, DragContext::current());
+}
+
 FCPClipData createFCPClipData(const Qorm::ClipPtr &clip)
 {
-    const Qorm::CustomConfiguration &configuration = CustomUI::instance()->configuration();
-    return createFCPClipData(clip,
-        configuration.isValid() ? configuration.fields(Qorm::CustomMetaDataFieldData::Assets)
-                                : QList<Qorm::CustomMetaDataFieldData>());
+    const DragContext context = DragContext::current();
+    return createFCPClipData(clip, context.assetFields, context);
 }
 
 } // namespace DragFiles

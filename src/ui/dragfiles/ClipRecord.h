@@ -3,6 +3,7 @@
 #include "interchange/nle/FCPData.h"
 #include "model/assets/Clip.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
+#include "ui/dragfiles/DragContext.h"
 
 #include <QList>
 
@@ -12,9 +13,13 @@
 // flag. The drag sets the range, markers and names that depend on it.
 namespace DragFiles {
 
+// Reads nothing the GUI thread owns: a drag's worker calls it.
+NLE::FCP::InterchangeFormat::FCPClipData createFCPClipData(
+    const Qorm::ClipPtr &clip, const QList<Qorm::CustomMetaDataFieldData> &definitions, const DragContext &context);
+// With the GUI thread's context; the second with the current template's fields that extend
+// assets (none without a template).
 NLE::FCP::InterchangeFormat::FCPClipData createFCPClipData(
     const Qorm::ClipPtr &clip, const QList<Qorm::CustomMetaDataFieldData> &definitions);
-// With the current template's fields that extend assets (none without a template).
 NLE::FCP::InterchangeFormat::FCPClipData createFCPClipData(const Qorm::ClipPtr &clip);
 // Replaces the record's code when it is exactly the code of the text.
 void swapFourCC(NLE::FCP::InterchangeFormat::FCPClipData &record, const char *code, const Media::FourCC &replacement);

@@ -6,8 +6,6 @@
 #include "ui/dragfiles/SequenceDrags.h"
 #include "ui/modelexport/ModelExporter.h"
 
-#include <optional>
-
 bool DragExport::alwaysDragAsGroup() const
 {
     return DragUtil::alwaysDragAsGroup();
@@ -35,60 +33,47 @@ QFileInfo DragExport::createLogClipFile(const Qorm::ClipPtr &clip, int logEntryI
     return DragFiles::createLogClipFile(clip, logEntryID, in, out, name, comment);
 }
 
-namespace {
-
-class PendingSubClip : public PendingDragFile
+std::shared_ptr<PendingDragFile> DragExport::pendingMasterClipFile(const Qorm::ClipPtr &clip)
 {
-public:
-    // Without a source nothing is read or written.
-    explicit PendingSubClip(std::optional<DragFiles::SubClipSource> source)
-        : m_source(std::move(source))
-    {
-    }
-    void read() override
-    {
-        if (m_source)
-            m_content = DragFiles::readSubClip(*m_source);
-    }
-    QFileInfo write() override { return m_source ? DragFiles::writeSubClip(m_content) : QFileInfo(); }
+    return std::make_shared<DragFiles::MasterClipFile>(clip);
+}
 
-private:
-    std::optional<DragFiles::SubClipSource> m_source;
-    DragFiles::SubClipContent m_content;
-};
-
-class PendingProject : public PendingDragFile
+std::shared_ptr<PendingDragFile> DragExport::pendingSubClipFile(const Qorm::ClipPtr &clip, const Media::Timecode &in,
+    const Media::Timecode &out, const QString &name, const QString &comment)
 {
-public:
-    PendingProject(Qorm::Projects::FolderStructure structure, QList<Qorm::CustomMetaDataFieldData> fields)
-        : m_structure(std::move(structure))
-        , m_fields(std::move(fields))
-    {
-    }
-    void read() override { m_bin = DragFiles::binDataForFolder(m_structure, m_fields); }
-    QFileInfo write() override { return DragFiles::writeProjectFile(m_bin); }
-
-private:
-    Qorm::Projects::FolderStructure m_structure;
-    QList<Qorm::CustomMetaDataFieldData> m_fields;
-    NLE::FCP::InterchangeFormat::FCPBinData m_bin;
-};
-
-} // namespace
-
-std::shared_ptr<PendingDragFile> DragExport::pendingProjectFile(const Qorm::Projects::FolderStructure &structure)
-{
-    if (!DragUtil::allowExternalDrags() || !DragFiles::clipsOnly(structure))
-        return DragExportAccess::pendingProjectFile(structure);
-    return std::make_shared<PendingProject>(structure, DragFiles::projectClipFields());
+    if (!DragFiles::mayCreateSubClipFile(clip, in, out))
+        return std::make_shared<DragFiles::SubClipFile>(std::nullopt);
+    return std::make_shared<DragFiles::SubClipFile>(DragFiles::subClipSource(clip, -1, in, out, name, comment));
 }
 
 std::shared_ptr<PendingDragFile> DragExport::pendingLogClipFile(const Qorm::ClipPtr &clip, int logEntryID,
     const Media::Timecode &in, const Media::Timecode &out, const QString &name, const QString &comment)
 {
     if (!DragFiles::mayCreateLogClipFile(clip, logEntryID, in, out, name, comment))
-        return std::make_shared<PendingSubClip>(std::nullopt);
-    return std::make_shared<PendingSubClip>(DragFiles::subClipSource(clip, logEntryID, in, out, name, comment));
+        return std::make_shared<DragFiles::SubClipFile>(std::nullopt);
+    return std::make_shared<DragFiles::SubClipFile>(DragFiles::subClipSource(clip, logEntryID, in, out, name, comment));
+}
+
+std::shared_ptr<PendingDragFile> DragExport::pendingMulticamFile(const QList<Qorm::ClipPtr> &clips)
+{
+    return std::make_shared<DragFiles::MulticamFile>(clips);
+}
+
+std::shared_ptr<PendingDragFile> DragExport::pendingSequenceFile(
+    const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence)
+{
+    return std::make_shared<DragFiles::SequenceFile>(sequence, false);
+}
+
+std::shared_ptr<PendingDragFile> DragExport::pendingSequenceGroupFile(
+    const QExplicitlySharedDataPointer<Qorm::Sequence> &sequence)
+{
+    return std::make_shared<DragFiles::SequenceFile>(sequence, true);
+}
+
+std::shared_ptr<PendingDragFile> DragExport::pendingProjectFile(const Qorm::Projects::FolderStructure &structure)
+{
+    return std::make_shared<DragFiles::ProjectFile>(structure);
 }
 
 QFileInfo DragExport::createMulticamFile(const QList<Qorm::ClipPtr> &clips)

@@ -92,11 +92,14 @@ QFileInfo writtenAaf(const QString &name, const QByteArray &data, const char *wh
     return QFileInfo(path);
 }
 
-QFileInfo premiereProjectFile(const PreparedSequence &prepared)
+DragFileContent premiereProject(const PreparedSequence &prepared, const DragContext &context)
 {
-    FCPSequenceData sequence = fcpSequenceDataFor(prepared);
+    FCPSequenceData sequence = fcpSequenceDataFor(prepared, context);
     sequence.forPremiere = true;
-    FCPBinData bin;
+    DragFileContent content;
+    content.kind = DragFileContent::ProjectXml;
+    content.what = "createSequenceFile:";
+    FCPBinData &bin = content.bin;
     bin.name = prepared.sequence->name();
     FCPBinEntry first;
     first.sequence = sequence;
@@ -108,17 +111,27 @@ QFileInfo premiereProjectFile(const PreparedSequence &prepared)
             continue;
         seen.insert(clip->clipID());
         FCPBinEntry item;
-        item.clip = createFCPClipData(clip);
+        item.clip = createFCPClipData(clip, context.assetFields, context);
         item.clip.clipName = entry.name();
         item.clip.subIn = clip->timecodeStart();
         item.clip.subOut = clip->timecodeEnd();
         item.clip.isMaster = true;
         bin.entries.append(item);
     }
-    return writtenXml(createXMLProjectFile(bin), "createSequenceFile:");
+    return content;
 }
 
-QFileInfo sequenceAafFile(const PreparedSequence &prepared, int editor)
+DragFileContent aafContent(const QString &name, const QByteArray &data, const char *what)
+{
+    DragFileContent content;
+    content.kind = DragFileContent::Aaf;
+    content.name = name;
+    content.data = data;
+    content.what = what;
+    return content;
+}
+
+DragFileContent sequenceAaf(const PreparedSequence &prepared, int editor)
 {
     QList<Interchange::SubClipEntry> subClips;
     for (const Qorm::SequenceEntry &entry : prepared.entries) {
@@ -136,12 +149,12 @@ QFileInfo sequenceAafFile(const PreparedSequence &prepared, int editor)
     const Interchange::FileData reply = client->createSequence(subClips, name, markers.service, {});
     if (reply.data.isEmpty()) {
         qCWarning(lcLibrary) << "createSequenceFile: no sequence data returned from server" << client->getError();
-        return QFileInfo();
+        return DragFileContent();
     }
-    return writtenAaf(name, reply.data, "createSequenceFile:");
+    return aafContent(name, reply.data, "createSequenceFile:");
 }
 
-QFileInfo avidSequenceGroupFile(const PreparedSequence &prepared, int editor)
+DragFileContent avidSequenceGroup(const PreparedSequence &prepared, int editor)
 {
     const QString name = prepared.sequence->name() + QStringLiteral(" - multi");
     QList<Interchange::MulticamSequenceEntry> entries;
@@ -169,35 +182,282 @@ QFileInfo avidSequenceGroupFile(const PreparedSequence &prepared, int editor)
     if (reply.data.isEmpty()) {
         qCWarning(lcLibrary) << "createMulticamSequence: no multicam sequence data returned from server"
                              << client->getError();
-        return QFileInfo();
+        return DragFileContent();
     }
-    return writtenAaf(name, reply.data, "createAvidSequenceGroupFile:");
+    return aafContent(name, reply.data, "createAvidSequenceGroupFile:");
+}
+
+// The AAF bytes kept for a stored sequence; nothing when it has none.
+DragFileContent storedSequenceAaf(int sequenceId)
+{
+    const Qorm::SequenceData record = QormAPI::getSequence(sequenceId);
+    qCDebug(lcLibrary) << "getStoredSequenceAaf: " << record.aaf();
+    QString name = record.aaf();
+    if (name.isEmpty())
+        return DragFileContent();
+    if (!name.endsWith(QLatin1String(".aaf")))
+        name += QStringLiteral(".aaf");
+    const QByteArray data = QormAPI::getAafData(name);
+    if (data.isEmpty()) {
+        qCDebug(lcLibrary) << "getStoredSequenceAaf: empty data";
+        return DragFileContent();
+    }
+    return aafContent(QStringLiteral("qorm-sequence"), data, "getStoredSequenceAaf:");
+}
+
+DragFileContent fcpSequenceGroup(const Qorm::SequencePtr &sequence, const DragContext &context)
+{
+    qCDebug(lcLibrary) << "createFCPSequenceGroupFile";
+    const PreparedSequence prepared = prepareSequenceForDrag(sequence, context.editor);
+    if (!prepared.sequence || prepared.entries.isEmpty())
+        return DragFileContent();
+    DragFileContent content;
+    content.kind = DragFileContent::MultiClipSequenceXml;
+    content.what = "createFCPSequenceGroupFile:";
+    FCPMultiClipSequenceData &data = content.multiClipSequence;
+    data.name = sequence->name() + QStringLiteral(" - multi");
+    data.forPremiere = context.editor == NLE::PremiereNLE;
+    for (const Qorm::SequenceEntry &entry : prepared.entries) {
+        const Qorm::ClipPtr clip = entry.clip();
+        const QList<int> ids = SQL::Capture::clipIDsInSameCaptureGroupPosition(clip->capture());
+        qCDebug(lcLibrary).noquote() << "\nclip:" << clip->clipID() << "name:" << clip->displayName()
+                                     << "in:" << colon(clip->timecodeStart()) << "out:" << colon(clip->timecodeEnd())
+                                     << "start:" << colon(clip->timecodeStart()) << "end:" << colon(clip->timecodeEnd())
+                                     << "seq start:" << colon(entry.start()) << "seq.end:" << colon(entry.end());
+        qCDebug(lcLibrary) << "clips in same position:" << ids;
+        QList<int> ordered;
+        if (!ids.isEmpty()) {
+            ordered.append(clip->clipID());
+            for (int id : ids) {
+                if (id != clip->clipID())
+                    ordered.append(id);
+            }
+        }
+        FCPMultiClipData multiClip = multiClipDataForClips(loadClips(ordered), context);
+        for (FCPClipData &record : multiClip.clips) {
+            record.subIn = entry.start();
+            record.subOut = entry.end();
+            record.description = entry.comment();
+            record.isMaster = false;
+        }
+        multiClip.name = entry.name() + QStringLiteral(" - multi");
+        data.multiClips.append(multiClip);
+    }
+    data.markers = collectSequenceMarkers(sequence).timeline;
+    return content;
+}
+
+// createSequenceFile past its checks; the AAF file kept for the sequence is asked for first
+// unless its bytes could not be written.
+DragFileContent sequenceContent(
+    const Qorm::SequencePtr &sequence, const DragContext &context, bool askStored, bool *stored)
+{
+    *stored = false;
+    // Only a stored sequence can have AAF bytes kept for it; any other has no record to ask for.
+    if (askStored && Database::Util::isValidDatabaseID(sequence->db_id())) {
+        const DragFileContent kept = storedSequenceAaf(sequence->db_id());
+        if (kept.kind != DragFileContent::Nothing) {
+            *stored = true;
+            return kept;
+        }
+    }
+    const PreparedSequence prepared = prepareSequenceForDrag(sequence, context.editor);
+    if (!prepared.sequence || prepared.entries.isEmpty())
+        return DragFileContent();
+    const int editor = context.editor;
+    if (editor == NLE::PremiereNLE)
+        return premiereProject(prepared, context);
+    const QSet<Qorm::Wrapper> wrappers = preparedWrappers(prepared);
+    if (wrappers.contains(Qorm::MXFOpAtom))
+        return sequenceAaf(prepared, editor);
+    if (wrappers.contains(Qorm::MXFOp1a))
+        return DragFileContent();
+    DragFileContent content;
+    content.kind = DragFileContent::SequenceXml;
+    content.what = "createSequenceFile:";
+    content.sequence = fcpSequenceDataFor(prepared, context);
+    return content;
+}
+
+DragFileContent sequenceGroupContent(const Qorm::SequencePtr &sequence, const DragContext &context)
+{
+    const PreparedSequence prepared = prepareSequenceForDrag(sequence, context.editor);
+    if (!prepared.sequence || prepared.entries.isEmpty())
+        return DragFileContent();
+    const int editor = context.editor;
+    if (editor == NLE::PremiereNLE)
+        return fcpSequenceGroup(sequence, context);
+    const QSet<Qorm::Wrapper> wrappers = preparedWrappers(prepared);
+    if (wrappers.contains(Qorm::MXFOpAtom))
+        return avidSequenceGroup(prepared, editor);
+    if (wrappers.contains(Qorm::MXFOp1a))
+        return DragFileContent();
+    return fcpSequenceGroup(sequence, context);
+}
+
+DragFileContent avidMulticam(const QList<Qorm::ClipPtr> &clips, const DragContext &context)
+{
+    const int editor = context.editor;
+    const QString name = clips.first()->clipName() + QStringLiteral(" - multi");
+    const Media::TimecodePeriod period = clips.first()->timecodePeriod();
+    QSet<int> captures;
+    QList<Interchange::SubClipEntry> angles;
+    for (const Qorm::ClipPtr &clip : clips) {
+        captures.insert(clip->capture().captureID());
+        const Qorm::ClipPtr online = clipToDrag(clip, clip->timecodePeriod());
+        Interchange::SubClipEntry angle;
+        angle.file = fileIDAndPaths(online, editor);
+        angle.start = online->timecodeStart();
+        if (SQL::Capture::isAvidChunked(online->capture()))
+            angle.start = angle.start - online->offsetInCapture();
+        angle.in = angle.start;
+        angle.out = angle.start;
+        angle.out.addFrames(period.totalFrames());
+        angles.append(angle);
+    }
+    QList<Interchange::MarkerEntry> markers;
+    if (captures.size() == 1) {
+        const Media::Timecode zero = Media::Timecode::fromFrameCount(0, period.frameRate());
+        markers = markersFromLogEntries(*captures.cbegin(), period, zero).service;
+    }
+    Metadata::JSONClient *client = QormAPI::client();
+    const Interchange::FileData reply = client->createMulticam(angles, name, markers, {});
+    if (reply.data.isEmpty()) {
+        qCWarning(lcLibrary) << "createMulticamFile: no multicam data returned from server" << client->getError();
+        return DragFileContent();
+    }
+    return aafContent(name, reply.data, "createMulticamFile:");
+}
+
+DragFileContent fcpMulticam(const QList<Qorm::ClipPtr> &clips, const DragContext &context)
+{
+    DragFileContent content;
+    content.kind = DragFileContent::MultiClipXml;
+    content.what = "createSequenceFile:";
+    content.multiClip = multiClipDataForClips(clips, context);
+    return content;
+}
+
+// createMulticamFile past its count and its switch.
+DragFileContent multicamContent(QList<Qorm::ClipPtr> clips, const DragContext &context)
+{
+    const Media::TimecodePeriod period = clips.first()->timecodePeriod();
+    qCDebug(lcLibrary) << "  period:" << period;
+    for (int i = 1; i < clips.size(); ++i) {
+        const Qorm::ClipPtr &clip = clips.at(i);
+        if (clip->timecodeStart() != period.start()) {
+            qCWarning(lcLibrary) << "clip" << clip->clipName()
+                                 << "does not match time period:" << clip->timecodePeriod();
+            return DragFileContent();
+        }
+    }
+    QSet<Qorm::Wrapper> wrappers;
+    for (const Qorm::ClipPtr &clip : clips) {
+        const Qorm::Wrapper wrapper = clip->wrapper();
+        wrappers.insert(wrapper == Qorm::MXF && Qorm::isClipOp1aMXF(clip) ? Qorm::MXFOp1a : wrapper);
+    }
+    sortClipsBySource(clips);
+    if (wrappers.size() == 1 && (wrappers.contains(Qorm::MXF) || wrappers.contains(Qorm::MXFOpAtom)))
+        return avidMulticam(clips, context);
+    return fcpMulticam(clips, context);
 }
 
 } // namespace
 
 bool getStoredSequenceAaf(int sequenceId, QFileInfo &info)
 {
-    const Qorm::SequenceData record = QormAPI::getSequence(sequenceId);
-    qCDebug(lcLibrary) << "getStoredSequenceAaf: " << record.aaf();
-    QString name = record.aaf();
-    if (name.isEmpty())
+    const DragFileContent kept = storedSequenceAaf(sequenceId);
+    if (kept.kind == DragFileContent::Nothing)
         return false;
-    if (!name.endsWith(QLatin1String(".aaf")))
-        name += QStringLiteral(".aaf");
-    const QByteArray data = QormAPI::getAafData(name);
-    if (data.isEmpty()) {
-        qCDebug(lcLibrary) << "getStoredSequenceAaf: empty data";
-        return false;
-    }
-    const QString path = NLE::Avid::Ale::createAafFile(QStringLiteral("qorm-sequence"), data);
-    if (path.isEmpty()) {
+    const QFileInfo written = writeDragFileContent(kept);
+    if (!written.exists()) {
         qCDebug(lcLibrary) << "getStoredSequenceAaf: Call to createAafFile failed";
         return false;
     }
-    qCDebug(lcLibrary) << "getStoredSequenceAaf: created an aaf file:" << path;
-    info = QFileInfo(path);
+    info = written;
     return true;
+}
+
+QFileInfo writeDragFileContent(const DragFileContent &content)
+{
+    switch (content.kind) {
+    case DragFileContent::Nothing:
+        break;
+    case DragFileContent::Aaf:
+        return writtenAaf(content.name, content.data, content.what);
+    case DragFileContent::SequenceXml:
+        return writtenXml(createXMLSequenceFile(content.sequence), content.what);
+    case DragFileContent::MultiClipXml:
+        return writtenXml(createXMLMultiClipFile(content.multiClip), content.what);
+    case DragFileContent::MultiClipSequenceXml: {
+        const QString path = createXMLMultiClipSequenceFile(content.multiClipSequence);
+        if (path.isEmpty()) {
+            qCDebug(lcLibrary) << "createFCPSequenceGroupFile: failed";
+            return QFileInfo();
+        }
+        return writtenXml(path, content.what);
+    }
+    case DragFileContent::ProjectXml:
+        return writeProjectFile(content.bin);
+    }
+    return QFileInfo();
+}
+
+SequenceFile::SequenceFile(const Qorm::SequencePtr &sequence, bool group, DragContext context)
+    : m_sequence(sequence)
+    , m_group(group)
+    , m_context(std::move(context))
+{
+    m_allowed = !dragsDisabled();
+}
+
+void SequenceFile::read()
+{
+    if (!m_allowed)
+        return;
+    if (m_again) {
+        m_again = false;
+        m_content = sequenceContent(m_sequence, m_context, false, &m_stored);
+        return;
+    }
+    if (!doSequenceChecks(m_sequence)) {
+        m_allowed = false;
+        return;
+    }
+    m_content = m_group ? sequenceGroupContent(m_sequence, m_context)
+                        : sequenceContent(m_sequence, m_context, true, &m_stored);
+}
+
+QFileInfo SequenceFile::write()
+{
+    if (!m_allowed)
+        return QFileInfo();
+    const QFileInfo written = writeDragFileContent(m_content);
+    if (!written.exists() && m_stored) {
+        qCDebug(lcLibrary) << "getStoredSequenceAaf: Call to createAafFile failed";
+        m_stored = false;
+        m_again = true;
+    }
+    return written;
+}
+
+MulticamFile::MulticamFile(QList<Qorm::ClipPtr> clips, DragContext context)
+    : m_clips(std::move(clips))
+    , m_context(std::move(context))
+{
+    qCDebug(lcLibrary) << "createMulticamFile:" << m_clips.size();
+    m_allowed = m_clips.size() >= 2 && !dragsDisabled();
+}
+
+void MulticamFile::read()
+{
+    if (m_allowed)
+        m_content = multicamContent(m_clips, m_context);
+}
+
+QFileInfo MulticamFile::write()
+{
+    return m_allowed ? writeDragFileContent(m_content) : QFileInfo();
 }
 
 bool doSequenceChecks(const Qorm::SequencePtr &sequence)
@@ -229,9 +489,13 @@ bool doSequenceChecks(const Qorm::SequencePtr &sequence)
 
 PreparedSequence prepareSequenceForDrag(const Qorm::SequencePtr &sequence)
 {
+    return prepareSequenceForDrag(sequence, NLE::preferredNLE());
+}
+
+PreparedSequence prepareSequenceForDrag(const Qorm::SequencePtr &sequence, NLE::NLEType editor)
+{
     if (!sequence)
         return PreparedSequence();
-    const int editor = NLE::preferredNLE();
     QList<Qorm::SequenceEntry> entries;
     for (Qorm::SequenceEntry entry : sequence->entries()) {
         const Qorm::ClipPtr clip = entry.clip();
@@ -323,11 +587,16 @@ QSet<Qorm::Wrapper> preparedWrappers(const PreparedSequence &prepared)
 
 FCPSequenceData fcpSequenceDataFor(const PreparedSequence &prepared)
 {
+    return fcpSequenceDataFor(prepared, DragContext::current());
+}
+
+FCPSequenceData fcpSequenceDataFor(const PreparedSequence &prepared, const DragContext &context)
+{
     FCPSequenceData data;
     if (!prepared.sequence)
         return data;
     for (const Qorm::SequenceEntry &entry : prepared.entries) {
-        FCPClipData clip = createFCPClipData(entry.clip());
+        FCPClipData clip = createFCPClipData(entry.clip(), context.assetFields, context);
         clip.clipName = entry.name();
         clip.subIn = entry.start();
         clip.subOut = entry.end();
@@ -386,13 +655,18 @@ SequenceMarkers collectSequenceMarkers(
 
 FCPMultiClipData multiClipDataForClips(const QList<Qorm::ClipPtr> &clips)
 {
+    return multiClipDataForClips(clips, DragContext::current());
+}
+
+FCPMultiClipData multiClipDataForClips(const QList<Qorm::ClipPtr> &clips, const DragContext &context)
+{
     FCPMultiClipData data;
     if (clips.isEmpty())
         return data;
     data.name = clips.first()->clipName() + QStringLiteral(" - multi");
     for (const Qorm::ClipPtr &clip : clips) {
         const Qorm::ClipPtr online = clipToDrag(clip, clip->timecodePeriod());
-        FCPClipData record = createFCPClipData(online);
+        FCPClipData record = createFCPClipData(online, context.assetFields, context);
         record.clipName = online->clipName();
         if (record.clipName.isEmpty())
             record.clipName = QFileInfo(online->fileName()).completeBaseName();
@@ -413,88 +687,40 @@ void sortClipsBySource(QList<Qorm::ClipPtr> &clips)
 
 QFileInfo createSequenceFile(const Qorm::SequencePtr &sequence)
 {
-    if (dragsDisabled() || !doSequenceChecks(sequence))
-        return QFileInfo();
-    // Only a stored sequence can have AAF bytes kept for it; any other has no record to ask for.
-    QFileInfo stored;
-    if (Database::Util::isValidDatabaseID(sequence->db_id()) && getStoredSequenceAaf(sequence->db_id(), stored))
-        return stored;
-    const PreparedSequence prepared = prepareSequenceForDrag(sequence);
-    if (!prepared.sequence || prepared.entries.isEmpty())
-        return QFileInfo();
-    const int editor = NLE::preferredNLE();
-    if (editor == NLE::PremiereNLE)
-        return premiereProjectFile(prepared);
-    const QSet<Qorm::Wrapper> wrappers = preparedWrappers(prepared);
-    if (wrappers.contains(Qorm::MXFOpAtom))
-        return sequenceAafFile(prepared, editor);
-    if (wrappers.contains(Qorm::MXFOp1a))
-        return QFileInfo();
-    return writtenXml(createXMLSequenceFile(fcpSequenceDataFor(prepared)), "createSequenceFile:");
+    return SequenceFile(sequence, false).make();
 }
 
 QFileInfo createSequenceGroupFile(const Qorm::SequencePtr &sequence)
 {
-    if (dragsDisabled() || !doSequenceChecks(sequence))
+    return SequenceFile(sequence, true).make();
+}
+
+QFileInfo createMulticamFile(QList<Qorm::ClipPtr> clips)
+{
+    return MulticamFile(std::move(clips)).make();
+}
+
+QFileInfo createAvidMulticamFile(const QList<Qorm::ClipPtr> &clips)
+{
+    if (dragsDisabled() || clips.isEmpty())
         return QFileInfo();
-    const PreparedSequence prepared = prepareSequenceForDrag(sequence);
-    if (!prepared.sequence || prepared.entries.isEmpty())
+    return writeDragFileContent(avidMulticam(clips, DragContext::current()));
+}
+
+QFileInfo createFCPMulticamFile(const QList<Qorm::ClipPtr> &clips)
+{
+    if (dragsDisabled() || clips.isEmpty())
         return QFileInfo();
-    const int editor = NLE::preferredNLE();
-    if (editor == NLE::PremiereNLE)
-        return createFCPSequenceGroupFile(sequence);
-    const QSet<Qorm::Wrapper> wrappers = preparedWrappers(prepared);
-    if (wrappers.contains(Qorm::MXFOpAtom))
-        return avidSequenceGroupFile(prepared, editor);
-    if (wrappers.contains(Qorm::MXFOp1a))
-        return QFileInfo();
-    return createFCPSequenceGroupFile(sequence);
+    return writeDragFileContent(fcpMulticam(clips, DragContext::current()));
 }
 
 QFileInfo createFCPSequenceGroupFile(const Qorm::SequencePtr &sequence)
 {
-    qCDebug(lcLibrary) << "createFCPSequenceGroupFile";
-    if (dragsDisabled())
-        return QFileInfo();
-    const PreparedSequence prepared = prepareSequenceForDrag(sequence);
-    if (!prepared.sequence || prepared.entries.isEmpty())
-        return QFileInfo();
-    FCPMultiClipSequenceData data;
-    data.name = sequence->name() + QStringLiteral(" - multi");
-    data.forPremiere = NLE::preferredNLE() == NLE::PremiereNLE;
-    for (const Qorm::SequenceEntry &entry : prepared.entries) {
-        const Qorm::ClipPtr clip = entry.clip();
-        const QList<int> ids = SQL::Capture::clipIDsInSameCaptureGroupPosition(clip->capture());
-        qCDebug(lcLibrary).noquote() << "\nclip:" << clip->clipID() << "name:" << clip->displayName()
-                                     << "in:" << colon(clip->timecodeStart()) << "out:" << colon(clip->timecodeEnd())
-                                     << "start:" << colon(clip->timecodeStart()) << "end:" << colon(clip->timecodeEnd())
-                                     << "seq start:" << colon(entry.start()) << "seq.end:" << colon(entry.end());
-        qCDebug(lcLibrary) << "clips in same position:" << ids;
-        QList<int> ordered;
-        if (!ids.isEmpty()) {
-            ordered.append(clip->clipID());
-            for (int id : ids) {
-                if (id != clip->clipID())
-                    ordered.append(id);
-            }
-        }
-        FCPMultiClipData multiClip = multiClipDataForClips(loadClips(ordered));
-        for (FCPClipData &record : multiClip.clips) {
-            record.subIn = entry.start();
-            record.subOut = entry.end();
-            record.description = entry.comment();
-            record.isMaster = false;
-        }
-        multiClip.name = entry.name() + QStringLiteral(" - multi");
-        data.multiClips.append(multiClip);
-    }
-    data.markers = collectSequenceMarkers(sequence).timeline;
-    const QString path = createXMLMultiClipSequenceFile(data);
-    if (path.isEmpty()) {
-        qCDebug(lcLibrary) << "createFCPSequenceGroupFile: failed";
+    if (dragsDisabled()) {
+        qCDebug(lcLibrary) << "createFCPSequenceGroupFile";
         return QFileInfo();
     }
-    return writtenXml(path, "createFCPSequenceGroupFile:");
+    return writeDragFileContent(fcpSequenceGroup(sequence, DragContext::current()));
 }
 
 } // namespace DragFiles

@@ -2,11 +2,13 @@
 
 #include "interchange/nle/FCPData.h"
 #include "model/assets/Clip.h"
+#include "model/dragexport/DragExportAccess.h"
 #include "model/projects/FolderStructure.h"
 #include "model/sequences/Sequence.h"
 #include "records/interchange/InterchangeData.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
 #include "records/projects/SequenceMarkerData.h"
+#include "ui/dragfiles/DragContext.h"
 #include "util/qorm/Wrapper.h"
 
 #include <QFileInfo>
@@ -40,10 +42,16 @@ QFileInfo createSequenceFile(const Qorm::SequencePtr &sequence);
 QFileInfo createSequenceGroupFile(const Qorm::SequencePtr &sequence);
 QFileInfo createFCPSequenceGroupFile(const Qorm::SequencePtr &sequence);
 
+// For the preferred editing application; the second form for the given one.
 PreparedSequence prepareSequenceForDrag(const Qorm::SequencePtr &sequence);
+PreparedSequence prepareSequenceForDrag(const Qorm::SequencePtr &sequence, NLE::NLEType editor);
 // The entries' clip kinds; plain MXF counts as OP1a or OP-Atom.
 QSet<Qorm::Wrapper> preparedWrappers(const PreparedSequence &prepared);
+// The clips' records with the GUI thread's context; the second form with the given one, which a
+// drag's worker calls.
 NLE::FCP::InterchangeFormat::FCPSequenceData fcpSequenceDataFor(const PreparedSequence &prepared);
+NLE::FCP::InterchangeFormat::FCPSequenceData fcpSequenceDataFor(
+    const PreparedSequence &prepared, const DragContext &context);
 // The stored markers of the sequence, read from the metadata service (none for a sequence that
 // is not stored).
 SequenceMarkers collectSequenceMarkers(const Qorm::SequencePtr &sequence);
@@ -51,6 +59,8 @@ SequenceMarkers collectSequenceMarkers(const Qorm::SequencePtr &sequence);
 SequenceMarkers collectSequenceMarkers(
     const Qorm::SequencePtr &sequence, const QList<Qorm::SequenceMarkerData> &records);
 NLE::FCP::InterchangeFormat::FCPMultiClipData multiClipDataForClips(const QList<Qorm::ClipPtr> &clips);
+NLE::FCP::InterchangeFormat::FCPMultiClipData multiClipDataForClips(
+    const QList<Qorm::ClipPtr> &clips, const DragContext &context);
 // By the source of each clip's capture.
 void sortClipsBySource(QList<Qorm::ClipPtr> &clips);
 
@@ -61,17 +71,87 @@ QFileInfo createProjectFile(const Qorm::Projects::FolderStructure &structure);
 // The clips take the current template's fields.
 NLE::FCP::InterchangeFormat::FCPBinData binDataForFolder(const Qorm::Projects::FolderStructure &structure);
 NLE::FCP::InterchangeFormat::FCPBinEntry createFCPFolderItemData(const Qorm::Projects::FolderStructureItem &item);
-// The same with the clips' fields given (the template's asset fields, then its log fields): of a
-// structure of clips only (clipsOnly()) it blocks but reads nothing the GUI thread owns, so a
-// drag reads it on a worker.
+// The same with the clips' fields given (the template's asset fields, then its log fields) and
+// the GUI thread's context; the third forms with the context given, which block but read
+// nothing the GUI thread owns, so a drag reads them on a worker.
 NLE::FCP::InterchangeFormat::FCPBinData binDataForFolder(
     const Qorm::Projects::FolderStructure &structure, const QList<Qorm::CustomMetaDataFieldData> &fields);
 NLE::FCP::InterchangeFormat::FCPBinEntry createFCPFolderItemData(
     const Qorm::Projects::FolderStructureItem &item, const QList<Qorm::CustomMetaDataFieldData> &fields);
-bool clipsOnly(const Qorm::Projects::FolderStructure &structure);
-// The template's asset fields, then its log fields; none without a template. GUI thread only.
-QList<Qorm::CustomMetaDataFieldData> projectClipFields();
+NLE::FCP::InterchangeFormat::FCPBinData binDataForFolder(const Qorm::Projects::FolderStructure &structure,
+    const QList<Qorm::CustomMetaDataFieldData> &fields, const DragContext &context);
+NLE::FCP::InterchangeFormat::FCPBinEntry createFCPFolderItemData(const Qorm::Projects::FolderStructureItem &item,
+    const QList<Qorm::CustomMetaDataFieldData> &fields, const DragContext &context);
 // Writes the project file of the bin: GUI thread only.
 QFileInfo writeProjectFile(const NLE::FCP::InterchangeFormat::FCPBinData &bin);
+
+// What a sequence, multicam or project file is written from; empty when nothing may be.
+struct DragFileContent
+{
+    enum Kind { Nothing, Aaf, SequenceXml, MultiClipXml, MultiClipSequenceXml, ProjectXml };
+    Kind kind = Nothing;
+    // The AAF file's name and bytes.
+    QString name;
+    QByteArray data;
+    NLE::FCP::InterchangeFormat::FCPSequenceData sequence;
+    NLE::FCP::InterchangeFormat::FCPMultiClipData multiClip;
+    NLE::FCP::InterchangeFormat::FCPMultiClipSequenceData multiClipSequence;
+    NLE::FCP::InterchangeFormat::FCPBinData bin;
+    // What the log names the written file by.
+    const char *what = "";
+};
+// Writes the temporary file: GUI thread only.
+QFileInfo writeDragFileContent(const DragFileContent &content);
+
+// A sequence's file in halves (PendingDragFile), as createSequenceFile or, for a group,
+// createSequenceGroupFile writes it; with external drags off nothing is read or written.
+class SequenceFile : public PendingDragFile
+{
+public:
+    SequenceFile(const Qorm::SequencePtr &sequence, bool group, DragContext context = DragContext::current());
+    void read() override;
+    QFileInfo write() override;
+    // A kept AAF file that could not be written: a new file is made as for a sequence without.
+    bool readAgain() override { return m_again; }
+
+private:
+    Qorm::SequencePtr m_sequence;
+    bool m_group;
+    DragContext m_context;
+    bool m_allowed = false;
+    bool m_again = false;
+    bool m_stored = false;
+    DragFileContent m_content;
+};
+
+// createMulticamFile in halves.
+class MulticamFile : public PendingDragFile
+{
+public:
+    explicit MulticamFile(QList<Qorm::ClipPtr> clips, DragContext context = DragContext::current());
+    void read() override;
+    QFileInfo write() override;
+
+private:
+    QList<Qorm::ClipPtr> m_clips;
+    DragContext m_context;
+    bool m_allowed = false;
+    DragFileContent m_content;
+};
+
+// createProjectFile in halves: the clips take the context's asset fields, then its log fields.
+class ProjectFile : public PendingDragFile
+{
+public:
+    explicit ProjectFile(Qorm::Projects::FolderStructure structure, DragContext context = DragContext::current());
+    void read() override;
+    QFileInfo write() override;
+
+private:
+    Qorm::Projects::FolderStructure m_structure;
+    DragContext m_context;
+    bool m_allowed = false;
+    NLE::FCP::InterchangeFormat::FCPBinData m_bin;
+};
 
 } // namespace DragFiles

@@ -4,6 +4,7 @@
 
 #include "database/core/DatabaseUtil.h"
 #include "media/core/TimecodePeriod.h"
+#include "model/browser/BrowserDragData.h"
 #include "model/browser/MediaMetaDataModel.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/logging/LogDragPayloads.h"
@@ -1505,7 +1506,7 @@ Qt::DropActions ProjectModel::supportedDropActions() const
 
 QMimeData *ProjectModel::mimeData(const QModelIndexList &indexes) const
 {
-    auto *data = new QMimeData;
+    auto *data = new BrowserDragData;
     QList<AssetEntry> assets;
     QList<int> numbers;
     Qorm::Projects::FolderStructure root;
@@ -1525,7 +1526,8 @@ QMimeData *ProjectModel::mimeData(const QModelIndexList &indexes) const
             }
         }
     }
-    MediaMetaDataModel::handleDrag(data, assets, &root);
+    // The files and the entries' lists come once read on workers; the rows' numbers at once.
+    MediaMetaDataModel::startDrag(data, assets, &root);
     if (!numbers.isEmpty())
         SequenceDrops::writeItemNumbers(data, numbers);
     return data;

@@ -746,9 +746,10 @@ protected:
     }
 
 private:
+    // The file list is offered from the drag's start, empty until the files are written.
     static bool takes(const QMimeData *data)
     {
-        if (!data || !data->hasUrls())
+        if (!data || !data->hasUrls() || data->urls().isEmpty())
             return false;
         for (const QUrl &url : data->urls()) {
             if (!url.isLocalFile())

@@ -4,6 +4,7 @@
 #include "dragexport/FakeDragExport.h"
 
 #include "interchange/nle/NLE.h"
+#include "model/browser/BrowserDragData.h"
 #include "model/browser/BrowserDragPipeline.h"
 #include "model/browser/InternalDragData.h"
 #include "model/browser/MediaMetaDataModel.h"
@@ -180,6 +181,8 @@ private slots:
 
     void externalDrag_data();
     void externalDrag();
+    void externalDragWithoutWaiting_data();
+    void externalDragWithoutWaiting();
     void projectStructureIsKept();
 
     void groupClipsByStartTime_data();
@@ -465,6 +468,65 @@ void TestBrowserDrag::externalDrag()
         QVERIFY2(QFileInfo::exists(url.toLocalFile()), qPrintable(url.toString()));
 }
 
+// The same drags as the model starts them: the file list offered at once without bytes, the
+// files made by the same calls and carried in the same order once read and written (the calls
+// that stand in for a file that failed may come after the other entries' first ones).
+void TestBrowserDrag::externalDragWithoutWaiting_data()
+{
+    externalDrag_data();
+}
+
+void TestBrowserDrag::externalDragWithoutWaiting()
+{
+    QFETCH(QString, entries);
+    QFETCH(bool, finalCutProX);
+    QFETCH(bool, shift);
+    QFETCH(bool, groupSetting);
+    QFETCH(bool, canDrag);
+    QFETCH(QStringList, failing);
+    QFETCH(int, structure);
+
+    if (finalCutProX)
+        preferFinalCutPro(10);
+    else if (structure)
+        preferFinalCutPro(7);
+    DragKeys::setOverride(shift ? Qt::ShiftModifier : Qt::NoModifier);
+    m_fake->group = groupSetting;
+    m_fake->canDrag = canDrag;
+    m_fake->failing = QSet<QString>(failing.cbegin(), failing.cend());
+    Projects::FolderStructure folder;
+    folder.name = QStringLiteral("Project");
+    if (structure == 2)
+        folder.subFolders << Projects::FolderStructure {QStringLiteral("Inner"), {}, {}};
+
+    // Each file by what it holds: the call that wrote it, or the clip's own media.
+    const auto held = [](const QList<QUrl> &urls) {
+        QStringList texts;
+        for (const QUrl &url : urls) {
+            QFile file(url.toLocalFile());
+            texts << (file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : url.toString());
+        }
+        return texts;
+    };
+    QMimeData oneCall;
+    doExternalDrag(&oneCall, fixture->entries(entries), structure ? &folder : nullptr);
+    QStringList calls = m_fake->texts();
+    m_fake->calls.clear();
+
+    BrowserDragData data;
+    MediaMetaDataModel::startDrag(&data, fixture->entries(entries), structure ? &folder : nullptr);
+    QVERIFY(!data.isComplete());
+    QCOMPARE(data.formats(), QStringList {"text/uri-list"});
+    QVERIFY(m_fake->calls.isEmpty());
+    QTRY_VERIFY(data.isComplete());
+    QCOMPARE(held(data.urls()), held(oneCall.urls()));
+    QCOMPARE(data.hasFormat(QStringLiteral("text/uri-list")), oneCall.hasUrls());
+    QStringList asked = m_fake->texts();
+    std::sort(calls.begin(), calls.end());
+    std::sort(asked.begin(), asked.end());
+    QCOMPARE(asked, calls);
+}
+
 // The project file gets the given folder, its sub-folders and the dragged entries after its own items.
 void TestBrowserDrag::projectStructureIsKept()
 {
@@ -587,6 +649,9 @@ void TestBrowserDrag::mimeDataTakesEachRowOnce()
     const QModelIndexList indexes {
         model.index(1, 2), model.index(0, 0), model.index(0, 1), model.index(1, 0), QModelIndex(), model.index(2, 1)};
     std::unique_ptr<QMimeData> data(model.mimeData(indexes));
+    auto *drag = qobject_cast<BrowserDragData *>(data.get());
+    QVERIFY(drag);
+    QTRY_VERIFY(drag->isComplete());
 
     QCOMPARE(m_fake->texts(), (QStringList {"master 11", "master 12"}));
     QCOMPARE(data->urls(),

@@ -309,10 +309,11 @@ void TestBrowserDragDatabase::dragWhileTheDatabaseWaits()
     auto *drag = qobject_cast<BrowserDragData *>(data.get());
     QVERIFY(drag);
     QSignalSpy completed(drag, &BrowserDragData::completed);
-    // The GUI thread turns while the database does not answer; the data holds nothing meanwhile.
+    // The GUI thread turns while the database does not answer; the data offers the file list
+    // meanwhile, without bytes, and holds nothing else.
     QTRY_VERIFY(probe.ticks() > 20);
     QVERIFY(!drag->isComplete());
-    QVERIFY(data->formats().isEmpty());
+    QCOMPARE(data->formats(), QStringList {QStringLiteral("text/uri-list")});
     QVERIFY(m_fake->calls.isEmpty());
 
     lock.release();
@@ -327,7 +328,7 @@ void TestBrowserDragDatabase::dragWhileTheDatabaseWaits()
 }
 
 // Rows whose drag reads nothing from the database (the sequence while Final Cut Pro X is not the
-// editor): the data is complete at once, with the database locked.
+// editor): the data is complete with the database locked.
 void TestBrowserDragDatabase::dragWithoutDatabase()
 {
     DragKeys::setOverride(Qt::NoModifier);
@@ -339,7 +340,7 @@ void TestBrowserDragDatabase::dragWithoutDatabase()
     std::unique_ptr<QMimeData> data(model.mimeData({model.index(0, 0), model.index(1, 0)}));
     auto *drag = qobject_cast<BrowserDragData *>(data.get());
     QVERIFY(drag);
-    QVERIFY(drag->isComplete());
+    QTRY_VERIFY(drag->isComplete());
     QCOMPARE(data->data(InternalDragMime::SequenceIdList), ids({77}));
     QCOMPARE(data->data(InternalDragMime::ClipIdList), ids({401}));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));

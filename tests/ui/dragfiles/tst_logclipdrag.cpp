@@ -1,12 +1,14 @@
 // A drag of stored log entries out of the logging model with the drag export behind it, against
 // the metadata stand-in: the GUI thread makes no blocking call while the interchange files are
 // read (the capture's markers, the service's AAF), and the files the drag carries hold exactly
-// what the one-call form writes, in the rows' order (for Final Cut Pro one project of them).
+// what the one-call form writes, in the rows' order (for Final Cut Pro one project of them); a
+// drop that takes the file list before the files are made is told.
 #include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "SequenceTestClips.h"
 #include "TestMetadataService.h"
 
+#include "interchange/nle/InterchangeFormat.h"
 #include "interchange/nle/NLE.h"
 #include "model/dragexport/DragExportAccess.h"
 #include "model/dragexport/DragKeys.h"
@@ -19,6 +21,7 @@
 #include "ui/dragfiles/ClipDrags.h"
 #include "ui/dragfiles/DragExport.h"
 #include "ui/dragfiles/SequenceDrags.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QMimeData>
 #include <QSignalSpy>
@@ -54,6 +57,7 @@ private slots:
 
     void dragReadsOffTheGuiThread_data();
     void dragReadsOffTheGuiThread();
+    void dropBeforeTheFilesIsTold();
 
 private:
     TestMetadataService m_service;
@@ -182,6 +186,46 @@ void TestLogClipDrag::dragReadsOffTheGuiThread()
         QCOMPARE(contents(urls.at(i).toLocalFile()), expected.at(i));
     }
     QCOMPARE(data->formats(), QStringList({logEntryList, uriList}));
+}
+
+// The service holds the capture's markers back: a drop takes the file list while it is empty,
+// the drag ends, and the notice says so; the files read after are written nowhere.
+void TestLogClipDrag::dropBeforeTheFilesIsTold()
+{
+    SequenceTest::ClipSpec spec;
+    spec.id = 790;
+    spec.name = QStringLiteral("Clip%1").arg(spec.id);
+    spec.type = Util::FileType::mov();
+    spec.captureId = gCapture;
+    spec.space = QUuid(QStringLiteral("{4f0c1a52-2b1e-4c55-9a51-6b7e5f3a9d01}"));
+    spec.path = QStringLiteral("Media/%1.mov").arg(spec.name);
+    const Qorm::ClipPtr clip = SequenceTest::makeClip(spec);
+    Logging::LoggingModel model;
+    model.setSequences(
+        {Qorm::SequencePtr(new Qorm::Sequence(QList<Qorm::ClipPtr> {clip}, Qorm::Sequence::SEQUENCE_CAPTURE))});
+    const Logging::LogListEntry given(QList<int> {gCapture}, QImage(), QStringLiteral("Early"), SequenceTest::frame(25),
+        SequenceTest::frame(74), QString(), 2);
+    model.entry(model.addEntry(given, -1))->setDatabaseID(43);
+
+    m_service.holdNext("GET", QStringLiteral("/log_entries"));
+    std::unique_ptr<QMimeData> data(model.mimeData({model.index(0, 0)}));
+    QVERIFY(data);
+    QTRY_VERIFY(m_service.heldWaiting());
+    DragNotices *notices = DragNotices::instance();
+    QSignalSpy told(notices, &DragNotices::changed);
+    // What a drop target takes: nothing yet.
+    QVERIFY(data->hasFormat(QStringLiteral("text/uri-list")));
+    QVERIFY(data->urls().isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("before the drag's files were made")));
+    data.reset();
+    QCOMPARE(told.count(), 1);
+    QVERIFY2(
+        notices->text().contains(QLatin1String("before the dragged files were made")), qPrintable(notices->text()));
+
+    m_service.releaseHeld();
+    QTRY_COMPARE(Thread::backgroundPool()->activeThreadCount(), 0);
+    QCoreApplication::processEvents();
+    QVERIFY(NLE::FCP::InterchangeFormat::temporaryFiles().isEmpty());
 }
 
 QTEST_MAIN(TestLogClipDrag)

@@ -1,8 +1,10 @@
 // The stored-AAF road of a clip drag to Avid: when the metadata service makes no AAF for the
 // clip, the AAF data it keeps for the clip's media file (named in link_files_aaf of the
 // fixture's database) is fetched from the files service, through the access the start-up
-// installs, and carried whole in a file of the drag folder.
+// installs, and carried whole in a file of the drag folder; the drag's halves read it on a worker
+// and write the same bytes.
 #include "DatabaseTestSupport.h"
+#include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "SequenceTestClips.h"
 #include "TestFilesService.h"
@@ -16,8 +18,11 @@
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
 #include "ui/dragfiles/ClipDrags.h"
+#include "ui/dragfiles/DragExport.h"
 #include "ui/dragfiles/ServiceAafData.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 #include <memory>
@@ -150,6 +155,28 @@ void TestStoredAafDatabase::storedDataIsCarried()
     }
     const Qorm::ClipPtr clip = opAtomClip(901, gFileId);
 
+    // The drag's halves: the database and the files service are asked on a worker, and the file
+    // written on the GUI thread holds the same bytes.
+    m_service.failNext("POST", QStringLiteral("/interchange/"), 500);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no master clip data returned from server")));
+    if (fileMade)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("created temporary file for aaf data")));
+    QFileInfo pendingFile;
+    {
+        GuiGapProbe probe;
+        const std::shared_ptr<PendingDragFile> pending = DragExport().pendingMasterClipFile(clip);
+        QFutureWatcher<void> reading;
+        reading.setFuture(QtConcurrent::run([pending] { pending->read(); }));
+        QTRY_VERIFY(reading.isFinished());
+        pendingFile = pending->write();
+        QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    }
+    QCOMPARE(pendingFile.exists(), fileMade);
+    QCOMPARE(filesRequests().size(), fileMade ? 1 : 0);
+    const QByteArray pendingBytes = contents(pendingFile.filePath());
+    DragUtil::cleanup();
+    m_files.server().clearRequests();
+
     m_service.failNext("POST", QStringLiteral("/interchange/"), 500);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no master clip data returned from server")));
     if (fileMade)
@@ -162,6 +189,7 @@ void TestStoredAafDatabase::storedDataIsCarried()
         QVERIFY(filesRequests().isEmpty());
         return;
     }
+    QCOMPARE(pendingBytes, bytes);
     QVERIFY(file.exists());
     QCOMPARE(file.fileName(), QStringLiteral("Stored901.ziz.aaf"));
     QCOMPARE(contents(file.filePath()), bytes);

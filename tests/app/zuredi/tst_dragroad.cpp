@@ -1,0 +1,428 @@
+// A clip dragged out of the media browser onto a window of another application, by the X
+// server's own pointer and buttons (XTest), in real windows against qorm-standin on free ports.
+// The other application is zuredi-drop-target, a program of its own that says what a drag offers
+// it when it enters and what the drop carries, as any program learns them from the X server: the
+// formats when the drag starts, the bytes only at the drop. A child of this test logs in as the
+// demo user, lists the sample space and, once the test has put the target beside the main window,
+// presses on the clip, drags it over the target and lets go when the test tells it (once the
+// target has seen the drag enter).
+//
+// With the services answering, the target is offered the file list at the enter and the drop
+// carries the clip's Final Cut Pro X document. With the metadata service silent (it takes each
+// request and never answers), the window turns on throughout (the child's GUI thread sleeps in
+// no long gap and makes no blocking call while the drag's files wait on the service), the
+// target is offered the file list all the same, the drop carries none, the window's notice says
+// that the drop came before the files were made, and a click on another row chooses it.
+#include "GuiGapProbe.h"
+#include "LoginDriver.h"
+#include "PrivateHome.h"
+#include "Road.h"
+#include "StandInPorts.h"
+
+#include "FakeInput.h"
+#include "app/mainwindow/Zuredi.h"
+#include "app/zuredi/Startup.h"
+#include "interchange/nle/InterchangeFormat.h"
+
+#include <QAbstractItemView>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const char ChildArgument[] = "--dragroad-child";
+const char SpaceName[] = "Demo Media";
+const char ClipName[] = "Bars and Tone";
+// The row a user clicks while the drag's files wait on the silent service.
+const char OtherClipName[] = "Test Pattern";
+// How late a silent stand-in answers: never; the client gives up after its time-out.
+const int SilentServiceMs = 60000;
+// The variable that tells the child how late the stand-ins answer on its road.
+const char DelayVariable[] = "ZUREDI_DRAGROAD_DELAY";
+
+// The road in the child's main window, a step per poll as the window gets there; the test's
+// lines on standard input say where the target is ("drag <x> <y>"), when to let go ("drop") and
+// when to close ("close").
+class DragOutRoad : public QObject
+{
+public:
+    DragOutRoad(QMainWindow *window, const QString &screenshot)
+        : QObject(window)
+        , m_window(window)
+        , m_screenshot(screenshot)
+    {
+        if (!m_input.isValid()) {
+            LoginDriver::say(QStringLiteral("no fake input: %1").arg(m_input.error()));
+            QTimer::singleShot(0, this, [this] { LoginDriver::keepPictureAndClose(m_window, m_screenshot); });
+            return;
+        }
+        m_steps = {
+            [this] { return Road::chooseSpace(m_window, QLatin1String(SpaceName)); },
+            [this] { return Road::showAssetsAs(m_window, QStringLiteral("showListButton"), QListView::ListMode); },
+            [this] { return rowHeldStill(); },
+            [this] {
+                LoginDriver::say(QStringLiteral("ready to drag"));
+                return true;
+            },
+            [this] { return targetTold(); },
+            [this] { return press(); },
+            [this] { return dragOut(); },
+            [this] { return overTarget(); },
+            [this] { return tellNotice(); },
+        };
+        connect(&m_poll, &QTimer::timeout, this, [this] { step(); });
+        m_poll.start(20);
+    }
+
+private:
+    void step()
+    {
+        if (m_step < m_steps.size() && m_steps.at(m_step)())
+            ++m_step;
+    }
+
+    QModelIndex rowOf(const QString &name) const
+    {
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        if (!view)
+            return {};
+        return view->model()
+            ->match(view->model()->index(0, 0), Qt::DisplayRole, name + QLatin1Char('\n'), 1, Qt::MatchStartsWith)
+            .value(0);
+    }
+    QModelIndex clipRow() const { return rowOf(QLatin1String(ClipName)); }
+
+    // The clip's row is there and the list has not changed since the last poll.
+    bool rowHeldStill()
+    {
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        const QModelIndex row = clipRow();
+        if (!row.isValid())
+            return false;
+        const QPair<int, int> now(row.row(), view->model()->rowCount());
+        const bool still = now == m_seen;
+        m_seen = now;
+        return still;
+    }
+
+    bool targetTold()
+    {
+        QString line;
+        if (!m_commands.takeLine(&line))
+            return false;
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.size() != 3 || words.first() != QLatin1String("drag")) {
+            LoginDriver::say(QStringLiteral("unknown line: %1").arg(line));
+            return false;
+        }
+        m_target = QPoint(words.at(1).toInt(), words.at(2).toInt());
+        return true;
+    }
+
+    bool press()
+    {
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        const QModelIndex row = clipRow();
+        if (!row.isValid())
+            return false;
+        view->scrollTo(row);
+        m_pressed = view->viewport()->mapToGlobal(view->visualRect(row).center());
+        // From the press to the close: the drag, the drop and whatever follows them.
+        m_probe = std::make_unique<GuiGapProbe>(qEnvironmentVariableIntValue(DelayVariable));
+        m_input.moveTo(m_pressed);
+        m_input.button(1, true);
+        LoginDriver::say(QStringLiteral("pressed"));
+        return true;
+    }
+
+    // Past the drag distance in small moves, as a hand goes.
+    bool dragOut()
+    {
+        ++m_moves;
+        m_input.moveTo(m_pressed + QPoint(4 * m_moves, 2 * m_moves));
+        return m_moves >= 8;
+    }
+
+    // Over the target, a pixel to and fro, until the test says to let go; the drag's file, once
+    // written, told.
+    bool overTarget()
+    {
+        ++m_moves;
+        m_input.moveTo(m_target + QPoint(m_moves % 2, 0));
+        if (!m_over) {
+            m_over = true;
+            LoginDriver::say(QStringLiteral("over target"));
+        }
+        if (!m_written && !NLE::FCP::InterchangeFormat::temporaryFiles().isEmpty()) {
+            m_written = true;
+            LoginDriver::say(QStringLiteral("file written"));
+        }
+        QString line;
+        if (!m_commands.takeLine(&line))
+            return false;
+        if (line != QLatin1String("drop")) {
+            LoginDriver::say(QStringLiteral("unknown line: %1").arg(line));
+            return false;
+        }
+        m_input.button(1, false);
+        LoginDriver::say(QStringLiteral("released"));
+        return true;
+    }
+
+    // What the window's notice says once it says something; "choose" clicks another row, whose
+    // choice is told once the list shows it; at the close what the probe saw.
+    bool tellNotice()
+    {
+        const QString notice = static_cast<Zuredi *>(m_window)->notice();
+        if (!notice.isEmpty() && notice != m_told) {
+            m_told = notice;
+            LoginDriver::say(QStringLiteral("notice: ") + QString(notice).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        }
+        QAbstractItemView *view = Road::assetItemView(m_window);
+        const QModelIndex other = rowOf(QLatin1String(OtherClipName));
+        if (m_choosing && other.isValid() && view->selectionModel()->isSelected(other)) {
+            m_choosing = false;
+            LoginDriver::say(QStringLiteral("chosen: ") + QLatin1String(OtherClipName));
+        }
+        QString line;
+        if (!m_commands.takeLine(&line))
+            return false;
+        if (line == QLatin1String("choose") && other.isValid()) {
+            view->scrollTo(other);
+            m_input.moveTo(view->viewport()->mapToGlobal(view->visualRect(other).center()));
+            m_input.button(1, true);
+            m_input.button(1, false);
+            m_choosing = true;
+            return false;
+        }
+        if (line != QLatin1String("close")) {
+            LoginDriver::say(QStringLiteral("unknown line: %1").arg(line));
+            return false;
+        }
+        m_poll.stop();
+        const bool free = m_probe->ranFreely();
+        LoginDriver::say(QStringLiteral("ran freely: %1").arg(free ? QStringLiteral("yes") : QStringLiteral("no")));
+        LoginDriver::say(
+            QStringLiteral("probe: ") + m_probe->report().replace(QLatin1Char('\n'), QLatin1String(" | ")));
+        LoginDriver::say(QStringLiteral("notice at close: ") + notice);
+        m_probe.reset();
+        LoginDriver::keepPictureAndClose(m_window, m_screenshot);
+        return true;
+    }
+
+    QMainWindow *m_window;
+    const QString m_screenshot;
+    FakeInput m_input;
+    Road::NextLines m_commands;
+    QList<std::function<bool()>> m_steps;
+    int m_step = 0;
+    QTimer m_poll;
+    QPair<int, int> m_seen {-1, -1};
+    QPoint m_target;
+    QPoint m_pressed;
+    int m_moves = 0;
+    bool m_over = false;
+    bool m_written = false;
+    bool m_choosing = false;
+    QString m_told;
+    std::unique_ptr<GuiGapProbe> m_probe;
+};
+
+int runChild(int argc, char **argv)
+{
+    Road::Child child;
+    if (!child.read(argc, argv))
+        return 2;
+    const QString screenshot = child.screenshot;
+    int count = child.count();
+    Startup::setLoginDialog([screenshot] {
+        Road::applyStandInIngestPorts();
+        LoginDriver::driveLogin(screenshot, [screenshot](QMainWindow *window) { new DragOutRoad(window, screenshot); });
+        return Startup::runZurediLoginDialog();
+    });
+    return Startup::run(count, child.arguments.data());
+}
+
+// The other application's window and what it says.
+struct Target
+{
+    QProcess process;
+    QString output;
+
+    Target()
+    {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput,
+            [this] { output += QString::fromUtf8(process.readAllStandardOutput()); });
+    }
+    ~Target()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(30000)) {
+                process.kill();
+                process.waitForFinished();
+            }
+        }
+    }
+    QStringList lines(const QString &start) const
+    {
+        QStringList found;
+        for (const QString &text : output.split(QLatin1Char('\n'))) {
+            if (text.startsWith(start))
+                found << text.mid(start.size());
+        }
+        return found;
+    }
+    bool said(const QString &start) const { return !lines(start).isEmpty(); }
+};
+
+} // namespace
+
+class TestDragRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void dragOntoAnotherApplication_data();
+    void dragOntoAnotherApplication();
+
+private:
+    QTemporaryDir m_state;
+    Road::StandInRun m_standin;
+};
+
+void TestDragRoad::initTestCase()
+{
+    QVERIFY(m_state.isValid());
+    const QString why = m_standin.start(
+        QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), Road::Deadline::functionMs);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+void TestDragRoad::cleanupTestCase()
+{
+    m_standin.stop();
+}
+
+void TestDragRoad::dragOntoAnotherApplication_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("services answering: the clip's document") << false;
+    QTest::newRow("metadata service silent: the window says the drop got nothing") << true;
+}
+
+void TestDragRoad::dragOntoAnotherApplication()
+{
+    QFETCH(bool, silent);
+    Road::Deadline deadline;
+    QVERIFY(m_standin.setFaults(QStringLiteral("delay=0&silent=&refused=")));
+    const auto answering = qScopeGuard([this] { m_standin.setFaults(QStringLiteral("silent=")); });
+    const QString screenshot = m_state.filePath(
+        silent ? QStringLiteral("zuredi-dragroad-silent.png") : QStringLiteral("zuredi-dragroad.png"));
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    Road::DrivenChild child;
+    QProcessEnvironment environment = privateHomeEnvironment(home);
+    environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_standin.certificate);
+    environment.insert(QLatin1String(DelayVariable), QString::number(silent ? SilentServiceMs : 0));
+    child.process.setProcessEnvironment(environment);
+    child.process.start(QCoreApplication::applicationFilePath(),
+        {QLatin1String(ChildArgument), QStringLiteral("drag"), screenshot, m_standin.ports.toList(),
+            QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
+    const auto story = qScopeGuard([&] {
+        if (!QTest::currentTestFailed())
+            return;
+        QFile kept(QDir(QStringLiteral(SCREENSHOT_DIR))
+                       .filePath(silent ? QStringLiteral("zuredi-dragroad-silent-stderr.log")
+                                        : QStringLiteral("zuredi-dragroad-stderr.log")));
+        if (kept.open(QIODevice::WriteOnly))
+            kept.write(child.errors.toUtf8() + child.process.readAllStandardError());
+    });
+    ROAD_WAIT(deadline, child.said(QStringLiteral("ready to drag")) || child.ended(), child.report());
+    QVERIFY2(!child.ended(), child.report().constData());
+
+    // Beside the main window, over the screen's right bottom corner, put up after it so that it
+    // is on top.
+    Target target;
+    target.process.start(QStringLiteral(DROP_TARGET),
+        {QStringLiteral("1010"), QStringLiteral("820"), QStringLiteral("240"), QStringLiteral("180")});
+    ROAD_WAIT(deadline, target.said(QStringLiteral("ready ")) || target.process.state() == QProcess::NotRunning,
+        target.output.toUtf8() + target.process.readAllStandardError());
+    const QStringList place = target.lines(QStringLiteral("ready ")).first().split(QLatin1Char(' '));
+    QCOMPARE(place.size(), 4);
+    const QPoint middle(place.at(0).toInt() + place.at(2).toInt() / 2, place.at(1).toInt() + place.at(3).toInt() / 2);
+
+    if (silent)
+        QVERIFY(m_standin.setFaults(QStringLiteral("silent=metadata")));
+    child.process.write(QStringLiteral("drag %1 %2\n").arg(middle.x()).arg(middle.y()).toUtf8());
+    ROAD_WAIT(deadline, target.said(QStringLiteral("enter: ")) || child.ended(),
+        target.output.toUtf8() + "\n" + child.report());
+    // With the service answering, the drop comes once the file is there, as a hand's would.
+    if (!silent)
+        ROAD_WAIT(deadline, child.said(QStringLiteral("file written")) || child.ended(), child.report());
+    child.process.write("drop\n");
+    ROAD_WAIT(deadline, target.said(QStringLiteral("dropped")) || child.ended(),
+        target.output.toUtf8() + "\n" + child.report());
+    if (silent) {
+        // The drag ends once the target has taken what there was; the window tells then.
+        ROAD_WAIT(deadline, child.said(QStringLiteral("notice: ")) || child.ended(), child.report());
+        // The window takes a click meanwhile, as any other time.
+        child.process.write("choose\n");
+        ROAD_WAIT(deadline, child.said(QStringLiteral("chosen: ")) || child.ended(), child.report());
+        QVERIFY(m_standin.setFaults(QStringLiteral("silent=")));
+    }
+    child.process.write("close\n");
+    ROAD_WAIT(deadline, child.ended(), child.report());
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QVERIFY2(!child.said(QStringLiteral("unknown line: ")) && !child.said(QStringLiteral("no fake input: ")),
+        child.report().constData());
+
+    // Offered from the drag's start, whether or not its files were there yet.
+    const QStringList entered = target.lines(QStringLiteral("enter: "));
+    QVERIFY2(
+        entered.first().split(QLatin1Char(',')).contains(QStringLiteral("text/uri-list")), qPrintable(target.output));
+    QVERIFY2(target.lines(QStringLiteral("drop: "))
+                 .first()
+                 .split(QLatin1Char(','))
+                 .contains(QStringLiteral("text/uri-list")),
+        qPrintable(target.output));
+    const QStringList files = target.lines(QStringLiteral("file: "));
+    if (silent) {
+        QCOMPARE(target.lines(QStringLiteral("uri-list: ")), QStringList {QStringLiteral("0 bytes")});
+        QVERIFY2(files.isEmpty(), qPrintable(target.output));
+        QVERIFY2(!child.said(QStringLiteral("file written")), child.report().constData());
+        QVERIFY2(child.line(QStringLiteral("notice: ")).contains(QLatin1String("before the dragged files were made")),
+            child.report().constData());
+    } else {
+        QVERIFY2(files.size() == 1, qPrintable(target.output));
+        const QString size = files.first().section(QLatin1Char(' '), 0, 0);
+        const QString path = files.first().section(QLatin1Char(' '), 1);
+        QVERIFY2(size.toInt() > 0, qPrintable(target.output));
+        QVERIFY2(path.endsWith(QLatin1String(".fcpxml")), qPrintable(target.output));
+        QCOMPARE(child.line(QStringLiteral("notice at close: ")), QString());
+    }
+    qInfo("the target saw: %s", qPrintable(QString(target.output).replace(QLatin1Char('\n'), QLatin1String(" | "))));
+    // The window turned on while the drag waited on the service.
+    QVERIFY2(child.line(QStringLiteral("ran freely: ")) == QLatin1String("yes"), child.report().constData());
+    qInfo("%s", qPrintable(child.line(QStringLiteral("probe: "))));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 5 && qstrcmp(argv[1], ChildArgument) == 0)
+        return runChild(argc, argv);
+    QCoreApplication application(argc, argv);
+    TestDragRoad test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dragroad.moc"

@@ -1,0 +1,289 @@
+// The drag export's pending forms against the metadata stand-in, for every kind of drag file: the
+// checks and the context are taken on the GUI thread, the reading half runs on a worker, and the
+// GUI thread makes no blocking call meanwhile; the file then written holds the same bytes as the
+// one-call form's, after the same requests to the service.
+#include "CustomUIWait.h"
+#include "GuiGapProbe.h"
+#include "LocalServices.h"
+#include "SequenceTestClips.h"
+#include "TestMetadataService.h"
+
+#include "interchange/nle/NLE.h"
+#include "model/dragexport/DragUtil.h"
+#include "model/sequences/Sequence.h"
+#include "records/logentries/LogEntryData.h"
+#include "services/metadata/QormAPI.h"
+#include "ui/dragfiles/ClipDrags.h"
+#include "ui/dragfiles/DragExport.h"
+#include "ui/dragfiles/SequenceDrags.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+int nextId = 900;
+const int gCapture = 37;
+const qint64 tenHours = 10 * 3600 * 25;
+
+Qorm::ClipPtr clipOf(
+    const Util::FileType &type, qint64 start = tenHours, qint64 frames = 250, const QString &source = QString())
+{
+    SequenceTest::ClipSpec spec;
+    spec.id = ++nextId;
+    spec.name = QStringLiteral("Clip%1").arg(spec.id);
+    spec.type = type;
+    spec.start = start;
+    spec.frames = frames;
+    spec.source = source;
+    // Its log entries are the markers, asked of the service.
+    spec.captureId = gCapture;
+    spec.space = QUuid(QStringLiteral("{4f0c1a52-2b1e-4c55-9a51-6b7e5f3a9d01}"));
+    spec.path = QStringLiteral("Media/%1.mxf").arg(spec.name);
+    return SequenceTest::makeClip(spec);
+}
+
+Qorm::SequencePtr sequenceOf(const QList<Qorm::ClipPtr> &clips)
+{
+    Qorm::SequencePtr sequence(new Qorm::Sequence(QList<Qorm::ClipPtr>(), Qorm::Sequence::SEQUENCE_CAPTURE));
+    for (int i = 0; i < clips.size(); ++i) {
+        const Qorm::ClipPtr &clip = clips.at(i);
+        sequence->insertEntry(Qorm::SequenceEntry(clip, SequenceTest::frame(clip->timecodeStart().totalFrames() + 5),
+                                  SequenceTest::frame(clip->timecodeStart().totalFrames() + 60),
+                                  QStringLiteral("Entry%1").arg(i), QImage(), QStringLiteral("note %1").arg(i)),
+            -1);
+    }
+    return sequence;
+}
+
+// The file's bytes; an FCP XML asset's uid is new in every file written.
+QByteArray contents(const QFileInfo &file)
+{
+    if (!file.exists())
+        return QByteArray();
+    QFile read(file.absoluteFilePath());
+    if (!read.open(QIODevice::ReadOnly))
+        return QByteArray("unreadable");
+    return QString::fromUtf8(read.readAll())
+        .replace(QRegularExpression(QStringLiteral(" uid=\"[0-9a-f]+\"")), QStringLiteral(" uid=\"\""))
+        .toUtf8();
+}
+
+// What the service was asked, in order.
+QStringList asked(const QList<TestHttp::Request> &requests)
+{
+    QStringList lines;
+    for (const TestHttp::Request &request : requests)
+        lines << request.method + QLatin1Char(' ') + request.path + QLatin1Char(' ') + QString::fromUtf8(request.body);
+    return lines;
+}
+
+// One kind of drag: its one-call form and its pending form over the same clips.
+struct Drag
+{
+    std::function<QFileInfo()> direct;
+    std::function<std::shared_ptr<PendingDragFile>(DragExport &)> pending;
+};
+
+} // namespace
+
+class TestPendingDragFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void sameFileReadOffTheGuiThread_data();
+    void sameFileReadOffTheGuiThread();
+
+private:
+    Drag drag(const QString &kind, const QString &wrapper) const;
+
+    TestMetadataService m_service;
+    std::unique_ptr<TestMetadata::StandInClient> m_client;
+};
+
+void TestPendingDragFiles::initTestCase()
+{
+    TestMetadata::routeServicesToLocalHost();
+    QVERIFY(m_service.start());
+    m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
+    QormAPI::setClientForTesting(m_client.get());
+    // The template provider's first load, which the drags' context reads, is done before them.
+    QVERIFY(CustomUIWait::settled());
+    // Two log entries of the clips' capture: one inside every clip's range, one before all.
+    int id = 0;
+    for (const auto &entry : {std::make_pair(tenHours + 30, QStringLiteral("inside")),
+             std::make_pair(qint64(25), QStringLiteral("before"))}) {
+        Qorm::LogEntryData record;
+        record.setCaptureID(gCapture);
+        record.setInTime(SequenceTest::frame(entry.first));
+        record.setOutTime(SequenceTest::frame(entry.first + 10));
+        record.setComment(entry.second);
+        record.setName(entry.second, false);
+        record.setColor(Qt::green);
+        m_service.put(QStringLiteral("log_entries"), ++id, record.toJSON(0).toMap());
+    }
+}
+
+void TestPendingDragFiles::cleanup()
+{
+    DragUtil::cleanup();
+    NLE::setPreferredNLE(NLE::NoNLE);
+    NLE::FCP::setPreferredVersion(NLE::FCP::FCPX);
+}
+
+void TestPendingDragFiles::cleanupTestCase()
+{
+    QormAPI::setClientForTesting(nullptr);
+}
+
+Drag TestPendingDragFiles::drag(const QString &kind, const QString &wrapper) const
+{
+    const Util::FileType type = wrapper == QLatin1String("mov") ? Util::FileType::mov()
+        : wrapper == QLatin1String("op1a")                      ? Util::FileType::mxfop1a()
+                                                                : Util::FileType::mxfopatom();
+    const Qorm::ClipPtr clip = clipOf(type);
+    const Media::Timecode in = SequenceTest::frame(tenHours + 20);
+    const Media::Timecode out = SequenceTest::frame(tenHours + 80);
+    if (kind == QLatin1String("master"))
+        return {[clip] { return DragFiles::createMasterClipFile(clip); },
+            [clip](DragExport &exporter) { return exporter.pendingMasterClipFile(clip); }};
+    if (kind == QLatin1String("subclip"))
+        return {[=] { return DragFiles::createSubClipFile(clip, in, out, QStringLiteral("Part"), QString()); },
+            [=](DragExport &exporter) {
+                return exporter.pendingSubClipFile(clip, in, out, QStringLiteral("Part"), QString());
+            }};
+    if (kind == QLatin1String("log"))
+        return {[=] {
+                    return DragFiles::createLogClipFile(
+                        clip, 41, in, out, QStringLiteral("Answer"), QStringLiteral("keep"));
+                },
+            [=](DragExport &exporter) {
+                return exporter.pendingLogClipFile(clip, 41, in, out, QStringLiteral("Answer"), QStringLiteral("keep"));
+            }};
+    if (kind == QLatin1String("multicam")) {
+        const QList<Qorm::ClipPtr> clips {
+            clipOf(type, tenHours, 100, QStringLiteral("cam b")), clipOf(type, tenHours, 300, QStringLiteral("cam a"))};
+        return {[clips] { return DragFiles::createMulticamFile(clips); },
+            [clips](DragExport &exporter) { return exporter.pendingMulticamFile(clips); }};
+    }
+    const Qorm::SequencePtr sequence = sequenceOf({clip, clipOf(type, tenHours + 1000)});
+    if (kind == QLatin1String("sequence"))
+        return {[sequence] { return DragFiles::createSequenceFile(sequence); },
+            [sequence](DragExport &exporter) { return exporter.pendingSequenceFile(sequence); }};
+    if (kind == QLatin1String("group"))
+        return {[sequence] { return DragFiles::createSequenceGroupFile(sequence); },
+            [sequence](DragExport &exporter) { return exporter.pendingSequenceGroupFile(sequence); }};
+    // A project folder of a clip, a logged range, a sequence and a clip group, and a bin in it.
+    Qorm::Projects::FolderStructure project;
+    project.name = QStringLiteral("Project");
+    Qorm::Projects::FolderStructureItem whole;
+    whole.clip = clip;
+    Qorm::Projects::FolderStructureItem range;
+    range.clip = clip;
+    range.in = in;
+    range.out = out;
+    range.name = QStringLiteral("Logged");
+    range.comment = QStringLiteral("why");
+    Qorm::Projects::FolderStructureItem cut;
+    cut.sequence = sequence;
+    cut.name = QStringLiteral("Cut");
+    Qorm::Projects::FolderStructureItem angles;
+    angles.clipGroup = {clipOf(type), clipOf(type)};
+    Qorm::Projects::FolderStructure inner;
+    inner.name = QStringLiteral("Inner");
+    inner.items << whole;
+    project.items << whole << range << cut << angles;
+    project.subFolders << inner;
+    return {[project] { return DragFiles::createProjectFile(project); },
+        [project](DragExport &exporter) { return exporter.pendingProjectFile(project); }};
+}
+
+void TestPendingDragFiles::sameFileReadOffTheGuiThread_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("nle");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("wrapper");
+
+    struct Row
+    {
+        const char *kind;
+        int nle;
+        int version;
+        const char *wrapper;
+    };
+    const Row rows[] = {
+        {"master", NLE::NoNLE, 10, "mov"},
+        {"master", NLE::FinalCutNLE, 7, "mov"},
+        {"master", NLE::PremiereNLE, 10, "mov"},
+        {"master", NLE::AvidNLE, 10, "opatom"},
+        // The media file itself, on a share that is not mounted here: no file either way.
+        {"master", 4, 10, "mov"},
+        {"subclip", NLE::NoNLE, 10, "mov"},
+        {"subclip", NLE::AvidNLE, 10, "opatom"},
+        {"subclip", NLE::PremiereNLE, 10, "op1a"},
+        {"log", NLE::NoNLE, 10, "mov"},
+        {"log", NLE::AvidNLE, 10, "opatom"},
+        {"multicam", NLE::AvidNLE, 10, "opatom"},
+        {"multicam", NLE::FinalCutNLE, 7, "mov"},
+        {"sequence", NLE::NoNLE, 10, "mov"},
+        {"sequence", NLE::FinalCutNLE, 7, "mov"},
+        {"sequence", NLE::AvidNLE, 10, "opatom"},
+        {"sequence", NLE::PremiereNLE, 10, "mov"},
+        {"sequence", NLE::FinalCutNLE, 10, "op1a"},
+        {"group", NLE::AvidNLE, 10, "opatom"},
+        {"group", NLE::PremiereNLE, 10, "mov"},
+        {"project", NLE::FinalCutNLE, 10, "mov"},
+        {"project", NLE::FinalCutNLE, 7, "mov"},
+    };
+    for (const Row &row : rows) {
+        QTest::addRow("%s, application %d, version %d, %s", row.kind, row.nle, row.version, row.wrapper)
+            << QString::fromLatin1(row.kind) << row.nle << row.version << QString::fromLatin1(row.wrapper);
+    }
+}
+
+void TestPendingDragFiles::sameFileReadOffTheGuiThread()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, nle);
+    QFETCH(int, version);
+    QFETCH(QString, wrapper);
+    NLE::setPreferredNLE(NLE::NLEType(nle));
+    NLE::FCP::setPreferredVersion(version);
+    const Drag made = drag(kind, wrapper);
+
+    m_service.server().clearRequests();
+    const QByteArray expected = contents(made.direct());
+    const QStringList expectedRequests = asked(m_service.server().requests());
+    m_service.server().clearRequests();
+
+    DragExport exporter;
+    GuiGapProbe probe;
+    const std::shared_ptr<PendingDragFile> pending = made.pending(exporter);
+    QFileInfo file;
+    for (;;) {
+        QFutureWatcher<void> reading;
+        reading.setFuture(QtConcurrent::run([pending] { pending->read(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(reading.isFinished(), 30000);
+        file = pending->write();
+        if (file.exists() || !pending->readAgain())
+            break;
+    }
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+
+    QCOMPARE(file.exists(), !expected.isEmpty());
+    QCOMPARE(contents(file), expected);
+    QCOMPARE(asked(m_service.server().requests()), expectedRequests);
+}
+
+QTEST_MAIN(TestPendingDragFiles)
+#include "tst_pendingdragfiles.moc"
