@@ -2,8 +2,10 @@
 // header keeps one section per column with sorting on, the delegate takes only positive
 // ratings and a valid aspect ratio, and every row keeps at least the thumbnail height.
 //
-// Input: a byte choosing the setting (header state bytes, highlighted ratings as text, aspect
-// ratio as text, aspect ratio as a streamed value), then its bytes.
+// Input: a byte choosing the setting (header state bytes restored, highlighted ratings as text,
+// aspect ratio as text, aspect ratio as a streamed value, header state bytes kept from a table of
+// other columns and then merged into what a resize stores, or given to columns that a template
+// adds), then its bytes.
 #include "FuzzSupport.h"
 #include "SettingsFuzzStore.h"
 #include "app/logging/Panel.h"
@@ -52,10 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray bytes = fuzzBytes(data, size, 1);
     Logging::Panel::PanelPrivate *d = panel->impl();
-    switch (data[0] % 4) {
+    QHeaderView *header = d->loggingTableView->horizontalHeader();
+    switch (data[0] % 6) {
     case 0:
         d->headerState = bytes;
         panel->restore();
+        break;
+    case 4:
+        d->keepHeaderState(bytes);
+        header->resizeSection(Logging::ColumnComment, 100 + data[0]);
+        break;
+    case 5:
+        // The table's last columns as if a template had just added them.
+        d->keepHeaderState(bytes);
+        d->onSectionCountChanged(int(data[0] / 6) % (header->count() + 1), header->count());
         break;
     case 1:
         Settings::instance()->setValue(Settings::Key("logging/highlight-rows"), QString::fromUtf8(bytes));
@@ -73,7 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     }
 
-    QHeaderView *header = d->loggingTableView->horizontalHeader();
     check(header->count() == d->sortModel->columnCount());
     check(d->loggingTableView->isSortingEnabled());
     check(d->delegate->aspectRatio().isValid());

@@ -37,6 +37,27 @@ public:
     int soonFlushes = 0;
 };
 
+// A settings database that has not answered yet: it reads as empty until its values arrive, and
+// keeps what is set meanwhile (as the database store does, as newer than what it holds).
+class LateMapSettingsStore : public MapSettingsStore
+{
+public:
+    QVariant get(const QString &root, const QString &key) override
+    {
+        return m_loaded ? MapSettingsStore::get(root, key) : QVariant();
+    }
+    bool loaded() const override { return m_loaded; }
+    // Its values have come: the settings tell their receivers.
+    void arrive()
+    {
+        m_loaded = true;
+        announceLoaded();
+    }
+
+private:
+    bool m_loaded = false;
+};
+
 // Puts map stores in place of the local file and the settings database; the settings object
 // owns them.
 struct MapSettingsStores

@@ -1,4 +1,5 @@
 #include "Panel.h"
+#include "HeaderLayout.h"
 #include "PanelPrivate.h"
 #include "UnsentNote.h"
 
@@ -16,7 +17,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -62,95 +62,6 @@ constexpr int MaximumRowHeight = 4096;
 // whole text.
 constexpr int MaximumCommentLines = 4;
 
-// More columns than any template gives.
-constexpr int MaximumSections = 4096;
-
-// Whether a stored header state (read in Qt's own layout up to its section items) describes
-// exactly these columns, consistently. Qt's reader trusts its counts and indices: it sizes its
-// lists by them and leaves a header it cannot use, so only a sound state for the columns shown
-// is handed to it.
-bool soundHeaderState(const QByteArray &state, int columns)
-{
-    QDataStream in(state);
-    qint32 marker = 0;
-    qint32 version = 0;
-    qint32 orientation = 0;
-    qint32 order = 0;
-    qint32 sortSection = 0;
-    bool flag = false;
-    in >> marker >> version >> orientation >> order >> sortSection >> flag;
-    if (in.status() != QDataStream::Ok || marker != 0xff || version != 0 || orientation != Qt::Horizontal
-        || (order != Qt::AscendingOrder && order != Qt::DescendingOrder) || columns > MaximumSections
-        || sortSection < -1 || sortSection >= columns)
-        return false;
-    const auto ok = [&in] { return in.status() == QDataStream::Ok; };
-    const auto isMode
-        = [](qint32 mode) { return mode >= QHeaderView::Interactive && mode <= QHeaderView::ResizeToContents; };
-    // Visual and logical indices: none, or an order of all the sections.
-    for (int list = 0; list < 2; ++list) {
-        quint32 count = 0;
-        in >> count;
-        if (!ok() || (count != 0 && count != quint32(columns)))
-            return false;
-        QVector<bool> seen(columns, false);
-        for (quint32 i = 0; i < count; ++i) {
-            qint32 index = -1;
-            in >> index;
-            if (!ok() || index < 0 || index >= columns || seen.at(index))
-                return false;
-            seen[index] = true;
-        }
-    }
-    // Hidden sections: none, or one bit per section; then the sizes hidden sections had.
-    quint32 bits = 0;
-    in >> bits;
-    const int bytes = int((bits + 7) / 8);
-    if (!ok() || (bits != 0 && bits != quint32(columns)) || in.skipRawData(bytes) != bytes)
-        return false;
-    quint32 hidden = 0;
-    in >> hidden;
-    if (!ok() || hidden > quint32(columns))
-        return false;
-    for (quint32 i = 0; i < hidden; ++i) {
-        qint32 section = -1;
-        qint32 size = 0;
-        in >> section >> size;
-        if (!ok() || section < 0 || section >= columns)
-            return false;
-    }
-    qint32 length = 0;
-    qint32 sections = 0;
-    in >> length >> sections;
-    if (!ok() || sections != columns)
-        return false;
-    // Five switches and six numbers (the last the resize mode of all sections).
-    for (int i = 0; i < 5; ++i)
-        in >> flag;
-    qint32 number = 0;
-    for (int i = 0; i < 5; ++i)
-        in >> number;
-    qint32 globalMode = 0;
-    in >> globalMode;
-    quint32 items = 0;
-    in >> items;
-    if (!ok() || !isMode(globalMode) || items > quint32(columns))
-        return false;
-    // Each item stands for a run of sections (size, run, mode); together they are the sections.
-    qint64 total = 0;
-    for (quint32 i = 0; i < items; ++i) {
-        qint32 size = 0;
-        qint32 run = 0;
-        qint32 mode = 0;
-        in >> size >> run >> mode;
-        if (!ok() || run < 0 || !isMode(mode))
-            return false;
-        total += run;
-        if (total > columns)
-            return false;
-    }
-    return total == columns;
-}
-
 const char *boolText(bool value)
 {
     return value ? "true" : "false";
@@ -194,6 +105,7 @@ Panel::PanelPrivate::PanelPrivate(Panel *panel, QWidget *host)
     sortModel = new LoggingSortModel();
     model = new LoggingModel();
     headerState = Settings::instance()->value(headerStateKey()).toByteArray();
+    keepHeaderState(headerState);
 
     sortModel->setSourceModel(model);
     loggingTableView->setModel(sortModel);
@@ -220,6 +132,8 @@ Panel::PanelPrivate::PanelPrivate(Panel *panel, QWidget *host)
     connect(header, SIGNAL(sectionMoved(int, int, int)), this, SLOT(onSectionMoved(int, int, int)));
     connect(header, SIGNAL(sortIndicatorChanged(int, Qt::SortOrder)), this,
         SLOT(onSortIndicatorChanged(int, Qt::SortOrder)));
+    connect(header, &QHeaderView::sectionCountChanged, this, &PanelPrivate::onSectionCountChanged);
+    connect(Settings::instance(), &Settings::valuesArrived, this, &PanelPrivate::onSettingsArrived);
     Settings::instance()->connectValueChanged(aspectRatioKey(), this, SLOT(onAspectRatioChanged()));
     Settings::instance()->connectValueChanged(highlightRowsKey(), this, SLOT(onHighlightsChanged()));
     deleteShortcut = new QShortcut(QKeySequence::Delete, loggingTableView);
@@ -379,27 +293,88 @@ QByteArray Panel::PanelPrivate::saveHeaderState()
 {
     const QByteArray state = loggingTableView->horizontalHeader()->saveState();
     if (!restoringHeader)
-        Settings::instance()->setValue(headerStateKey(), state);
+        storeHeaderState(state);
     return state;
+}
+
+void Panel::PanelPrivate::storeHeaderState(const QByteArray &state)
+{
+    Settings *settings = Settings::instance();
+    // Settings that have not been read yet would take this state in place of the one they keep,
+    // and a stored state stays as it is until restore() has shown it.
+    if (!settings->storeLoaded() || (!headerRestored && !headerState.isEmpty()))
+        return;
+    QByteArray stored = state;
+    // The columns of a template with more of them keep what they had.
+    if (keptSections > loggingTableView->horizontalHeader()->count()) {
+        const HeaderLayout kept = HeaderLayout::read(keptState);
+        const HeaderLayout shown = HeaderLayout::read(state);
+        if (!kept.isEmpty() && !shown.isEmpty())
+            stored = kept.mergedWith(shown);
+    }
+    keepHeaderState(stored);
+    settings->setValue(headerStateKey(), stored);
+}
+
+void Panel::PanelPrivate::keepHeaderState(const QByteArray &state)
+{
+    keptState = state;
+    const int sections = HeaderLayout::sectionsOf(state);
+    keptSections = sections > 0 && HeaderLayout::isSound(state, sections) ? sections : -1;
 }
 
 void Panel::PanelPrivate::restoreHeader(const QByteArray &state)
 {
-    // A state stored under another template has other custom columns; it, and any state that is
-    // not sound, leaves the layout as it was.
-    if (state.isEmpty() || !soundHeaderState(state, sortModel->columnCount())) {
-        if (!state.isEmpty())
-            qCWarning(lcLibrary) << "Logging::Panel: stored header state does not fit the" << sortModel->columnCount()
-                                 << "columns; not restored";
+    if (state.isEmpty())
+        return;
+    const HeaderLayout stored = HeaderLayout::read(state);
+    if (stored.isEmpty()) {
+        qCWarning(lcLibrary) << "Logging::Panel: stored header state is not sound; not restored";
         return;
     }
+    QHeaderView *header = loggingTableView->horizontalHeader();
     restoringHeader = true;
-    loggingTableView->horizontalHeader()->restoreState(state);
+    // A state stored under another template has other custom columns: the columns both have take
+    // their layout from it, those it has beyond the table's when a template gives them.
+    if (stored.count() == header->count())
+        header->restoreState(state);
+    else
+        stored.applyTo(header, 0, stored.count(), true);
+    hideProgramsColumns();
+    restoringHeader = false;
+}
+
+void Panel::PanelPrivate::hideProgramsColumns()
+{
     // The columns the program hides stay hidden: a state stored before they were hidden would
     // show them until the next clip.
     for (Column column : qAsConst(hiddenColumns))
         loggingTableView->setColumnHidden(column, true);
+}
+
+void Panel::PanelPrivate::onSectionCountChanged(int oldCount, int newCount)
+{
+    if (newCount <= oldCount || keptSections <= oldCount)
+        return;
+    const HeaderLayout kept = HeaderLayout::read(keptState);
+    if (kept.isEmpty())
+        return;
+    restoringHeader = true;
+    kept.applyTo(loggingTableView->horizontalHeader(), oldCount, newCount, false);
+    hideProgramsColumns();
     restoringHeader = false;
+}
+
+void Panel::PanelPrivate::onSettingsArrived()
+{
+    // Read before the settings that keep it had answered: what they keep takes over.
+    if (!headerRestored || !Settings::instance()->storeLoaded())
+        return;
+    const QByteArray stored = Settings::instance()->value(headerStateKey()).toByteArray();
+    if (stored == keptState)
+        return;
+    headerState = stored;
+    owner->restore();
 }
 
 int Panel::PanelPrivate::thumbnailRowHeight() const
@@ -491,6 +466,7 @@ void Panel::PanelPrivate::connectHeader(QHeaderView *header)
     connect(header, SIGNAL(sortIndicatorChanged(int, Qt::SortOrder)), this,
         SLOT(onSortIndicatorChanged(int, Qt::SortOrder)));
     connect(header, SIGNAL(sectionClicked(int)), this, SLOT(onHeaderSectionClicked(int)));
+    connect(header, &QHeaderView::sectionCountChanged, this, &PanelPrivate::onSectionCountChanged);
 }
 
 void Panel::PanelPrivate::onIncreaseFontSize()
@@ -662,6 +638,8 @@ void Panel::showColumn(Column column, bool show)
 
 void Panel::restore()
 {
+    d->headerRestored = true;
+    d->keepHeaderState(d->headerState);
     d->restoreHeader(d->headerState);
     d->applyColumnLayout();
 }

@@ -35,8 +35,19 @@ public:
     // Layout and header.
     void applyColumnLayout();
     void ensureSortingEnabled();
+    // The header's state, stored unless the header is being restored.
     QByteArray saveHeaderState();
+    // Stored with the sections of the kept state the table does not have now, once the settings
+    // have been read.
+    void storeHeaderState(const QByteArray &state);
+    void keepHeaderState(const QByteArray &state);
+    // A state of the same columns whole; of other columns, the columns both have.
     void restoreHeader(const QByteArray &state);
+    void hideProgramsColumns();
+    // Columns a template adds take the kept state's layout for them.
+    void onSectionCountChanged(int oldCount, int newCount);
+    // The settings the header state was read from had not answered: what they keep is restored.
+    void onSettingsArrived();
     int sectionWidth(Logging::Column column) const;
     bool hasSection(Logging::Column column) const;
     void resizeToSectionWidth(Logging::Column column);
@@ -103,6 +114,11 @@ public:
     QList<int> batchAddedIDs;
     QSet<QString> lockedFields;
     QByteArray headerState;
+    // The state last read or stored, and its sections (-1 when it is not sound): a table of fewer
+    // columns keeps the layout of the others for when a template gives them again.
+    QByteArray keptState;
+    int keptSections = -1;
+    bool headerRestored = false;
     QList<Logging::Column> hiddenColumns;
     QShortcut *deleteShortcut = nullptr;
     QMap<Logging::Column, int> sectionWidths;

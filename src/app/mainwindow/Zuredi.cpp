@@ -149,9 +149,11 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
 
     previewView = new QFrame(q);
     buildPreviewForm();
-    const QStringList size = Settings::instance()->value(ZurediKeys::PreviewRect).toString().split(QLatin1Char(','));
-    if (size.size() == 2)
-        previewView->setMaximumSize(size.at(0).toInt(), size.at(1).toInt());
+    // A start while the settings database does not answer shows the defaults; its layout comes
+    // when it answers.
+    layoutRead = Settings::instance()->storeLoaded(Settings::DatabaseStore);
+    connect(Settings::instance(), &Settings::valuesArrived, this, &ZurediPrivate::onSettingsArrived);
+    holdPreviewSize(Settings::DefaultStore);
     q->setCentralWidget(previewView);
     q->setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
     q->setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
@@ -458,26 +460,67 @@ void Zuredi::ZurediPrivate::showTextHint()
 
 void Zuredi::ZurediPrivate::firstShow()
 {
-    Settings *settings = Settings::instance();
     defaultDockState = q->saveState(0);
-    const QByteArray stored = settings->value(ZurediKeys::dockLayout()).toByteArray();
-    layoutStored = !stored.isEmpty();
+    showLayout(Settings::DefaultStore);
+}
+
+void Zuredi::ZurediPrivate::showLayout(Settings::StoreType type)
+{
+    Settings *settings = Settings::instance();
+    const auto stored = [settings, type](const Settings::Key &key, const QVariant &fallback = QVariant()) {
+        return settings->value(key, fallback, type);
+    };
+    const QByteArray docks = stored(ZurediKeys::dockLayout()).toByteArray();
+    layoutStored = !docks.isEmpty();
     // The window takes its stored size first: a dock state restored into the smaller size the
     // window has before is fitted to it, and the docks do not get their widths back when the
     // window grows.
-    const bool placed = q->restoreGeometry(settings->value(ZurediKeys::window()).toByteArray());
-    q->restoreState(stored.isEmpty() ? defaultDockState : stored, 0);
+    const bool placed = q->restoreGeometry(stored(ZurediKeys::window()).toByteArray());
+    q->restoreState(docks.isEmpty() ? defaultDockState : docks, 0);
     if (QAction *lock = ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows")))
-        lock->setChecked(settings->value(ZurediKeys::dockLocked(), true).toBool());
-    const bool wanted = settings->value(ZurediKeys::fullScreen(), true).toBool();
-    if (FullScreenDecision::toggleAtFirstShow(wanted, q->isFullScreen(), !stored.isEmpty()))
+        lock->setChecked(stored(ZurediKeys::dockLocked(), true).toBool());
+    const bool wanted = stored(ZurediKeys::fullScreen(), true).toBool();
+    if (FullScreenDecision::toggleAtFirstShow(wanted, q->isFullScreen(), !docks.isEmpty()))
         onToggleFullScreen();
     if (!q->isFullScreen())
-        fitToScreen(placed, stored.isEmpty());
+        fitToScreen(placed, docks.isEmpty());
     onLockDockableWindows();
-    if (settings->value(ZurediKeys::LoggingMode).toInt() == 1)
+    if (stored(ZurediKeys::LoggingMode).toInt() == 1 && loggingMode != 1)
         onSwitchToLiveLogging();
     fitFields();
+}
+
+void Zuredi::ZurediPrivate::holdPreviewSize(Settings::StoreType type)
+{
+    const QStringList size
+        = Settings::instance()->value(ZurediKeys::PreviewRect, QVariant(), type).toString().split(QLatin1Char(','));
+    if (size.size() != 2)
+        return;
+    previewView->setMaximumSize(size.at(0).toInt(), size.at(1).toInt());
+    previewSizeHeld = true;
+}
+
+void Zuredi::ZurediPrivate::onSettingsArrived()
+{
+    if (layoutRead || closing || !Settings::instance()->storeLoaded(Settings::DatabaseStore))
+        return;
+    layoutRead = true;
+    // Not shown yet: the first show reads the rest.
+    if (!firstShown) {
+        holdPreviewSize(Settings::DatabaseStore);
+        return;
+    }
+    // Nothing kept yet (a first start): the layout shown is the one to keep.
+    if (Settings::instance()
+            ->value(ZurediKeys::dockLayout(), QVariant(), Settings::DatabaseStore)
+            .toByteArray()
+            .isEmpty())
+        return;
+    qCInfo(lcLibrary) << "Zuredi: the settings database answers; the layout it keeps is shown";
+    holdPreviewSize(Settings::DatabaseStore);
+    showLayout(Settings::DatabaseStore);
+    // The preview's size holds until the docks have their places.
+    q->update();
 }
 
 void Zuredi::ZurediPrivate::fitToScreen(bool restored, bool firstStart)
@@ -591,15 +634,21 @@ void Zuredi::ZurediPrivate::close()
         predefinedMarksDock->show();
 
     Settings *settings = Settings::instance();
-    settings->setValue(ZurediKeys::window(), q->saveGeometry(), Settings::DatabaseStore);
-    settings->setValue(ZurediKeys::fullScreen(), q->isFullScreen(), Settings::DatabaseStore);
-    settings->setValue(ZurediKeys::dockLayout(), q->saveState(0), Settings::DatabaseStore);
-    QAction *lock = ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows"));
-    settings->setValue(ZurediKeys::dockLocked(), lock && lock->isChecked(), Settings::DatabaseStore);
-    settings->setValue(ZurediKeys::LoggingMode, loggingMode, Settings::DatabaseStore);
-    if (QWidget *central = q->centralWidget(); central && central->isVisible())
-        settings->setValue(ZurediKeys::PreviewRect,
-            QStringLiteral("%1,%2").arg(central->width()).arg(central->height()), Settings::DatabaseStore);
+    // What the settings database keeps was never shown (it has not answered since the start):
+    // the defaults shown instead do not replace it.
+    if (!layoutRead) {
+        qCInfo(lcLibrary) << "Zuredi: the layout the settings database keeps was not read; it is left as it is";
+    } else {
+        settings->setValue(ZurediKeys::window(), q->saveGeometry(), Settings::DatabaseStore);
+        settings->setValue(ZurediKeys::fullScreen(), q->isFullScreen(), Settings::DatabaseStore);
+        settings->setValue(ZurediKeys::dockLayout(), q->saveState(0), Settings::DatabaseStore);
+        QAction *lock = ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows"));
+        settings->setValue(ZurediKeys::dockLocked(), lock && lock->isChecked(), Settings::DatabaseStore);
+        settings->setValue(ZurediKeys::LoggingMode, loggingMode, Settings::DatabaseStore);
+        if (QWidget *central = q->centralWidget(); central && central->isVisible())
+            settings->setValue(ZurediKeys::PreviewRect,
+                QStringLiteral("%1,%2").arg(central->width()).arg(central->height()), Settings::DatabaseStore);
+    }
     // Handed to the stores' threads: the window closes without waiting on the database. What
     // is still pending then is written by the settings' shut-down after the event loop.
     settings->flushSoon();
@@ -670,9 +719,9 @@ void Zuredi::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(QStringLiteral("#0e1216")));
-    if (!d->firstPainted) {
-        d->firstPainted = true;
-        // The stored preview size shapes only the first layout.
+    if (d->previewSizeHeld) {
+        d->previewSizeHeld = false;
+        // The stored preview size shapes only the layout it was given for.
         if (QWidget *central = centralWidget()) {
             central->setMinimumSize(0, 0);
             central->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -85,6 +85,9 @@ public:
 
     // The first show: dock layout, geometry, lock and full-screen state from the settings.
     void firstShow();
+    // The stored layout of the store (the first show's, or the settings database's when it
+    // answers late) put on the window.
+    void showLayout(Settings::StoreType type);
     // Fits the window (not full screen) to its screen's available area: a restored geometry is
     // brought back onto it, and on the first start (no stored dock layout) the window takes it.
     void fitToScreen(bool restored, bool firstStart);
@@ -92,6 +95,15 @@ public:
     // window has no dock layout kept from before.
     void fitFields();
     bool layoutStored = false;
+    // Whether the layout the close stores (geometry, docks, lock, logging mode, preview size) was
+    // read from the settings database: not while it had not answered, and then the close leaves
+    // what it holds alone until its values arrive and are shown.
+    bool layoutRead = false;
+    // The settings database answered after the window was made: the layout it holds is shown.
+    void onSettingsArrived();
+    // The preview's stored size as its maximum, which the next paint lifts again.
+    void holdPreviewSize(Settings::StoreType type);
+    bool previewSizeHeld = false;
     // Whether the close goes ahead while log entries are not stored yet. Entries on their way get
     // a moment (the close waits for it without blocking, and goes on by itself once they are
     // stored); those still unsent then, or held up by the service or the disk, are told of, with
@@ -152,7 +164,6 @@ public:
     QList<QPushButton *> predefinedMarkerButtons;
     int settingsTabIndex = 0;
     bool firstShown = false;
-    bool firstPainted = false;
     // The logging targets: the sequence of file logging, the captures of live logging.
     Qorm::SequencePtr currentSequence;
     CaptureDescriptionList selectedCaptures;

@@ -399,6 +399,7 @@ void SettingUpdateThreadManager::loadPass()
                 qCWarning(lcLibrary) << "Qorm::Setting: skipping invalid setting value for key:" << e.key;
         }
     }
+    bool arrived = false;
     {
         // What was set or removed while the rows came is newer than they are.
         QMutexLocker lock(&m_listMutex);
@@ -407,13 +408,23 @@ void SettingUpdateThreadManager::loadPass()
                 if (!entry(e.key))
                     m_entries.append(e);
             }
-            if (answered)
+            if (answered) {
                 m_needsLoad = false;
+                arrived = true;
+            }
         }
     }
+    if (arrived)
+        emit rootLoaded();
     QMutexLocker lock(&m_waitMutex);
     m_loadDone = true;
     m_loaded.wakeAll();
+}
+
+bool SettingUpdateThreadManager::hasLoaded()
+{
+    QMutexLocker lock(&m_listMutex);
+    return !m_needsLoad;
 }
 
 void SettingUpdateThreadManager::writePass()

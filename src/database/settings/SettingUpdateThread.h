@@ -97,10 +97,14 @@ public:
     // One pass on the calling thread's connection: a load while the root's settings have not
     // loaded (then a write of what was set meanwhile), else a write.
     void pass();
+    // Whether a load of the current root has answered.
+    bool hasLoaded();
 
 signals:
     // A write pass left settings unwritten (false), or wrote them all after one that did (true).
     void storingChanged(bool stored);
+    // A load of the root answered; emitted on the store's thread.
+    void rootLoaded();
 
 protected:
     void run() override;

@@ -11,6 +11,9 @@ namespace Qorm {
 SettingsStore::SettingsStore(int intervalMs, int passWaitMs)
     : m_manager(new SettingUpdateThreadManager(intervalMs, passWaitMs))
 {
+    // Told on the store's thread; the settings pass it on through their event loop.
+    QObject::connect(
+        m_manager, &SettingUpdateThreadManager::rootLoaded, m_manager, [] { announceLoaded(); }, Qt::DirectConnection);
 }
 
 SettingsStore::~SettingsStore()
@@ -77,6 +80,7 @@ void SettingsStore::shutdown()
         return;
     // Nobody hears of the writes after the end.
     QObject::disconnect(m_manager, &SettingUpdateThreadManager::storingChanged, nullptr, nullptr);
+    QObject::disconnect(m_manager, &SettingUpdateThreadManager::rootLoaded, nullptr, nullptr);
     m_manager->shutdown();
     // A thread whose wait on a hung server could not be cut short is not waited for: the program
     // ends without it, and its object stays for it to finish with.
@@ -88,6 +92,11 @@ void SettingsStore::shutdown()
         leftRunning->append(m_manager);
     }
     m_manager = nullptr;
+}
+
+bool SettingsStore::loaded() const
+{
+    return m_manager && m_manager->hasLoaded();
 }
 
 void SettingsStore::watchStoring(QObject *context, std::function<void(bool stored)> function)

@@ -36,6 +36,9 @@ public:
     // short that waits on the server for longer than SettingUpdateThreadManager::finishWaitMs.
     // Any call after it does nothing (reads answer nothing) and says so at debug level.
     void shutdown() override;
+    // False until a load of the root's settings has answered: what is read before is not what
+    // the database holds. Settings::valuesArrived follows a load that answers.
+    bool loaded() const override;
 
     // Calls the function in the context's thread whenever the writes begin to fail (false) and
     // when they succeed again (true), until the context or the store goes.

@@ -6,6 +6,7 @@
 #include "util/settings/SettingsImpl.h"
 #include "util/unix/Privilege.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
 #include <QMutex>
@@ -137,6 +138,16 @@ void Settings::Store::flushSoon()
     flush();
 }
 
+bool Settings::Store::loaded() const
+{
+    return true;
+}
+
+void Settings::Store::announceLoaded()
+{
+    Settings::instance()->announceValuesArrived();
+}
+
 // Process-wide state
 
 QRecursiveMutex &Settings::SettingsImpl::mutex()
@@ -240,6 +251,7 @@ void Settings::setStore(StoreType type, Store *store)
         return;
     d->stores.insert(type, store);
     store->init(d->root);
+    announceValuesArrived();
 }
 
 Settings::Store *Settings::store(StoreType type) const
@@ -258,7 +270,28 @@ QString Settings::storeFile(StoreType type) const
 void Settings::setDefaultStoreType(StoreType type)
 {
     QMutexLocker lock(&globals().mutex);
+    if (d->defaultStoreType == type)
+        return;
     d->defaultStoreType = type;
+    announceValuesArrived();
+}
+
+bool Settings::storeLoaded(StoreType type) const
+{
+    QMutexLocker lock(&globals().mutex);
+    if (type == DefaultStore)
+        type = d->defaultStoreType;
+    const Store *s = d->stores.value(type);
+    return s && s->loaded();
+}
+
+void Settings::announceValuesArrived()
+{
+    // Posted, from whichever thread: the receivers hear of it once the change is complete (a
+    // store installed, then made the default) and never under the settings' lock.
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            this, [this] { emit valuesArrived(); }, Qt::QueuedConnection);
 }
 
 void Settings::setRoot(const QString &root)

@@ -53,6 +53,13 @@ public:
         // Writes pending changes without waiting where the store can (a store writing to a
         // server hands the write to its own thread); the default is flush().
         virtual void flushSoon();
+        // False while the values it keeps have not been read yet (a store that reads them from a
+        // server that has not answered); the default is true.
+        virtual bool loaded() const;
+
+    protected:
+        // For a store whose values come after it was installed: valuesArrived() follows.
+        static void announceLoaded();
     };
 
     enum StoreType : qint32 { DefaultStore = 0, LocalStore = 1, DatabaseStore = 2, MemoryStore = 3 };
@@ -74,6 +81,9 @@ public:
     QString storeFile(StoreType type) const;
     void setDefaultStoreType(StoreType type);
     void setRoot(const QString &root);
+    // Whether the store of the type (the default store's for DefaultStore) is there and has read
+    // the values it keeps: what is read from it now is what it holds.
+    bool storeLoaded(StoreType type = DefaultStore) const;
 
     QVariant value(Key key, const QVariant &defaultValue = QVariant(), StoreType type = DefaultStore) const;
     void setValue(Key key, const QVariant &value, StoreType type = DefaultStore, Encoding encoding = Plain);
@@ -106,6 +116,10 @@ public:
 
 signals:
     void settingChanged(Settings::Key key, const QVariant &value);
+    // Values that could not be read before may be read now: a store was installed or became the
+    // default, or a store's values came after it was installed. Delivered by the settings' event
+    // loop, after the change that caused it.
+    void valuesArrived();
 
 private:
     Settings();
@@ -113,6 +127,7 @@ private:
     Q_DISABLE_COPY(Settings)
 
     void installLocalStore();
+    void announceValuesArrived();
     // A folder in the file's place is an error (returned); a file that cannot be read back as
     // settings is copied beside it before anything replaces it.
     static QString checkLocalFile(const QString &file);

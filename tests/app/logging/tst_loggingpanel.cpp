@@ -1,5 +1,7 @@
 // The logging panel's structure: its form, header state, row heights, the Return filter, text
 // zoom, highlights and the context menu, offscreen over the logging model.
+#include "MapSettingsStore.h"
+#include "MessageCapture.h"
 #include "PanelFixture.h"
 
 #include "model/logging/LogList.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -36,8 +39,10 @@ private slots:
     void headerStateFollowsEveryChange();
     void restoreBringsBackTheLayout();
     void restoreKeepsTheColumnsTheProgramHides();
-    void headerStateOfOtherColumnsIsNotRestored_data();
-    void headerStateOfOtherColumnsIsNotRestored();
+    void headerStateOfOtherColumns_data();
+    void headerStateOfOtherColumns();
+    void headerStateOfSettingsThatAnswerLate_data();
+    void headerStateOfSettingsThatAnswerLate();
     void headerThatCannotTakeTheTimeWidths();
     void headerStateClaimingHugeCounts();
     void rowHeightsFollowTheThumbnailColumn_data();
@@ -173,16 +178,18 @@ void TestLoggingPanel::restoreKeepsTheColumnsTheProgramHides()
     QVERIFY(!fixture.header()->isSectionHidden(Logging::ColumnComment));
 }
 
-void TestLoggingPanel::headerStateOfOtherColumnsIsNotRestored_data()
+void TestLoggingPanel::headerStateOfOtherColumns_data()
 {
     QTest::addColumn<int>("columns");
     QTest::newRow("one custom column more") << 13;
+    QTest::newRow("two custom columns more") << 14;
     QTest::newRow("one column less") << 11;
 }
 
-// A state stored under another template leaves the layout as it was: Qt would take it over an
-// empty model, with sections no column has.
-void TestLoggingPanel::headerStateOfOtherColumnsIsNotRestored()
+// A state stored under another template (a clip whose template has more custom columns, or
+// fewer) gives the columns both have their widths, places, hidden state and sort; the table keeps
+// a section for each of its own columns.
+void TestLoggingPanel::headerStateOfOtherColumns()
 {
     QFETCH(int, columns);
     {
@@ -197,21 +204,82 @@ void TestLoggingPanel::headerStateOfOtherColumnsIsNotRestored()
         header->moveSection(4, 9);
         header->hideSection(1);
         header->hideSection(7);
+        // A custom column in front of the others: those the table has keep their order.
+        if (columns > 12)
+            header->moveSection(columns - 1, 0);
         table.sortByColumn(9, Qt::DescendingOrder);
         Settings::instance()->setValue(key("logging/header-state"), header->saveState());
     }
     Fixture fixture(false);
-    const int nameAt = fixture.header()->visualIndex(Logging::ColumnName);
-    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
+    MessageCapture capture;
     fixture.panel.restore();
+    QVERIFY2(!capture.mentions(QStringLiteral("not restored")), qPrintable(capture.warnings().join('\n')));
     QCOMPARE(fixture.header()->count(), 12);
-    QCOMPARE(fixture.header()->visualIndex(Logging::ColumnName), nameAt);
-    QVERIFY(!fixture.header()->isSectionHidden(Logging::ColumnDatabaseID));
+    QCOMPARE(fixture.header()->sectionSize(Logging::ColumnComment), 260);
+    QCOMPARE(fixture.header()->visualIndex(Logging::ColumnName), 9);
+    QCOMPARE(fixture.header()->visualIndex(Logging::ColumnNumber), 0);
+    QVERIFY(fixture.header()->isSectionHidden(Logging::ColumnDatabaseID));
+    QVERIFY(fixture.header()->isSectionHidden(Logging::ColumnMark));
+    QVERIFY(!fixture.header()->isSectionHidden(Logging::ColumnComment));
+    QCOMPARE(fixture.header()->sortIndicatorSection(), int(Logging::ColumnRating));
+    QCOMPARE(fixture.header()->sortIndicatorOrder(), Qt::DescendingOrder);
     QVERIFY(fixture.table()->isSortingEnabled());
     // The columns of the next sequence still get their sections.
     fixture.panel.setSequence(fixture.sequence);
     fixture.panel.setInterface(&fixture.preview);
     QCOMPARE(fixture.header()->count(), fixture.model()->columnCount());
+    QCOMPARE(fixture.header()->sectionSize(Logging::ColumnComment), 260);
+}
+
+void TestLoggingPanel::headerStateOfSettingsThatAnswerLate_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("no settings database, then it answers") << false;
+    QTest::newRow("not read yet, then read") << true;
+}
+
+// A start while the settings database does not answer shows the default header; the state the
+// database keeps is restored once its values arrive, and nothing replaces it before.
+void TestLoggingPanel::headerStateOfSettingsThatAnswerLate()
+{
+    QFETCH(bool, installed);
+    QByteArray kept;
+    {
+        Fixture fixture;
+        fixture.header()->resizeSection(Logging::ColumnComment, 260);
+        kept = fixture.header()->saveState();
+    }
+    clearPanelSettings();
+    Settings *settings = Settings::instance();
+    auto *database = installed ? new LateMapSettingsStore : new MapSettingsStore;
+    database->values.insert(QStringLiteral("logging/header-state"), kept);
+    const auto back = qScopeGuard([settings] {
+        settings->setDefaultStoreType(Settings::LocalStore);
+        settings->setStore(Settings::DatabaseStore, nullptr);
+    });
+    if (installed) {
+        settings->setStore(Settings::DatabaseStore, database);
+        settings->setDefaultStoreType(Settings::DatabaseStore);
+    }
+    Fixture fixture;
+    fixture.panel.restore();
+    // What the stores' installation told is handled: the table keeps the default widths.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(fixture.header()->sectionSize(Logging::ColumnComment) != 260);
+    // A change meanwhile (a column the entries widen) is no reason to store a header.
+    fixture.header()->resizeSection(Logging::ColumnComment, 120);
+    if (installed) {
+        QCOMPARE(database->values.value(QStringLiteral("logging/header-state")).toByteArray(), kept);
+        static_cast<LateMapSettingsStore *>(database)->arrive();
+    } else {
+        settings->setStore(Settings::DatabaseStore, database);
+        settings->setDefaultStoreType(Settings::DatabaseStore);
+    }
+    QTRY_COMPARE(fixture.header()->sectionSize(Logging::ColumnComment), 260);
+    // From here on each change is stored where it is kept.
+    fixture.header()->resizeSection(Logging::ColumnComment, 300);
+    QCOMPARE(
+        database->values.value(QStringLiteral("logging/header-state")).toByteArray(), fixture.header()->saveState());
 }
 
 // A stored state (found by fuzzing) after which the time columns never take their width: each
@@ -250,13 +318,13 @@ void TestLoggingPanel::headerStateClaimingHugeCounts()
     Settings::instance()->setValue(key("logging/header-state"), state);
     Fixture fixture;
     const QByteArray before = fixture.header()->saveState();
-    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state is not sound; not restored");
     fixture.panel.restore();
     QCOMPARE(fixture.header()->count(), 12);
     QCOMPARE(fixture.header()->saveState(), before);
     // Truncated or foreign bytes are refused the same way.
     fixture.d()->headerState = before.left(30);
-    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state is not sound; not restored");
     fixture.panel.restore();
     // A sort column the table does not have: Qt would hand it to the sort model, which fails on it.
     for (const qint32 section : {qint32(-16713994), qint32(12), qint32(-2)}) {
@@ -265,13 +333,12 @@ void TestLoggingPanel::headerStateClaimingHugeCounts()
         out.device()->seek(16);
         out << section;
         fixture.d()->headerState = sortedElsewhere;
-        QTest::ignoreMessage(
-            QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
+        QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state is not sound; not restored");
         fixture.panel.restore();
         QCOMPARE(fixture.header()->saveState(), before);
     }
     fixture.d()->headerState = QByteArray("not a header");
-    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state is not sound; not restored");
     fixture.panel.restore();
     QCOMPARE(fixture.header()->count(), 12);
 }

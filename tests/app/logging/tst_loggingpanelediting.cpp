@@ -87,6 +87,7 @@ private slots:
     void storedSequenceIsReadOnly();
     void templateChangeKeepsHiddenColumnsAndSelection();
     void templateChangeWithoutAClipShown();
+    void headerStateAcrossTemplates();
     void deleteKey_data();
     void deleteKey();
     void deleteKeyRefused();
@@ -554,6 +555,63 @@ void TestLoggingPanelEditing::templateChangeWithoutAClipShown()
     QCOMPARE(fixture.model()->columnCount(), 13);
     QVERIFY(!fixture.panel.customData(QStringLiteral("shot"), -1).isValid());
     QVERIFY2(!capture.mentions(QStringLiteral("unknown column")), qPrintable(capture.warnings().join('\n')));
+}
+
+// A clip whose template adds a column stores the header with it. At the next start the default
+// template has one column less: the columns both have take their widths at once, the added one
+// when a clip of its template comes, and what is stored meanwhile keeps its width.
+void TestLoggingPanelEditing::headerStateAcrossTemplates()
+{
+    using StandInTemplates::field;
+    using F = Qorm::CustomMetaDataFieldData;
+    m_templates.putTemplate(7,
+        {field(4, QStringLiteral("shot"), QVariant::String, F::Logs),
+            field(8, QStringLiteral("angle"), QVariant::String, F::Logs)});
+    const auto widths = [](const Fixture &fixture) {
+        QStringList shown;
+        for (int section = 0; section < fixture.header()->count(); ++section) {
+            if (!fixture.header()->isSectionHidden(section))
+                shown << QStringLiteral("%1:%2").arg(section).arg(fixture.header()->sectionSize(section));
+        }
+        return shown.join(QLatin1Char(' '));
+    };
+    QVERIFY(StandInTemplates::Service::use(7));
+    QString left;
+    {
+        Fixture fixture;
+        QCOMPARE(fixture.model()->columnCount(), 14);
+        fixture.header()->resizeSection(Logging::ColumnComment, 260);
+        fixture.header()->resizeSection(13, 210);
+        left = widths(fixture);
+    }
+
+    QVERIFY(StandInTemplates::Service::use(4));
+    {
+        // The template of a clip comes while the table is shown.
+        Fixture fixture;
+        MessageCapture capture;
+        fixture.panel.restore();
+        QCOMPARE(fixture.model()->columnCount(), 13);
+        QCOMPARE(fixture.header()->sectionSize(Logging::ColumnComment), 260);
+        QVERIFY(StandInTemplates::Service::use(7));
+        QCOMPARE(fixture.model()->columnCount(), 14);
+        QCOMPARE(widths(fixture), left);
+        QVERIFY2(!capture.mentions(QStringLiteral("not restored")), qPrintable(capture.warnings().join('\n')));
+    }
+
+    QVERIFY(StandInTemplates::Service::use(4));
+    {
+        // A change under the template with fewer columns.
+        Fixture fixture;
+        fixture.panel.restore();
+        fixture.header()->resizeSection(12, 150);
+    }
+    QVERIFY(StandInTemplates::Service::use(7));
+    Fixture fixture;
+    fixture.panel.restore();
+    QCOMPARE(fixture.header()->sectionSize(Logging::ColumnComment), 260);
+    QCOMPARE(fixture.header()->sectionSize(12), 150);
+    QCOMPARE(fixture.header()->sectionSize(13), 210);
 }
 
 namespace {

@@ -71,6 +71,25 @@ QStringList texts(const QList<QAction *> &actions)
     return found;
 }
 
+// Where the window has its docks, as a user sees them: each shown dock's area and size, and the
+// preview's size.
+QString dockPlaces(QMainWindow *window)
+{
+    QStringList places;
+    for (QDockWidget *dock : window->findChildren<QDockWidget *>()) {
+        if (dock->isVisible())
+            places << QStringLiteral("%1 in %2 %3x%4")
+                          .arg(dock->objectName())
+                          .arg(int(window->dockWidgetArea(dock)))
+                          .arg(dock->width())
+                          .arg(dock->height());
+    }
+    places.sort();
+    const QSize preview = window->centralWidget()->size();
+    return places.join(QStringLiteral(", "))
+        + QStringLiteral(" | preview %1x%2").arg(preview.width()).arg(preview.height());
+}
+
 // A focus widget with its own text zoom that counts the steps it takes.
 class ZoomCounter : public QWidget, public AbstractTextZoomInterface
 {
@@ -113,6 +132,8 @@ private slots:
     void contextMenu_data();
     void contextMenu();
     void layoutRoundTrip();
+    void layoutOfADatabaseThatAnswersLate_data();
+    void layoutOfADatabaseThatAnswersLate();
     void fullScreenDecision_data();
     void fullScreenDecision();
     void firstStartOpensAWindow_data();
@@ -361,6 +382,83 @@ void TestMainWindow::layoutRoundTrip()
     // Floating and hidden at close, so shown before the layout was saved.
     QVERIFY(restored->isVisible());
     QVERIFY(ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows"))->isChecked());
+}
+
+void TestMainWindow::layoutOfADatabaseThatAnswersLate_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("arrives");
+    QTest::newRow("no database, then it answers") << false << true;
+    QTest::newRow("not read yet, then read") << true << true;
+    QTest::newRow("not read until the close") << true << false;
+}
+
+// A start while the settings database does not answer shows the default layout; the layout the
+// database keeps is shown once its values arrive, and while they have not, the close leaves it
+// alone. The next start shows the user's layout.
+void TestMainWindow::layoutOfADatabaseThatAnswersLate()
+{
+    QFETCH(bool, installed);
+    QFETCH(bool, arrives);
+    FullScreen::setAvailableGeometryForTesting([](const QWidget *) { return QRect(0, 0, 1600, 1000); });
+    const auto open = [this] {
+        Zuredi *shown = window();
+        shown->show();
+        return QTest::qWaitForWindowExposed(shown);
+    };
+    const auto dock = [this](const char *name) { return m_window->findChild<DockWidget *>(QLatin1String(name)); };
+
+    // The user's layout: the timeline moved to the top, the logging panel widened.
+    QVERIFY(open());
+    m_window->addDockWidget(Qt::TopDockWidgetArea, dock("Timeline"));
+    m_window->resizeDocks({dock("Media Browser"), dock("Logging")}, {300, 700}, Qt::Horizontal);
+    QTRY_COMPARE(dock("Logging")->width(), 700);
+    const QString left = dockPlaces(m_window);
+    closeWindow();
+    const QMap<QString, QVariant> kept = m_stores->database->values;
+    QVERIFY(kept.contains(QStringLiteral("geometry/zuredi/dock-state//layout")));
+
+    // The start without it.
+    LateMapSettingsStore *late = nullptr;
+    if (installed) {
+        late = new LateMapSettingsStore;
+        late->values = kept;
+        Settings::instance()->setStore(Settings::DatabaseStore, late);
+    } else {
+        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
+        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+    }
+    m_stores->database = nullptr;
+    QVERIFY(open());
+    QCOMPARE(m_window->dockWidgetArea(dock("Timeline")), Qt::BottomDockWidgetArea);
+    const QString defaults = dockPlaces(m_window);
+    QVERIFY2(defaults != left, qPrintable(defaults));
+    MapSettingsStore *database = late;
+    if (arrives) {
+        if (late) {
+            late->arrive();
+        } else {
+            database = new MapSettingsStore;
+            database->values = kept;
+            Settings::instance()->setStore(Settings::DatabaseStore, database);
+            Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+        }
+        QTRY_COMPARE(dockPlaces(m_window), left);
+    }
+    closeWindow();
+    if (!arrives) {
+        for (const char *key : {"geometry/zuredi//window", "geometry/zuredi/dock-state//layout",
+                 "geometry/zuredi/dock-state//locked", "geometry/zuredi/preview-rect", "current_logging-mode"})
+            QVERIFY2(database->values.value(QLatin1String(key)) == kept.value(QLatin1String(key)), key);
+    }
+
+    // The next start, with the database answering.
+    auto *answering = new MapSettingsStore;
+    answering->values = database->values;
+    Settings::instance()->setStore(Settings::DatabaseStore, answering);
+    Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+    QVERIFY(open());
+    QTRY_COMPARE(dockPlaces(m_window), left);
 }
 
 void TestMainWindow::fullScreenDecision_data()

@@ -17,12 +17,19 @@
 // says that it waits, naming the database server's address and port, in a box with a Quit
 // button; a click on it ends the program while the server is still stopped (a connect under way
 // takes its time-out first, out of sight), with no main window shown.
+//
+// The user's layout over such a start: a first run moves the timeline to the top, widens the
+// logging dock and the log table's comment column, and quits. The next start, with the server
+// stopped, names it in its box, gives up waiting and opens with the default layout; once the
+// server goes on and the settings arrive, the window shows the user's layout, and a third start
+// shows it again. The settings database holds the same preview size and header after each run.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
 #include "Road.h"
 #include "StandInPorts.h"
 
+#include "app/logging/Panel.h"
 #include "app/mainwindow/Zuredi.h"
 #include "app/zuredi/Startup.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
@@ -33,14 +40,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -63,6 +73,14 @@ const int PingEveryMs = 1000;
 // How long one ping may wait for its answer: a window that answers nothing while the server is
 // stopped would keep it waiting for the rest of the stop.
 const int PongWaitMs = StopMs / 2;
+
+// The layout the layout road is to find again, in the child's environment.
+const char LayoutVariable[] = "ZUREDI_HANG_LAYOUT";
+// How long a road waits for the window's layout to be the one it looks for before it says what
+// the window shows instead.
+const int SettleMs = 20000;
+// The log table's comment column as the user widens it.
+const int CommentWidth = 333;
 
 // The test's lines on the child's stdin, whole.
 class InputLines : public QObject
@@ -289,6 +307,135 @@ private:
     QString m_counted;
 };
 
+// The window's layout as a user sees it: its size, where each dock is and how large, the
+// preview's size and the log table's comment column.
+QString layoutOf(QMainWindow *window)
+{
+    QStringList docks;
+    for (QDockWidget *dock : window->findChildren<QDockWidget *>()) {
+        docks << QStringLiteral("%1 %2%3 in %4")
+                     .arg(dock->objectName(),
+                         dock->isVisible() ? QStringLiteral("%1x%2").arg(dock->width()).arg(dock->height())
+                                           : QStringLiteral("hidden"),
+                         dock->isFloating() ? QStringLiteral(" floating") : QString())
+                     .arg(int(window->dockWidgetArea(dock)));
+    }
+    docks.sort();
+    const QWidget *preview = window->centralWidget();
+    auto *table = window->findChild<QTableView *>(QStringLiteral("loggingTableView"));
+    return QStringLiteral("%1x%2 | %3 | preview %4x%5 | comment %6")
+        .arg(window->width())
+        .arg(window->height())
+        .arg(docks.join(QStringLiteral(", ")))
+        .arg(preview ? preview->width() : -1)
+        .arg(preview ? preview->height() : -1)
+        .arg(table ? table->horizontalHeader()->sectionSize(Logging::ColumnComment) : -1);
+}
+
+// In the window, for the layout test's runs: "layout-first" lays the window out as a user would
+// and quits; "layout-outage" says the layout it opens with, then waits for the database's notice
+// to go and for the first run's layout; "layout-again" waits for that layout. Each says the
+// layout it ends with and quits.
+class LayoutRoad : public QObject
+{
+public:
+    LayoutRoad(QMainWindow *window, const QString &road)
+        : QObject(window)
+        , m_window(dynamic_cast<Zuredi *>(window))
+        , m_road(road)
+        , m_wanted(qEnvironmentVariable(LayoutVariable))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
+        m_poll.start(100);
+    }
+
+private:
+    void tick()
+    {
+        const QString shown = layoutOf(m_window);
+        const bool settled = shown == m_last && ++m_same >= 5;
+        if (shown != m_last)
+            m_same = 0;
+        m_last = shown;
+        if (m_road == QLatin1String("layout-first")) {
+            if (!m_laidOut) {
+                // As a user drags them: the timeline to the top, the logging dock wider, the
+                // comment column wider.
+                QDockWidget *timeline = m_window->findChild<QDockWidget *>(QStringLiteral("Timeline"));
+                m_window->addDockWidget(Qt::TopDockWidgetArea, timeline);
+                m_window->resizeDocks({m_window->findChild<QDockWidget *>(QStringLiteral("Media Browser")),
+                                          m_window->findChild<QDockWidget *>(QStringLiteral("Logging"))},
+                    {300, 700}, Qt::Horizontal);
+                auto *table = m_window->findChild<QTableView *>(QStringLiteral("loggingTableView"));
+                table->horizontalHeader()->resizeSection(Logging::ColumnComment, CommentWidth);
+                m_laidOut = true;
+                m_same = 0;
+            } else if (settled) {
+                end(QStringLiteral("left layout: "));
+            }
+            return;
+        }
+        if (m_road == QLatin1String("layout-outage") && !m_answered) {
+            if (!m_started && settled) {
+                m_started = true;
+                LoginDriver::say(QStringLiteral("start layout: ") + shown);
+            }
+            const QString notice = m_window->notice();
+            if (!m_told && !notice.isEmpty()) {
+                m_told = true;
+                LoginDriver::say(
+                    QStringLiteral("notice: ") + QString(notice).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            }
+            if (!m_started || !m_told || !notice.isEmpty())
+                return;
+            m_answered = true;
+            LoginDriver::say(QStringLiteral("notice cleared"));
+        }
+        if (!m_waiting.isValid())
+            m_waiting.start();
+        if ((shown == m_wanted && settled) || m_waiting.hasExpired(SettleMs))
+            end(m_road == QLatin1String("layout-outage") ? QStringLiteral("answered layout: ")
+                                                         : QStringLiteral("layout: "));
+    }
+
+    void end(const QString &what)
+    {
+        m_poll.stop();
+        LoginDriver::say(what + layoutOf(m_window));
+        LoginDriver::keepPictureAndClose(m_window,
+            QDir(QStringLiteral(STORY_DIR)).filePath(QStringLiteral("zuredi-databasehang-%1.png").arg(m_road)));
+    }
+
+    Zuredi *m_window;
+    const QString m_road;
+    const QString m_wanted;
+    QTimer m_poll;
+    QElapsedTimer m_waiting;
+    QString m_last;
+    int m_same = 0;
+    bool m_laidOut = false;
+    bool m_started = false;
+    bool m_told = false;
+    bool m_answered = false;
+};
+
+// In the start: the box that names the database server, as it shows, said without an answer.
+void sayTheDatabaseBox()
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->objectName() == QLatin1String("databaseWaitBox") && box->isVisible()) {
+                poll->stop();
+                LoginDriver::say(QStringLiteral("box: ") + box->text());
+                return;
+            }
+        }
+    });
+    poll->start(20);
+}
+
 // In the start: the box that names the database server, answered with its Quit button.
 void quitAtTheDatabaseBox()
 {
@@ -326,11 +473,15 @@ int runChild(int argc, char **argv)
                 new UseRoad(window);
             else if (road == QLatin1String("notice"))
                 new NoticeRoad(window);
+            else if (road.startsWith(QLatin1String("layout-")))
+                new LayoutRoad(window, road);
             else
                 window->close();
         });
         if (road == QLatin1String("start"))
             quitAtTheDatabaseBox();
+        else if (road == QLatin1String("layout-outage"))
+            sayTheDatabaseBox();
         return Startup::runZurediLoginDialog();
     });
     const int result = Startup::run(count, arguments.data());
@@ -427,9 +578,13 @@ private slots:
     void databaseStoppedWhileTheWindowIsUsed();
     void databaseStoppedBeforeTheStart();
     void windowSaysTheDatabaseIsAway();
+    void layoutKeptOverAStartWithoutTheDatabase();
 
 private:
-    void startChild(Road::DrivenChild &child, const QTemporaryDir &home, const char *road);
+    void startChild(
+        Road::DrivenChild &child, const QTemporaryDir &home, const char *road, const QString &layout = QString());
+    // The stored value of the demo user's setting, in hexadecimal; empty when there is none.
+    QString storedSetting(const QString &key) const;
     // How the child ended, with the end of what it wrote on standard error.
     static QByteArray ending(Road::DrivenChild &child);
 
@@ -468,10 +623,13 @@ QByteArray TestDatabaseHang::ending(Road::DrivenChild &child)
         .toUtf8();
 }
 
-void TestDatabaseHang::startChild(Road::DrivenChild &child, const QTemporaryDir &home, const char *road)
+void TestDatabaseHang::startChild(
+    Road::DrivenChild &child, const QTemporaryDir &home, const char *road, const QString &layout)
 {
     const StandIn &standIn = m_standIn;
     QProcessEnvironment environment = privateHomeEnvironment(home);
+    if (!layout.isEmpty())
+        environment.insert(QLatin1String(LayoutVariable), layout);
     environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), standIn.certificate);
     environment.insert(QStringLiteral("ZUREDI_GUI_THREAD_CHECK"), QStringLiteral("1"));
     child.process.setProcessEnvironment(environment);
@@ -589,6 +747,83 @@ void TestDatabaseHang::windowSaysTheDatabaseIsAway()
     }
     QVERIFY2(
         child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0, ending(child).constData());
+}
+
+QString TestDatabaseHang::storedSetting(const QString &key) const
+{
+    return m_standIn.query(
+        QStringLiteral("SELECT HEX(v.setting_value) FROM settings.settings_values v JOIN settings.settings_keys k "
+                       "ON k.key_id=v.key_id JOIN settings.users u ON u.user_id=v.user_id WHERE k.keystring='%1' "
+                       "AND u.user='demo'")
+            .arg(key));
+}
+
+void TestDatabaseHang::layoutKeptOverAStartWithoutTheDatabase()
+{
+    StandIn &standIn = m_standIn;
+    // The dock state is kept too, but its bytes hold more than the layout shown (sizes the docks
+    // would take), so the next start is its test.
+    const QStringList keys {QStringLiteral("geometry/zuredi/preview-rect"), QStringLiteral("logging/header-state")};
+    const auto stored = [&] {
+        QStringList values;
+        for (const QString &key : keys)
+            values << key + QLatin1Char('=') + storedSetting(key);
+        return values;
+    };
+
+    // The user's layout, left by a first run.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QString left;
+    {
+        Road::DrivenChild child;
+        startChild(child, home, "layout-first");
+        QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 180000);
+        QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+            ending(child).constData());
+        left = child.line(QStringLiteral("left layout: "));
+    }
+    // The timeline at the top, and the comment column as wide as the user made it.
+    QVERIFY2(left.contains(QRegularExpression(QStringLiteral("Timeline \\d+x\\d+ in 4")))
+            && left.endsWith(QStringLiteral("comment %1").arg(CommentWidth)),
+        qPrintable(left));
+    const QStringList kept = stored();
+    for (const QString &value : kept)
+        QVERIFY2(!value.endsWith(QLatin1Char('=')), qPrintable(value));
+    QVERIFY(!storedSetting(QStringLiteral("geometry/zuredi/dock-state//layout")).isEmpty());
+
+    // A start while the server does not answer: the defaults, then the user's layout once it does.
+    const QString server = QStringLiteral("127.0.0.1:") + standIn.databaseValue(QStringLiteral("port"));
+    QVERIFY(standIn.stopDatabase());
+    {
+        Road::DrivenChild child;
+        startChild(child, home, "layout-outage", left);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            child.said(QStringLiteral("box: ")) || child.ended(), child.report().constData(), 90000);
+        QVERIFY2(child.line(QStringLiteral("box: ")).contains(server), child.report().constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (child.said(QStringLiteral("start layout: ")) && child.said(QStringLiteral("notice: "))) || child.ended(),
+            child.report().constData(), 180000);
+        const QString defaults = child.line(QStringLiteral("start layout: "));
+        QVERIFY2(!defaults.isEmpty() && defaults != left, child.report().constData());
+        standIn.proceed();
+        QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 180000);
+        QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+            ending(child).constData());
+        QVERIFY2(child.said(QStringLiteral("notice cleared")), child.report().constData());
+        QCOMPARE(child.line(QStringLiteral("answered layout: ")), left);
+    }
+    QCOMPARE(stored(), kept);
+
+    // The next start shows it.
+    {
+        Road::DrivenChild child;
+        startChild(child, home, "layout-again", left);
+        QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 180000);
+        QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+            ending(child).constData());
+        QCOMPARE(child.line(QStringLiteral("layout: ")), left);
+    }
 }
 
 int main(int argc, char **argv)

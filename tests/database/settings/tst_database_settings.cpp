@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QRect>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -114,6 +115,7 @@ private slots:
     void answersWhileAPassWaitsOnTheServer();
     void newRootLoadsAfterAStuckPass();
     void failedLoadIsTriedAgain();
+    void lateLoadIsAnnounced();
     void shutdownCutsAPassThatWaitsShort();
     void emptyRootStarts();
     void keysBelowPathOnly();
@@ -863,6 +865,44 @@ void TestDatabaseSettings::failedLoadIsTriedAgain()
     store->flush();
     QTRY_COMPARE(store->get(gAnn, QStringLiteral("s/stored")), QVariant(QStringLiteral("s")));
     QTRY_COMPARE(storedBytes(direct, gAnn, QStringLiteral("s/new")), QByteArray("1"));
+}
+
+// A store installed before its first load answered: what it holds is not read until the load
+// comes, which the settings tell their receivers of.
+void TestDatabaseSettings::lateLoadIsAnnounced()
+{
+    DirectConnection direct;
+    const int ann = addUser(direct, gAnn);
+    addValue(direct, ann, addKey(direct, QStringLiteral("t/stored")), "\"t\"");
+    const TestFixtures::ServerInfo server = TestFixtures::mariadb();
+    TcpRelay relay(QHostAddress(server.host), server.port);
+    QVERIFY(relay.isListening());
+    relay.setRefusing(true);
+    DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+    const auto back = qScopeGuard([] { DatabaseTest::useFixtureServer(); });
+    DatabaseTest::RecordingSleeper sleeper;
+    MessageCapture capture;
+    Settings *settings = Settings::instance();
+    // What the stores of earlier tests told is behind.
+    QCoreApplication::sendPostedEvents();
+    QSignalSpy arrived(settings, &Settings::valuesArrived);
+    settings->setRoot(gAnn);
+    settings->setStore(Settings::DatabaseStore, new Qorm::SettingsStore(3600 * 1000));
+    const auto removed = qScopeGuard([settings] {
+        settings->store(Settings::DatabaseStore)->shutdown();
+        settings->setStore(Settings::DatabaseStore, nullptr);
+        settings->setRoot(QString());
+    });
+    // The installation's own.
+    QTRY_COMPARE(arrived.count(), 1);
+    QVERIFY(!settings->storeLoaded(Settings::DatabaseStore));
+
+    relay.setRefusing(false);
+    settings->store(Settings::DatabaseStore)->flushSoon();
+    QTRY_VERIFY(settings->storeLoaded(Settings::DatabaseStore));
+    QTRY_COMPARE(arrived.count(), 2);
+    QCOMPARE(
+        settings->value(Settings::Key("t/stored"), QVariant(), Settings::DatabaseStore), QVariant(QStringLiteral("t")));
 }
 
 // The end of the program does not wait for a pass that waits on the server: its wait is cut

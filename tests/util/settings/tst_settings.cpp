@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSize>
 #include <QTemporaryDir>
@@ -43,6 +44,22 @@ public slots:
     void onComplete() { ++completions; }
 };
 
+// A store whose values come after it is installed, as from a server that answers late.
+class LateStore : public FakeStore
+{
+public:
+    bool loaded() const override { return m_loaded; }
+    // Called on a thread of its own, as a store's own thread would.
+    void arrive()
+    {
+        m_loaded = true;
+        std::thread([] { announceLoaded(); }).join();
+    }
+
+private:
+    std::atomic<bool> m_loaded {false};
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Settings::StoreType)
@@ -65,6 +82,7 @@ private slots:
     void lookupOrder_data();
     void lookupOrder();
     void storeTypeChoosesTheStore();
+    void valuesArriveWithTheirStore();
     void secondDefaultIsRefused();
 
     void base64Reading_data();
@@ -363,6 +381,43 @@ void TestSettings::storeTypeChoosesTheStore()
     settings()->setDefaultStoreType(Settings::LocalStore);
 
     settings()->setStore(Settings::DatabaseStore, nullptr);
+}
+
+// What could not be read may be read once a store comes, becomes the default or has read its
+// values: receivers hear of it from the event loop, after the change.
+void TestSettings::valuesArriveWithTheirStore()
+{
+    // What earlier tests' stores told is behind.
+    QCoreApplication::sendPostedEvents();
+    QSignalSpy arrived(settings(), &Settings::valuesArrived);
+    const auto back = qScopeGuard([this] {
+        settings()->setDefaultStoreType(Settings::LocalStore);
+        settings()->setStore(Settings::DatabaseStore, nullptr);
+    });
+    QVERIFY(!settings()->storeLoaded(Settings::DatabaseStore));
+    QVERIFY(settings()->storeLoaded(Settings::LocalStore));
+    QVERIFY(settings()->storeLoaded());
+
+    auto *database = new LateStore;
+    settings()->setStore(Settings::DatabaseStore, database);
+    settings()->setDefaultStoreType(Settings::DatabaseStore);
+    // Told once the installing code has gone on: the default store is the new one by then.
+    QCOMPARE(arrived.count(), 0);
+    QTRY_COMPARE(arrived.count(), 2);
+    QVERIFY(!settings()->storeLoaded(Settings::DatabaseStore));
+    QVERIFY(!settings()->storeLoaded());
+    // The same default again is no news.
+    settings()->setDefaultStoreType(Settings::DatabaseStore);
+
+    database->arrive();
+    QVERIFY(settings()->storeLoaded());
+    QTRY_COMPARE(arrived.count(), 3);
+
+    settings()->setDefaultStoreType(Settings::LocalStore);
+    settings()->setStore(Settings::DatabaseStore, nullptr);
+    QTRY_COMPARE(arrived.count(), 4);
+    QVERIFY(!settings()->storeLoaded(Settings::DatabaseStore));
+    QVERIFY(settings()->storeLoaded());
 }
 
 void TestSettings::secondDefaultIsRefused()
