@@ -121,6 +121,8 @@ private slots:
             model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", 8)});
         gate.release(100);
         QTRY_VERIFY(!model.impl()->flushRunning());
+        // The other capture's load goes out on the worker after the flush and may still be there.
+        QTRY_VERIFY(!model.impl()->isLoading());
         QCOMPARE(provider.takeCalls(), firstCalls);
         if (meanwhile == "other capture") {
             QCOMPARE(model.rowCount(), 0);
