@@ -32,6 +32,8 @@ public:
     // test lets it go on. The test reads the fields once the flush is back.
     bool onWorker = false;
     QSemaphore *gate = nullptr;
+    // The same for each read of a capture's entries: a load stays out.
+    QSemaphore *loadGate = nullptr;
     QList<CustomModelField> columns;
 
     // A stored record on capture 7 (or the given one), as another client would have made it.
@@ -51,6 +53,8 @@ public:
 
     QList<Logging::LogListEntry *> getEntries(Qorm::Sequence::SequenceType, int id, const QString &) const override
     {
+        if (loadGate)
+            loadGate->acquire();
         QMutexLocker lock(&m_lock);
         note(QStringLiteral("entries %1").arg(id));
         QList<Logging::LogListEntry *> entries;
