@@ -26,6 +26,12 @@ public:
         }
         return servers;
     }
+    void watchServers(QObject *context, const std::function<void()> &changed) override
+    {
+        // Queued: the registry announces from inside its sessions' own handling.
+        QObject::connect(
+            Ingest::Servers::instance(), &Ingest::Servers::serversChanged, context, changed, Qt::QueuedConnection);
+    }
 };
 
 } // namespace

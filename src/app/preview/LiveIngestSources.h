@@ -7,6 +7,8 @@
 #include <QList>
 #include <QUuid>
 
+class QObject;
+
 #include <functional>
 
 namespace Ingest {
@@ -39,6 +41,9 @@ public:
     virtual QList<QUuid> sourcesForJob(Ingest::Server *server, const QUuid &jobID) = 0;
     // Made anew on every call, in the registry's order.
     virtual QList<JsonServer> jsonServers() = 0;
+    // Runs changed from the event loop of the context's thread whenever the servers known, or
+    // their sessions, change, as long as the context lives.
+    virtual void watchServers(QObject *context, const std::function<void()> &changed) = 0;
 
     // The process's ingest servers.
     static LiveIngestSources *registry();

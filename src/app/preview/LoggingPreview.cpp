@@ -118,10 +118,18 @@ public:
     void silenceMeters();
     void disconnectState();
     void connectState();
+    // Makes the walks out stale and waits for no capture any more.
+    void forgetLive();
+    // The current capture's own session, or else a walk over the REST servers.
+    void askForLive();
     // The answer of the newest capture's walk; the answers of older ones are dropped.
     void applyLookup(quint64 request, const LiveLookup &found);
-    // Shown by a busy cursor on the picture while the servers are asked.
+    // A capture still without a picture is asked for again; a walk out is made again once back.
+    void onServersChanged();
+    // Shown by a busy cursor on the picture while the servers are asked or awaited.
     void setLookingUp(bool lookingUp);
+    void setWaiting(bool waiting);
+    void showBusy();
 
     Preview *q = nullptr;
     QFrame *topFrame = nullptr;
@@ -143,6 +151,12 @@ public:
     // Counts the walks begun; a sequence, a shut-down or another capture makes older ones stale.
     quint64 liveRequest = 0;
     bool lookingUp = false;
+    // The capture chosen last. Until it has a source it waits: at the first moments the capture
+    // can be listed before its server's session is known or has its jobs.
+    CaptureDescription capture;
+    bool waiting = false;
+    // The servers changed while a walk was out, which may have missed them.
+    bool askAgain = false;
 };
 
 void Preview::PreviewPrivate::buildForm(Preview *panel)
@@ -285,10 +299,58 @@ void Preview::PreviewPrivate::connectState()
 void Preview::PreviewPrivate::setLookingUp(bool now)
 {
     lookingUp = now;
-    if (now)
+    showBusy();
+}
+
+void Preview::PreviewPrivate::setWaiting(bool now)
+{
+    waiting = now;
+    showBusy();
+}
+
+void Preview::PreviewPrivate::showBusy()
+{
+    if (lookingUp || waiting)
         mediaPlayerWidget->setCursor(Qt::BusyCursor);
     else
         mediaPlayerWidget->unsetCursor();
+}
+
+void Preview::PreviewPrivate::forgetLive()
+{
+    ++liveRequest;
+    askAgain = false;
+    lookingUp = false;
+    setWaiting(false);
+}
+
+void Preview::PreviewPrivate::askForLive()
+{
+    if (Ingest::Server *server = sources->server(capture.serverId)) {
+        qCDebug(lcLibrary) << " - qorm server";
+        const QList<QUuid> found = sources->sourcesForJob(server, capture.jobId);
+        if (found.isEmpty()) {
+            qCWarning(lcLibrary) << "no sources for job.  can't preview";
+        } else {
+            setWaiting(false);
+            disconnectState();
+            preview->setQormIngestSource(server, found.first());
+            connectState();
+        }
+        timeline->setPreviewInterface(preview->previewInterface());
+        return;
+    }
+    qCDebug(lcLibrary) << " - tovax server";
+    // The servers are asked off the GUI thread; the answer is taken when it comes, unless the
+    // panel has moved on meanwhile.
+    const quint64 request = liveRequest;
+    setLookingUp(true);
+    auto *watcher = new QFutureWatcher<LiveLookup>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
+        applyLookup(request, watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(lookUp, sources->jsonServers(), capture));
 }
 
 void Preview::PreviewPrivate::applyLookup(quint64 request, const LiveLookup &found)
@@ -299,12 +361,29 @@ void Preview::PreviewPrivate::applyLookup(quint64 request, const LiveLookup &fou
     for (const QString &warning : found.warnings)
         qCWarning(lcLibrary).noquote() << warning;
     if (found.chosen.isValid()) {
+        askAgain = false;
+        setWaiting(false);
         setButtonsVisible(false);
         disconnectState();
         preview->setTovaxIngestSource(found.chosen);
         connectState();
     }
     timeline->setPreviewInterface(preview->previewInterface());
+    if (waiting && askAgain) {
+        askAgain = false;
+        askForLive();
+    }
+}
+
+void Preview::PreviewPrivate::onServersChanged()
+{
+    if (!waiting)
+        return;
+    if (lookingUp) {
+        askAgain = true;
+        return;
+    }
+    askForLive();
 }
 
 Preview::Preview(
@@ -315,6 +394,7 @@ Preview::Preview(
     d->buildForm(this);
     d->slider = slider;
     d->sources = sources ? sources : LiveIngestSources::registry();
+    d->sources->watchServers(d, [this] { d->onServersChanged(); });
     d->preview = new ::Preview(d->mediaPlayerWidget, d);
     if (players)
         d->preview->setPlayers(players);
@@ -339,8 +419,7 @@ Preview::~Preview() = default;
 
 void Preview::setSequence(Qorm::SequencePtr sequence)
 {
-    ++d->liveRequest;
-    d->setLookingUp(false);
+    d->forgetLive();
     d->isCapture = false;
     // A new source starts silent; its frames bring their own levels.
     d->silenceMeters();
@@ -362,8 +441,7 @@ void Preview::setSequence(Qorm::SequencePtr sequence)
 void Preview::setCapture(const CaptureDescription &capture)
 {
     qCDebug(lcLibrary) << "setCapture:" << capture;
-    ++d->liveRequest;
-    d->setLookingUp(false);
+    d->forgetLive();
     d->isCapture = true;
     d->silenceMeters();
     d->controlsFrame->hide();
@@ -373,31 +451,9 @@ void Preview::setCapture(const CaptureDescription &capture)
         d->timeline->setPreviewInterface(d->preview->previewInterface());
         return;
     }
-    if (Ingest::Server *server = d->sources->server(capture.serverId)) {
-        qCDebug(lcLibrary) << " - qorm server";
-        const QList<QUuid> sources = d->sources->sourcesForJob(server, capture.jobId);
-        if (sources.isEmpty()) {
-            qCWarning(lcLibrary) << "no sources for job.  can't preview";
-        } else {
-            d->disconnectState();
-            d->preview->setQormIngestSource(server, sources.first());
-            d->connectState();
-        }
-    } else {
-        qCDebug(lcLibrary) << " - tovax server";
-        // The servers are asked off the GUI thread; the answer is taken when it comes, unless
-        // the panel has moved on meanwhile.
-        const quint64 request = d->liveRequest;
-        d->setLookingUp(true);
-        auto *watcher = new QFutureWatcher<LiveLookup>(d);
-        connect(watcher, &QFutureWatcherBase::finished, d, [this, watcher, request] {
-            d->applyLookup(request, watcher->result());
-            watcher->deleteLater();
-        });
-        watcher->setFuture(QtConcurrent::run(lookUp, d->sources->jsonServers(), capture));
-        return;
-    }
-    d->timeline->setPreviewInterface(d->preview->previewInterface());
+    d->capture = capture;
+    d->setWaiting(true);
+    d->askForLive();
 }
 
 bool Preview::isLookingUpLivePreview() const
@@ -405,10 +461,14 @@ bool Preview::isLookingUpLivePreview() const
     return d->lookingUp;
 }
 
+bool Preview::isWaitingForLivePreview() const
+{
+    return d->waiting;
+}
+
 void Preview::shutdown()
 {
-    ++d->liveRequest;
-    d->setLookingUp(false);
+    d->forgetLive();
     d->stopLivePreviews();
 }
 

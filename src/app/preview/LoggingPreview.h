@@ -41,11 +41,15 @@ public:
 
     void setSequence(Qorm::SequencePtr sequence);
     // A capture of a server without an own session is looked up on the REST servers off the GUI
-    // thread; its live picture comes once they have answered.
+    // thread; its live picture comes once they have answered. A capture whose server is not
+    // known yet, or knows no source for it yet, is asked for again whenever the servers change.
     void setCapture(const CaptureDescription &capture);
     // The REST servers are being asked for the current capture's preview; the picture shows a
     // busy cursor meanwhile.
     bool isLookingUpLivePreview() const;
+    // The current capture has no live picture yet and waits for its server; the picture shows a
+    // busy cursor meanwhile.
+    bool isWaitingForLivePreview() const;
     // Ends both live previews; the main window calls it when it closes.
     void shutdown();
     PreviewInterface *previewInterface() const;

@@ -18,6 +18,12 @@ HttpWrapper::HttpWrapper(WrappableHttp *worker, QObject *parent)
     , m_worker(worker)
 {
     qRegisterMetaType<WrappableHttpRequest *>();
+    // No event loop runs without the application object (a worker still at work while it is
+    // destroyed at exit): none could be quit, and requests end at once unsent.
+    if (!QCoreApplication::instance()) {
+        m_loopless.store(true);
+        return;
+    }
     m_thread = std::thread([this] { run(); });
     m_adopted.acquire();
     m_worker->moveToThread(m_networkThread);
@@ -29,6 +35,10 @@ HttpWrapper::HttpWrapper(WrappableHttp *worker, QObject *parent)
 
 HttpWrapper::~HttpWrapper()
 {
+    if (!m_thread.joinable()) {
+        delete m_worker;
+        return;
+    }
     // Called directly, as QThread::quit does, since no event may be delivered any more once
     // the application object is gone (objects destroyed at exit); a loop not yet running sees
     // the flag when it starts.
@@ -47,8 +57,19 @@ void HttpWrapper::run()
     QEventLoop loop;
     m_networkThread = QThread::currentThread();
     m_loop = &loop;
+    // The application object went after the constructor looked: the loop got no dispatcher.
+    const bool loopless = !m_networkThread->eventDispatcher();
+    if (loopless)
+        m_loopless.store(true);
     m_adopted.release();
     m_moved.acquire();
+    if (loopless) {
+        m_ready.release();
+        m_ownerGone.acquire();
+        delete m_worker;
+        Thread::handOver(this);
+        return;
+    }
     m_worker->init();
     m_ready.release();
     // The first thing the running loop does: exec() forgets a quit that came before it.
@@ -75,6 +96,10 @@ bool HttpWrapper::call(WrappableHttpRequest *request, Thread::CallSite site)
     const Thread::BlockingCall blocking(
         "HTTP request", site, [request] { return Http::urlForLog(request->url()).toString(); });
     m_worker->enqueue(request);
+    if (m_loopless.load()) {
+        m_worker->cancel(request);
+        return true;
+    }
     // A cancelled thread's request ends aborted without being sent.
     Thread::Cancellation *cancellation = Thread::Cancellation::current();
     WrappableHttp *worker = m_worker;

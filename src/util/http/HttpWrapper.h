@@ -29,7 +29,8 @@ public:
 
     // Runs one request, blocking the calling thread for at most twice its time-out. True
     // when the request reached its end within the waits; the request tells how it went. A
-    // blocking call of the GUI-thread check, named by the line that calls it.
+    // blocking call of the GUI-thread check, named by the line that calls it. Without the
+    // application object when the thread was made, the request ends at once, cancelled.
     bool call(WrappableHttpRequest *request, Thread::CallSite site = {});
 
     WrappableHttp *worker() const { return m_worker; }
@@ -45,6 +46,8 @@ private:
     QThread *m_networkThread = nullptr;
     QEventLoop *m_loop = nullptr;
     std::atomic<bool> m_quit {false};
+    // No event loop could run: requests are cancelled unsent.
+    std::atomic<bool> m_loopless {false};
     QSemaphore m_adopted;
     QSemaphore m_moved;
     QSemaphore m_ready;

@@ -48,7 +48,7 @@ void TestLoggingPanelSelection::sequenceWaitsForTheFirstPreview()
     fixture.panel.setSequence(fixture.sequence);
     QCOMPARE(fixture.panel.sequence(), fixture.sequence);
     QCOMPARE(fixture.panel.count(), 0);
-    QVERIFY(!fixture.provider.calls.contains(QStringLiteral("entries 7")));
+    QVERIFY(!fixture.provider.callsMade().contains(QStringLiteral("entries 7")));
 
     fixture.panel.setInterface(&fixture.preview);
     QCOMPARE(fixture.panel.count(), 1);

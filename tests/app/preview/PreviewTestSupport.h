@@ -12,6 +12,11 @@
 #include "records/assets/VideoEssenceData.h"
 
 #include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+
+#include <functional>
 
 namespace PreviewTest {
 
@@ -79,7 +84,8 @@ private:
     FakePlayers::Script *m_script;
 };
 
-// Ingest servers as the test describes them; every question is noted in the log.
+// Ingest servers as the test describes them, changed when the test announces it; every question
+// to a REST server is noted (from the thread that asks), and may be held at a gate.
 class Servers : public LiveIngestSources
 {
 public:
@@ -90,26 +96,42 @@ public:
         PreviewDescription answer;
     };
 
-    explicit Servers(QStringList *log)
-        : m_log(log)
-    {
-    }
-
     Ingest::Server *server(const QUuid &id) override { return own.contains(id) ? token() : nullptr; }
     QList<QUuid> sourcesForJob(Ingest::Server *, const QUuid &job) override { return own.value(job); }
     QList<JsonServer> jsonServers() override
     {
         QList<JsonServer> list;
         for (const Described &described : qAsConst(rest)) {
-            QStringList *log = m_log;
             const QString name = described.host.toString();
             const PreviewDescription answer = described.answer;
-            list << JsonServer {described.id, described.host, [log, name, answer](const CaptureDescription &) {
-                                    *log << QStringLiteral("ask ") + name;
+            list << JsonServer {described.id, described.host, [this, name, answer](const CaptureDescription &) {
+                                    if (gate)
+                                        gate();
+                                    QMutexLocker lock(&m_mutex);
+                                    m_asked << QStringLiteral("ask ") + name;
                                     return answer;
                                 }};
         }
         return list;
+    }
+    void watchServers(QObject *context, const std::function<void()> &changed) override
+    {
+        m_watchers << qMakePair(QPointer<QObject>(context), changed);
+    }
+
+    // As the registry does when its servers change: every watcher is told from the event loop.
+    void announce()
+    {
+        for (const auto &watcher : qAsConst(m_watchers)) {
+            if (watcher.first)
+                QMetaObject::invokeMethod(watcher.first, watcher.second, Qt::QueuedConnection);
+        }
+    }
+    // The REST servers asked so far, in order.
+    QStringList asked() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_asked;
     }
 
     // An own session stands for a server; the preview only passes it on, so any address serves.
@@ -122,9 +144,13 @@ public:
     // Own servers by id, and the sources of jobs by job id (both in one map).
     QMap<QUuid, QList<QUuid>> own;
     QList<Described> rest;
+    // Passed by every question before it is answered, on the asking thread.
+    std::function<void()> gate;
 
 private:
-    QStringList *m_log;
+    mutable QMutex m_mutex;
+    QStringList m_asked;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> m_watchers;
 };
 
 inline Qorm::SequencePtr makeSequence(int clips)

@@ -4,6 +4,7 @@
 #include "FixtureResources.h"
 #include "MessageCapture.h"
 #include "PreviewTestSupport.h"
+#include "ReleaseGate.h"
 #include "ScriptedModalCalls.h"
 
 #include "app/preview/LoggingPreview.h"
@@ -18,6 +19,7 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,7 +38,6 @@ struct Fixture
 {
     Fixture()
         : makers(&script)
-        , servers(&script.log)
     {
         view.setScene(&scene);
         view.resize(800, 55);
@@ -100,6 +101,26 @@ CaptureDescription capture(const QUuid &server = QUuid::createUuid())
     return description;
 }
 
+// What the servers know of the capture: "none"; "session", its server's own session with the
+// job's source; "session without job"; "rest", its server's REST side with a preview;
+// "rest without preview".
+void describe(Servers &servers, const CaptureDescription &live, const QString &known)
+{
+    servers.own.clear();
+    servers.rest.clear();
+    if (known.startsWith(QLatin1String("session")))
+        servers.own.insert(live.serverId, {});
+    if (known == QLatin1String("session"))
+        servers.own.insert(live.jobId, {QUuid::createUuid()});
+    if (known.startsWith(QLatin1String("rest"))) {
+        const QHostAddress host(QStringLiteral("10.0.0.1"));
+        servers.rest << Servers::Described {live.serverId, host,
+            known == QLatin1String("rest") ? PreviewDescription(host, 9000, 9001) : PreviewDescription()};
+    }
+}
+
+const QString ownShown = QStringLiteral("qorm setInputModule server source");
+
 } // namespace
 
 class TestLoggingPreview : public QObject
@@ -135,6 +156,11 @@ private slots:
     void captureWithoutIdsOnlyStops();
     void sequenceAfterTovaxShowsTheFrame();
     void shutdownEndsLivePreviews();
+    void captureShownOnceItsServerIsKnown_data();
+    void captureShownOnceItsServerIsKnown();
+    void serversChangedDuringTheWalkAskAgain();
+    void movedOnBeforeTheServerCame_data();
+    void movedOnBeforeTheServerCame();
 
 private:
     QTemporaryDir m_settings;
@@ -477,12 +503,7 @@ void TestLoggingPreview::tovaxCapture()
     MessageCapture messages;
     fixture.panel->setCapture(live);
     QTRY_VERIFY(!fixture.panel->isLookingUpLivePreview());
-    QStringList questions;
-    for (const QString &line : qAsConst(fixture.script.log)) {
-        if (line.startsWith("ask "))
-            questions << line;
-    }
-    QCOMPARE(questions, asked);
+    QCOMPARE(fixture.servers.asked(), asked);
     const bool shownSomething
         = fixture.script.log.join('\n').contains("tovax setPreviewDescription " + shown + " 9000 9001");
     QCOMPARE(shownSomething, !shown.isEmpty());
@@ -520,6 +541,124 @@ void TestLoggingPreview::shutdownEndsLivePreviews()
     Fixture fixture;
     fixture.panel->shutdown();
     QCOMPARE(fixture.sourcesSet(), bothStopped);
+}
+
+void TestLoggingPreview::captureShownOnceItsServerIsKnown_data()
+{
+    QTest::addColumn<QString>("before"); // what the servers know when the capture is chosen
+    QTest::addColumn<QString>("after"); // what they know once they have changed
+    QTest::addColumn<QString>("shown"); // the player's call that shows the live picture
+
+    const QString rest = QStringLiteral("tovax setPreviewDescription 10.0.0.1 9000 9001");
+    QTest::newRow("no server, then its session") << "none"
+                                                 << "session" << ownShown;
+    QTest::newRow("no server, then its REST side") << "none"
+                                                   << "rest" << rest;
+    QTest::newRow("its session without the job, then with it") << "session without job"
+                                                               << "session" << ownShown;
+    QTest::newRow("its REST side without a preview, then its session") << "rest without preview"
+                                                                       << "session" << ownShown;
+}
+
+// A capture listed before its server's session is there (the first moments after the login)
+// gets its picture once the servers change; meanwhile the picture shows that it waits.
+void TestLoggingPreview::captureShownOnceItsServerIsKnown()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, shown);
+
+    Fixture fixture;
+    const CaptureDescription live = capture();
+    describe(fixture.servers, live, before);
+    MessageCapture quiet;
+    fixture.panel->setCapture(live);
+    QTRY_VERIFY(!fixture.panel->isLookingUpLivePreview());
+    auto *picture = fixture.panel->findChild<MediaPlayerWidget *>();
+    QVERIFY(!fixture.script.log.contains(shown));
+    QVERIFY(fixture.panel->isWaitingForLivePreview());
+    QCOMPARE(picture->cursor().shape(), Qt::BusyCursor);
+
+    describe(fixture.servers, live, after);
+    fixture.servers.announce();
+    QTRY_VERIFY(fixture.script.log.contains(shown));
+    QTRY_VERIFY(!fixture.panel->isLookingUpLivePreview());
+    QVERIFY(!fixture.panel->isWaitingForLivePreview());
+    QCOMPARE(picture->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(fixture.panel->timeline()->previewInterface(), fixture.panel->previewInterface());
+
+    // Shown: later changes ask nothing more.
+    const QStringList asked = fixture.servers.asked();
+    const QStringList calls = fixture.script.log;
+    fixture.servers.announce();
+    QCoreApplication::processEvents();
+    QVERIFY(!fixture.panel->isLookingUpLivePreview());
+    QCOMPARE(fixture.servers.asked(), asked);
+    QCOMPARE(fixture.script.log, calls);
+}
+
+// The servers change while the REST servers are being asked, after the walk has taken its list:
+// the walk is made again once it is back.
+void TestLoggingPreview::serversChangedDuringTheWalkAskAgain()
+{
+    Fixture fixture;
+    const CaptureDescription live = capture();
+    ReleaseGate gate;
+    gate.hold();
+    const auto open = qScopeGuard([&gate] { gate.release(); });
+    fixture.servers.gate = [&gate] { gate.pass(); };
+    fixture.servers.rest << Servers::Described {QUuid(), QHostAddress("10.0.0.2"), PreviewDescription()};
+    MessageCapture quiet;
+    fixture.panel->setCapture(live);
+    QTRY_COMPARE(gate.waiting(), 1);
+
+    describe(fixture.servers, live, QStringLiteral("session"));
+    fixture.servers.announce();
+    QCoreApplication::processEvents();
+    QVERIFY(fixture.panel->isLookingUpLivePreview());
+    QVERIFY(!fixture.script.log.contains(ownShown));
+    gate.release();
+    QTRY_VERIFY(fixture.script.log.contains(ownShown));
+    QVERIFY(!fixture.panel->isWaitingForLivePreview());
+    QVERIFY(!fixture.panel->isLookingUpLivePreview());
+    QCOMPARE(fixture.servers.asked(), QStringList {"ask 10.0.0.2"});
+}
+
+void TestLoggingPreview::movedOnBeforeTheServerCame_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("a file clip") << "sequence";
+    QTest::newRow("a capture without ids") << "capture without ids";
+    QTest::newRow("another capture") << "another capture";
+    QTest::newRow("shut down") << "shutdown";
+}
+
+// A capture the panel has left is not shown when its server comes.
+void TestLoggingPreview::movedOnBeforeTheServerCame()
+{
+    QFETCH(QString, meanwhile);
+    Fixture fixture;
+    const CaptureDescription live = capture();
+    MessageCapture quiet;
+    fixture.panel->setCapture(live);
+    QTRY_VERIFY(!fixture.panel->isLookingUpLivePreview());
+    QVERIFY(fixture.panel->isWaitingForLivePreview());
+    if (meanwhile == "sequence")
+        fixture.panel->setSequence(PreviewTest::makeSequence(1));
+    else if (meanwhile == "capture without ids")
+        fixture.panel->setCapture(CaptureDescription());
+    else if (meanwhile == "another capture")
+        fixture.panel->setCapture(capture());
+    else
+        fixture.panel->shutdown();
+    QTRY_VERIFY(!fixture.panel->isLookingUpLivePreview());
+    QCOMPARE(fixture.panel->isWaitingForLivePreview(), meanwhile == "another capture");
+
+    describe(fixture.servers, live, QStringLiteral("session"));
+    fixture.servers.announce();
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(!fixture.panel->isLookingUpLivePreview());
+    QVERIFY(!fixture.script.log.contains(ownShown));
 }
 
 QTEST_MAIN(TestLoggingPreview)

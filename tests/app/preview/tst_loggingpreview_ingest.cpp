@@ -2,7 +2,8 @@
 // through the process's registry of ingest servers: an answer at the server's own address is
 // shown; one that names another host is not used. The server is asked off the GUI thread: a slow
 // answer leaves the window free and still arrives, and a capture chosen meanwhile wins over a late
-// answer for the one before.
+// answer for the one before. A capture chosen before the registry knows its server is asked for
+// again once the registry announces it.
 #include "FixtureResources.h"
 #include "GuiGapProbe.h"
 #include "MessageCapture.h"
@@ -21,6 +22,7 @@
 #include <QFutureWatcher>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,9 +39,12 @@ private slots:
     void previewAddress();
     void slowServerLeavesTheWindowFree();
     void laterCaptureWinsOverALateAnswer();
+    void serverKnownLaterIsAsked();
 
 private:
     CaptureDescription captureOf(quint16 videoPort);
+    // The registry's REST clients: the stand-in's only.
+    void knowServer();
 
     QTemporaryDir m_settings;
     TestIngestServer m_server;
@@ -51,6 +56,11 @@ void TestLoggingPreviewIngest::initTestCase()
     Settings::setConfFile(m_settings.filePath("zuredi.conf"));
     FixtureResources::install();
     QVERIFY(m_server.start());
+    knowServer();
+}
+
+void TestLoggingPreviewIngest::knowServer()
+{
     const quint16 port = m_server.port();
     const QUuid id = m_serverId;
     Ingest::Servers::instance()->setClientMaker(
@@ -162,6 +172,26 @@ void TestLoggingPreviewIngest::laterCaptureWinsOverALateAnswer()
         QVERIFY(!script.log.join('\n').contains("9500"));
     }
     m_server.resetRoutes();
+}
+
+void TestLoggingPreviewIngest::serverKnownLaterIsAsked()
+{
+    const CaptureDescription capture = captureOf(9700);
+    Ingest::Servers::instance()->setClientMaker([] { return Ingest::Servers::ClientList(); });
+    const auto known = qScopeGuard([this] { knowServer(); });
+    FakePlayers::Script script;
+    PreviewTest::Makers makers(&script);
+    ScriptedModalCalls calls;
+    Logging::Preview panel(nullptr, nullptr, &makers, &calls, LiveIngestSources::registry());
+    MessageCapture messages;
+    panel.setCapture(capture);
+    QTRY_VERIFY(!panel.isLookingUpLivePreview());
+    QVERIFY(messages.mentions("no matching Tovax server.  can't preview"));
+    QVERIFY(panel.isWaitingForLivePreview());
+
+    knowServer();
+    QTRY_VERIFY(script.log.contains("tovax setPreviewDescription 127.0.0.1 9700 9701"));
+    QVERIFY(!panel.isWaitingForLivePreview());
 }
 
 QTEST_MAIN(TestLoggingPreviewIngest)

@@ -44,8 +44,7 @@ void TestLoggingPreviewWindow::playStopAndStep()
     FakePlayers::Script script;
     PreviewTest::Makers makers(&script);
     ScriptedModalCalls calls;
-    QStringList asked;
-    PreviewTest::Servers servers(&asked);
+    PreviewTest::Servers servers;
 
     QWidget window;
     auto *layout = new QVBoxLayout(&window);

@@ -1034,7 +1034,7 @@ private:
         Zuredi::ZurediPrivate *zuredi = dynamic_cast<Zuredi *>(m_window)->privateObject();
         LoginDriver::say(QStringLiteral("capture stuck at step %1: preview %2, server %3, input %4, time %5, picture "
                                         "%6, busy \"%7\"; view row %8 of %9 chosen, clicked at %10,%11; logging mode "
-                                        "%12, looking up %13")
+                                        "%12, looking up %13, waiting for its server %14")
                              .arg(m_step)
                              .arg(preview ? "made" : "none")
                              .arg(preview && preview->server() ? "handed" : "none")
@@ -1047,7 +1047,8 @@ private:
                              .arg(m_clicked.x())
                              .arg(m_clicked.y())
                              .arg(zuredi->loggingMode)
-                             .arg(zuredi->preview() && zuredi->preview()->isLookingUpLivePreview() ? "yes" : "no"));
+                             .arg(zuredi->preview() && zuredi->preview()->isLookingUpLivePreview() ? "yes" : "no")
+                             .arg(zuredi->preview() && zuredi->preview()->isWaitingForLivePreview() ? "yes" : "no"));
     }
 
     bool switchToLiveLogging()

@@ -2,12 +2,16 @@
 
 // A log-data provider that stores in memory, for the logging model's tests. The next calls fail
 // as `script` says (a service that cannot be reached, or one that refuses the request); every
-// call is written to `calls` ("add 7", "update 100", "delete 100", "get 100", "entries 7").
+// call is noted ("add 7", "update 100", "delete 100", "get 100", "entries 7") and read with
+// takeCalls() or callsMade(). The model may call it from its worker while the test runs on:
+// what both threads touch is held under a lock.
 
 #include "model/logging/LogDataProviderInterface.h"
 #include "model/logging/LogListEntry.h"
 
 #include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSemaphore>
 #include <QStringList>
 
@@ -28,13 +32,14 @@ public:
     // test lets it go on. The test reads the fields once the flush is back.
     bool onWorker = false;
     QSemaphore *gate = nullptr;
+    // The same for each read of a capture's entries: a load stays out.
+    QSemaphore *loadGate = nullptr;
     QList<CustomModelField> columns;
-    // Written by the const readers too.
-    mutable QStringList calls;
 
     // A stored record on capture 7 (or the given one), as another client would have made it.
     int store(const QString &name, const Media::Timecode &in, const Media::Timecode &out, int captureID = 7)
     {
+        QMutexLocker lock(&m_lock);
         Qorm::LogEntryData record(QImage(), name, in, out, QStringLiteral("stored"), 3);
         record.setCaptureID(captureID);
         record.setDatabaseEntryID(nextID++);
@@ -48,7 +53,10 @@ public:
 
     QList<Logging::LogListEntry *> getEntries(Qorm::Sequence::SequenceType, int id, const QString &) const override
     {
-        calls << QStringLiteral("entries %1").arg(id);
+        if (loadGate)
+            loadGate->acquire();
+        QMutexLocker lock(&m_lock);
+        note(QStringLiteral("entries %1").arg(id));
         QList<Logging::LogListEntry *> entries;
         for (const Qorm::LogEntryData &record : stored) {
             if (record.captureID() == id)
@@ -59,7 +67,8 @@ public:
 
     Logging::LogListEntry *getEntry(Qorm::Sequence::SequenceType, int databaseID, bool) const override
     {
-        calls << QStringLiteral("get %1").arg(databaseID);
+        QMutexLocker lock(&m_lock);
+        note(QStringLiteral("get %1").arg(databaseID));
         return stored.contains(databaseID) ? fresh(stored.value(databaseID)) : nullptr;
     }
 
@@ -71,7 +80,8 @@ public:
             if (entry.databaseID(captureID) != -1)
                 continue;
             pass();
-            calls << QStringLiteral("add %1").arg(captureID);
+            QMutexLocker lock(&m_lock);
+            note(QStringLiteral("add %1").arg(captureID));
             if (fail())
                 return;
             Qorm::LogEntryData &record = entry.data(captureID);
@@ -86,7 +96,8 @@ public:
         for (int captureID : entry.captureIDs()) {
             Qorm::LogEntryData &record = entry.data(captureID);
             pass();
-            calls << QStringLiteral("update %1").arg(record.databaseEntryID());
+            QMutexLocker lock(&m_lock);
+            note(QStringLiteral("update %1").arg(record.databaseEntryID()));
             if (fail())
                 return;
             record.clearDirty();
@@ -98,7 +109,8 @@ public:
     {
         for (int captureID : entry.captureIDs()) {
             const int databaseID = entry.databaseID(captureID);
-            calls << QStringLiteral("delete %1").arg(databaseID);
+            QMutexLocker lock(&m_lock);
+            note(QStringLiteral("delete %1").arg(databaseID));
             if (fail())
                 return false;
             // One that is gone already counts as deleted, as a 404 does.
@@ -107,15 +119,25 @@ public:
         return true;
     }
 
-    bool lastFailureWasRefusal() const override { return m_lastFailure == Failure::Refused; }
+    bool lastFailureWasRefusal() const override
+    {
+        QMutexLocker lock(&m_lock);
+        return m_lastFailure == Failure::Refused;
+    }
     bool preferImmediateUpdates() const override { return immediate; }
     bool waitsOnService() const override { return onWorker; }
 
     QStringList takeCalls()
     {
-        const QStringList taken = calls;
-        calls.clear();
+        QMutexLocker lock(&m_lock);
+        const QStringList taken = m_calls;
+        m_calls.clear();
         return taken;
+    }
+    QStringList callsMade() const
+    {
+        QMutexLocker lock(&m_lock);
+        return m_calls;
     }
 
 private:
@@ -132,6 +154,8 @@ private:
             gate->acquire();
     }
 
+    // With the lock held.
+    void note(const QString &call) const { m_calls << call; }
     bool fail()
     {
         if (script.isEmpty())
@@ -140,5 +164,8 @@ private:
         return true;
     }
 
+    mutable QMutex m_lock;
+    // Written by the const readers too.
+    mutable QStringList m_calls;
     Failure m_lastFailure = Failure::Unreachable;
 };

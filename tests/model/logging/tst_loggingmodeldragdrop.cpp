@@ -492,15 +492,15 @@ private slots:
         MemoryLogProvider provider;
         provider.immediate = true;
         Fixture fixture({"10:00:10:00-10:01:00:00"}, &provider);
-        QCOMPARE(provider.calls.filter("add").size(), 1);
+        QCOMPARE(provider.callsMade().filter("add").size(), 1);
         QVERIFY(fixture.model.dropMimeData(
             rangeDrop("10:03:00:00", "10:04:00:00").get(), Qt::CopyAction, -1, -1, QModelIndex()));
-        QCOMPARE(provider.calls.filter("add").size(), 2);
+        QCOMPARE(provider.callsMade().filter("add").size(), 2);
         QVERIFY(fixture.at(1)->haveDatabaseID());
         QVERIFY(fixture.model.dropMimeData(
             rangeDrop("10:00:10:00", "10:01:00:00", picture(QSize(6, 4), qRgb(1, 2, 3))).get(), Qt::CopyAction, -1, -1,
             QModelIndex()));
-        QCOMPARE(provider.calls.filter("update").size(), 1);
+        QCOMPARE(provider.callsMade().filter("update").size(), 1);
         QVERIFY(!fixture.at(0)->needsUpdate());
     }
 

@@ -99,6 +99,7 @@ private slots:
         QFETCH(QString, storedComment);
 
         QSemaphore gate;
+        QSemaphore loads;
         MemoryLogProvider provider;
         provider.onWorker = true;
         LoggingModel model;
@@ -117,10 +118,17 @@ private slots:
             QVERIFY(model.removeEntry(id));
         else if (meanwhile == "tick")
             model.impl()->onTimeout();
-        else if (meanwhile == "other capture")
+        else if (meanwhile == "other capture") {
+            // Its load goes out on the worker after the flush, and is still out when the flush is back.
+            provider.loadGate = &loads;
             model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", 8)});
+        }
         gate.release(100);
         QTRY_VERIFY(!model.impl()->flushRunning());
+        QCOMPARE(model.impl()->isLoading(), meanwhile == "other capture");
+        loads.release(100);
+        QTRY_VERIFY(!model.impl()->isLoading());
+        provider.loadGate = nullptr;
         QCOMPARE(provider.takeCalls(), firstCalls);
         if (meanwhile == "other capture") {
             QCOMPARE(model.rowCount(), 0);

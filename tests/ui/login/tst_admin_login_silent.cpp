@@ -182,8 +182,11 @@ private slots:
         QTRY_VERIFY(dialog.button(QDialogButtonBox::Ok)->isEnabled());
         dialog.setUsername(QStringLiteral("grace"));
         dialog.setPassword(QStringLiteral("hunter2"));
-        // The connected view's own reads are done before the login's are counted.
+        // The connected view's own reads are done before the login's are counted: the remember
+        // switch, and the update offer's package list, which the password filled in lets it ask for
+        // on a worker of its own.
         QTRY_VERIFY(m_rpc.callCount(admin, allowRememberMe) > rememberAsked);
+        QTRY_VERIFY(paths(m_rest.server().requests()).contains(QStringLiteral("GET /clients")));
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         QSignalSpy loggedIn(session(), &Admin::Server::loggedInChanged);
         m_rpc.clearCalls();

@@ -6,7 +6,12 @@
 #include <QCoreApplication>
 #include <QtTest>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 using TestHttp::Reply;
 
@@ -18,6 +23,45 @@ SyncHttpPool gStaticPool;
 // What the clients left in the tables saw of the application object when they were destroyed.
 int gDestroyed = 0;
 int gDestroyedWithoutApplication = 0;
+
+// A request on a thread of its own once the application object is gone, as a worker still at
+// work while the object is destroyed at exit makes one: it must end, unsent, and its client go,
+// where a network thread made then would spin in an event loop that nothing can quit. False
+// (and the process left at once) when the thread does not end in time.
+bool requestWithoutApplicationEnds()
+{
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    bool sent = true;
+    QString error;
+    std::thread worker([&] {
+        bool answered = false;
+        QString why;
+        {
+            SyncHttp client(QStringLiteral("127.0.0.1"), 9);
+            client.setTimeout(2000);
+            QByteArray out;
+            answered = client.syncGet(QStringLiteral("/hello"), out);
+            why = client.errorString();
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        done = true;
+        sent = answered;
+        error = why;
+        ended.notify_all();
+    });
+    std::unique_lock<std::mutex> guard(lock);
+    if (!ended.wait_for(guard, std::chrono::seconds(30), [&] { return done; })) {
+        std::printf("FAIL: a request made without the application object never ended\n");
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    guard.unlock();
+    worker.join();
+    std::printf("request without the application object: %s (%s)\n", sent ? "answered" : "not sent", qPrintable(error));
+    return !sent;
+}
 
 } // namespace
 
@@ -76,6 +120,8 @@ int main(int argc, char **argv)
         TestSyncHttpPoolExit test;
         result = QTest::qExec(&test, argc, argv);
     }
+    if (!requestWithoutApplicationEnds())
+        return 1;
     std::printf(
         "clients destroyed: %d, of them after the application object: %d\n", gDestroyed, gDestroyedWithoutApplication);
     if (result == 0 && (gDestroyed != 2 || gDestroyedWithoutApplication != 0)) {
