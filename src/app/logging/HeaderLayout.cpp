@@ -34,21 +34,33 @@ struct ScratchHeader
     QHeaderView header;
 };
 
-} // namespace
-
-int HeaderLayout::sectionsOf(const QByteArray &state)
+// What a state begins with, as QHeaderView writes it.
+struct StateHead
 {
-    QDataStream in(state);
     qint32 marker = 0;
     qint32 version = 0;
     qint32 orientation = 0;
     qint32 order = 0;
     qint32 sortSection = 0;
-    bool flag = false;
-    in >> marker >> version >> orientation >> order >> sortSection >> flag;
-    const auto ok = [&in] { return in.status() == QDataStream::Ok; };
-    if (!ok() || marker != 0xff || version != 0)
+    bool sortIndicatorShown = false;
+
+    // False when the stream ends first or the state is of no header of this Qt.
+    bool read(QDataStream &in)
+    {
+        in >> marker >> version >> orientation >> order >> sortSection >> sortIndicatorShown;
+        return in.status() == QDataStream::Ok && marker == 0xff && version == 0;
+    }
+};
+
+} // namespace
+
+int HeaderLayout::sectionsOf(const QByteArray &state)
+{
+    QDataStream in(state);
+    StateHead head;
+    if (!head.read(in))
         return -1;
+    const auto ok = [&in] { return in.status() == QDataStream::Ok; };
     // Visual and logical indices, hidden bits and the sizes of hidden sections, each skipped by
     // its count.
     const auto skip = [&in, &ok](int itemBytes) {
@@ -72,16 +84,10 @@ int HeaderLayout::sectionsOf(const QByteArray &state)
 bool HeaderLayout::isSound(const QByteArray &state, int columns)
 {
     QDataStream in(state);
-    qint32 marker = 0;
-    qint32 version = 0;
-    qint32 orientation = 0;
-    qint32 order = 0;
-    qint32 sortSection = 0;
-    bool flag = false;
-    in >> marker >> version >> orientation >> order >> sortSection >> flag;
-    if (in.status() != QDataStream::Ok || marker != 0xff || version != 0 || orientation != Qt::Horizontal
-        || (order != Qt::AscendingOrder && order != Qt::DescendingOrder) || columns > MaximumSections
-        || sortSection < -1 || sortSection >= columns)
+    StateHead head;
+    if (!head.read(in) || head.orientation != Qt::Horizontal
+        || (head.order != Qt::AscendingOrder && head.order != Qt::DescendingOrder) || columns > MaximumSections
+        || head.sortSection < -1 || head.sortSection >= columns)
         return false;
     const auto ok = [&in] { return in.status() == QDataStream::Ok; };
     const auto isMode
@@ -124,6 +130,7 @@ bool HeaderLayout::isSound(const QByteArray &state, int columns)
     if (!ok() || sections != columns)
         return false;
     // Five switches and six numbers (the last the resize mode of all sections).
+    bool flag = false;
     for (int i = 0; i < 5; ++i)
         in >> flag;
     qint32 number = 0;

@@ -80,15 +80,6 @@ DragChoice DragChoice::current()
 
 namespace {
 
-DragFileStep fileStep(std::shared_ptr<PendingDragFile> file, const QString &created, const QString &failed)
-{
-    DragFileStep step;
-    step.file = std::move(file);
-    step.created = created;
-    step.failed = failed;
-    return step;
-}
-
 // What the steps made after a written file (or in place of one) are planned with: as the drag
 // started.
 struct Plan
@@ -107,16 +98,16 @@ QList<DragFileStep> clipSteps(const AssetEntry &entry, const Plan &plan);
 
 QList<DragFileStep> subClipSteps(const AssetEntry &entry)
 {
-    return {fileStep(DragExportAccess::instance().pendingSubClipFile(
-                         entry.clip, entry.inTime, entry.outTime, nameForFile(entry), QString()),
+    return {DragFileStep::of(DragExportAccess::instance().pendingSubClipFile(
+                                 entry.clip, entry.inTime, entry.outTime, nameForFile(entry), QString()),
         QStringLiteral("Created a subclip file:"),
         QStringLiteral("Failed to create a subclip file for: %1").arg(entry.clip->clipName()))};
 }
 
 QList<DragFileStep> logClipSteps(const AssetEntry &entry)
 {
-    return {fileStep(DragExportAccess::instance().pendingLogClipFile(
-                         entry.clip, entry.logEntryID, entry.inTime, entry.outTime, nameForFile(entry), entry.comment),
+    return {DragFileStep::of(DragExportAccess::instance().pendingLogClipFile(entry.clip, entry.logEntryID, entry.inTime,
+                                 entry.outTime, nameForFile(entry), entry.comment),
         QStringLiteral("Created a log entry file:"),
         QStringLiteral("Failed to create a log entry file for: %1").arg(entry.clip->clipName()))};
 }
@@ -137,8 +128,8 @@ QList<DragFileStep> clipSteps(const AssetEntry &entry, const Plan &plan)
     DragExportAccess &access = DragExportAccess::instance();
     if (!access.canDragFile(clip))
         return {};
-    DragFileStep master
-        = fileStep(access.pendingMasterClipFile(clip), QStringLiteral("Created a master clip file:"), QString());
+    DragFileStep master = DragFileStep::of(
+        access.pendingMasterClipFile(clip), QStringLiteral("Created a master clip file:"), QString());
     // Without a file of its own the clip goes as its media file, where a share holds it.
     master.next = [clip](bool written) -> QList<DragFileStep> {
         if (written)
@@ -150,7 +141,7 @@ QList<DragFileStep> clipSteps(const AssetEntry &entry, const Plan &plan)
 
 QList<DragFileStep> multiClipSteps(const QList<ClipPtr> &clips, const Plan &plan)
 {
-    DragFileStep multicam = fileStep(DragExportAccess::instance().pendingMulticamFile(clips),
+    DragFileStep multicam = DragFileStep::of(DragExportAccess::instance().pendingMulticamFile(clips),
         QStringLiteral("Created a multicam clip file:"), QStringLiteral("Failed to create a multicam clip"));
     multicam.failedIsWarning = true;
     // Without one file of the group, each clip goes on its own.
@@ -171,13 +162,13 @@ QList<DragFileStep> sequenceSteps(const SequencePtr &sequence, const Plan &plan)
 {
     DragExportAccess &access = DragExportAccess::instance();
     const auto regular = [sequence] {
-        return fileStep(DragExportAccess::instance().pendingSequenceFile(sequence),
+        return DragFileStep::of(DragExportAccess::instance().pendingSequenceFile(sequence),
             QStringLiteral("Created a sequence file:"),
             QStringLiteral("Failed to create a sequence file for: %1").arg(sequence->name()));
     };
     if (!plan.choice.group)
         return {regular()};
-    DragFileStep group = fileStep(
+    DragFileStep group = DragFileStep::of(
         access.pendingSequenceGroupFile(sequence), QStringLiteral("Created a sequence group file:"), QString());
     group.next = [regular](bool written) { return written ? QList<DragFileStep>() : QList<DragFileStep> {regular()}; };
     return {group};
@@ -216,7 +207,7 @@ std::optional<DragFileStep> folderStep(const QList<AssetEntry> &entries, FolderS
         qCDebug(lcLibrary) << "dragFolder: no contents for project.  skipping";
         return std::nullopt;
     }
-    DragFileStep project = fileStep(DragExportAccess::instance().pendingProjectFile(structure),
+    DragFileStep project = DragFileStep::of(DragExportAccess::instance().pendingProjectFile(structure),
         QStringLiteral("Created a project file:"), QStringLiteral("Failed to create a project file"));
     project.next = [entries, left, plan](bool written) { return entrySteps(written ? left : entries, plan); };
     return project;

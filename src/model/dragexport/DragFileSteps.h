@@ -27,6 +27,16 @@ struct DragFileStep
     bool failedIsWarning = false;
     // Asked on the GUI thread once the file is written, or not: what follows it.
     std::function<QList<DragFileStep>(bool written)> next;
+
+    // A file with what is logged when it is written and when it is not.
+    static DragFileStep of(std::shared_ptr<PendingDragFile> file, const QString &created, const QString &failed)
+    {
+        DragFileStep step;
+        step.file = std::move(file);
+        step.created = created;
+        step.failed = failed;
+        return step;
+    }
 };
 
 // A path found on a worker: a media file's place on a mounted share, which asks the share.

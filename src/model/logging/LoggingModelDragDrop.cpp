@@ -92,15 +92,6 @@ Qorm::Projects::FolderStructure fcpStructure(const QList<Qorm::SequenceEntry> &e
     return structure;
 }
 
-DragFileStep fileStep(std::shared_ptr<PendingDragFile> file, const QString &created, const QString &failed)
-{
-    DragFileStep step;
-    step.file = std::move(file);
-    step.created = created;
-    step.failed = failed;
-    return step;
-}
-
 } // namespace
 
 QStringList LoggingModel::mimeTypes() const
@@ -158,7 +149,7 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
             if (!span.clip || span.start.isNull() || span.end.isNull())
                 continue;
             if (interchangeFiles) {
-                pending << fileStep(
+                pending << DragFileStep::of(
                     exporter.pendingLogClipFile(span.clip, logged->databaseID(), span.start, span.end, name, comment),
                     QStringLiteral("Created a subclip file:"),
                     QStringLiteral("Failed to create a subclip file for: %1").arg(clip->clipName()));
@@ -172,7 +163,7 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
     std::unique_ptr<PendingDragData> data;
     if (!dragged.isEmpty()) {
         if (!alt && finalCut)
-            pending << fileStep(exporter.pendingProjectFile(fcpStructure(dragged)), QString(),
+            pending << DragFileStep::of(exporter.pendingProjectFile(fcpStructure(dragged)), QString(),
                 QStringLiteral("Failed to create a project file for log entries multi-drag"));
         data.reset(new PendingDragData);
         data->setData(format(DragMime::LogEntryList), writeLogEntryList(dragged));

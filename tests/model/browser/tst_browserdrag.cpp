@@ -199,6 +199,9 @@ private slots:
     void mimeDataWithAlt();
 
 private:
+    // The preferences, keys and fake of an external drag row; the project folder it drags.
+    Projects::FolderStructure arrangeExternalDrag();
+
     std::shared_ptr<FakeDragExport> m_fake;
 };
 
@@ -426,17 +429,14 @@ void TestBrowserDrag::externalDrag_data()
                                        << QStringList {"master 11", "master 13"} << QStringList {"#0", "#1"};
 }
 
-void TestBrowserDrag::externalDrag()
+Projects::FolderStructure TestBrowserDrag::arrangeExternalDrag()
 {
-    QFETCH(QString, entries);
     QFETCH(bool, finalCutProX);
     QFETCH(bool, shift);
     QFETCH(bool, groupSetting);
     QFETCH(bool, canDrag);
     QFETCH(QStringList, failing);
     QFETCH(int, structure);
-    QFETCH(QStringList, calls);
-    QFETCH(QStringList, urls);
 
     if (finalCutProX)
         preferFinalCutPro(10);
@@ -451,6 +451,16 @@ void TestBrowserDrag::externalDrag()
     folder.name = QStringLiteral("Project");
     if (structure == 2)
         folder.subFolders << Projects::FolderStructure {QStringLiteral("Inner"), {}, {}};
+    return folder;
+}
+
+void TestBrowserDrag::externalDrag()
+{
+    QFETCH(QString, entries);
+    QFETCH(int, structure);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, urls);
+    const Projects::FolderStructure folder = arrangeExternalDrag();
 
     QMimeData data;
     doExternalDrag(&data, fixture->entries(entries), structure ? &folder : nullptr);
@@ -479,25 +489,8 @@ void TestBrowserDrag::externalDragWithoutWaiting_data()
 void TestBrowserDrag::externalDragWithoutWaiting()
 {
     QFETCH(QString, entries);
-    QFETCH(bool, finalCutProX);
-    QFETCH(bool, shift);
-    QFETCH(bool, groupSetting);
-    QFETCH(bool, canDrag);
-    QFETCH(QStringList, failing);
     QFETCH(int, structure);
-
-    if (finalCutProX)
-        preferFinalCutPro(10);
-    else if (structure)
-        preferFinalCutPro(7);
-    DragKeys::setOverride(shift ? Qt::ShiftModifier : Qt::NoModifier);
-    m_fake->group = groupSetting;
-    m_fake->canDrag = canDrag;
-    m_fake->failing = QSet<QString>(failing.cbegin(), failing.cend());
-    Projects::FolderStructure folder;
-    folder.name = QStringLiteral("Project");
-    if (structure == 2)
-        folder.subFolders << Projects::FolderStructure {QStringLiteral("Inner"), {}, {}};
+    const Projects::FolderStructure folder = arrangeExternalDrag();
 
     // Each file by what it holds: the call that wrote it, or the clip's own media.
     const auto held = [](const QList<QUrl> &urls) {
