@@ -12,6 +12,14 @@ namespace {
 
 // More columns than any template gives.
 constexpr int MaximumSections = 4096;
+// Wider than any screen: sizes beyond it, shown together, would overflow the header's length, and
+// Qt would refuse the state it then saves.
+constexpr qint32 MaximumSectionSize = 65536;
+
+bool isSize(qint32 size)
+{
+    return size >= 0 && size <= MaximumSectionSize;
+}
 
 // The places the header's sections take: each moved to its position in the order.
 void putInOrder(QHeaderView *header, const QVector<int> &order)
@@ -121,7 +129,7 @@ bool HeaderLayout::isSound(const QByteArray &state, int columns)
         qint32 section = -1;
         qint32 size = 0;
         in >> section >> size;
-        if (!ok() || section < 0 || section >= columns)
+        if (!ok() || section < 0 || section >= columns || !isSize(size))
             return false;
     }
     qint32 length = 0;
@@ -149,7 +157,7 @@ bool HeaderLayout::isSound(const QByteArray &state, int columns)
         qint32 run = 0;
         qint32 mode = 0;
         in >> size >> run >> mode;
-        if (!ok() || run < 0 || !isMode(mode))
+        if (!ok() || run < 0 || !isMode(mode) || !isSize(size))
             return false;
         total += run;
         if (total > columns)

@@ -8,7 +8,10 @@
 #include "ui/shared/HeaderStretcher.h"
 
 #include <QApplication>
+#include <QBitArray>
 #include <QContextMenuEvent>
+#include <QDataStream>
+#include <QHeaderView>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -341,6 +344,32 @@ void TestLoggingPanel::headerStateClaimingHugeCounts()
     QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state is not sound; not restored");
     fixture.panel.restore();
     QCOMPARE(fixture.header()->count(), 12);
+    // A hidden section of a size no screen has: Qt takes it, but once shown beside the others the
+    // header's length overflows and Qt refuses the state it saves.
+    {
+        QHeaderView scratch(Qt::Horizontal);
+        scratch.setModel(fixture.table()->model());
+        scratch.hideSection(Logging::ColumnComment);
+        QByteArray hugeHidden = scratch.saveState();
+        QDataStream in(hugeHidden);
+        qint32 number = 0;
+        bool flag = false;
+        QVector<int> indices;
+        QBitArray bits;
+        in >> number >> number >> number >> number >> number >> flag >> indices >> indices >> bits;
+        quint32 count = 0;
+        qint32 section = -1;
+        in >> count >> section;
+        QCOMPARE(count, 1u);
+        QCOMPARE(section, qint32(Logging::ColumnComment));
+        QDataStream out(&hugeHidden, QIODevice::WriteOnly);
+        out.device()->seek(in.device()->pos());
+        out << qint32(0x65742aff);
+        fixture.d()->headerState = hugeHidden;
+        QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state is not sound; not restored");
+        fixture.panel.restore();
+        QVERIFY(!fixture.header()->isSectionHidden(Logging::ColumnComment));
+    }
 }
 
 void TestLoggingPanel::rowHeightsFollowTheThumbnailColumn_data()
