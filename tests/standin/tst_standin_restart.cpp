@@ -22,7 +22,6 @@
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -30,6 +29,7 @@
 #include <QProcess>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
@@ -316,27 +316,27 @@ void TestStandInRestart::servicesAnswerOnlyFromWhatIsKept()
 
     const StandInPorts ports = m_ports;
     launch({QStringLiteral("-ports"), ports.toList()});
-    // The services' first answers, asked a round at a time until the stack says it is ready.
+    // The services' first answers, asked a round at each tick of a timer until the stack says it
+    // is ready.
     QMap<QString, QByteArray> early;
-    QElapsedTimer round;
-    (void)QTest::qWaitFor(
-        [&] {
-            if (m_output.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning)
-                return true;
-            if (round.isValid() && round.elapsed() < 100)
-                return false;
-            round.start();
-            for (const Probe &probe : probes) {
-                bool refused = false;
-                if (!early.contains(QLatin1String(probe.name))) {
-                    const QByteArray answer = ask(probe, &refused);
-                    if (!refused)
-                        early.insert(QLatin1String(probe.name), answer);
-                }
+    const auto round = [&] {
+        for (const Probe &probe : probes) {
+            bool refused = false;
+            if (!early.contains(QLatin1String(probe.name))) {
+                const QByteArray answer = ask(probe, &refused);
+                if (!refused)
+                    early.insert(QLatin1String(probe.name), answer);
             }
-            return false;
-        },
-        300000);
+        }
+    };
+    QTimer rounds;
+    rounds.setInterval(100);
+    QObject::connect(&rounds, &QTimer::timeout, round);
+    round();
+    rounds.start();
+    (void)QTest::qWaitFor(
+        [&] { return m_output.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning; }, 300000);
+    rounds.stop();
     QVERIFY(ready());
     QCOMPARE(m_ports.toList(), ports.toList());
     const auto shown

@@ -76,9 +76,6 @@ const int PongWaitMs = StopMs / 2;
 
 // The layout the layout road is to find again, in the child's environment.
 const char LayoutVariable[] = "ZUREDI_HANG_LAYOUT";
-// How long a road waits for the window's layout to be the one it looks for before it says what
-// the window shows instead.
-const int SettleMs = 20000;
 // The log table's comment column as the user widens it.
 const int CommentWidth = 333;
 
@@ -334,8 +331,8 @@ QString layoutOf(QMainWindow *window)
 
 // In the window, for the layout test's runs: "layout-first" lays the window out as a user would
 // and quits; "layout-outage" says the layout it opens with, then waits for the database's notice
-// to go and for the first run's layout; "layout-again" waits for that layout. Each says the
-// layout it ends with and quits.
+// to go and for the first run's layout; "layout-again" waits for that layout. Each says every
+// other layout it settles on meanwhile, then the layout it ends with, and quits.
 class LayoutRoad : public QObject
 {
 public:
@@ -391,11 +388,14 @@ private:
             m_answered = true;
             LoginDriver::say(QStringLiteral("notice cleared"));
         }
-        if (!m_waiting.isValid())
-            m_waiting.start();
-        if ((shown == m_wanted && settled) || m_waiting.hasExpired(SettleMs))
+        if (shown == m_wanted && settled) {
             end(m_road == QLatin1String("layout-outage") ? QStringLiteral("answered layout: ")
                                                          : QStringLiteral("layout: "));
+        } else if (settled && shown != m_toldLayout) {
+            // Another layout, for the report of a run that never shows the one wanted.
+            m_toldLayout = shown;
+            LoginDriver::say(QStringLiteral("shows: ") + shown);
+        }
     }
 
     void end(const QString &what)
@@ -410,8 +410,8 @@ private:
     const QString m_road;
     const QString m_wanted;
     QTimer m_poll;
-    QElapsedTimer m_waiting;
     QString m_last;
+    QString m_toldLayout;
     int m_same = 0;
     bool m_laidOut = false;
     bool m_started = false;
