@@ -201,10 +201,4 @@ FCPClipData createFCPClipData(const Qorm::ClipPtr &clip, const QList<Qorm::Custo
     return createFCPClipData(clip, definitions, DragContext::current());
 }
 
-FCPClipData createFCPClipData(const Qorm::ClipPtr &clip)
-{
-    const DragContext context = DragContext::current();
-    return createFCPClipData(clip, context.assetFields, context);
-}
-
 } // namespace DragFiles

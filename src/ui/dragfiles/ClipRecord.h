@@ -16,11 +16,9 @@ namespace DragFiles {
 // Reads nothing the GUI thread owns: a drag's worker calls it.
 NLE::FCP::InterchangeFormat::FCPClipData createFCPClipData(
     const Qorm::ClipPtr &clip, const QList<Qorm::CustomMetaDataFieldData> &definitions, const DragContext &context);
-// With the GUI thread's context; the second with the current template's fields that extend
-// assets (none without a template).
+// With the GUI thread's context.
 NLE::FCP::InterchangeFormat::FCPClipData createFCPClipData(
     const Qorm::ClipPtr &clip, const QList<Qorm::CustomMetaDataFieldData> &definitions);
-NLE::FCP::InterchangeFormat::FCPClipData createFCPClipData(const Qorm::ClipPtr &clip);
 // Replaces the record's code when it is exactly the code of the text.
 void swapFourCC(NLE::FCP::InterchangeFormat::FCPClipData &record, const char *code, const Media::FourCC &replacement);
 

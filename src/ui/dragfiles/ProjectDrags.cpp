@@ -40,7 +40,7 @@ ProjectFile::ProjectFile(Qorm::Projects::FolderStructure structure, DragContext 
 void ProjectFile::read()
 {
     if (m_allowed)
-        m_bin = binDataForFolder(m_structure, m_context.assetFields + m_context.logFields, m_context);
+        m_bin = binDataForFolder(m_structure, m_context);
 }
 
 QFileInfo ProjectFile::write()
@@ -59,48 +59,33 @@ QFileInfo writeProjectFile(const FCPBinData &bin)
 
 FCPBinData binDataForFolder(const Qorm::Projects::FolderStructure &structure)
 {
-    const DragContext context = DragContext::current();
-    return binDataForFolder(structure, context.assetFields + context.logFields, context);
+    return binDataForFolder(structure, DragContext::current());
 }
 
-FCPBinData binDataForFolder(
-    const Qorm::Projects::FolderStructure &structure, const QList<Qorm::CustomMetaDataFieldData> &fields)
-{
-    return binDataForFolder(structure, fields, DragContext::current());
-}
-
-FCPBinData binDataForFolder(const Qorm::Projects::FolderStructure &structure,
-    const QList<Qorm::CustomMetaDataFieldData> &fields, const DragContext &context)
+FCPBinData binDataForFolder(const Qorm::Projects::FolderStructure &structure, const DragContext &context)
 {
     qCDebug(lcLibrary) << "folder:" << structure.items.size() << structure.subFolders.size();
     FCPBinData bin;
     bin.name = structure.name;
     for (const Qorm::Projects::FolderStructureItem &item : structure.items)
-        bin.entries.append(createFCPFolderItemData(item, fields, context));
+        bin.entries.append(createFCPFolderItemData(item, context));
     for (const Qorm::Projects::FolderStructure &folder : structure.subFolders)
-        bin.bins.append(binDataForFolder(folder, fields, context));
+        bin.bins.append(binDataForFolder(folder, context));
     return bin;
 }
 
 FCPBinEntry createFCPFolderItemData(const Qorm::Projects::FolderStructureItem &item)
 {
-    const DragContext context = DragContext::current();
-    return createFCPFolderItemData(item, context.assetFields + context.logFields, context);
+    return createFCPFolderItemData(item, DragContext::current());
 }
 
-FCPBinEntry createFCPFolderItemData(
-    const Qorm::Projects::FolderStructureItem &item, const QList<Qorm::CustomMetaDataFieldData> &fields)
-{
-    return createFCPFolderItemData(item, fields, DragContext::current());
-}
-
-FCPBinEntry createFCPFolderItemData(const Qorm::Projects::FolderStructureItem &item,
-    const QList<Qorm::CustomMetaDataFieldData> &fields, const DragContext &context)
+FCPBinEntry createFCPFolderItemData(const Qorm::Projects::FolderStructureItem &item, const DragContext &context)
 {
     FCPBinEntry entry;
     if (item.clip) {
         const Qorm::ClipPtr clip = clipToDrag(item.clip, item.clip->timecodePeriod());
-        entry.clip = createFCPClipData(clip, fields, context);
+        // The template's asset fields, then its log fields.
+        entry.clip = createFCPClipData(clip, context.assetFields + context.logFields, context);
         entry.clip.clipName = item.name.isEmpty() ? clip->clipName() : item.name;
         const Media::Timecode zero = Media::Timecode::fromFrameCount(0, clip->timecodeStart().frameRate());
         entry.clip.markers += markersFromLogEntries(clip->capture().captureID(), clip->timecodePeriod(), zero).clip;

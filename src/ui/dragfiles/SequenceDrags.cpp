@@ -364,20 +364,6 @@ DragFileContent multicamContent(QList<Qorm::ClipPtr> clips, const DragContext &c
 
 } // namespace
 
-bool getStoredSequenceAaf(int sequenceId, QFileInfo &info)
-{
-    const DragFileContent kept = storedSequenceAaf(sequenceId);
-    if (kept.kind == DragFileContent::Nothing)
-        return false;
-    const QFileInfo written = writeDragFileContent(kept);
-    if (!written.exists()) {
-        qCDebug(lcLibrary) << "getStoredSequenceAaf: Call to createAafFile failed";
-        return false;
-    }
-    info = written;
-    return true;
-}
-
 QFileInfo writeDragFileContent(const DragFileContent &content)
 {
     switch (content.kind) {
@@ -698,20 +684,6 @@ QFileInfo createSequenceGroupFile(const Qorm::SequencePtr &sequence)
 QFileInfo createMulticamFile(QList<Qorm::ClipPtr> clips)
 {
     return MulticamFile(std::move(clips)).make();
-}
-
-QFileInfo createAvidMulticamFile(const QList<Qorm::ClipPtr> &clips)
-{
-    if (dragsDisabled() || clips.isEmpty())
-        return QFileInfo();
-    return writeDragFileContent(avidMulticam(clips, DragContext::current()));
-}
-
-QFileInfo createFCPMulticamFile(const QList<Qorm::ClipPtr> &clips)
-{
-    if (dragsDisabled() || clips.isEmpty())
-        return QFileInfo();
-    return writeDragFileContent(fcpMulticam(clips, DragContext::current()));
 }
 
 QFileInfo createFCPSequenceGroupFile(const Qorm::SequencePtr &sequence)

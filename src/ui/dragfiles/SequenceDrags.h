@@ -36,7 +36,6 @@ struct SequenceMarkers
     QList<NLE::FCP::InterchangeFormat::FCPMarkerEntry> timeline;
 };
 
-bool getStoredSequenceAaf(int sequenceId, QFileInfo &info);
 bool doSequenceChecks(const Qorm::SequencePtr &sequence);
 QFileInfo createSequenceFile(const Qorm::SequencePtr &sequence);
 QFileInfo createSequenceGroupFile(const Qorm::SequencePtr &sequence);
@@ -65,23 +64,16 @@ NLE::FCP::InterchangeFormat::FCPMultiClipData multiClipDataForClips(
 void sortClipsBySource(QList<Qorm::ClipPtr> &clips);
 
 QFileInfo createMulticamFile(QList<Qorm::ClipPtr> clips);
-QFileInfo createAvidMulticamFile(const QList<Qorm::ClipPtr> &clips);
-QFileInfo createFCPMulticamFile(const QList<Qorm::ClipPtr> &clips);
 QFileInfo createProjectFile(const Qorm::Projects::FolderStructure &structure);
 // The clips take the current template's fields.
 NLE::FCP::InterchangeFormat::FCPBinData binDataForFolder(const Qorm::Projects::FolderStructure &structure);
 NLE::FCP::InterchangeFormat::FCPBinEntry createFCPFolderItemData(const Qorm::Projects::FolderStructureItem &item);
-// The same with the clips' fields given (the template's asset fields, then its log fields) and
-// the GUI thread's context; the third forms with the context given, which block but read
-// nothing the GUI thread owns, so a drag reads them on a worker.
+// The same with the context given (the clips take its asset fields, then its log fields), which
+// block but read nothing the GUI thread owns, so a drag reads them on a worker.
 NLE::FCP::InterchangeFormat::FCPBinData binDataForFolder(
-    const Qorm::Projects::FolderStructure &structure, const QList<Qorm::CustomMetaDataFieldData> &fields);
+    const Qorm::Projects::FolderStructure &structure, const DragContext &context);
 NLE::FCP::InterchangeFormat::FCPBinEntry createFCPFolderItemData(
-    const Qorm::Projects::FolderStructureItem &item, const QList<Qorm::CustomMetaDataFieldData> &fields);
-NLE::FCP::InterchangeFormat::FCPBinData binDataForFolder(const Qorm::Projects::FolderStructure &structure,
-    const QList<Qorm::CustomMetaDataFieldData> &fields, const DragContext &context);
-NLE::FCP::InterchangeFormat::FCPBinEntry createFCPFolderItemData(const Qorm::Projects::FolderStructureItem &item,
-    const QList<Qorm::CustomMetaDataFieldData> &fields, const DragContext &context);
+    const Qorm::Projects::FolderStructureItem &item, const DragContext &context);
 // Writes the project file of the bin: GUI thread only.
 QFileInfo writeProjectFile(const NLE::FCP::InterchangeFormat::FCPBinData &bin);
 
