@@ -66,17 +66,7 @@ void MediaMetaDataModel::startDrag(
         [data, entries, folder, choice](const DragFacts &facts) {
             doInternalDrag(data, entries, facts);
             writeDragFiles(data, externalDragSteps(entries, folder ? &*folder : nullptr, facts, choice),
-                [data](const QStringList &paths) {
-                    // Set in one go: reading the list back would count as a drop's take.
-                    QList<QUrl> urls;
-                    for (const QString &path : paths) {
-                        if (!path.isEmpty())
-                            urls << QUrl::fromLocalFile(path);
-                    }
-                    if (!urls.isEmpty())
-                        data->setUrls(urls);
-                    data->setComplete();
-                });
+                [data](const QStringList &paths) { data->setCompleteWithFiles(paths); });
         });
 }
 

@@ -85,13 +85,10 @@ namespace {
 struct Plan
 {
     DragChoice choice;
-    QHash<const Qorm::Clip *, QString> localFiles;
+    // The local files read ahead; any other is asked of the disk.
+    DragFacts facts;
 
-    QString localFileOf(const ClipPtr &clip) const
-    {
-        const auto found = localFiles.constFind(clip.data());
-        return found != localFiles.cend() ? *found : readLocalFile(clip);
-    }
+    QString localFileOf(const ClipPtr &clip) const { return facts.localFileOf(clip); }
 };
 
 QList<DragFileStep> clipSteps(const AssetEntry &entry, const Plan &plan);
@@ -237,17 +234,14 @@ QList<DragFileStep> externalSteps(
 QList<DragFileStep> externalDragSteps(
     QList<AssetEntry> entries, const FolderStructure *structure, const DragFacts &facts, const DragChoice &choice)
 {
-    Plan plan;
-    plan.choice = choice;
-    plan.localFiles = facts.localFiles;
+    const Plan plan {choice, facts};
     return externalSteps(
         std::move(entries), structure, [&facts](const ClipPtr &clip) { return facts.captureOf(clip); }, plan);
 }
 
 void doExternalDrag(QMimeData *data, QList<AssetEntry> entries, const FolderStructure *structure)
 {
-    Plan plan;
-    plan.choice = DragChoice::current();
+    const Plan plan {DragChoice::current(), {}};
     setFileNames(data, makeDragFiles(externalSteps(std::move(entries), structure, readCapture, plan)));
 }
 

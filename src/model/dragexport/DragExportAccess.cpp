@@ -3,6 +3,7 @@
 #include "model/dragexport/DragUtil.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 
 #include <functional>
 
@@ -94,6 +95,19 @@ void PendingDragData::setComplete()
     m_pending.clear();
     m_complete = true;
     emit completed();
+}
+
+void PendingDragData::setCompleteWithFiles(const QStringList &paths)
+{
+    // Set in one go: reading the list back would count as a drop's take.
+    QList<QUrl> urls;
+    for (const QString &path : paths) {
+        if (!path.isEmpty())
+            urls << QUrl::fromLocalFile(path);
+    }
+    if (!urls.isEmpty())
+        setUrls(urls);
+    setComplete();
 }
 
 QVariant PendingDragData::retrieveData(const QString &format, QVariant::Type type) const

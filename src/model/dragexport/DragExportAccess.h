@@ -51,6 +51,8 @@ public:
     void offerPending(const QString &format);
     // Once written; what is still offered without bytes is taken away. Emits completed().
     void setComplete();
+    // The files as the file list (empty paths left out; none, no list), then setComplete().
+    void setCompleteWithFiles(const QStringList &paths);
 
 signals:
     void completed();

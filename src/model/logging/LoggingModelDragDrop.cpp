@@ -198,14 +198,7 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
     // drag's start which formats it has, and ask for the data only when it is dropped on them.
     data->offerPending(format(UriList));
     PendingDragData *started = data.get();
-    writeDragFiles(started, pending, [started](const QStringList &paths) {
-        QList<QUrl> files;
-        for (const QString &path : paths)
-            files << QUrl::fromLocalFile(path);
-        if (!files.isEmpty())
-            started->setUrls(files);
-        started->setComplete();
-    });
+    writeDragFiles(started, pending, [started](const QStringList &paths) { started->setCompleteWithFiles(paths); });
     return data.release();
 }
 
