@@ -137,18 +137,23 @@ bool HeaderLayout::isSound(const QByteArray &state, int columns)
     in >> length >> sections;
     if (!ok() || sections != columns)
         return false;
-    // Five switches and six numbers (the last the resize mode of all sections).
+    // Five switches and six numbers: the stretched and fitted sections' counts, the default and
+    // least section sizes (which Qt gives the sections it shows or resizes), the alignment and
+    // the resize mode of all sections.
     bool flag = false;
     for (int i = 0; i < 5; ++i)
         in >> flag;
     qint32 number = 0;
-    for (int i = 0; i < 5; ++i)
-        in >> number;
+    qint32 defaultSize = 0;
+    qint32 leastSize = 0;
+    in >> number >> number >> defaultSize >> leastSize >> number;
     qint32 globalMode = 0;
     in >> globalMode;
     quint32 items = 0;
     in >> items;
-    if (!ok() || !isMode(globalMode) || items > quint32(columns))
+    // A least size of -1 is the style's own.
+    if (!ok() || !isSize(defaultSize) || (leastSize != -1 && !isSize(leastSize)) || !isMode(globalMode)
+        || items > quint32(columns))
         return false;
     // Each item stands for a run of sections (size, run, mode); together they are the sections.
     qint64 total = 0;

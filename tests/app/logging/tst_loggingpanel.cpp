@@ -11,6 +11,7 @@
 #include <QBitArray>
 #include <QContextMenuEvent>
 #include <QDataStream>
+#include <QHash>
 #include <QHeaderView>
 #include <QPointer>
 #include <QScopeGuard>
@@ -369,6 +370,30 @@ void TestLoggingPanel::headerStateClaimingHugeCounts()
         QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state is not sound; not restored");
         fixture.panel.restore();
         QVERIFY(!fixture.header()->isSectionHidden(Logging::ColumnComment));
+    }
+    // The least size of a section, of no screen's size either: Qt gives it to every section it
+    // shows or resizes.
+    {
+        QByteArray hugeLeast = before;
+        QDataStream in(hugeLeast);
+        qint32 number = 0;
+        bool flag = false;
+        QVector<int> indices;
+        QBitArray bits;
+        QHash<int, int> hiddenSizes;
+        in >> number >> number >> number >> number >> number >> flag >> indices >> indices >> bits >> hiddenSizes
+            >> number >> number;
+        for (int i = 0; i < 5; ++i)
+            in >> flag;
+        in >> number >> number >> number; // the stretched and fitted sections, the default size
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QDataStream out(&hugeLeast, QIODevice::WriteOnly);
+        out.device()->seek(in.device()->pos());
+        out << qint32(0x65742aff);
+        fixture.d()->headerState = hugeLeast;
+        QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state is not sound; not restored");
+        fixture.panel.restore();
+        QCOMPARE(fixture.header()->minimumSectionSize(), QHeaderView(Qt::Horizontal).minimumSectionSize());
     }
 }
 
