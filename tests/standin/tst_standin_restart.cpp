@@ -28,12 +28,14 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSslSocket>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 using Logging::LoggingModel;
 using Logging::LogListEntry;
@@ -88,6 +90,8 @@ class TestStandInRestart : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
+    void cleanup();
     void sentWhileTheStackIsGone();
     void servicesAnswerOnlyFromWhatIsKept();
     void entriesStoredOnceAfterTheKeptOnes();
@@ -96,9 +100,11 @@ private slots:
 
 private:
     void launch(const QStringList &ports);
-    // Until the stack has named its ports and its inspection service, or has ended.
+    // Until the stack has named its ports and its inspection service, or has ended; then what
+    // it printed is in m_failure.
     bool ready();
     bool startStack(const QStringList &ports);
+    // Stopped, its ports held until it is ready again.
     bool stopStack();
     // The stack's log-entry records, in id order; empty when the inspection service does not
     // answer.
@@ -112,6 +118,14 @@ private:
     QTemporaryDir m_home;
     QProcess m_standin;
     QByteArray m_output;
+    QString m_failure;
+    // Each step goes on from the one before.
+    bool m_stepFailed = false;
+    // The stack's ports while it is down, bound and not listening: a connection of another
+    // program's, which the kernel may give any port of its range nobody has bound, would
+    // otherwise take one the stack comes back to. The stack binds beside them (both reuse the
+    // address) and listens.
+    std::vector<std::unique_ptr<QTcpSocket>> m_holds;
     StandInPorts m_ports = StandInPorts::freePorts();
     QList<QSslCertificate> m_certificates;
     std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
@@ -142,9 +156,11 @@ bool TestStandInRestart::ready()
     };
     (void)QTest::qWaitFor([&] { return named() || m_standin.state() == QProcess::NotRunning; }, 300000);
     if (!named()) {
-        qWarning("qorm-standin: %s", (m_output + m_standin.readAllStandardError()).constData());
+        m_failure = QStringLiteral("qorm-standin did not get ready:\n")
+            + QString::fromUtf8(m_output + m_standin.readAllStandardError()).right(4000);
         return false;
     }
+    m_holds.clear();
     m_ports = StandInPorts::fromOutput(m_output);
     return true;
 }
@@ -158,7 +174,15 @@ bool TestStandInRestart::startStack(const QStringList &ports)
 bool TestStandInRestart::stopStack()
 {
     m_standin.terminate();
-    return m_standin.waitForFinished(180000) && m_standin.exitCode() == 0;
+    if (!m_standin.waitForFinished(180000) || m_standin.exitCode() != 0)
+        return false;
+    for (quint16 port : m_ports.all()) {
+        auto hold = std::make_unique<QTcpSocket>();
+        if (!hold->bind(QHostAddress::LocalHost, port, QAbstractSocket::ReuseAddressHint))
+            return false;
+        m_holds.push_back(std::move(hold));
+    }
+    return true;
 }
 
 QVariantList TestStandInRestart::records()
@@ -217,7 +241,7 @@ void TestStandInRestart::initTestCase()
     m_standin.setProcessChannelMode(QProcess::SeparateChannels);
     connect(&m_standin, &QProcess::readyReadStandardOutput, this,
         [this] { m_output += m_standin.readAllStandardOutput(); });
-    QVERIFY(startStack({QStringLiteral("-free-ports")}));
+    QVERIFY2(startStack({QStringLiteral("-free-ports")}), qPrintable(m_failure));
 
     // The program's metadata client, trusting the stack's certificate as it would a server's.
     QFile pem(m_state.filePath(QStringLiteral("certificate.pem")));
@@ -265,6 +289,17 @@ void TestStandInRestart::cleanupTestCase()
     Qorm::JSONClient::setServicePortForTesting(Qorm::MetadataService, 0);
     if (m_standin.state() != QProcess::NotRunning)
         stopStack();
+}
+
+void TestStandInRestart::init()
+{
+    if (m_stepFailed)
+        QSKIP("a step before failed");
+}
+
+void TestStandInRestart::cleanup()
+{
+    m_stepFailed = m_stepFailed || QTest::currentTestFailed();
 }
 
 // Typed and deleted while the stack is gone: kept by the program, which cannot reach the service.
@@ -316,9 +351,13 @@ void TestStandInRestart::servicesAnswerOnlyFromWhatIsKept()
 
     const StandInPorts ports = m_ports;
     launch({QStringLiteral("-ports"), ports.toList()});
-    // The services' first answers, asked a round at each tick of a timer until the stack says it
-    // is ready.
+    // The services' first answers, asked a round at a time until the stack says it is ready. The
+    // next round is timed from the end of the last: a round slower than the interval, as on a busy
+    // machine, would otherwise keep a tick always due and the wait would never look at the output.
     QMap<QString, QByteArray> early;
+    QTimer rounds;
+    rounds.setSingleShot(true);
+    rounds.setInterval(100);
     const auto round = [&] {
         for (const Probe &probe : probes) {
             bool refused = false;
@@ -328,16 +367,14 @@ void TestStandInRestart::servicesAnswerOnlyFromWhatIsKept()
                     early.insert(QLatin1String(probe.name), answer);
             }
         }
+        rounds.start();
     };
-    QTimer rounds;
-    rounds.setInterval(100);
     QObject::connect(&rounds, &QTimer::timeout, round);
     round();
-    rounds.start();
     (void)QTest::qWaitFor(
         [&] { return m_output.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning; }, 300000);
     rounds.stop();
-    QVERIFY(ready());
+    QVERIFY2(ready(), qPrintable(m_failure));
     QCOMPARE(m_ports.toList(), ports.toList());
     const auto shown
         = [](const QByteArray &answer) { return QString::fromUtf8(answer.left(200).toPercentEncoding(" :/\"{}[],")); };
@@ -421,7 +458,7 @@ void TestStandInRestart::everythingOutlivesAnotherRestart()
 {
     QVERIFY(!m_before.isEmpty());
     QVERIFY(stopStack());
-    QVERIFY(startStack({QStringLiteral("-ports"), m_ports.toList()}));
+    QVERIFY2(startStack({QStringLiteral("-ports"), m_ports.toList()}), qPrintable(m_failure));
     QCOMPARE(records(), m_before);
     QVERIFY(stopStack());
 }
