@@ -10,6 +10,7 @@
 // after another restart.
 #include "LocalServices.h"
 #include "MessageCapture.h"
+#include "StandInPortHolds.h"
 #include "StandInPorts.h"
 #include "TestHttpServer.h"
 
@@ -28,14 +29,12 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSslSocket>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
 #include <memory>
-#include <vector>
 
 using Logging::LoggingModel;
 using Logging::LogListEntry;
@@ -121,11 +120,7 @@ private:
     QString m_failure;
     // Each step goes on from the one before.
     bool m_stepFailed = false;
-    // The stack's ports while it is down, bound and not listening: a connection of another
-    // program's, which the kernel may give any port of its range nobody has bound, would
-    // otherwise take one the stack comes back to. The stack binds beside them (both reuse the
-    // address) and listens.
-    std::vector<std::unique_ptr<QTcpSocket>> m_holds;
+    StandInPortHolds m_holds;
     StandInPorts m_ports = StandInPorts::freePorts();
     QList<QSslCertificate> m_certificates;
     std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
@@ -160,7 +155,7 @@ bool TestStandInRestart::ready()
             + QString::fromUtf8(m_output + m_standin.readAllStandardError()).right(4000);
         return false;
     }
-    m_holds.clear();
+    m_holds.release();
     m_ports = StandInPorts::fromOutput(m_output);
     return true;
 }
@@ -174,15 +169,7 @@ bool TestStandInRestart::startStack(const QStringList &ports)
 bool TestStandInRestart::stopStack()
 {
     m_standin.terminate();
-    if (!m_standin.waitForFinished(180000) || m_standin.exitCode() != 0)
-        return false;
-    for (quint16 port : m_ports.all()) {
-        auto hold = std::make_unique<QTcpSocket>();
-        if (!hold->bind(QHostAddress::LocalHost, port, QAbstractSocket::ReuseAddressHint))
-            return false;
-        m_holds.push_back(std::move(hold));
-    }
-    return true;
+    return m_standin.waitForFinished(180000) && m_standin.exitCode() == 0 && m_holds.hold(m_ports);
 }
 
 QVariantList TestStandInRestart::records()

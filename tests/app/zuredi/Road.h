@@ -5,6 +5,7 @@
 // test's "next" lines on stdin, the steps both roads take, and what the child says.
 #include "LoginDriver.h"
 #include "RealWindows.h"
+#include "StandInPortHolds.h"
 #include "StandInPorts.h"
 
 #include "services/client/JSONClient.h"
@@ -114,6 +115,7 @@ public:
         (void)QTest::qWaitFor([&] { return named() || m_process.state() == QProcess::NotRunning; }, timeoutMs);
         if (!named())
             return QString::fromLocal8Bit(m_output + m_process.readAllStandardError());
+        m_holds.release();
         ports = StandInPorts::fromOutput(m_output);
         const QString text = QString::fromUtf8(m_output);
         certificate = text.section(QStringLiteral("certificate: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -146,12 +148,14 @@ public:
         return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
     }
 
+    // Its ports are held until it is started again (on them, or on others).
     void stop()
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.terminate();
-        m_process.waitForFinished(120000);
+        if (m_process.waitForFinished(120000) && ports.allChosen())
+            (void)m_holds.hold(ports);
     }
 
     StandInPorts ports = StandInPorts::freePorts();
@@ -162,6 +166,7 @@ private:
     QProcess m_process;
     QByteArray m_output;
     QNetworkAccessManager m_network;
+    StandInPortHolds m_holds;
 };
 
 // The ports the test hands over (StandInPorts::toList()) in place of the built-in ones; false,
