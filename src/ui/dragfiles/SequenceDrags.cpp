@@ -205,12 +205,11 @@ DragFileContent storedSequenceAaf(int sequenceId)
     return aafContent(QStringLiteral("qorm-sequence"), data, "getStoredSequenceAaf:");
 }
 
-DragFileContent fcpSequenceGroup(const Qorm::SequencePtr &sequence, const DragContext &context)
+// Of a sequence prepared for the context's editing application, with entries.
+DragFileContent fcpSequenceGroup(const PreparedSequence &prepared, const DragContext &context)
 {
     qCDebug(lcLibrary) << "createFCPSequenceGroupFile";
-    const PreparedSequence prepared = prepareSequenceForDrag(sequence, context.editor);
-    if (!prepared.sequence || prepared.entries.isEmpty())
-        return DragFileContent();
+    const Qorm::SequencePtr &sequence = prepared.sequence;
     DragFileContent content;
     content.kind = DragFileContent::MultiClipSequenceXml;
     content.what = "createFCPSequenceGroupFile:";
@@ -286,13 +285,13 @@ DragFileContent sequenceGroupContent(const Qorm::SequencePtr &sequence, const Dr
         return DragFileContent();
     const int editor = context.editor;
     if (editor == NLE::PremiereNLE)
-        return fcpSequenceGroup(sequence, context);
+        return fcpSequenceGroup(prepared, context);
     const QSet<Qorm::Wrapper> wrappers = preparedWrappers(prepared);
     if (wrappers.contains(Qorm::MXFOpAtom))
         return avidSequenceGroup(prepared, editor);
     if (wrappers.contains(Qorm::MXFOp1a))
         return DragFileContent();
-    return fcpSequenceGroup(sequence, context);
+    return fcpSequenceGroup(prepared, context);
 }
 
 DragFileContent avidMulticam(const QList<Qorm::ClipPtr> &clips, const DragContext &context)
@@ -692,7 +691,11 @@ QFileInfo createFCPSequenceGroupFile(const Qorm::SequencePtr &sequence)
         qCDebug(lcLibrary) << "createFCPSequenceGroupFile";
         return QFileInfo();
     }
-    return writeDragFileContent(fcpSequenceGroup(sequence, DragContext::current()));
+    const DragContext context = DragContext::current();
+    const PreparedSequence prepared = prepareSequenceForDrag(sequence, context.editor);
+    if (!prepared.sequence || prepared.entries.isEmpty())
+        return QFileInfo();
+    return writeDragFileContent(fcpSequenceGroup(prepared, context));
 }
 
 } // namespace DragFiles
