@@ -413,45 +413,6 @@ QList<FolderStructureItem> convertAssetsToFolderItems(QList<AssetEntry> &entries
     return items;
 }
 
-void dragClip(const AssetEntry &entry, QStringList &paths)
-{
-    paths << makeDragFiles(clipSteps(entry, Plan {DragChoice::current(), {}}));
-}
-
-void dragSubClip(const AssetEntry &entry, QStringList &paths)
-{
-    paths << makeDragFiles(subClipSteps(entry));
-}
-
-void dragLogClip(const AssetEntry &entry, QStringList &paths)
-{
-    paths << makeDragFiles(logClipSteps(entry));
-}
-
-void dragMultiClip(const QList<ClipPtr> &clips, QStringList &paths)
-{
-    paths << makeDragFiles(multiClipSteps(clips, Plan {DragChoice::current(), {}}));
-}
-
-void dragSequence(const SequencePtr &sequence, QStringList &paths)
-{
-    paths << makeDragFiles(sequenceSteps(sequence, Plan {DragChoice::current(), {}}));
-}
-
-void dragFolder(QList<AssetEntry> &entries, FolderStructure structure, QStringList &paths)
-{
-    std::optional<DragFileStep> project = folderStep(entries, std::move(structure), Plan {DragChoice::current(), {}});
-    if (!project)
-        return;
-    // Only the file: the entries it does not hold stay in the list.
-    project->next = nullptr;
-    const QStringList written = makeDragFiles({*project});
-    if (written.isEmpty())
-        return;
-    paths << written;
-    convertAssetsToFolderItems(entries);
-}
-
 void setFileNames(QMimeData *data, const QStringList &paths)
 {
     for (const QString &path : paths) {

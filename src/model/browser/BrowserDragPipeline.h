@@ -66,14 +66,5 @@ QList<AssetEntry> moveSequencesToEnd(const QList<AssetEntry> &entries);
 // list are those it did not convert.
 QList<Qorm::Projects::FolderStructureItem> convertAssetsToFolderItems(QList<AssetEntry> &entries);
 
-// The file of each kind of entry, written here (waiting as doExternalDrag does).
-void dragClip(const AssetEntry &entry, QStringList &paths);
-void dragSubClip(const AssetEntry &entry, QStringList &paths);
-void dragLogClip(const AssetEntry &entry, QStringList &paths);
-void dragMultiClip(const QList<Qorm::ClipPtr> &clips, QStringList &paths);
-void dragSequence(const Qorm::SequencePtr &sequence, QStringList &paths);
-// A project file over the structure and the entries; on success the converted entries leave the
-// list.
-void dragFolder(QList<AssetEntry> &entries, Qorm::Projects::FolderStructure structure, QStringList &paths);
 // Appends each non-empty path's URL.
 void setFileNames(QMimeData *data, const QStringList &paths);
