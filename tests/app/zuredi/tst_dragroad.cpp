@@ -66,7 +66,7 @@ public:
             [this] { return Road::chooseSpace(m_window, QLatin1String(SpaceName)); },
             [this] { return Road::showAssetsAs(m_window, QStringLiteral("showListButton"), QListView::ListMode); },
             [this] { return rowHeldStill(); },
-            [this] {
+            [] {
                 LoginDriver::say(QStringLiteral("ready to drag"));
                 return true;
             },
