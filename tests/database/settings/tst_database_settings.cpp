@@ -747,6 +747,22 @@ struct SilentServer
     TcpRelay relay;
 };
 
+// The settings store in front of a relay that refuses connections until told otherwise, as a
+// server that does not answer yet.
+struct RefusingServer
+{
+    RefusingServer()
+        : server(TestFixtures::mariadb())
+        , relay(QHostAddress(server.host), server.port)
+    {
+        relay.setRefusing(true);
+        DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+    }
+    ~RefusingServer() { DatabaseTest::useFixtureServer(); }
+    TestFixtures::ServerInfo server;
+    TcpRelay relay;
+};
+
 // Runs the call on a thread of its own; the flag goes up when it has returned.
 struct Returning
 {
@@ -849,18 +865,14 @@ void TestDatabaseSettings::failedLoadIsTriedAgain()
     DirectConnection direct;
     const int ann = addUser(direct, gAnn);
     addValue(direct, ann, addKey(direct, QStringLiteral("s/stored")), "\"s\"");
-    const TestFixtures::ServerInfo server = TestFixtures::mariadb();
-    TcpRelay relay(QHostAddress(server.host), server.port);
-    QVERIFY(relay.isListening());
-    relay.setRefusing(true);
-    DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
-    const auto back = qScopeGuard([] { DatabaseTest::useFixtureServer(); });
+    RefusingServer refusing;
+    QVERIFY(refusing.relay.isListening());
     DatabaseTest::RecordingSleeper sleeper;
     MessageCapture capture;
     StoreHolder store(gAnn);
     QVERIFY(!store->get(gAnn, QStringLiteral("s/stored")).isValid());
 
-    relay.setRefusing(false);
+    refusing.relay.setRefusing(false);
     store->set(gAnn, QStringLiteral("s/new"), 1);
     store->flush();
     QTRY_COMPARE(store->get(gAnn, QStringLiteral("s/stored")), QVariant(QStringLiteral("s")));
@@ -874,12 +886,8 @@ void TestDatabaseSettings::lateLoadIsAnnounced()
     DirectConnection direct;
     const int ann = addUser(direct, gAnn);
     addValue(direct, ann, addKey(direct, QStringLiteral("t/stored")), "\"t\"");
-    const TestFixtures::ServerInfo server = TestFixtures::mariadb();
-    TcpRelay relay(QHostAddress(server.host), server.port);
-    QVERIFY(relay.isListening());
-    relay.setRefusing(true);
-    DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
-    const auto back = qScopeGuard([] { DatabaseTest::useFixtureServer(); });
+    RefusingServer refusing;
+    QVERIFY(refusing.relay.isListening());
     DatabaseTest::RecordingSleeper sleeper;
     MessageCapture capture;
     Settings *settings = Settings::instance();
@@ -897,7 +905,7 @@ void TestDatabaseSettings::lateLoadIsAnnounced()
     QTRY_COMPARE(arrived.count(), 1);
     QVERIFY(!settings->storeLoaded(Settings::DatabaseStore));
 
-    relay.setRefusing(false);
+    refusing.relay.setRefusing(false);
     settings->store(Settings::DatabaseStore)->flushSoon();
     QTRY_VERIFY(settings->storeLoaded(Settings::DatabaseStore));
     QTRY_COMPARE(arrived.count(), 2);
