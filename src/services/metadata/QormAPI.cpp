@@ -24,6 +24,7 @@
 #include "services/metadata/JSONClient.h"
 #include "util/images/UtilPixmap.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -56,6 +57,31 @@ Metadata::JSONClient *QormAPI::client()
     if (shared->user().isEmpty())
         qCWarning(lcLibrary) << "QormAPI::client() - attempt to use client before setting username and password";
     return shared;
+}
+
+bool QormAPI::lastRequestFailed()
+{
+    return client_()->didError();
+}
+
+QString QormAPI::lastFailureText()
+{
+    const Metadata::JSONClient *client = client_();
+    if (client->didTimeout())
+        return QCoreApplication::translate("QormAPI", "no answer in %n s", nullptr, client->timeout());
+    const int status = client->getHttpStatusCode();
+    // The network layer's words, or the service's, without the request's own.
+    QString text = client->getUserErrorMsg(false).trimmed();
+    if (text.size() > 200)
+        text = text.left(200) + QStringLiteral("...");
+    return status > 0 ? QCoreApplication::translate("QormAPI", "HTTP %1: %2").arg(status).arg(text) : text;
+}
+
+bool QormAPI::lastFailureWasRefusal()
+{
+    const Metadata::JSONClient *client = client_();
+    const int status = client->getHttpStatusCode();
+    return !client->didTimeout() && status >= 400 && status < 500;
 }
 
 void QormAPI::setUser(const QString &user, const QString &password)

@@ -65,6 +65,17 @@ public:
     static bool checkConnection();
     static void enableChecks();
 
+    // A read that fails gives what an empty answer gives (an empty list, an empty record): the
+    // caller tells the two apart by asking, on the same thread and before any other request
+    // there, whether the thread's last request failed (every request clears that record as it
+    // begins; a read that sends nothing, for an id below 1, has not failed). A caller on a worker
+    // asks on the worker. The words are the network's or the service's, for people ("no answer
+    // in 30 s", "HTTP 503: ...", "Connection refused"); a refusal is an answer with a status from
+    // 400 to 499, any other failure leaves the service unreached.
+    static bool lastRequestFailed();
+    static QString lastFailureText();
+    static bool lastFailureWasRefusal();
+
     // Forwarders to the process-wide client: each calls the client's request of the same name
     // with the same arguments and returns its result, unless said otherwise.
 
