@@ -136,4 +136,16 @@ inline QByteArray svgNested(int depth, const QByteArray &lead = QByteArray(10, '
         + QByteArray("</g>").repeated(depth) + "</svg>\n";
 }
 
+// A 4 x 3 SVG picture, all blue, whose description holds references to an entity that reads as
+// a reference to another of 4000 characters: Qt's reader expands each, without bound, and the
+// bounds of documents from outside refuse the picture once they come to more than 8 MiB (3000
+// references in 13 KB make 12 million characters; 100000 in 304 KB take Qt's reader 790 MB).
+inline QByteArray svgEntities(int references)
+{
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY a \"" + QByteArray(4000, 'a')
+        + "\"><!ENTITY p \"&#38;a;\">]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"3\">"
+        + "<rect width=\"4\" height=\"3\" fill=\"blue\"/><desc>" + QByteArray("&p;").repeated(references)
+        + "</desc></svg>\n";
+}
+
 } // namespace HostilePictures

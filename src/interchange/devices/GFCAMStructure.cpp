@@ -4,6 +4,7 @@
 #include "interchange/devices/DeviceXML.h"
 #include "media/core/Timecode.h"
 #include "media/encodings/VideoEncoding.h"
+#include "util/images/UtilImage.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -175,8 +176,9 @@ Media::FileDataResult GFCAMStructure::clipData(const QString &videoFile) const
     if (pictures) {
         const QString picture = pictures.value().absoluteFilePath(
             clipPrefix(videoFile) + QStringLiteral("TYPC.") + QStringLiteral("BMP"));
+        // The camera writes it as BMP: it is read as that only, whatever its bytes look like.
         if (QFileInfo::exists(picture))
-            thumbnail = QImage(picture);
+            thumbnail = UtilImage::readImageFile(picture, QByteArrayLiteral("bmp"));
     }
 
     qCDebug(lcLibrary) << "  clipname:       " << title;

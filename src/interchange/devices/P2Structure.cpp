@@ -5,10 +5,12 @@
 #include "interchange/devices/P2SpannedStructure.h"
 #include "media/core/Timecode.h"
 #include "media/encodings/VideoEncoding.h"
+#include "util/images/UtilImage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -455,19 +457,25 @@ Media::FileDataResult P2Structure::clipData(const QString &videoFile) const
     const QString globalClipId = text("GlobalClipID");
     result.clipName = userClipName == globalClipId ? clipName : userClipName;
 
-    // The format text only names the icon's suffix: anything but letters and digits would lead
-    // out of ICON.
+    // The format text names the icon's suffix and the format it is read in, never one the bytes
+    // choose: anything but letters and digits would lead out of ICON, and a card's icons are
+    // pictures of pixels, never SVG, whose reader does what the document says.
     const QString format = text("ThumbnailFormat");
     static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]+$"));
     const QString icons = siblingOfVideoDirQuiet(videoFile, QStringLiteral("ICON"));
     if (!icons.isEmpty() && !format.isEmpty()) {
+        const QByteArray reader = format.toLower().toLatin1();
+        const bool pixels
+            = reader != "svg" && reader != "svgz" && QImageReader::supportedImageFormats().contains(reader);
         if (!suffix.match(format).hasMatch()) {
             qCWarning(lcLibrary) << "P2: unusable thumbnail format:" << format << "in" << xml;
         } else {
             const QString icon
                 = QDir(icons).absoluteFilePath(QFileInfo(videoFile).completeBaseName() + QLatin1Char('.') + format);
-            if (QFileInfo::exists(icon))
-                result.thumbnail = QImage(icon);
+            if (QFileInfo::exists(icon) && !pixels)
+                qCWarning(lcLibrary) << "P2: unusable thumbnail format:" << format << "in" << xml;
+            else if (QFileInfo::exists(icon))
+                result.thumbnail = UtilImage::readImageFile(icon, reader);
         }
     }
 

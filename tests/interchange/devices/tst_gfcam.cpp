@@ -3,10 +3,12 @@
 // bad metadata.
 
 #include "CardTrees.h"
+#include "HostilePictures.h"
 #include "MessageCapture.h"
 #include "interchange/devices/DeviceType.h"
 #include "interchange/devices/GFCAMStructure.h"
 #include "media/encodings/VideoEncoding.h"
+#include "util/images/UtilImage.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -28,6 +30,8 @@ private slots:
     void startAndRate_data();
     void startAndRate();
     void thumbnailFromConvert();
+    void thumbnailIsReadAsBmp_data();
+    void thumbnailIsReadAsBmp();
     void deviceInfo();
     void badMetaData_data();
     void badMetaData();
@@ -391,6 +395,46 @@ void TestGFCAM::thumbnailFromConvert()
     // Without the picture the thumbnail is null.
     QVERIFY(QFile::remove(QDir(dir.path()).filePath("BIN001/PIC/ABCDTYPC.BMP")));
     QVERIFY(structure.clipData(QDir(dir.path()).filePath("BIN001/VIDEO/ABCD0001.MXF")).thumbnail.isNull());
+}
+
+// The camera writes its thumbnail as BMP: it is read as that only, through the bounds every
+// outside picture has. Qt's own loader would take an SVG by its content whatever the file is
+// called, and its SVG reader does what the document says.
+void TestGFCAM::thumbnailIsReadAsBmp_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QSize>("size"); // invalid: no thumbnail
+    QTest::addColumn<QString>("warning");
+
+    using HostilePictures::encoded;
+    QTest::newRow("BMP") << encoded(QSize(6, 4), "BMP") << QSize(6, 4) << "";
+    QTest::newRow("entity references") << HostilePictures::svgEntities(3000) << QSize() << "";
+    QTest::newRow("a plain SVG") << HostilePictures::svgNested(1) << QSize() << "";
+    QTest::newRow("PNG") << encoded(QSize(6, 4), "PNG") << QSize() << "";
+    QTest::newRow("a BMP wider than the caps")
+        << encoded(QSize(UtilImage::MaximumSide + 1, 1), "BMP") << QSize() << "UtilImage::readImage: picture refused:";
+}
+
+void TestGFCAM::thumbnailIsReadAsBmp()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(QSize, size);
+    QFETCH(QString, warning);
+
+    QTemporaryDir dir;
+    QVERIFY(CardTrees::writeGFCAMClip(dir.path(), "ABCD", {}));
+    QVERIFY(CardTrees::writeFile(dir.path(), "BIN001/PIC/ABCDTYPC.BMP", picture));
+    const GFCAMStructure structure {QDir(dir.path())};
+    MessageCapture capture;
+    const Media::FileDataResult result = structure.clipData(QDir(dir.path()).filePath("BIN001/VIDEO/ABCD0001.MXF"));
+    QCOMPARE(result.videoTracks.size(), 1);
+    QCOMPARE(result.thumbnail.isNull() ? QSize() : result.thumbnail.size(), size);
+    if (size.isValid())
+        QCOMPARE(result.thumbnail.pixelColor(3, 2), QColor(10, 20, 250));
+    const QStringList pictureWarnings = capture.warnings().filter("UtilImage::");
+    QCOMPARE(pictureWarnings.size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(pictureWarnings.first().startsWith(warning), qPrintable(pictureWarnings.first()));
 }
 
 void TestGFCAM::deviceInfo()

@@ -3,6 +3,7 @@
 // device information.
 
 #include "CardTrees.h"
+#include "HostilePictures.h"
 #include "MessageCapture.h"
 #include "interchange/devices/Device.h"
 #include "interchange/devices/DeviceType.h"
@@ -11,6 +12,7 @@
 #include "interchange/devices/UnknownStructure.h"
 #include "media/core/Timecode.h"
 #include "media/encodings/VideoEncoding.h"
+#include "util/images/UtilImage.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -83,6 +85,8 @@ private slots:
     void clipDataTracksAndNames();
     void clipDataThumbnail_data();
     void clipDataThumbnail();
+    void clipDataThumbnailFormats_data();
+    void clipDataThumbnailFormats();
     void clipDataWithoutXml();
     void sidecarsDescribeTheirMedia();
 
@@ -594,6 +598,66 @@ void TestP2::clipDataThumbnail()
             thumbnailWarnings << text;
     }
     QCOMPARE(thumbnailWarnings.size(), warning.isEmpty() ? 0 : 1);
+}
+
+// The icon is read in the format the clip XML names, through the bounds every outside picture
+// has, and never as SVG: Qt's SVG reader does what the document says, and would take an SVG by
+// its content whatever the file is called.
+void TestP2::clipDataThumbnailFormats_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("icon");
+    QTest::addColumn<QSize>("size"); // invalid: no thumbnail
+    QTest::addColumn<QString>("warning");
+
+    using HostilePictures::encoded;
+    const QByteArray entities = HostilePictures::svgEntities(3000);
+    QTest::newRow("BMP") << "BMP" << encoded(QSize(16, 9), "BMP") << QSize(16, 9) << "";
+    QTest::newRow("PNG") << "PNG" << encoded(QSize(6, 4), "PNG") << QSize(6, 4) << "";
+    QTest::newRow("JPG, named in small letters") << "jpg" << encoded(QSize(8, 8), "JPG") << QSize(8, 8) << "";
+    QTest::newRow("entity references named BMP") << "BMP" << entities << QSize() << "";
+    QTest::newRow("entity references named SVG") << "SVG" << entities << QSize() << "P2: unusable thumbnail format:";
+    QTest::newRow("a plain SVG") << "SVG" << HostilePictures::svgNested(1) << QSize()
+                                 << "P2: unusable thumbnail format:";
+    QTest::newRow("a compressed SVG, by name")
+        << "svgz" << HostilePictures::svgNested(1) << QSize() << "P2: unusable thumbnail format:";
+    QTest::newRow("a format no reader knows")
+        << "XYZ" << HostilePictures::svgNested(1) << QSize() << "P2: unusable thumbnail format:";
+    QTest::newRow("a BMP wider than the caps") << "BMP" << encoded(QSize(UtilImage::MaximumSide + 1, 1), "BMP")
+                                               << QSize() << "UtilImage::readImage: picture refused:";
+}
+
+void TestP2::clipDataThumbnailFormats()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, icon);
+    QFETCH(QSize, size);
+    QFETCH(QString, warning);
+
+    QTemporaryDir dir;
+    P2Clip clip = CardTrees::p2Clip("0001AB", "0001AB", "060A2B34A1");
+    clip.thumbnailFormat = format;
+    QVERIFY(CardTrees::writeP2Clip(dir.path(), clip));
+    QVERIFY(CardTrees::writeFile(dir.path(), "CONTENTS/ICON/0001AB." + format, icon));
+    MessageCapture capture;
+    const Media::FileDataResult result = p2(dir.path())->clipData(dir.filePath("CONTENTS/VIDEO/0001AB.MXF"));
+    QCOMPARE(result.videoTracks.size(), 1);
+    QCOMPARE(result.thumbnail.isNull() ? QSize() : result.thumbnail.size(), size);
+    if (size.isValid())
+        QVERIFY(result.thumbnail.pixelColor(size.width() / 2, size.height() / 2).blue() > 200);
+    QStringList pictureWarnings;
+    for (const QString &text : capture.warnings()) {
+        if (text.startsWith("P2: unusable thumbnail") || text.startsWith("UtilImage::"))
+            pictureWarnings << text;
+    }
+    QCOMPARE(pictureWarnings.size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(pictureWarnings.first().startsWith(warning), qPrintable(pictureWarnings.first()));
+    // No icon at all, in a format no reader knows, is no message, as for a known one.
+    QVERIFY(QFile::remove(dir.filePath("CONTENTS/ICON/0001AB." + format)));
+    MessageCapture missing;
+    QVERIFY(p2(dir.path())->clipData(dir.filePath("CONTENTS/VIDEO/0001AB.MXF")).thumbnail.isNull());
+    QCOMPARE(missing.warnings().filter("thumbnail").size(), 0);
 }
 
 void TestP2::clipDataWithoutXml()
