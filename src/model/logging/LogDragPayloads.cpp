@@ -74,11 +74,16 @@ bool readImage(QDataStream &in, const QByteArray &payload, QImage &image)
     buffer.open(QIODevice::ReadOnly);
     if (!UtilImage::refusedChunks(&buffer).isEmpty())
         return false;
-    QImageReader reader(&buffer, "png");
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > length * maximumPixelsPerByte)
+    {
+        QImageReader reader(&buffer, "png");
+        const QSize size = reader.size();
+        if (!size.isValid() || qint64(size.width()) * size.height() > length * maximumPixelsPerByte)
+            return false;
+    }
+    // Within the bytes, and within the caps of every picture from outside.
+    if (!buffer.seek(0))
         return false;
-    const QImage read = reader.read();
+    const QImage read = UtilImage::readImage(&buffer, "png");
     if (read.isNull() || !device->seek(offset + length))
         return false;
     image = read;

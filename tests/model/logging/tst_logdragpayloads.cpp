@@ -1,5 +1,6 @@
 #include "model/logging/LogDragPayloads.h"
 #include "model/sequences/SequenceEntry.h"
+#include "util/images/UtilImage.h"
 
 #include <QtTest>
 
@@ -239,6 +240,13 @@ void TestLogDragPayloads::refusedPayloads_data()
                                   "00000007"
                                   "00000001")
             + hugePng;
+    // A real picture, within its bytes, but wider than any picture from outside may be.
+    LogEntryRecord wide = goRecord;
+    wide.thumbnail = QImage(UtilImage::MaximumSide + 1, 1, QImage::Format_RGB32);
+    wide.thumbnail.fill(Qt::blue);
+    QTest::newRow("list: a picture wider than the caps") << Payload::List << Logging::writeLogEntryList({wide});
+    QTest::newRow("range: a picture wider than the caps")
+        << Payload::Range << Logging::writeClipMarkInOut({40, tc(10, 0, 0, 0), tc(10, 0, 1, 12), wide.thumbnail});
     QTest::newRow("range: frame 99 at 25")
         << Payload::Range << QByteArray::fromHex("00000028") + tenHours + badFrame + QByteArray::fromHex("00000000");
     QTest::newRow("range: a picture larger than its bytes")
