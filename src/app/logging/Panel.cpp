@@ -579,12 +579,19 @@ Panel::Panel(QObject *parent, QWidget *host)
     connect(d->model, SIGNAL(remoteLogEntryChangeStart()), d, SLOT(onRemoteLogEntryChangeStart()));
     connect(d->model, SIGNAL(remoteLogEntryChangeEnd()), d, SLOT(onRemoteLogEntryChangeEnd()));
     // The entries are read in the background: the table says so while they come.
-    connect(d->model, &LoggingModel::loadingChanged, d, [this, view = d->loggingTableView](bool loading) {
+    // Entries that could not be read leave the table no empty one: it says so, as the line under it does.
+    const auto describeUnread = [this, view = d->loggingTableView] {
+        if (!d->entriesLoading)
+            view->setAccessibleDescription(UnsentNote::text(d->model->unread()));
+    };
+    connect(d->model, &LoggingModel::loadingChanged, d, [this, view = d->loggingTableView, describeUnread](bool loading) {
         Widgets::showLoading(view, loading, QCoreApplication::translate("Logging::Panel", "Loading log entries..."));
         d->entriesLoading = loading;
+        describeUnread();
         if (!loading && d->selectWhenLoaded != -1)
             selectEntryByDbID(std::exchange(d->selectWhenLoaded, -1));
     });
+    connect(d->model, &LoggingModel::unreadChanged, d, describeUnread);
 }
 
 Panel::~Panel()

@@ -81,6 +81,7 @@ UnsentNote::UnsentNote(LoggingModel *model, QWidget *parent)
     setStyleSheet(QStringLiteral("QLabel { background: #3a2a10; color: #ffb347; }"));
     hide();
     connect(model, &LoggingModel::unsentChanged, this, &UnsentNote::follow);
+    connect(model, &LoggingModel::unreadChanged, this, &UnsentNote::follow);
     follow();
 }
 
@@ -102,6 +103,21 @@ QString UnsentNote::text(const LoggingModel::Unsent &unsent)
     if (!aside.isEmpty())
         said += QLatin1Char(' ') + aside;
     return said;
+}
+
+QString UnsentNote::text(const LoggingModel::Unread &unread)
+{
+    if (!unread.worthTelling())
+        return QString();
+    const QString detail = unread.detail.isEmpty() ? translated("no word why") : unread.detail;
+    const QString names = unread.names.join(QStringLiteral(", "));
+    if (unread.reason == LoggingModel::Unsent::Refused)
+        return translated("The log entries of %1 could not be read: the metadata service refused to give them (%2). "
+                          "They are asked for again shortly.")
+            .arg(names, detail);
+    return translated("The log entries of %1 could not be read: the metadata service cannot be reached (%2). They "
+                      "are read again once it answers.")
+        .arg(names, detail);
 }
 
 QString UnsentNote::closeText(const LoggingModel::Unsent &unsent)
@@ -129,7 +145,11 @@ QString UnsentNote::closeDetail(const LoggingModel::Unsent &unsent)
 
 void UnsentNote::follow()
 {
-    const QString said = m_model ? text(m_model->unsent()) : QString();
+    QStringList parts;
+    if (m_model)
+        parts << text(m_model->unread()) << text(m_model->unsent());
+    parts.removeAll(QString());
+    const QString said = parts.join(QLatin1Char(' '));
     setText(said);
     setVisible(!said.isEmpty());
 }

@@ -7,8 +7,8 @@
 
 namespace Logging {
 
-// The line under the log table that says how many entries are not stored on the metadata
-// service yet and what holds them up (a slow, unreachable or refusing service, a disk that
+// The line under the log table that says which clips' entries could not be read from the metadata
+// service and why, and how many entries are not stored on the metadata service yet and what holds them up (a slow, unreachable or refusing service, a disk that
 // cannot keep them), naming deletions apart, and how many files of unsent entries an earlier run
 // left unreadable and where they are kept; hidden while there is nothing to say, as for the moment
 // every change is on its way.
@@ -21,6 +21,7 @@ public:
 
     // What the note says of that state; empty when it says nothing.
     static QString text(const LoggingModel::Unsent &unsent);
+    static QString text(const LoggingModel::Unread &unread);
     // What a close that leaves them says: the line, and the one under it.
     static QString closeText(const LoggingModel::Unsent &unsent);
     static QString closeDetail(const LoggingModel::Unsent &unsent);

@@ -9,6 +9,11 @@ Logging::LogListEntry *LogDataProviderInterface::getEntry(Qorm::Sequence::Sequen
     return nullptr;
 }
 
+bool LogDataProviderInterface::lastReadFailed() const
+{
+    return false;
+}
+
 bool LogDataProviderInterface::findStored(LogListEntry &)
 {
     return true;

@@ -36,6 +36,11 @@ public slots:
     // id, for the others a capture id.
     virtual QList<Logging::LogListEntry *> getEntries(
         Qorm::Sequence::SequenceType type, int id, const QString &project) const = 0;
+    // After getEntries, on the same thread: true when the entries could not be read, so that the
+    // list given is none of what the service holds (it is empty then). The failure's words are
+    // lastFailureText(), and lastFailureWasRefusal() tells whether the service answered. The
+    // default: every read answers.
+    virtual bool lastReadFailed() const;
     // A new entry owned by the caller, or null.
     virtual Logging::LogListEntry *getEntry(Qorm::Sequence::SequenceType type, int databaseID, bool custom) const;
     virtual bool canAddEntry(const Logging::LogListEntry &entry) const = 0;

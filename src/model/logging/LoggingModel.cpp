@@ -80,6 +80,11 @@ LoggingModel::Unsent LoggingModel::unsent() const
     return m_impl->unsent();
 }
 
+LoggingModel::Unread LoggingModel::unread() const
+{
+    return m_impl->unread();
+}
+
 void LoggingModel::showFetchedThumbnail(const QString &thumbnailID)
 {
     for (int row = 0; row < m_impl->entries.size(); ++row) {

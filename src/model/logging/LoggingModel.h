@@ -125,6 +125,20 @@ public:
     };
     Unsent unsent() const;
 
+    // The shown sequences whose entries could not be read from the metadata service, and why:
+    // they are read again with each flush until the service gives them.
+    struct Unread
+    {
+        // The names of the clips, captures or sequences, in the order they are shown.
+        QStringList names;
+        // Unreachable or Refused; None while everything shown was read.
+        Unsent::Reason reason = Unsent::None;
+        // The network's or the service's word on the last failure.
+        QString detail;
+        bool worthTelling() const { return !names.isEmpty(); }
+    };
+    Unread unread() const;
+
     // The state behind the table, for the code that shares it (drops, flush) and for tests.
     LoggingModelPrivate *impl() const { return m_impl; }
 
@@ -145,6 +159,8 @@ signals:
     void loadingChanged(bool loading);
     // What unsent() says changed.
     void unsentChanged();
+    // What unread() says changed.
+    void unreadChanged();
 
 private:
     // Repaints the pictures of the rows that show it.

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <optional>
+#include <utility>
 
 namespace Logging {
 
@@ -81,6 +82,14 @@ struct FlushJob
     bool refused = false;
     // The network's or the service's word on the last failure.
     QString failure;
+    // Shown sequences whose entries could not be read, for the load of that serial: read again
+    // once what was to send went through, and what came of it.
+    QList<EntryLoad> reads;
+    int readSerial = 0;
+    bool readTried = false;
+    EntryRead read;
+
+    ~FlushJob() { qDeleteAll(read.entries); }
 
     QMutex mutex;
     QWaitCondition finishedCondition;
@@ -189,6 +198,20 @@ void runFlush(LogDataProviderInterface *provider, FlushJob &job)
         gone.data(-1).setUuid(uuid);
         if (remove(gone))
             job.deletedUuids << uuid;
+    }
+}
+
+// The entries that could not be read, read again when the service took what was to send; a read
+// it does not answer makes the next flush wait longer, as a send does.
+void rereadAfterFlush(LogDataProviderInterface *provider, FlushJob &job)
+{
+    if (job.reads.isEmpty() || job.unreachable || job.isAbandoned())
+        return;
+    job.read = LoggingModelPrivate::readEntries(provider, job.reads, [&job] { return job.isAbandoned(); });
+    job.readTried = true;
+    if (!job.read.failed.isEmpty() && !job.read.refused) {
+        job.unreachable = true;
+        job.failure = job.read.failure;
     }
 }
 
@@ -676,9 +699,14 @@ bool LoggingModelPrivate::stillToSend(const LogListEntry *entry) const
 
 void LoggingModelPrivate::syncFromDataProvider(const QList<Qorm::SequencePtr> &list)
 {
-    // A load still out is for other sequences.
+    // A load still out is for other sequences, and what they could not read is not read again.
     ++loadSerial;
     setLoading(false);
+    if (!m_unread.isEmpty()) {
+        m_unread.clear();
+        m_unreadFailure.clear();
+        emit model->unreadChanged();
+    }
     // What the flush could not send stays in the outbox instead of being lost.
     for (LogListEntry *entry : qAsConst(entries)) {
         if (stillToSend(entry))
@@ -699,55 +727,137 @@ void LoggingModelPrivate::syncFromDataProvider(const QList<Qorm::SequencePtr> &l
         qCWarning(lcLibrary) << "LoggingModel::sync - no log provider, can't sync";
         return;
     }
-    struct Load
-    {
-        Media::FrameRate rate;
-        Qorm::Sequence::SequenceType type;
-        int id;
-        QString project;
-    };
-    QList<Load> loads;
+    QList<EntryLoad> loads;
     for (const Qorm::SequencePtr &sequence : list) {
         if (!sequence)
             continue;
         connect(sequence.data(), SIGNAL(validChanged(bool)), this, SLOT(onSequenceValidChanged(bool)));
         const bool stored = sequence->sequenceType() == Qorm::Sequence::SEQUENCE_DATABASE;
-        loads << Load {sequence->frameRate(), sequence->sequenceType(), stored ? sequence->db_id() : sequence->logID(),
-            sequence->project()};
+        loads << EntryLoad {sequence->frameRate(), sequence->sequenceType(),
+            stored ? sequence->db_id() : sequence->logID(), sequence->project(), sequence->name()};
     }
-    const auto read = [loads](LogDataProviderInterface *provider) {
-        QList<LogListEntry *> read;
-        for (const Load &load : loads) {
-            provider->init(load.rate);
-            read << provider->getEntries(load.type, load.id, load.project);
-        }
-        return read;
-    };
     if (!dataProvider->waitsOnService()) {
-        entries << read(dataProvider);
+        EntryRead read = readEntries(dataProvider, loads);
+        entries << std::exchange(read.entries, {});
         restoreFromOutbox();
+        setUnread(read);
         return;
     }
     // Read on the worker, after a flush that is out; a later load makes this one's result stale.
     const int serial = ++loadSerial;
     setLoading(true);
-    onWorker([read](LogDataProviderInterface *provider) { return read(provider); },
-        [this, serial](const QList<LogListEntry *> &read) {
+    onWorker([loads](LogDataProviderInterface *provider) { return readEntries(provider, loads); },
+        [this, serial](EntryRead read) {
             if (serial != loadSerial) {
-                qDeleteAll(read);
+                qDeleteAll(read.entries);
                 return;
             }
             model->beginResetModel();
             // Entries added while the load was out stay, after the stored ones.
             const QList<LogListEntry *> added = entries;
-            entries = read;
+            entries = std::exchange(read.entries, {});
             entries << added;
             rowsLeftFrom(0);
             restoreFromOutbox();
             model->endResetModel();
+            setUnread(read);
             setLoading(false);
         },
-        [](const QList<LogListEntry *> &read) { qDeleteAll(read); });
+        [](const EntryRead &read) { qDeleteAll(read.entries); });
+}
+
+EntryRead LoggingModelPrivate::readEntries(
+    LogDataProviderInterface *provider, const QList<EntryLoad> &loads, const std::function<bool()> &stop)
+{
+    EntryRead read;
+    for (const EntryLoad &load : loads) {
+        if (stop && stop())
+            break;
+        provider->init(load.rate);
+        const QList<LogListEntry *> got = provider->getEntries(load.type, load.id, load.project);
+        read.entries << got;
+        // An empty list from a read that failed is not the sequence's: it is read again.
+        if (provider->lastReadFailed()) {
+            read.failed << load;
+            read.failure = provider->lastFailureText();
+            read.refused = provider->lastFailureWasRefusal();
+        }
+    }
+    return read;
+}
+
+void LoggingModelPrivate::setUnread(const EntryRead &read)
+{
+    const LoggingModel::Unread before = unread();
+    m_unread = read.failed;
+    m_unreadSerial = loadSerial;
+    m_unreadRefused = read.refused;
+    m_unreadFailure = read.failed.isEmpty() ? QString() : read.failure;
+    const LoggingModel::Unread now = unread();
+    if (now.names == before.names && now.reason == before.reason && now.detail == before.detail)
+        return;
+    if (now.worthTelling())
+        qCWarning(lcLibrary).noquote() << "Log entries could not be read:" << now.names.join(QStringLiteral(", "))
+                                       << "-" << now.detail;
+    else if (before.worthTelling())
+        qCInfo(lcLibrary) << "Log entries: all read";
+    if (model)
+        emit model->unreadChanged();
+}
+
+LoggingModel::Unread LoggingModelPrivate::unread() const
+{
+    LoggingModel::Unread state;
+    if (m_unread.isEmpty())
+        return state;
+    for (const EntryLoad &load : m_unread)
+        state.names << load.name;
+    state.reason = m_unreadRefused ? LoggingModel::Unsent::Refused : LoggingModel::Unsent::Unreachable;
+    state.detail = m_unreadFailure;
+    return state;
+}
+
+void LoggingModelPrivate::takeReread(QList<LogListEntry *> read)
+{
+    // The same record by its database ids, or by its UUID while its create's answer is out.
+    const auto heldHere = [this](const LogListEntry *fetched) {
+        for (int captureID : fetched->captureIDs()) {
+            const int databaseID = fetched->databaseID(captureID);
+            if (databaseID == -1)
+                continue;
+            if (rowOfDatabaseID(databaseID) >= 0 || pendingDeletions.contains(databaseID))
+                return true;
+            for (const LogListEntry *waiting : qAsConst(outbox)) {
+                if (waiting->holdsDatabaseID(databaseID))
+                    return true;
+            }
+        }
+        const QUuid uuid = fetched->data(-1).uuid();
+        if (uuid.isNull())
+            return false;
+        for (const QList<LogListEntry *> *list : {&entries, &outbox}) {
+            for (const LogListEntry *local : *list) {
+                if (static_cast<const LogListEntry *>(local)->data(-1).uuid() == uuid)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QList<LogListEntry *> taken;
+    for (LogListEntry *fetched : read) {
+        if (heldHere(fetched))
+            delete fetched;
+        else
+            taken << fetched;
+    }
+    if (taken.isEmpty())
+        return;
+    model->beginResetModel();
+    // The stored ones first, as a load that answered at once shows them.
+    entries = taken + entries;
+    rowsLeftFrom(0);
+    restoreFromOutbox();
+    model->endResetModel();
 }
 
 void LoggingModelPrivate::setLoading(bool loading)
@@ -889,6 +999,8 @@ void LoggingModelPrivate::onTimeout()
     }
     job->deletions = pendingDeletions;
     job->uuidDeletions = pendingUuidDeletions;
+    job->reads = m_unread;
+    job->readSerial = m_unreadSerial;
     for (const FlushItem &item : qAsConst(job->items))
         inFlight.insert(item.local);
 
@@ -898,6 +1010,7 @@ void LoggingModelPrivate::onTimeout()
         // flush waits for the next tick.
         flushing = true;
         runFlush(provider, *job);
+        rereadAfterFlush(provider, *job);
         flushing = false;
         applyFlush(*job);
         return;
@@ -909,6 +1022,7 @@ void LoggingModelPrivate::onTimeout()
         flushContext,
         [this, job, provider] {
             runFlush(provider, *job);
+            rereadAfterFlush(provider, *job);
             QMutexLocker lock(&job->mutex);
             // An abandoned flush's model may be gone: nothing of it is touched.
             if (job->abandoned)
@@ -991,6 +1105,12 @@ void LoggingModelPrivate::applyFlush(FlushJob &job)
         if (flushTimer->isActive())
             resetTimer();
     }
+    // Entries read again for sequences still shown.
+    if (job.readTried && job.readSerial == loadSerial && job.readSerial == m_unreadSerial) {
+        EntryRead read = std::exchange(job.read, EntryRead());
+        takeReread(std::exchange(read.entries, {}));
+        setUnread(read);
+    }
 }
 
 bool LoggingModelPrivate::waitForFlush(FlushJob &job, qint64 deadline)
@@ -1018,6 +1138,8 @@ void LoggingModelPrivate::shutdown(int milliseconds)
     if (shutDown)
         return;
     flushTimer->stop();
+    // The close reads nothing again.
+    m_unread.clear();
     const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + qMax(0, milliseconds);
     bool hung = false;
     const auto finish = [&] {

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 class PreviewInterface;
@@ -37,6 +38,27 @@ struct WorkerLink;
 class LoggingModel;
 class LogDataProviderInterface;
 class LogDefaultValueProviderInterface;
+
+// The read of one shown sequence's entries: for a stored sequence (its markers) its database id,
+// for the others a capture id.
+struct EntryLoad
+{
+    Media::FrameRate rate;
+    Qorm::Sequence::SequenceType type;
+    int id;
+    QString project;
+    QString name;
+};
+
+// What the reads of the shown sequences gave: the entries (owned until taken), the loads that
+// failed and the last failure's words.
+struct EntryRead
+{
+    QList<LogListEntry *> entries;
+    QList<EntryLoad> failed;
+    QString failure;
+    bool refused = false;
+};
 
 bool timecodeIsInFile(const Media::Timecode &timecode, Qorm::ClipPtr clip);
 bool timecodeIsInSequence(const Media::Timecode &timecode, Qorm::SequencePtr sequence);
@@ -89,6 +111,9 @@ public:
     // Replaces the flush timer (tests); the flush runs on the new one from now.
     void setFlushTimer(std::unique_ptr<FlushTimer> timer);
     void syncFromDataProvider(const QList<Qorm::SequencePtr> &list);
+    // Reads the entries of each load with the provider, on the calling thread, until stop says so.
+    static EntryRead readEntries(LogDataProviderInterface *provider, const QList<EntryLoad> &loads,
+        const std::function<bool()> &stop = std::function<bool()>());
 
     // The close: waits up to that long in all for the flush on the worker, for one more of what
     // is left and for the journal's writes. A flush still waiting on the service is left to end
@@ -105,6 +130,8 @@ public:
     bool journalRead() const { return m_journalRead; }
     // What is not stored yet and why (LoggingModel::unsent()).
     LoggingModel::Unsent unsent() const;
+    // What could not be read and why (LoggingModel::unread()).
+    LoggingModel::Unread unread() const;
     // A walk of journalChanges() soon, once the changes of this turn of the event loop are made.
     void scheduleJournal();
     // Whether a flush is out on the worker.
@@ -138,6 +165,11 @@ private:
     // Deletes an entry that has left the table and the outbox; a running flush skips it, and the
     // journal forgets it.
     void discard(LogListEntry *entry);
+    // The loads that failed are read again with the flushes; the window is told when that changes.
+    void setUnread(const EntryRead &read);
+    // Takes entries read again into the table: a record the table or the outbox holds already
+    // (stored by a flush meanwhile, or told by another client) stays as it is here.
+    void takeReread(QList<LogListEntry *> read);
     // Takes the entries and deletions earlier runs left.
     void takeRestored(const QList<LogJournal::Kept> &kept, const QList<int> &databaseIDs, const QList<QUuid> &uuids);
     // Announces what is unsent when it changed.
@@ -247,6 +279,11 @@ private:
     LoggingModel::Unsent m_announced;
     int loadSerial = 0;
     bool loading = false;
+    // The shown sequences whose entries could not be read, for the load of that serial.
+    QList<EntryLoad> m_unread;
+    int m_unreadSerial = 0;
+    bool m_unreadRefused = false;
+    QString m_unreadFailure;
 
     // The table as it stood when a tick's walk last found nothing in it to send or to warn of,
     // and the change count of all entries then: while both stand, a tick need not walk it again.

@@ -50,6 +50,8 @@ void QormLogDataProvider::setCustomColumns(const QList<CustomModelField> &column
 
 QList<LogListEntry *> QormLogDataProvider::getEntries(Qorm::Sequence::SequenceType type, int id, const QString &) const
 {
+    // A read that fails is read again by the model with its flush, not after the client's waits.
+    const Util::JSONClient::SingleAttempts once;
     QList<LogListEntry *> entries;
     if (type == Qorm::Sequence::SEQUENCE_DATABASE) {
         const QList<Qorm::SequenceMarkerData> markers = QormAPI::getSequenceMarkers(id);
@@ -61,6 +63,11 @@ QList<LogListEntry *> QormLogDataProvider::getEntries(Qorm::Sequence::SequenceTy
             entries.append(newEntry(record));
     }
     return entries;
+}
+
+bool QormLogDataProvider::lastReadFailed() const
+{
+    return QormAPI::lastRequestFailed();
 }
 
 LogListEntry *QormLogDataProvider::getEntry(Qorm::Sequence::SequenceType type, int databaseID, bool custom) const
@@ -156,22 +163,12 @@ bool QormLogDataProvider::deleteEntry(const LogListEntry &entry)
 
 bool QormLogDataProvider::lastFailureWasRefusal() const
 {
-    const Metadata::JSONClient *client = QormAPI::client();
-    const int status = client->getHttpStatusCode();
-    return !client->didTimeout() && status >= 400 && status < 500;
+    return QormAPI::lastFailureWasRefusal();
 }
 
 QString QormLogDataProvider::lastFailureText() const
 {
-    const Metadata::JSONClient *client = QormAPI::client();
-    if (client->didTimeout())
-        return tr("no answer in %n s", nullptr, client->timeout());
-    const int status = client->getHttpStatusCode();
-    // The network layer's words, or the service's, without the request's own.
-    QString text = client->getUserErrorMsg(false).trimmed();
-    if (text.size() > 200)
-        text = text.left(200) + QStringLiteral("...");
-    return status > 0 ? tr("HTTP %1: %2").arg(status).arg(text) : text;
+    return QormAPI::lastFailureText();
 }
 
 bool QormLogDataProvider::preferImmediateUpdates() const

@@ -8,10 +8,10 @@ namespace Logging {
 
 // Carries every log-entry request to the metadata service, on the calling thread: each call
 // blocks until the service answers or times out, so the signals are never emitted, and the
-// model makes its sending calls from a worker (waitsOnService). Failures
-// are not reported: a record whose create failed keeps no database id, a failed read gives an
-// empty list or null. The sending calls make one attempt per request: the model tries again
-// with a growing pause, and says meanwhile why they wait.
+// model makes its sending calls from a worker (waitsOnService). A record whose create failed
+// keeps no database id, a failed read gives an empty list or null and lastReadFailed() says it
+// failed. The sending calls and the list reads make one attempt per request: the model tries
+// again with a growing pause, and says meanwhile why they wait.
 class QormLogDataProvider : public LogDataProviderInterface
 {
     Q_OBJECT
@@ -31,6 +31,7 @@ public slots:
     // no dirty marks.
     QList<Logging::LogListEntry *> getEntries(
         Qorm::Sequence::SequenceType type, int id, const QString &project) const override;
+    bool lastReadFailed() const override;
     Logging::LogListEntry *getEntry(Qorm::Sequence::SequenceType type, int databaseID, bool custom) const override;
     bool canAddEntry(const Logging::LogListEntry &entry) const override;
     // Creates the records that have no database id yet, in record order, until one fails;
