@@ -90,6 +90,9 @@ SearchStore::SearchStore(QObject *parent)
 {
     Q_UNUSED(keysCreated);
     m_request.count = -1;
+    m_rerun = new QTimer(this);
+    m_rerun->setSingleShot(true);
+    connect(m_rerun, &QTimer::timeout, this, &SearchStore::onRerun);
     m_thread = Search::makeThread(this);
     if (!m_thread) {
         qCWarning(lcLibrary) << "SearchStore: no search thread: searches find nothing";
@@ -127,8 +130,27 @@ Search::Description SearchStore::description() const
     return m_description;
 }
 
+void SearchStore::setRerunPauses(int firstMs, int longestMs)
+{
+    m_firstRerunPause = qMax(0, firstMs);
+    m_longestRerunPause = qMax(m_firstRerunPause, longestMs);
+    m_rerunPause = m_firstRerunPause;
+}
+
+bool SearchStore::rerunWaiting() const
+{
+    return m_rerun->isActive();
+}
+
+void SearchStore::answered()
+{
+    m_rerun->stop();
+    m_rerunPause = m_firstRerunPause;
+}
+
 void SearchStore::init()
 {
+    m_rerun->stop();
     clearAllEntries();
     // Results of an earlier search still waiting for their turn belong to no row any more.
     m_pendingMatches.clear();
@@ -142,6 +164,7 @@ void SearchStore::init()
 
 void SearchStore::refresh()
 {
+    m_rerun->stop();
     m_lastPage = Search::ResultFromCache();
     Search::ResultsNotifier::instance()->notifySearchStarted(m_description);
     startSearch();
@@ -240,6 +263,7 @@ void SearchStore::onBasicSearchCompleted(Search::Description)
 {
     qCDebug(lcLibrary) << "search completed:" << QThread::currentThread();
     const QList<Search::Result> matches = m_thread->takeDirectResults();
+    answered();
     // Waiting before the count is told, so that it is not told over an empty list.
     m_pendingMatches = matches;
     m_matchesWaiting = count() == 0 && AssetDataStore::waitingCount() == 0;
@@ -247,15 +271,22 @@ void SearchStore::onBasicSearchCompleted(Search::Description)
     QTimer::singleShot(0, this, &SearchStore::onAddSomeMatches);
 }
 
-// Nothing was found because nothing could be searched: the store empties and the user is told
-// why, not that there were no results.
+// Nothing was found because nothing could be searched: the user is told why, not that there
+// were no results, and the rows shown stay, since the service has not said they are gone. The
+// search runs again after a pause until the service answers it.
 void SearchStore::onSearchFailed(Search::Description, QString message)
 {
     qCWarning(lcLibrary) << "search failed:" << message;
-    m_pendingMatches.clear();
-    m_pendingResults.clear();
-    clearAllEntries();
     Search::ResultsNotifier::instance()->notifySearchFailed(m_description, message);
+    m_rerun->start(m_rerunPause);
+    m_rerunPause = qMin(m_longestRerunPause, qMax(1, m_rerunPause) * 2);
+}
+
+// As a refresh, but the failure stays told until the answer comes.
+void SearchStore::onRerun()
+{
+    qCDebug(lcLibrary) << "search runs again after a failure";
+    startSearch();
 }
 
 void SearchStore::onAddSomeMatches()
@@ -310,6 +341,7 @@ void SearchStore::onAddSomeMatches()
 
 void SearchStore::onSearchCreated(const QUuid &cacheID, int total)
 {
+    answered();
     clearAllEntries();
     Search::ResultsNotifier::instance()->notifySearchMessage(
         tr("%n result(s) found", "%n is number of results (0 or more)", total));

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QUuid>
 
+class QTimer;
+
 namespace Search {
 class ThreadInterface;
 }
@@ -40,6 +42,14 @@ public:
     void setSorting(Search::SortDescription sort) override;
     QUuid mediaSpaceUUID() const override;
 
+    // A search that could not be run is run again after the first pause, each further failure
+    // doubling it up to the longest; an answer ends the waits. Tests shorten them.
+    static constexpr int firstRerunPause = 2000;
+    static constexpr int longestRerunPause = 60000;
+    void setRerunPauses(int firstMs, int longestMs);
+    // Whether a search that failed waits to be run again.
+    bool rerunWaiting() const;
+
 protected:
     // Direct mode: the order the search thread sorts matches by (clip id, largest first), else by
     // name, else by the ids of the row, whichever asset loads first. Paged mode: the page's order.
@@ -53,11 +63,14 @@ private slots:
     void onSearchFailed(Search::Description description, QString message);
     void onAddSomeResults();
     void onAddSomeMatches();
+    void onRerun();
 
 private:
     // Starts a search on the thread; without a thread nothing is found.
     void startSearch();
     void sendRangeRequest();
+    // The search was answered: no rerun waits, and the next failure waits the first pause.
+    void answered();
 
     Search::ThreadInterface *m_thread = nullptr;
     bool m_paged = false;
@@ -72,4 +85,8 @@ private:
     int m_pageSize = -1;
     Search::SortDescription m_sorting;
     QUuid m_mediaSpaceUUID;
+    QTimer *m_rerun = nullptr;
+    int m_firstRerunPause = firstRerunPause;
+    int m_longestRerunPause = longestRerunPause;
+    int m_rerunPause = firstRerunPause;
 };

@@ -383,7 +383,15 @@ void AssetBrowser::AssetBrowserPrivate::onSearchFailed(const Search::Description
 {
     qCDebug(lcLibrary) << "onSearchFailed:" << description.name << message;
     shownCount = -1;
-    showResultsText(tr("The search failed: %1").arg(message), true);
+    // The rows shown stay: the store runs the search again until the service answers it.
+    if (description == Search::buildMediaSpaceSearch(space) && space.isValid())
+        showResultsText(tr("The assets of %1 could not be read: %2. They are read again once the search service "
+                           "answers.")
+                            .arg(space.name(), message),
+            true);
+    else
+        showResultsText(
+            tr("The search failed: %1. It is run again once the search service answers.").arg(message), true);
 }
 
 void AssetBrowser::AssetBrowserPrivate::onSearchCompleted(const Search::Description &description, int results)

@@ -1,16 +1,20 @@
 #include "ScriptedSearchThread.h"
 
 #include "LocalServices.h"
+#include "PlainServiceClient.h"
 #include "TestMetadataService.h"
+#include "TestSearchService.h"
 
 #include "GuiGapProbe.h"
 #include "MessageCapture.h"
 #include "TestHttpServer.h"
+#include "interchange/searchclient/SearchJSONClient.h"
 #include "model/assets/AssetRegister.h"
 #include "model/assets/Clip.h"
 #include "model/assets/Image.h"
 #include "model/entries/AssetEntry.h"
 #include "model/search/ResultsNotifier.h"
+#include "model/search/SearchThread.h"
 #include "model/stores/SearchStore.h"
 #include "records/assets/ClipData.h"
 #include "records/assets/ImageEssenceData.h"
@@ -173,6 +177,8 @@ private slots:
     void pagedModeFailureRerunsSearch();
     void failedSearchIsToldAsAFailure_data();
     void failedSearchIsToldAsAFailure();
+    void serviceAwayKeepsTheRowsUntilItAnswers_data();
+    void serviceAwayKeepsTheRowsUntilItAnswers();
     void paging_data();
     void paging();
     void sorting_data();
@@ -493,12 +499,16 @@ void TestSearchStore::failedSearchIsToldAsAFailure_data()
     QTest::newRow("paged") << true;
 }
 
-// A search the service could not run empties the store and is told as the failure it is, with
-// the service's words, never as a count of results.
+// A search the service could not run is told as the failure it is, with the service's words,
+// never as a count of results; the rows shown stay, and the search runs again, the failure told
+// until its answer comes.
 void TestSearchStore::failedSearchIsToldAsAFailure()
 {
     QFETCH(bool, paged);
+    // One live clip per id: a match of a row held merges with it.
+    AssetRegister assets;
     auto store = makeStore(paged);
+    store->setRerunPauses(0, 0);
     store->setMaxPageSize(100);
     store->init();
     if (paged) {
@@ -511,7 +521,11 @@ void TestSearchStore::failedSearchIsToldAsAFailure()
     QSignalSpy failed(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchFailed);
     QSignalSpy completed(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchCompleted);
     QSignalSpy messages(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchMessage);
+    QSignalSpy started(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchStarted);
+    QSignalSpy cleared(store.get(), &AssetDataStore::beginClear);
+    QSignalSpy removed(store.get(), &AssetDataStore::beginRemove);
     store->refresh();
+    QCOMPARE(m_thread->searches.size(), 2);
     MessageCapture capture;
     m_thread->failSearch(QStringLiteral("search not supported: field \"CAPTURE_ID\" cannot be searched here"));
     QCOMPARE(failed.count(), 1);
@@ -520,8 +534,109 @@ void TestSearchStore::failedSearchIsToldAsAFailure()
         QStringLiteral("search not supported: field \"CAPTURE_ID\" cannot be searched here"));
     QCOMPARE(completed.count(), 0);
     QCOMPARE(messages.count(), 0);
-    QCOMPARE(store->count() + store->pendingCount(), 0);
+    QCOMPARE(store->count() + store->pendingCount(), 3);
+    QCOMPARE(cleared.count(), 0);
+    QCOMPARE(removed.count(), 0);
     QVERIFY(capture.mentions(QStringLiteral("search failed")));
+
+    // Run again without a new start, so that the failure stays told meanwhile.
+    QVERIFY(store->rerunWaiting());
+    QTRY_COMPARE(m_thread->searches.size(), 3);
+    QCOMPARE(m_thread->searches.last(), namedSearch(QStringLiteral("interview")));
+    QCOMPARE(started.count(), 1);
+    if (paged) {
+        m_thread->create(cacheA, 4);
+        m_thread->answer(m_thread->requests.last().requestID, page(cacheA, 4, 0, 4));
+    } else {
+        m_thread->finishDirect(clipMatches(4));
+    }
+    QVERIFY(!store->rerunWaiting());
+    QTRY_COMPARE(store->pendingCount() + store->count(), 4);
+    QCOMPARE(m_thread->searches.size(), 3);
+}
+
+void TestSearchStore::serviceAwayKeepsTheRowsUntilItAnswers_data()
+{
+    QTest::addColumn<bool>("paged");
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("direct, refused") << false << false;
+    QTest::newRow("direct, silent") << false << true;
+    QTest::newRow("paged, refused") << true << false;
+    QTest::newRow("paged, silent") << true << true;
+}
+
+// The listing through the search thread and the search service's stand-in. While the service
+// refuses connections or never answers, a refresh is told as a failure (never as "0 result(s)
+// found"), the rows shown stay, and the search is run again until it answers: then what the
+// service holds now is listed.
+void TestSearchStore::serviceAwayKeepsTheRowsUntilItAnswers()
+{
+    QFETCH(bool, paged);
+    QFETCH(bool, silent);
+    TestHttp::Server server;
+    TestSearch::Service search;
+    search.attach(server);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const auto hits = [](int count) {
+        QVariantList list;
+        for (int id = 1; id <= count; ++id)
+            list << TestSearch::clipHit(id, clipRecord(id).toJSON(0).toMap());
+        return list;
+    };
+    search.setHits(hits(3));
+    const quint16 port = server.port();
+    Search::installThreadMaker([port](QObject *parent) -> Search::ThreadInterface * {
+        auto *thread = new Search::Thread(parent);
+        thread->setClientMaker([port] {
+            auto client = std::make_unique<TestHttp::PlainServiceClient<Search::JSONClient>>(port);
+            client->setTimeout(1);
+            return client;
+        });
+        return thread;
+    });
+    // Every clip the service holds.
+    Search::Description all(QStringLiteral("all"));
+    all.search.filters.append(Search::Filter(Search::CLIP_ID, Search::GREATER_THAN, 0));
+
+    setSetting("mediabrowser/paged-search-results", paged);
+    AssetRegister assets;
+    ProbeStore store;
+    store.setDescription(all);
+    store.setRerunPauses(50, 50);
+    store.setMaxPageSize(100);
+    store.init();
+    QTRY_COMPARE(store.count() + store.pendingCount(), 3);
+
+    QSignalSpy failed(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchFailed);
+    QSignalSpy completed(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchCompleted);
+    QSignalSpy messages(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchMessage);
+    QSignalSpy cleared(&store, &AssetDataStore::beginClear);
+    QSignalSpy removed(&store, &AssetDataStore::beginRemove);
+    if (silent)
+        server.setSilent(true);
+    else
+        QVERIFY(server.setRefusing(true));
+    store.refresh();
+    QTRY_VERIFY(failed.count() >= 1);
+    QVERIFY(!failed.first().at(1).toString().isEmpty());
+    QCOMPARE(completed.count(), 0);
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(store.count() + store.pendingCount(), 3);
+    QCOMPARE(cleared.count(), 0);
+    QCOMPARE(removed.count(), 0);
+
+    // The service answers again, holding one clip more.
+    search.setHits(hits(4));
+    if (silent)
+        server.setSilent(false);
+    else
+        QVERIFY(server.setRefusing(false));
+    QTRY_COMPARE(store.count() + store.pendingCount(), 4);
+    QVERIFY(!store.rerunWaiting());
+    if (paged)
+        QCOMPARE(messages.first().first().toString(), QStringLiteral("4 result(s) found"));
+    else
+        QCOMPARE(completed.last().at(1).toInt(), 4);
 }
 
 void TestSearchStore::pagedModeShowsPage()

@@ -70,6 +70,8 @@ private slots:
     void countFollowsRemovedRows_data();
     void countFollowsRemovedRows();
     void countNamesResultsNotShownYet();
+    void failureSaysWhatCouldNotBeRead_data();
+    void failureSaysWhatCouldNotBeRead();
 
 private:
     StandInTemplates::Service m_service;
@@ -248,6 +250,49 @@ void TestAssetBrowsers::countNamesResultsNotShownYet()
     QCOMPARE(label->text(), QStringLiteral("Showing 1-2 of 40 results"));
     Search::ResultsNotifier::instance()->notifySearchResults(Search::Description(), 0);
     QCOMPARE(label->text(), QStringLiteral("0 result(s) found"));
+}
+
+void TestAssetBrowsers::failureSaysWhatCouldNotBeRead_data()
+{
+    QTest::addColumn<bool>("listing");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the space's listing")
+        << true
+        << "The assets of News could not be read: Connection refused. They are read again once the search service "
+           "answers.";
+    QTest::newRow("a search") << false
+                              << "The search failed: Connection refused. It is run again once the search service "
+                                 "answers.";
+}
+
+// A listing or search the service could not answer says so under the search, in the error
+// colour, and that it is read again; the rows shown stay.
+void TestAssetBrowsers::failureSaysWhatCouldNotBeRead()
+{
+    QFETCH(bool, listing);
+    QFETCH(QString, shown);
+    AssetBrowser browser;
+    QPointer<BrowserRows::TestStore> store;
+    browser.setStoreMakers(
+        [&](const Qorm::MediaSpaceData &, QObject *parent) {
+            store = new BrowserRows::TestStore(parent);
+            return store.data();
+        },
+        nullptr);
+    const Qorm::MediaSpaceData news = space(3, "News");
+    browser.setMediaSpace(news);
+    QVERIFY(store);
+    store->add(BrowserRows::entryOf(BrowserRows::makeClip(BrowserRows::ClipRecord())));
+    QTRY_COMPARE(itemView(browser)->model()->rowCount(), 1);
+    auto *label = browser.findChild<QLabel *>(QStringLiteral("search_results"));
+    QVERIFY(label);
+
+    const Search::Description failed
+        = listing ? Search::buildMediaSpaceSearch(news) : Search::Description(QStringLiteral("interview"));
+    Search::ResultsNotifier::instance()->notifySearchFailed(failed, QStringLiteral("Connection refused"));
+    QCOMPARE(label->text(), shown);
+    QVERIFY(label->property("failed").toBool());
+    QCOMPARE(itemView(browser)->model()->rowCount(), 1);
 }
 
 QTEST_MAIN(TestAssetBrowsers)
