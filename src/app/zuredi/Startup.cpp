@@ -47,6 +47,7 @@
 #include "util/app/CommandLineParser.h"
 #include "util/core/ResourceData.h"
 #include "util/http/EnvironmentCertificates.h"
+#include "util/rest/JSONClient.h"
 #include "util/settings/Settings.h"
 #include "util/thread/BackgroundCall.h"
 
@@ -608,8 +609,11 @@ int run(int argc, char **argv)
     qCDebug(lcLibrary) << "Execute app...";
     const int result = QCoreApplication::exec();
     // From here a hung database holds nothing up: each wait on it ends with its time-out, and
-    // none is tried again.
+    // none is tried again. Nor does a service that is away: REST calls make no further attempt
+    // and their pauses between attempts end (what a log entry's send leaves undone stays in the
+    // journal).
     ::Database::Connection::setClosing(true);
+    Util::JSONClient::setClosing(true);
 
     // Look-ups still waiting on a server: those not begun are dropped, the running ones get a
     // short while, then the program ends without them.

@@ -8,12 +8,15 @@
 #include "util/json/JSON.h"
 #include "util/rest/JSONClientLastError.h"
 #include "util/settings/Settings.h"
+#include "util/thread/Cancellation.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QIODevice>
 #include <QJsonObject>
 #include <QStringList>
 #include <QUrl>
+#include <QWaitCondition>
 
 #include <limits>
 
@@ -182,6 +185,54 @@ bool neverReachedServer(const SyncHttp *connection)
     return error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError;
 }
 
+struct Closing
+{
+    QMutex mutex;
+    QWaitCondition changed;
+    bool closing = false;
+};
+
+Closing &closingState()
+{
+    static Closing state;
+    return state;
+}
+
+// Whether the calling thread's requests end with the attempt they are in: the program closes, or
+// the work they are for has been given up.
+bool stopping()
+{
+    const Thread::Cancellation *cancellation = Thread::Cancellation::current();
+    return JSONClient::closing() || (cancellation && cancellation->cancelled());
+}
+
+// The pause before a retry; the close and the thread's cancellation end it at once.
+void waitBeforeRetry(int milliseconds)
+{
+    Closing &state = closingState();
+    auto woken = std::make_shared<std::atomic<bool>>(false);
+    Thread::Cancellation *cancellation = Thread::Cancellation::current();
+    // The cancellation calls this under its own lock: it takes only ours, never the other way.
+    unsigned long long entered = 0;
+    if (cancellation) {
+        entered = cancellation->enter([woken, &state] {
+            woken->store(true);
+            QMutexLocker lock(&state.mutex);
+            state.changed.wakeAll();
+        });
+        if (!entered)
+            return;
+    }
+    {
+        QMutexLocker lock(&state.mutex);
+        const QDeadlineTimer deadline(milliseconds);
+        while (!state.closing && !woken->load() && !deadline.hasExpired())
+            state.changed.wait(&state.mutex, deadline);
+    }
+    if (entered)
+        cancellation->leave(entered);
+}
+
 } // namespace
 
 // The outcome of one attempt, as the retry rule needs it.
@@ -225,7 +276,6 @@ void JSONClient::init()
     Q_UNUSED(keysCreated);
     m_ignoreSSLErrors = Settings::instance()->value(ignoreSslErrorsKey(), false).toBool();
     m_pool = std::make_unique<SyncHttpPool>();
-    m_sleeper = Thread::defaultSleeper();
     clearError();
     m_pool->setGlobalPool(Settings::instance()->value(globalPoolKey(), true).toBool());
 }
@@ -355,6 +405,21 @@ Http::ConnectionMode JSONClient::connectionMode() const
     return m_connectionMode;
 }
 
+void JSONClient::setClosing(bool closing)
+{
+    Closing &state = closingState();
+    QMutexLocker lock(&state.mutex);
+    state.closing = closing;
+    state.changed.wakeAll();
+}
+
+bool JSONClient::closing()
+{
+    Closing &state = closingState();
+    QMutexLocker lock(&state.mutex);
+    return state.closing;
+}
+
 int JSONClient::maxRetries() const
 {
     return attemptsAtMost;
@@ -367,7 +432,7 @@ int JSONClient::sleepInterval(int retry) const
 
 void JSONClient::setSleeper(Thread::Sleeper sleeper)
 {
-    m_sleeper = sleeper ? std::move(sleeper) : Thread::defaultSleeper();
+    m_sleeper = std::move(sleeper);
 }
 
 SyncHttp *JSONClient::prepared(SyncHttp *connection)
@@ -479,10 +544,6 @@ JSONClient::Attempt JSONClient::retrying(const char *name, Method method, const 
 {
     const QByteArray operation = QByteArray("JSONClient::") + name + "()";
     for (int retry = 0;; ++retry) {
-        if (retry > 0) {
-            m_sleeper(sleepInterval(retry) * 1000);
-            qCDebug(lcLibrary) << (operation + " retrying ").constData() << retry;
-        }
         const Attempt outcome = single();
         // Each attempt is judged by its own outcome, not by what the thread's record holds.
         if (outcome.ok) {
@@ -492,6 +553,20 @@ JSONClient::Attempt JSONClient::retrying(const char *name, Method method, const 
         }
         if (retry + 1 >= attemptsAtMost || !shouldRetry(method, outcome))
             return outcome;
+        const int pauseMs = sleepInterval(retry + 1) * 1000;
+        if (!stopping()) {
+            if (m_sleeper)
+                m_sleeper(pauseMs);
+            else
+                waitBeforeRetry(pauseMs);
+        }
+        // The last failure stands: the thread's record is that attempt's.
+        if (stopping()) {
+            qCDebug(lcLibrary)
+                << (operation + " not retried: the program closes or the request was given up").constData();
+            return outcome;
+        }
+        qCDebug(lcLibrary) << (operation + " retrying ").constData() << retry + 1;
     }
 }
 

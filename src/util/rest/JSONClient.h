@@ -105,11 +105,19 @@ public:
         bool m_before;
     };
 
+    // While set (the program ends), no thread waits between attempts or makes another: each call
+    // ends with the attempt it is in, so that nothing waits on a server that is away. Setting it
+    // ends the waits under way at once. The same holds on a thread whose cancellation
+    // (util/thread/Cancellation.h) is cancelled, whose requests under way end at once too.
+    static void setClosing(bool closing);
+    static bool closing();
+
     // The first attempt and five retries.
     int maxRetries() const;
     // Seconds to wait before retry n (from 1): 5, 10, 20, 40, 80.
     int sleepInterval(int retry) const;
     // How the waits between retries are slept (milliseconds); tests pass one that records them.
+    // Null: a real wait, which the close and the thread's cancellation cut short.
     void setSleeper(Thread::Sleeper sleeper);
 
     // Connections stay owned by the pool; null when none can be had.

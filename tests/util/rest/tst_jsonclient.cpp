@@ -7,6 +7,7 @@
 #include "util/rest/JSONClient.h"
 #include "util/rest/JSONClientLastError.h"
 #include "util/settings/Settings.h"
+#include "util/thread/Cancellation.h"
 
 #include <QBuffer>
 #include <QLoggingCategory>
@@ -69,6 +70,8 @@ private slots:
     void closedConnectionIsNoTimeOut();
     void multipartRetrySendsTheWholeDevice();
     void attemptsAreJudgedByTheirOwnResult();
+    void retriesEndWhenTheWorkEnds_data();
+    void retriesEndWhenTheWorkEnds();
     void lastErrorIsPerThread();
     void secretsAreMaskedInTheLog();
     void largeReplyThatIsNoJsonIsMaskedWhereLogged();
@@ -267,6 +270,7 @@ void TestJSONClient::init()
 void TestJSONClient::cleanup()
 {
     m_server.setRefusing(false);
+    JSONClient::setClosing(false);
 }
 
 void TestJSONClient::defaults()
@@ -894,6 +898,66 @@ void TestJSONClient::attemptsAreJudgedByTheirOwnResult()
     QCOMPARE(served.load(), 11);
     QVERIFY(client.waits.isEmpty());
     QCOMPARE(client.getError(), QString("old"));
+}
+
+void TestJSONClient::retriesEndWhenTheWorkEnds_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<bool>("duringThePause");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("the program closes before the call: one attempt, no pause") << true << false << 1;
+    QTest::newRow("the program closes during the pause: no more attempts") << true << true << 1;
+    // A cancelled thread's request is not even sent.
+    QTest::newRow("the work is given up before the call: no attempt") << false << false << 0;
+    QTest::newRow("the work is given up during the pause: no more attempts") << false << true << 1;
+}
+
+// A server that keeps answering "try again" holds a retrying call some 155 s; the program's close
+// and the cancellation of the work the call is for end it with the attempt it is in, and a pause
+// under way at once (the real wait here, not the recording one).
+void TestJSONClient::retriesEndWhenTheWorkEnds()
+{
+    QFETCH(bool, closing);
+    QFETCH(bool, duringThePause);
+    QFETCH(int, requests);
+    m_server.route("GET", "/x", Reply::json(R"("busy")", 503));
+    Client client(m_server);
+    client.setRetryEnabled(true);
+    client.setSleeper(nullptr);
+    const auto cancellation = std::make_shared<Thread::Cancellation>();
+    auto end = [&] {
+        if (closing)
+            JSONClient::setClosing(true);
+        else
+            cancellation->cancel();
+    };
+    if (!duringThePause)
+        end();
+    std::atomic<bool> done {false};
+    bool result = true;
+    int status = -1;
+    QThread *worker = QThread::create([&] {
+        const Thread::Cancellation::Scope scope(cancellation);
+        QByteArray reply;
+        result = call(client, Get, true, "/x", reply);
+        status = client.getHttpStatusCode();
+        done = true;
+    });
+    worker->start();
+    const auto joined = qScopeGuard([&] {
+        end();
+        worker->wait();
+        delete worker;
+    });
+    if (duringThePause) {
+        QTRY_COMPARE(m_server.requestCount(), 1);
+        end();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
+    QVERIFY(!result);
+    QCOMPARE(m_server.requestCount(), requests);
+    if (requests > 0)
+        QCOMPARE(status, 503);
 }
 
 void TestJSONClient::lastErrorIsPerThread()
