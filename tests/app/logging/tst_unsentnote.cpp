@@ -117,6 +117,37 @@ private slots:
         QCOMPARE(UnsentNote::text(unsent), note);
     }
 
+    // Entries that could not be read are named by their clip, in the unsent line's words, before
+    // what is unsent.
+    void unreadWords_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("note");
+
+        QTest::newRow("all read") << QStringList() << int(LoggingModel::Unsent::None) << "";
+        QTest::newRow("out of reach")
+            << QStringList {"Bars and Tone"} << int(LoggingModel::Unsent::Unreachable)
+            << "The log entries of Bars and Tone could not be read: the metadata service cannot be reached (Connection "
+               "refused). They are read again once it answers.";
+        QTest::newRow("two clips, refused")
+            << QStringList {"Bars and Tone", "Test Pattern"} << int(LoggingModel::Unsent::Refused)
+            << "The log entries of Bars and Tone, Test Pattern could not be read: the metadata service refused to "
+               "give them (Connection refused). They are asked for again shortly.";
+    }
+
+    void unreadWords()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, reason);
+        QFETCH(QString, note);
+        LoggingModel::Unread unread;
+        unread.names = names;
+        unread.reason = LoggingModel::Unsent::Reason(reason);
+        unread.detail = QStringLiteral("Connection refused");
+        QCOMPARE(UnsentNote::text(unread), note);
+    }
+
     // What a close that leaves them says names the deletions apart too.
     void closeTextNamesDeletions_data()
     {
@@ -169,6 +200,36 @@ private slots:
         QTRY_VERIFY(!note->isVisible());
         QVERIFY(note->text().isEmpty());
         QCOMPARE(fixture.provider.stored.size(), 1);
+    }
+
+    // A clip whose entries could not be read: the line and the table say so, and both stop saying
+    // it once the flush has read them; what is typed meanwhile stays.
+    void unreadFollowsTheModel()
+    {
+        PanelTest::Fixture fixture(false);
+        fixture.host.show();
+        auto *note = fixture.host.findChild<QLabel *>(QStringLiteral("unsentNote"));
+        QVERIFY(note);
+        fixture.provider.store(QStringLiteral("stored"), PanelTest::tc("10:02:00:00"), PanelTest::tc("10:03:00:00"));
+        fixture.provider.readFailures = 1;
+        fixture.sequence->setName(QStringLiteral("Bars and Tone"), false);
+        fixture.panel.setSequence(fixture.sequence);
+        fixture.panel.setInterface(&fixture.preview);
+
+        const QString said = QStringLiteral("The log entries of Bars and Tone could not be read: the metadata service "
+                                            "cannot be reached (no word why). They are read again once it answers.");
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(note->text(), said);
+        QCOMPARE(fixture.table()->accessibleDescription(), said);
+        QCOMPARE(fixture.panel.count(), 0);
+        fixture.add({"10:01:00:00"});
+
+        fixture.model()->impl()->onTimeout();
+        QTRY_COMPARE(fixture.panel.count(), 2);
+        QTRY_VERIFY(!note->isVisible());
+        QVERIFY(fixture.table()->accessibleDescription().isEmpty());
+        QCOMPARE(fixture.provider.stored.size(), 2);
+        QCOMPARE(fixture.provider.takeCalls().filter(QStringLiteral("delete")), QStringList());
     }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // A log-data provider that stores in memory, for the logging model's tests. The next calls fail
-// as `script` says (a service that cannot be reached, or one that refuses the request); every
+// as `script` says (a service that cannot be reached, or one that refuses the request), and the
+// next `readFailures` reads of a capture's entries fail as a service out of reach does; every
 // call is noted ("add 7", "update 100", "delete 100", "get 100", "entries 7") and read with
 // takeCalls() or callsMade(). The model may call it from its worker while the test runs on:
 // what both threads touch is held under a lock.
@@ -34,6 +35,7 @@ public:
     QSemaphore *gate = nullptr;
     // The same for each read of a capture's entries: a load stays out.
     QSemaphore *loadGate = nullptr;
+    int readFailures = 0;
     QList<CustomModelField> columns;
 
     // A stored record on capture 7 (or the given one), as another client would have made it.
@@ -57,6 +59,11 @@ public:
             loadGate->acquire();
         QMutexLocker lock(&m_lock);
         note(QStringLiteral("entries %1").arg(id));
+        m_readFailed = readFailures > 0;
+        if (m_readFailed) {
+            --const_cast<MemoryLogProvider *>(this)->readFailures;
+            return {};
+        }
         QList<Logging::LogListEntry *> entries;
         for (const Qorm::LogEntryData &record : stored) {
             if (record.captureID() == id)
@@ -119,6 +126,11 @@ public:
         return true;
     }
 
+    bool lastReadFailed() const override
+    {
+        QMutexLocker lock(&m_lock);
+        return m_readFailed;
+    }
     bool lastFailureWasRefusal() const override
     {
         QMutexLocker lock(&m_lock);
@@ -168,4 +180,5 @@ private:
     // Written by the const readers too.
     mutable QStringList m_calls;
     Failure m_lastFailure = Failure::Unreachable;
+    mutable bool m_readFailed = false;
 };
