@@ -1,11 +1,16 @@
 // The clip XML of a P2 card, as a card could hold it: a fixed card of two chained clips whose
 // second clip's XML holds the fuzzed bytes. The walk of the recording, the clip data and the
-// device information must end, and every file an asset names must lie on the card.
+// device information must end, and every file an asset names must lie on the card. What follows
+// a "\0PICTURE\0" in the input is the second clip's icon, named as its XML's ThumbnailFormat
+// names it (BMP when that is no suffix): it is read in that format, within the caps of every
+// outside picture, and never as SVG.
 #include "FuzzSupport.h"
 #include "interchange/devices/P2Structure.h"
+#include "util/images/UtilImage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -38,17 +43,39 @@ struct Card
     QTemporaryDir dir;
 };
 
+// The icon's suffix as the clip XML names it.
+QString iconSuffix(const QByteArray &xml)
+{
+    static const QRegularExpression format(QStringLiteral("<ThumbnailFormat>([A-Za-z0-9]{1,8})</ThumbnailFormat>"));
+    const QRegularExpressionMatch match = format.match(QString::fromLatin1(xml));
+    return match.hasMatch() ? match.captured(1) : QStringLiteral("BMP");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Card card;
     const QDir root(card.dir.path());
+    const QByteArray input = fuzzBytes(data, size);
+    static const QByteArray marker("\0PICTURE\0", 9);
+    const int split = input.indexOf(marker);
+    const QByteArray xmlBytes = split < 0 ? input : input.left(split);
     {
         QFile xml(root.filePath(QStringLiteral("CONTENTS/CLIP/0002CD.XML")));
         if (!xml.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
-        xml.write(reinterpret_cast<const char *>(data), qint64(size));
+        xml.write(xmlBytes);
+    }
+    QDir icons(root.filePath(QStringLiteral("CONTENTS/ICON")));
+    for (const QString &name : icons.entryList(QDir::Files))
+        icons.remove(name);
+    const QString suffix = iconSuffix(xmlBytes);
+    if (split >= 0) {
+        QFile icon(icons.filePath(QStringLiteral("0002CD.") + suffix));
+        if (!icon.open(QIODevice::WriteOnly))
+            return 0;
+        icon.write(input.mid(split + marker.size()));
     }
     // A fresh structure per input: the card's caches are filled on first use.
     const QExplicitlySharedDataPointer<P2Structure> structure(new P2Structure(root));
@@ -62,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(result.videoTracks.size() <= 1);
     for (const Media::AudioStreamInfo &track : result.audioTracks)
         check(track.containerPos().file().toLocalFile().startsWith(base));
+    const QImage &thumbnail = result.thumbnail;
+    check(thumbnail.width() <= UtilImage::MaximumSide && thumbnail.height() <= UtilImage::MaximumSide);
+    check(thumbnail.isNull() || !suffix.startsWith(QLatin1String("svg"), Qt::CaseInsensitive));
     structure->deviceInfo();
     structure->clipNameForVideoFile(root.filePath(QStringLiteral("CONTENTS/VIDEO/0002CD.MXF")));
     return 0;
