@@ -448,6 +448,8 @@ struct LogJournalState
     PictureCache pictures;
     bool adopted = false;
     quint64 temporaries = 0;
+    // The name of this run's folder, chosen at the first try to make it.
+    QString runName;
 
     void post(std::function<void(LogJournal *)> call)
     {
@@ -490,9 +492,16 @@ bool LogJournalState::openRun(QString *error)
         return false;
     }
     ::chmod(QFile::encodeName(root).constData(), 0700);
-    const QString folder = dir.filePath(RunPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
-        *error = QStringLiteral("cannot make %1: %2").arg(folder, errorText(errno));
+    // One name for the run, however often its folder is tried: a failure that stays the same
+    // reads the same, and is told once.
+    if (runName.isEmpty())
+        runName = RunPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString folder = dir.filePath(runName);
+    int code = faultAt("make", runName);
+    if (code == 0 && ::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        code = errno;
+    if (code != 0) {
+        *error = QStringLiteral("cannot make %1: %2").arg(folder, errorText(code));
         return false;
     }
     auto runLock = std::make_unique<QLockFile>(QDir(folder).filePath(LockName));
@@ -697,8 +706,10 @@ void LogJournalState::adopt(QList<LogJournal::Kept> *kept)
     const QString aside = QDir(root).filePath(UnreadableFolder);
     int setAside = 0;
     const auto putAside = [&](const QString &path, const QString &why) {
-        // Kept for a person to look at, out of the way of the next reads.
+        // Kept for a person to look at, out of the way of the next reads; for the user alone, as
+        // the journal's other folders are.
         QDir(aside).mkpath(QStringLiteral("."));
+        ::chmod(QFile::encodeName(aside).constData(), 0700);
         const QString target = QDir(aside).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
         qCWarning(lcLibrary).noquote() << "Log-entry journal: unreadable file" << path << "(" << why << ") kept as"
                                        << target;

@@ -35,6 +35,8 @@
 #include <cerrno>
 #include <csignal>
 #include <memory>
+#include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using LogFixtures::loggingSequence;
@@ -319,6 +321,15 @@ int modelHeldThenClose(int argc, char **argv)
         return 4;
     model.reset();
     return 0;
+}
+
+// The permission bits of a folder; -1 when it cannot be read.
+int folderMode(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
 }
 
 // The files of a run left by hand: "name=what" (what: a version of one entry, "torn " and a
@@ -651,6 +662,9 @@ private slots:
         QCOMPARE(restored.setAside, 1);
         QCOMPARE(restored.asideFolder, dir.filePath(QStringLiteral("unreadable")));
         QVERIFY(quiet.warnings().join('\n').contains("unreadable file"));
+        // For the user alone, as the journal's folder is.
+        QCOMPARE(folderMode(dir.filePath(QStringLiteral("unreadable"))), 0700);
+        QCOMPARE(folderMode(dir.path()), 0700);
     }
 
     // A sound file (its digest right) whose counts are larger than its bytes can hold: refused,
@@ -766,6 +780,55 @@ private slots:
         QVERIFY(journal->failure().isEmpty());
         journal.reset();
         QCOMPARE(restore(dir.path()).entries.size(), 2);
+    }
+
+    // A journal folder that takes no new folder (read-only, say): the failure is told once while
+    // it stays the same and once more when it changes, however often the writes are tried, and
+    // every try makes the run's one folder again, not a new one each time.
+    void refusedFolderToldOnce()
+    {
+        QTemporaryDir dir;
+        std::mutex mutex;
+        int error = EACCES;
+        QStringList tried;
+        LogJournal journal(dir.path());
+        journal.setRetryInterval(20);
+        journal.setFault([&](const QString &step, const QString &name) {
+            std::lock_guard<std::mutex> guard(mutex);
+            if (step != QLatin1String("make"))
+                return 0;
+            tried << name;
+            return error;
+        });
+        const auto triesSoFar = [&] {
+            std::lock_guard<std::mutex> guard(mutex);
+            return tried.size();
+        };
+        MessageCapture capture;
+        journal.open();
+        journal.write(QStringLiteral("a"), typed(QStringLiteral("typed while the folder refuses")));
+        QTRY_VERIFY_WITH_TIMEOUT(triesSoFar() >= 8, 20000);
+        const auto told = [&capture](int code) {
+            return capture.warnings(QStringLiteral("zuredi.model.logging")).filter(qt_error_string(code)).size();
+        };
+        QCOMPARE(told(EACCES), 2); // the folder, and the entries it cannot keep
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            error = ENOSPC;
+        }
+        const int before = triesSoFar();
+        QTRY_VERIFY_WITH_TIMEOUT(triesSoFar() >= before + 8, 20000);
+        QCOMPARE(told(EACCES), 2);
+        QCOMPARE(told(ENOSPC), 2);
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            const int tries = tried.size();
+            QCOMPARE(tried.removeDuplicates(), tries - 1);
+            QVERIFY(tried.first().startsWith(QLatin1String("run-")));
+            error = 0;
+        }
+        QVERIFY(journal.waitWritten(10000));
+        QCOMPARE(journal.runFolder(), dir.filePath(tried.first()));
     }
 
     // A batch whose write or sync fails while a later one already took the same key (a newer
