@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -84,6 +85,32 @@ Panel::PanelPrivate::PanelPrivate(Panel *owner, QWidget *host)
     connect(model, SIGNAL(filesDropped(QList<QUrl>)), this, SLOT(onFilesDropped(QList<QUrl>)));
     connect(model, &MarkersModel::markerConflict, this, &PanelPrivate::onMarkerConflict);
     connect(model, &MarkersModel::loadingChanged, this, &PanelPrivate::onLoadingChanged);
+    connect(model, &MarkersModel::readFailureChanged, this, &PanelPrivate::showReadFailure);
+}
+
+void Panel::PanelPrivate::showReadFailure()
+{
+    QString said;
+    if (model->readFailed()) {
+        const QString detail = model->readFailure().isEmpty()
+            ? QCoreApplication::translate("Markers::Panel", "no word why")
+            : model->readFailure();
+        said = model->readRefused()
+            ? QCoreApplication::translate("Markers::Panel",
+                  "The markers of %1 could not be read: the metadata service refused to give them (%2). They are "
+                  "asked for again shortly.")
+                  .arg(model->sequenceName(), detail)
+            : QCoreApplication::translate("Markers::Panel",
+                  "The markers of %1 could not be read: the metadata service cannot be reached (%2). They are read "
+                  "again once it answers.")
+                  .arg(model->sequenceName(), detail);
+    }
+    if (unreadNote) {
+        unreadNote->setText(said);
+        unreadNote->setVisible(!said.isEmpty());
+    }
+    if (tableGuard && !model->isLoading())
+        loggingTableView->setAccessibleDescription(said);
 }
 
 void Panel::PanelPrivate::onLoadingChanged(bool loading)
@@ -95,6 +122,7 @@ void Panel::PanelPrivate::onLoadingChanged(bool loading)
         loggingTableView, loading, QCoreApplication::translate("Markers::Panel", "Loading markers..."));
     if (loading)
         return;
+    showReadFailure();
     const int row = rowAfterReload;
     rowAfterReload = -1;
     if (row != -1 && !loggingTableView->selectionModel()->hasSelection())
@@ -149,6 +177,15 @@ void Panel::PanelPrivate::setupUi()
     loggingTableView->setAccessibleName(QCoreApplication::translate("Markers::Panel", "Markers"));
     tableGuard = loggingTableView;
     vboxLayout->addWidget(loggingTableView);
+    unreadNote = new QLabel(parentWidget);
+    unreadNote->setObjectName(QStringLiteral("unreadNote"));
+    unreadNote->setAccessibleName(QCoreApplication::translate("Markers::Panel", "Markers not read"));
+    unreadNote->setWordWrap(true);
+    unreadNote->setTextFormat(Qt::PlainText);
+    unreadNote->setMargin(4);
+    unreadNote->setStyleSheet(QStringLiteral("QLabel { background: #3a2a10; color: #ffb347; }"));
+    unreadNote->hide();
+    vboxLayout->addWidget(unreadNote);
     QMetaObject::connectSlotsByName(parentWidget);
 }
 

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 class QAbstractItemDelegate;
+class QLabel;
 class QShortcut;
 class QVBoxLayout;
 
@@ -45,6 +46,8 @@ public:
     // The form on the host widget.
     QVBoxLayout *vboxLayout = nullptr;
     QTableView *loggingTableView = nullptr;
+    // Under the table: that the markers could not be read, and why; hidden while they are read.
+    QPointer<QLabel> unreadNote;
 
     Markers::Panel *panel = nullptr;
     QWidget *parentWidget = nullptr;
@@ -78,6 +81,8 @@ public slots:
     // Another user's change met one of this user's not yet saved: told once the model has
     // settled, in one box for all that met together.
     void onMarkerConflict(const QString &message);
+    // The line under the table and the table's description follow what could not be read.
+    void showReadFailure();
     void showConflicts();
     // A busy cursor and a description while the markers are read.
     void onLoadingChanged(bool loading);

@@ -757,11 +757,14 @@ void MarkersModel::setSequence(Qorm::SequencePtr sequence)
     checked_connect(d->markers, SIGNAL(markerAdded(int)), d, SLOT(onRemoteMarkerAdded(int)));
     connect(d->markers, &SequenceMarkers::conflict, d, &MarkersModelPrivate::onConflict);
     connect(d->markers, &SequenceMarkers::loaded, d, &MarkersModelPrivate::onLoaded);
+    connect(d->markers, &SequenceMarkers::readFailureChanged, this, &MarkersModel::readFailureChanged);
     const QList<Marker *> list = d->markers->markers();
     for (const Marker *marker : list)
         d->rows << marker->id();
     endResetModel();
     d->setLoading(d->markers->isLoading());
+    // Nothing of the sequence before could not be read any more.
+    emit readFailureChanged();
     if (!d->loading) {
         qCDebug(lcLibrary) << "MarkersModel - there were " << d->rows.size() << " entries for "
                            << (sequence && sequence->isValid() ? sequence->name() : QStringLiteral("[invalid]"));
@@ -771,6 +774,27 @@ void MarkersModel::setSequence(Qorm::SequencePtr sequence)
 bool MarkersModel::isLoading() const
 {
     return d->loading;
+}
+
+bool MarkersModel::readFailed() const
+{
+    return d->markers && d->markers->readFailed();
+}
+
+QString MarkersModel::readFailure() const
+{
+    return d->markers ? d->markers->readFailure() : QString();
+}
+
+bool MarkersModel::readRefused() const
+{
+    return d->markers && d->markers->readRefused();
+}
+
+QString MarkersModel::sequenceName() const
+{
+    const Qorm::SequencePtr sequence = d->markers ? d->markers->sequence() : Qorm::SequencePtr();
+    return sequence ? sequence->name() : QString();
 }
 
 } // namespace Markers

@@ -67,6 +67,12 @@ public:
 
     // The shown sequence's markers are still being read: the rows come when they are in.
     bool isLoading() const;
+    // The shown sequence's markers could not be read (the rows are those shown before), the
+    // network's or the service's words, whether the service refused; and the sequence's name.
+    bool readFailed() const;
+    QString readFailure() const;
+    bool readRefused() const;
+    QString sequenceName() const;
 
 public slots:
     void setSequence(Qorm::SequencePtr sequence);
@@ -77,6 +83,8 @@ signals:
     // text tells the user which was kept.
     void markerConflict(const QString &message);
     void loadingChanged(bool loading);
+    // What readFailed() and readFailure() say changed.
+    void readFailureChanged();
 
 private:
     class MarkersModelPrivate;

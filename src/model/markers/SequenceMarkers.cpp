@@ -137,7 +137,7 @@ struct Answer
 // either way.
 bool lastRequestFailed()
 {
-    return QormAPI::client_()->didError();
+    return QormAPI::lastRequestFailed();
 }
 
 } // namespace
@@ -451,6 +451,8 @@ void SequenceMarkers::MarkersImpl::readList(bool timesAfter)
     {
         QList<SequenceMarkerData> records;
         bool failed = false;
+        QString failure;
+        bool refused = false;
     };
     auto *watcher = new QFutureWatcher<Read>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, timesAfter] {
@@ -467,6 +469,7 @@ void SequenceMarkers::MarkersImpl::readList(bool timesAfter)
             firstRead(fresh, read.failed);
         else
             mergeRead(fresh, read.failed);
+        setReadOutcome(read.failed, read.failure, read.refused);
         if (timesAfter)
             emit owner->timesChanged();
         if (refreshAgain) {
@@ -478,11 +481,28 @@ void SequenceMarkers::MarkersImpl::readList(bool timesAfter)
     });
     const int sequenceId = sequence->db_id();
     watcher->setFuture(QtConcurrent::run(requestThread(), [sequenceId] {
+        // One attempt: a list that could not be read is read again with the updates.
+        const Util::JSONClient::SingleAttempts once;
         Read read;
         read.records = QormAPI::getSequenceMarkers(sequenceId);
         read.failed = read.records.isEmpty() && lastRequestFailed();
+        if (read.failed) {
+            read.failure = QormAPI::lastFailureText();
+            read.refused = QormAPI::lastFailureWasRefusal();
+        }
         return read;
     }));
+}
+
+void SequenceMarkers::MarkersImpl::setReadOutcome(bool failed, const QString &failure, bool refused)
+{
+    const QString words = failed ? failure : QString();
+    if (failed == readFailed && words == readFailure && refused == readRefused)
+        return;
+    readFailed = failed;
+    readFailure = words;
+    readRefused = failed && refused;
+    emit owner->readFailureChanged();
 }
 
 void SequenceMarkers::MarkersImpl::firstRead(QList<Marker *> fresh, bool failed)
@@ -929,6 +949,9 @@ void SequenceMarkers::MarkersImpl::periodicUpdate(bool closing)
             continue;
         sendUpdate(marker);
     }
+    // A list that could not be read is read again after what this update sent.
+    if (!closing && readFailed && stored && sequence->size() > 0 && !refreshing)
+        readList(false);
 }
 
 void SequenceMarkers::MarkersImpl::onUpdateTimeout()
@@ -1153,6 +1176,21 @@ bool SequenceMarkers::isSending() const
 bool SequenceMarkers::isLoading() const
 {
     return d->loading;
+}
+
+bool SequenceMarkers::readFailed() const
+{
+    return d->readFailed;
+}
+
+QString SequenceMarkers::readFailure() const
+{
+    return d->readFailure;
+}
+
+bool SequenceMarkers::readRefused() const
+{
+    return d->readRefused;
 }
 
 bool SequenceMarkers::waitForRequests(int milliseconds)

@@ -121,6 +121,13 @@ public:
     bool refreshing = false;
     // The first read has not answered yet.
     bool loading = false;
+    // The last read of the list failed, with the network's or the service's words and whether
+    // the service answered: the list is read again with each update until it answers.
+    bool readFailed = false;
+    bool readRefused = false;
+    QString readFailure;
+    // Keeps what the last read of the list came to, telling when that changes.
+    void setReadOutcome(bool failed, const QString &failure, bool refused);
     bool refreshAgain = false;
     bool timesAgain = false;
     // By internal id, the record of each marker whose update is on its way.

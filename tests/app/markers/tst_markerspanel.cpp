@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -76,6 +77,7 @@ private slots:
     void instanceOnlyAfterInitialize();
     void showsTheStoredMarkersInTimeOrder();
     void loadingShown();
+    void readFailureShown();
     void deleteKey_data();
     void deleteKey();
     void deleteKeyRefused();
@@ -174,6 +176,46 @@ void TestMarkersPanel::loadingShown()
     QCOMPARE(fixture.comments(), (QStringList {"m2", "m1"}));
     QCOMPARE(fixture.table()->viewport()->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(fixture.table()->accessibleDescription(), QString());
+}
+
+// A refresh the service does not answer leaves the markers shown; the line under the table and the
+// table say why, until the update that finds the service answering has read them again.
+void TestMarkersPanel::readFailureShown()
+{
+    Fixture fixture(m_env, {"10:00:20:00", "10:00:00:00"}, false);
+    fixture.sequence->setName(QStringLiteral("Evening cut"), false);
+    QVERIFY(fixture.bindSequence());
+    fixture.host.show();
+    auto *note = fixture.host.findChild<QLabel *>(QStringLiteral("unreadNote"));
+    QVERIFY(note);
+    QVERIFY(!note->accessibleName().isEmpty());
+    QVERIFY(!note->isVisible());
+    TestMetadataService &service = m_env.templates.service();
+    const auto undo = qScopeGuard([&service] { service.server().setRefusing(false); });
+    const int mark = service.server().requestCount();
+
+    QVERIFY(service.server().setRefusing(true));
+    emit fixture.sequence->entriesChanged();
+    QTRY_VERIFY(note->isVisible());
+    const QString said = note->text();
+    QVERIFY2(said.startsWith(QStringLiteral("The markers of Evening cut could not be read: the metadata service cannot "
+                                            "be reached (")),
+        qPrintable(said));
+    QVERIFY2(said.endsWith(QStringLiteral("). They are read again once it answers.")), qPrintable(said));
+    QCOMPARE(fixture.table()->accessibleDescription(), said);
+    QCOMPARE(fixture.comments(), (QStringList {"m2", "m1"}));
+
+    fixture.putMarker(QStringLiteral("10:00:30:00"), QStringLiteral("m3"));
+    QVERIFY(service.server().setRefusing(false));
+    QTRY_COMPARE(fixture.comments(), (QStringList {"m2", "m1", "m3"}));
+    QTRY_VERIFY(!note->isVisible());
+    QCOMPARE(fixture.table()->accessibleDescription(), QString());
+    // Nothing but reads went to the service for the markers.
+    const QList<TestHttp::Request> requests = service.server().requests();
+    for (int i = mark; i < requests.size(); ++i) {
+        if (requests.at(i).path.startsWith(QLatin1String("/sequence_markers")))
+            QCOMPARE(requests.at(i).method, QByteArray("GET"));
+    }
 }
 
 void TestMarkersPanel::deleteKey_data()

@@ -94,6 +94,8 @@ private slots:
     void detachedMarkerIsDeletedByTheUser();
     void refreshOrder();
     void failedReadKeepsTheList();
+    void failedReadNamedAndReadAgain_data();
+    void failedReadNamedAndReadAgain();
     void entriesChangedRefreshes();
     void failedCreateIsRetried();
     void unsentMarkerIsRemovedLocally();
@@ -727,8 +729,105 @@ void TestSequenceMarkers::failedReadKeepsTheList()
     QVERIFY(log.lines.isEmpty());
     markers->updateNow();
     QVERIFY(answered(*markers));
-    QCOMPARE(requests().last(), QStringLiteral("PUT /sequence_markers/6"));
+    // The unsent edit goes first, then the list is read again.
+    QCOMPARE(requests().mid(1),
+        QStringList({QStringLiteral("PUT /sequence_markers/6"),
+            QStringLiteral("GET /sequence_markers?sequence_id=%1").arg(StoredId)}));
     QCOMPARE(m_service.record(Collection, 6).value("comment").toString(), QStringLiteral("unsent"));
+    QCOMPARE(markers->markers(), before);
+}
+
+// A read of the list the service does not give (out of reach, silent, failing) is told with its
+// words, leaves the markers shown as they were and sends nothing; the update that finds the
+// service answering reads the list again, once.
+void TestSequenceMarkers::failedReadNamedAndReadAgain_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("firstRead");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<bool>("refused");
+
+    for (bool first : {true, false}) {
+        const char *when = first ? "first read, " : "refresh, ";
+        QTest::addRow("%sconnection refused", when) << "closed" << first << "refused" << false;
+        QTest::addRow("%ssilent", when) << "silent" << first << "no answer in 1 s" << false;
+        QTest::addRow("%sunavailable", when) << "503" << first << "HTTP 503" << false;
+        QTest::addRow("%srefused by the service", when) << "403" << first << "HTTP 403" << true;
+    }
+}
+
+void TestSequenceMarkers::failedReadNamedAndReadAgain()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, firstRead);
+    QFETCH(QString, detail);
+    QFETCH(bool, refused);
+    putMarker(5, 101, 2, QStringLiteral("one"));
+    putMarker(6, 102, 22, QStringLiteral("two"));
+    MessageCapture quiet;
+    m_client->setTimeout(1);
+    const auto setFault = [&](bool on) {
+        if (fault == "closed")
+            QVERIFY(m_service.server().setRefusing(on));
+        else if (fault == "silent")
+            m_service.setSilent(on);
+        else if (on)
+            // The read, and the one tried again while the fault lasts.
+            m_service.failNext("GET", QStringLiteral("/sequence_markers"), fault.toInt(), 2);
+    };
+    const auto undo = qScopeGuard([&] {
+        m_service.setSilent(false);
+        m_service.server().setRefusing(false);
+        m_client->setTimeout(60);
+    });
+
+    std::unique_ptr<SequenceMarkers> markers;
+    QList<Marker *> before;
+    if (!firstRead) {
+        markers = markersOf(storedSequence());
+        before = markers->markers();
+        QCOMPARE(before.size(), 2);
+    }
+    setFault(true);
+    if (firstRead)
+        markers = std::make_unique<SequenceMarkers>(storedSequence(), false);
+    QSignalSpy told(markers.get(), &SequenceMarkers::readFailureChanged);
+    SignalLog log(markers.get());
+    if (!firstRead)
+        markers->refresh();
+    QVERIFY(answered(*markers));
+    QVERIFY(markers->readFailed());
+    QVERIFY2(markers->readFailure().contains(detail), qPrintable(markers->readFailure()));
+    QCOMPARE(markers->readRefused(), refused);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(markers->markers(), before);
+    QVERIFY(log.lines.isEmpty());
+
+    // Tried again with the update while the fault lasts: still kept, still told.
+    markers->updateNow();
+    QVERIFY(answered(*markers));
+    QVERIFY(markers->readFailed());
+    QCOMPARE(markers->markers(), before);
+
+    putMarker(7, 103, 44, QStringLiteral("three"));
+    setFault(false);
+    markers->updateNow();
+    QVERIFY(answered(*markers));
+    QVERIFY(!markers->readFailed());
+    QVERIFY(markers->readFailure().isEmpty());
+    QCOMPARE(told.count(), 2);
+    QCOMPARE(databaseIds(*markers), QList<int>({5, 6, 7}));
+    for (Marker *kept : qAsConst(before))
+        QVERIFY(markers->markers().contains(kept));
+    // Nothing written or deleted because of the failed reads.
+    for (const QString &request : requests())
+        QVERIFY2(request.startsWith(QLatin1String("GET ")), qPrintable(request));
+    QCOMPARE(m_service.count(Collection), 3);
+    // Read, the list is not read again.
+    clearRequests();
+    markers->updateNow();
+    QVERIFY(answered(*markers));
+    QCOMPARE(requests(), QStringList());
 }
 
 void TestSequenceMarkers::entriesChangedRefreshes()
