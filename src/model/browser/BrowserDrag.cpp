@@ -7,8 +7,6 @@
 #include "model/dragexport/DragExportAccess.h"
 #include "model/entries/AssetEntry.h"
 
-#include "util/thread/BackgroundCall.h"
-
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -61,8 +59,7 @@ void MediaMetaDataModel::startDrag(
     if (structure)
         folder = *structure;
     data->offerPending(QStringLiteral("text/uri-list"));
-    Thread::runInBackground(
-        data, [entries, captures] { return readDragFacts(entries, captures); },
+    data->readInBackground([entries, captures] { return readDragFacts(entries, captures); },
         [data, entries, folder, choice](const DragFacts &facts) {
             doInternalDrag(data, entries, facts);
             writeDragFiles(data, externalDragSteps(entries, folder ? &*folder : nullptr, facts, choice),

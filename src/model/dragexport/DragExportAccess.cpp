@@ -3,6 +3,9 @@
 #include "model/dragexport/DragUtil.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <functional>
@@ -61,16 +64,34 @@ QFileInfo PendingDragFile::make()
 PendingDragData::PendingDragData()
 {
     DragNotices::instance()->setText(QString());
+    // Until complete: a drop on one of this program's windows is seen on its way there.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
 }
 
 PendingDragData::~PendingDragData()
 {
+    // The drag has ended: what its reads still wait for would come to nothing.
+    m_cancellation->cancel();
     if (m_takenEmpty.isEmpty())
         return;
     qCWarning(lcLibrary) << "A drop took" << m_takenEmpty << "before the drag's files were made";
     DragNotices::instance()->setText(QCoreApplication::translate("DragNotices",
         "A drop came before the dragged files were made and got none: the metadata service or the "
         "database had not answered yet. Drag again in a moment."));
+}
+
+QThreadPool *PendingDragData::workers()
+{
+    // Never deleted, as the background pool is not. An ended drag's reads end at once, but a read
+    // on the database ends with its time-out: threads enough that the drags a user makes meanwhile
+    // do not queue behind them.
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(16);
+        return made;
+    }();
+    return pool;
 }
 
 void PendingDragData::offerPending(const QString &format)
@@ -94,6 +115,8 @@ void PendingDragData::setComplete()
     }
     m_pending.clear();
     m_complete = true;
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
     emit completed();
 }
 
@@ -114,12 +137,21 @@ QVariant PendingDragData::retrieveData(const QString &format, QVariant::Type typ
 {
     const QVariant value = QMimeData::retrieveData(format, type);
     if (!m_complete && m_pending.contains(format)) {
-        if (!m_takenEmpty.contains(format))
+        // A drop comes with the release; while a button is held the drag goes on.
+        const bool foreignDrop = !m_droppedHere && QGuiApplication::mouseButtons() == Qt::NoButton;
+        if (foreignDrop && !m_takenEmpty.contains(format))
             m_takenEmpty << format;
     } else {
         m_takenEmpty.removeAll(format);
     }
     return value;
+}
+
+bool PendingDragData::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Drop && static_cast<QDropEvent *>(event)->mimeData() == this)
+        m_droppedHere = true;
+    return QMimeData::eventFilter(watched, event);
 }
 
 DragNotices *DragNotices::instance()

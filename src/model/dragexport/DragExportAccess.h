@@ -5,6 +5,9 @@
 #include "model/projects/FolderStructure.h"
 #include "model/sequences/Sequence.h"
 
+#include "util/thread/BackgroundCall.h"
+#include "util/thread/Cancellation.h"
+
 #include <QFileInfo>
 #include <QList>
 #include <QMimeData>
@@ -14,6 +17,7 @@
 #include <memory>
 
 class QAbstractItemModel;
+class QThreadPool;
 
 // A file of a drag in two halves, so that the GUI thread waits on nothing: read() asks the
 // servers and the database for what the file holds and blocks, so it runs on a worker; write()
@@ -36,8 +40,10 @@ public:
 // the files when the answers have come, the same data as a drag written at once would carry;
 // completed() then. Other applications learn a drag's formats when it starts and ask for the
 // bytes when it is dropped on them, so the formats still to come are offered from the start,
-// empty until written. A drop that takes one of them before then gets nothing: when the drag
-// ends the window says so (DragNotices).
+// empty until written. Another application's drop that takes one of them before then gets
+// nothing: when the drag ends the window says so (DragNotices). Reads while the drag is still
+// held (a view of this program under the pointer looks at what it would get) and those of a drop
+// on this program's own windows are no such drop.
 class PendingDragData : public QMimeData
 {
     Q_OBJECT
@@ -54,14 +60,36 @@ public:
     // The files as the file list (empty paths left out; none, no list), then setComplete().
     void setCompleteWithFiles(const QStringList &paths);
 
+    // What the drag's data needs from the servers, the database and the disks is read through
+    // this: work() on a thread of the drags' own pool, so that its waits hold up neither the
+    // other background work nor a later drag, then done() here, unless the drag has ended. The
+    // work runs under the drag's cancellation: when the drag ends (its data goes), the requests it
+    // makes end at once and are not tried again. GUI thread only.
+    template<typename Work, typename Done>
+    void readInBackground(Work work, Done done)
+    {
+        Thread::runInPool(
+            workers(), this,
+            [cancellation = m_cancellation, work = std::move(work)]() mutable {
+                const Thread::Cancellation::Scope scope(cancellation);
+                return work();
+            },
+            std::move(done));
+    }
+    // The threads drags read on.
+    static QThreadPool *workers();
+
 signals:
     void completed();
 
 protected:
     QVariant retrieveData(const QString &format, QVariant::Type type) const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_complete = false;
+    bool m_droppedHere = false;
+    const std::shared_ptr<Thread::Cancellation> m_cancellation = std::make_shared<Thread::Cancellation>();
     QStringList m_pending;
     // The pending formats last taken before they were written.
     mutable QStringList m_takenEmpty;

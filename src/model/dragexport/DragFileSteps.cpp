@@ -2,8 +2,6 @@
 
 #include "LibraryLogging.h"
 
-#include "util/thread/BackgroundCall.h"
-
 namespace {
 
 struct Node;
@@ -86,7 +84,7 @@ void write(Node &node)
         node.following = nodesOf(step.next(written));
 }
 
-void round(QObject *context, const std::shared_ptr<Run> &run)
+void round(PendingDragData *data, const std::shared_ptr<Run> &run)
 {
     Nodes pending;
     unresolved(run->steps, pending);
@@ -99,18 +97,17 @@ void round(QObject *context, const std::shared_ptr<Run> &run)
     QList<std::shared_ptr<PendingDragFile>> files;
     for (const std::shared_ptr<Node> &node : qAsConst(pending))
         files << node->step.file;
-    Thread::runInBackground(
-        context,
+    data->readInBackground(
         [files] {
             for (const std::shared_ptr<PendingDragFile> &file : files) {
                 if (file)
                     file->read();
             }
         },
-        [context, run, pending] {
+        [data, run, pending] {
             for (const std::shared_ptr<Node> &node : pending)
                 write(*node);
-            round(context, run);
+            round(data, run);
         });
 }
 
@@ -136,12 +133,13 @@ DragFileStep pathStep(std::function<QString()> find)
     return step;
 }
 
-void writeDragFiles(QObject *context, QList<DragFileStep> steps, std::function<void(const QStringList &paths)> done)
+void writeDragFiles(
+    PendingDragData *data, QList<DragFileStep> steps, std::function<void(const QStringList &paths)> done)
 {
     auto run = std::make_shared<Run>();
     run->steps = nodesOf(steps);
     run->done = std::move(done);
-    round(context, run);
+    round(data, run);
 }
 
 QStringList makeDragFiles(const QList<DragFileStep> &steps)

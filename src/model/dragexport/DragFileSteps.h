@@ -59,7 +59,9 @@ DragFileStep pathStep(std::function<QString()> find);
 // Reads the steps on a worker and writes them on the GUI thread, then the steps that followed
 // (and the files to be read once more, PendingDragFile::readAgain) a round at a time, until none
 // is left; then done() with the paths in the steps' order. Nothing more once the context is gone
-// (the drag has ended). GUI thread only.
-void writeDragFiles(QObject *context, QList<DragFileStep> steps, std::function<void(const QStringList &paths)> done);
+// (the drag has ended); the reads under way end then (PendingDragData::readInBackground). GUI
+// thread only.
+void writeDragFiles(
+    PendingDragData *data, QList<DragFileStep> steps, std::function<void(const QStringList &paths)> done);
 // The one-call form: each step read and written here, blocking, in turn.
 QStringList makeDragFiles(const QList<DragFileStep> &steps);

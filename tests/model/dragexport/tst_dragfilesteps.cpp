@@ -190,7 +190,7 @@ void TestDragFileSteps::stepsInOrder()
 
     log.events.clear();
     log.readOnGuiThread = false;
-    QObject context;
+    PendingDragData context;
     QStringList given;
     int done = 0;
     writeDragFiles(&context, parse(steps), [&](const QStringList &written) {
@@ -226,7 +226,7 @@ void TestDragFileSteps::nothingOnceTheDragHasEnded()
 {
     Log log;
     m_log = &log;
-    auto context = std::make_unique<QObject>();
+    auto context = std::make_unique<PendingDragData>();
     QSignalSpy gone(context.get(), &QObject::destroyed);
     int done = 0;
     writeDragFiles(context.get(), parse("a b"), [&](const QStringList &) { ++done; });

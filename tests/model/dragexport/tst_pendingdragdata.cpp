@@ -1,17 +1,52 @@
 // The data of a drag whose files are still to come: the file list is offered from the start with
-// no bytes, taken away when no file comes; a drop that takes it before the files are written is
-// told in the window's notice once the drag ends, and the next drag forgets it.
-#include "model/dragexport/DragExportAccess.h"
+// no bytes, taken away when no file comes; another application's drop that takes it before the
+// files are written is told in the window's notice once the drag ends, and the next drag forgets
+// it. What the drag reads runs on threads of its own and ends with the drag.
+#include "TestHttpServer.h"
 
+#include "model/dragexport/DragExportAccess.h"
+#include "util/rest/JSONClient.h"
+#include "util/rest/JSONClientLastError.h"
+
+#include <QDropEvent>
 #include <QSignalSpy>
 #include <QUrl>
+#include <QWindow>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
 
 const QString UriList = QStringLiteral("text/uri-list");
+
+// A window of this program that a drag is dropped on: its drop reads what a drop reads.
+class OwnDropTarget : public QObject
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::Drop)
+            return QObject::event(event);
+        (void)static_cast<QDropEvent *>(event)->mimeData()->urls();
+        return true;
+    }
+};
+
+// The metadata client as drags use it: retrying, with the default time-out.
+class RetryingClient : public Util::JSONClient
+{
+public:
+    explicit RetryingClient(quint16 port)
+        : JSONClient(QHostAddress(QHostAddress::LocalHost), Credentials())
+    {
+        m_portSet = true;
+        m_port = port;
+        m_connectionMode = Http::HTTP;
+        setRetryEnabled(true);
+    }
+};
 
 } // namespace
 
@@ -25,6 +60,7 @@ private slots:
     void dropBeforeTheFiles_data();
     void dropBeforeTheFiles();
     void nextDragForgetsTheNotice();
+    void endedDragsLetGo();
 };
 
 void TestPendingDragData::formatsFromTheStart_data()
@@ -63,8 +99,10 @@ void TestPendingDragData::dropBeforeTheFiles_data()
     QTest::addColumn<QString>("road");
     QTest::addColumn<bool>("told");
 
-    // What happens before the drag ends: "take" a drop takes the file list, "files" the files are
-    // written, "none" the drag is complete without files.
+    // What happens before the drag ends: "take" another application's drop takes the file list,
+    // "held" a view of this program reads it while the drag is held over it, "here" the drag is
+    // dropped on a window of this program, which reads it, "files" the files are written, "none"
+    // the drag is complete without files.
     QTest::newRow("dropped before the files: nothing came") << "take" << true;
     QTest::newRow("dropped before the files, which came after") << "take files" << true;
     QTest::newRow("dropped once the files came") << "files take" << false;
@@ -72,6 +110,10 @@ void TestPendingDragData::dropBeforeTheFiles_data()
     QTest::newRow("not dropped") << "files" << false;
     QTest::newRow("ended without any take") << "" << false;
     QTest::newRow("dropped early, but no file was ever to come") << "take none" << false;
+    QTest::newRow("passed over a view of this program, files came, dropped") << "held files take" << false;
+    QTest::newRow("passed over a view of this program, not dropped") << "held" << false;
+    QTest::newRow("dropped on this program before the files") << "here" << false;
+    QTest::newRow("passed over a view of this program, dropped elsewhere before the files") << "held take" << true;
 }
 
 void TestPendingDragData::dropBeforeTheFiles()
@@ -89,6 +131,16 @@ void TestPendingDragData::dropBeforeTheFiles()
             // What a drop target reads: the addresses, by their format.
             (void)data->urls();
             (void)data->data(QStringLiteral("application/clip.id.list"));
+        } else if (step == QLatin1String("held")) {
+            QWindow window;
+            QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            QCOMPARE(QGuiApplication::mouseButtons(), Qt::LeftButton);
+            (void)data->urls();
+            QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        } else if (step == QLatin1String("here")) {
+            OwnDropTarget target;
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&target, &drop);
         } else if (step == QLatin1String("files")) {
             data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/clip.fcpxml"))});
             data->setComplete();
@@ -126,5 +178,50 @@ void TestPendingDragData::nextDragForgetsTheNotice()
     QVERIFY(notices->text().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestPendingDragData)
+// Drags made while the metadata service takes requests and never answers, each given up: their
+// reads end with them rather than with the client's time-outs and retries (60 s, then 5 · 2ⁿ s),
+// and while they wait, neither the other background work nor a later drag waits behind them.
+void TestPendingDragData::endedDragsLetGo()
+{
+    TestHttp::Server silent;
+    QVERIFY2(silent.start(), qPrintable(silent.errorString()));
+    silent.setSilent(true);
+    const quint16 port = silent.port();
+    std::atomic<int> ended {0};
+    std::vector<std::unique_ptr<PendingDragData>> drags;
+    for (int i = 0; i < 4; ++i) {
+        drags.push_back(std::make_unique<PendingDragData>());
+        drags.back()->offerPending(UriList);
+        drags.back()->readInBackground(
+            [port, &ended] {
+                RetryingClient client(port);
+                Util::JSONClientLastError scope(&client);
+                QByteArray reply;
+                const bool got = client.doGet(QStringLiteral("/clips/1"), scope, reply);
+                ++ended;
+                return got;
+            },
+            [](bool) {});
+    }
+    QTRY_COMPARE(silent.requestCount(), 4);
+
+    // Meanwhile the background work goes on, and so does the next drag's.
+    std::atomic<bool> listed {false};
+    QObject context;
+    Thread::runInBackground(
+        &context, [&listed] { listed = true; }, [] {});
+    QTRY_VERIFY(listed.load());
+    PendingDragData next;
+    bool nextRead = false;
+    next.readInBackground([] { return true; }, [&nextRead](bool) { nextRead = true; });
+    QTRY_VERIFY(nextRead);
+    QCOMPARE(ended.load(), 0);
+
+    // Dropped or given up: the data goes, and so do its reads.
+    drags.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.load(), 4, 30000);
+    QCOMPARE(silent.requestCount(), 4);
+}
+
+QTEST_MAIN(TestPendingDragData)
 #include "tst_pendingdragdata.moc"
