@@ -133,7 +133,8 @@ QImage getImage(const QString &path, const QStringList &options, const QString &
     process.setLogLevel(QtWarningMsg);
     if (!process.exec(imageMagickTimeout()))
         return QImage();
-    return UtilImage::readImage(process.allStandardOutput());
+    // Read as the format asked for: an answer in any other (an SVG, say) is no picture.
+    return UtilImage::readImage(process.allStandardOutput(), format.toLatin1());
 }
 
 QImage loadImage(const QString &path)

@@ -1,6 +1,8 @@
 #include "util/images/UtilImage.h"
 #include "LibraryLogging.h"
 
+#include "util/images/SvgContent.h"
+
 #include "util/binary/Inflate.h"
 #include "util/core/Hexdump.h"
 #include "util/core/Rational.h"
@@ -259,12 +261,14 @@ QByteArray inflateSvg(const QByteArray &compressed, QString *refused)
 // A picture Qt's SVG reader may take, taken from its device whole, at most MaximumSvgBytes, and
 // held to the bounds of documents from outside before it is read: that reader expands entity
 // references without bound and recurses once per level of nesting. A compressed one is
-// inflated here, within MaximumSvgBytes too. The bytes held to the bounds are read as SVG.
+// inflated here, within MaximumSvgBytes too. The document held to the bounds is then held to
+// what that reader would load, build and draw (SvgContent), and what is left of it read as SVG.
 struct SvgPicture
 {
     bool taken = false;
     QByteArray bytes;
     QString refused;
+    SvgContent::Content content;
 };
 
 SvgPicture takeSvg(QIODevice *device, const QByteArray &format)
@@ -293,8 +297,11 @@ SvgPicture takeSvg(QIODevice *device, const QByteArray &format)
         }
     }
     svg.refused = XmlUtils::boundsError(svg.bytes);
-    if (!svg.refused.isEmpty())
-        svg.bytes.clear();
+    if (svg.refused.isEmpty()) {
+        svg.content = SvgContent::read(svg.bytes);
+        svg.refused = svg.content.refused;
+    }
+    svg.bytes = svg.refused.isEmpty() ? svg.content.bytes : QByteArray();
     return svg;
 }
 
@@ -343,6 +350,15 @@ QImage UtilImage::readImage(
     }
     if (fitWithin.isValid() && (declared.width() > fitWithin.width() || declared.height() > fitWithin.height()))
         reader.setScaledSize(declared.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    if (svg.taken) {
+        // What an SVG draws costs in proportion to the pixels it is drawn into.
+        const QSize drawn = reader.scaledSize().isValid() ? reader.scaledSize() : declared;
+        const QString heavy = SvgContent::drawingRefusal(svg.content, drawn.width(), drawn.height());
+        if (!heavy.isEmpty()) {
+            qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:" << heavy;
+            return QImage();
+        }
+    }
     // A reader given an image of the picture's size and format decodes into its pixels.
     QImage image = std::move(into);
     if (!reader.read(&image))

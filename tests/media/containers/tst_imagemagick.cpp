@@ -1,3 +1,4 @@
+#include "HostileSvg.h"
 #include "MessageCapture.h"
 #include "media/containers/ImageMagick.h"
 
@@ -66,6 +67,8 @@ private slots:
     void argumentsAndEnvironment();
     void failingTools_data();
     void failingTools();
+    void answersAreReadAsAskedFor_data();
+    void answersAreReadAsAskedFor();
     void missingTool();
 
 private:
@@ -172,9 +175,11 @@ void TestImageMagick::refusedPaths()
 void TestImageMagick::argumentsAndEnvironment()
 {
     const QString out = m_dir.filePath("calls");
+    // The tool answers in the format asked for.
+    QVERIFY(m_rose.save(m_dir.filePath("rose.bmp"), "BMP"));
     ImageMagick::setImageMagickBinary(writeScript(m_dir.filePath("recorder"),
         "printf '%s\\n' \"$@\" > '" + out.toUtf8() + "'\nprintf '%s' \"$MAGICK_CONFIGURE_PATH\" > '" + out.toUtf8()
-            + ".env'\nexec cat '" + m_dir.filePath("rose.png").toUtf8() + "'\n"));
+            + ".env'\nexec cat '" + m_dir.filePath("rose.bmp").toUtf8() + "'\n"));
     const QString path = m_dir.filePath("any name with blanks; and $quotes'.png");
     const QImage image = ImageMagick::loadImage(path);
     QCOMPARE(image.size(), m_rose.size());
@@ -216,6 +221,41 @@ void TestImageMagick::failingTools()
     QVERIFY(ImageMagick::loadImage(m_dir.filePath("rose.png")).isNull());
     QVERIFY(!QFile::exists(m_dir.filePath("rose.png.finished")));
     qunsetenv("ROSE");
+}
+
+// The tool is asked for BMP (a first image) or PNG (a preview), and its answer is read as that:
+// an answer in another format, an SVG above all, is no picture.
+void TestImageMagick::answersAreReadAsAskedFor_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("read");
+    const QByteArray svg = HostileSvg::blueUnder(QByteArray());
+    QTest::newRow("BMP for a first image") << HostileSvg::red(QSize(4, 3), "BMP") << false << true;
+    QTest::newRow("PNG for a preview") << HostileSvg::red(QSize(4, 3), "PNG") << true << true;
+    QTest::newRow("PNG for a first image") << HostileSvg::red(QSize(4, 3), "PNG") << false << false;
+    QTest::newRow("BMP for a preview") << HostileSvg::red(QSize(4, 3), "BMP") << true << false;
+    QTest::newRow("SVG for a first image") << svg << false << false;
+    QTest::newRow("SVG for a preview") << svg << true << false;
+    QTest::newRow("SVG holding a huge SVG, for a first image") << HostileSvg::embeddingHugeSvg() << false << false;
+}
+
+void TestImageMagick::answersAreReadAsAskedFor()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, preview);
+    QFETCH(bool, read);
+    QFile file(m_dir.filePath("answer"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(answer), qint64(answer.size()));
+    file.close();
+    qputenv("ANSWER", QFile::encodeName(file.fileName()));
+    ImageMagick::setImageMagickBinary(writeScript(m_dir.filePath("answering"), "cat \"$ANSWER\"\n"));
+    MessageCapture capture;
+    const QString path = m_dir.filePath("picture.psd");
+    const QImage image = preview ? ImageMagick::loadPreview(path) : ImageMagick::loadImage(path);
+    qunsetenv("ANSWER");
+    QCOMPARE(image.isNull() ? QSize() : image.size(), read ? QSize(4, 3) : QSize());
 }
 
 void TestImageMagick::missingTool()

@@ -1,4 +1,5 @@
 #include "HostilePictures.h"
+#include "HostileSvg.h"
 #include "MessageCapture.h"
 
 #include "util/core/Rational.h"
@@ -16,6 +17,8 @@
 #include <QtTest>
 
 #include <zlib.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,6 +121,12 @@ private slots:
     void svgIsHeldToDocumentBounds();
     void svgInEveryFormQtTakesIsHeld_data();
     void svgInEveryFormQtTakesIsHeld();
+    void svgLoadsNothingItNames_data();
+    void svgLoadsNothingItNames();
+    void svgIsHeldToWhatItBuilds_data();
+    void svgIsHeldToWhatItBuilds();
+    void svgIsHeldToWhatItDraws_data();
+    void svgIsHeldToWhatItDraws();
     void implPairPointsBothWays();
     void baseLeavesTheImplementationAlive();
 
@@ -139,7 +148,182 @@ private slots:
     void unusableAspectRatioKeepsOwnShape_data();
     void unusableAspectRatioKeepsOwnShape();
     void scaledImageKeepsContent();
+
+private:
+    // Files an SVG names: a red picture, a style sheet drawing red, FIFOs no one writes to.
+    QTemporaryDir m_named;
 };
+
+// Qt's SVG reader decodes the picture an <image> holds and opens the file one names, and reads
+// the style sheet an instruction names: the document is read without them. Each picture named
+// here would draw red all over the blue one; a FIFO would block the reader for good.
+void TestImages::svgLoadsNothingItNames_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QVERIFY(m_named.isValid());
+    const QString png = m_named.filePath("red.png");
+    QFile file(png);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(HostileSvg::red(QSize(4, 3), "PNG"));
+    file.close();
+    const QString css = m_named.filePath("red.css");
+    QFile sheet(css);
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write("rect { stroke: red; stroke-width: 100 }\n");
+    sheet.close();
+    const QString fifo = m_named.filePath("fifo");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString fifoCss = m_named.filePath("fifo.css");
+    QCOMPARE(mkfifo(QFile::encodeName(fifoCss).constData(), 0600), 0);
+
+    const QByteArray redPng = HostileSvg::dataUrl("image/png", HostileSvg::red(QSize(4, 3), "PNG"));
+    QTest::newRow("a PNG in a data: URL") << HostileSvg::blueUnder(HostileSvg::image(redPng));
+    QTest::newRow("an SVG in a data: URL") << HostileSvg::blueUnder(
+        HostileSvg::image(HostileSvg::dataUrl("image/svg+xml", HostileSvg::redSvg(QSize(4, 3)))));
+    QTest::newRow("an SVG declaring 23000 x 23000 in a data: URL") << HostileSvg::embeddingHugeSvg();
+    QTest::newRow("eight of them") << HostileSvg::blueUnder(
+        HostileSvg::image(HostileSvg::dataUrl("image/svg+xml", HostileSvg::redSvg(QSize(23000, 23000)))).repeated(8));
+    QTest::newRow("a PNG in a data: URL, element prefixed")
+        << HostileSvg::blueUnder(HostileSvg::image(redPng, "svg:image"));
+    QTest::newRow("a PNG in a data: URL, inside a group")
+        << HostileSvg::blueUnder("<g><g>" + HostileSvg::image(redPng) + "</g></g>");
+    QTest::newRow("a PNG file by its path") << HostileSvg::blueUnder(HostileSvg::image(png.toUtf8()));
+    QTest::newRow("a FIFO by its path") << HostileSvg::blueUnder(HostileSvg::image(fifo.toUtf8()));
+    QTest::newRow("a style sheet by its path") << HostileSvg::namingStyleSheet(css);
+    QTest::newRow("a FIFO as a style sheet") << HostileSvg::namingStyleSheet(fifoCss);
+}
+
+void TestImages::svgLoadsNothingItNames()
+{
+    QFETCH(QByteArray, bytes);
+    MessageCapture capture;
+    const auto allBlue = [](const QImage &image) {
+        if (image.size() != QSize(4, 3))
+            return false;
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                if (image.pixelColor(x, y) != QColor(Qt::blue))
+                    return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(allBlue(UtilImage::readImage(bytes)));
+    QVERIFY(allBlue(UtilImage::readThumbnail(bytes)));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath("picture.svg"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+    QVERIFY(allBlue(UtilImage::readImageFile(file.fileName())));
+    QCOMPARE(capture.warnings(), QStringList());
+}
+
+// What Qt's SVG reader would build is held to caps: it places each gradient stop after all
+// before it (200000 take 42 s), keeps a style sheet's rules many times their size (1000000
+// take 1 GB) and matches each against every element, builds every element and draws each
+// again wherever a <use> names it. Pictures of sensible size are read as ever.
+void TestImages::svgIsHeldToWhatItBuilds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refused"); // empty: read
+    const QString heavier = "an SVG drawing more than 100000 elements, characters of text and gradient stops";
+    QTest::newRow("1024 stops") << HostileSvg::blueUnder(HostileSvg::gradientStops(1024)) << "";
+    QTest::newRow("1025 stops") << HostileSvg::blueUnder(HostileSvg::gradientStops(1025))
+                                << "an SVG gradient of more than 1024 stops";
+    QTest::newRow("200000 stops") << HostileSvg::blueUnder(HostileSvg::gradientStops(200000)) << heavier;
+    QTest::newRow("stops taken from another gradient") << HostileSvg::blueUnder(HostileSvg::gradientStops(600)
+        + "<defs><radialGradient id=\"h\" xlink:href=\"#g\">" + QByteArray("<stop offset=\"1\"/>").repeated(600)
+        + "</radialGradient></defs>") << "an SVG gradient of more than 1024 stops";
+    QTest::newRow("a gradient taken from one that takes it")
+        << HostileSvg::blueUnder("<defs><linearGradient id=\"a\" xlink:href=\"#b\"/>"
+                                 "<linearGradient id=\"b\" xlink:href=\"#a\"/></defs>")
+        << "an SVG whose references lead back to themselves";
+    QTest::newRow("a style sheet of 100 rules") << HostileSvg::blueUnder(HostileSvg::styleRules(100)) << "";
+    QTest::newRow("a style sheet of 1000000 rules") << HostileSvg::blueUnder(HostileSvg::styleRules(1000000))
+                                                    << "an SVG of more than 262144 characters of style sheets";
+    QTest::newRow("a style sheet matched against 20000 elements")
+        << HostileSvg::blueUnder(HostileSvg::styleRules(1000) + QByteArray("<g/>").repeated(20000))
+        << "an SVG whose style sheets of 14890 characters are matched against 20003 elements";
+    QTest::newRow("a sheet of siblings matched against 5000 siblings")
+        << HostileSvg::blueUnder("<style>g + g {fill:red}</style>" + QByteArray("<g/>").repeated(5000))
+        << "an SVG whose style sheets of 16 characters are matched against 5003 elements";
+    QTest::newRow("a style attribute of 100000 characters")
+        << HostileSvg::blueUnder("<g style=\"" + QByteArray("fill:red;").repeated(11112) + "\"/>")
+        << "an SVG style attribute of more than 65536 characters";
+    QTest::newRow("100000 elements") << HostileSvg::blueUnder(QByteArray("<g/>").repeated(100000)) << heavier;
+    QTest::newRow("text of 100000 characters")
+        << HostileSvg::blueUnder("<text>" + QByteArray(100000, 'W') + "</text>") << heavier;
+    QTest::newRow("text of 1000 characters")
+        << HostileSvg::blueUnder("<text>" + QByteArray(1000, 'W') + "</text>") << "";
+    QTest::newRow("uses fanning out 10 times, 3 levels")
+        << HostileSvg::blueUnder(HostileSvg::usesFanningOut(3, 10)) << "";
+    QTest::newRow("uses fanning out 10 times, 8 levels")
+        << HostileSvg::blueUnder(HostileSvg::usesFanningOut(8, 10)) << heavier;
+    QTest::newRow("a use inside what it names")
+        << HostileSvg::blueUnder("<g id=\"loop\"><use xlink:href=\"#loop\"/></g>")
+        << "an SVG whose references lead back to themselves";
+    QTest::newRow("5000000 numbers") << HostileSvg::blueUnder(
+        "<defs><path d=\"M0 0" + QByteArray(" 1 1").repeated(2500000) + "\"/></defs>")
+                                     << "an SVG of more than 4194304 numbers";
+    QTest::newRow("a picture by path before the document breaks off")
+        << HostileSvg::blueUnder(HostileSvg::image("/dev/zero")).replace("</svg>", "<g>")
+        << "an SVG that does not read as XML: Premature end of document.";
+}
+
+void TestImages::svgIsHeldToWhatItBuilds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refused);
+    MessageCapture capture;
+    const QImage image = UtilImage::readImage(bytes);
+    const QStringList warnings
+        = refused.isEmpty() ? QStringList() : QStringList {"UtilImage::readImage: picture refused: " + refused};
+    QCOMPARE(capture.warnings(), warnings);
+    QCOMPARE(image.isNull() ? QSize() : image.size(), refused.isEmpty() ? QSize(4, 3) : QSize());
+    if (!image.isNull())
+        QCOMPARE(image.pixelColor(2, 1), QColor(Qt::blue));
+}
+
+// Qt draws every element over all the pixels it covers: what is drawn is held to the size it is
+// drawn at. A thumbnail is drawn smaller.
+void TestImages::svgIsHeldToWhatItDraws_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refused"); // empty: read
+    QTest::addColumn<QString>("thumbnailRefused");
+    const auto covering = [](int side, const QByteArray &content) {
+        const QByteArray size = QByteArray::number(side);
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" height=\"" + size + "\">" + content
+            + "</svg>";
+    };
+    const QByteArray rects = QByteArray("<rect width=\"4096\" height=\"4096\" fill=\"blue\"/>").repeated(1000);
+    QTest::newRow("1000 rectangles, 4096 x 4096")
+        << covering(4096, rects)
+        << "an SVG drawing 1001 elements, characters of text and gradient stops into 4096 x 4096 pixels"
+        << "";
+    QTest::newRow("1000 rectangles, 1024 x 1024") << covering(1024, rects) << ""
+                                                  << "";
+}
+
+void TestImages::svgIsHeldToWhatItDraws()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refused);
+    QFETCH(QString, thumbnailRefused);
+    MessageCapture capture;
+    const QImage image = UtilImage::readImage(bytes);
+    QCOMPARE(image.isNull(), !refused.isEmpty());
+    const QImage thumbnail = UtilImage::readThumbnail(bytes);
+    QCOMPARE(thumbnail.isNull(), !thumbnailRefused.isEmpty());
+    QStringList warnings;
+    for (const QString &reason : {refused, thumbnailRefused}) {
+        if (!reason.isEmpty())
+            warnings << "UtilImage::readImage: picture refused: " + reason;
+    }
+    QCOMPARE(capture.warnings(), warnings);
+}
 
 void TestImages::implPairPointsBothWays()
 {

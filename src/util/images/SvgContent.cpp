@@ -1,0 +1,351 @@
+#include "util/images/SvgContent.h"
+
+#include <QHash>
+#include <QVector>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <vector>
+
+namespace SvgContent {
+namespace {
+
+struct Element
+{
+    int firstChild = -1;
+    int lastChild = -1;
+    int nextSibling = -1;
+    bool topLevel = false;
+    bool gradient = false;
+    int children = 0;
+    // Itself and the characters of text in it.
+    qint64 own = 1;
+    qint64 ownStops = 0;
+    // The id a <use> or a gradient refers to, as Qt looks it up.
+    QString link;
+};
+
+// Qt's reader compares names as its stream reader gives them without namespace processing: the
+// part after any prefix ("svg:image" is an <image>).
+bool isGradient(const QStringRef &name)
+{
+    return name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient");
+}
+
+bool isText(const QStringRef &name)
+{
+    return name == QLatin1String("text") || name == QLatin1String("tspan") || name == QLatin1String("textArea");
+}
+
+// An <image> is what Qt decodes or opens a file for; its content goes with it.
+bool isLoaded(const QStringRef &name)
+{
+    return name == QLatin1String("image");
+}
+
+qint64 numbersIn(const QStringRef &value)
+{
+    qint64 count = 0;
+    bool inNumber = false;
+    for (const QChar c : value) {
+        const bool digit = c.unicode() >= '0' && c.unicode() <= '9';
+        if (digit && !inNumber)
+            ++count;
+        inNumber = digit || (inNumber && c == QLatin1Char('.'));
+    }
+    return count;
+}
+
+qint64 capped(qint64 a, qint64 b)
+{
+    return std::min(a + b, MaximumWeight + 1);
+}
+
+QString heavier()
+{
+    return QStringLiteral("an SVG drawing more than %1 elements, characters of text and gradient stops")
+        .arg(MaximumWeight);
+}
+
+// The document as Qt's reader sees it, without the <image> elements and processing instructions
+// (entities expanded, defaults of its document type written out).
+QByteArray withoutLoads(const QByteArray &document)
+{
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    QXmlStreamReader reader(document);
+    reader.setNamespaceProcessing(false);
+    int dropped = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (dropped > 0 || isLoaded(reader.name())) {
+                ++dropped;
+                break;
+            }
+            writer.writeStartElement(reader.qualifiedName().toString());
+            for (const QXmlStreamAttribute &attribute : reader.attributes())
+                writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            break;
+        case QXmlStreamReader::EndElement:
+            if (dropped > 0)
+                --dropped;
+            else
+                writer.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (dropped > 0)
+                break;
+            if (reader.isCDATA())
+                writer.writeCDATA(reader.text().toString());
+            else
+                writer.writeCharacters(reader.text().toString());
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Content read(const QByteArray &document)
+{
+    Content content;
+    std::vector<Element> elements;
+    QHash<QString, QVector<int>> ids;
+    struct Open
+    {
+        int index;
+        bool text;
+        bool style;
+        bool gradient;
+    };
+    std::vector<Open> open;
+    int inText = 0;
+    int inStyle = 0;
+    std::vector<int> gradients;
+    int dropped = 0;
+    bool loads = false;
+    qint64 styleSheet = 0;
+    bool siblingSelectors = false;
+    int mostChildren = 0;
+
+    QXmlStreamReader reader(document);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const QStringRef name = reader.name();
+            if (dropped > 0 || isLoaded(name)) {
+                ++dropped;
+                loads = true;
+                break;
+            }
+            if (qint64(elements.size()) >= MaximumWeight) {
+                content.refused = heavier();
+                return content;
+            }
+            const int index = int(elements.size());
+            elements.emplace_back();
+            Element &element = elements.back();
+            if (open.empty()) {
+                element.topLevel = true;
+            } else {
+                Element &parent = elements[size_t(open.back().index)];
+                if (parent.lastChild >= 0)
+                    elements[size_t(parent.lastChild)].nextSibling = index;
+                else
+                    parent.firstChild = index;
+                parent.lastChild = index;
+                mostChildren = std::max(mostChildren, ++parent.children);
+            }
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &attribute : attributes) {
+                content.numbers += numbersIn(attribute.value());
+                if (attribute.qualifiedName() == QLatin1String("style")
+                    && attribute.value().size() > MaximumStyleAttribute) {
+                    content.refused = QStringLiteral("an SVG style attribute of more than %1 characters")
+                                          .arg(MaximumStyleAttribute);
+                    return content;
+                }
+            }
+            if (content.numbers > MaximumNumbers) {
+                content.refused = QStringLiteral("an SVG of more than %1 numbers").arg(MaximumNumbers);
+                return content;
+            }
+            QString id = attributes.value(QLatin1String("id")).toString();
+            if (id.isEmpty())
+                id = attributes.value(QLatin1String("xml:id")).toString();
+            if (!id.isEmpty())
+                ids[id].append(index);
+            if (name == QLatin1String("use")) {
+                element.link = attributes.value(QLatin1String("xlink:href")).toString().mid(1);
+                if (element.link.isEmpty())
+                    element.link = attributes.value(QLatin1String("href")).toString().mid(1);
+            } else if (isGradient(name)) {
+                element.gradient = true;
+                element.link = attributes.value(QLatin1String("xlink:href")).toString();
+                if (element.link.startsWith(QLatin1Char('#')))
+                    element.link.remove(0, 1);
+            } else if (name == QLatin1String("stop") && !gradients.empty()) {
+                ++elements[size_t(gradients.back())].ownStops;
+            }
+            const Open opened {index, isText(name), name == QLatin1String("style"), element.gradient};
+            inText += opened.text;
+            inStyle += opened.style;
+            if (opened.gradient)
+                gradients.push_back(index);
+            open.push_back(opened);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (dropped > 0) {
+                --dropped;
+            } else if (!open.empty()) {
+                inText -= open.back().text;
+                inStyle -= open.back().style;
+                if (open.back().gradient)
+                    gradients.pop_back();
+                open.pop_back();
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (dropped > 0 || open.empty())
+                break;
+            if (inStyle > 0) {
+                const QStringRef sheet = reader.text();
+                styleSheet += sheet.size();
+                siblingSelectors
+                    = siblingSelectors || sheet.contains(QLatin1Char('+')) || sheet.contains(QLatin1Char('~'));
+            }
+            if (inText > 0) {
+                Element &element = elements[size_t(open.back().index)];
+                element.own = capped(element.own, reader.text().size());
+            }
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            // Qt reads the style sheet an "xml-stylesheet" instruction names, from any path.
+            loads = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        // Qt's reader gives nothing for it either, but acts on what comes before the fault.
+        content.refused = QStringLiteral("an SVG that does not read as XML: %1").arg(reader.errorString());
+        return content;
+    }
+    if (styleSheet > MaximumStyleSheet) {
+        content.refused = QStringLiteral("an SVG of more than %1 characters of style sheets").arg(MaximumStyleSheet);
+        return content;
+    }
+    // A sheet is matched against every element; a selector of siblings walks all before each.
+    const qint64 matching = styleSheet * qint64(elements.size()) * (siblingSelectors ? std::max(mostChildren, 1) : 1);
+    if (matching > MaximumStyleMatching) {
+        content.refused = QStringLiteral("an SVG whose style sheets of %1 characters are matched against %2 elements")
+                              .arg(styleSheet)
+                              .arg(elements.size());
+        return content;
+    }
+
+    // Each element weighs itself, its children and the heaviest element its reference may name
+    // (Qt takes the first of the elements an id names, not always of the kind referred to).
+    const size_t count = elements.size();
+    std::vector<qint64> weight(count, 0);
+    std::vector<qint64> stops(count, 0);
+    std::vector<char> state(count, 0); // 0 not reached, 1 under way, 2 weighed
+    struct Frame
+    {
+        int index;
+        int child;
+        int target;
+    };
+    std::vector<Frame> frames;
+    const auto targets = [&](int index) -> const QVector<int> * {
+        const QString &link = elements[size_t(index)].link;
+        if (link.isEmpty())
+            return nullptr;
+        const auto found = ids.constFind(link);
+        return found == ids.constEnd() ? nullptr : &found.value();
+    };
+    qint64 total = 0;
+    for (size_t start = 0; start < count; ++start) {
+        if (state[start] != 0)
+            continue;
+        state[start] = 1;
+        frames.push_back({int(start), elements[start].firstChild, 0});
+        while (!frames.empty()) {
+            Frame &frame = frames.back();
+            int next = -1;
+            if (frame.child >= 0) {
+                next = frame.child;
+                frame.child = elements[size_t(next)].nextSibling;
+            } else if (const QVector<int> *named = targets(frame.index)) {
+                if (frame.target < named->size())
+                    next = named->at(frame.target++);
+            }
+            if (next >= 0) {
+                if (state[size_t(next)] == 1) {
+                    // Qt stops such a loop only where a <use> stands inside what it names.
+                    content.refused = QStringLiteral("an SVG whose references lead back to themselves");
+                    return content;
+                }
+                if (state[size_t(next)] == 0) {
+                    state[size_t(next)] = 1;
+                    frames.push_back({next, elements[size_t(next)].firstChild, 0});
+                }
+                continue;
+            }
+            const int index = frame.index;
+            frames.pop_back();
+            const Element &element = elements[size_t(index)];
+            qint64 sum = capped(element.own, element.ownStops);
+            for (int child = element.firstChild; child >= 0; child = elements[size_t(child)].nextSibling)
+                sum = capped(sum, weight[size_t(child)]);
+            qint64 heaviest = 0;
+            qint64 mostStops = 0;
+            if (const QVector<int> *named = targets(index)) {
+                for (const int target : *named) {
+                    heaviest = std::max(heaviest, weight[size_t(target)]);
+                    if (elements[size_t(target)].gradient)
+                        mostStops = std::max(mostStops, stops[size_t(target)]);
+                }
+            }
+            weight[size_t(index)] = capped(sum, heaviest);
+            stops[size_t(index)] = element.ownStops + mostStops;
+            state[size_t(index)] = 2;
+            if (element.gradient && stops[size_t(index)] > MaximumGradientStops) {
+                content.refused = QStringLiteral("an SVG gradient of more than %1 stops").arg(MaximumGradientStops);
+                return content;
+            }
+            if (element.topLevel)
+                total = capped(total, weight[size_t(index)]);
+        }
+    }
+    if (total > MaximumWeight) {
+        content.refused = heavier();
+        return content;
+    }
+    content.weight = total;
+    content.bytes = loads ? withoutLoads(document) : document;
+    return content;
+}
+
+QString drawingRefusal(const Content &content, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return QString();
+    if (content.weight * width * height > MaximumDrawing) {
+        return QStringLiteral("an SVG drawing %1 elements, characters of text and gradient stops into %2 x %3 pixels")
+            .arg(content.weight)
+            .arg(width)
+            .arg(height);
+    }
+    return QString();
+}
+
+} // namespace SvgContent
