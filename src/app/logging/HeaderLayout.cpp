@@ -16,6 +16,9 @@ constexpr int MaximumSections = 4096;
 // Qt would refuse the state it then saves.
 constexpr qint32 MaximumSectionSize = 65536;
 
+// The bits of a section's alignment.
+constexpr qint32 AlignmentBits = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
+
 bool isSize(qint32 size)
 {
     return size >= 0 && size <= MaximumSectionSize;
@@ -143,16 +146,20 @@ bool HeaderLayout::isSound(const QByteArray &state, int columns)
     bool flag = false;
     for (int i = 0; i < 5; ++i)
         in >> flag;
-    qint32 number = 0;
+    qint32 stretched = 0;
+    qint32 fitted = 0;
     qint32 defaultSize = 0;
     qint32 leastSize = 0;
-    in >> number >> number >> defaultSize >> leastSize >> number;
+    qint32 alignment = 0;
+    in >> stretched >> fitted >> defaultSize >> leastSize >> alignment;
     qint32 globalMode = 0;
     in >> globalMode;
     quint32 items = 0;
     in >> items;
+    const auto isCount = [columns](qint32 count) { return count >= 0 && count <= columns; };
     // A least size of -1 is the style's own.
-    if (!ok() || !isSize(defaultSize) || (leastSize != -1 && !isSize(leastSize)) || !isMode(globalMode)
+    if (!ok() || !isCount(stretched) || !isCount(fitted) || !isSize(defaultSize)
+        || (leastSize != -1 && !isSize(leastSize)) || (alignment & ~AlignmentBits) != 0 || !isMode(globalMode)
         || items > quint32(columns))
         return false;
     // Each item stands for a run of sections (size, run, mode); together they are the sections.
@@ -168,7 +175,27 @@ bool HeaderLayout::isSound(const QByteArray &state, int columns)
         if (total > columns)
             return false;
     }
-    return total == columns;
+    if (total != columns)
+        return false;
+    // What later releases of Qt added, each read only when the state holds it: the rows a
+    // fitted section is measured over (-1 all of them), whether the default size is the
+    // program's own, and the size the last section takes back when it stops stretching, which
+    // Qt gives it as it is.
+    qint32 precision = 0;
+    in >> precision;
+    if (!ok())
+        return true;
+    if (precision < -1)
+        return false;
+    in >> flag;
+    if (!ok())
+        return true;
+    qint32 lastSize = 0;
+    in >> lastSize;
+    if (!ok())
+        return true;
+    // -1 when the state it was restored from did not hold one.
+    return lastSize == -1 || isSize(lastSize);
 }
 
 HeaderLayout HeaderLayout::read(const QByteArray &state)

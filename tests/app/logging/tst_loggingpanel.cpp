@@ -4,6 +4,7 @@
 #include "MessageCapture.h"
 #include "PanelFixture.h"
 
+#include "app/logging/HeaderLayout.h"
 #include "model/logging/LogList.h"
 #include "ui/shared/HeaderStretcher.h"
 
@@ -49,6 +50,8 @@ private slots:
     void headerStateOfSettingsThatAnswerLate();
     void headerThatCannotTakeTheTimeWidths();
     void headerStateClaimingHugeCounts();
+    void headerStateFieldOutOfBounds_data();
+    void headerStateFieldOutOfBounds();
     void rowHeightsFollowTheThumbnailColumn_data();
     void rowHeightsFollowTheThumbnailColumn();
     void commentRowHeights_data();
@@ -395,6 +398,90 @@ void TestLoggingPanel::headerStateClaimingHugeCounts()
         fixture.panel.restore();
         QCOMPARE(fixture.header()->minimumSectionSize(), QHeaderView(Qt::Horizontal).minimumSectionSize());
     }
+}
+
+namespace {
+
+// The numbers of a header state beyond its section items, as Qt writes them.
+enum class StateField { Stretched, Fitted, Alignment, Precision, LastSectionSize };
+
+// Where the number is in the state's bytes; -1 when the state ends before it.
+qint64 fieldOffset(const QByteArray &state, StateField field)
+{
+    QDataStream in(state);
+    qint32 number = 0;
+    bool flag = false;
+    QVector<int> indices;
+    QBitArray bits;
+    QHash<int, int> hiddenSizes;
+    in >> number >> number >> number >> number >> number >> flag >> indices >> indices >> bits >> hiddenSizes;
+    const auto at = [&in]() -> qint64 { return in.status() == QDataStream::Ok ? in.device()->pos() : -1; };
+    in >> number >> number;
+    for (int i = 0; i < 5; ++i)
+        in >> flag;
+    if (field == StateField::Stretched)
+        return at();
+    in >> number;
+    if (field == StateField::Fitted)
+        return at();
+    in >> number >> number >> number;
+    if (field == StateField::Alignment)
+        return at();
+    in >> number >> number;
+    quint32 items = 0;
+    in >> items;
+    for (quint32 i = 0; i < items && in.status() == QDataStream::Ok; ++i)
+        in >> number >> number >> number;
+    if (field == StateField::Precision)
+        return at();
+    in >> number >> flag;
+    return at();
+}
+
+} // namespace
+
+void TestLoggingPanel::headerStateFieldOutOfBounds_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<qint32>("value");
+    QTest::newRow("last section size of no screen") << int(StateField::LastSectionSize) << qint32(70000);
+    QTest::newRow("last section size below nothing") << int(StateField::LastSectionSize) << qint32(-2);
+    QTest::newRow("more stretched sections than columns") << int(StateField::Stretched) << qint32(13);
+    QTest::newRow("fitted sections below none") << int(StateField::Fitted) << qint32(-1);
+    QTest::newRow("alignment of no kind") << int(StateField::Alignment) << qint32(0x10000);
+    QTest::newRow("fitted over fewer than no rows") << int(StateField::Precision) << qint32(-2);
+}
+
+// Every number of a stored state that Qt reads is within what a header can have: one that is not
+// leaves the layout as it is. A last section size of no screen's size made the last section that
+// wide once it stretched, and the state the header saved after it did not read back.
+void TestLoggingPanel::headerStateFieldOutOfBounds()
+{
+    QFETCH(int, field);
+    QFETCH(qint32, value);
+    Fixture fixture;
+    QHeaderView scratch(Qt::Horizontal);
+    scratch.setModel(fixture.table()->model());
+    for (int section = 0; section < scratch.count(); ++section)
+        scratch.resizeSection(section, 100);
+    scratch.setStretchLastSection(true);
+    QByteArray state = scratch.saveState();
+    QCOMPARE(scratch.count(), 12);
+    QVERIFY(!Logging::HeaderLayout::read(state).isEmpty());
+    const qint64 offset = fieldOffset(state, StateField(field));
+    QVERIFY(offset > 0);
+    {
+        QDataStream out(&state, QIODevice::WriteOnly);
+        out.device()->seek(offset);
+        out << value;
+    }
+    const QByteArray before = fixture.header()->saveState();
+    fixture.d()->headerState = state;
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state is not sound; not restored");
+    fixture.panel.restore();
+    QCOMPARE(fixture.header()->saveState(), before);
+    for (int section = 0; section < fixture.header()->count(); ++section)
+        QVERIFY(fixture.header()->sectionSize(section) <= 65536);
 }
 
 void TestLoggingPanel::rowHeightsFollowTheThumbnailColumn_data()
