@@ -11,6 +11,7 @@
 #include "database/core/DatabaseUtil.h"
 #include "database/markers/OldMarkers.h"
 #include "interchange/nle/NLE.h"
+#include "model/markers/MarkerDefaults.h"
 #include "model/preview/PreviewInterface.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/timelineediting/Timeline.h"
@@ -124,10 +125,9 @@ QColor Zuredi::ZurediPrivate::captureMarkerColour(const QString &name, const QLi
 void Zuredi::ZurediPrivate::onAddMarker()
 {
     qCDebug(lcLibrary) << "onAddMarker";
-    Settings *settings = Settings::instance();
-    const QString text = settings->value(ZurediKeys::MarkerText, QString()).toString();
-    const QColor color = captureMarkerColour(
-        settings->value(ZurediKeys::MarkerColor, QStringLiteral("#00ff00")).toString(), NLE::markerColours());
+    // The default marker's, as the settings dialog stores them.
+    const QString text = Markers::defaultMarkerText();
+    const QColor color = captureMarkerColour(Markers::defaultMarkerColor().name(), NLE::markerColours());
 
     Logging::Panel *panel = loggingPanel();
     const Qorm::SequencePtr sequence = panel ? panel->sequence() : Qorm::SequencePtr();

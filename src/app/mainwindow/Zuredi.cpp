@@ -67,8 +67,6 @@ const Settings::Key DockState("geometry/zuredi/dock-state");
 const Settings::Key IconSize("icon-size");
 const Settings::Key GangedMode("ganged-mode");
 const Settings::Key LoggingMode("current_logging-mode");
-const Settings::Key MarkerColor("marker-color");
-const Settings::Key MarkerText("marker-text");
 const Settings::Key PreviewRect("geometry/zuredi/preview-rect");
 
 Settings::Key window()
@@ -153,6 +151,7 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     // when it answers.
     layoutRead = Settings::instance()->storeLoaded(Settings::DatabaseStore);
     connect(Settings::instance(), &Settings::valuesArrived, this, &ZurediPrivate::onSettingsArrived);
+    SettingsDialog::readMarkerDefaults();
     holdPreviewSize(Settings::DefaultStore);
     q->setCentralWidget(previewView);
     q->setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
@@ -502,6 +501,9 @@ void Zuredi::ZurediPrivate::holdPreviewSize(Settings::StoreType type)
 
 void Zuredi::ZurediPrivate::onSettingsArrived()
 {
+    // Until the settings that keep them answer, new markers have the defaults read at start.
+    if (!closing && Settings::instance()->storeLoaded())
+        SettingsDialog::readMarkerDefaults();
     if (layoutRead || closing || !Settings::instance()->storeLoaded(Settings::DatabaseStore))
         return;
     layoutRead = true;

@@ -62,8 +62,6 @@ extern const Settings::Key DockState;
 extern const Settings::Key IconSize;
 extern const Settings::Key GangedMode;
 extern const Settings::Key LoggingMode;
-extern const Settings::Key MarkerColor;
-extern const Settings::Key MarkerText;
 extern const Settings::Key PreviewRect;
 Settings::Key window();
 Settings::Key fullScreen();

@@ -379,6 +379,13 @@ void SettingsDialog::SettingsDialogPrivate::storeSettings()
         settings->setValue(CAPTURE_VIEW_DISPLAY_PREFERENCE, label);
 }
 
+void SettingsDialog::readMarkerDefaults()
+{
+    Settings *settings = Settings::instance();
+    Markers::setDefaultMarkerColor(settings->value(MARKER_COLOR).value<QColor>());
+    Markers::setDefaultMarkerText(settings->value(MARKER_TEXT).toString());
+}
+
 void SettingsDialog::SettingsDialogPrivate::onAutoRefreshChanged()
 {
     const bool on = autoRefresh->isChecked();

@@ -22,6 +22,10 @@ public:
     static const Settings::Key SHOW_LOG_ENTRIES_ON_TIMELINE;
     static const Settings::Key CAPTURE_VIEW_DISPLAY_PREFERENCE;
 
+    // The default marker colour and text as stored, given to the markers made from now on; read
+    // at start and again when the settings that keep them answer late.
+    static void readMarkerDefaults();
+
     // The toolbar is the application's (null: none); its commands are edited on the first tab.
     explicit SettingsDialog(
         QWidget *parent = nullptr, QormToolbar *toolbar = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());

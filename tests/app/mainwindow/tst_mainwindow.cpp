@@ -22,9 +22,11 @@
 #include "app/settings/SettingsDialog.h"
 #include "model/logging/LoggingModel.h"
 #include "model/logging/LoggingModelPrivate.h"
+#include "model/markers/MarkerDefaults.h"
 #include "ui/resources/KitResources.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/textzoom/TextZoom.h"
+#include "ui/widgets/ColorButton.h"
 #include "ui/widgets/DockWidget.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
@@ -34,6 +36,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
@@ -134,6 +137,8 @@ private slots:
     void layoutRoundTrip();
     void layoutOfADatabaseThatAnswersLate_data();
     void layoutOfADatabaseThatAnswersLate();
+    void markerDefaultsOfTheStoredSettings_data();
+    void markerDefaultsOfTheStoredSettings();
     void fullScreenDecision_data();
     void fullScreenDecision();
     void firstStartOpensAWindow_data();
@@ -459,6 +464,66 @@ void TestMainWindow::layoutOfADatabaseThatAnswersLate()
     Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
     QVERIFY(open());
     QTRY_COMPARE(dockPlaces(m_window), left);
+}
+
+void TestMainWindow::markerDefaultsOfTheStoredSettings_data()
+{
+    QTest::addColumn<bool>("answering");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("database answering") << true << true;
+    QTest::newRow("not read yet, then read") << false << true;
+    QTest::newRow("no database, then it answers") << false << false;
+}
+
+// The default marker colour and text the settings dialog stored are the new markers' at the next
+// start, and at a start whose settings database answers late once it does: the dialog shows them
+// and the markers made from then on have them.
+void TestMainWindow::markerDefaultsOfTheStoredSettings()
+{
+    QFETCH(bool, answering);
+    QFETCH(bool, installed);
+    const QColor stored(Qt::magenta);
+    const QString text = QStringLiteral("roadmark");
+    const QMap<QString, QVariant> kept
+        = {{QStringLiteral("mediabrowser/marker-color"), stored}, {QStringLiteral("mediabrowser/marker-text"), text}};
+    // A new run: what the last one set in memory is gone.
+    Markers::setDefaultMarkerColor(QColor());
+    Markers::setDefaultMarkerText(QString());
+    LateMapSettingsStore *late = nullptr;
+    if (answering) {
+        m_stores->database->values = kept;
+    } else if (installed) {
+        late = new LateMapSettingsStore;
+        late->values = kept;
+        Settings::instance()->setStore(Settings::DatabaseStore, late);
+        m_stores->database = nullptr;
+    } else {
+        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
+        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+        m_stores->database = nullptr;
+    }
+    window();
+    const auto shown = [] {
+        SettingsDialog dialog;
+        return QStringLiteral("%1 %2").arg(
+            dialog.findChild<ColorButton *>(QStringLiteral("pushButton_marker"))->color().name(),
+            dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_marker"))->text());
+    };
+    const QString wanted = QStringLiteral("%1 %2").arg(stored.name(), text);
+    if (!answering) {
+        QCOMPARE(shown(), QStringLiteral("#00ff00 "));
+        if (late) {
+            late->arrive();
+        } else {
+            auto *database = new MapSettingsStore;
+            database->values = kept;
+            Settings::instance()->setStore(Settings::DatabaseStore, database);
+            Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+        }
+    }
+    QTRY_COMPARE(shown(), wanted);
+    QCOMPARE(Markers::defaultMarkerColor(), stored);
+    QCOMPARE(Markers::defaultMarkerText(), text);
 }
 
 void TestMainWindow::fullScreenDecision_data()

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "TestFixtures.h"
 
+#include "app/settings/SettingsDialog.h"
 #include "database/core/Connection.h"
 #include "interchange/nle/NLE.h"
 #include "ui/timeline/TimelineSlider.h"
@@ -232,8 +233,10 @@ void TestMainWindowDatabase::captureMarkers()
     QFETCH(QString, now);
     QFETCH(QList<int>, written);
     QFETCH(QColor, expected);
-    Settings::instance()->setValue(ZurediKeys::MarkerColor, colour);
-    Settings::instance()->setValue(ZurediKeys::MarkerText, QStringLiteral("it's live"));
+    // The default marker's, as the settings dialog keeps them.
+    Settings::instance()->setValue(Settings::Key("mediabrowser/marker-color"), QColor(colour));
+    Settings::instance()->setValue(Settings::Key("mediabrowser/marker-text"), QStringLiteral("it's live"));
+    SettingsDialog::readMarkerDefaults();
     f->d->onSelectedCapturesChanged(captures);
     if (!captures.isEmpty())
         QTRY_VERIFY(f->panel->sequence());

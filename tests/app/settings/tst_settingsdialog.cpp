@@ -62,6 +62,8 @@ private slots:
     void storedValuesShown();
     void acceptWritesEachKeyToItsStore_data();
     void acceptWritesEachKeyToItsStore();
+    void everyOptionComesBackAtTheNextStart_data();
+    void everyOptionComesBackAtTheNextStart();
     void interval_data();
     void interval();
     void autoRefreshEnablesInterval();
@@ -213,6 +215,62 @@ void TestSettingsDialog::acceptWritesEachKeyToItsStore()
     QCOMPARE(m_stores->local->values.value(QStringLiteral("proxy-file-cache/file-cache-enabled")), QVariant(on));
     QCOMPARE(Markers::defaultMarkerColor(), QColor(Qt::red));
     QCOMPARE(Markers::defaultMarkerText(), QStringLiteral("Cut"));
+}
+
+void TestSettingsDialog::everyOptionComesBackAtTheNextStart_data()
+{
+    QTest::addColumn<int>("defaultStore");
+    QTest::newRow("database default") << int(Settings::DatabaseStore);
+    QTest::newRow("local default") << int(Settings::LocalStore);
+}
+
+// Every option of the options tab, set to what it is not by default and accepted, is what a dialog
+// of the next run shows over the same stores, once the start has read what it keeps in memory.
+void TestSettingsDialog::everyOptionComesBackAtTheNextStart()
+{
+    QFETCH(int, defaultStore);
+    Settings::instance()->setDefaultStoreType(Settings::StoreType(defaultStore));
+    // As the first start leaves it.
+    m_stores->local->values.insert(QStringLiteral("logging"), true);
+    const auto shown = [](QWidget *dialog) {
+        QStringList values;
+        for (QCheckBox *box : control<QWidget>(dialog, "tab_options")->findChildren<QCheckBox *>())
+            values << box->objectName() + QLatin1Char('=') + QString::number(box->isChecked());
+        values << QStringLiteral("interval=%1").arg(control<QSpinBox>(dialog, "spinBox_refreshInterval")->value())
+               << QStringLiteral("reaction=%1").arg(control<QDoubleSpinBox>(dialog, "spinBox_reaction_time")->value())
+               << QStringLiteral("tab=") + control<QComboBox>(dialog, "comboBox_tab")->currentData().toString()
+               << QStringLiteral("capture view=")
+                + control<QComboBox>(dialog, "comboBox_capture_view")->currentData().toString()
+               << QStringLiteral("colour=") + control<ColorButton>(dialog, "pushButton_marker")->color().name()
+               << QStringLiteral("text=") + control<QLineEdit>(dialog, "lineEdit_marker")->text();
+        return values;
+    };
+    QStringList chosen;
+    {
+        SettingsDialog dialog;
+        const QStringList defaults = shown(&dialog);
+        for (QCheckBox *box : control<QWidget>(&dialog, "tab_options")->findChildren<QCheckBox *>())
+            box->setChecked(!box->isChecked());
+        control<QSpinBox>(&dialog, "spinBox_refreshInterval")->setValue(45);
+        control<QDoubleSpinBox>(&dialog, "spinBox_reaction_time")->setValue(2.25);
+        control<QComboBox>(&dialog, "comboBox_tab")->setCurrentIndex(2);
+        control<QComboBox>(&dialog, "comboBox_capture_view")->setCurrentIndex(1);
+        control<ColorButton>(&dialog, "pushButton_marker")->setColor(QColor(Qt::magenta));
+        control<QLineEdit>(&dialog, "lineEdit_marker")->setText(QStringLiteral("roadmark"));
+        chosen = shown(&dialog);
+        // Each one differs from its default.
+        for (int i = 0; i < chosen.size(); ++i)
+            QVERIFY2(chosen.at(i) != defaults.at(i), qPrintable(chosen.at(i)));
+        dialog.accept();
+    }
+    // The next run: nothing of this one's memory, the stores as it left them.
+    Markers::setDefaultMarkerColor(QColor());
+    Markers::setDefaultMarkerText(QString());
+    SettingsDialog::readMarkerDefaults();
+    SettingsDialog again;
+    QCOMPARE(shown(&again), chosen);
+    QCOMPARE(Markers::defaultMarkerColor(), QColor(Qt::magenta));
+    QCOMPARE(Markers::defaultMarkerText(), QStringLiteral("roadmark"));
 }
 
 void TestSettingsDialog::interval_data()
