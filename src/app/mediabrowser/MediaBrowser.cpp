@@ -57,6 +57,11 @@ public:
     SearchPage *search = nullptr;
     AssetBrowser *assets = nullptr;
     MediaBrowser::State state = MediaBrowser::MEDIA_SPACE_BROWSE;
+    // The space the settings named when last read or written, and whether they had been read
+    // then: settings that answer later name the space to open, unless the user chose one.
+    QString keptSpace;
+    bool spaceRead = false;
+    bool spaceChosen = false;
 };
 
 void MediaBrowser::MediaBrowserPrivate::buildForm(MediaBrowser *panel)
@@ -117,6 +122,7 @@ MediaBrowser::MediaBrowser(QWidget *parent)
     connect(d->spaces, &MediaSpaceBrowser::mediaSpaceChosen, this, &MediaBrowser::setMediaSpace);
     connect(d->search, &SearchPage::search, d->assets, &AssetBrowser::setSearch);
     connect(d->assets, &AssetBrowser::entryChosen, this, &MediaBrowser::entryChosen);
+    connect(Settings::instance(), &Settings::valuesArrived, this, &MediaBrowser::onSettingsArrived);
     QTimer::singleShot(0, this, &MediaBrowser::init);
 }
 
@@ -131,6 +137,8 @@ void MediaBrowser::init()
 {
     qCDebug(lcLibrary) << "MediaBrowser::init()";
     const QString name = Settings::instance()->value(spaceKey).toString();
+    d->keptSpace = name;
+    d->spaceRead = Settings::instance()->storeLoaded();
     // Nothing to look up before a space was ever chosen.
     if (name.isEmpty()) {
         openOn(Qorm::MediaSpaceData());
@@ -160,7 +168,24 @@ void MediaBrowser::openOn(const Qorm::MediaSpaceData &space)
 void MediaBrowser::setMediaSpace(Qorm::MediaSpaceData space)
 {
     Settings::instance()->setValue(spaceKey, space.name());
+    d->keptSpace = space.name();
+    d->spaceChosen = true;
     d->assets->setMediaSpace(space);
+}
+
+void MediaBrowser::onSettingsArrived()
+{
+    Settings *settings = Settings::instance();
+    if (!settings->storeLoaded() || (d->spaceRead && settings->value(spaceKey).toString() == d->keptSpace))
+        return;
+    // The user's choice of this run is kept where the settings keep it now.
+    if (d->spaceChosen) {
+        settings->setValue(spaceKey, d->keptSpace);
+        d->spaceRead = true;
+        return;
+    }
+    qCInfo(lcLibrary) << "MediaBrowser: the settings answer; the media space they name is opened";
+    init();
 }
 
 void MediaBrowser::setState(MediaBrowser::State state)

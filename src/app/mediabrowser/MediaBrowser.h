@@ -37,6 +37,8 @@ private slots:
     // Looks the stored space up in the background, then opens on it.
     void init();
     void setMediaSpace(Qorm::MediaSpaceData space);
+    // Settings that answer after the start name the space to open.
+    void onSettingsArrived();
 
 private:
     void openOn(const Qorm::MediaSpaceData &space);

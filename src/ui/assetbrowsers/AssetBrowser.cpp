@@ -72,6 +72,10 @@ public:
     void showStore(AssetDataStore *store);
     void saveHeaderState();
     void restoreHeaderState();
+    // The view mode, header layout and thumbnail size the settings keep, shown.
+    void showStoredLayout();
+    // Whether what the browser shows may be stored: the settings that keep it have been read.
+    bool storable() const;
     bool pagingActive() const;
     int checkedMode() const;
 
@@ -85,6 +89,23 @@ public:
     // store or mode change. Empty means the default widths.
     QByteArray pendingHeaderState;
     bool headerStatePending = true;
+    // Whether the layout shown came from settings that had been read; until then (a start while
+    // the settings database does not answer) the defaults shown are not stored over it.
+    bool layoutRead = false;
+    // What the settings held when last read or written: settings that answer later with another
+    // layout (a database taken up after a start without it) have theirs shown.
+    struct StoredLayout
+    {
+        int mode = 0;
+        QByteArray header;
+        int size = 0;
+        bool operator==(const StoredLayout &other) const
+        {
+            return mode == other.mode && header == other.header && size == other.size;
+        }
+    };
+    StoredLayout kept;
+    StoredLayout storedLayout() const;
 
     QLabel *thumbnailSmaller = nullptr;
     ThumbnailSlider *thumbnailSlider = nullptr;
@@ -118,6 +139,7 @@ public slots:
     void onSortIndicatorChanged(int column, Qt::SortOrder order);
     void onAutoRefreshChanged();
     void onAutoRefreshTimeout();
+    void onSettingsArrived();
     void onSearchPagedResultsSettingsChanged();
     void onSearchSortingChanged();
     void onSearchPageShown(int page);
@@ -154,15 +176,9 @@ AssetBrowser::AssetBrowserPrivate::AssetBrowserPrivate(AssetBrowser *owner)
     connect(mediaView, &AssetView::openCaptures, browser, &AssetBrowser::openCaptures);
     connect(modeButtons, &QButtonGroup::idClicked, this, &AssetBrowserPrivate::setViewMode);
 
-    const int mode = settings->value(viewModeKey, 0).toInt();
-    pendingHeaderState = settings->value(headerStateKey, QByteArray()).toByteArray();
-    const int size = validateThumbnailSize(settings->value(thumbnailSizeKey, 120).toInt());
-    if (QAbstractButton *button = modeButtons->button(mode))
-        button->setChecked(true);
-    thumbnailSlider->setValue(size);
-    mediaView->setThumbnailSize(QSize(size, size));
-    mediaView->setViewMode(MediaMetaDataModel::ViewMode(mode));
-    setViewMode(mode);
+    layoutRead = settings->storeLoaded();
+    connect(settings, &Settings::valuesArrived, this, &AssetBrowserPrivate::onSettingsArrived);
+    showStoredLayout();
     mediaView->setStore(nullptr);
 
     connect(&autoRefreshTimer, &QTimer::timeout, this, &AssetBrowserPrivate::onAutoRefreshTimeout);
@@ -344,7 +360,50 @@ void AssetBrowser::AssetBrowserPrivate::saveHeaderState()
     pendingHeaderState = mediaView->headerState();
     headerStatePending = true;
     qCDebug(lcLibrary) << "save header state:" << pendingHeaderState.size();
+    if (!storable())
+        return;
     Settings::instance()->setValue(headerStateKey, pendingHeaderState);
+    kept.header = pendingHeaderState;
+}
+
+bool AssetBrowser::AssetBrowserPrivate::storable() const
+{
+    return layoutRead && Settings::instance()->storeLoaded();
+}
+
+AssetBrowser::AssetBrowserPrivate::StoredLayout AssetBrowser::AssetBrowserPrivate::storedLayout() const
+{
+    Settings *settings = Settings::instance();
+    StoredLayout stored;
+    stored.mode = settings->value(viewModeKey, 0).toInt();
+    stored.header = settings->value(headerStateKey, QByteArray()).toByteArray();
+    stored.size = settings->value(thumbnailSizeKey, 120).toInt();
+    return stored;
+}
+
+void AssetBrowser::AssetBrowserPrivate::showStoredLayout()
+{
+    kept = storedLayout();
+    const int mode = kept.mode;
+    // Taken in place of the header's layout, which is not saved first.
+    pendingHeaderState = kept.header;
+    headerStatePending = true;
+    const int size = validateThumbnailSize(kept.size);
+    if (QAbstractButton *button = modeButtons->button(mode))
+        button->setChecked(true);
+    thumbnailSlider->setValue(size);
+    mediaView->setThumbnailSize(QSize(size, size));
+    mediaView->setViewMode(MediaMetaDataModel::ViewMode(mode));
+    setViewMode(mode);
+}
+
+void AssetBrowser::AssetBrowserPrivate::onSettingsArrived()
+{
+    if (!Settings::instance()->storeLoaded() || (layoutRead && storedLayout() == kept))
+        return;
+    qCDebug(lcLibrary) << "the settings answer: the layout they keep is shown";
+    layoutRead = true;
+    showStoredLayout();
 }
 
 void AssetBrowser::AssetBrowserPrivate::restoreHeaderState()
@@ -433,7 +492,10 @@ void AssetBrowser::AssetBrowserPrivate::onRowRemoved()
 void AssetBrowser::AssetBrowserPrivate::setViewMode(int mode)
 {
     saveHeaderState();
-    Settings::instance()->setValue(viewModeKey, mode);
+    if (storable()) {
+        Settings::instance()->setValue(viewModeKey, mode);
+        kept.mode = mode;
+    }
     const bool thumbnails = !isHeaderMode(mode);
     thumbnailSmaller->setVisible(thumbnails);
     thumbnailSlider->setVisible(thumbnails);
@@ -455,7 +517,10 @@ int AssetBrowser::AssetBrowserPrivate::validateThumbnailSize(int size)
 void AssetBrowser::AssetBrowserPrivate::thumbnailSizeChanged(int size)
 {
     const int validated = validateThumbnailSize(size);
-    Settings::instance()->setValue(thumbnailSizeKey, validated);
+    if (storable()) {
+        Settings::instance()->setValue(thumbnailSizeKey, validated);
+        kept.size = validated;
+    }
     mediaView->setThumbnailSize(QSize(validated, validated));
 }
 
@@ -466,8 +531,10 @@ void AssetBrowser::AssetBrowserPrivate::onAspectRatioChanged()
 
 void AssetBrowser::AssetBrowserPrivate::onSortIndicatorChanged(int column, Qt::SortOrder order)
 {
-    Settings::instance()->setValue(sortColumnKey, column);
-    Settings::instance()->setValue(sortOrderKey, int(order));
+    if (storable()) {
+        Settings::instance()->setValue(sortColumnKey, column);
+        Settings::instance()->setValue(sortOrderKey, int(order));
+    }
     onSearchSortingChanged();
 }
 

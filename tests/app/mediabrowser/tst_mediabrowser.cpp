@@ -1,9 +1,11 @@
 // The media browser panel over the fixture database's media spaces: the last space opened again
 // by its stored name (names holding quotes among them), names no space has, the states and their
-// tabs, and the choices passed on.
+// tabs, the choices passed on, and the space of settings that answer after the start.
 #include "GuiGapProbe.h"
+#include "MapSettingsStore.h"
 #include "MediaBrowserFixture.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using Logging::MediaBrowser;
@@ -30,6 +32,8 @@ private slots:
     void setStateEnabled_data();
     void setStateEnabled();
     void searchesAndEntriesPassOn();
+    void spaceOfSettingsThatAnswerLate_data();
+    void spaceOfSettingsThatAnswerLate();
 
 private:
     DatabaseTest::Environment m_environment;
@@ -212,6 +216,77 @@ void TestMediaBrowser::searchesAndEntriesPassOn()
     QCOMPARE(fixture.made, QStringList {"search"});
     emit fixture.assets()->entryChosen(AssetEntry());
     QCOMPARE(chosen.count(), 1);
+}
+
+void TestMediaBrowser::spaceOfSettingsThatAnswerLate_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("not read yet, then read") << true << false;
+    QTest::newRow("no database, then it answers") << false << false;
+    QTest::newRow("not read yet, a space chosen meanwhile") << true << true;
+    QTest::newRow("no database, a space chosen meanwhile") << false << true;
+}
+
+// A start while the settings database has not answered opens no space; once it answers, the space
+// it names is opened as at a normal start, unless the user chose one meanwhile: that one stays
+// and is what the database keeps.
+void TestMediaBrowser::spaceOfSettingsThatAnswerLate()
+{
+    QFETCH(bool, installed);
+    QFETCH(bool, chosen);
+    MapSettingsStores stores;
+    const QMap<QString, QVariant> kept {{MediaBrowserTest::spaceKey.toString(), QStringLiteral("News")}};
+    const QString other = QStringLiteral("O'Brien's \"cut\"");
+    LateMapSettingsStore *late = nullptr;
+    if (installed) {
+        late = new LateMapSettingsStore;
+        late->values = kept;
+        Settings::instance()->setStore(Settings::DatabaseStore, late);
+        Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+    } else {
+        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
+        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+    }
+    const auto restore = qScopeGuard([] {
+        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
+        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+    });
+    {
+        Fixture fixture({"News", "O'Brien's \"cut\""});
+        QVERIFY(fixture.initialised());
+        QCOMPARE(fixture.made, QStringList());
+        if (chosen) {
+            HighlightedTreeView *tree = fixture.spaceList()->treeView();
+            QTRY_VERIFY(fixture.spaceList()->model()->enabled);
+            const QModelIndex index = tree->model()
+                                          ->match(tree->model()->index(0, 0), Qt::DisplayRole, other, 1,
+                                              Qt::MatchRecursive | Qt::MatchExactly)
+                                          .value(0);
+            QVERIFY(index.isValid());
+            emit tree->activated(index);
+            QCOMPARE(fixture.made, QStringList {QStringLiteral("space ") + other});
+        }
+        QSignalSpy arrived(Settings::instance(), &Settings::valuesArrived);
+        MapSettingsStore *database = late;
+        if (late) {
+            late->arrive();
+        } else {
+            database = new MapSettingsStore;
+            database->values = kept;
+            Settings::instance()->setStore(Settings::DatabaseStore, database);
+            Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+        }
+        QTRY_VERIFY(arrived.count() > 0);
+        if (chosen) {
+            QCOMPARE(database->values.value(MediaBrowserTest::spaceKey.toString()).toString(), other);
+            QCOMPARE(fixture.made, QStringList {QStringLiteral("space ") + other});
+        } else {
+            QTRY_COMPARE(fixture.made, QStringList {QStringLiteral("space News")});
+            QTRY_COMPARE(fixture.spaceList()->mediaSpace().name(), QStringLiteral("News"));
+            QCOMPARE(database->values.value(MediaBrowserTest::spaceKey.toString()).toString(), QStringLiteral("News"));
+        }
+    }
 }
 
 QTEST_MAIN(TestMediaBrowser)

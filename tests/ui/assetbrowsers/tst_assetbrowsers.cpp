@@ -1,7 +1,9 @@
 // The asset browser over a store the test fills: the rows of a media space, the entry chosen by
-// activating one, nothing for no space, and the result count following removed rows and naming
-// results whose assets are not read yet.
+// activating one, nothing for no space, the result count following removed rows and naming
+// results whose assets are not read yet, and the layout it keeps over a start without the
+// settings database.
 #include "BrowserRows.h"
+#include "MapSettingsStore.h"
 #include "StandInTemplates.h"
 
 #include "model/search/ResultsNotifier.h"
@@ -9,10 +11,14 @@
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetView.h"
 
+#include <QAbstractButton>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include <atomic>
@@ -72,6 +78,8 @@ private slots:
     void countNamesResultsNotShownYet();
     void failureSaysWhatCouldNotBeRead_data();
     void failureSaysWhatCouldNotBeRead();
+    void layoutOfSettingsThatAnswerLate_data();
+    void layoutOfSettingsThatAnswerLate();
 
 private:
     StandInTemplates::Service m_service;
@@ -293,6 +301,112 @@ void TestAssetBrowsers::failureSaysWhatCouldNotBeRead()
     QCOMPARE(label->text(), shown);
     QVERIFY(label->property("failed").toBool());
     QCOMPARE(itemView(browser)->model()->rowCount(), 1);
+}
+
+void TestAssetBrowsers::layoutOfSettingsThatAnswerLate_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("details");
+    QTest::newRow("not read yet, details") << true << true;
+    QTest::newRow("not read yet, thumbnails") << true << false;
+    QTest::newRow("no database, details") << false << true;
+    QTest::newRow("no database, thumbnails") << false << false;
+}
+
+// A start while the settings database has not answered shows the default layout and stores none
+// of it; once the database answers, the browser shows the view mode, columns and thumbnail size
+// it keeps, which stay as they are until the user changes them.
+void TestAssetBrowsers::layoutOfSettingsThatAnswerLate()
+{
+    QFETCH(bool, installed);
+    QFETCH(bool, details);
+    MapSettingsStores stores;
+    Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+    const auto open = [](AssetBrowser &browser) {
+        browser.setStoreMakers(
+            [](const Qorm::MediaSpaceData &, QObject *parent) {
+                auto *store = new BrowserRows::TestStore(parent);
+                store->add(BrowserRows::entryOf(BrowserRows::makeClip(BrowserRows::ClipRecord())));
+                return store;
+            },
+            nullptr);
+        browser.setMediaSpace(space(3, "News"));
+    };
+    const auto header = [](const AssetBrowser &browser) {
+        auto *table = qobject_cast<QTableView *>(itemView(browser));
+        return table ? table->horizontalHeader() : nullptr;
+    };
+    // What a user sees of the layout: the mode, the second column's width in the details, the
+    // thumbnails' size.
+    const auto shown = [&header](const AssetBrowser &browser) {
+        const int mode = int(browser.view()->viewMode());
+        return QStringLiteral("mode %1, column %2, thumbnails %3")
+            .arg(mode)
+            .arg(mode == 0 && header(browser) ? header(browser)->sectionSize(1) : -1)
+            .arg(browser.findChild<QSlider *>(QStringLiteral("thumbnailSlider"))->value());
+    };
+    const QStringList keys {QStringLiteral("mediabrowser/view-mode"), QStringLiteral("mediabrowser/header-state"),
+        QStringLiteral("mediabrowser/thumbnail-size")};
+    const auto kept = [&keys](MapSettingsStore *store) {
+        QStringList values;
+        for (const QString &key : keys)
+            values << key + QLatin1Char('=') + store->values.value(key).toByteArray().toHex();
+        return values;
+    };
+
+    // The user's layout, left by a run with the database.
+    QString left;
+    {
+        AssetBrowser first;
+        open(first);
+        QTRY_COMPARE(itemView(first)->model()->rowCount(), 1);
+        if (details) {
+            QVERIFY(header(first));
+            header(first)->resizeSection(1, 333);
+        } else {
+            first.findChild<QAbstractButton *>(QStringLiteral("showIconsButton"))->click();
+            first.findChild<QSlider *>(QStringLiteral("thumbnailSlider"))->setValue(200);
+        }
+        left = shown(first);
+    }
+    QVERIFY2(
+        left.contains(details ? QStringLiteral("column 333") : QStringLiteral("mode 1, column -1, thumbnails 200")),
+        qPrintable(left));
+    const QMap<QString, QVariant> stored = stores.database->values;
+    const QStringList before = kept(stores.database);
+
+    // The next start, without it.
+    LateMapSettingsStore *late = nullptr;
+    if (installed) {
+        late = new LateMapSettingsStore;
+        late->values = stored;
+        Settings::instance()->setStore(Settings::DatabaseStore, late);
+    } else {
+        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
+        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+    }
+    MapSettingsStore *database = late;
+    {
+        AssetBrowser browser;
+        open(browser);
+        QTRY_COMPARE(itemView(browser)->model()->rowCount(), 1);
+        QVERIFY2(shown(browser) != left, qPrintable(shown(browser)));
+        if (late) {
+            QCOMPARE(kept(late), before);
+            late->arrive();
+        } else {
+            database = new MapSettingsStore;
+            database->values = stored;
+            Settings::instance()->setStore(Settings::DatabaseStore, database);
+            Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+        }
+        QTRY_COMPARE(shown(browser), left);
+        QCOMPARE(kept(database), before);
+    }
+    // Nor at the end: nothing was changed.
+    QCOMPARE(kept(database), before);
+    Settings::instance()->setDefaultStoreType(Settings::LocalStore);
+    Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
 }
 
 QTEST_MAIN(TestAssetBrowsers)
