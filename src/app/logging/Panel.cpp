@@ -584,13 +584,15 @@ Panel::Panel(QObject *parent, QWidget *host)
         if (!d->entriesLoading)
             view->setAccessibleDescription(UnsentNote::text(d->model->unread()));
     };
-    connect(d->model, &LoggingModel::loadingChanged, d, [this, view = d->loggingTableView, describeUnread](bool loading) {
-        Widgets::showLoading(view, loading, QCoreApplication::translate("Logging::Panel", "Loading log entries..."));
-        d->entriesLoading = loading;
-        describeUnread();
-        if (!loading && d->selectWhenLoaded != -1)
-            selectEntryByDbID(std::exchange(d->selectWhenLoaded, -1));
-    });
+    connect(
+        d->model, &LoggingModel::loadingChanged, d, [this, view = d->loggingTableView, describeUnread](bool loading) {
+            Widgets::showLoading(
+                view, loading, QCoreApplication::translate("Logging::Panel", "Loading log entries..."));
+            d->entriesLoading = loading;
+            describeUnread();
+            if (!loading && d->selectWhenLoaded != -1)
+                selectEntryByDbID(std::exchange(d->selectWhenLoaded, -1));
+        });
     connect(d->model, &LoggingModel::unreadChanged, d, describeUnread);
 }
 

@@ -7,11 +7,11 @@
 
 namespace Logging {
 
-// The line under the log table that says which clips' entries could not be read from the metadata
-// service and why, and how many entries are not stored on the metadata service yet and what holds them up (a slow, unreachable or refusing service, a disk that
-// cannot keep them), naming deletions apart, and how many files of unsent entries an earlier run
-// left unreadable and where they are kept; hidden while there is nothing to say, as for the moment
-// every change is on its way.
+// The line under the log table that says which clips' entries could not be read from the
+// metadata service and why; how many entries are not stored there yet and what holds them up (a
+// slow, unreachable or refusing service, a disk that cannot keep them), naming deletions apart;
+// and how many files of unsent entries an earlier run left unreadable and where they are kept.
+// Hidden while there is nothing to say, as for the moment every change is on its way.
 class UnsentNote : public QLabel
 {
     Q_OBJECT

@@ -97,12 +97,12 @@ void Panel::PanelPrivate::showReadFailure()
             : model->readFailure();
         said = model->readRefused()
             ? QCoreApplication::translate("Markers::Panel",
-                  "The markers of %1 could not be read: the metadata service refused to give them (%2). They are "
-                  "asked for again shortly.")
+                "The markers of %1 could not be read: the metadata service refused to give them (%2). They are "
+                "asked for again shortly.")
                   .arg(model->sequenceName(), detail)
             : QCoreApplication::translate("Markers::Panel",
-                  "The markers of %1 could not be read: the metadata service cannot be reached (%2). They are read "
-                  "again once it answers.")
+                "The markers of %1 could not be read: the metadata service cannot be reached (%2). They are read "
+                "again once it answers.")
                   .arg(model->sequenceName(), detail);
     }
     if (unreadNote) {

@@ -221,7 +221,8 @@ private:
 void TestUnreadRoad::initTestCase()
 {
     QVERIFY(m_state.isValid());
-    const QString failed = m_standin.start(QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), 240000);
+    const QString failed
+        = m_standin.start(QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), 240000);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     m_certificate = m_standin.certificate;
 }
@@ -237,13 +238,14 @@ void TestUnreadRoad::startChild(Road::DrivenChild &child, const QTemporaryDir &h
     environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_certificate);
     child.process.setProcessEnvironment(environment);
     child.process.start(QCoreApplication::applicationFilePath(),
-        {QLatin1String(ChildArgument), m_standin.ports.toList(), QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
+        {QLatin1String(ChildArgument), m_standin.ports.toList(), QStringLiteral("-admin"),
+            QStringLiteral("127.0.0.1")});
 }
 
 bool TestUnreadRoad::waitFor(Road::DrivenChild &child, const QString &start, int milliseconds)
 {
-    QTest::qWaitFor([&] { return child.said(start) || child.ended() || child.said(QStringLiteral("gave up: ")); },
-        milliseconds);
+    QTest::qWaitFor(
+        [&] { return child.said(start) || child.ended() || child.said(QStringLiteral("gave up: ")); }, milliseconds);
     if (child.said(start))
         return true;
     qWarning("waited for \"%s\":\n%s", qPrintable(start), child.report().constData());

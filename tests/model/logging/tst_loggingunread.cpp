@@ -152,7 +152,8 @@ private slots:
         setFault(false);
         QVERIFY(flushed(f.model, 20000));
         QCOMPARE(comments(f.model),
-            QStringList({QStringLiteral("stored one"), QStringLiteral("stored two"), QStringLiteral("typed meanwhile")}));
+            QStringList(
+                {QStringLiteral("stored one"), QStringLiteral("stored two"), QStringLiteral("typed meanwhile")}));
         QVERIFY(!f.model.unread().worthTelling());
         QCOMPARE(f.model.unread().reason, LoggingModel::Unsent::None);
         QCOMPARE(unreadChanged.count(), 2);
