@@ -185,7 +185,9 @@ void Panel::PanelPrivate::addCustomFieldGroup(const Qorm::CustomMetaDataUILayout
 {
     auto *grid = new QGridLayout;
     grid->setSpacing(6);
+    // Group and field names are set on the server: plain, shown as written.
     auto *header = new QLabel(group.group.name(), owner);
+    header->setTextFormat(Qt::PlainText);
     header->setObjectName(QStringLiteral("group_header"));
     labels << header;
     grid->addWidget(header, 0, 0, 1, 2);
@@ -219,6 +221,7 @@ void Panel::PanelPrivate::addCustomFieldGroup(const Qorm::CustomMetaDataUILayout
         if (field.uiGroupShowLabel()) {
             const QString text = rightToLeft ? QStringLiteral(":%1") : QStringLiteral("%1:");
             auto *fieldLabel = new QLabel(text.arg(field.name()), owner);
+            fieldLabel->setTextFormat(Qt::PlainText);
             fieldLabel->setWordWrap(true);
             fieldLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             labels << fieldLabel;

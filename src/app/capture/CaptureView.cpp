@@ -9,6 +9,7 @@
 #include "ui/sessions/AdminServer.h"
 #include "util/async/Queue.h"
 #include "util/core/CheckedConnect.h"
+#include "util/core/RichText.h"
 #include "util/settings/Settings.h"
 
 #include <QCoreApplication>
@@ -248,7 +249,8 @@ void CaptureView::CaptureViewPrivate::rebuildItems()
         if (saved != pictures.constEnd())
             item->setData(saved.value(), Qt::DecorationRole);
         item->setData(capture.jobId.toString(), Qt::UserRole);
-        item->setToolTip(capture.sourceNames.join(QStringLiteral(", ")));
+        // The server names the sources: shown as written.
+        item->setToolTip(RichText::fromPlain(capture.sourceNames.join(QStringLiteral(", "))));
         item->setCheckable(true);
         item->setCheckState(Qt::Unchecked);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);

@@ -17,6 +17,7 @@
 #include "ui/timelineediting/Timeline.h"
 #include "ui/widgets/DockWidget.h"
 #include "util/core/CheckedConnect.h"
+#include "util/core/RichText.h"
 #include "util/images/UtilPixmap.h"
 
 #include <QAction>
@@ -89,8 +90,9 @@ void Zuredi::ZurediPrivate::rebuildPredefinedMarkerButtons()
 
     const QPixmap handle(QStringLiteral(":/style/marker-handle"));
     for (const PredefinedMarkerProperties &marker : PredefinedMarkersSettings::restoreMarkerList()) {
-        auto *button = new QPushButton(marker.comment.left(7));
-        button->setToolTip(marker.comment);
+        // The comment is the user's own text: shown as written, an "&" no shortcut mark.
+        auto *button = new QPushButton(marker.comment.left(7).replace(QLatin1Char('&'), QLatin1String("&&")));
+        button->setToolTip(RichText::fromPlain(marker.comment));
         button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
         button->setIcon(QIcon(UtilPixmap::colorize(handle, marker.color, 1.0)));
         if (QAction *action = ShortCuts::instance()->getAction(marker.shortcutId)) {

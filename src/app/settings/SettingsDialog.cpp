@@ -8,6 +8,7 @@
 #include "ui/widgets/ColorButton.h"
 #include "util/app/Build.h"
 #include "util/core/CheckedConnect.h"
+#include "util/core/RichText.h"
 #include "util/logging/Log.h"
 
 #include <QCheckBox>
@@ -308,7 +309,8 @@ void SettingsDialog::SettingsDialogPrivate::loadSettings()
     // This program's own log folder, where its logs are written.
     const QList<QDir> folders = logDirs(QCoreApplication::applicationName());
     if (!folders.isEmpty()) {
-        const QString tip = tr("Log Location: %1").arg(folders.first().path());
+        // A path: shown as written.
+        const QString tip = RichText::fromPlain(tr("Log Location: %1").arg(folders.first().path()));
         enableLogging->setToolTip(tip);
         browseLogs->setToolTip(tip);
     }

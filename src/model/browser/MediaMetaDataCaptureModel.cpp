@@ -4,6 +4,7 @@
 #include "model/stores/AssetDataStore.h"
 #include "records/assets/CaptureData.h"
 #include "records/assets/ClipData.h"
+#include "util/core/RichText.h"
 #include "util/files/FileSize.h"
 
 #include <QDebug>
@@ -680,7 +681,8 @@ QVariant MediaMetaDataCaptureModel::data(const QModelIndex &index, int role) con
             return nodeThumbnail(node);
         return QVariant();
     case Qt::ToolTipRole:
-        return nodeName(node);
+        // Clip, source and output names come from outside: shown as written.
+        return RichText::fromPlain(nodeName(node));
     case Qt::TextAlignmentRole:
         if (column == 0)
             return int(Qt::AlignLeft | Qt::AlignVCenter);

@@ -7,6 +7,7 @@
 #include "media/core/TimecodePeriod.h"
 #include "model/assets/ThumbnailFetcher.h"
 #include "model/markers/MarkerDefaults.h"
+#include "util/core/RichText.h"
 
 #include <QColor>
 #include <QFont>
@@ -195,8 +196,9 @@ QVariant LoggingModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         if (column == ColumnThumb) {
             const Qorm::ClipPtr clip = m_impl->clipForEntry(logged);
+            // Clip names come from other users, the server and cards: shown as written.
             if (clip && clip->isValid())
-                return clip->clipName();
+                return RichText::fromPlain(clip->clipName());
         } else if (column == ColumnComment && !logged->comments().isEmpty()) {
             // Other users write comments: their text is shown as text, never as markup.
             return QStringLiteral("<qt>%1</qt>").arg(logged->comments().toHtmlEscaped());

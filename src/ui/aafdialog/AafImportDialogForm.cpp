@@ -148,6 +148,8 @@ void aaf_import_dialog::setupUi(QDialog *dialog)
     spacer(verticalLayout_3, 20);
 
     progress_label = named<QLabel>(dialog, verticalLayout_7, "progress_label");
+    // It quotes the file's path and the parser's words: plain, shown as written.
+    progress_label->setTextFormat(Qt::PlainText);
     horizontalLayout_2 = new QHBoxLayout;
     horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
     horizontalLayout_2->addItem(new QSpacerItem(0, 40, QSizePolicy::Minimum, QSizePolicy::Minimum));

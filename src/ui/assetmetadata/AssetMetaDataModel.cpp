@@ -6,6 +6,7 @@
 #include "media/encodings/VideoEncoding.h"
 #include "records/assets/ClipData.h"
 #include "ui/sessions/AdminServer.h"
+#include "util/core/RichText.h"
 #include "util/thread/BackgroundCall.h"
 
 #include "LibraryLogging.h"
@@ -442,8 +443,15 @@ QVariant Model::data(const QModelIndex &index, int role) const
         if (valueColumn && d->isEditable(field))
             return d->value(field, Qt::DisplayRole);
         return QVariant();
-    case Qt::ToolTipRole:
-        return valueColumn ? d->value(field, role) : QVariant();
+    case Qt::ToolTipRole: {
+        if (!valueColumn)
+            return QVariant();
+        // Names, comments and paths come from outside: a text is shown as written.
+        const QVariant value = d->value(field, role);
+        if (value.userType() == QMetaType::QString)
+            return RichText::fromPlain(value.toString());
+        return value;
+    }
     case Qt::TextAlignmentRole:
         if (field == FieldComment)
             return int(Qt::AlignLeft | Qt::AlignTop);

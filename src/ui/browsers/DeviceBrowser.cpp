@@ -6,6 +6,7 @@
 #include "interchange/devices/DevicesMonitor.h"
 #include "interchange/devices/Structure.h"
 #include "ui/style/SplashScreen.h"
+#include "util/core/RichText.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -109,8 +110,9 @@ void DeviceBrowser::onDeviceAdded(Device *device)
     auto *item = new QTreeWidgetItem();
     item->setText(0, displayText(*device));
     const QString tip = toolTipText(*device);
+    // The card names its model, serial and disc: shown as written.
     if (!tip.isEmpty())
-        item->setToolTip(0, tip);
+        item->setToolTip(0, RichText::fromPlain(tip));
     item->setIcon(0, QIcon(QStringLiteral(":/icons/device")));
     addTopLevelItem(item);
     sortItems(0, Qt::AscendingOrder);

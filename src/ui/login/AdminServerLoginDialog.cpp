@@ -12,6 +12,7 @@
 #include "ui/sessions/AdminServer.h"
 #include "util/app/Build.h"
 #include "util/app/CommandLineParser.h"
+#include "util/core/RichText.h"
 #include "util/http/Credentials.h"
 #include "util/profile/Timer.h"
 #include "util/settings/Settings.h"
@@ -149,15 +150,17 @@ void AdminServerLoginDialog::AdminServerLoginDialogPrivate::setState(AdminServer
                             .arg(admin->interfaceVersion().toString(Version::All),
                                 admin->supportedVersion().toString(Version::All)));
         } else {
-            // The probe's word names the server and why it could not be reached.
+            // The probe's word names the server and why it could not be reached; the message
+            // label takes rich text, so the whole line goes escaped.
             const QString why = probeFailure.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(probeFailure);
             if (q->cluster().isValid())
-                q->setError(tr("Admin server not available%1.  Please enter the IP address of the Admin server or "
-                               "select a different Server Group:")
-                                .arg(why));
-            else
                 q->setError(
-                    tr("Admin server not available%1.  Please enter the IP address of the Admin server:").arg(why));
+                    RichText::fromPlain(tr("Admin server not available%1.  Please enter the IP address of the Admin "
+                                           "server or select a different Server Group:")
+                                            .arg(why)));
+            else
+                q->setError(RichText::fromPlain(
+                    tr("Admin server not available%1.  Please enter the IP address of the Admin server:").arg(why)));
         }
         q->setAddress(addressText(admin->host()));
         q->showAddress(true);
@@ -519,7 +522,8 @@ void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onLoginFinished(int 
         return;
     }
     loginCredentials = Credentials();
+    // The server's own words: shown as written in the rich-text message label.
     const QString error = admin->error();
-    q->setError(error.isEmpty() ? tr("Failed to login") : error);
+    q->setError(error.isEmpty() ? tr("Failed to login") : RichText::fromPlain(error));
     q->finishValidation(Qorm::LoginResult(result));
 }

@@ -7,6 +7,7 @@
 #include "model/users/User.h"
 #include "services/metadata/QormAPI.h"
 #include "util/app/Build.h"
+#include "util/core/RichText.h"
 #include "util/settings/Settings.h"
 
 #include <QCheckBox>
@@ -214,7 +215,7 @@ void LoginDialog::LoginDialogPrivate::rememberedAnswered(const QString &userName
             = answer.status == CredentialStore::NoKeyring ? tr("no keyring answers on this desktop") : answer.error;
         rememberNote->setText(
             tr("Remember Login keeps only the user name: the password cannot be remembered (%1).").arg(why));
-        rememberNote->setToolTip(answer.error);
+        rememberNote->setToolTip(RichText::fromPlain(answer.error));
         rememberNote->setVisible(!rememberMe->isHidden());
     }
     if (userName.isEmpty() || found.isEmpty() || q->username() != userName || !q->password().isEmpty())
@@ -277,7 +278,8 @@ void LoginDialog::setPassword(const QString &password)
 void LoginDialog::setAddress(const QString &address)
 {
     d->address->setText(address);
-    d->cluster->setToolTip(address);
+    // Typed by the user or named by the server: shown as written.
+    d->cluster->setToolTip(RichText::fromPlain(address));
 }
 
 QString LoginDialog::username() const

@@ -13,6 +13,7 @@
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
 #include "ui/sessions/AdminServer.h"
+#include "util/core/RichText.h"
 #include "util/http/Credentials.h"
 #include "util/images/UtilPixmap.h"
 #include "util/qorm/Wrapper.h"
@@ -608,9 +609,10 @@ QString SequenceItem::tooltip() const
 QVariant SequenceItem::data(int column, int role) const
 {
     if (column == 0 && role == Qt::ToolTipRole && m_sequence) {
+        // The offline files' names come from outside: shown as written.
         const QString text = tooltip();
         if (!text.isEmpty())
-            return text;
+            return RichText::fromPlain(text);
     }
     return EntryItemBase::data(column, role);
 }

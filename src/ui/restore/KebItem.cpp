@@ -8,6 +8,7 @@
 #include "ui/modal/ModalCalls.h"
 #include "ui/widgets/ImageButton.h"
 #include "util/app/SystemInfo.h"
+#include "util/core/RichText.h"
 #include "util/settings/Settings.h"
 
 #include <QCheckBox>
@@ -398,7 +399,8 @@ void KebItem::KebItemPrivate::onJobProgressChanged()
                                   : QCoreApplication::translate("Keb::KebItem", "  Errors: ");
         tip += errors.join(QStringLiteral(", "));
     }
-    progress->setToolTip(tip);
+    // The errors are the restore server's words: shown as written.
+    progress->setToolTip(RichText::fromPlain(tip));
 }
 
 Qorm::MediaSpaceData KebItem::KebItemPrivate::restoreTargetMediaSpace() const

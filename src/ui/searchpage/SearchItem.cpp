@@ -4,6 +4,7 @@
 #include "ui/searchpage/SearchFieldWidget.h"
 #include "ui/widgets/ImageButton.h"
 #include "util/core/Helpers.h"
+#include "util/core/RichText.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -190,7 +191,8 @@ void SearchItem::SearchItemPrivate::restyleRows()
 
 void SearchItem::SearchItemPrivate::refreshToolTips()
 {
-    const QString summary = item->description();
+    // The rows quote what the user typed and the names of fields and spaces: shown as written.
+    const QString summary = RichText::fromPlain(item->description());
     ui.header_frame->setToolTip(summary);
     ui.search_name->setToolTip(summary);
 }

@@ -6,6 +6,7 @@
 #include "model/dragexport/DragUtil.h"
 #include "model/logging/LogDragPayloads.h"
 #include "ui/sequences/SequenceDrops.h"
+#include "util/core/RichText.h"
 #include "util/settings/Settings.h"
 
 #include <QGuiApplication>
@@ -184,10 +185,11 @@ QVariant SequenceModel::data(const QModelIndex &index, int role) const
         if (!clip || !clip->isValid() || !clip->hasVideo())
             return QVariant();
         const Qorm::VideoEssenceData video = clip->videoEssenceData();
-        return QStringLiteral("%1 - %2 - %3x%4")
-            .arg(clip->displayName(), video.frameRate().toString())
-            .arg(video.frameSize().width())
-            .arg(video.frameSize().height());
+        // The clip's name comes from outside: shown as written.
+        return RichText::fromPlain(QStringLiteral("%1 - %2 - %3x%4")
+                                       .arg(clip->displayName(), video.frameRate().toString())
+                                       .arg(video.frameSize().width())
+                                       .arg(video.frameSize().height()));
     }
     if (role == StatusRole && column == ColumnThumb) {
         if (!entry.isValid() || !clip)

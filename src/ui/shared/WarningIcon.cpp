@@ -2,6 +2,7 @@
 #include "WarningIconImpl.h"
 
 #include "ui/modal/ModalCalls.h"
+#include "util/core/RichText.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -103,7 +104,8 @@ void WarningIcon::WarningIconImpl::mouseMove(QMouseEvent *event, const QPoint &p
         return;
     }
     if (!QToolTip::isVisible())
-        QToolTip::showText(event->globalPos(), message, widget, rect);
+        // Messages quote names the user typed: shown as written.
+        QToolTip::showText(event->globalPos(), RichText::fromPlain(message), widget, rect);
 }
 
 WarningIcon::WarningIcon(QWidget *widget)

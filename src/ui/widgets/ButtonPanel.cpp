@@ -5,6 +5,7 @@
 #include "ui/widgets/DroppedFiles.h"
 #include "ui/widgets/ImageButton.h"
 #include "util/core/ResourceData.h"
+#include "util/core/RichText.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -210,7 +211,8 @@ void ButtonPanel::ButtonPanelPrivate::describeButtons()
         else
             said = field.isEmpty() ? ButtonPanel::tr("No field of the template here")
                                    : ButtonPanel::tr("%1: no value here").arg(field);
-        buttons.at(i)->setToolTip(said);
+        // Template values are other users' words: the tooltip shows them as written.
+        buttons.at(i)->setToolTip(RichText::fromPlain(said));
         buttons.at(i)->setAccessibleName(said);
     }
 }

@@ -7,6 +7,7 @@
 #include "ui/widgets/IconPanelItemDelegate.h"
 #include "ui/widgets/IconPanelView.h"
 #include "ui/widgets/ImageButton.h"
+#include "util/core/RichText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -183,7 +184,8 @@ void IconPanel::IconPanelPrivate::describeItems()
             said = title.isEmpty() ? IconPanel::tr("No field of the template here")
                                    : IconPanel::tr("%1: no value here").arg(title);
         QStandardItem *item = model->item(row);
-        item->setData(said, Qt::ToolTipRole);
+        // Template values are other users' words: the tooltip shows them as written.
+        item->setData(RichText::fromPlain(said), Qt::ToolTipRole);
         item->setData(said, Qt::AccessibleTextRole);
     }
 }

@@ -5,6 +5,7 @@
 #include "CustomPanelTestSupport.h"
 #include "FixtureResources.h"
 #include "GuiGapProbe.h"
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 
 #include "model/assets/AssetRegister.h"
@@ -73,6 +74,8 @@ private slots:
     void layout_data();
     void layout();
     void fieldWithoutEditor();
+    void namesAsWritten_data();
+    void namesAsWritten();
     void stackedFields();
     void rightToLeft();
     void noAssetFields();
@@ -220,6 +223,43 @@ void TestCustomMetaDataPanel::fieldWithoutEditor()
     QCOMPARE(labelTexts(&panel),
         (QStringList {
             "", "Checked:", "Extra:", "Place:", "Rating:", "Reporter:", "Stack", "Story", "Tags:", "Technical"}));
+}
+
+void TestCustomMetaDataPanel::namesAsWritten_data()
+{
+    MarkupNames::addRows();
+}
+
+// Group and field names are set on the server by other users: the labels show them as written.
+void TestCustomMetaDataPanel::namesAsWritten()
+{
+    QFETCH(QString, name);
+    CustomMetaDataFieldData field = fieldRecord(fieldSpecs().first());
+    field.setCustomFieldID(12);
+    field.setDatabaseColumnName(QStringLiteral("named"));
+    field.setName(name);
+    field.clearDirty();
+    m_environment.service().put(fieldsCollection, 12, field.toJSON(0).toMap());
+    Qorm::CustomMetaDataConfigurationData named;
+    named.setConfigurationID(7);
+    named.setName(QStringLiteral("Named"));
+    named.setFields({field});
+    named.setUIGrouping({group(1, name, 0, 0)});
+    m_environment.service().put(templatesCollection, 7, named.toJSON(0).toMap());
+    QVERIFY(m_environment.useTemplate(7));
+
+    Panel panel;
+    auto *header = panel.findChild<QLabel *>(QStringLiteral("group_header"));
+    QVERIFY(header);
+    QCOMPARE(header->text(), name);
+    VERIFY_SHOWN_AS_WRITTEN(header, name);
+    QLabel *fieldLabel = nullptr;
+    for (auto *candidate : panel.findChildren<QLabel *>()) {
+        if (candidate->text() == name + QLatin1Char(':'))
+            fieldLabel = candidate;
+    }
+    QVERIFY(fieldLabel);
+    VERIFY_SHOWN_AS_WRITTEN(fieldLabel, name + QLatin1Char(':'));
 }
 
 void TestCustomMetaDataPanel::stackedFields()

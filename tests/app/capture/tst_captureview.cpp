@@ -6,15 +6,18 @@
 #include "CaptureViewFixture.h"
 #include "FixtureResources.h"
 #include "GuiGapProbe.h"
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 
 #include "util/async/Queue.h"
 #include "util/thread/GuiThreadCheck.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QToolTip>
 
 #include <algorithm>
 #include <atomic>
@@ -64,6 +67,8 @@ private slots:
     void cleanup();
 
     void tiles();
+    void sourceNamesAsWritten_data();
+    void sourceNamesAsWritten();
     void sortOrder_data();
     void sortOrder();
     void labels_data();
@@ -157,11 +162,39 @@ void TestCaptureView::tiles()
     QStandardItemModel *model = CaptureViewFixture::modelOf(*view);
     const QStandardItem *item = model->item(rowOf(2));
     QCOMPARE(item->data(Qt::UserRole).toString(), m_fixture.jobs.at(2).toString());
-    QCOMPARE(item->toolTip(), QStringLiteral("Cam 2, Spare"));
+    VERIFY_SHOWN_AS_WRITTEN(item->toolTip(), QStringLiteral("Cam 2, Spare"));
     QCOMPARE(item->checkState(), Qt::Unchecked);
     QCOMPARE(item->flags(), Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     QCOMPARE(view->visualRect(model->index(0, 0)).size(), QSize(100, 80));
     QVERIFY(view->selectedCaptures().isEmpty());
+}
+
+void TestCaptureView::sourceNamesAsWritten_data()
+{
+    MarkupNames::addRows();
+}
+
+// The ingest server names the sources: hovering a tile shows them as written, and loads nothing.
+void TestCaptureView::sourceNamesAsWritten()
+{
+    QFETCH(QString, name);
+    QVariantMap named = m_fixture.captureMap(0);
+    named.insert(QStringLiteral("source_names"), QStringList {name, QStringLiteral("Spare")});
+    m_fixture.servers.at(0)->setCaptures({named});
+    auto view = shownView();
+    QStandardItemModel *model = CaptureViewFixture::modelOf(*view);
+    QList<QStandardItem *> found = model->findItems(QStringLiteral("Clip 0"));
+    QCOMPARE(found.size(), 1);
+    const QString shown = name + QStringLiteral(", Spare");
+    VERIFY_SHOWN_AS_WRITTEN(found.first()->toolTip(), shown);
+
+    const QPoint centre = view->visualRect(found.first()->index()).center();
+    QHelpEvent hover(QEvent::ToolTip, centre, view->viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(view->viewport(), &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    VERIFY_SHOWN_AS_WRITTEN(QToolTip::text(), shown);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 void TestCaptureView::sortOrder_data()

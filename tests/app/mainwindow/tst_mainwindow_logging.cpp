@@ -7,6 +7,7 @@
 #include "GuiGapProbe.h"
 #include "HostilePictures.h"
 #include "MainWindowFixture.h"
+#include "MarkupNames.h"
 #include "StandInServices.h"
 
 #include "app/markers/PredefinedMarkersSettings.h"
@@ -66,6 +67,8 @@ private slots:
     void markerEntry();
     void predefinedMarkers_data();
     void predefinedMarkers();
+    void predefinedMarkerCommentAsWritten_data();
+    void predefinedMarkerCommentAsWritten();
     void liveAndBackKeepsTheFileTarget_data();
     void liveAndBackKeepsTheFileTarget();
     void activatedEntryMovesThePlayer_data();
@@ -380,7 +383,7 @@ void TestMainWindowLogging::predefinedMarkers()
     }
     QPushButton *goal = f->d->predefinedMarkerButtons.first();
     QCOMPARE(goal->text(), QStringLiteral("Goal sc"));
-    QCOMPARE(goal->toolTip(), QStringLiteral("Goal scored"));
+    VERIFY_SHOWN_AS_WRITTEN(goal->toolTip(), QStringLiteral("Goal scored"));
     // The button fires the marker's action: a marker in its colour with its comment.
     goal->click();
     if (logs) {
@@ -395,6 +398,27 @@ void TestMainWindowLogging::predefinedMarkers()
     f->d->predefinedMarkerButtons.at(1)->click();
     QCOMPARE(entries().size(), logs ? 2 : 0);
     f->window->hide();
+}
+
+void TestMainWindowLogging::predefinedMarkerCommentAsWritten_data()
+{
+    MarkupNames::addRows();
+}
+
+// The comment of a predefined marker is the user's own text: its button and tooltip show it as
+// written.
+void TestMainWindowLogging::predefinedMarkerCommentAsWritten()
+{
+    QFETCH(QString, name);
+    Settings::instance()->setValue(SettingsDialog::LOGS_ENABLED, true, Settings::DatabaseStore);
+    PredefinedMarkersSettings::storeMarkerList({{QColor(Qt::red), name, QString(), QKeySequence()}});
+    f->d->rebuildPredefinedMarkerButtons();
+    QCOMPARE(f->d->predefinedMarkerButtons.size(), 1);
+    QPushButton *button = f->d->predefinedMarkerButtons.first();
+    // An "&" of the comment marks no shortcut: the button takes "&&" for one "&".
+    QVERIFY(QKeySequence::mnemonic(button->text()).isEmpty());
+    QCOMPARE(button->text().replace(QLatin1String("&&"), QLatin1String("&")), name.left(7));
+    VERIFY_SHOWN_AS_WRITTEN(button->toolTip(), name);
 }
 
 void TestMainWindowLogging::liveAndBackKeepsTheFileTarget_data()

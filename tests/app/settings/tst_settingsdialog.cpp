@@ -2,6 +2,7 @@
 // writes to which store when accepted, clamping of the interval, the reset that stores nothing,
 // the tabs, the log folder and the names of its controls.
 #include "MapSettingsStore.h"
+#include "MarkupNames.h"
 
 #include "app/settings/SettingsDialog.h"
 #include "model/markers/MarkerDefaults.h"
@@ -82,7 +83,8 @@ void TestSettingsDialog::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("state")).toUtf8());
+    // A folder whose name looks like markup: the log folder's path is shown as written.
+    qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("<i>state")).toUtf8());
     // As the start-up registers it.
     Settings::addDefaultValue(Settings::Key("logging"), false);
 }
@@ -380,11 +382,11 @@ void TestSettingsDialog::logFolder()
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     SettingsDialog dialog;
     const QString folder
-        = m_home.filePath(QStringLiteral("state/velmorant/logs/%1").arg(QCoreApplication::applicationName()));
+        = m_home.filePath(QStringLiteral("<i>state/velmorant/logs/%1").arg(QCoreApplication::applicationName()));
     const QString tip = QStringLiteral("Log Location: %1").arg(folder);
-    QCOMPARE(box(&dialog, "checkBox_enable_logging")->toolTip(), tip);
+    VERIFY_SHOWN_AS_WRITTEN(box(&dialog, "checkBox_enable_logging")->toolTip(), tip);
     auto *browse = control<QPushButton>(&dialog, "pushButton_BrowseLogs");
-    QCOMPARE(browse->toolTip(), tip);
+    VERIFY_SHOWN_AS_WRITTEN(browse->toolTip(), tip);
     browse->click();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(catcher.urls, QList<QUrl> {QUrl::fromLocalFile(folder)});

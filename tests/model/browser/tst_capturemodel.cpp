@@ -1,6 +1,7 @@
 // The capture tree over a test store: where clips are placed, what group rows gather from the
 // clips below them, the entries rows stand for, and the rows going away with their clips.
 #include "BrowserRows.h"
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 
 #include "model/browser/MediaMetaDataCaptureModel.h"
@@ -180,6 +181,8 @@ private slots:
     void placement();
     void captureName_data();
     void captureName();
+    void nameToolTips_data();
+    void nameToolTips();
     void groupStatus_data();
     void groupStatus();
     void sizes();
@@ -307,12 +310,33 @@ void TestCaptureModel::captureName()
     fixture.add(capture(firstClip, 7, "Cam A", 3));
     const QModelIndex captureRow = at(fixture.model, {0});
     QCOMPARE(captureRow.data().toString(), name);
-    QCOMPARE(captureRow.data(Qt::ToolTipRole).toString(), name);
+    VERIFY_SHOWN_AS_WRITTEN(captureRow.data(Qt::ToolTipRole).toString(), name);
     QCOMPARE(fixture.model.displayName(captureRow), name);
     // Later clips, even ones that come first in another source, leave the name as it is.
     fixture.add(capture("Other-9", 7, "Cam A", 3));
     fixture.add(capture("Else-1", 7, "Cam 0", 2));
     QCOMPARE(fixture.model.displayName(at(fixture.model, {0})), name);
+}
+
+void TestCaptureModel::nameToolTips_data()
+{
+    MarkupNames::addRows();
+}
+
+// Clip and source names come from other users, the server and cards: every row's tooltip, in
+// every column, shows them as written.
+void TestCaptureModel::nameToolTips()
+{
+    QFETCH(QString, name);
+
+    Fixture fixture;
+    fixture.add(capture(name, 7, name, 3));
+    const QModelIndex clipRow = at(fixture.model, {0, 0, 0, 0});
+    QCOMPARE(clipRow.data().toString(), name);
+    for (const QModelIndex &row : {at(fixture.model, {0}), at(fixture.model, {0, 0}), clipRow}) {
+        VERIFY_SHOWN_AS_WRITTEN(row.data(Qt::ToolTipRole).toString(), name);
+        VERIFY_SHOWN_AS_WRITTEN(row.sibling(row.row(), 2).data(Qt::ToolTipRole).toString(), name);
+    }
 }
 
 void TestCaptureModel::groupStatus_data()
@@ -481,7 +505,7 @@ void TestCaptureModel::cells()
     QCOMPARE(at(model, output, 1).data(Qt::TextAlignmentRole).toInt(), 0x82);
     QCOMPARE(at(model, output, 5).data(Qt::TextAlignmentRole).toInt(), 0x84);
     QCOMPARE(at(model, output, 4).data(Qt::SizeHintRole).toSize(), QSize(100, 32));
-    QCOMPARE(at(model, output, 3).data(Qt::ToolTipRole).toString(), QStringLiteral("DNxHD 145"));
+    VERIFY_SHOWN_AS_WRITTEN(at(model, output, 3).data(Qt::ToolTipRole).toString(), QStringLiteral("DNxHD 145"));
     QCOMPARE(at(model, {0, 0, 0, 0}).data(ColourRole).value<QColor>(), QColor(Qt::red));
     QVERIFY(!at(model, output).data(ColourRole).value<QColor>().isValid());
     QVERIFY(!at(model, {0, 0, 0, 0}, 1).data(ColourRole).isValid());

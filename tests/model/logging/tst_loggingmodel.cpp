@@ -1,9 +1,12 @@
 #include "LogFixtures.h"
+#include "MarkupNames.h"
 
 #include "model/logging/LoggingModel.h"
 #include "model/logging/LoggingModelPrivate.h"
 
 #include "model/markers/MarkerDefaults.h"
+#include "records/assets/ClipData.h"
+#include "records/assets/FileLocationData.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -32,6 +35,26 @@ CustomModelField customField(const QString &key, QVariant::Type type)
     field.key = key;
     field.type = type;
     return field;
+}
+
+// A capture of camera 7 from 10:00 to 10:10 in one clip of that name.
+SequencePtr captureOfClip(const QString &name)
+{
+    Qorm::ClipData record;
+    record.setClipID(11);
+    record.assetData().setAssetID(1011);
+    record.metaData().setClipName(name);
+    record.capture().setCaptureID(7);
+    Qorm::FileData file;
+    file.setFileID(2011);
+    Qorm::VideoEssenceData video;
+    video.setFileLocationData(Qorm::FileLocationData(file));
+    video.setFrameRate(rate25);
+    video.setTimecodeStart(tc("10:00:00:00"));
+    video.setTimecodeEnd(tc("10:10:00:00"));
+    record.setVideoEssence({video});
+    return SequencePtr(
+        new Sequence(QList<Qorm::ClipPtr> {Qorm::ClipPtr(new Qorm::Clip(record, false))}, Sequence::SEQUENCE_CAPTURE));
 }
 
 struct Fixture
@@ -408,6 +431,23 @@ private slots:
         QCOMPARE(model.impl()->pendingDeletions, QList<int>({40, 50, 60}));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("can't remove entry - no entry with id"));
         QVERIFY(!model.removeEntry(id));
+    }
+
+    // The thumb's tooltip names the entry's clip; names come from other users, the server and
+    // cards, and the view shows them as written.
+    void thumbToolTipShowsTheClipName_data() { MarkupNames::addRows(); }
+
+    void thumbToolTipShowsTheClipName()
+    {
+        QFETCH(QString, name);
+        Fixture fixture({captureOfClip(name)});
+        LoggingModel &model = fixture.model;
+        model.addEntry(given("10:01:00:00", "10:02:00:00"), -1);
+        const QString tip = model.data(model.index(0, Logging::ColumnThumb), Qt::ToolTipRole).toString();
+        VERIFY_SHOWN_AS_WRITTEN(tip, name);
+        // Outside the clip: no tooltip.
+        model.addEntry(given("10:20:00:00", "10:21:00:00"), -1);
+        QVERIFY(!model.data(model.index(1, Logging::ColumnThumb), Qt::ToolTipRole).isValid());
     }
 
     void commentToolTipIsEscaped()

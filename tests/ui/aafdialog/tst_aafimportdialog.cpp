@@ -4,6 +4,7 @@
 // summary the reading gives, and a dialog that stays while the import writes.
 #include "FixtureResources.h"
 #include "LocalServices.h"
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 #include "ScriptedModalCalls.h"
 #include "TestHttpServer.h"
@@ -623,6 +624,8 @@ void TestAafImportDialog::failedReadings_data()
     QTest::newRow("unreadable file") << QStringLiteral("locked.aaf") << 0;
     QTest::newRow("service error") << QStringLiteral("interview.aaf") << 500;
     QTest::newRow("service unknown bytes") << QStringLiteral("unknown.aaf") << 0;
+    // The path is quoted as written, never taken as markup.
+    QTest::newRow("markup in the name") << QStringLiteral("<b>Cut<img src=\"cut.png\">.aaf") << 500;
 }
 
 void TestAafImportDialog::failedReadings()
@@ -634,7 +637,7 @@ void TestAafImportDialog::failedReadings()
     if (file == QLatin1String("locked.aaf")) {
         // A folder of that name: it opens as no file.
         QVERIFY(QDir(m_folder.path()).mkpath(file));
-    } else if (file == QLatin1String("unknown.aaf")) {
+    } else if (file == QLatin1String("unknown.aaf") || file.startsWith(QLatin1Char('<'))) {
         QVERIFY(!writeFile(file, "bytes the service cannot read").isEmpty());
     }
     if (status)
@@ -649,8 +652,8 @@ void TestAafImportDialog::failedReadings()
     QCOMPARE(ui.ok_button->text(), QStringLiteral("Import"));
     QVERIFY(capture.warnings().contains(QStringLiteral("No data returned from Aaf Parser")));
     // The user sees it too, with the file.
-    QCOMPARE(
-        ui.progress_label->text(), QStringLiteral("Reading of %1 failed: No data returned from Aaf Parser").arg(path));
+    VERIFY_SHOWN_AS_WRITTEN(
+        ui.progress_label, QStringLiteral("Reading of %1 failed: No data returned from Aaf Parser").arg(path));
     QVERIFY(ui.progress_label->isVisible());
     // Options clicked now rebuild nothing.
     QTest::mouseClick(ui.showClipsCheckBox, Qt::LeftButton, {}, QPoint(4, ui.showClipsCheckBox->height() / 2));

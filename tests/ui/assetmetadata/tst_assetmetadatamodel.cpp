@@ -1,5 +1,6 @@
 #include "AssetMetaDataTestSupport.h"
 #include "LocalServices.h"
+#include "MarkupNames.h"
 #include "PinnedTimeZone.h"
 #include "TestMetadataService.h"
 
@@ -71,6 +72,8 @@ private slots:
     void itemModelTester();
     void emptyEntry();
     void clipValues();
+    void textToolTipsAsWritten_data();
+    void textToolTipsAsWritten();
     void videoFormats_data();
     void videoFormats();
     void frameRates_data();
@@ -177,6 +180,30 @@ void TestAssetMetaDataModel::emptyEntry()
     QCOMPARE(model.index(17, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 }
 
+void TestAssetMetaDataModel::textToolTipsAsWritten_data()
+{
+    MarkupNames::addRows();
+}
+
+// Names and comments come from other users, the server and cards: each value's tooltip shows
+// them as written, a comment's lines kept.
+void TestAssetMetaDataModel::textToolTipsAsWritten()
+{
+    QFETCH(QString, name);
+    ClipSpec spec;
+    spec.name = name;
+    spec.project = name;
+    spec.tape = name;
+    spec.owner = name;
+    spec.comments = name + QStringLiteral("\nsecond line");
+    Model model;
+    model.setAsset(AssetEntry(makeClip(spec)));
+    for (Model::UserField field : {Model::FieldName, Model::FieldProject, Model::FieldTape, Model::FieldOwner})
+        VERIFY_SHOWN_AS_WRITTEN(textOf(model, field, Qt::ToolTipRole), name);
+    VERIFY_SHOWN_AS_WRITTEN(textOf(model, Model::FieldComment, Qt::ToolTipRole), spec.comments);
+    VERIFY_SHOWN_AS_WRITTEN(textOf(model, Model::FieldFrameResolution, Qt::ToolTipRole), QString("1920 x 1080"));
+}
+
 void TestAssetMetaDataModel::clipValues()
 {
     PinnedTimeZone zone("ZUR-1");
@@ -200,7 +227,7 @@ void TestAssetMetaDataModel::clipValues()
     QCOMPARE(textOf(model, Model::FieldStatus), Qorm::ClipData::statusToString(clip->status()));
     // The label column answers no tool tip; the value column its text.
     QVERIFY(!model.index(0, 0).data(Qt::ToolTipRole).isValid());
-    QCOMPARE(textOf(model, Model::FieldName, Qt::ToolTipRole), QString("Interview"));
+    VERIFY_SHOWN_AS_WRITTEN(textOf(model, Model::FieldName, Qt::ToolTipRole), QString("Interview"));
     // No database: nothing else is available from the capture.
     QCOMPARE(model.index(11, 0).data().toString(), QString());
     QCOMPARE(textOf(model, Model::FieldAlsoAvailableAs), QString());
@@ -389,7 +416,7 @@ void TestAssetMetaDataModel::audioValues()
     Model model;
     model.setAsset(AssetEntry(makeClip(spec)));
     QCOMPARE(textOf(model, Model::FieldAudioFileType), fileType);
-    QCOMPARE(textOf(model, Model::FieldAudioFileType, Qt::ToolTipRole), fileTypeTip);
+    VERIFY_SHOWN_AS_WRITTEN(textOf(model, Model::FieldAudioFileType, Qt::ToolTipRole), fileTypeTip);
     QCOMPARE(textOf(model, Model::FieldAudioBitDepth), bitText);
     QCOMPARE(textOf(model, Model::FieldAudioSampleRate), rateText);
     QCOMPARE(textOf(model, Model::FieldAudioTracks), tracks);

@@ -1,6 +1,7 @@
 // The device browser over fake cards in temporary folders: each card's row text and tool tip,
 // rows sorted as they come and go, a device reported twice, activation of several rows, full and
 // partial searches kept on each device, the context menu, select-all and setDevice.
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 
 #include "interchange/devices/Device.h"
@@ -60,6 +61,8 @@ private slots:
     void rowText_data();
     void rowText();
     void followsTheMonitor();
+    void cardTextsAsWritten_data();
+    void cardTextsAsWritten();
     void activationAndSearches();
     void menuAndSelectAll();
 
@@ -145,7 +148,7 @@ void TestDeviceBrowser::followsTheMonitor()
     Device *a = addCard(QStringLiteral("A-CARD"), info(QStringLiteral("P2"), 1, 1, QStringLiteral("M")));
     QCOMPARE(browser.topLevelItemCount(), 2);
     QCOMPARE(browser.topLevelItem(0)->text(0), QStringLiteral("P2 - A-CARD"));
-    QCOMPARE(browser.topLevelItem(0)->toolTip(0), QStringLiteral("Model: M."));
+    VERIFY_SHOWN_AS_WRITTEN(browser.topLevelItem(0)->toolTip(0), QStringLiteral("Model: M."));
     QCOMPARE(browser.topLevelItem(1)->text(0), QStringLiteral("XDCam - B-CARD"));
     QVERIFY(browser.topLevelItem(1)->toolTip(0).isEmpty());
 
@@ -158,6 +161,22 @@ void TestDeviceBrowser::followsTheMonitor()
     QCOMPARE(browser.topLevelItemCount(), 1);
     QVERIFY(!browser.itemForDevice(a));
     QVERIFY(browser.refresh());
+}
+
+void TestDeviceBrowser::cardTextsAsWritten_data()
+{
+    MarkupNames::addRows();
+}
+
+// The card writes its model, serial and disc: the row's tooltip shows them as written.
+void TestDeviceBrowser::cardTextsAsWritten()
+{
+    QFETCH(QString, name);
+    addCard(QStringLiteral("CARD"), info(QStringLiteral("P2"), 1, 1, name, name));
+    DeviceBrowser browser;
+    QTRY_COMPARE(browser.topLevelItemCount(), 1);
+    VERIFY_SHOWN_AS_WRITTEN(
+        browser.topLevelItem(0)->toolTip(0), QStringLiteral("Model: %1. Serial: %2.").arg(name, name));
 }
 
 void TestDeviceBrowser::activationAndSearches()

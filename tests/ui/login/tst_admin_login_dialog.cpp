@@ -1,6 +1,7 @@
 #include "ui/login/AdminServerLoginDialog.h"
 
 #include "AdminLoginFixture.h"
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 #include "services/monitor/ServiceMonitor.h"
 #include "ui/login/QORMPackageVersion.h"
@@ -27,9 +28,10 @@ T *child(QWidget *dialog, const char *name)
     return dialog->findChild<T *>(QLatin1String(name));
 }
 
+// The message as the label shows it: the label takes rich text.
 QString message(QWidget *dialog)
 {
-    return child<QLabel>(dialog, "message")->text();
+    return MarkupNames::shownText(child<QLabel>(dialog, "message")->text());
 }
 
 bool okEnabled(AdminServerLoginDialog &dialog)
@@ -143,6 +145,24 @@ private slots:
         QVERIFY(!stored(QStringLiteral("password")).isValid());
         dialog.reset();
         QVERIFY2(!capture.mentions(QStringLiteral("wrong-pw-77")), "a log line holds the password");
+    }
+
+    // The server's reason for a refused login is its own text: shown as written.
+    void serverErrorAsWritten_data() { MarkupNames::addRows(); }
+
+    void serverErrorAsWritten()
+    {
+        QFETCH(QString, name);
+        m_script->refuseLogins(QStringLiteral("bad_user"), name);
+        MessageCapture quiet;
+        auto dialog = makeDialog();
+        QTRY_VERIFY(okEnabled(*dialog));
+        dialog->setUsername(QStringLiteral("grace"));
+        dialog->setPassword(QStringLiteral("hunter2"));
+        acceptAndWait(*dialog);
+        QVERIFY(!session()->loggedIn());
+        QVERIFY(child<QLabel>(dialog.get(), "message")->property("error").toBool());
+        VERIFY_SHOWN_AS_WRITTEN(child<QLabel>(dialog.get(), "message")->text(), name);
     }
 
     void releaseRefused()

@@ -1,5 +1,6 @@
 #include "ui/login/LoginDialog.h"
 
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 #include "model/users/User.h"
 #include "util/settings/Settings.h"
@@ -83,6 +84,19 @@ private slots:
     {
         User::current() = Qorm::UserData();
         m_urls.opened.clear();
+    }
+
+    // The address is typed by the user or named by the server; the server-group box's tooltip
+    // shows it as written.
+    void addressToolTipAsWritten_data() { MarkupNames::addRows(); }
+
+    void addressToolTipAsWritten()
+    {
+        QFETCH(QString, name);
+        LoginDialog dialog;
+        dialog.setAddress(name);
+        QCOMPARE(child<QLineEdit>(&dialog, "address")->text(), name);
+        VERIFY_SHOWN_AS_WRITTEN(child<QComboBox>(&dialog, "cluster")->toolTip(), name);
     }
 
     void form()

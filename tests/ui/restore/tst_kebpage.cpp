@@ -6,6 +6,7 @@
 #include "FixtureResources.h"
 #include "KebServerScript.h"
 #include "LocalAdminDirectory.h"
+#include "MarkupNames.h"
 #include "ScriptedModalCalls.h"
 #include "SequenceTestClips.h"
 #include "TestAdminService.h"
@@ -262,6 +263,10 @@ private slots:
         QTest::newRow("one error") << QStringList {"disk full"} << "Restored 2 of 4.1 failed.  Error: disk full";
         QTest::newRow("two errors") << QStringList {"disk full", "tape lost"}
                                     << "Restored 2 of 4.1 failed.  Errors: disk full, tape lost";
+        // The errors are the restore server's words: shown as written.
+        QTest::newRow("error with markup")
+            << QStringList {"<b>disk</b><img src=\"data:image/svg+xml;base64,PHN2Zy8+\">"}
+            << "Restored 2 of 4.1 failed.  Error: <b>disk</b><img src=\"data:image/svg+xml;base64,PHN2Zy8+\">";
     }
 
     void progressToolTip()
@@ -291,7 +296,7 @@ private slots:
         Keb::KebItem item;
         item.setJob(job);
         auto *bar = child<QProgressBar>(&item, "progressBar");
-        QCOMPARE(bar->toolTip(), tip);
+        VERIFY_SHOWN_AS_WRITTEN(bar->toolTip(), tip);
         QCOMPARE(job->entryAt(0).clip()->isValid(), true);
         QCOMPARE(job->entryAt(0).period().totalFrames(), 99);
         QCOMPARE(job->entryAt(0).kebRestoreProgress(), 100);

@@ -14,6 +14,7 @@
 #include "AdminTestClient.h"
 #include "FixtureResources.h"
 #include "LocalAdminDirectory.h"
+#include "MarkupNames.h"
 #include "RealWindows.h"
 #include "StandInPorts.h"
 #include "TestAdminService.h"
@@ -144,7 +145,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bar->format(), QStringLiteral("Complete"), 30000);
         QCOMPARE(job->state(), JobStateComplete);
         QCOMPARE(job->restored(), 2);
-        QCOMPARE(bar->toolTip(), QStringLiteral("Restored 2 of 2."));
+        QCOMPARE(MarkupNames::shownText(bar->toolTip()), QStringLiteral("Restored 2 of 2."));
         QTRY_COMPARE(
             browser->model()->index(1, KebJobModel::ProgressColumn).data().toString(), QStringLiteral("Complete"));
         window.grab().save(QStringLiteral(SCREENSHOT_DIR "/restore-road.png"));

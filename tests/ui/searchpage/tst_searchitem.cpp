@@ -1,6 +1,7 @@
 // A named search: its summary with one and more rows, the last row that stays, the row styles,
 // the descriptions to run and to save, and a description whose fields are unknown.
 #include "FixtureResources.h"
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 #include "StandInTemplates.h"
 
@@ -73,6 +74,13 @@ void TestSearchItem::summary_data()
                                    << "Match all of:\nMarker rating greater than 3\nClipname contains beach";
     QTest::newRow("two rows, any") << QList<Filter> {rating, clip} << int(MATCH_ANY)
                                    << "Match any of:\nMarker rating greater than 3\nClipname contains beach";
+    // What the user typed is quoted as written, never taken as markup.
+    const QString typed = QStringLiteral("<b>beach</b><img src=\"data:image/svg+xml;base64,PHN2Zy8+\">");
+    QTest::newRow("markup typed") << QList<Filter> {rating, Filter(SearchField(CLIPNAME), CONTAINS, typed)}
+                                  << int(MATCH_ALL)
+                                  << "Match all of:\nMarker rating greater than 3\nClipname contains " + typed;
+    QTest::newRow("markup typed, one row") << QList<Filter> {Filter(SearchField(CLIPNAME), CONTAINS, typed)}
+                                           << int(MATCH_ALL) << "Clipname contains " + typed;
     // A row without a usable value says nothing, the match line stays.
     QTest::newRow("one row empty") << QList<Filter> {rating, Filter(SearchField(CLIPNAME), CONTAINS, QString())}
                                    << int(MATCH_ALL) << "Match all of:\nMarker rating greater than 3";
@@ -91,7 +99,8 @@ void TestSearchItem::summary()
     item.setSearchDescription(description);
     QCOMPARE(rows(item).size(), filters.size());
     QCOMPARE(item.description(), text);
-    QCOMPARE(item.findChild<QWidget *>(QStringLiteral("header_frame"))->toolTip(), text);
+    VERIFY_SHOWN_AS_WRITTEN(item.findChild<QWidget *>(QStringLiteral("header_frame"))->toolTip(), text);
+    VERIFY_SHOWN_AS_WRITTEN(item.findChild<QWidget *>(QStringLiteral("search_name"))->toolTip(), text);
     QCOMPARE(item.searchDescription().search.rule, Search::Rule(rule));
 }
 

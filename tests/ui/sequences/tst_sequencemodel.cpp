@@ -1,6 +1,7 @@
 // The sequence model: what its columns show, single-row removal, and drops and the clipboard
 // against payloads written here field by field, with moves inside one sequence and drops from
 // another process.
+#include "MarkupNames.h"
 #include "SequenceTestClips.h"
 
 #include "model/assets/AssetRegister.h"
@@ -61,6 +62,8 @@ private slots:
 
     void columns_data();
     void columns();
+    void clipToolTip_data();
+    void clipToolTip();
     void removesOneRowAtATime();
     void dragWritesTheLayout();
     void drops_data();
@@ -156,6 +159,28 @@ void TestSequenceModel::columns()
     QCOMPARE(model.data(model.index(row, column), Qt::DisplayRole).toString(), text);
     QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("No."));
     QVERIFY(model.headerData(0, Qt::Vertical, Qt::DisplayRole).isNull());
+}
+
+void TestSequenceModel::clipToolTip_data()
+{
+    MarkupNames::addRows();
+}
+
+// The thumb and name cells name the entry's clip, whose name comes from outside: shown as written.
+void TestSequenceModel::clipToolTip()
+{
+    QFETCH(QString, name);
+    SequenceTest::ClipSpec spec;
+    spec.id = 601;
+    spec.name = name;
+    m_clips << SequenceTest::makeClip(spec);
+    m_sequence->insertEntry(m_clips.first(), frame(0), frame(24), -1);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    const QString expected = QStringLiteral("%1 - 25 fps - 1920x1080").arg(name);
+    for (int column : {int(SequenceModel::ColumnThumb), int(SequenceModel::ColumnName)})
+        VERIFY_SHOWN_AS_WRITTEN(model.data(model.index(0, column), Qt::ToolTipRole).toString(), expected);
+    QVERIFY(!model.data(model.index(0, SequenceModel::ColumnComment), Qt::ToolTipRole).isValid());
 }
 
 void TestSequenceModel::removesOneRowAtATime()

@@ -2,6 +2,7 @@
 // button that follows its action, the unique-name editor refusing used and empty names, the
 // rounded outlines and the stretched header column.
 #include "FixtureResources.h"
+#include "MarkupNames.h"
 #include "ScriptedModalCalls.h"
 #include "SharedTestSupport.h"
 #include "WidgetEvents.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolTip>
 #include <QtTest>
 
 using SharedTestSupport::background;
@@ -47,6 +49,8 @@ private slots:
     void warningForNoWidget();
     void warningClicks_data();
     void warningClicks();
+    void warningToolTipAsWritten_data();
+    void warningToolTipAsWritten();
     void warningPaddingAtNextRepaint();
 
     void connectorFollowsAction();
@@ -210,6 +214,40 @@ void TestShared::warningClicks()
     // Double clicks on the sign are its own, elsewhere the widget's.
     WidgetEvents::mouse(&widget, QEvent::MouseButtonDblClick, press, Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(widget.doubleClicks, pressTaken ? 0 : 1);
+}
+
+void TestShared::warningToolTipAsWritten_data()
+{
+    MarkupNames::addRows();
+}
+
+// A message quotes a name the user typed: hovering the sign shows it as written, and so does the
+// box a click opens.
+void TestShared::warningToolTipAsWritten()
+{
+    QFETCH(QString, name);
+    const QString message = QStringLiteral("There is already a project called '%1'").arg(name);
+
+    FilledWidget widget;
+    widget.resize(100, 30);
+    widget.show();
+    ScriptedModalCalls calls;
+    calls.answerNext(QMessageBox::Ok);
+    WarningIcon icon(&widget);
+    icon.setModalCalls(&calls);
+    icon.setMessage(message);
+
+    // The sign lies at (0, 7) to (15, 22).
+    const QPoint sign(5, 12);
+    WidgetEvents::mouse(&widget, QEvent::MouseMove, sign, Qt::NoButton, Qt::NoButton);
+    QTRY_VERIFY(QToolTip::isVisible());
+    VERIFY_SHOWN_AS_WRITTEN(QToolTip::text(), message);
+    WidgetEvents::press(&widget, sign);
+    WidgetEvents::release(&widget, sign);
+    QCOMPARE(calls.boxes().size(), 1);
+    QCOMPARE(calls.boxes().constFirst().text, message);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 void TestShared::warningPaddingAtNextRepaint()

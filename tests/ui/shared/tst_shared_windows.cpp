@@ -1,6 +1,7 @@
 // The shared widgets in real windows: a name typed into a table's cell editor is refused with
 // the sign, whose tool tip and click show why; a free name is stored.
 #include "FixtureResources.h"
+#include "MarkupNames.h"
 #include "ScriptedModalCalls.h"
 
 #include "ui/shared/UniqueItemDelegate.h"
@@ -75,7 +76,7 @@ void TestSharedWindows::renameInTable()
         const QPoint sign(edit->width() - 8, edit->height() / 2);
         QTest::mouseMove(edit, sign);
         QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), message);
+        QCOMPARE(MarkupNames::shownText(QToolTip::text()), message);
         QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, sign);
         QCOMPARE(calls.boxes().size(), 1);
         QCOMPARE(calls.boxes().constFirst().text, message);

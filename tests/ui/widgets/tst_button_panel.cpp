@@ -3,6 +3,7 @@
 // too), labels edited in place by double clicks and keys, lines of dropped text files added as
 // values within their caps, the lock, and titles and values shown as the plain text they are.
 #include "FieldPanelsTestSupport.h"
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 #include "TestHelpers.h"
 #include "WidgetEvents.h"
@@ -80,6 +81,8 @@ private slots:
     void plainTexts();
     void tilesSayWhatTheyAre_data();
     void tilesSayWhatTheyAre();
+    void valuesAsWritten_data();
+    void valuesAsWritten();
     void lock();
     void editLabel_data();
     void editLabel();
@@ -275,6 +278,23 @@ void TestButtonPanel::plainTexts()
     QCOMPARE(panel.selected(), QStringList {"Q&&A"});
 }
 
+void TestButtonPanel::valuesAsWritten_data()
+{
+    MarkupNames::addRows();
+}
+
+// Template values are other users' words: a tile's tooltip shows them as written.
+void TestButtonPanel::valuesAsWritten()
+{
+    QFETCH(QString, name);
+    ButtonPanel panel;
+    panel.setValues({name}, {});
+    const QList<QPushButton *> buttons = valueButtons(panel);
+    QVERIFY(!buttons.isEmpty());
+    VERIFY_SHOWN_AS_WRITTEN(buttons.first()->toolTip(), name);
+    QCOMPARE(buttons.first()->accessibleName(), name);
+}
+
 void TestButtonPanel::tilesSayWhatTheyAre_data()
 {
     QTest::addColumn<QString>("title");
@@ -302,7 +322,7 @@ void TestButtonPanel::tilesSayWhatTheyAre()
         panel.setTitle(title);
     const QList<QPushButton *> buttons = valueButtons(panel);
     QVERIFY(buttons.size() > tile);
-    QCOMPARE(buttons.at(tile)->toolTip(), said);
+    VERIFY_SHOWN_AS_WRITTEN(buttons.at(tile)->toolTip(), said);
     QCOMPARE(buttons.at(tile)->accessibleName(), said);
 }
 

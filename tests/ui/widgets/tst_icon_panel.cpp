@@ -6,6 +6,7 @@
 #include "FieldPanelsTestSupport.h"
 #include "FixtureResources.h"
 #include "HostilePictures.h"
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 #include "ScriptedModalCalls.h"
 #include "TestHelpers.h"
@@ -127,6 +128,8 @@ private slots:
     void iconSize();
     void tilesSayWhatTheyAre_data();
     void tilesSayWhatTheyAre();
+    void valuesAsWritten_data();
+    void valuesAsWritten();
     void clickAnywhereToggles();
     void doubleClickLeavesAsItWas();
     void keysToggle();
@@ -196,6 +199,22 @@ void TestIconPanel::geometry()
         QCOMPARE(cell(panel, 16).top(), cell(panel, 0).top() + 69);
 }
 
+void TestIconPanel::valuesAsWritten_data()
+{
+    MarkupNames::addRows();
+}
+
+// Template values are other users' words: a tile's tooltip shows them as written.
+void TestIconPanel::valuesAsWritten()
+{
+    QFETCH(QString, name);
+    IconPanel panel;
+    panel.setValues({name}, {});
+    const QModelIndex tile = panel.view()->model()->index(0, 0);
+    VERIFY_SHOWN_AS_WRITTEN(tile.data(Qt::ToolTipRole).toString(), name);
+    QCOMPARE(tile.data(Qt::AccessibleTextRole).toString(), name);
+}
+
 void TestIconPanel::tilesSayWhatTheyAre_data()
 {
     QTest::addColumn<QString>("title");
@@ -222,7 +241,7 @@ void TestIconPanel::tilesSayWhatTheyAre()
         panel.setTitle(title);
     QAbstractItemModel *model = panel.view()->model();
     QVERIFY(model->rowCount() > tile);
-    QCOMPARE(model->index(tile, 0).data(Qt::ToolTipRole).toString(), said);
+    VERIFY_SHOWN_AS_WRITTEN(model->index(tile, 0).data(Qt::ToolTipRole).toString(), said);
     QCOMPARE(model->index(tile, 0).data(Qt::AccessibleTextRole).toString(), said);
 }
 
