@@ -267,11 +267,14 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     // Settings the user changes are kept in memory while the settings database takes none: the
     // window says so, and stops saying it once they are stored.
     if (auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore))) {
-        store->watchStoring(this, [this](bool stored) {
+        store->watchStoring(this, [this, store](bool stored) {
             q->setNotice(QStringLiteral("settings"),
-                stored ? QString()
-                       : tr("Settings cannot be stored: the settings database does not answer. What you change is "
-                            "kept until it does, and lost if Zuredi ends before."));
+                stored                       ? QString()
+                    : store->unstored().kept ? tr("Settings cannot be stored: the settings database does not answer. "
+                                                  "What you change is kept on this computer until it does.")
+                                             : tr("Settings cannot be stored: the settings database does not answer. "
+                                                  "What you change is kept until it does, and lost if Zuredi ends "
+                                                  "before."));
         });
     }
 
@@ -614,6 +617,60 @@ bool Zuredi::ZurediPrivate::leaveUnsent()
     return unsentLeft;
 }
 
+bool Zuredi::ZurediPrivate::leaveUnstoredSettings()
+{
+    auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore));
+    if (!store || unstoredLeft)
+        return true;
+    Qorm::SettingUpdateThreadManager::Unstored unstored = store->unstored();
+    if (unstored.count == 0)
+        return true;
+    if (unstoredGrace.isActive())
+        return false;
+    // Handed to the store's thread now; the close looks again without blocking, and goes on by
+    // itself once they are stored.
+    if (!unstoredGraceGiven) {
+        unstoredGraceGiven = true;
+        unstoredGraceTicks = 0;
+        unstoredGrace.setInterval(UnsentGraceMs / 10);
+        connect(
+            &unstoredGrace, &QTimer::timeout, this,
+            [this] {
+                auto *now = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore));
+                const bool stored = !now || now->unstored().count == 0;
+                if (!stored && ++unstoredGraceTicks < 10)
+                    return;
+                unstoredGrace.stop();
+                q->close();
+            },
+            Qt::UniqueConnection);
+        unstoredGrace.start();
+        store->flushSoon();
+        return false;
+    }
+    ModalCalls::MessageBox box;
+    box.icon = unstored.kept ? QMessageBox::Information : QMessageBox::Warning;
+    box.title = tr("Close Zuredi");
+    box.text = tr("The settings database does not answer: %n setting(s) you changed are not stored in it yet.", "",
+        unstored.count);
+    box.informativeText = unstored.kept
+        ? tr("They are kept on this computer and stored when the settings database answers, at the next start if "
+             "not before.")
+        : tr("They cannot be kept on this computer either (%1): they are lost if Zuredi closes now.")
+              .arg(unstored.failure);
+    box.buttons = QMessageBox::Close | QMessageBox::Cancel;
+    box.defaultButton = unstored.kept ? QMessageBox::Close : QMessageBox::Cancel;
+    box.buttonTexts = {{QMessageBox::Cancel, tr("Keep Open")}};
+    box.parent = q;
+    unstoredLeft = ModalCalls::orReal(modalCalls)->messageBox(box) == QMessageBox::Close;
+    // Kept open: a later close gives them their moment again.
+    unstoredGraceGiven = unstoredLeft;
+    qCInfo(lcLibrary).noquote() << "Closing with settings not stored in the settings database:" << unstored.count
+                                << (unstored.kept ? "kept on this computer" : "not kept") << "-"
+                                << (unstoredLeft ? "closed" : "kept open");
+    return unstoredLeft;
+}
+
 void Zuredi::ZurediPrivate::close()
 {
     qCDebug(lcLibrary) << "Zuredi::closeEvent";
@@ -734,7 +791,7 @@ void Zuredi::paintEvent(QPaintEvent *event)
 
 void Zuredi::closeEvent(QCloseEvent *event)
 {
-    if (!d->closing && !d->leaveUnsent()) {
+    if (!d->closing && (!d->leaveUnsent() || !d->leaveUnstoredSettings())) {
         event->ignore();
         return;
     }

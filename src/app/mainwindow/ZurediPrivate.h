@@ -107,6 +107,10 @@ public:
     // stored); those still unsent then, or held up by the service or the disk, are told of, with
     // what becomes of them, and the user may keep the window open.
     bool leaveUnsent();
+    // The same for settings the user changed that the settings database has not taken: a moment
+    // to store them, then the word that they are kept on this computer until it does (or are
+    // lost, when the disk does not keep them either).
+    bool leaveUnstoredSettings();
     // Saves the layout and ends the sessions.
     void close();
 
@@ -125,6 +129,11 @@ public:
     QTimer unsentGrace;
     bool unsentGraceGiven = false;
     bool unsentLeft = false;
+    // The same for settings not stored yet: the moment's ticks, given, and the user's word.
+    QTimer unstoredGrace;
+    int unstoredGraceTicks = 0;
+    bool unstoredGraceGiven = false;
+    bool unstoredLeft = false;
     int loggingMode = 0;
     QGridLayout *loggingLayout = nullptr;
     QTabWidget *loggingTabWidget = nullptr;

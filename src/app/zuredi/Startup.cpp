@@ -8,6 +8,7 @@
 #include "database/core/SchemaVersion.h"
 #include "database/mediaspaces/MediaSpace.h"
 #include "database/settings/SettingsStore.h"
+#include "database/settings/UnstoredSettings.h"
 #include "ingest/previews/LivePreviewPlayers.h"
 #include "ingest/servers/Servers.h"
 #include "interchange/assetio/LogReaderRegistration.h"
@@ -250,6 +251,9 @@ void runDatabaseChecks(const std::shared_ptr<DatabaseStep> &step, const ServiceD
         } else if (result.settings) {
             // Its first load waits on the server: here, not on the GUI thread.
             store = std::make_unique<Qorm::SettingsStore>();
+            // What the user changes while the database does not take it is kept on this computer
+            // until it does, over the program's end too.
+            store->keepUnstoredIn(Qorm::UnstoredSettings::defaultPath());
             store->init(root);
         }
         checks << result;

@@ -135,6 +135,7 @@ bool SettingUpdateThreadManager::workerRunning()
 
 void SettingUpdateThreadManager::init(const QString &root)
 {
+    takeKept(root);
     switchRoot(root);
     const QDeadlineTimer deadline(loadWaitMs);
     QMutexLocker lock(&m_waitMutex);
@@ -264,7 +265,7 @@ QList<Settings::Key> SettingUpdateThreadManager::keys(const QString &path)
     return keysBelow(m_entries, path);
 }
 
-void SettingUpdateThreadManager::update()
+void SettingUpdateThreadManager::update(int milliseconds)
 {
     if (QThread::currentThread() == this) {
         pass();
@@ -277,7 +278,7 @@ void SettingUpdateThreadManager::update()
     }
     if (!requestPass())
         return;
-    waitForPass(begunBefore, m_passWaitMs, "update");
+    waitForPass(begunBefore, milliseconds < 0 ? m_passWaitMs : milliseconds, "update");
 }
 
 void SettingUpdateThreadManager::waitForPass(quint64 begunBefore, int milliseconds, const char *what)
@@ -304,13 +305,141 @@ bool SettingUpdateThreadManager::requestPass()
     return true;
 }
 
+void SettingUpdateThreadManager::keepUnstoredIn(const QString &path)
+{
+    QMutexLocker keepLock(&m_keepMutex);
+    m_unstoredFile = path;
+    m_keptBytes = UnstoredSettings::fileBytes({});
+}
+
+void SettingUpdateThreadManager::takeKept(const QString &root)
+{
+    QList<UnstoredSettings::Change> kept;
+    {
+        QMutexLocker keepLock(&m_keepMutex);
+        if (m_unstoredFile.isEmpty() || m_keepTaken)
+            return;
+        m_keepTaken = true;
+        kept = UnstoredSettings::read(m_unstoredFile);
+        m_keptBytes = UnstoredSettings::fileBytes(kept);
+    }
+    if (kept.isEmpty())
+        return;
+    qCInfo(lcLibrary) << "Unstored settings: an earlier run kept" << kept.size()
+                      << "changes on this computer; they are written when the settings database answers";
+    QMutexLocker lock(&m_listMutex);
+    for (const UnstoredSettings::Change &change : qAsConst(kept)) {
+        SettingEntry e;
+        e.key = change.key;
+        e.value = change.value;
+        e.removed = change.removed;
+        e.needsUpdate = !change.removed;
+        // The user's, and newer than what the database holds: the load does not replace them.
+        e.change = ++m_changes;
+        QList<SettingEntry> *entries = nullptr;
+        if (change.root == root) {
+            entries = &m_entries;
+        } else {
+            for (auto &[other, left] : m_leftByRoots) {
+                if (other == change.root)
+                    entries = &left;
+            }
+            if (!entries) {
+                m_leftByRoots.append({change.root, {}});
+                entries = &m_leftByRoots.last().second;
+            }
+        }
+        entries->append(e);
+    }
+}
+
+QList<UnstoredSettings::Change> SettingUpdateThreadManager::unstoredChanges() const
+{
+    QList<UnstoredSettings::Change> changes;
+    const auto add = [&changes](const QString &root, const SettingEntry &e) {
+        // What a load brought and no one changed is the database's already.
+        if (e.change == 0 || (!e.removed && !e.needsUpdate && e.valueId != -1))
+            return;
+        changes.append({root, e.key, e.removed, e.removed ? QVariant() : e.value});
+    };
+    for (const auto &[root, entries] : m_leftByRoots) {
+        for (const SettingEntry &e : entries)
+            add(root, e);
+    }
+    for (const SettingEntry &e : m_entries)
+        add(m_root, e);
+    return changes;
+}
+
+bool SettingUpdateThreadManager::keepUnstored(bool last)
+{
+    QMutexLocker keepLock(&m_keepMutex);
+    if (m_unstoredFile.isEmpty())
+        return false;
+    if (m_keepEnded) {
+        QMutexLocker status(&m_keepStatusMutex);
+        return m_keepFailure.isEmpty();
+    }
+    QList<UnstoredSettings::Change> changes;
+    {
+        QMutexLocker lock(&m_listMutex);
+        changes = unstoredChanges();
+    }
+    m_keepEnded = last;
+    QString failure;
+    {
+        QMutexLocker status(&m_keepStatusMutex);
+        failure = m_keepFailure;
+    }
+    const QByteArray bytes = UnstoredSettings::fileBytes(changes);
+    if (bytes == m_keptBytes && failure.isEmpty())
+        return true;
+    QString error;
+    const bool kept = UnstoredSettings::keep(m_unstoredFile, changes, &error);
+    if (kept) {
+        m_keptBytes = bytes;
+        if (!failure.isEmpty())
+            qCInfo(lcLibrary).noquote() << "Unstored settings: kept on this computer again in" << m_unstoredFile;
+    } else if (error != failure) {
+        qCWarning(lcLibrary).noquote() << "Unstored settings: cannot keep the settings not stored yet in"
+                                       << m_unstoredFile << ":" << error;
+    }
+    QMutexLocker status(&m_keepStatusMutex);
+    m_keepFailure = kept ? QString() : error;
+    return kept;
+}
+
+SettingUpdateThreadManager::Unstored SettingUpdateThreadManager::unstored()
+{
+    Unstored unstored;
+    {
+        QMutexLocker lock(&m_listMutex);
+        unstored.count = unstoredChanges().size();
+    }
+    QMutexLocker status(&m_keepStatusMutex);
+    // Read once, before init, and never changed after.
+    const bool file = !m_unstoredFile.isEmpty();
+    unstored.failure = file ? m_keepFailure : QStringLiteral("no file keeps them");
+    unstored.kept = file && m_keepFailure.isEmpty();
+    return unstored;
+}
+
 void SettingUpdateThreadManager::shutdown()
 {
+    const bool kept = keepUnstored(true);
     QMutexLocker lock(&m_listMutex);
+    int keptCount = 0;
     for (const SettingEntry &e : qAsConst(m_entries)) {
-        if (e.needsUpdate || e.removed)
+        if (!e.needsUpdate && !e.removed)
+            continue;
+        if (kept && e.change != 0)
+            ++keptCount;
+        else
             qCWarning(lcLibrary) << "shutdown: entry was still to be updated:" << e.key << " - did you flush?";
     }
+    if (keptCount > 0)
+        qCInfo(lcLibrary).noquote() << "shutdown:" << keptCount << "settings not stored yet are kept in"
+                                    << m_unstoredFile << "until the settings database takes them";
     m_entries.clear();
     m_leftByRoots.clear();
     m_shutdown = true;
@@ -344,6 +473,9 @@ void SettingUpdateThreadManager::pass()
         m_passEnded.wakeAll();
     });
     QMutexLocker passLock(&m_passLock);
+    // What this pass is to write is kept on this computer first, in case the database never
+    // takes it.
+    keepUnstored();
     QList<std::pair<QString, QList<SettingEntry>>> left;
     bool load = false;
     bool write = true;
@@ -357,9 +489,24 @@ void SettingUpdateThreadManager::pass()
         write = !load || !m_entries.isEmpty();
     }
     prepareConnection();
+    QList<std::pair<QString, QList<SettingEntry>>> unwritten;
     for (auto &[root, entries] : left) {
         QList<bool> deleted;
         writeEntries(root, entries, deleted);
+        QList<SettingEntry> still;
+        for (int i = 0; i < entries.size(); ++i) {
+            const SettingEntry &e = entries.at(i);
+            if (e.removed ? !deleted.at(i) : (e.needsUpdate || e.valueId == -1))
+                still.append(e);
+        }
+        if (!still.isEmpty())
+            unwritten.append({root, still});
+    }
+    // Tried again by the next pass rather than lost.
+    if (!unwritten.isEmpty()) {
+        QMutexLocker lock(&m_listMutex);
+        if (!m_shutdown)
+            m_leftByRoots = unwritten + m_leftByRoots;
     }
     if (load)
         loadPass();
@@ -370,6 +517,7 @@ void SettingUpdateThreadManager::pass()
     }
     if (write && loaded)
         writePass();
+    keepUnstored();
 }
 
 void SettingUpdateThreadManager::loadPass()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/core/Connection.h"
+#include "database/settings/UnstoredSettings.h"
 #include "util/settings/Settings.h"
 
 #include <QList>
@@ -82,11 +83,25 @@ public:
     // A pass now, on the store's own thread and its connection; the caller waits for it, at most
     // the pass wait (updateWaitMs unless the constructor names another). Nothing while the thread
     // does not run.
-    void update();
+    void update(int milliseconds = -1);
     static constexpr int updateWaitMs = 5000;
     // A pass soon, in the store's own thread; false (nothing done) while it does not run.
     bool requestPass();
-    // Warns about entries still to be written and drops every entry.
+    // What the user changes and the database has not taken yet is kept in that file on this
+    // computer until it has, and what an earlier run kept there is taken as changes to write.
+    // Before init; without a file such changes are lost at the end.
+    void keepUnstoredIn(const QString &path);
+    // The user's changes that the database has not taken yet, and whether the file keeps them
+    // (false with why: the disk refuses them, or there is no file).
+    struct Unstored
+    {
+        int count = 0;
+        bool kept = false;
+        QString failure;
+    };
+    Unstored unstored();
+    // Keeps in the file what is still to be written, warns about what is lost (entries still to
+    // be written that the file does not keep) and drops every entry.
     void shutdown();
     // Stops the thread: waits the milliseconds, then cuts its wait on the server short (the pass
     // makes no other statement) and waits again, also for a connect under way to time out; false
@@ -123,6 +138,13 @@ private:
     void writeEntries(const QString &root, QList<SettingEntry> &entries, QList<bool> &deleted);
     // Waits until a pass begun after the call has ended, at most the milliseconds.
     void waitForPass(quint64 begunBefore, int milliseconds, const char *what);
+    // Takes what an earlier run kept in the file as changes of the root (or of the roots named).
+    void takeKept(const QString &root);
+    // With the list lock held: the user's changes not written yet, of every root.
+    QList<UnstoredSettings::Change> unstoredChanges() const;
+    // Brings the file in line with the changes not written yet; the last call (at the end)
+    // is final, and none after it writes. False when the file does not keep them.
+    bool keepUnstored(bool last = false);
 
     const int m_intervalMs;
     const int m_passWaitMs;
@@ -140,6 +162,15 @@ private:
     quint64 m_changes = 0;
     // What a root had still to write when the next root came, for the next pass.
     QList<std::pair<QString, QList<SettingEntry>>> m_leftByRoots;
+
+    // The file of changes not written yet, what it holds, and why the last write of it failed.
+    QString m_unstoredFile;
+    QMutex m_keepMutex; // held over the file's writes
+    QByteArray m_keptBytes;
+    bool m_keepTaken = false;
+    bool m_keepEnded = false;
+    QMutex m_keepStatusMutex; // never held over a write
+    QString m_keepFailure;
 
     QMutex m_workerMutex;
     SettingUpdateThreadImpl *m_worker = nullptr;

@@ -58,7 +58,13 @@ QList<Settings::Key> SettingsStore::keys(const QString &path)
 
 void SettingsStore::flush()
 {
-    if (!isShutDown("flush"))
+    if (isShutDown("flush"))
+        return;
+    // At the end what the database does not take at once stays kept on this computer: the close
+    // does not wait on it.
+    if (Database::Connection::closing() && m_manager->unstored().kept)
+        m_manager->update(closingWaitMs);
+    else
         m_manager->update();
 }
 
@@ -84,7 +90,9 @@ void SettingsStore::shutdown()
     m_manager->shutdown();
     // A thread whose wait on a hung server could not be cut short is not waited for: the program
     // ends without it, and its object stays for it to finish with.
-    if (m_manager->finish(SettingUpdateThreadManager::finishWaitMs)) {
+    const bool kept = m_manager->unstored().kept;
+    if (m_manager->finish(
+            Database::Connection::closing() && kept ? closingWaitMs : SettingUpdateThreadManager::finishWaitMs)) {
         delete m_manager;
     } else {
         // Never freed: the thread may still use the object while the program's statics go.
@@ -92,6 +100,19 @@ void SettingsStore::shutdown()
         leftRunning->append(m_manager);
     }
     m_manager = nullptr;
+}
+
+void SettingsStore::keepUnstoredIn(const QString &path)
+{
+    if (!isShutDown("keepUnstoredIn"))
+        m_manager->keepUnstoredIn(path);
+}
+
+SettingUpdateThreadManager::Unstored SettingsStore::unstored() const
+{
+    if (!m_manager)
+        return {};
+    return m_manager->unstored();
 }
 
 bool SettingsStore::loaded() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/settings/SettingUpdateThread.h"
 #include "util/settings/Settings.h"
 
 #include <functional>
@@ -7,8 +8,6 @@
 class QObject;
 
 namespace Qorm {
-
-class SettingUpdateThreadManager;
 
 // The settings store of the settings database (store type Settings::DatabaseStore): the root's
 // settings are loaded once when the store is installed, then read and written in memory and
@@ -39,6 +38,16 @@ public:
     // False until a load of the root's settings has answered: what is read before is not what
     // the database holds. Settings::valuesArrived follows a load that answers.
     bool loaded() const override;
+
+    // What the user changes and the database has not taken yet is kept in that file on this
+    // computer until it has, also over the program's end; what an earlier run kept there is
+    // written when the database answers. Before init.
+    void keepUnstoredIn(const QString &path);
+    // The user's changes the database has not taken yet, and whether the file keeps them.
+    SettingUpdateThreadManager::Unstored unstored() const;
+    // At the program's end (Database::Connection::closing()) a flush and the thread's end wait
+    // this long at most while the file keeps what is still to write.
+    static constexpr int closingWaitMs = 1000;
 
     // Calls the function in the context's thread whenever the writes begin to fail (false) and
     // when they succeed again (true), until the context or the store goes.

@@ -10,6 +10,7 @@
 #include "database/settings/SettingsIds.h"
 #include "database/settings/SettingsStore.h"
 #include "database/settings/SimpleDatabaseUserSettings.h"
+#include "database/settings/UnstoredSettings.h"
 #include "media/core/AspectRatio.h"
 #include "util/settings/Settings.h"
 
@@ -23,11 +24,14 @@
 #include <QRect>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
 #include <thread>
 
+#include <cerrno>
+#include <csignal>
 #include <memory>
 
 using DatabaseTest::DirectConnection;
@@ -117,6 +121,12 @@ private slots:
     void failedLoadIsTriedAgain();
     void lateLoadIsAnnounced();
     void shutdownCutsAPassThatWaitsShort();
+    void unstoredKeptOverTheEnd();
+    void unstoredWrittenWhenTheDatabaseAnswers();
+    void unstoredFileNotTakenIsTold();
+    void unstoredFileSurvivesAKill();
+    void unreadableUnstoredFileSetAside_data();
+    void unreadableUnstoredFileSetAside();
     void emptyRootStarts();
     void keysBelowPathOnly();
     void clearRemovesOnlyTheUnnamed();
@@ -940,6 +950,231 @@ void TestDatabaseSettings::shutdownCutsAPassThatWaitsShort()
     QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("p/waiting")), QByteArray());
 }
 
+namespace {
+
+using Qorm::UnstoredSettings::Change;
+
+const char KillChildArgument[] = "--keep-then-die";
+
+// The changes as "root key=value" ("root key removed"), for comparisons.
+QStringList changesText(const QList<Change> &changes)
+{
+    QStringList texts;
+    for (const Change &change : changes)
+        texts << QStringLiteral("%1 %2%3").arg(change.root, change.key,
+            change.removed ? QStringLiteral(" removed")
+                           : QLatin1Char('=') + change.value.toString() + QLatin1Char(' ')
+                    + QLatin1String(change.value.typeName()));
+    return texts;
+}
+
+// The child of unstoredFileSurvivesAKill: keeps one version whole, then is killed halfway
+// through the bytes of the next.
+int keepThenDie(const QString &file)
+{
+    QString error;
+    if (!Qorm::UnstoredSettings::keep(file, {{gAnn, QStringLiteral("w/kept"), false, QStringLiteral("whole")}}, &error))
+        return 3;
+    Qorm::UnstoredSettings::setFault([](const QString &step) {
+        if (step == QLatin1String("write"))
+            ::raise(SIGKILL);
+        return 0;
+    });
+    Qorm::UnstoredSettings::keep(file,
+        {{gAnn, QStringLiteral("w/kept"), false, QStringLiteral("half written")},
+            {gAnn, QStringLiteral("w/more"), false, QString(4096, QLatin1Char('m'))}},
+        &error);
+    return 4;
+}
+
+} // namespace
+
+// The server stops after the load; the user changes a setting, adds one and removes one, and the
+// program ends: the changes are kept on this computer, with no word of a loss (only the loaded
+// value nobody changed, which the database holds, is still said). Meanwhile another client
+// stores another value under the changed key; the next start, the server answering, writes the
+// user's changes over it, reads them, and leaves no file.
+void TestDatabaseSettings::unstoredKeptOverTheEnd()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data/unstored-settings"));
+    const QString toolbar = QStringLiteral("shortcuts/toolbars/1");
+    DirectConnection direct;
+    const int ann = addUser(direct, gAnn);
+    addValue(direct, ann, addKey(direct, toolbar), "true");
+    addValue(direct, ann, addKey(direct, QStringLiteral("v/gone")), "1");
+    addValue(direct, ann, addKey(direct, QStringLiteral("v/untouched")), "2");
+    RefusingServer refusing;
+    QVERIFY(refusing.relay.isListening());
+    refusing.relay.setRefusing(false);
+    DatabaseTest::RecordingSleeper sleeper;
+    {
+        MessageCapture capture;
+        auto store = std::make_unique<Qorm::SettingsStore>(3600 * 1000);
+        store->keepUnstoredIn(file);
+        store->init(gAnn);
+        QCOMPARE(store->get(gAnn, toolbar), QVariant(true));
+        refusing.relay.setRefusing(true);
+        refusing.relay.closeAll();
+        store->set(gAnn, toolbar, false);
+        store->set(gAnn, QStringLiteral("v/colour"), QColor(Qt::magenta));
+        store->remove(gAnn, QStringLiteral("v/gone"));
+        store->flush();
+        QCOMPARE(store->unstored().count, 3);
+        QVERIFY(store->unstored().kept);
+        capture.clear();
+        store->shutdown();
+        QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("shutdown: entry was still to be updated:")), 1);
+        QVERIFY(capture.mentions(QStringLiteral("\"v/untouched\"  - did you flush?")));
+    }
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)),
+        (QStringList {"ann shortcuts/toolbars/1=false bool", "ann v/gone removed", "ann v/colour=#ff00ff QColor"}));
+    QVERIFY(direct.exec(QStringLiteral("UPDATE settings.settings_values SET setting_value='\"elsewhere\"' WHERE "
+                                       "key_id=(SELECT key_id FROM settings.settings_keys WHERE keystring=?)"),
+        {toolbar}));
+
+    refusing.relay.setRefusing(false);
+    auto store = std::make_unique<Qorm::SettingsStore>(3600 * 1000);
+    const auto ended = qScopeGuard([&store] { store->shutdown(); });
+    store->keepUnstoredIn(file);
+    store->init(gAnn);
+    QCOMPARE(store->get(gAnn, toolbar), QVariant(false));
+    QCOMPARE(store->get(gAnn, QStringLiteral("v/colour")), QVariant(QColor(Qt::magenta)));
+    QVERIFY(!store->get(gAnn, QStringLiteral("v/gone")).isValid());
+    QCOMPARE(store->get(gAnn, QStringLiteral("v/untouched")), QVariant(2.0));
+    store->flush();
+    QCOMPARE(storedBytes(direct, gAnn, toolbar), QByteArray("false"));
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("v/colour")), Qorm::qVariantToData(QColor(Qt::magenta)));
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("v/gone")), QByteArray());
+    QCOMPARE(store->unstored().count, 0);
+    QVERIFY(!QFileInfo::exists(file));
+}
+
+// A change the server refused is kept on this computer at once, and written by a later pass of
+// the same run once the server answers; then the file goes.
+void TestDatabaseSettings::unstoredWrittenWhenTheDatabaseAnswers()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unstored-settings"));
+    RefusingServer refusing;
+    QVERIFY(refusing.relay.isListening());
+    refusing.relay.setRefusing(false);
+    DatabaseTest::RecordingSleeper sleeper;
+    auto store = std::make_unique<Qorm::SettingsStore>(3600 * 1000);
+    const auto ended = qScopeGuard([&store] { store->shutdown(); });
+    store->keepUnstoredIn(file);
+    store->init(gAnn);
+    refusing.relay.setRefusing(true);
+    refusing.relay.closeAll();
+    MessageCapture capture;
+    store->set(gAnn, QStringLiteral("x/later"), QStringLiteral("this run"));
+    store->flush();
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"ann x/later=this run QString"});
+
+    refusing.relay.setRefusing(false);
+    store->flush();
+    DirectConnection direct;
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("x/later")), QByteArray("\"this run\""));
+    QVERIFY(!QFileInfo::exists(file));
+}
+
+// A disk that does not take the file: the store says the changes are not kept, and why, once;
+// the end says each change it loses; the file holds what it held.
+void TestDatabaseSettings::unstoredFileNotTakenIsTold()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unstored-settings"));
+    QString error;
+    QVERIFY(Qorm::UnstoredSettings::keep(file, {{gBob, QStringLiteral("y/old"), true, QVariant()}}, &error));
+    RefusingServer refusing;
+    QVERIFY(refusing.relay.isListening());
+    DatabaseTest::RecordingSleeper sleeper;
+    Qorm::UnstoredSettings::setFault([](const QString &step) { return step == QLatin1String("sync") ? ENOSPC : 0; });
+    const auto cleared = qScopeGuard([] { Qorm::UnstoredSettings::setFault({}); });
+    MessageCapture capture;
+    auto store = std::make_unique<Qorm::SettingsStore>(3600 * 1000);
+    store->keepUnstoredIn(file);
+    store->init(gAnn);
+    store->set(gAnn, QStringLiteral("y/lost"), 1);
+    store->flush();
+    store->flush();
+    // bob's, which the file held, and the new one.
+    QCOMPARE(store->unstored().count, 2);
+    QVERIFY(!store->unstored().kept);
+    QCOMPARE(store->unstored().failure, qt_error_string(ENOSPC));
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("Unstored settings: cannot keep")), 1);
+    store->shutdown();
+    QVERIFY(capture.mentions(QStringLiteral("\"y/lost\"  - did you flush?")));
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"bob y/old removed"});
+}
+
+// A kill while the file is written leaves the version before it whole, and the next start takes
+// that one.
+void TestDatabaseSettings::unstoredFileSurvivesAKill()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unstored-settings"));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(KillChildArgument), file});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    // The half-written version is there, beside the file.
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("unstored-settings.*.new")}, QDir::Files).size(), 1);
+    MessageCapture capture;
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"ann w/kept=whole QString"});
+    QVERIFY(capture.warnings().isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"unstored-settings"});
+}
+
+void TestDatabaseSettings::unreadableUnstoredFileSetAside_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("cut short") << "cut";
+    QTest::newRow("a byte changed") << "byte";
+    QTest::newRow("another file") << "other";
+    QTest::newRow("a count larger than the file") << "count";
+}
+
+// A file that is not whole is not taken: it is set aside with a warning, and the store starts
+// without it.
+void TestDatabaseSettings::unreadableUnstoredFileSetAside()
+{
+    QFETCH(QString, damage);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unstored-settings"));
+    QByteArray bytes = Qorm::UnstoredSettings::fileBytes({{gAnn, QStringLiteral("z/damaged"), false, 5}});
+    if (damage == "cut") {
+        bytes.chop(bytes.size() / 3);
+    } else if (damage == "byte") {
+        bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x20);
+    } else if (damage == "other") {
+        bytes = "[General]\nz=1\n";
+    } else {
+        // A sound frame (its digest right) whose count no payload of its size can hold.
+        QByteArray payload;
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out << quint32(0x7fffffff) << QString() << QString() << false << QByteArray();
+        bytes.clear();
+        QDataStream framed(&bytes, QIODevice::WriteOnly);
+        framed.setVersion(QDataStream::Qt_5_15);
+        framed << quint32(0x5a535553) << qint32(1) << payload
+               << QCryptographicHash::hash(payload, QCryptographicHash::Md5);
+    }
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    QList<Change> read;
+    QVERIFY(!Qorm::UnstoredSettings::readFileBytes(bytes, &read));
+    MessageCapture capture;
+    QVERIFY(Qorm::UnstoredSettings::read(file).isEmpty());
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("Unstored settings: cannot read")), 1);
+    QVERIFY(!QFileInfo::exists(file));
+    QFile aside(file + QStringLiteral(".unreadable"));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), bytes);
+}
+
 void TestDatabaseSettings::emptyRootStarts()
 {
     StoreHolder store {QString()};
@@ -1065,5 +1300,13 @@ void TestDatabaseSettings::idsFromManyThreads()
     QCOMPARE(direct.count(QStringLiteral("settings.users")), 5);
 }
 
-QTEST_GUILESS_MAIN(TestDatabaseSettings)
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], KillChildArgument) == 0)
+        return keepThenDie(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication application(argc, argv);
+    TestDatabaseSettings test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_database_settings.moc"

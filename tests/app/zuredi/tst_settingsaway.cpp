@@ -1,0 +1,336 @@
+// A setting changed while the settings database does not answer, in real windows: the program's
+// start-up runs in a child of this test against qorm-standin on free ports, and the stand-in's
+// own MariaDB server is stopped (SIGSTOP by its pid) and let go on (SIGCONT) while the child runs.
+//
+// A first run waits until the window shows the stored settings, the toolbar without "Remove log
+// entry"; the server stops; the child ticks "Show on the toolbar" for it (what the settings
+// dialog's OK then does) and closes the window. The close says that the change is not stored in
+// the settings database yet and is kept on this computer, and the child closes it at that word:
+// the program ends while the server is still stopped, and the server still holds no toolbar. The
+// server goes on; the next start shows the toolbar with the button, and the server holds the
+// user's toolbar.
+#include "LoginDriver.h"
+#include "PrivateHome.h"
+#include "RealWindows.h"
+#include "Road.h"
+#include "StandInPorts.h"
+
+#include "app/zuredi/Startup.h"
+#include "ui/shortcuts/QormToolbar.h"
+#include "ui/shortcuts/ShortCuts.h"
+#include "ui/shortcuts/ShortCutsSandbox.h"
+#include "util/settings/Settings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const char ChildArgument[] = "--away-child";
+const char RemoveEntry[] = "logging/clear_in_out_points";
+const char ToolbarKey[] = "shortcuts/toolbars/1";
+
+QElapsedTimer &closing()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
+// Whether the window's toolbar shows the "Remove log entry" button.
+QString toolbarShows(QMainWindow *window)
+{
+    auto *toolbar = window->findChild<QormToolbar *>();
+    QAction *action = ShortCuts::instance()->getAction(QLatin1String(RemoveEntry));
+    if (!toolbar || !action)
+        return QStringLiteral("no toolbar");
+    return toolbar->actions().contains(action) ? QStringLiteral("remove button") : QStringLiteral("no remove button");
+}
+
+// In the window. "change": once the stored settings are shown, says "ready" and the toolbar,
+// waits for "stopped" on standard input, ticks the button's "Show on the toolbar" as the
+// settings dialog does, closes the window and says the box the close shows before closing it.
+// "show": once the stored settings are shown, says the toolbar and closes the window.
+class AwayRoad : public QObject
+{
+public:
+    AwayRoad(QMainWindow *window, const QString &road)
+        : QObject(window)
+        , m_window(window)
+        , m_road(road)
+        , m_input(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        connect(&m_input, &QSocketNotifier::activated, this, [this] {
+            char buffer[256];
+            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got <= 0) {
+                m_input.setEnabled(false);
+                return;
+            }
+            m_typed += QByteArray(buffer, int(got));
+        });
+        connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
+        m_poll.start(50);
+    }
+
+private:
+    void tick()
+    {
+        if (!m_ready) {
+            if (!Settings::instance()->storeLoaded(Settings::DatabaseStore))
+                return;
+            m_ready = true;
+            LoginDriver::say(QStringLiteral("toolbar: ") + toolbarShows(m_window));
+            if (m_road == QLatin1String("show")) {
+                m_poll.stop();
+                m_window->close();
+                return;
+            }
+            LoginDriver::say(QStringLiteral("ready"));
+            return;
+        }
+        if (!m_changed) {
+            if (!m_typed.contains("stopped\n"))
+                return;
+            m_changed = true;
+            ShortCutsSandbox sandbox(m_window->findChild<QormToolbar *>());
+            ShortCut record = sandbox.getShortCut(QLatin1String(RemoveEntry));
+            record.onToolbar = true;
+            sandbox.setShortCut(record);
+            sandbox.applyChanges();
+            LoginDriver::say(QStringLiteral("changed: ") + toolbarShows(m_window));
+            // Not from inside this timer's tick: the close may wait in a box.
+            QTimer::singleShot(0, m_window, &QWidget::close);
+            return;
+        }
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            QAbstractButton *close = box ? box->button(QMessageBox::Close) : nullptr;
+            if (!close || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed())
+                continue;
+            m_poll.stop();
+            LoginDriver::say(QStringLiteral("close box: %1 | %2").arg(box->text(), box->informativeText()));
+            closing().start();
+            RealWindows::click(close);
+            return;
+        }
+    }
+
+    QMainWindow *m_window;
+    const QString m_road;
+    QSocketNotifier m_input;
+    QByteArray m_typed;
+    QTimer m_poll;
+    bool m_ready = false;
+    bool m_changed = false;
+};
+
+// The child: the program's run with the real login dialog against the stand-in on the ports of
+// argv[3]; argv[2] names the road.
+int runChild(int argc, char **argv)
+{
+    const QString road = QString::fromLatin1(argv[2]);
+    if (!Road::useStandInPorts(argv[3]))
+        return 2;
+    std::vector<char *> arguments = Road::programArguments(argc, argv, 4);
+    int count = int(arguments.size()) - 1;
+    Startup::setLoginDialog([road] {
+        LoginDriver::driveLogin(QString(), [road](QMainWindow *window) { new AwayRoad(window, road); });
+        return Startup::runZurediLoginDialog();
+    });
+    const int result = Startup::run(count, arguments.data());
+    if (closing().isValid())
+        LoginDriver::say(QStringLiteral("closed in: %1 ms").arg(closing().elapsed()));
+    return result;
+}
+
+} // namespace
+
+class TestSettingsAway : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void changeKeptOverACloseWithoutTheDatabase();
+
+private:
+    QString databaseValue(const QString &key) const;
+    pid_t databasePid() const;
+    // The first column of the first row, through the server's socket; empty on failure.
+    QString query(const QString &statement) const;
+    // The demo user's stored toolbar, in hexadecimal; empty when none is stored.
+    QString storedToolbar() const;
+    void startChild(Road::DrivenChild &child, const QTemporaryDir &home, const char *road);
+    static QByteArray ending(Road::DrivenChild &child);
+
+    QTemporaryDir m_state;
+    Road::StandInRun m_standIn;
+    pid_t m_stopped = 0;
+};
+
+void TestSettingsAway::initTestCase()
+{
+    QVERIFY(m_state.isValid());
+    const QString failure
+        = m_standIn.start(QStringLiteral(QORM_STANDIN), m_state.filePath(QStringLiteral("stack")), 240000);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure + QString::fromLocal8Bit(m_standIn.report())));
+    QCOMPARE(query(QStringLiteral("SELECT 1")), QStringLiteral("1"));
+}
+
+void TestSettingsAway::cleanup()
+{
+    if (m_stopped > 0)
+        ::kill(m_stopped, SIGCONT);
+    m_stopped = 0;
+}
+
+QString TestSettingsAway::databaseValue(const QString &key) const
+{
+    QFile file(QDir(m_state.filePath(QStringLiteral("stack"))).filePath(QStringLiteral("mariadb/server.env")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(key.toUtf8() + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1));
+    }
+    return {};
+}
+
+pid_t TestSettingsAway::databasePid() const
+{
+    QFile file(QDir(m_state.filePath(QStringLiteral("stack"))).filePath(QStringLiteral("mariadb/mariadbd.pid")));
+    return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toLong()) : 0;
+}
+
+QString TestSettingsAway::query(const QString &statement) const
+{
+    QProcess client;
+    client.start(QStringLiteral("mariadb"),
+        {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + databaseValue(QStringLiteral("socket")),
+            QStringLiteral("-uroot"), QStringLiteral("-N"), QStringLiteral("-e"), statement});
+    if (!client.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(client.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+QString TestSettingsAway::storedToolbar() const
+{
+    return query(
+        QStringLiteral("SELECT HEX(v.setting_value) FROM settings.settings_values v JOIN settings.settings_keys k "
+                       "ON k.key_id=v.key_id JOIN settings.users u ON u.user_id=v.user_id WHERE k.keystring='%1' "
+                       "AND u.user='demo'")
+            .arg(QLatin1String(ToolbarKey)));
+}
+
+void TestSettingsAway::startChild(Road::DrivenChild &child, const QTemporaryDir &home, const char *road)
+{
+    QProcessEnvironment environment = privateHomeEnvironment(home);
+    environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_standIn.certificate);
+    child.process.setProcessEnvironment(environment);
+    child.process.start(QCoreApplication::applicationFilePath(),
+        {QLatin1String(ChildArgument), QLatin1String(road), m_standIn.ports.toList(), QStringLiteral("-admin"),
+            QStringLiteral("127.0.0.1")});
+}
+
+QByteArray TestSettingsAway::ending(Road::DrivenChild &child)
+{
+    child.report();
+    QFile kept(
+        QDir(QStringLiteral(STORY_DIR))
+            .filePath(QStringLiteral("zuredi-settingsaway-%1.log").arg(QLatin1String(QTest::currentTestFunction()))));
+    if (kept.open(QIODevice::WriteOnly))
+        kept.write(child.output.toUtf8() + "\n---- standard error\n" + child.errors.toUtf8());
+    return QStringLiteral("exit status %1, code %2; standard error ends: %3")
+        .arg(int(child.process.exitStatus()))
+        .arg(child.process.exitCode())
+        .arg(child.errors.right(2000))
+        .toUtf8();
+}
+
+void TestSettingsAway::changeKeptOverACloseWithoutTheDatabase()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const auto keptFiles = [&home] {
+        QStringList found;
+        QDirIterator files(
+            home.path(), {QStringLiteral("unstored-settings")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            found << files.next();
+        return found;
+    };
+    QString before;
+    {
+        Road::DrivenChild child;
+        startChild(child, home, "change");
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            child.said(QStringLiteral("ready")) || child.ended(), child.report().constData(), 120000);
+        QVERIFY2(child.said(QStringLiteral("ready")), ending(child).constData());
+        QCOMPARE(child.line(QStringLiteral("toolbar: ")), QStringLiteral("no remove button"));
+        before = storedToolbar();
+
+        m_stopped = databasePid();
+        QVERIFY(m_stopped > 0 && ::kill(m_stopped, SIGSTOP) == 0);
+        child.process.write("stopped\n");
+        QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 120000);
+        QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+            ending(child).constData());
+        QCOMPARE(child.line(QStringLiteral("changed: ")), QStringLiteral("remove button"));
+        const QString box = child.line(QStringLiteral("close box: "));
+        QVERIFY2(
+            box.contains(QLatin1String("not stored in it yet")) && box.contains(QLatin1String("kept on this computer")),
+            ending(child).constData());
+        qInfo("the program ended %s after the close box, the database stopped",
+            qPrintable(child.line(QStringLiteral("closed in: "))));
+        QCOMPARE(keptFiles().size(), 1);
+    }
+    cleanup();
+    // The change did not reach the server.
+    QCOMPARE(storedToolbar(), before);
+
+    {
+        Road::DrivenChild child;
+        startChild(child, home, "show");
+        QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 120000);
+        QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+            ending(child).constData());
+        QCOMPARE(child.line(QStringLiteral("toolbar: ")), QStringLiteral("remove button"));
+        QVERIFY2(!child.said(QStringLiteral("close box: ")), child.report().constData());
+    }
+    const QString after = storedToolbar();
+    // The stored list's texts are UTF-16, big-endian.
+    QByteArray name;
+    for (const char c : QByteArray(RemoveEntry))
+        name += QByteArray(1, '\0') + c;
+    const QString stored = QString::fromLatin1(name.toHex().toUpper());
+    QVERIFY2(!before.contains(stored), qPrintable(before));
+    QVERIFY2(after.contains(stored), qPrintable(after));
+    QVERIFY(keptFiles().isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 4 && qstrcmp(argv[1], ChildArgument) == 0)
+        return runChild(argc, argv);
+    QCoreApplication application(argc, argv);
+    TestSettingsAway test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_settingsaway.moc"
