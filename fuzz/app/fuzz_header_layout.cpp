@@ -1,7 +1,8 @@
 // Reads stored log table header states (QHeaderView::saveState bytes, which the settings file,
 // the settings database and older releases hold) through HeaderLayout, puts them on a header
 // of another column count, and merges two of them: a layout is taken only when its bytes are
-// sound, and a header keeps one section per column whatever it is given.
+// sound in every field Qt reads (a header that takes them as they are saves a state that reads
+// back as the same sections), and a header keeps one section per column whatever it is given.
 //
 // Input: a byte choosing the header's column count, two bytes (big-endian) giving the length of
 // the first state, the first state, then the second.
@@ -39,6 +40,14 @@ Logging::HeaderLayout readChecked(const QByteArray &state)
     if (!layout.isEmpty()) {
         check(layout.count() == Logging::HeaderLayout::sectionsOf(state));
         check(Logging::HeaderLayout::isSound(state, layout.count()));
+        // Taken as it is, as the panel takes a state of its table's own count.
+        QStandardItemModel own(0, layout.count());
+        QHeaderView taken(Qt::Horizontal);
+        taken.setModel(&own);
+        check(taken.restoreState(state));
+        // Its sections as a header shows them: a stretched last section takes its size then.
+        check(taken.length() >= 0);
+        check(Logging::HeaderLayout::read(taken.saveState()).count() == layout.count());
     }
     return layout;
 }
