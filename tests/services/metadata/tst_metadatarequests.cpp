@@ -1,4 +1,5 @@
 #include "HostilePictures.h"
+#include "HostileSvg.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
 #include "OwnConnections.h"
@@ -18,7 +19,10 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -93,6 +97,8 @@ private slots:
     void thumbnailUploadThenFetch();
     void storedThumbnails_data();
     void storedThumbnails();
+    void svgThumbnailsLoadNothing_data();
+    void svgThumbnailsLoadNothing();
     void aafUpload_data();
     void aafUpload();
     void clipAafRead();
@@ -656,6 +662,41 @@ void TestMetadataRequests::storedThumbnails()
     QCOMPARE(client.getThumbnailPixmap(name).size(), size);
     if (capMiB.isValid())
         QVERIFY(capture.mentions("reply too large: more than 1048576 bytes"));
+}
+
+void TestMetadataRequests::svgThumbnailsLoadNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fifo"); // made before the thumbnail is fetched; empty: none
+    static QTemporaryDir named;
+    QVERIFY(named.isValid());
+    const QString fifo = named.filePath("fifo");
+    QTest::newRow("a PNG in a data: URL") << HostileSvg::blueUnder(
+        HostileSvg::image(HostileSvg::dataUrl("image/png", HostileSvg::red(QSize(4, 3), "PNG"))))
+                                          << QString();
+    QTest::newRow("an SVG declaring 23000 x 23000 in a data: URL") << HostileSvg::embeddingHugeSvg() << QString();
+    QTest::newRow("a FIFO by its path") << HostileSvg::blueUnder(HostileSvg::image(fifo.toUtf8())) << fifo;
+}
+
+// A stored thumbnail in SVG is read without the pictures it holds or names: its own blue shows,
+// not the red they would draw over it, and a FIFO it names does not block the fetch.
+void TestMetadataRequests::svgThumbnailsLoadNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fifo);
+    if (!fifo.isEmpty())
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto removeFifo = qScopeGuard([&] {
+        if (!fifo.isEmpty())
+            QFile::remove(fifo);
+    });
+    const QString name = QStringLiteral("stored-picture-78.svg");
+    m_files.putFile(ResourceLocation::ResourceTypeImages, name, bytes);
+    Client client(m_service.port());
+    MessageCapture capture;
+    const QImage image = client.getThumbnailImage(name);
+    QCOMPARE(image.size(), QSize(4, 3));
+    QCOMPARE(image.pixelColor(2, 1), QColor(Qt::blue));
 }
 
 void TestMetadataRequests::aafUpload_data()

@@ -3,6 +3,7 @@
 // drag offers first; disabled labels; pictures read header first, so that one declaring
 // gigabytes is refused before it is decoded; and the centred drawing.
 #include "HostilePictures.h"
+#include "HostileSvg.h"
 #include "ScriptedModalCalls.h"
 #include "TestHelpers.h"
 #include "WidgetEvents.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,6 +89,8 @@ private slots:
     void drops();
     void foreignPictures_data();
     void foreignPictures();
+    void svgPicturesLoadNothing_data();
+    void svgPicturesLoadNothing();
     void disabledRefuses();
     void clickChooses_data();
     void clickChooses();
@@ -230,6 +235,52 @@ void TestImageLabel::foreignPictures()
     WidgetEvents::drop(&label, QPoint(1, 1), &mime, Qt::CopyAction);
     QCOMPARE(!label.newImage().isNull(), taken);
     QCOMPARE(mime.decodes, 0);
+}
+
+void TestImageLabel::svgPicturesLoadNothing_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("asFile");
+    for (const bool asFile : {true, false}) {
+        const char *way = asFile ? "dropped file" : "another program's drag";
+        QTest::addRow("%s: a PNG in a data: URL", way) << "png" << asFile;
+        QTest::addRow("%s: an SVG declaring 23000 x 23000 in a data: URL", way) << "huge" << asFile;
+        QTest::addRow("%s: a FIFO by its path", way) << "fifo" << asFile;
+    }
+}
+
+// An SVG dropped as a file or as another program's picture is read without the pictures it
+// holds or names: the label shows its own blue, not the red they would draw over it, and a FIFO
+// it names does not block the drop.
+void TestImageLabel::svgPicturesLoadNothing()
+{
+    QFETCH(QString, form);
+    QFETCH(bool, asFile);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray svg;
+    if (form == QLatin1String("png"))
+        svg = HostileSvg::blueUnder(
+            HostileSvg::image(HostileSvg::dataUrl("image/png", HostileSvg::red(QSize(4, 3), "PNG"))));
+    else if (form == QLatin1String("huge"))
+        svg = HostileSvg::embeddingHugeSvg();
+    else
+        svg = HostileSvg::blueUnder(HostileSvg::image(fifo.toUtf8()));
+    const QString path = dir.filePath(QStringLiteral("picture.svg"));
+    QVERIFY(writeFile(path, svg));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path)});
+    ForeignDrag foreign(svg);
+    QMimeData *mime = asFile ? &files : static_cast<QMimeData *>(&foreign);
+
+    ImageLabel label;
+    label.resize(40, 30);
+    QVERIFY(WidgetEvents::dragEnter(&label, QPoint(1, 1), mime, Qt::CopyAction));
+    WidgetEvents::drop(&label, QPoint(1, 1), mime, Qt::CopyAction);
+    QCOMPARE(label.newImage().size(), QSize(40, 30));
+    QCOMPARE(label.newImage().toImage().pixelColor(20, 15), QColor(Qt::blue));
 }
 
 void TestImageLabel::disabledRefuses()
