@@ -118,6 +118,8 @@ private slots:
     void differingForwarders_data();
     void differingForwarders();
     void removeThumbnailSendsNothing();
+    void failedReadToldFromEmptyAnswer_data();
+    void failedReadToldFromEmptyAnswer();
 
 private:
     void seed();
@@ -774,6 +776,59 @@ void TestQormAPIForwarders::removeThumbnailSendsNothing()
     QCOMPARE(capture.warnings(), QStringList({"Database::removeThumbnail NYI", "Database::removeThumbnail NYI"}));
     QVERIFY(log(m_service, m_files).isEmpty());
     QCOMPARE(m_files.server().requestCount(), 0);
+}
+
+// A read that fails gives the empty list an empty answer gives: the thread's last request tells
+// them apart, with the network's or the service's words and whether the service refused it; the
+// next read clears that.
+void TestQormAPIForwarders::failedReadToldFromEmptyAnswer_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("capture");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("none stored") << "" << 7 << false << "" << false;
+    QTest::newRow("no capture: nothing asked") << "closed" << 0 << false << "" << false;
+    QTest::newRow("connection refused") << "closed" << 7 << true << "refused" << false;
+    QTest::newRow("silent") << "silent" << 7 << true << "no answer in 1 s" << false;
+    QTest::newRow("unavailable") << "503" << 7 << true << "HTTP 503" << false;
+    QTest::newRow("refused by the service") << "403" << 7 << true << "HTTP 403" << true;
+}
+
+void TestQormAPIForwarders::failedReadToldFromEmptyAnswer()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, capture);
+    QFETCH(bool, failed);
+    QFETCH(QString, words);
+    QFETCH(bool, refused);
+    MessageCapture quiet;
+    m_client->setTimeout(1);
+    const auto undo = qScopeGuard([this] {
+        m_service.setSilent(false);
+        m_service.server().setRefusing(false);
+        m_client->setTimeout(60);
+    });
+    if (fault == "closed")
+        QVERIFY(m_service.server().setRefusing(true));
+    else if (fault == "silent")
+        m_service.setSilent(true);
+    else if (!fault.isEmpty())
+        m_service.failNext("GET", "/log_entries", fault.toInt());
+
+    const Util::JSONClient::SingleAttempts once;
+    QVERIFY(QormAPI::getLogEntriesForCapture(capture).isEmpty());
+    QCOMPARE(QormAPI::lastRequestFailed(), failed);
+    QVERIFY2(QormAPI::lastFailureText().contains(words), qPrintable(QormAPI::lastFailureText()));
+    QCOMPARE(QormAPI::lastFailureWasRefusal(), refused);
+
+    m_service.setSilent(false);
+    m_service.server().setRefusing(false);
+    QVERIFY(QormAPI::getSequenceMarkers(3).isEmpty());
+    QVERIFY(!QormAPI::lastRequestFailed());
+    QVERIFY(!QormAPI::lastFailureWasRefusal());
 }
 
 QTEST_MAIN(TestQormAPIForwarders)
