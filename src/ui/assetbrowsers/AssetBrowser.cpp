@@ -11,6 +11,7 @@
 #include "ui/assetbrowsers/AssetView.h"
 #include "ui/time/ThumbnailSlider.h"
 #include "ui/widgets/ImageButton.h"
+#include "util/core/RichText.h"
 #include "util/settings/Settings.h"
 
 #include <QButtonGroup>
@@ -287,6 +288,8 @@ void AssetBrowser::AssetBrowserPrivate::buildForm()
     searchLayout->setContentsMargins(4, 0, 0, 0);
     searchResults = new QLabel(searchFrame);
     searchResults->setObjectName(QStringLiteral("search_results"));
+    // It quotes the search service's words and space names: plain, shown as written.
+    searchResults->setTextFormat(Qt::PlainText);
     searchLayout->addWidget(searchResults);
     layout->addWidget(searchFrame);
 
@@ -428,7 +431,7 @@ void AssetBrowser::AssetBrowserPrivate::showResultsText(const QString &text, boo
     searchResults->setProperty("failed", failure);
     // The kit's error red: a failed search must not read like one that found nothing.
     searchResults->setStyleSheet(failure ? QStringLiteral("color: #ff6a5a;") : QString());
-    searchResults->setToolTip(failure ? text : QString());
+    searchResults->setToolTip(failure ? RichText::fromPlain(text) : QString());
 }
 
 void AssetBrowser::AssetBrowserPrivate::onSearchStarted(const Search::Description &description)

@@ -67,8 +67,11 @@ QImage UserButton::UserButtonPrivate::picture()
 
 void UserButton::UserButtonPrivate::updateDisplay()
 {
-    const QString name = user.fullDisplayName();
-    button->setText(name.isEmpty() ? user.userName() : name);
+    QString name = user.fullDisplayName();
+    if (name.isEmpty())
+        name = user.userName();
+    // The user's own name: an "&" in it marks no shortcut.
+    button->setText(name.replace(QLatin1Char('&'), QLatin1String("&&")));
     const QImage image = picture();
     button->setIcon(QIcon(QPixmap::fromImage(image)));
     // At its own size: an icon is drawn no larger than the icon size.

@@ -4,6 +4,7 @@
 // settings database.
 #include "BrowserRows.h"
 #include "MapSettingsStore.h"
+#include "MarkupNames.h"
 #include "StandInTemplates.h"
 
 #include "model/search/ResultsNotifier.h"
@@ -78,6 +79,8 @@ private slots:
     void countNamesResultsNotShownYet();
     void failureSaysWhatCouldNotBeRead_data();
     void failureSaysWhatCouldNotBeRead();
+    void failureAsWritten_data();
+    void failureAsWritten();
     void layoutOfSettingsThatAnswerLate_data();
     void layoutOfSettingsThatAnswerLate();
 
@@ -301,6 +304,33 @@ void TestAssetBrowsers::failureSaysWhatCouldNotBeRead()
     QCOMPARE(label->text(), shown);
     QVERIFY(label->property("failed").toBool());
     QCOMPARE(itemView(browser)->model()->rowCount(), 1);
+}
+
+void TestAssetBrowsers::failureAsWritten_data()
+{
+    MarkupNames::addRows();
+}
+
+// The service's words and the space's name are quoted as written, in the line and its tooltip.
+void TestAssetBrowsers::failureAsWritten()
+{
+    QFETCH(QString, name);
+    AssetBrowser browser;
+    browser.setStoreMakers(
+        [&](const Qorm::MediaSpaceData &, QObject *parent) { return new BrowserRows::TestStore(parent); }, nullptr);
+    const Qorm::MediaSpaceData named = space(3, name);
+    browser.setMediaSpace(named);
+    auto *label = browser.findChild<QLabel *>(QStringLiteral("search_results"));
+    QVERIFY(label);
+    Search::ResultsNotifier::instance()->notifySearchFailed(Search::buildMediaSpaceSearch(named), name);
+    const QString shown
+        = QStringLiteral("The assets of %1 could not be read: %2. They are read again once the search service answers.")
+              .arg(name, name);
+    VERIFY_SHOWN_AS_WRITTEN(label, shown);
+    VERIFY_SHOWN_AS_WRITTEN(label->toolTip(), shown);
+    // A message of the service, too.
+    Search::ResultsNotifier::instance()->notifySearchMessage(name);
+    VERIFY_SHOWN_AS_WRITTEN(label, name);
 }
 
 void TestAssetBrowsers::layoutOfSettingsThatAnswerLate_data()

@@ -153,6 +153,9 @@ void TestUserWidgets::buttonText_data()
                                   << "Ada Lovelace";
     QTest::newRow("no display name") << ""
                                      << "ada";
+    // A name's "&" marks no shortcut: the button takes "&&" for it.
+    QTest::newRow("ampersand") << "Tom & Jerry"
+                               << "Tom && Jerry";
 }
 
 void TestUserWidgets::buttonText()
@@ -162,6 +165,7 @@ void TestUserWidgets::buttonText()
     UserButton button;
     button.setUser(storedUser(displayName));
     QCOMPARE(button.text(), shown);
+    QVERIFY(QKeySequence::mnemonic(button.text()).isEmpty());
     QCOMPARE(button.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     QCOMPARE(button.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
 }
