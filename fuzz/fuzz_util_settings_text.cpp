@@ -1,7 +1,8 @@
 // Reads fuzzed bytes as a settings file the way the start-up and the dump do. Checks that a
 // file QSettings itself writes is never taken for unreadable, that the dump cuts long lines,
 // and that every line QSettings reads as a secret's (its key name as QSettings unescapes it)
-// is masked in the dump.
+// is masked in the dump. Qt's GUI module runs, as in the program, so that the colours, fonts
+// and key sequences a file holds reach their readers.
 #include "FuzzSupport.h"
 #include "util/settings/Settings.h"
 #include "util/settings/SettingsStore.h"
@@ -9,6 +10,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -82,8 +84,11 @@ void checkRewriteIsReadable(const QString &path)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
+    // Qt's GUI module, as in the program: its types (colours, fonts, key sequences) are known.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
     folder = new QTemporaryDir;
     dumped = new QString;
     qInstallMessageHandler(capture);
@@ -97,6 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray text = fuzzBytes(data, size);
     SettingsStore::unreadableReason(text);
     const QString path = freshPath();
+    // What follows reads the file with Qt's reader, as the program does only with a file whose
+    // typed values the start-up let through: Qt's reader would trust their counts here too.
+    if (!SettingsStore::unsafeTypedValueReason(text).isEmpty())
+        return 0;
     writeFile(path, text);
     checkRewriteIsReadable(path);
 

@@ -1,4 +1,5 @@
-// Reads fuzzed bytes as the local settings file, typed values ("@Variant(...)") included, and
+// Reads fuzzed bytes as the local settings file, typed values ("@Variant(...)") included (with
+// Qt's GUI module, so that colours, fonts and key sequences are read as in the program), and
 // takes every value of the top level and of each group the text names. A value that was read
 // is written to a fresh file and read back by a new store as the same value.
 #include "FuzzSupport.h"
@@ -6,6 +7,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -54,8 +56,11 @@ void checkWrittenAlike(const QString &key, const QVariant &value)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
+    // Qt's GUI module, as in the program: its types (colours, fonts, key sequences) are known.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
     qInstallMessageHandler(quiet);
     folder = new QTemporaryDir;
     return 0;
