@@ -1,6 +1,7 @@
 // Reads fuzzed bytes as a picture from outside: as PNG, in the format the content shows, and as a
 // thumbnail. Whatever the header declares, no picture beyond the caps is decoded, and a thumbnail
-// comes out no larger than its box.
+// comes out no larger than its box. "/tmp/zuredi-fuzz-fifo" is a FIFO that nothing writes to: an
+// SVG naming it (as a picture or a style sheet) would block for good, were it opened.
 #include "FuzzSupport.h"
 #include "util/images/UtilImage.h"
 
@@ -9,6 +10,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +31,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qInstallMessageHandler(quiet);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    struct stat named = {};
+    if (stat("/tmp/zuredi-fuzz-fifo", &named) != 0 && mkfifo("/tmp/zuredi-fuzz-fifo", 0600) != 0)
+        abort();
     return 0;
 }
 

@@ -34,7 +34,9 @@ public:
     // whole: an SVG, at most MaximumSvgBytes (compressed or inflated), is held to the bounds of
     // XML documents from outside (XmlUtils::boundsError) before it is read, a compressed one
     // inflated here first. An SVG is whatever Qt's reader would take as one, by name or by its
-    // first characters (after a byte-order mark and blanks), whatever the file is called.
+    // first characters (after a byte-order mark and blanks), whatever the file is called. Qt's
+    // reader then does what the document says: it decodes the pictures it holds and opens the
+    // files it names. It is read without them, within what Qt would build and draw (SvgContent).
     static const qint64 MaximumSvgBytes = qint64(32) * 1024 * 1024;
     // Thumbnails are decoded to fit this box: twice the largest preview the program shows.
     static const int ThumbnailDecodeSide = 1024;

@@ -123,6 +123,7 @@ private slots:
     void svgInEveryFormQtTakesIsHeld();
     void svgLoadsNothingItNames_data();
     void svgLoadsNothingItNames();
+    void svgWithoutWhatItLoadsDrawsAsBefore();
     void svgIsHeldToWhatItBuilds_data();
     void svgIsHeldToWhatItBuilds();
     void svgIsHeldToWhatItDraws_data();
@@ -218,6 +219,45 @@ void TestImages::svgLoadsNothingItNames()
     file.close();
     QVERIFY(allBlue(UtilImage::readImageFile(file.fileName())));
     QCOMPARE(capture.warnings(), QStringList());
+}
+
+// What is left of a document without the pictures it names draws as the document without them
+// always did: entities, prefixes, style sheets, classes, white space in text and gradients stay.
+void TestImages::svgWithoutWhatItLoadsDrawsAsBefore()
+{
+    const QByteArray drawing
+        = "<!DOCTYPE svg [<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">"
+          "<!ENTITY ns_xlink \"http://www.w3.org/1999/xlink\"><!ENTITY blue \"#0000ff\">]>\n"
+          "<svg:svg xmlns:svg=\"&ns_svg;\" xmlns:x=\"&ns_xlink;\" width=\"60\" height=\"40\">"
+          "<svg:style type=\"text/css\"><![CDATA[ .st0 { fill: #0000ff; } rect.st1 { fill: url(#g) } ]]>"
+          "</svg:style><svg:defs><svg:linearGradient id=\"g\" x1=\"0\" x2=\"1\">"
+          "<svg:stop offset=\"0\" stop-color=\"yellow\"/><svg:stop offset=\"1\" stop-color=\"&blue;\"/>"
+          "</svg:linearGradient><svg:circle id=\"dot\" r=\"5\" fill=\"green\"/></svg:defs>"
+          "<svg:rect class=\"st1\" width=\"60\" height=\"20\"/>"
+          "<svg:rect class=\"st0\" y=\"20\" width=\"30\" height=\"20\"/>"
+          "<svg:use x:href=\"#dot\" x=\"45\" y=\"30\"/><svg:use xlink:href=\"#dot\" x=\"10\" y=\"10\" "
+          "xmlns:xlink=\"&ns_xlink;\"/>"
+          "<svg:text x=\"2\" y=\"38\" xml:space=\"preserve\" font-size=\"9\">a  &amp; &lt;b&gt;</svg:text>"
+          "<!-- drawn -->IMAGE</svg:svg>\n";
+    const QByteArray picture = HostileSvg::red(QSize(4, 3), "PNG");
+    const QByteArray image = "<svg:image width=\"60\" height=\"40\" xlink:href=\""
+        + HostileSvg::dataUrl("image/png", picture)
+        + "\" xmlns:xlink=\"&ns_xlink;\"><svg:title>t</svg:title></svg:image>";
+    MessageCapture capture;
+    const QImage before = UtilImage::readImage(QByteArray(drawing).replace("IMAGE", ""));
+    QCOMPARE(before.size(), QSize(60, 40));
+    // The sheet's class, and the circle a <use> names.
+    QCOMPARE(before.pixelColor(5, 25), QColor(Qt::blue));
+    QCOMPARE(before.pixelColor(10, 10), QColor(0, 128, 0));
+    for (const QByteArray &held : {QByteArray(drawing).replace("IMAGE", image),
+             QByteArray(drawing)
+                 .replace("IMAGE", "")
+                 .replace("<!DOCTYPE", "<?xml-stylesheet href=\"a.css\"?><!DOCTYPE")}) {
+        const QImage after = UtilImage::readImage(held);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.convertToFormat(QImage::Format_ARGB32), before.convertToFormat(QImage::Format_ARGB32));
+    }
+    QCOMPARE(capture.warnings().filter("picture refused"), QStringList());
 }
 
 // What Qt's SVG reader would build is held to caps: it places each gradient stop after all
