@@ -1,6 +1,7 @@
 // The logging panel's structure: its form, header state, row heights, the Return filter, text
 // zoom, highlights and the context menu, offscreen over the logging model.
 #include "MapSettingsStore.h"
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 #include "PanelFixture.h"
 
@@ -14,6 +15,7 @@
 #include <QDataStream>
 #include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -21,6 +23,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -56,6 +59,8 @@ private slots:
     void rowHeightsFollowTheThumbnailColumn();
     void commentRowHeights_data();
     void commentRowHeights();
+    void thumbToolTipShowsTheClipName_data();
+    void thumbToolTipShowsTheClipName();
     void sizeHintHoldsTheColumns();
     void aspectRatioSetting_data();
     void aspectRatioSetting();
@@ -568,6 +573,32 @@ void TestLoggingPanel::commentRowHeights()
     fixture.header()->resizeSection(Logging::ColumnComment, 3000);
     const int wide = metrics.boundingRect(QRect(0, 0, 3000 - 21, 99999), Qt::TextWordWrap, comment).height();
     QCOMPARE(fixture.table()->rowHeight(1), std::max(40, std::min(wide, fourLines)) + 10);
+}
+
+void TestLoggingPanel::thumbToolTipShowsTheClipName_data()
+{
+    MarkupNames::addRows();
+}
+
+// Hovering an entry's thumbnail names its clip; the name comes from other users, the server or a
+// card, and the tooltip shows it as written, loading nothing it names.
+void TestLoggingPanel::thumbToolTipShowsTheClipName()
+{
+    QFETCH(QString, name);
+    Fixture fixture(false);
+    fixture.panel.setSequences({captureOfClip(name)});
+    fixture.add({"10:01:00:00"});
+    fixture.host.show();
+    QTableView *table = fixture.table();
+    const QModelIndex thumb = table->model()->index(0, Logging::ColumnThumb);
+    QVERIFY(!table->isColumnHidden(Logging::ColumnThumb));
+    const QPoint centre = table->visualRect(thumb).center();
+    QHelpEvent hover(QEvent::ToolTip, centre, table->viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(table->viewport(), &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    VERIFY_SHOWN_AS_WRITTEN(QToolTip::text(), name);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 void TestLoggingPanel::sizeHintHoldsTheColumns()

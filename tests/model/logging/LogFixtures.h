@@ -3,6 +3,8 @@
 #include "media/core/FrameRate.h"
 #include "media/core/Timecode.h"
 #include "model/sequences/Sequence.h"
+#include "records/assets/ClipData.h"
+#include "records/assets/FileLocationData.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +32,26 @@ inline Qorm::SequencePtr loggingSequence(const QString &start, const QString &en
     if (!end.isEmpty())
         sequence->setTimecodeEnd(tc(end));
     return sequence;
+}
+
+// A capture of camera 7 from 10:00 to 10:10 in one clip of that name.
+inline Qorm::SequencePtr captureOfClip(const QString &name)
+{
+    Qorm::ClipData record;
+    record.setClipID(11);
+    record.assetData().setAssetID(1011);
+    record.metaData().setClipName(name);
+    record.capture().setCaptureID(7);
+    Qorm::FileData file;
+    file.setFileID(2011);
+    Qorm::VideoEssenceData video;
+    video.setFileLocationData(Qorm::FileLocationData(file));
+    video.setFrameRate(rate25);
+    video.setTimecodeStart(tc("10:00:00:00"));
+    video.setTimecodeEnd(tc("10:10:00:00"));
+    record.setVideoEssence({video});
+    return Qorm::SequencePtr(new Qorm::Sequence(
+        QList<Qorm::ClipPtr> {Qorm::ClipPtr(new Qorm::Clip(record, false))}, Qorm::Sequence::SEQUENCE_CAPTURE));
 }
 
 } // namespace LogFixtures

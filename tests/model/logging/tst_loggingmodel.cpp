@@ -5,8 +5,6 @@
 #include "model/logging/LoggingModelPrivate.h"
 
 #include "model/markers/MarkerDefaults.h"
-#include "records/assets/ClipData.h"
-#include "records/assets/FileLocationData.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -35,26 +33,6 @@ CustomModelField customField(const QString &key, QVariant::Type type)
     field.key = key;
     field.type = type;
     return field;
-}
-
-// A capture of camera 7 from 10:00 to 10:10 in one clip of that name.
-SequencePtr captureOfClip(const QString &name)
-{
-    Qorm::ClipData record;
-    record.setClipID(11);
-    record.assetData().setAssetID(1011);
-    record.metaData().setClipName(name);
-    record.capture().setCaptureID(7);
-    Qorm::FileData file;
-    file.setFileID(2011);
-    Qorm::VideoEssenceData video;
-    video.setFileLocationData(Qorm::FileLocationData(file));
-    video.setFrameRate(rate25);
-    video.setTimecodeStart(tc("10:00:00:00"));
-    video.setTimecodeEnd(tc("10:10:00:00"));
-    record.setVideoEssence({video});
-    return SequencePtr(
-        new Sequence(QList<Qorm::ClipPtr> {Qorm::ClipPtr(new Qorm::Clip(record, false))}, Sequence::SEQUENCE_CAPTURE));
 }
 
 struct Fixture
