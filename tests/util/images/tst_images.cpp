@@ -173,9 +173,10 @@ void TestImages::svgLoadsNothingItNames_data()
     sheet.write("rect { stroke: red; stroke-width: 100 }\n");
     sheet.close();
     const QString fifo = m_named.filePath("fifo");
-    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Kept from an earlier run of this table, when only some of its rows are asked for.
+    QVERIFY(QFileInfo::exists(fifo) || mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
     const QString fifoCss = m_named.filePath("fifo.css");
-    QCOMPARE(mkfifo(QFile::encodeName(fifoCss).constData(), 0600), 0);
+    QVERIFY(QFileInfo::exists(fifoCss) || mkfifo(QFile::encodeName(fifoCss).constData(), 0600) == 0);
 
     const QByteArray redPng = HostileSvg::dataUrl("image/png", HostileSvg::red(QSize(4, 3), "PNG"));
     QTest::newRow("a PNG in a data: URL") << HostileSvg::blueUnder(HostileSvg::image(redPng));
