@@ -62,6 +62,8 @@ public:
     bool handleMessage(const QString &name, const QVariant &value) override;
 
     QModelIndex rowOf(const Qorm::MediaSpaceData &space) const;
+    // The filter the settings keep, shown; stored back only once the settings have been read.
+    void showStoredFilter();
     QMenu *buildContextMenu();
     void scanMediaSpace(Scan::ScanSpeed speed);
 
@@ -79,6 +81,10 @@ public:
     Qorm::MediaSpaceData currentSpace;
     Qorm::MediaSpaceData selectedSpace;
     QTimer refreshTimer;
+    // The filter the settings held when it was shown, and whether they had been read then: settings
+    // that answer later (a start while the settings database does not) have theirs shown.
+    QVariantList shownFilter;
+    bool filterRead = false;
     MediaSpaceBrowser::ScanClientMaker scanClients;
     ModalCalls *modalCalls = nullptr;
     std::function<bool()> scanFeature = [] { return Admin::Server::instance()->isFeatureEnabled(Qorm::FeatureScan); };
@@ -191,32 +197,24 @@ MediaSpaceBrowser::MediaSpaceBrowserPrivate::MediaSpaceBrowserPrivate(MediaSpace
     connect(shortcut, &QShortcut::activated, this, &MediaSpaceBrowserPrivate::onToggleFilterVisibility);
 
     Settings *settings = Settings::instance();
-    const bool showFilter = settings->value(showFilterKey, true).toBool();
-    const QString filter = settings->value(filterKey, QString()).toString();
-    const bool group = settings->value(groupKey, true).toBool();
-    const bool online = settings->value(onlineKey, true).toBool();
-    const bool assetGroups = settings->value(assetGroupsKey, true).toBool();
-    lineEditFilter->setText(filter);
-    checkBoxGroup->setChecked(group);
-    checkBoxOnline->setChecked(online);
-    checkBoxAssetGroups->setChecked(assetGroups);
-    if (!group || !online || !assetGroups || !filter.isEmpty() || showFilter) {
-        settings->setValue(showFilterKey, true);
-        filterWidget->show();
-    } else {
-        settings->setValue(showFilterKey, false);
-        filterWidget->hide();
-    }
+    filterRead = settings->storeLoaded();
+    showStoredFilter();
+    connect(settings, &Settings::valuesArrived, this, [this] {
+        Settings *answering = Settings::instance();
+        if (!answering->storeLoaded())
+            return;
+        const QVariantList stored {answering->value(showFilterKey, true).toBool(),
+            answering->value(filterKey, QString()).toString(), answering->value(groupKey, true).toBool(),
+            answering->value(onlineKey, true).toBool(), answering->value(assetGroupsKey, true).toBool()};
+        if (filterRead && stored == shownFilter)
+            return;
+        filterRead = true;
+        showStoredFilter();
+    });
     connect(lineEditFilter, &QLineEdit::textEdited, this, &MediaSpaceBrowserPrivate::onTextFilterChanged);
     connect(checkBoxGroup, &QCheckBox::clicked, this, &MediaSpaceBrowserPrivate::onGroupSpacesChanged);
     connect(checkBoxOnline, &QCheckBox::clicked, this, &MediaSpaceBrowserPrivate::onShowOnlineSpacesChanged);
     connect(checkBoxAssetGroups, &QCheckBox::clicked, this, &MediaSpaceBrowserPrivate::onShowAssetGroupsChanged);
-    if (group != model->groupSpaces) {
-        model->groupSpaces = group;
-        model->rebuildRequested = true;
-        model->refresh();
-    }
-    filterModel->setFilter(filter, online, assetGroups);
 
     refreshTimer.setInterval(10000);
     connect(&refreshTimer, &QTimer::timeout, this, &MediaSpaceBrowserPrivate::onRefreshTimeout);
@@ -317,6 +315,34 @@ void MediaSpaceBrowser::MediaSpaceBrowserPrivate::setMediaSpace(const Qorm::Medi
         currentSpace = item->space;
     treeView->highlightRow(row);
     treeView->selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void MediaSpaceBrowser::MediaSpaceBrowserPrivate::showStoredFilter()
+{
+    Settings *settings = Settings::instance();
+    const bool showFilter = settings->value(showFilterKey, true).toBool();
+    const QString filter = settings->value(filterKey, QString()).toString();
+    const bool group = settings->value(groupKey, true).toBool();
+    const bool online = settings->value(onlineKey, true).toBool();
+    const bool assetGroups = settings->value(assetGroupsKey, true).toBool();
+    shownFilter = {showFilter, filter, group, online, assetGroups};
+    lineEditFilter->setText(filter);
+    checkBoxGroup->setChecked(group);
+    checkBoxOnline->setChecked(online);
+    checkBoxAssetGroups->setChecked(assetGroups);
+    // A filter in use is never hidden.
+    const bool shown = !group || !online || !assetGroups || !filter.isEmpty() || showFilter;
+    if (filterRead && settings->storeLoaded()) {
+        settings->setValue(showFilterKey, shown);
+        shownFilter[0] = shown;
+    }
+    filterWidget->setVisible(shown);
+    if (group != model->groupSpaces) {
+        model->groupSpaces = group;
+        model->rebuildRequested = true;
+        model->refresh();
+    }
+    filterModel->setFilter(filter, online, assetGroups);
 }
 
 void MediaSpaceBrowser::MediaSpaceBrowserPrivate::onToggleFilterVisibility()

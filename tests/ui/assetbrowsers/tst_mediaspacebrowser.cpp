@@ -2,6 +2,7 @@
 // keeps turning while a scan request waits, the answer still arrives, and a browser destroyed
 // while its request hangs goes at once.
 #include "GuiGapProbe.h"
+#include "MapSettingsStore.h"
 #include "PlainServiceClient.h"
 #include "TestHttpServer.h"
 
@@ -10,7 +11,10 @@
 #include "ui/widgets/HighlightedTreeView.h"
 #include "util/thread/GuiThreadCheck.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
@@ -90,6 +94,8 @@ private slots:
     void init();
     void slowScanAnswersWithoutHoldingTheWindow();
     void destroyedWhileTheScanHangs();
+    void filterOfSettingsThatAnswerLate_data();
+    void filterOfSettingsThatAnswerLate();
 
 private:
     TestHttp::Server m_server;
@@ -158,6 +164,70 @@ void TestMediaSpaceBrowser::destroyedWhileTheScanHangs()
     // The request ends on its own; its answer goes nowhere.
     QTRY_COMPARE_WITH_TIMEOUT(ended->load(), 1, 10000);
     QVERIFY2(probe.withoutWaiting() && probe.warnings().isEmpty(), qPrintable(probe.report()));
+}
+
+void TestMediaSpaceBrowser::filterOfSettingsThatAnswerLate_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QVariantMap>("kept");
+    QTest::addColumn<QString>("shown");
+    const QVariantMap hidden {{QStringLiteral("mediabrowser/showfilter"), false}};
+    // A filter in use is shown.
+    const QVariantMap inUse {{QStringLiteral("mediabrowser/showfilter"), true},
+        {QStringLiteral("mediabrowser/filter"), QStringLiteral("News")}, {QStringLiteral("mediabrowser/group"), false},
+        {QStringLiteral("mediabrowser/online"), false}, {QStringLiteral("mediabrowser/asset-groups"), false}};
+    const QString hiddenShown = QStringLiteral("filter '', group 1, online 1, asset groups 1, shown 0");
+    const QString inUseShown = QStringLiteral("filter 'News', group 0, online 0, asset groups 0, shown 1");
+    QTest::newRow("hidden, not read yet, then read") << true << hidden << hiddenShown;
+    QTest::newRow("hidden, no database, then it answers") << false << hidden << hiddenShown;
+    QTest::newRow("in use, not read yet, then read") << true << inUse << inUseShown;
+    QTest::newRow("in use, no database, then it answers") << false << inUse << inUseShown;
+}
+
+// A start while the settings database has not answered shows the default filter and stores none
+// of it; once the database answers, the filter it keeps is shown, and stays stored as it was.
+void TestMediaSpaceBrowser::filterOfSettingsThatAnswerLate()
+{
+    QFETCH(bool, installed);
+    QFETCH(QVariantMap, kept);
+    QFETCH(QString, shown);
+    MapSettingsStores stores;
+    LateMapSettingsStore *late = nullptr;
+    if (installed) {
+        late = new LateMapSettingsStore;
+        late->values = kept;
+        Settings::instance()->setStore(Settings::DatabaseStore, late);
+        Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+    } else {
+        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
+        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+    }
+    const auto restore = qScopeGuard([] {
+        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
+        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+    });
+    MediaSpaceBrowser browser;
+    const auto filter = [&browser] {
+        return QStringLiteral("filter '%1', group %2, online %3, asset groups %4, shown %5")
+            .arg(browser.findChild<QLineEdit *>(QStringLiteral("lineEdit_filter"))->text())
+            .arg(browser.findChild<QCheckBox *>(QStringLiteral("checkBox_group"))->isChecked())
+            .arg(browser.findChild<QCheckBox *>(QStringLiteral("checkBox_online"))->isChecked())
+            .arg(browser.findChild<QCheckBox *>(QStringLiteral("checkBox_asset_groups"))->isChecked())
+            .arg(!browser.findChild<QWidget *>(QStringLiteral("filterWidget"))->isHidden());
+    };
+    QCOMPARE(filter(), QStringLiteral("filter '', group 1, online 1, asset groups 1, shown 1"));
+    MapSettingsStore *database = late;
+    if (late) {
+        QCOMPARE(late->values, kept);
+        late->arrive();
+    } else {
+        database = new MapSettingsStore;
+        database->values = kept;
+        Settings::instance()->setStore(Settings::DatabaseStore, database);
+        Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+    }
+    QTRY_COMPARE(filter(), shown);
+    QCOMPARE(database->values, kept);
 }
 
 QTEST_MAIN(TestMediaSpaceBrowser)
