@@ -37,6 +37,39 @@ QString formText(const char *text)
     return QCoreApplication::translate("ProjectBrowser", text);
 }
 
+// The user's projects as the service answered, or why they could not be read (not: there are
+// none).
+struct ProjectsRead
+{
+    QList<Qorm::ProjectData> projects;
+    bool failed = false;
+    QString why;
+    bool refused = false;
+};
+
+ProjectsRead readProjects(const QString &user)
+{
+    ProjectsRead read;
+    read.projects = QormAPI::getProjects(user);
+    if (QormAPI::lastRequestFailed()) {
+        read.projects.clear();
+        read.failed = true;
+        read.why = QormAPI::lastFailureText();
+        read.refused = QormAPI::lastFailureWasRefusal();
+    }
+    return read;
+}
+
+QString notReadText(const ProjectsRead &read)
+{
+    return read.refused ? formText("The projects could not be read: the metadata service refused them (%1). They "
+                                   "are read again once it answers.")
+                              .arg(read.why)
+                        : formText("The projects could not be read: the metadata service cannot be reached (%1). "
+                                   "They are read again once it answers.")
+                              .arg(read.why);
+}
+
 } // namespace
 
 class ProjectBrowser::ProjectBrowserPrivate : public QObject, public SystemMessageHandlerInterface
@@ -68,6 +101,17 @@ public:
     // Reads the user's projects on a background thread and refills the combo with the answer
     // of the last read; then runs what waited for it, in order.
     void fillProjectCombo(std::function<void()> then = {});
+    // Reads the projects of the choice and shows them, unless another choice came meanwhile.
+    void showChoice(quint64 choice, int id);
+    // The line under the tree: what could not be read, of the projects and of the contents of
+    // the rows shown; hidden when everything was read.
+    void updateReadFailureLine();
+    // The model the view shows now is the one whose unread contents the line tells of.
+    void watchModel();
+    // A read of the projects failed: it is read again after a pause, which grows with each
+    // failure, until the service answers.
+    void projectsNotRead(const ProjectsRead &read);
+    void rereadProjects();
     void applyProjectList(QList<Qorm::ProjectData> projects);
     // Runs the action now once the combo has been filled, else after the fill under way.
     void whenFilled(std::function<void()> action)
@@ -153,6 +197,15 @@ public:
     ModalCalls *modalCalls = nullptr;
     std::function<bool()> administrator;
     std::function<bool(Qorm::Feature)> feature;
+    QLabel *readFailureLine = nullptr;
+    // Whether the combo's projects, and the chosen ones, could not be read at the last try; what
+    // the user is told then.
+    bool comboUnread = false;
+    bool choiceUnread = false;
+    QString projectsNotReadText;
+    QTimer reread;
+    int rereadPause = 2000;
+    QMetaObject::Connection watchedModel;
 };
 
 ProjectBrowser::ProjectBrowserPrivate::ProjectBrowserPrivate(ProjectBrowser *owner)
@@ -169,6 +222,9 @@ ProjectBrowser::ProjectBrowserPrivate::ProjectBrowserPrivate(ProjectBrowser *own
     connect(settingsButton, &QPushButton::clicked, this, &ProjectBrowserPrivate::onShowProjectDetails);
     connectCombo();
     connect(lineEdit_filter, &QLineEdit::textEdited, this, &ProjectBrowserPrivate::onFilterChanged);
+    reread.setSingleShot(true);
+    connect(&reread, &QTimer::timeout, this, &ProjectBrowserPrivate::rereadProjects);
+    watchModel();
     for (QCheckBox *box : {checkBox_sequences, checkBox_clips, checkBox_files})
         connect(box, &QCheckBox::clicked, this, &ProjectBrowserPrivate::onFilterChanged);
     projectView->header()->hide();
@@ -254,6 +310,16 @@ void ProjectBrowser::ProjectBrowserPrivate::buildWidgets()
     projectView->setProperty("qorm-frame", formText("sunken-dark"));
     verticalLayout->addWidget(projectView);
 
+    readFailureLine = new QLabel(browser);
+    readFailureLine->setObjectName(QStringLiteral("readFailureLine"));
+    readFailureLine->setAccessibleName(formText("Projects not read"));
+    readFailureLine->setWordWrap(true);
+    readFailureLine->setTextFormat(Qt::PlainText);
+    readFailureLine->setMargin(4);
+    readFailureLine->setStyleSheet(QStringLiteral("QLabel { background: #3a2a10; color: #ffb347; }"));
+    readFailureLine->hide();
+    verticalLayout->addWidget(readFailureLine);
+
     filterWidget = new QWidget(browser);
     filterWidget->setObjectName(QStringLiteral("filterWidget"));
     filterWidget->setStyleSheet(QString());
@@ -288,19 +354,29 @@ void ProjectBrowser::ProjectBrowserPrivate::fillProjectCombo(std::function<void(
     const quint64 fill = ++fills;
     fillingCombo = true;
     // An empty combo says that its projects are on their way.
-    if (projectsComboBox->count() == 0) {
+    if (projectsComboBox->count() == 0 && !comboUnread) {
         projectsComboBox->setPlaceholderText(tr("(loading…)"));
         projectsComboBox->setEnabled(false);
     }
     const QString user = User::current().userName();
     Thread::runInBackground(
-        this, [user] { return QormAPI::getProjects(user); },
-        [this, fill](const QList<Qorm::ProjectData> &projects) {
+        this, [user] { return readProjects(user); },
+        [this, fill](const ProjectsRead &read) {
             if (fill != fills)
                 return; // a later fill's answer follows
+            if (read.failed) {
+                // The combo keeps what it lists, and what waits for the fill waits on.
+                comboUnread = true;
+                if (projectsComboBox->count() == 0)
+                    projectsComboBox->setPlaceholderText(tr("(not read)"));
+                projectsNotRead(read);
+                return;
+            }
+            comboUnread = false;
+            updateReadFailureLine();
             fillingCombo = false;
             filled = true;
-            applyProjectList(projects);
+            applyProjectList(read.projects);
             projectsComboBox->setEnabled(true);
             const QList<std::function<void()>> waiting = std::move(afterFill);
             afterFill.clear();
@@ -346,25 +422,83 @@ void ProjectBrowser::ProjectBrowserPrivate::onProjectComboIndexChanged(int)
     } else {
         // The list is read on a background thread; only the last choice's answer is shown.
         listing = true;
-        const QString user = User::current().userName();
-        Thread::runInBackground(
-            this, [user] { return QormAPI::getProjects(user); },
-            [this, choice, id](const QList<Qorm::ProjectData> &projects) {
-                if (choice != choices)
-                    return;
-                listing = false;
-                if (id == -1) {
-                    projectView->setProjects(projects);
-                } else {
-                    for (const Qorm::ProjectData &project : projects) {
-                        if (project.databaseProjectID() == id)
-                            projectView->setProject(project);
-                    }
-                }
-                onFilterChanged();
-            });
+        showChoice(choice, id);
     }
+    if (choiceUnread && id == -2) {
+        choiceUnread = false;
+        updateReadFailureLine();
+    }
+    watchModel();
     emit browser->projectChosen(text);
+}
+
+void ProjectBrowser::ProjectBrowserPrivate::showChoice(quint64 choice, int id)
+{
+    const QString user = User::current().userName();
+    Thread::runInBackground(
+        this, [user] { return readProjects(user); },
+        [this, choice, id](const ProjectsRead &read) {
+            if (choice != choices)
+                return;
+            if (read.failed) {
+                // The view keeps what it shows: the service has not said the projects are gone.
+                choiceUnread = true;
+                projectsNotRead(read);
+                return;
+            }
+            choiceUnread = false;
+            listing = false;
+            if (id == -1) {
+                projectView->setProjects(read.projects);
+            } else {
+                for (const Qorm::ProjectData &project : read.projects) {
+                    if (project.databaseProjectID() == id)
+                        projectView->setProject(project);
+                }
+            }
+            watchModel();
+            onFilterChanged();
+        });
+}
+
+void ProjectBrowser::ProjectBrowserPrivate::projectsNotRead(const ProjectsRead &read)
+{
+    projectsNotReadText = notReadText(read);
+    qWarning().noquote() << projectsNotReadText;
+    updateReadFailureLine();
+    if (!reread.isActive()) {
+        reread.start(rereadPause);
+        rereadPause = qMin(60000, rereadPause * 2);
+    }
+}
+
+void ProjectBrowser::ProjectBrowserPrivate::rereadProjects()
+{
+    if (comboUnread)
+        fillProjectCombo();
+    // Only while the choice is still the one whose read failed.
+    if (choiceUnread && listing)
+        showChoice(choices, pendingId);
+}
+
+void ProjectBrowser::ProjectBrowserPrivate::watchModel()
+{
+    disconnect(watchedModel);
+    watchedModel = connect(projectView->projectModel(), &ProjectModel::readFailuresChanged, this,
+        &ProjectBrowserPrivate::updateReadFailureLine);
+    updateReadFailureLine();
+}
+
+void ProjectBrowser::ProjectBrowserPrivate::updateReadFailureLine()
+{
+    QStringList lines;
+    if (comboUnread || choiceUnread)
+        lines << projectsNotReadText;
+    else
+        rereadPause = 2000;
+    lines << projectView->projectModel()->readFailures();
+    readFailureLine->setText(lines.join(QLatin1Char('\n')));
+    readFailureLine->setVisible(!lines.isEmpty());
 }
 
 void ProjectBrowser::ProjectBrowserPrivate::selectComboIndex(int index)
@@ -675,6 +809,8 @@ void ProjectBrowser::ProjectBrowserPrivate::removeShownProject(int id)
         if (listing && id > 0 && pendingId == id) {
             ++choices;
             listing = false;
+            choiceUnread = false;
+            updateReadFailureLine();
         } else if (listing) {
             onProjectComboIndexChanged(projectsComboBox->currentIndex());
         }

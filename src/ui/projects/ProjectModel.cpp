@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ProjectTree;
@@ -61,7 +62,30 @@ struct FolderLoad
 {
     QList<Qorm::ProjectEntryData> contents;
     QHash<int, EntryDetails> details;
+    // The contents could not be read (not: there are none), and why.
+    bool failed = false;
+    QString why;
+    bool refused = false;
 };
+
+// The contents of a project or folder: what the service answered, or why it could not be read.
+FolderLoad readContents(int projectId, int folderId)
+{
+    FolderLoad result;
+    result.contents = QormAPI::client()->getProjectContentsAsListForFolder(projectId, folderId);
+    // A project or folder the service does not know (any more) holds nothing: that is its answer.
+    if (QormAPI::lastRequestFailed() && QormAPI::client_()->getHttpStatusCode() != 404) {
+        result.contents.clear();
+        result.failed = true;
+        result.why = QormAPI::lastFailureText();
+        result.refused = QormAPI::lastFailureWasRefusal();
+    }
+    return result;
+}
+
+// Read again after this pause, doubled after each failure up to the longest.
+int firstRereadPause = 2000;
+int longestRereadPause = 60000;
 
 } // namespace
 
@@ -77,6 +101,8 @@ public:
         , model(owner)
     {
         SystemMessageHandler::instance()->installMessageHandler(this);
+        reread.setSingleShot(true);
+        connect(&reread, &QTimer::timeout, this, &ProjectModelPrivate::readUnreadAgain);
     }
 
     ~ProjectModelPrivate() override
@@ -172,6 +198,24 @@ public:
     // Items whose contents are being read, with the number of the read they wait for.
     QHash<TreeItem *, quint64> loading;
     quint64 loads = 0;
+    // Projects and folders whose contents could not be read, with what the user is told. They
+    // keep what they show, present themselves as not read, and are read again after a pause
+    // until the service answers.
+    struct Unread
+    {
+        QPointer<TreeItem> item;
+        QString text;
+    };
+    QList<Unread> unread;
+    QTimer reread;
+    int rereadPause = firstRereadPause;
+    bool isUnread(const TreeItem *item) const
+    {
+        return std::any_of(unread.cbegin(), unread.cend(), [item](const Unread &u) { return u.item == item; });
+    }
+    void contentsNotRead(TreeItem *item, const FolderLoad &result);
+    void contentsRead(TreeItem *item);
+    void readUnreadAgain();
     // Rows with a write under way, with the word their name shows meanwhile.
     QHash<TreeItem *, QString> writing;
     // Rows to delete one after another, each checked again at its turn; whether one is under way.
@@ -347,7 +391,7 @@ Qorm::ProjectData ProjectModel::projectForIndex(const QModelIndex &index) const
 
 void ProjectModel::forceFetchMore(const QModelIndex &index)
 {
-    if (canFetchMore(index) || isLoading(index))
+    if (canFetchMore(index) || isLoading(index) || isUnread(index))
         fetchNow(index);
 }
 
@@ -621,7 +665,8 @@ bool ProjectModel::hasChildren(const QModelIndex &parent) const
     if (parent.isValid() && parent.column() != 0)
         return false;
     TreeItem *item = d->itemOf(parent);
-    return !item->children().isEmpty() || !item->isFetched();
+    // Contents that could not be read are not known to be none.
+    return !item->children().isEmpty() || !item->isFetched() || d->isUnread(item);
 }
 
 QVariant ProjectModel::data(const QModelIndex &index, int role) const
@@ -633,6 +678,16 @@ QVariant ProjectModel::data(const QModelIndex &index, int role) const
         return bool(qobject_cast<FolderItem *>(item));
     if (role == Qt::DisplayRole && index.column() == 0 && d->loading.contains(item))
         return tr("%1 (loading…)").arg(item->data(0, role).toString());
+    if (index.column() == 0 && d->isUnread(item)) {
+        if (role == Qt::DisplayRole)
+            return tr("%1 (could not be read)").arg(item->data(0, role).toString());
+        if (role == Qt::ToolTipRole) {
+            for (const ProjectModelPrivate::Unread &u : qAsConst(d->unread)) {
+                if (u.item == item)
+                    return u.text;
+            }
+        }
+    }
     if (role == Qt::DisplayRole && index.column() == 0 && d->writing.contains(item))
         return QStringLiteral("%1 (%2)").arg(item->data(0, role).toString(), d->writing.value(item));
     return item->data(index.column(), role);
@@ -870,8 +925,7 @@ void ProjectModel::ProjectModelPrivate::beginLoad(TreeItem *item)
     Thread::runInBackground(
         this,
         [projectId, folderId, credentials] {
-            FolderLoad result;
-            result.contents = QormAPI::client()->getProjectContentsAsListForFolder(projectId, folderId);
+            FolderLoad result = readContents(projectId, folderId);
             for (const Qorm::ProjectEntryData &entry : result.contents)
                 loadDetailsOf(entry, credentials, result);
             return result;
@@ -883,6 +937,14 @@ void ProjectModel::ProjectModelPrivate::beginLoad(TreeItem *item)
             // The row went away: nothing to add to.
             if (!target || !inTree(target.data()))
                 return;
+            if (result.failed) {
+                contentsNotRead(target.data(), result);
+                const QModelIndex index = indexOf(target.data());
+                emit model->dataChanged(index, index);
+                emit model->loadingChanged(index, false);
+                return;
+            }
+            contentsRead(target.data());
             qDebug() << "  items:" << result.contents.size();
             // Each addition is announced: views and proxies that already counted the rows
             // follow it.
@@ -919,10 +981,90 @@ void ProjectModel::fetchNow(const QModelIndex &parent)
     // A read in flight for the item is superseded by this one.
     d->loading.remove(item);
     item->setFetched(true);
-    const QList<Qorm::ProjectEntryData> contents
-        = QormAPI::client()->getProjectContentsAsListForFolder(projectId, folderId);
-    for (const Qorm::ProjectEntryData &entry : contents)
+    const FolderLoad result = readContents(projectId, folderId);
+    if (result.failed) {
+        d->contentsNotRead(item, result);
+        d->rowChanged(item);
+        return;
+    }
+    d->contentsRead(item);
+    for (const Qorm::ProjectEntryData &entry : result.contents)
         d->addWithChildren(entry, true);
+}
+
+void ProjectModel::ProjectModelPrivate::contentsNotRead(TreeItem *item, const FolderLoad &result)
+{
+    const QString name = item->name();
+    const QString text = result.refused
+        ? ProjectModel::tr("The contents of %1 could not be read: the metadata service refused them (%2). They are "
+                           "read again once it answers.")
+              .arg(name, result.why)
+        : ProjectModel::tr("The contents of %1 could not be read: the metadata service cannot be reached (%2). They "
+                           "are read again once it answers.")
+              .arg(name, result.why);
+    qCWarning(lcLibrary).noquote() << text;
+    auto found = std::find_if(unread.begin(), unread.end(), [item](const Unread &u) { return u.item == item; });
+    if (found != unread.end())
+        found->text = text;
+    else
+        unread.append({item, text});
+    if (!reread.isActive()) {
+        reread.start(rereadPause);
+        rereadPause = qMin(longestRereadPause, qMax(1, rereadPause) * 2);
+    }
+    emit model->readFailuresChanged();
+}
+
+void ProjectModel::ProjectModelPrivate::contentsRead(TreeItem *item)
+{
+    const int before = unread.size();
+    unread.erase(
+        std::remove_if(unread.begin(), unread.end(), [item](const Unread &u) { return u.item == item; }), unread.end());
+    if (unread.isEmpty()) {
+        reread.stop();
+        rereadPause = firstRereadPause;
+    }
+    if (unread.size() != before)
+        emit model->readFailuresChanged();
+}
+
+void ProjectModel::ProjectModelPrivate::readUnreadAgain()
+{
+    QList<TreeItem *> again;
+    for (const Unread &u : qAsConst(unread)) {
+        if (u.item && inTree(u.item.data()))
+            again << u.item.data();
+    }
+    // Rows gone meanwhile are read no more.
+    const int before = unread.size();
+    unread.erase(std::remove_if(unread.begin(), unread.end(),
+                     [&again](const Unread &u) { return !u.item || !again.contains(u.item.data()); }),
+        unread.end());
+    if (unread.size() != before)
+        emit model->readFailuresChanged();
+    for (TreeItem *item : qAsConst(again))
+        beginLoad(item);
+}
+
+QStringList ProjectModel::readFailures() const
+{
+    QStringList texts;
+    for (const ProjectModelPrivate::Unread &u : qAsConst(d->unread)) {
+        if (u.item && d->inTree(u.item.data()))
+            texts << u.text;
+    }
+    return texts;
+}
+
+bool ProjectModel::isUnread(const QModelIndex &index) const
+{
+    return d->isUnread(d->itemOf(index));
+}
+
+void ProjectModel::setRereadPauses(int firstMs, int longestMs)
+{
+    firstRereadPause = qMax(0, firstMs);
+    longestRereadPause = qMax(firstRereadPause, longestMs);
 }
 
 bool ProjectModel::canFetchMore(const QModelIndex &parent) const

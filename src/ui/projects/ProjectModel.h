@@ -45,6 +45,13 @@ public:
     bool isLoading(const QModelIndex &index) const;
     // Whether any read of contents, or of a record another client added, has not answered yet.
     bool loadsUnderWay() const;
+    // Projects and folders whose contents the service did not give: they keep the rows they
+    // show, their names say so, and they are read again after a pause (doubled after each
+    // failure, up to the longest) until it answers. What the user is told of each, and whether
+    // the row is one. Tests shorten the pauses (for every model).
+    QStringList readFailures() const;
+    bool isUnread(const QModelIndex &index) const;
+    static void setRereadPauses(int firstMs, int longestMs);
     void addEntryWithChildren(const Qorm::ProjectEntryData &entry);
     void addFolder(const Qorm::FolderData &folder, bool notify, bool fetched);
     void addEntry(const Qorm::ProjectEntryData &entry, bool flag, bool notify);
@@ -142,6 +149,8 @@ signals:
     void loadingChanged(const QModelIndex &index, bool loading);
     // The records of other clients' additions have all been read and placed.
     void remoteUpdatesSettled();
+    // readFailures() changed.
+    void readFailuresChanged();
     // A change or deletion was answered (before a deleted row leaves); the index is invalid when
     // the row has gone meanwhile.
     void writeFinished(const QModelIndex &index, bool succeeded);

@@ -27,9 +27,11 @@
 #include "ui/resources/KitResources.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -62,6 +64,8 @@ private slots:
     void choosingByName();
     void onlyTheLastChoiceIsShown();
     void comboFillLeavesTheGuiThreadFree();
+    void projectsNotReadSaySo_data();
+    void projectsNotReadSaySo();
     void ownerCheckOffTheGuiThread_data();
     void ownerCheckOffTheGuiThread();
     void detailsReadOffTheGuiThread();
@@ -285,6 +289,96 @@ void TestProjectBrowser::onlyTheLastChoiceIsShown()
     QCOMPARE(shownProjects(), QStringList {QStringLiteral("b")});
     // The stale answer for "a" came in too, and was dropped.
     QCOMPARE(TestHttp::targets(m_service.server().requests()).filter(QStringLiteral("/projects?user=")).size(), 2);
+}
+
+void TestProjectBrowser::projectsNotReadSaySo_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<bool>("silent");
+    for (const char *when : {"start", "refresh", "choice"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, refused").arg(QLatin1String(when)))) << when << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, silent").arg(QLatin1String(when)))) << when << true;
+    }
+}
+
+// Projects the service would not give are told of in the line under the tree, never as a user
+// without projects: the combo and the tree keep what they show, nothing but reads is sent, and
+// the projects are read again until the service answers.
+void TestProjectBrowser::projectsNotReadSaySo()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, silent);
+    const auto restore = qScopeGuard([this] {
+        m_client->setTimeout(60);
+        m_service.setSilent(false);
+        m_service.server().setRefusing(false);
+    });
+    m_client->setTimeout(1);
+    const auto fault = [&](bool on) {
+        if (silent)
+            m_service.setSilent(on);
+        else
+            QVERIFY(m_service.server().setRefusing(on));
+    };
+    const auto line = [this] { return m_browser->findChild<QLabel *>(QStringLiteral("readFailureLine")); };
+    const auto viewed = [this] {
+        QStringList names;
+        for (const Qorm::ProjectData &project : m_browser->projectView()->projectModel()->projects())
+            names << project.name();
+        return names;
+    };
+    const QString said = QStringLiteral("The projects could not be read: the metadata service cannot be reached (");
+    putProject(1, QStringLiteral("a"));
+    putProject(2, QStringLiteral("b"));
+    QStringList before;
+    if (when == QLatin1String("start")) {
+        fault(true);
+        m_browser = std::make_unique<ProjectBrowser>();
+        m_browser->setModalCalls(&m_calls);
+        m_browser->setRights([] { return true; }, [](Qorm::Feature) { return false; });
+        // A choice made meanwhile waits for the list.
+        m_browser->setProject(QStringLiteral("b"), true);
+        QTRY_VERIFY_WITH_TIMEOUT(line() && !line()->isHidden(), 20000);
+        // Not "Click '+' to add:": nobody said there are none.
+        QCOMPARE(combo()->count(), 0);
+        QCOMPARE(combo()->placeholderText(), QStringLiteral("(not read)"));
+    } else {
+        start(true);
+        QVERIFY(line());
+        QVERIFY(line()->isHidden());
+        if (when == QLatin1String("refresh")) {
+            m_browser->setProject(QStringLiteral("All"), false, true);
+            QCOMPARE(shownProjects(), (QStringList {"a", "b"}));
+            before = viewed();
+        }
+        fault(true);
+        if (when == QLatin1String("refresh"))
+            QVERIFY(m_browser->refresh());
+        else
+            m_browser->setProject(QStringLiteral("All"), false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!line()->isHidden(), 20000);
+        QCOMPARE(comboTexts(), (QStringList {"a=1", "b=2", "All=-1"}));
+        QCOMPARE(viewed(), before);
+    }
+    QVERIFY2(line()->text().startsWith(said), qPrintable(line()->text()));
+    QVERIFY(line()->text().endsWith(QStringLiteral("They are read again once it answers.")));
+    QVERIFY(!line()->accessibleName().isEmpty());
+
+    m_service.server().clearRequests();
+    putProject(3, QStringLiteral("c"));
+    fault(false);
+    QTRY_VERIFY_WITH_TIMEOUT(line()->isHidden(), 20000);
+    QVERIFY(settled());
+    // The combo is read again when its own read failed; a choice reads only its projects.
+    if (when == QLatin1String("choice"))
+        QCOMPARE(comboTexts(), (QStringList {"a=1", "b=2", "All=-1"}));
+    else
+        QCOMPARE(comboTexts(), (QStringList {"a=1", "b=2", "c=3", "All=-1"}));
+    const QStringList shown = when == QLatin1String("start") ? QStringList {"b"} : QStringList {"a", "b", "c"};
+    QCOMPARE(shownProjects(), shown);
+    // Nothing but reads because of the failed ones.
+    for (const TestHttp::Request &request : m_service.server().requests())
+        QCOMPARE(request.method, QByteArray("GET"));
 }
 
 void TestProjectBrowser::comboFillLeavesTheGuiThreadFree()

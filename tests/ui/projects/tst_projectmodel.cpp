@@ -32,6 +32,8 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -123,6 +125,8 @@ private slots:
     void loadingLeavesTheGuiThreadFree();
     void replyForARowSinceGoneIsDropped_data();
     void replyForARowSinceGoneIsDropped();
+    void contentsNotReadSaySo_data();
+    void contentsNotReadSaySo();
     void rowPlacement();
     void unsupportedEntryTypes_data();
     void unsupportedEntryTypes();
@@ -554,6 +558,82 @@ void TestProjectModel::replyForARowSinceGoneIsDropped()
     } else {
         QCOMPARE(m_model->rowCount(), 0);
     }
+}
+
+void TestProjectModel::contentsNotReadSaySo_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("refused") << false;
+    QTest::newRow("silent") << true;
+}
+
+// Contents the service would not give leave the row saying so, never a project that holds
+// nothing: the rows shown stay, nothing but reads is sent, and the contents are read again
+// until the service answers.
+void TestProjectModel::contentsNotReadSaySo()
+{
+    QFETCH(bool, silent);
+    ProjectModel::setRereadPauses(50, 50);
+    const auto restore = qScopeGuard([this] {
+        ProjectModel::setRereadPauses(2000, 60000);
+        m_client->setTimeout(60);
+        m_service.setSilent(false);
+        m_service.server().setRefusing(false);
+    });
+    m_client->setTimeout(1);
+    putFolder(10, QStringLiteral("Rushes"));
+    putLogEntry(30, QStringLiteral("Sunrise"));
+    putEntry(20, QStringLiteral("log_entry_id"), 30);
+    const auto fault = [&](bool on) {
+        if (silent)
+            m_service.setSilent(on);
+        else
+            QVERIFY(m_service.server().setRefusing(on));
+    };
+
+    Qorm::ProjectData features(QStringLiteral("Features"), ProjectId);
+    m_model = std::make_unique<ProjectModel>(QList<Qorm::ProjectData> {features});
+    QSignalSpy failures(m_model.get(), &ProjectModel::readFailuresChanged);
+    const QModelIndex projectRow = m_model->index(0, 0);
+    fault(true);
+    m_model->fetchMore(projectRow);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->readFailures().isEmpty(), 20000);
+    QCOMPARE(m_model->readFailures().size(), 1);
+    QVERIFY2(m_model->readFailures().first().startsWith(QStringLiteral(
+                 "The contents of Features could not be read: the metadata service cannot be reached (")),
+        qPrintable(m_model->readFailures().first()));
+    QVERIFY(m_model->readFailures().first().endsWith(QStringLiteral("They are read again once it answers.")));
+    QCOMPARE(projectRow.data().toString(), QStringLiteral("Features (could not be read)"));
+    QCOMPARE(projectRow.data(Qt::ToolTipRole).toString(), m_model->readFailures().first());
+    QVERIFY(m_model->isUnread(projectRow));
+    // Not read is not empty: the expander stays.
+    QVERIFY(m_model->hasChildren(projectRow));
+    QCOMPARE(m_model->rowCount(projectRow), 0);
+    QVERIFY(failures.count() >= 1);
+
+    // The service answers: the contents come, the word goes.
+    fault(false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->rowCount(projectRow), 2, 20000);
+    QTRY_VERIFY(m_model->readFailures().isEmpty());
+    QVERIFY(!m_model->isUnread(projectRow));
+    QCOMPARE(projectRow.data().toString(), QStringLiteral("Features"));
+
+    // A read again that fails keeps the rows shown, and then adds what came meanwhile.
+    putLogEntry(31, QStringLiteral("Sunset"));
+    putEntry(21, QStringLiteral("log_entry_id"), 31);
+    m_service.server().clearRequests();
+    fault(true);
+    m_model->fetchMore(projectRow);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->readFailures().isEmpty(), 20000);
+    QCOMPARE(m_model->rowCount(projectRow), 2);
+    QCOMPARE(m_model->index(1, 0, projectRow).data().toString(), QStringLiteral("Sunrise"));
+    fault(false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->rowCount(projectRow), 3, 20000);
+    QVERIFY(settled());
+    QTRY_VERIFY(m_model->readFailures().isEmpty());
+    // Nothing but reads because of the failed ones.
+    for (const TestHttp::Request &request : m_service.server().requests())
+        QCOMPARE(request.method, QByteArray("GET"));
 }
 
 void TestProjectModel::rowPlacement()
