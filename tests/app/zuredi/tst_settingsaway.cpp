@@ -8,7 +8,8 @@
 // the settings database yet and is kept on this computer, and the child closes it at that word:
 // the program ends while the server is still stopped, and the server still holds no toolbar. The
 // server goes on; the next start shows the toolbar with the button, and the server holds the
-// user's toolbar.
+// user's toolbar. Where the data folder cannot be made (a file in its place), the close says that
+// the change cannot be kept there either and is lost if the program closes, as it then is.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -167,7 +168,8 @@ class TestSettingsAway : public QObject
 private slots:
     void initTestCase();
     void cleanup();
-    void changeKeptOverACloseWithoutTheDatabase();
+    void changeOverACloseWithoutTheDatabase_data();
+    void changeOverACloseWithoutTheDatabase();
 
 private:
     QString databaseValue(const QString &key) const;
@@ -263,10 +265,26 @@ QByteArray TestSettingsAway::ending(Road::DrivenChild &child)
         .toUtf8();
 }
 
-void TestSettingsAway::changeKeptOverACloseWithoutTheDatabase()
+void TestSettingsAway::changeOverACloseWithoutTheDatabase_data()
 {
+    QTest::addColumn<bool>("diskTakesIt");
+    QTest::newRow("kept on this computer") << true;
+    // The data folder is a file: the change cannot be kept there either.
+    QTest::newRow("lost, and the close says so") << false;
+}
+
+void TestSettingsAway::changeOverACloseWithoutTheDatabase()
+{
+    QFETCH(bool, diskTakesIt);
     QTemporaryDir home;
     QVERIFY(home.isValid());
+    query(QStringLiteral("DELETE FROM settings.settings_values WHERE key_id IN (SELECT key_id FROM "
+                         "settings.settings_keys WHERE keystring='%1')")
+              .arg(QLatin1String(ToolbarKey)));
+    QVERIFY(storedToolbar().isEmpty());
+    QFile data(home.filePath(QStringLiteral("data")));
+    if (!diskTakesIt)
+        QVERIFY(data.open(QIODevice::WriteOnly));
     const auto keptFiles = [&home] {
         QStringList found;
         QDirIterator files(
@@ -275,7 +293,6 @@ void TestSettingsAway::changeKeptOverACloseWithoutTheDatabase()
             found << files.next();
         return found;
     };
-    QString before;
     {
         Road::DrivenChild child;
         startChild(child, home, "change");
@@ -283,7 +300,6 @@ void TestSettingsAway::changeKeptOverACloseWithoutTheDatabase()
             child.said(QStringLiteral("ready")) || child.ended(), child.report().constData(), 120000);
         QVERIFY2(child.said(QStringLiteral("ready")), ending(child).constData());
         QCOMPARE(child.line(QStringLiteral("toolbar: ")), QStringLiteral("no remove button"));
-        before = storedToolbar();
 
         m_stopped = databasePid();
         QVERIFY(m_stopped > 0 && ::kill(m_stopped, SIGSTOP) == 0);
@@ -293,16 +309,18 @@ void TestSettingsAway::changeKeptOverACloseWithoutTheDatabase()
             ending(child).constData());
         QCOMPARE(child.line(QStringLiteral("changed: ")), QStringLiteral("remove button"));
         const QString box = child.line(QStringLiteral("close box: "));
-        QVERIFY2(
-            box.contains(QLatin1String("not stored in it yet")) && box.contains(QLatin1String("kept on this computer")),
+        QVERIFY2(box.contains(QLatin1String("not stored in it yet"))
+                && box.contains(diskTakesIt ? QLatin1String("They are kept on this computer")
+                                            : QLatin1String("they are lost if Zuredi closes now")),
             ending(child).constData());
         qInfo("the program ended %s after the close box, the database stopped",
             qPrintable(child.line(QStringLiteral("closed in: "))));
-        QCOMPARE(keptFiles().size(), 1);
+        QCOMPARE(keptFiles().size(), diskTakesIt ? 1 : 0);
     }
     cleanup();
+    data.remove();
     // The change did not reach the server.
-    QCOMPARE(storedToolbar(), before);
+    QVERIFY(storedToolbar().isEmpty());
 
     {
         Road::DrivenChild child;
@@ -310,7 +328,8 @@ void TestSettingsAway::changeKeptOverACloseWithoutTheDatabase()
         QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 120000);
         QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
             ending(child).constData());
-        QCOMPARE(child.line(QStringLiteral("toolbar: ")), QStringLiteral("remove button"));
+        QCOMPARE(child.line(QStringLiteral("toolbar: ")),
+            diskTakesIt ? QStringLiteral("remove button") : QStringLiteral("no remove button"));
         QVERIFY2(!child.said(QStringLiteral("close box: ")), child.report().constData());
     }
     const QString after = storedToolbar();
@@ -319,8 +338,7 @@ void TestSettingsAway::changeKeptOverACloseWithoutTheDatabase()
     for (const char c : QByteArray(RemoveEntry))
         name += QByteArray(1, '\0') + c;
     const QString stored = QString::fromLatin1(name.toHex().toUpper());
-    QVERIFY2(!before.contains(stored), qPrintable(before));
-    QVERIFY2(after.contains(stored), qPrintable(after));
+    QVERIFY2(after.contains(stored) == diskTakesIt, qPrintable(after));
     QVERIFY(keptFiles().isEmpty());
 }
 
