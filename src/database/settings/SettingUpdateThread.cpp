@@ -473,9 +473,10 @@ void SettingUpdateThreadManager::pass()
         m_passEnded.wakeAll();
     });
     QMutexLocker passLock(&m_passLock);
-    // What this pass is to write is kept on this computer first, in case the database never
-    // takes it.
-    keepUnstored();
+    // While the database takes nothing, what this pass is to write is kept on this computer first,
+    // in case it never does.
+    if (!m_stored || !hasLoaded())
+        keepUnstored();
     QList<std::pair<QString, QList<SettingEntry>>> left;
     bool load = false;
     bool write = true;
