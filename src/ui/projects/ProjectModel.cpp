@@ -17,6 +17,7 @@
 #include "services/metadata/QormAPI.h"
 #include "ui/projects/ProjectTreeItems.h"
 #include "ui/sequences/SequenceDrops.h"
+#include "util/core/RichText.h"
 #include "util/http/Credentials.h"
 #include "util/settings/Settings.h"
 #include "util/thread/BackgroundCall.h"
@@ -683,8 +684,9 @@ QVariant ProjectModel::data(const QModelIndex &index, int role) const
             return tr("%1 (could not be read)").arg(item->data(0, role).toString());
         if (role == Qt::ToolTipRole) {
             for (const ProjectModelPrivate::Unread &u : qAsConst(d->unread)) {
+                // It names the project or folder and quotes the service: shown as written.
                 if (u.item == item)
-                    return u.text;
+                    return RichText::fromPlain(u.text);
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "FakeBroker.h"
 #include "GuiGapProbe.h"
 #include "LocalServices.h"
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 #include "RequestTargets.h"
 #include "TestFilesService.h"
@@ -127,6 +128,8 @@ private slots:
     void replyForARowSinceGoneIsDropped();
     void contentsNotReadSaySo_data();
     void contentsNotReadSaySo();
+    void contentsNotReadTipAsWritten_data();
+    void contentsNotReadTipAsWritten();
     void rowPlacement();
     void unsupportedEntryTypes_data();
     void unsupportedEntryTypes();
@@ -560,6 +563,30 @@ void TestProjectModel::replyForARowSinceGoneIsDropped()
     }
 }
 
+void TestProjectModel::contentsNotReadTipAsWritten_data()
+{
+    MarkupNames::addRows();
+}
+
+// The row's tip names the project, whose name other users give it: shown as written.
+void TestProjectModel::contentsNotReadTipAsWritten()
+{
+    QFETCH(QString, name);
+    ProjectModel::setRereadPauses(60000, 60000);
+    const auto restore = qScopeGuard([this] {
+        ProjectModel::setRereadPauses(2000, 60000);
+        m_service.server().setRefusing(false);
+    });
+    m_model = std::make_unique<ProjectModel>(QList<Qorm::ProjectData> {Qorm::ProjectData(name, ProjectId)});
+    const QModelIndex projectRow = m_model->index(0, 0);
+    QVERIFY(m_service.server().setRefusing(true));
+    m_model->fetchMore(projectRow);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->readFailures().isEmpty(), 20000);
+    QVERIFY(
+        m_model->readFailures().first().startsWith(QStringLiteral("The contents of %1 could not be read").arg(name)));
+    VERIFY_SHOWN_AS_WRITTEN(projectRow.data(Qt::ToolTipRole).toString(), m_model->readFailures().first());
+}
+
 void TestProjectModel::contentsNotReadSaySo_data()
 {
     QTest::addColumn<bool>("silent");
@@ -604,7 +631,7 @@ void TestProjectModel::contentsNotReadSaySo()
         qPrintable(m_model->readFailures().first()));
     QVERIFY(m_model->readFailures().first().endsWith(QStringLiteral("They are read again once it answers.")));
     QCOMPARE(projectRow.data().toString(), QStringLiteral("Features (could not be read)"));
-    QCOMPARE(projectRow.data(Qt::ToolTipRole).toString(), m_model->readFailures().first());
+    VERIFY_SHOWN_AS_WRITTEN(projectRow.data(Qt::ToolTipRole).toString(), m_model->readFailures().first());
     QVERIFY(m_model->isUnread(projectRow));
     // Not read is not empty: the expander stays.
     QVERIFY(m_model->hasChildren(projectRow));
