@@ -269,12 +269,13 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     if (auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore))) {
         store->watchStoring(this, [this, store](bool stored) {
             q->setNotice(QStringLiteral("settings"),
-                stored                       ? QString()
-                    : store->unstored().kept ? tr("Settings cannot be stored: the settings database does not answer. "
-                                                  "What you change is kept on this computer until it does.")
-                                             : tr("Settings cannot be stored: the settings database does not answer. "
-                                                  "What you change is kept until it does, and lost if Zuredi ends "
-                                                  "before."));
+                stored ? QString()
+                    : store->unstored().failure.isEmpty()
+                    ? tr("Settings cannot be stored: the settings database does not answer. "
+                         "What you change is kept on this computer until it does.")
+                    : tr("Settings cannot be stored: the settings database does not answer. "
+                         "What you change is kept until it does, and lost if Zuredi ends "
+                         "before."));
         });
     }
 
@@ -645,6 +646,8 @@ bool Zuredi::ZurediPrivate::leaveUnstoredSettings()
             },
             Qt::UniqueConnection);
         unstoredGrace.start();
+        // Kept on this computer meanwhile, whatever the store's thread waits on.
+        store->keepSoon();
         store->flushSoon();
         return false;
     }
@@ -657,7 +660,7 @@ bool Zuredi::ZurediPrivate::leaveUnstoredSettings()
         ? tr("They are kept on this computer and stored when the settings database answers, at the next start if "
              "not before.")
         : tr("They cannot be kept on this computer either (%1): they are lost if Zuredi closes now.")
-              .arg(unstored.failure);
+              .arg(unstored.failure.isEmpty() ? tr("the disk has not taken them yet") : unstored.failure);
     box.buttons = QMessageBox::Close | QMessageBox::Cancel;
     box.defaultButton = unstored.kept ? QMessageBox::Close : QMessageBox::Cancel;
     box.buttonTexts = {{QMessageBox::Cancel, tr("Keep Open")}};

@@ -310,6 +310,8 @@ void SettingUpdateThreadManager::keepUnstoredIn(const QString &path)
     QMutexLocker keepLock(&m_keepMutex);
     m_unstoredFile = path;
     m_keptBytes = UnstoredSettings::fileBytes({});
+    QMutexLocker status(&m_keepStatusMutex);
+    m_keptStatus = m_keptBytes;
 }
 
 void SettingUpdateThreadManager::takeKept(const QString &root)
@@ -322,6 +324,8 @@ void SettingUpdateThreadManager::takeKept(const QString &root)
         m_keepTaken = true;
         kept = UnstoredSettings::read(m_unstoredFile);
         m_keptBytes = UnstoredSettings::fileBytes(kept);
+        QMutexLocker status(&m_keepStatusMutex);
+        m_keptStatus = m_keptBytes;
     }
     if (kept.isEmpty())
         return;
@@ -406,26 +410,52 @@ bool SettingUpdateThreadManager::keepUnstored(bool last)
     }
     QMutexLocker status(&m_keepStatusMutex);
     m_keepFailure = kept ? QString() : error;
+    m_keptStatus = m_keptBytes;
     return kept;
+}
+
+void SettingUpdateThreadManager::keepSoon()
+{
+    QMutexLocker status(&m_keepStatusMutex);
+    if (m_unstoredFile.isEmpty() || m_keeperRunning)
+        return;
+    if (m_keeper.joinable())
+        m_keeper.join();
+    m_keeperRunning = true;
+    m_keeper = std::thread([this] {
+        keepUnstored();
+        QMutexLocker ended(&m_keepStatusMutex);
+        m_keeperRunning = false;
+    });
 }
 
 SettingUpdateThreadManager::Unstored SettingUpdateThreadManager::unstored()
 {
     Unstored unstored;
+    QList<UnstoredSettings::Change> changes;
     {
         QMutexLocker lock(&m_listMutex);
-        unstored.count = unstoredChanges().size();
+        changes = unstoredChanges();
     }
+    unstored.count = changes.size();
+    const QByteArray bytes = UnstoredSettings::fileBytes(changes);
     QMutexLocker status(&m_keepStatusMutex);
-    // Read once, before init, and never changed after.
+    // Set once, before init.
     const bool file = !m_unstoredFile.isEmpty();
     unstored.failure = file ? m_keepFailure : QStringLiteral("no file keeps them");
-    unstored.kept = file && m_keepFailure.isEmpty();
+    unstored.kept = file && m_keepFailure.isEmpty() && bytes == m_keptStatus;
     return unstored;
 }
 
 void SettingUpdateThreadManager::shutdown()
 {
+    {
+        QMutexLocker status(&m_keepStatusMutex);
+        if (m_keeper.joinable()) {
+            status.unlock();
+            m_keeper.join();
+        }
+    }
     const bool kept = keepUnstored(true);
     QMutexLocker lock(&m_listMutex);
     int keptCount = 0;

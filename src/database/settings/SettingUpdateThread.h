@@ -14,6 +14,7 @@
 #include <QWaitCondition>
 
 #include <functional>
+#include <thread>
 
 namespace Qorm {
 
@@ -91,8 +92,9 @@ public:
     // computer until it has, and what an earlier run kept there is taken as changes to write.
     // Before init; without a file such changes are lost at the end.
     void keepUnstoredIn(const QString &path);
-    // The user's changes that the database has not taken yet, and whether the file keeps them
-    // (false with why: the disk refuses them, or there is no file).
+    // The user's changes that the database has not taken yet; whether the file holds them all
+    // now; and why the file does not take them (empty while it does: what a write has not kept
+    // yet, the end keeps).
     struct Unstored
     {
         int count = 0;
@@ -100,6 +102,9 @@ public:
         QString failure;
     };
     Unstored unstored();
+    // Brings the file in line with the changes at once, on a thread of its own: the caller does
+    // not wait on the disk, and a pass that waits on the server does not hold it up.
+    void keepSoon();
     // Keeps in the file what is still to be written, warns about what is lost (entries still to
     // be written that the file does not keep) and drops every entry.
     void shutdown();
@@ -171,6 +176,9 @@ private:
     bool m_keepEnded = false;
     QMutex m_keepStatusMutex; // never held over a write
     QString m_keepFailure;
+    QByteArray m_keptStatus; // a copy of m_keptBytes
+    std::thread m_keeper;
+    bool m_keeperRunning = false; // with the status lock
 
     QMutex m_workerMutex;
     SettingUpdateThreadImpl *m_worker = nullptr;

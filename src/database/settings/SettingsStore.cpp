@@ -62,7 +62,7 @@ void SettingsStore::flush()
         return;
     // At the end what the database does not take at once stays kept on this computer: the close
     // does not wait on it.
-    if (Database::Connection::closing() && m_manager->unstored().kept)
+    if (Database::Connection::closing() && m_manager->unstored().failure.isEmpty())
         m_manager->update(closingWaitMs);
     else
         m_manager->update();
@@ -90,7 +90,7 @@ void SettingsStore::shutdown()
     m_manager->shutdown();
     // A thread whose wait on a hung server could not be cut short is not waited for: the program
     // ends without it, and its object stays for it to finish with.
-    const bool kept = m_manager->unstored().kept;
+    const bool kept = m_manager->unstored().failure.isEmpty();
     if (m_manager->finish(
             Database::Connection::closing() && kept ? closingWaitMs : SettingUpdateThreadManager::finishWaitMs)) {
         delete m_manager;
@@ -113,6 +113,12 @@ SettingUpdateThreadManager::Unstored SettingsStore::unstored() const
     if (!m_manager)
         return {};
     return m_manager->unstored();
+}
+
+void SettingsStore::keepSoon()
+{
+    if (!isShutDown("keepSoon"))
+        m_manager->keepSoon();
 }
 
 bool SettingsStore::loaded() const

@@ -45,6 +45,8 @@ public:
     void keepUnstoredIn(const QString &path);
     // The user's changes the database has not taken yet, and whether the file keeps them.
     SettingUpdateThreadManager::Unstored unstored() const;
+    // Brings the file in line with them at once, on a thread of its own.
+    void keepSoon();
     // At the program's end (Database::Connection::closing()) a flush and the thread's end wait
     // this long at most while the file keeps what is still to write.
     static constexpr int closingWaitMs = 1000;

@@ -124,6 +124,7 @@ private slots:
     void unstoredKeptOverTheEnd();
     void unstoredWrittenWhenTheDatabaseAnswers();
     void unstoredFileNotTakenIsTold();
+    void unstoredKeptWhileAPassWaits();
     void unstoredFileSurvivesAKill();
     void unreadableUnstoredFileSetAside_data();
     void unreadableUnstoredFileSetAside();
@@ -1106,6 +1107,36 @@ void TestDatabaseSettings::unstoredFileNotTakenIsTold()
     store->shutdown();
     QVERIFY(capture.mentions(QStringLiteral("\"y/lost\"  - did you flush?")));
     QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"bob y/old removed"});
+}
+
+// While a pass waits on a server that does not answer, what the user changed is kept on this
+// computer all the same, on a thread of its own; once the server answers it is written, and the
+// file goes.
+void TestDatabaseSettings::unstoredKeptWhileAPassWaits()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unstored-settings"));
+    SilentServer silent;
+    QVERIFY(silent.relay.isListening());
+    auto store = std::make_unique<Qorm::SettingsStore>(3600 * 1000);
+    const auto ended = qScopeGuard([&store] { store->shutdown(); });
+    store->keepUnstoredIn(file);
+    store->init(gAnn);
+    silent.relay.setSilent(true);
+    const qint64 sent = silent.relay.clientBytes();
+    store->set(gAnn, QStringLiteral("x/while"), 1);
+    store->flushSoon();
+    QTRY_VERIFY(silent.relay.clientBytes() > sent);
+    QVERIFY(!store->unstored().kept);
+    store->keepSoon();
+    QTRY_VERIFY(store->unstored().kept);
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"ann x/while=1 qlonglong"});
+
+    silent.relay.setSilent(false);
+    DirectConnection direct;
+    QTRY_COMPARE(storedBytes(direct, gAnn, QStringLiteral("x/while")), QByteArray("1"));
+    store->flush();
+    QTRY_VERIFY(!QFileInfo::exists(file));
 }
 
 // A kill while the file is written leaves the version before it whole, and the next start takes
