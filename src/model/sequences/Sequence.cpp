@@ -65,6 +65,11 @@ void SequenceImpl::emitEntriesChanged()
     emit sequence->entriesChanged();
 }
 
+void SequenceImpl::emitReadFailureChanged()
+{
+    emit sequence->readFailureChanged();
+}
+
 void SequenceImpl::emitReadOnlyChanged(bool readOnly)
 {
     emit sequence->readOnlyChanged(readOnly);
@@ -487,6 +492,14 @@ void Sequence::setReadOnly(bool readOnly)
     }
     addRevision();
     emit readOnlyChanged(readOnly);
+}
+
+QString Sequence::readFailure() const
+{
+    if (!m_impl)
+        return QString();
+    QMutexLocker locker(&m_impl->recordMutex);
+    return m_impl->readFailure;
 }
 
 QString Sequence::owner() const

@@ -88,6 +88,10 @@ public:
     bool isReadOnly() const;
     void setReadOnly(bool readOnly);
     QString owner() const;
+    // Why the stored sequence could not be read at the last try (the network's or the service's
+    // words, for people); empty once it was read. The entries shown stay what they were, and the
+    // read is made again with the next update.
+    QString readFailure() const;
     void setOwner(const QString &owner) override;
     LockStatus lockStatus() const;
     void setLockStatus(LockStatus status);
@@ -158,6 +162,8 @@ signals:
     void nameChanged(const QString &name);
     void thumbnailChanged(const QImage &image);
     void readOnlyChanged(bool readOnly);
+    // readFailure() changed; emitted on the thread that reads.
+    void readFailureChanged();
 
 private:
     friend class SequenceImpl;

@@ -31,6 +31,7 @@ public:
     void emitNameChanged(const QString &name);
     void emitEntriesChanged();
     void emitReadOnlyChanged(bool readOnly);
+    void emitReadFailureChanged();
 
     // The period the entry at that position covers on the timeline; null outside the list.
     // The caller holds the entry lock.
@@ -54,6 +55,10 @@ public:
     bool readOnly = false;
     QString owner;
     Sequence::LockStatus lockStatus = Sequence::UNLOCKED;
+    // Why the last reload could not read the stored sequence; empty when it did.
+    QString readFailure;
+    // Whether it changed and is still to be told.
+    std::atomic<bool> readFailureNews {false};
     Media::Timecode loggingStart;
     Media::Timecode loggingEnd;
     Media::Timecode trimIn;
@@ -92,8 +97,9 @@ public slots:
 
 private:
     // Replaces the record, the entries and the owner by the server's; the caller holds the
-    // entry lock for writing.
-    void reloadLocked();
+    // entry lock for writing. False when the service did not give them: what is held stays,
+    // and the reload is made again with the next update.
+    bool reloadLocked();
     // Deletes the pending entries on the server; those not confirmed stay pending.
     bool deletePendingLocked();
 };

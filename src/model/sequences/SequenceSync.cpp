@@ -66,10 +66,15 @@ bool SequenceImpl::update()
             before = record.name();
             readOnlyBefore = readOnly;
         }
+        bool read = false;
         {
             QWriteLocker locker(&entryLock);
-            reloadLocked();
+            read = reloadLocked();
         }
+        if (readFailureNews.exchange(false))
+            emitReadFailureChanged();
+        if (!read)
+            return false;
         {
             QMutexLocker locker(&recordMutex);
             after = record.name();
@@ -163,7 +168,7 @@ bool SequenceImpl::deletePendingLocked()
     return pendingDeletions.isEmpty();
 }
 
-void SequenceImpl::reloadLocked()
+bool SequenceImpl::reloadLocked()
 {
     Metadata::JSONClient *client = QormAPI::client();
     int id = -1;
@@ -171,12 +176,26 @@ void SequenceImpl::reloadLocked()
         QMutexLocker locker(&recordMutex);
         id = record.sequenceID();
     }
+    // What the user is told of the last try; announced when it changed.
+    const auto told = [this](const QString &failure) {
+        bool changed = false;
+        {
+            QMutexLocker locker(&recordMutex);
+            changed = readFailure != failure;
+            readFailure = failure;
+        }
+        // Told once the entry lock is let go: a receiver may read the entries.
+        if (changed)
+            readFailureNews.store(true);
+    };
     SequenceData loaded = client->getSequence(id);
     if (!Database::Util::isValidDatabaseID(loaded.sequenceID())) {
         // Keeping the stored id: a record without one would be created anew by the next
         // update. The reload is tried again then.
+        if (QormAPI::lastRequestFailed())
+            told(QormAPI::lastFailureText());
         qCWarning(lcLibrary) << "SequenceImpl: reload failed, keeping the sequence. id:" << id;
-        return;
+        return false;
     }
     const QList<SequenceEntryData> records = loaded.entries();
     loaded.setEntries(QList<SequenceEntryData>());
@@ -194,10 +213,20 @@ void SequenceImpl::reloadLocked()
         connectClip(entry.clip());
 
     const QString ownerName = client->getSequenceOwner(id).name();
-    QMutexLocker locker(&recordMutex);
-    record = loaded;
-    setOwnerLocked(ownerName);
-    needsResync.store(false);
+    // An owner not read is no word that nobody holds the sequence: taken as unlocked, another
+    // user's sequence would be written to. The lock stays as it was, and the sequence is read
+    // again with the next update.
+    const bool ownerRead = !QormAPI::lastRequestFailed();
+    const QString failure = ownerRead ? QString() : QormAPI::lastFailureText();
+    {
+        QMutexLocker locker(&recordMutex);
+        record = loaded;
+        if (ownerRead)
+            setOwnerLocked(ownerName);
+    }
+    told(failure);
+    needsResync.store(!ownerRead);
+    return true;
 }
 
 void SequenceImpl::ownEntriesLocked()

@@ -9,6 +9,7 @@
 #include "util/settings/Settings.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -51,6 +52,15 @@ public:
         view->setAccessibleName(SequenceBrowser::tr("Sequence entries"));
         view->setProperty("qorm-frame", SequenceBrowser::tr("sunken-bottom"));
         layout->addWidget(view, 1);
+        readFailureLine = new QLabel(browser);
+        readFailureLine->setObjectName(QStringLiteral("readFailureLine"));
+        readFailureLine->setAccessibleName(SequenceBrowser::tr("Sequence entries not read"));
+        readFailureLine->setWordWrap(true);
+        readFailureLine->setTextFormat(Qt::PlainText);
+        readFailureLine->setMargin(4);
+        readFailureLine->setStyleSheet(QStringLiteral("QLabel { background: #3a2a10; color: #ffb347; }"));
+        readFailureLine->hide();
+        layout->addWidget(readFailureLine);
 
         delegate = new SequenceModelItemDelegate(this);
         delegate->setAspectRatio(storedAspectRatio());
@@ -166,8 +176,28 @@ public:
         applying = false;
     }
 
+    // The line under the entries: why the stored sequence shown could not be read, while it
+    // could not; the entries shown meanwhile are those read before.
+    void showReadFailure()
+    {
+        const Qorm::SequencePtr sequence = model->sequence();
+        const QString failure = sequence ? sequence->readFailure() : QString();
+        if (failure.isEmpty()) {
+            readFailureLine->hide();
+            readFailureLine->clear();
+            return;
+        }
+        const QString name = sequence->name().isEmpty() ? QString::number(sequence->db_id()) : sequence->name();
+        readFailureLine->setText(SequenceBrowser::tr("The entries of sequence %1 could not be read from the metadata "
+                                                     "service (%2). They are read again once it answers.")
+                                     .arg(name, failure));
+        readFailureLine->show();
+    }
+
     SequenceBrowser *q;
     QVBoxLayout *layout = nullptr;
+    QLabel *readFailureLine = nullptr;
+    QMetaObject::Connection watchedSequence;
     SequenceView *view = nullptr;
     HeaderStretcher *header = nullptr;
     SequenceModelItemDelegate *delegate = nullptr;
@@ -197,7 +227,14 @@ void SequenceBrowser::setModifiersForTesting(std::function<Qt::KeyboardModifiers
 
 void SequenceBrowser::setSequence(Qorm::SequencePtr sequence)
 {
+    disconnect(d->watchedSequence);
     d->model->setSequence(sequence);
+    // Told by the thread that reads: queued to this one.
+    if (sequence)
+        d->watchedSequence = connect(
+            sequence.data(), &Qorm::Sequence::readFailureChanged, d, [this] { d->showReadFailure(); },
+            Qt::QueuedConnection);
+    d->showReadFailure();
     d->header->setStretchSection(SequenceModel::ColumnComment);
     for (int column = 0; column < d->model->columnCount(); ++column)
         d->view->showColumn(column);

@@ -13,6 +13,7 @@
 #include "services/metadata/QormAPI.h"
 #include "util/json/JSON.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -56,6 +57,9 @@ private slots:
     void failedDeletionStaysPending_data();
     void failedDeletionStaysPending();
     void failedReloadKeepsTheSequence();
+    void reloadNotReadIsTold_data();
+    void reloadNotReadIsTold();
+    void ownerNotReadKeepsTheLock();
     void removeFromDatabase_data();
     void removeFromDatabase();
     void clipNotifications();
@@ -392,6 +396,75 @@ void TestSequenceSync::failedReloadKeepsTheSequence()
     QVERIFY(sequence->updateItem());
     QCOMPARE(requests().filter(QStringLiteral("POST")).size(), 0);
     QCOMPARE(requests().filter(QStringLiteral("GET /sequences/%1").arg(StoredId)).size(), 2);
+}
+
+void TestSequenceSync::reloadNotReadIsTold_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("refused") << false;
+    QTest::newRow("silent") << true;
+}
+
+// A reload the service does not answer says why, keeps the entries held (no "entries changed"),
+// sends nothing, and is made again with the next update, which takes what the service holds then.
+void TestSequenceSync::reloadNotReadIsTold()
+{
+    QFETCH(bool, silent);
+    const SequencePtr sequence = storedSequence();
+    QVERIFY(sequence->readFailure().isEmpty());
+    QSignalSpy failure(sequence.data(), &Sequence::readFailureChanged);
+    QSignalSpy entries(sequence.data(), &Sequence::entriesChanged);
+    m_client->setTimeout(1);
+    const auto restore = qScopeGuard([this] {
+        m_service.setSilent(false);
+        m_service.server().setRefusing(false);
+    });
+    const auto fault = [&](bool on) {
+        if (silent)
+            m_service.setSilent(on);
+        else
+            QVERIFY(m_service.server().setRefusing(on));
+    };
+    fault(true);
+    putSequence({101, 102}, QStringLiteral("ada"));
+    sequence->updateAsync();
+    QVERIFY(sequence->updateItem());
+    QCOMPARE(sequence->size(), 3);
+    QCOMPARE(sequence->db_id(), StoredId);
+    QVERIFY(!sequence->readFailure().isEmpty());
+    QCOMPARE(failure.count(), 1);
+    QCOMPARE(entries.count(), 0);
+    // Tried again, told once.
+    QVERIFY(sequence->updateItem());
+    QCOMPARE(failure.count(), 1);
+
+    fault(false);
+    QVERIFY(sequence->updateItem());
+    QCOMPARE(sequence->size(), 2);
+    QVERIFY(sequence->readFailure().isEmpty());
+    QCOMPARE(failure.count(), 2);
+    QCOMPARE(entries.count(), 1);
+    for (const QString &request : requests())
+        QVERIFY2(request.startsWith(QLatin1String("GET ")), qPrintable(request));
+}
+
+// An owner the service does not give is no word that the sequence is free: another user's
+// lock stays, and a change made meanwhile is not sent.
+void TestSequenceSync::ownerNotReadKeepsTheLock()
+{
+    const SequencePtr sequence = storedSequence(QStringLiteral("bob"));
+    QCOMPARE(sequence->lockStatus(), Sequence::LOCKED_BY_OTHER);
+    m_service.server().route("GET", QStringLiteral("/sequences/%1/owner").arg(StoredId), Reply::text(503, "busy"));
+    sequence->updateAsync();
+    QVERIFY(sequence->updateItem());
+    QCOMPARE(sequence->lockStatus(), Sequence::LOCKED_BY_OTHER);
+    QCOMPARE(sequence->owner(), QStringLiteral("bob"));
+    QVERIFY(sequence->isReadOnly());
+    QVERIFY(!sequence->readFailure().isEmpty());
+    sequence->setEntryComment(sequence->entryAt(0), QStringLiteral("mine"));
+    QVERIFY(sequence->updateItem());
+    for (const QString &request : requests())
+        QVERIFY2(request.startsWith(QLatin1String("GET ")), qPrintable(request));
 }
 
 void TestSequenceSync::removeFromDatabase_data()

@@ -1,10 +1,14 @@
 // The sequence browser and its view: the context menu's actions for what is selected, removal
 // of a scattered selection, the selection in step with other views, activation with and without
 // Shift, and the row height that the thumbnail column sets.
+#include "LocalServices.h"
 #include "SequenceTestClips.h"
+#include "TestMetadataService.h"
 
 #include "model/assets/AssetRegister.h"
 #include "model/undo/QormSignals.h"
+#include "records/projects/SequenceData.h"
+#include "services/metadata/QormAPI.h"
 #include "ui/sequences/SequenceBrowser.h"
 #include "ui/sequences/SequenceModel.h"
 #include "ui/sequences/SequenceView.h"
@@ -12,9 +16,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -38,6 +45,8 @@ private slots:
     void activation_data();
     void activation();
     void rowsAsHighAsTheThumbnails();
+    void entriesNotReadSaySo_data();
+    void entriesNotReadSaySo();
 
 private:
     void fill(const QStringList &names);
@@ -236,6 +245,84 @@ void TestSequenceBrowser::rowsAsHighAsTheThumbnails()
     QVERIFY(height > 0);
     QCOMPARE(browser.view()->rowHeight(2), height);
     QCOMPARE(browser.view()->verticalHeader()->defaultSectionSize(), height);
+}
+
+void TestSequenceBrowser::entriesNotReadSaySo_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("refused") << false;
+    QTest::newRow("silent") << true;
+}
+
+// A stored sequence the metadata service does not give is told of under its entries, which
+// stay as they were read, until a read gets through and shows what the service holds then.
+void TestSequenceBrowser::entriesNotReadSaySo()
+{
+    QFETCH(bool, silent);
+    TestMetadataService service;
+    QVERIFY(service.start());
+    TestMetadata::routeServicesToLocalHost();
+    service.setIdKey(QStringLiteral("sequences"), QStringLiteral("sequence_id"));
+    service.server().route("GET", QStringLiteral("/sequences/30/owner"),
+        TestHttp::Reply::json(QByteArrayLiteral(R"({"owner_id":5,"owner_name":"ada"})")));
+    TestMetadata::StandInClient client(service.port());
+    client.setTimeout(1);
+    QormAPI::setClientForTesting(&client);
+    const auto restore = qScopeGuard([] { QormAPI::setClientForTesting(nullptr); });
+    const auto put = [&](int count) {
+        Qorm::SequenceData record;
+        record.setSequenceID(30);
+        record.setName(QStringLiteral("Cut"));
+        QList<Qorm::SequenceEntryData> entries;
+        for (int i = 0; i < count; ++i) {
+            Qorm::SequenceEntryData entry(1, frame(i * 10), frame(i * 10 + 9), QString(), QString(), QString());
+            entry.setDatabaseEntryID(101 + i);
+            entry.setIndexInSequence(30, i);
+            entries << entry;
+        }
+        record.setEntries(entries);
+        service.put(QStringLiteral("sequences"), 30, record.toJSON(0).toMap());
+    };
+    const auto fault = [&](bool on) {
+        if (silent)
+            service.setSilent(on);
+        else
+            QVERIFY(service.server().setRefusing(on));
+    };
+    put(3);
+    const Qorm::SequencePtr stored = Qorm::Sequence::getSequence(30, Qorm::Asset::Synchronous);
+    QCOMPARE(stored->size(), 3);
+    SequenceBrowser browser;
+    browser.setSequence(stored);
+    auto *line = browser.findChild<QLabel *>(QStringLiteral("readFailureLine"));
+    QVERIFY(line);
+    QVERIFY(line->isHidden());
+    QCOMPARE(browser.model()->rowCount(), 3);
+
+    // The reads are made where the asset register makes them: on its update thread.
+    const auto update = [&] {
+        std::unique_ptr<QThread> worker(QThread::create([&] { stored->updateItem(); }));
+        worker->start();
+        return worker->wait(30000);
+    };
+    fault(true);
+    put(2);
+    stored->updateAsync();
+    QVERIFY(update());
+    QTRY_VERIFY(!line->isHidden());
+    QVERIFY2(line->text().startsWith(
+                 QStringLiteral("The entries of sequence Cut could not be read from the metadata service (")),
+        qPrintable(line->text()));
+    QVERIFY(line->text().endsWith(QStringLiteral("They are read again once it answers.")));
+    QVERIFY(!line->accessibleName().isEmpty());
+    QCOMPARE(browser.model()->rowCount(), 3);
+
+    fault(false);
+    QVERIFY(update());
+    QTRY_VERIFY(line->isHidden());
+    QTRY_COMPARE(browser.model()->rowCount(), 2);
+    for (const TestHttp::Request &request : service.server().requests())
+        QCOMPARE(request.method, QByteArray("GET"));
 }
 
 QTEST_MAIN(TestSequenceBrowser)
