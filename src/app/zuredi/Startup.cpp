@@ -54,6 +54,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -398,6 +399,37 @@ private:
     std::shared_ptr<DatabaseStep> m_step;
 };
 
+// A close of the main window that comes inside a loop above the program's own, a drag's above
+// all (the window manager's close while a drag is held): closing there would take the widgets
+// from under that loop, the view whose drag it is among them, and the drag would never end. The
+// drag is given up and the window closes once that loop has returned.
+class CloseOutsideNestedLoops : public QObject
+{
+public:
+    explicit CloseOutsideNestedLoops(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window || event->type() != QEvent::Close || QThread::currentThread()->loopLevel() <= 1)
+            return false;
+        qCInfo(lcLibrary) << "Startup: the window is closed inside a drag or menu: it closes once that has ended";
+        event->ignore();
+        QDrag::cancel();
+        // Looked at again a little later (a menu's loop may still run then), without spinning.
+        QTimer::singleShot(20, m_window, [window = m_window] { window->close(); });
+        return true;
+    }
+
+private:
+    QWidget *const m_window;
+};
+
 } // namespace
 
 bool initDatabaseConnection()
@@ -595,6 +627,7 @@ int run(int argc, char **argv)
     auto audio = std::make_unique<OpenAlSystem>();
 
     auto *window = new Zuredi();
+    new CloseOutsideNestedLoops(window);
     window->setWindowTitle(QCoreApplication::translate("Startup", "QORM Zuredi"));
     const QString windowStyle = styleSheet(QStringLiteral(":/zuredi/style/style"));
     if (!windowStyle.isEmpty())

@@ -13,6 +13,11 @@
 // no long gap and makes no blocking call while the drag's files wait on the service), the
 // target is offered the file list all the same, the drop carries none, the window's notice says
 // that the drop came before the files were made, and a click on another row chooses it.
+//
+// Drags that end while the service is silent let go of what they wait for: after four drags given
+// up with Escape, the service answering again, a fifth gets its file and the window tells of no
+// early drop. A close by the window manager while a drag is held ends the program, and so does a
+// close while the metadata service refuses connections and the clips' loads wait to try again.
 #include "GuiGapProbe.h"
 #include "LoginDriver.h"
 #include "PrivateHome.h"
@@ -23,6 +28,8 @@
 #include "app/mainwindow/Zuredi.h"
 #include "app/zuredi/Startup.h"
 #include "interchange/nle/InterchangeFormat.h"
+#include "model/assets/AssetRegister.h"
+#include "model/assets/Clip.h"
 
 #include <QAbstractItemView>
 #include <QMainWindow>
@@ -47,8 +54,10 @@ const int SilentServiceMs = 60000;
 const char DelayVariable[] = "ZUREDI_DRAGROAD_DELAY";
 
 // The road in the child's main window, a step per poll as the window gets there; the test's
-// lines on standard input say where the target is ("drag <x> <y>"), when to let go ("drop") and
-// when to close ("close").
+// lines on standard input say where the target is ("drag <x> <y>"), when to let go ("drop"), to
+// give the drag up ("escape"), to drag once more ("again") and when to close ("close"; "wm-close"
+// as the window manager does, also while the drag is held). Before the drag, "reload" has the
+// listed clips read again from the metadata service.
 class DragOutRoad : public QObject
 {
 public:
@@ -71,6 +80,7 @@ public:
                 return true;
             },
             [this] { return targetTold(); },
+            // PressStep
             [this] { return press(); },
             [this] { return dragOut(); },
             [this] { return overTarget(); },
@@ -111,11 +121,38 @@ private:
         return still;
     }
 
+    // The window manager's close of the main window; a held drag's button let go with it.
+    void askToClose()
+    {
+        m_input.askToClose(m_window->winId());
+        if (m_held) {
+            m_input.button(1, false);
+            m_held = false;
+        }
+        LoginDriver::say(QStringLiteral("asked to close"));
+    }
+
     bool targetTold()
     {
         QString line;
         if (!m_commands.takeLine(&line))
             return false;
+        if (line == QLatin1String("wm-close")) {
+            askToClose();
+            return false;
+        }
+        if (line == QLatin1String("reload")) {
+            // As a refresh does: each listed clip is read again on the asset update thread.
+            int reloaded = 0;
+            for (int id = 1; id < 100; ++id) {
+                if (const Qorm::ClipPtr clip = Qorm::AssetRegister::instance()->findClip(id)) {
+                    clip->refresh(true);
+                    ++reloaded;
+                }
+            }
+            LoginDriver::say(QStringLiteral("reloading: %1").arg(reloaded));
+            return false;
+        }
         const QStringList words = line.split(QLatin1Char(' '));
         if (words.size() != 3 || words.first() != QLatin1String("drag")) {
             LoginDriver::say(QStringLiteral("unknown line: %1").arg(line));
@@ -137,6 +174,7 @@ private:
         m_probe = std::make_unique<GuiGapProbe>(qEnvironmentVariableIntValue(DelayVariable));
         m_input.moveTo(m_pressed);
         m_input.button(1, true);
+        m_held = true;
         LoginDriver::say(QStringLiteral("pressed"));
         return true;
     }
@@ -166,11 +204,24 @@ private:
         QString line;
         if (!m_commands.takeLine(&line))
             return false;
+        if (line == QLatin1String("wm-close")) {
+            askToClose();
+            return false;
+        }
+        if (line == QLatin1String("escape")) {
+            m_input.key(FakeInput::EscapeKey, true);
+            m_input.key(FakeInput::EscapeKey, false);
+            m_input.button(1, false);
+            m_held = false;
+            LoginDriver::say(QStringLiteral("escaped"));
+            return true;
+        }
         if (line != QLatin1String("drop")) {
             LoginDriver::say(QStringLiteral("unknown line: %1").arg(line));
             return false;
         }
         m_input.button(1, false);
+        m_held = false;
         LoginDriver::say(QStringLiteral("released"));
         return true;
     }
@@ -193,6 +244,18 @@ private:
         QString line;
         if (!m_commands.takeLine(&line))
             return false;
+        if (line == QLatin1String("again")) {
+            // Back to the press on the clip's row.
+            m_step = PressStep - 1;
+            m_moves = 0;
+            m_over = false;
+            return true;
+        }
+        if (line == QLatin1String("wm-close")) {
+            m_probe.reset();
+            askToClose();
+            return false;
+        }
         if (line == QLatin1String("choose") && other.isValid()) {
             view->scrollTo(other);
             m_input.moveTo(view->viewport()->mapToGlobal(view->visualRect(other).center()));
@@ -216,9 +279,13 @@ private:
         return true;
     }
 
+    // The index of press() in the steps.
+    static constexpr int PressStep = 5;
+
     QMainWindow *m_window;
     const QString m_screenshot;
     FakeInput m_input;
+    bool m_held = false;
     Road::NextLines m_commands;
     QList<std::function<bool()>> m_steps;
     int m_step = 0;
@@ -293,8 +360,20 @@ private slots:
     void cleanupTestCase();
     void dragOntoAnotherApplication_data();
     void dragOntoAnotherApplication();
+    void laterDragAfterAnOutage();
+    void closeWhileTheMetadataServiceRefuses();
+    // Last: a button the X server still held would reach the roads after it.
+    void closeDuringAHeldDrag();
 
 private:
+    // The child on its road, logged in with the sample space listed, ready to drag; its story is
+    // kept beside the screenshots when the function fails.
+    bool startChild(Road::DrivenChild &child, const QTemporaryDir &home, const QString &name, Road::Deadline &deadline,
+        const QProcessEnvironment &extra = QProcessEnvironment());
+    // The other application's window, and the middle of it.
+    bool startTarget(Target &target, QPoint *middle, Road::Deadline &deadline);
+    void keepStory(Road::DrivenChild &child, const QString &name);
+
     QTemporaryDir m_state;
     Road::StandInRun m_standin;
 };
@@ -414,6 +493,172 @@ void TestDragRoad::dragOntoAnotherApplication()
     // The window turned on while the drag waited on the service.
     QVERIFY2(child.line(QStringLiteral("ran freely: ")) == QLatin1String("yes"), child.report().constData());
     qInfo("%s", qPrintable(child.line(QStringLiteral("probe: "))));
+}
+
+bool TestDragRoad::startChild(Road::DrivenChild &child, const QTemporaryDir &home, const QString &name,
+    Road::Deadline &deadline, const QProcessEnvironment &extra)
+{
+    QProcessEnvironment environment = privateHomeEnvironment(home);
+    environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_standin.certificate);
+    environment.insert(QLatin1String(DelayVariable), QStringLiteral("0"));
+    for (const QString &key : extra.keys())
+        environment.insert(key, extra.value(key));
+    child.process.setProcessEnvironment(environment);
+    child.process.start(QCoreApplication::applicationFilePath(),
+        {QLatin1String(ChildArgument), QStringLiteral("drag"), m_state.filePath(name + QStringLiteral(".png")),
+            m_standin.ports.toList(), QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
+    if (!deadline.waitFor([&] { return child.said(QStringLiteral("ready to drag")) || child.ended(); })
+        || child.ended()) {
+        qWarning("%s", deadline.failure("the child to be ready", child.report()).constData());
+        return false;
+    }
+    return true;
+}
+
+bool TestDragRoad::startTarget(Target &target, QPoint *middle, Road::Deadline &deadline)
+{
+    target.process.start(QStringLiteral(DROP_TARGET),
+        {QStringLiteral("1010"), QStringLiteral("820"), QStringLiteral("240"), QStringLiteral("180")});
+    if (!deadline.waitFor(
+            [&] { return target.said(QStringLiteral("ready ")) || target.process.state() == QProcess::NotRunning; })
+        || !target.said(QStringLiteral("ready "))) {
+        qWarning("the target did not start: %s", qPrintable(target.output + target.process.readAllStandardError()));
+        return false;
+    }
+    const QStringList place = target.lines(QStringLiteral("ready ")).first().split(QLatin1Char(' '));
+    if (place.size() != 4)
+        return false;
+    *middle = QPoint(place.at(0).toInt() + place.at(2).toInt() / 2, place.at(1).toInt() + place.at(3).toInt() / 2);
+    return true;
+}
+
+void TestDragRoad::keepStory(Road::DrivenChild &child, const QString &name)
+{
+    if (!QTest::currentTestFailed())
+        return;
+    QFile kept(QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(name + QStringLiteral("-stderr.log")));
+    if (kept.open(QIODevice::WriteOnly))
+        kept.write(child.output.toUtf8() + "\n" + child.errors.toUtf8() + child.process.readAllStandardError());
+}
+
+// Four drags given up with Escape while the metadata service is silent, then the service answers
+// again: a fifth drag gets its file, as soon as a drag does with the service answering, though the
+// four waited on the service each for its client's whole time-out and retries.
+void TestDragRoad::laterDragAfterAnOutage()
+{
+    Road::Deadline deadline;
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(m_standin.setFaults(QStringLiteral("delay=0&silent=&refused=")));
+    const auto answering = qScopeGuard([this] { m_standin.setFaults(QStringLiteral("silent=")); });
+    const QString name = QStringLiteral("zuredi-dragroad-outage");
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, name); });
+    QVERIFY(startChild(child, home, name, deadline));
+    Target target;
+    QPoint middle;
+    QVERIFY(startTarget(target, &middle, deadline));
+
+    QVERIFY(m_standin.setFaults(QStringLiteral("silent=metadata")));
+    const int givenUp = 4;
+    for (int drag = 1; drag <= givenUp; ++drag) {
+        const int asked = m_standin.inspect(QStringLiteral("/metadata/requests")).size();
+        child.process.write(drag == 1 ? QStringLiteral("drag %1 %2\n").arg(middle.x()).arg(middle.y()).toUtf8()
+                                      : QByteArray("again\n"));
+        ROAD_WAIT(deadline, child.lines(QStringLiteral("over target")).size() == drag || child.ended(), child.report());
+        // Given up once its files wait on the service.
+        ROAD_WAIT(deadline, m_standin.inspect(QStringLiteral("/metadata/requests")).size() > asked || child.ended(),
+            child.report());
+        child.process.write("escape\n");
+        ROAD_WAIT(deadline, child.lines(QStringLiteral("escaped")).size() == drag || child.ended(), child.report());
+    }
+    QVERIFY(m_standin.setFaults(QStringLiteral("silent=")));
+
+    // Over the target until the file is there: a drag with the service answering writes it within a
+    // second or two; the given-up drags' waits ran for a minute and more.
+    child.process.write("again\n");
+    ROAD_WAIT(
+        deadline, child.lines(QStringLiteral("over target")).size() == givenUp + 1 || child.ended(), child.report());
+    ROAD_WAIT_AT_MOST(deadline, child.said(QStringLiteral("file written")) || child.ended(), child.report(), 30000);
+    child.process.write("drop\n");
+    ROAD_WAIT(deadline, target.said(QStringLiteral("dropped")) || child.ended(),
+        target.output.toUtf8() + "\n" + child.report());
+    child.process.write("close\n");
+    ROAD_WAIT(deadline, child.ended(), child.report());
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QVERIFY2(!child.said(QStringLiteral("unknown line: ")), child.report().constData());
+    const QStringList files = target.lines(QStringLiteral("file: "));
+    QVERIFY2(files.size() == 1 && files.first().endsWith(QLatin1String(".fcpxml")), qPrintable(target.output));
+    QVERIFY2(child.line(QStringLiteral("notice: ")).isEmpty(), child.report().constData());
+    QCOMPARE(child.line(QStringLiteral("notice at close: ")), QString());
+}
+
+// The window manager's close while the metadata service refuses connections and the clips' loads
+// wait to try again (5, 10, 20, 40 and 80 s): the program ends within seconds, not when their
+// retries have run out.
+void TestDragRoad::closeWhileTheMetadataServiceRefuses()
+{
+    Road::Deadline deadline;
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(m_standin.setFaults(QStringLiteral("delay=0&silent=&refused=")));
+    const auto answering = qScopeGuard([this] { m_standin.setFaults(QStringLiteral("refused=")); });
+    const QString name = QStringLiteral("zuredi-dragroad-refused");
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, name); });
+    QProcessEnvironment extra;
+    // The REST client's lines tell when a retry is waited for.
+    extra.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zuredi.util.rest.debug=true"));
+    QVERIFY(startChild(child, home, name, deadline, extra));
+
+    QVERIFY(m_standin.setFaults(QStringLiteral("refused=metadata")));
+    child.process.write("reload\n");
+    ROAD_WAIT(deadline, child.said(QStringLiteral("reloading: ")) || child.ended(), child.report());
+    QVERIFY2(child.line(QStringLiteral("reloading: ")).toInt() > 0, child.report().constData());
+    const auto retrying = [&] {
+        child.errors += QString::fromUtf8(child.process.readAllStandardError());
+        return (child.output + child.errors).contains(QLatin1String("JSONClient::doGet() retrying"));
+    };
+    ROAD_WAIT(deadline, retrying() || child.ended(), child.report());
+    QVERIFY2(!child.ended(), child.report().constData());
+
+    qRegisterMetaType<QProcess::ExitStatus>();
+    QSignalSpy finished(&child.process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+    child.process.write("wm-close\n");
+    ROAD_WAIT(deadline, child.said(QStringLiteral("asked to close")) || child.ended(), child.report());
+    // Well within the retries' 155 s.
+    ROAD_WAIT_AT_MOST(deadline, child.ended(), child.report(), 30000);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+}
+
+// The window manager's close while a drag is held over another application: the drag is given up
+// and the program ends, rather than staying in the drag's loop with its window gone.
+void TestDragRoad::closeDuringAHeldDrag()
+{
+    Road::Deadline deadline;
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(m_standin.setFaults(QStringLiteral("delay=0&silent=&refused=")));
+    const QString name = QStringLiteral("zuredi-dragroad-held-close");
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, name); });
+    QVERIFY(startChild(child, home, name, deadline));
+    Target target;
+    QPoint middle;
+    QVERIFY(startTarget(target, &middle, deadline));
+
+    child.process.write(QStringLiteral("drag %1 %2\n").arg(middle.x()).arg(middle.y()).toUtf8());
+    ROAD_WAIT(deadline, target.said(QStringLiteral("enter: ")) || child.ended(),
+        target.output.toUtf8() + "\n" + child.report());
+    child.process.write("wm-close\n");
+    ROAD_WAIT(deadline, child.said(QStringLiteral("asked to close")) || child.ended(), child.report());
+    ROAD_WAIT_AT_MOST(deadline, child.ended(), child.report(), 30000);
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QVERIFY2(!target.said(QStringLiteral("dropped")), qPrintable(target.output));
 }
 
 int main(int argc, char **argv)

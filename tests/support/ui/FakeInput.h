@@ -27,6 +27,8 @@ public:
         load(m_x11, "XCloseDisplay", m_closeDisplay);
         load(m_x11, "XFlush", m_flush);
         load(m_x11, "XKeysymToKeycode", m_keysymToKeycode);
+        load(m_x11, "XInternAtom", m_internAtom);
+        load(m_x11, "XSendEvent", m_sendEvent);
         load(m_xtst, "XTestFakeMotionEvent", m_motion);
         load(m_xtst, "XTestFakeButtonEvent", m_button);
         load(m_xtst, "XTestFakeKeyEvent", m_key);
@@ -77,8 +79,39 @@ public:
         }
     }
 
+    // What a window manager sends when the user closes a window (its title bar's close button):
+    // the WM_DELETE_WINDOW message of the window's WM_PROTOCOLS. The window is an X window id.
+    void askToClose(unsigned long window)
+    {
+        if (!isValid())
+            return;
+        // XClientMessageEvent, inside XEvent's 24 longs.
+        struct
+        {
+            int type;
+            unsigned long serial;
+            int sendEvent;
+            Display *display;
+            unsigned long window;
+            unsigned long messageType;
+            int format;
+            long data[5];
+            long pad[24];
+        } message = {};
+        message.type = 33; // ClientMessage
+        message.display = m_display;
+        message.window = window;
+        message.messageType = m_internAtom(m_display, "WM_PROTOCOLS", 0);
+        message.format = 32;
+        message.data[0] = long(m_internAtom(m_display, "WM_DELETE_WINDOW", 0));
+        message.data[1] = 0; // CurrentTime
+        m_sendEvent(m_display, window, 0, 0, &message);
+        m_flush(m_display);
+    }
+
     static constexpr unsigned long AltKey = 0xffe9;
     static constexpr unsigned long ControlKey = 0xffe3;
+    static constexpr unsigned long EscapeKey = 0xff1b;
 
 private:
     struct Display;
@@ -98,6 +131,8 @@ private:
     int (*m_closeDisplay)(Display *) = nullptr;
     int (*m_flush)(Display *) = nullptr;
     unsigned char (*m_keysymToKeycode)(Display *, unsigned long) = nullptr;
+    unsigned long (*m_internAtom)(Display *, const char *, int) = nullptr;
+    int (*m_sendEvent)(Display *, unsigned long, int, long, void *) = nullptr;
     int (*m_motion)(Display *, int, int, int, unsigned long) = nullptr;
     int (*m_button)(Display *, unsigned int, int, unsigned long) = nullptr;
     int (*m_key)(Display *, unsigned int, int, unsigned long) = nullptr;
