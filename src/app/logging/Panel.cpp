@@ -593,7 +593,11 @@ Panel::Panel(QObject *parent, QWidget *host)
             if (!loading && d->selectWhenLoaded != -1)
                 selectEntryByDbID(std::exchange(d->selectWhenLoaded, -1));
         });
-    connect(d->model, &LoggingModel::unreadChanged, d, describeUnread);
+    connect(d->model, &LoggingModel::unreadChanged, d, [this, describeUnread] {
+        describeUnread();
+        if (!d->model->unread().worthTelling() && d->selectWhenLoaded != -1)
+            selectEntryByDbID(std::exchange(d->selectWhenLoaded, -1));
+    });
 }
 
 Panel::~Panel()

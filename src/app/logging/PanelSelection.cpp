@@ -268,8 +268,8 @@ void Panel::selectEntryByDbID(int databaseID)
         return;
     const QModelIndex shown
         = d->sortModel->mapFromSource(d->model->indexForEntryByDatabaseID(databaseID, ColumnNumber));
-    if (!shown.isValid() && d->entriesLoading) {
-        // Opened as its clip's entries are read: selected once they are in.
+    if (!shown.isValid() && (d->entriesLoading || d->model->unread().worthTelling())) {
+        // Opened as its clip's entries are read, or before they could be: selected once they are in.
         d->selectWhenLoaded = databaseID;
         return;
     }

@@ -210,7 +210,8 @@ private slots:
         fixture.host.show();
         auto *note = fixture.host.findChild<QLabel *>(QStringLiteral("unsentNote"));
         QVERIFY(note);
-        fixture.provider.store(QStringLiteral("stored"), PanelTest::tc("10:02:00:00"), PanelTest::tc("10:03:00:00"));
+        const int stored = fixture.provider.store(
+            QStringLiteral("stored"), PanelTest::tc("10:02:00:00"), PanelTest::tc("10:03:00:00"));
         fixture.provider.readFailures = 1;
         fixture.sequence->setName(QStringLiteral("Bars and Tone"), false);
         fixture.panel.setSequence(fixture.sequence);
@@ -223,10 +224,15 @@ private slots:
         QCOMPARE(fixture.table()->accessibleDescription(), said);
         QCOMPARE(fixture.panel.count(), 0);
         fixture.add({"10:01:00:00"});
+        // Asked for before it could be read: selected once it is.
+        fixture.panel.selectEntryByDbID(stored);
 
         fixture.model()->impl()->onTimeout();
         QTRY_COMPARE(fixture.panel.count(), 2);
         QTRY_VERIFY(!note->isVisible());
+        const QModelIndexList selected = fixture.table()->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(fixture.panel.at(static_cast<unsigned int>(selected.first().row())).databaseID(), stored);
         QVERIFY(fixture.table()->accessibleDescription().isEmpty());
         QCOMPARE(fixture.provider.stored.size(), 2);
         QCOMPARE(fixture.provider.takeCalls().filter(QStringLiteral("delete")), QStringList());
