@@ -60,6 +60,7 @@ public:
     // The space the settings named when last read or written, and whether they had been read
     // then: settings that answer later name the space to open, unless the user chose one.
     QString keptSpace;
+    bool initialised = false;
     bool spaceRead = false;
     bool spaceChosen = false;
 };
@@ -138,6 +139,7 @@ void MediaBrowser::init()
     qCDebug(lcLibrary) << "MediaBrowser::init()";
     const QString name = Settings::instance()->value(spaceKey).toString();
     d->keptSpace = name;
+    d->initialised = true;
     d->spaceRead = Settings::instance()->storeLoaded();
     // Nothing to look up before a space was ever chosen.
     if (name.isEmpty()) {
@@ -176,7 +178,9 @@ void MediaBrowser::setMediaSpace(Qorm::MediaSpaceData space)
 void MediaBrowser::onSettingsArrived()
 {
     Settings *settings = Settings::instance();
-    if (!settings->storeLoaded() || (d->spaceRead && settings->value(spaceKey).toString() == d->keptSpace))
+    // Before the first initialisation, which reads them.
+    if (!d->initialised || !settings->storeLoaded()
+        || (d->spaceRead && settings->value(spaceKey).toString() == d->keptSpace))
         return;
     // The user's choice of this run is kept where the settings keep it now.
     if (d->spaceChosen) {
