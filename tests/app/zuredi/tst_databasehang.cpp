@@ -19,10 +19,13 @@
 // takes its time-out first, out of sight), with no main window shown.
 //
 // The user's layout over such a start: a first run moves the timeline to the top, widens the
-// logging dock and the log table's comment column, and quits. The next start, with the server
-// stopped, names it in its box, gives up waiting and opens with the default layout; once the
-// server goes on and the settings arrive, the window shows the user's layout, and a third start
-// shows it again. The settings database holds the same preview size and header after each run.
+// logging dock and the log table's comment column, opens the media space, sets the media
+// browser's thumbnails larger and widens a column of its details, and quits. The next start, with
+// the server stopped, names it in its box, gives up waiting and opens with the default layout;
+// once the server goes on and the settings arrive, the window shows the user's layout and the
+// media browser the space with its columns and thumbnail size, and a third start shows them
+// again. The settings database holds the same preview size, headers, view mode and thumbnail size
+// after each run.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -33,6 +36,7 @@
 #include "app/mainwindow/Zuredi.h"
 #include "app/zuredi/Startup.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
+#include "ui/assetbrowsers/AssetView.h"
 #include "ui/widgets/WrappingTextEdit.h"
 #include "util/settings/Settings.h"
 #include "util/thread/GuiThreadCheck.h"
@@ -49,6 +53,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QSocketNotifier>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -78,6 +83,9 @@ const int PongWaitMs = StopMs / 2;
 const char LayoutVariable[] = "ZUREDI_HANG_LAYOUT";
 // The log table's comment column as the user widens it.
 const int CommentWidth = 333;
+// The media browser's second column of its details and its thumbnails, as the user sets them.
+const int BrowserColumnWidth = 333;
+const int ThumbnailSize = 200;
 
 // The test's lines on the child's stdin, whole.
 class InputLines : public QObject
@@ -304,8 +312,16 @@ private:
     QString m_counted;
 };
 
+// The media browser's details table: its rows and columns once a space is open.
+QTableView *browserDetails(QMainWindow *window)
+{
+    QWidget *view = window->findChild<QWidget *>(QStringLiteral("mediaView"));
+    return view ? view->findChild<QTableView *>() : nullptr;
+}
+
 // The window's layout as a user sees it: its size, where each dock is and how large, the
-// preview's size and the log table's comment column.
+// preview's size, the log table's comment column, and the media browser's view mode, second
+// column of its details (once a space shows rows) and thumbnail size.
 QString layoutOf(QMainWindow *window)
 {
     QStringList docks;
@@ -320,13 +336,20 @@ QString layoutOf(QMainWindow *window)
     docks.sort();
     const QWidget *preview = window->centralWidget();
     auto *table = window->findChild<QTableView *>(QStringLiteral("loggingTableView"));
-    return QStringLiteral("%1x%2 | %3 | preview %4x%5 | comment %6")
+    auto *browser = window->findChild<AssetBrowser *>();
+    QTableView *details = browserDetails(window);
+    auto *slider = window->findChild<QSlider *>(QStringLiteral("thumbnailSlider"));
+    const bool rows = details && details->model() && details->model()->rowCount() > 0;
+    return QStringLiteral("%1x%2 | %3 | preview %4x%5 | comment %6 | browser mode %7 column %8 thumbnails %9")
         .arg(window->width())
         .arg(window->height())
         .arg(docks.join(QStringLiteral(", ")))
         .arg(preview ? preview->width() : -1)
         .arg(preview ? preview->height() : -1)
-        .arg(table ? table->horizontalHeader()->sectionSize(Logging::ColumnComment) : -1);
+        .arg(table ? table->horizontalHeader()->sectionSize(Logging::ColumnComment) : -1)
+        .arg(browser ? int(browser->view()->viewMode()) : -1)
+        .arg(rows ? details->horizontalHeader()->sectionSize(1) : -1)
+        .arg(slider ? slider->value() : -1);
 }
 
 // In the window, for the layout test's runs: "layout-first" lays the window out as a user would
@@ -355,6 +378,10 @@ private:
             m_same = 0;
         m_last = shown;
         if (m_road == QLatin1String("layout-first")) {
+            if (!m_browserSet) {
+                m_browserSet = setBrowser();
+                return;
+            }
             if (!m_laidOut) {
                 // As a user drags them: the timeline to the top, the logging dock wider, the
                 // comment column wider.
@@ -398,6 +425,33 @@ private:
         }
     }
 
+    // As a user does in the media browser: the space opened, the thumbnails made larger, then the
+    // details shown with their second column wider. True once done.
+    bool setBrowser()
+    {
+        if (!m_spaceChosen) {
+            m_spaceChosen = Road::chooseSpace(m_window, QLatin1String(SpaceName));
+            return false;
+        }
+        if (!m_thumbnailsSet) {
+            if (!Road::showAssetsAs(m_window, QStringLiteral("showIconsButton"), QListView::IconMode))
+                return false;
+            m_window->findChild<QSlider *>(QStringLiteral("thumbnailSlider"))->setValue(ThumbnailSize);
+            m_thumbnailsSet = true;
+            return false;
+        }
+        auto *button = m_window->findChild<QAbstractButton *>(QStringLiteral("showDetailsButton"));
+        if (!button->isChecked()) {
+            RealWindows::click(button, button->rect().center());
+            return false;
+        }
+        QTableView *details = browserDetails(m_window);
+        if (!details || !details->isVisible() || !details->model() || details->model()->rowCount() == 0)
+            return false;
+        details->horizontalHeader()->resizeSection(1, BrowserColumnWidth);
+        return true;
+    }
+
     void end(const QString &what)
     {
         m_poll.stop();
@@ -414,6 +468,9 @@ private:
     QString m_toldLayout;
     int m_same = 0;
     bool m_laidOut = false;
+    bool m_browserSet = false;
+    bool m_spaceChosen = false;
+    bool m_thumbnailsSet = false;
     bool m_started = false;
     bool m_told = false;
     bool m_answered = false;
@@ -763,7 +820,9 @@ void TestDatabaseHang::layoutKeptOverAStartWithoutTheDatabase()
     StandIn &standIn = m_standIn;
     // The dock state is kept too, but its bytes hold more than the layout shown (sizes the docks
     // would take), so the next start is its test.
-    const QStringList keys {QStringLiteral("geometry/zuredi/preview-rect"), QStringLiteral("logging/header-state")};
+    const QStringList keys {QStringLiteral("geometry/zuredi/preview-rect"), QStringLiteral("logging/header-state"),
+        QStringLiteral("mediabrowser/header-state"), QStringLiteral("mediabrowser/view-mode"),
+        QStringLiteral("mediabrowser/thumbnail-size"), QStringLiteral("mediabrowser/mediaspace")};
     const auto stored = [&] {
         QStringList values;
         for (const QString &key : keys)
@@ -783,9 +842,12 @@ void TestDatabaseHang::layoutKeptOverAStartWithoutTheDatabase()
             ending(child).constData());
         left = child.line(QStringLiteral("left layout: "));
     }
-    // The timeline at the top, and the comment column as wide as the user made it.
+    // The timeline at the top, and the columns and thumbnails as the user made them.
     QVERIFY2(left.contains(QRegularExpression(QStringLiteral("Timeline \\d+x\\d+ in 4")))
-            && left.endsWith(QStringLiteral("comment %1").arg(CommentWidth)),
+            && left.endsWith(QStringLiteral("comment %1 | browser mode 0 column %2 thumbnails %3")
+                                 .arg(CommentWidth)
+                                 .arg(BrowserColumnWidth)
+                                 .arg(ThumbnailSize)),
         qPrintable(left));
     const QStringList kept = stored();
     for (const QString &value : kept)

@@ -11,6 +11,8 @@
 // shows its picture, not a placeholder, on its first open, when opened after another clip and
 // back from live logging, without Play. The exports road: formats that share a suffix propose
 // files of their own, and an existing file is replaced only once the user agrees to the question.
+// The marker settings road: the default marker colour and text chosen in the settings dialog are
+// what its dialog shows at the next start, and an entry typed then is sent with that colour.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -20,8 +22,10 @@
 #include "app/logging/Panel.h"
 #include "app/mainwindow/ZurediPrivate.h"
 #include "app/preview/LoggingPreview.h"
+#include "app/settings/SettingsDialog.h"
 #include "app/zuredi/Startup.h"
 #include "app/zuredi/ZurediLoginDialog.h"
+#include "interchange/nle/NLE.h"
 #include "media/core/TimecodeUtil.h"
 #include "model/logging/LoggingModel.h"
 #include "model/preview/PreviewInterface.h"
@@ -33,6 +37,7 @@
 #include "ui/timeline/TimelineSlider.h"
 #include "ui/timeline/TimelineSliderPrivate.h"
 #include "ui/timelineediting/Timeline.h"
+#include "ui/widgets/ColorButton.h"
 #include "ui/widgets/DockWidget.h"
 
 #include <QAction>
@@ -405,6 +410,142 @@ QString colourReport(QMainWindow *window, Zuredi::ZurediPrivate *zuredi)
     parts.sort();
     return parts.join(QStringLiteral("; "));
 }
+
+// The settings dialog, opened by the window's settings command (its toolbar button's) once the
+// window is active: a step of a road's list. The command waits on the dialog's own loop, so it is
+// given from a call of its own, after the step.
+class SettingsSteps
+{
+public:
+    explicit SettingsSteps(QMainWindow *window)
+        : m_window(window)
+    {
+    }
+
+    bool open()
+    {
+        if (!Road::focusEntry(m_window))
+            return false;
+        QAction *command = ShortCuts::instance()->getAction(QStringLiteral("settings"));
+        QTimer::singleShot(0, command, [command] { command->trigger(); });
+        return true;
+    }
+
+    // The dialog, once it shows on its options tab; null before.
+    SettingsDialog *shown()
+    {
+        auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+            return nullptr;
+        if (dialog->currentTab() != 1) {
+            dialog->setCurrentTab(1);
+            return nullptr;
+        }
+        return dialog;
+    }
+
+    static QString defaultMarker(SettingsDialog *dialog)
+    {
+        return dialog->findChild<ColorButton *>(QStringLiteral("pushButton_marker"))->color().name() + QLatin1Char(' ')
+            + dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_marker"))->text();
+    }
+
+    // A click on the dialog's button; true once the dialog has gone.
+    bool answer(QDialogButtonBox::StandardButton which)
+    {
+        auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return true;
+        if (!m_answered) {
+            QPushButton *button = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(which);
+            QTimer::singleShot(0, button, [button] { RealWindows::click(button); });
+            m_answered = true;
+        }
+        return false;
+    }
+
+private:
+    QMainWindow *m_window;
+    bool m_answered = false;
+};
+
+// The marker settings road: in the settings dialog, a marker colour of the editing application's
+// other than green and a text are chosen as default, and confirmed.
+class MarkerSettingsRoad : public RoadSteps
+{
+public:
+    MarkerSettingsRoad(QMainWindow *window, const QString &screenshot)
+        : RoadSteps(window, screenshot)
+        , m_settings(window)
+    {
+        start({[this] { return m_settings.open(); }, [this] { return choose(); },
+            [this] { return m_settings.answer(QDialogButtonBox::Ok); }, [this] { return close(); }});
+    }
+
+    static constexpr const char *Text = "roadmark";
+
+private:
+    bool choose()
+    {
+        SettingsDialog *dialog = m_settings.shown();
+        if (!dialog)
+            return false;
+        auto *text = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_marker"));
+        if (!text->hasFocus()) {
+            RealWindows::click(text);
+            return false;
+        }
+        text->selectAll();
+        RealWindows::type(dialog, QLatin1String(Text));
+        QColor colour;
+        for (const QColor &offered : NLE::markerColours()) {
+            if (offered != QColor(Qt::green)) {
+                colour = offered;
+                break;
+            }
+        }
+        dialog->findChild<ColorButton *>(QStringLiteral("pushButton_marker"))->setColor(colour);
+        LoginDriver::say(QStringLiteral("chosen: ") + SettingsSteps::defaultMarker(dialog));
+        return true;
+    }
+
+    SettingsSteps m_settings;
+};
+
+// The road of the next start: what the settings dialog shows as the default marker, then an
+// entry typed on "Test Pattern", its colour and its being stored.
+class MarkerTypedRoad : public RoadSteps
+{
+public:
+    MarkerTypedRoad(QMainWindow *window, const QString &screenshot)
+        : RoadSteps(window, screenshot)
+        , m_settings(window)
+    {
+        QList<std::function<bool()>> steps {[this] { return m_settings.open(); },
+            [this] {
+                SettingsDialog *dialog = m_settings.shown();
+                if (dialog)
+                    LoginDriver::say(QStringLiteral("dialog shows: ") + SettingsSteps::defaultMarker(dialog));
+                return dialog != nullptr;
+            },
+            [this] { return m_settings.answer(QDialogButtonBox::Cancel); }};
+        steps << openSpace() << [this] { return chooseClip(QLatin1String(Clip)); }
+              << [this] { return clipShown(QLatin1String(Clip)); } << typeEntry(QLatin1String(Typed))
+              << entryLogged(QLatin1String(Typed)) << [this] { return entryStored(QLatin1String(Typed)); } <<
+            [this] {
+                LoginDriver::say(QStringLiteral("entry colour: ") + entryWith(QLatin1String(Typed)).color().name());
+                return true;
+            }
+              << [this] { return close(); };
+        start(steps);
+    }
+
+    static constexpr const char *Clip = "Test Pattern";
+    static constexpr const char *Typed = "Typed after the settings";
+
+private:
+    SettingsSteps m_settings;
+};
 
 // The colour road: a marker (the default marker colour) set on "Bars and Tone", then the colours
 // its cell and its timeline mark show.
@@ -860,6 +1001,10 @@ int runChild(int argc, char **argv)
                 new ExportsRoad(window, screenshot);
             else if (mode == "window")
                 new WindowRoad(window, screenshot);
+            else if (mode == "marker-settings")
+                new MarkerSettingsRoad(window, screenshot);
+            else if (mode == "marker-typed")
+                new MarkerTypedRoad(window, screenshot);
             else
                 LoginDriver::keepPictureAndClose(window, screenshot);
         });
@@ -885,6 +1030,7 @@ private slots:
     void previewShowsTheProxy();
     void exportsAskBeforeReplacing();
     void windowSaysWhatItHolds();
+    void markerDefaultsComeBackAtTheNextStart();
 
 private:
     // Runs the road to its end in the home, calling meanwhile as it goes; false when it did not
@@ -1124,6 +1270,39 @@ void TestNewUser::windowSaysWhatItHolds()
              "UpdateThreadImpl::DTOR - not shutdown", "GET '/clients' failed"})
         QVERIFY2(!child.errors.contains(QLatin1String(word)), word);
     QVERIFY(child.errors.count(QStringLiteral("onConnectionCheckTimeout: no messages received")) <= 1);
+}
+
+// The default marker colour and text chosen in the settings dialog come back at the next start:
+// its dialog shows them, and an entry typed then has that colour, as the metadata service gets it.
+void TestNewUser::markerDefaultsComeBackAtTheNextStart()
+{
+    QTemporaryDir home;
+    QString chosen;
+    {
+        Road::DrivenChild child;
+        const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("marker-settings")); });
+        QVERIFY2(runRoad(child, home, QStringLiteral("marker-settings")), child.report().constData());
+        chosen = child.line(QStringLiteral("chosen: "));
+    }
+    QVERIFY2(chosen.endsWith(QStringLiteral(" ") + QLatin1String(MarkerSettingsRoad::Text))
+            && !chosen.startsWith(QColor(Qt::green).name()),
+        qPrintable(chosen));
+    const QString colour = chosen.section(QLatin1Char(' '), 0, 0);
+
+    Road::DrivenChild again;
+    const auto story = qScopeGuard([&] { keepStory(again, QStringLiteral("marker-typed")); });
+    QVERIFY2(runRoad(again, home, QStringLiteral("marker-typed")), again.report().constData());
+    QCOMPARE(again.line(QStringLiteral("dialog shows: ")), chosen);
+    QCOMPARE(again.line(QStringLiteral("entry colour: ")), colour);
+    QString sent;
+    const QVariantList records
+        = QJsonDocument::fromJson(inspect(QStringLiteral("/metadata/records/log_entries"))).toVariant().toList();
+    for (const QVariant &record : records) {
+        const QVariantMap map = record.toMap();
+        if (map.value(QStringLiteral("comment")).toString() == QLatin1String(MarkerTypedRoad::Typed))
+            sent = QColor(map.value(QStringLiteral("color")).toString()).name();
+    }
+    QCOMPARE(sent, colour);
 }
 
 int main(int argc, char **argv)
