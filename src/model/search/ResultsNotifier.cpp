@@ -30,9 +30,9 @@ void ResultsNotifier::notifySearchMessage(QString message)
     emit searchMessage(message);
 }
 
-void ResultsNotifier::notifySearchFailed(Search::Description description, QString message)
+void ResultsNotifier::notifySearchFailed(Search::Description description, QString message, bool again)
 {
-    emit searchFailed(description, message);
+    emit searchFailed(description, message, again);
 }
 
 } // namespace Search

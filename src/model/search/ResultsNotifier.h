@@ -25,14 +25,14 @@ public:
     void notifySearchResults(Search::Description description, int count);
     void notifySearchMessage(QString message);
     // The search could not be run: what the service said, shown as an error rather than as a
-    // search that found nothing.
-    void notifySearchFailed(Search::Description description, QString message);
+    // search that found nothing; again when it is run again once the service answers.
+    void notifySearchFailed(Search::Description description, QString message, bool again = false);
 
 signals:
     void searchStarted(Search::Description);
     void searchCompleted(Search::Description, int);
     void searchMessage(QString);
-    void searchFailed(Search::Description, QString);
+    void searchFailed(Search::Description, QString, bool);
 
 private:
     ResultsNotifier();

@@ -30,6 +30,13 @@ QString failureText(const Search::JSONClient &client)
     return text.isEmpty() ? QCoreApplication::translate("Search::Thread", "the search service did not answer") : text;
 }
 
+// The service answered the request, and turned it down.
+bool refusal(const Search::JSONClient &client)
+{
+    const int status = client.getHttpStatusCode();
+    return status >= 400 && status < 500;
+}
+
 } // namespace
 
 // The state of one run of the worker: made when it starts, gone when it ends.
@@ -234,7 +241,7 @@ void Thread::runDirectSearches(SearchThreadImpl &impl)
     const std::unique_ptr<Search::JSONClient> client = makeClient();
     QList<Search::Result> results = client->search(description);
     if (client->didError()) {
-        emit failed(description, failureText(*client));
+        emit failed(description, failureText(*client), refusal(*client));
         return;
     }
     std::sort(results.begin(), results.end(), reverseSortOnClipID);
@@ -263,7 +270,7 @@ void Thread::runCachedSearches(SearchThreadImpl &impl)
         impl.currentCache = client->createSearch(description);
         if (client->didError()) {
             impl.currentCache = Search::ResultFromCache();
-            emit failed(description, failureText(*client));
+            emit failed(description, failureText(*client), refusal(*client));
             return;
         }
         emit searchCreated(impl.currentCache.cacheID, impl.currentCache.total);

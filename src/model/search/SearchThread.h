@@ -53,8 +53,10 @@ signals:
     void searchCreated(const QUuid &cache_id, int results);
     void rangeRequestCompleted(QUuid request_id);
     void rangeRequestFailed(QUuid request_id);
-    // A direct or cached search failed: what the service said, or why it could not be asked.
-    void failed(Search::Description description, QString message);
+    // A direct or cached search failed: what the service said, or why it could not be asked;
+    // refused when the service answered it with a refusal (a status from 400 to 499), which the
+    // same search meets again.
+    void failed(Search::Description description, QString message, bool refused);
 
 protected:
     void run() override;

@@ -17,10 +17,10 @@ namespace Search {
 //     searchCreated( const QUuid&, int )
 //     rangeRequestCompleted( QUuid )
 //     rangeRequestFailed( QUuid )
-//     failed( Search::Description, QString )
+//     failed( Search::Description, QString, bool )
 // emitted from its own thread; the store connects them by signature, so they arrive queued. A
 // search the service answered with an error (or never answered) ends with failed, carrying what
-// went wrong, never with an empty result.
+// went wrong and whether the service refused it (400 to 499), never with an empty result.
 class ThreadInterface
 {
 public:

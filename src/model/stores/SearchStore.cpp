@@ -104,8 +104,8 @@ SearchStore::SearchStore(QObject *parent)
     checked_connect(thread, SIGNAL(searchCreated(const QUuid &, int)), this, SLOT(onSearchCreated(const QUuid &, int)));
     checked_connect(thread, SIGNAL(rangeRequestCompleted(QUuid)), this, SLOT(onRangeRequestCompleted(QUuid)));
     checked_connect(thread, SIGNAL(rangeRequestFailed(QUuid)), this, SLOT(onRangeRequestFailed(QUuid)));
-    checked_connect(
-        thread, SIGNAL(failed(Search::Description, QString)), this, SLOT(onSearchFailed(Search::Description, QString)));
+    checked_connect(thread, SIGNAL(failed(Search::Description, QString, bool)), this,
+        SLOT(onSearchFailed(Search::Description, QString, bool)));
     m_paged = Settings::instance()->value(pagedResultsKey(), false).toBool();
     m_thread->enableCaching(m_paged);
 }
@@ -272,12 +272,15 @@ void SearchStore::onBasicSearchCompleted(Search::Description)
 }
 
 // Nothing was found because nothing could be searched: the user is told why, not that there
-// were no results, and the rows shown stay, since the service has not said they are gone. The
-// search runs again after a pause until the service answers it.
-void SearchStore::onSearchFailed(Search::Description, QString message)
+// were no results, and the rows shown stay, since the service has not said they are gone. A
+// search the service could not run runs again after a pause until it answers; one it refused
+// would only be refused again.
+void SearchStore::onSearchFailed(Search::Description, QString message, bool refused)
 {
-    qCWarning(lcLibrary) << "search failed:" << message;
-    Search::ResultsNotifier::instance()->notifySearchFailed(m_description, message);
+    qCWarning(lcLibrary) << "search failed:" << message << (refused ? "(refused)" : "");
+    Search::ResultsNotifier::instance()->notifySearchFailed(m_description, message, !refused);
+    if (refused)
+        return;
     m_rerun->start(m_rerunPause);
     m_rerunPause = qMin(m_longestRerunPause, qMax(1, m_rerunPause) * 2);
 }

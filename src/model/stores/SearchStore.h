@@ -42,8 +42,9 @@ public:
     void setSorting(Search::SortDescription sort) override;
     QUuid mediaSpaceUUID() const override;
 
-    // A search that could not be run is run again after the first pause, each further failure
-    // doubling it up to the longest; an answer ends the waits. Tests shorten them.
+    // A search that could not be run (the service not reached, or failing) is run again after
+    // the first pause, each further failure doubling it up to the longest; an answer ends the
+    // waits. A search the service refused is not run again by itself. Tests shorten them.
     static constexpr int firstRerunPause = 2000;
     static constexpr int longestRerunPause = 60000;
     void setRerunPauses(int firstMs, int longestMs);
@@ -60,7 +61,7 @@ private slots:
     void onSearchCreated(const QUuid &cacheID, int total);
     void onRangeRequestCompleted(const QUuid &requestID);
     void onRangeRequestFailed(const QUuid &requestID);
-    void onSearchFailed(Search::Description description, QString message);
+    void onSearchFailed(Search::Description description, QString message, bool refused);
     void onAddSomeResults();
     void onAddSomeMatches();
     void onRerun();

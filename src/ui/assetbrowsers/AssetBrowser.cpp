@@ -127,7 +127,7 @@ public slots:
     void onSearchStarted(const Search::Description &description);
     void onSearchCompleted(const Search::Description &description, int results);
     void onSearchMessage(const QString &message);
-    void onSearchFailed(const Search::Description &description, const QString &message);
+    void onSearchFailed(const Search::Description &description, const QString &message, bool again);
     // The label under the search: a count, a status, or (in the error colour) a failure.
     void showResultsText(const QString &text, bool failure = false);
     void onRowRemoved();
@@ -441,19 +441,24 @@ void AssetBrowser::AssetBrowserPrivate::onSearchStarted(const Search::Descriptio
     showResultsText(tr("Searching..."));
 }
 
-void AssetBrowser::AssetBrowserPrivate::onSearchFailed(const Search::Description &description, const QString &message)
+void AssetBrowser::AssetBrowserPrivate::onSearchFailed(
+    const Search::Description &description, const QString &message, bool again)
 {
-    qCDebug(lcLibrary) << "onSearchFailed:" << description.name << message;
+    qCDebug(lcLibrary) << "onSearchFailed:" << description.name << message << again;
     shownCount = -1;
-    // The rows shown stay: the store runs the search again until the service answers it.
-    if (description == Search::buildMediaSpaceSearch(space) && space.isValid())
-        showResultsText(tr("The assets of %1 could not be read: %2. They are read again once the search service "
-                           "answers.")
-                            .arg(space.name(), message),
-            true);
+    // The rows shown stay; the store runs the search again (when it may) until the service answers.
+    const bool listing = space.isValid() && description == Search::buildMediaSpaceSearch(space);
+    QString text;
+    if (listing && again)
+        text = tr("The assets of %1 could not be read: %2. They are read again once the search service answers.")
+                   .arg(space.name(), message);
+    else if (listing)
+        text = tr("The assets of %1 could not be read: %2").arg(space.name(), message);
+    else if (again)
+        text = tr("The search failed: %1. It is run again once the search service answers.").arg(message);
     else
-        showResultsText(
-            tr("The search failed: %1. It is run again once the search service answers.").arg(message), true);
+        text = tr("The search failed: %1").arg(message);
+    showResultsText(text, true);
 }
 
 void AssetBrowser::AssetBrowserPrivate::onSearchCompleted(const Search::Description &description, int results)

@@ -69,7 +69,7 @@ signals:
     void searchCreated(const QUuid &cache_id, int results);
     void rangeRequestCompleted(QUuid request_id);
     void rangeRequestFailed(QUuid request_id);
-    void failed(Search::Description, QString);
+    void failed(Search::Description, QString, bool);
 };
 
 Heard *hear(Search::Thread *thread)
@@ -271,6 +271,8 @@ void TestSearchThread::failedSearchSaysWhy()
     thread->search(description);
     QVERIFY(failed.wait());
     QVERIFY2(failed.first().at(1).toString().contains(said), qPrintable(failed.first().at(1).toString()));
+    // A tree the service refuses (400) is refused again; a failing service may answer later.
+    QCOMPARE(failed.first().at(2).toBool(), status == 0);
     QCOMPARE(completed.size(), 0);
     QCOMPARE(created.size(), 0);
     QVERIFY(thread->takeDirectResults().isEmpty());

@@ -45,7 +45,10 @@ public:
         emit rangeRequestCompleted(requestID);
     }
     void fail(const QUuid &requestID) { emit rangeRequestFailed(requestID); }
-    void failSearch(const QString &message) { emit failed(Search::Description(), message); }
+    void failSearch(const QString &message, bool refused = false)
+    {
+        emit failed(Search::Description(), message, refused);
+    }
 
     bool caching = false;
     QList<Search::Description> searches;
@@ -59,6 +62,6 @@ signals:
     void completed(Search::Description);
     void searchCreated(const QUuid &, int);
     void rangeRequestCompleted(QUuid);
-    void failed(Search::Description, QString);
+    void failed(Search::Description, QString, bool);
     void rangeRequestFailed(QUuid);
 };

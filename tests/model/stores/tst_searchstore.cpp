@@ -495,16 +495,23 @@ void TestSearchStore::pagedModeNoResults()
 void TestSearchStore::failedSearchIsToldAsAFailure_data()
 {
     QTest::addColumn<bool>("paged");
-    QTest::newRow("direct") << false;
-    QTest::newRow("paged") << true;
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("message");
+    const QString unsupported = QStringLiteral("search not supported: field \"CAPTURE_ID\" cannot be searched here");
+    QTest::newRow("direct, not reached") << false << false << "Connection refused";
+    QTest::newRow("paged, not reached") << true << false << "Connection refused";
+    QTest::newRow("direct, refused") << false << true << unsupported;
+    QTest::newRow("paged, refused") << true << true << unsupported;
 }
 
 // A search the service could not run is told as the failure it is, with the service's words,
 // never as a count of results; the rows shown stay, and the search runs again, the failure told
-// until its answer comes.
+// until its answer comes. A search the service refused is not run again by itself.
 void TestSearchStore::failedSearchIsToldAsAFailure()
 {
     QFETCH(bool, paged);
+    QFETCH(bool, refused);
+    QFETCH(QString, message);
     // One live clip per id: a match of a row held merges with it.
     AssetRegister assets;
     auto store = makeStore(paged);
@@ -527,17 +534,23 @@ void TestSearchStore::failedSearchIsToldAsAFailure()
     store->refresh();
     QCOMPARE(m_thread->searches.size(), 2);
     MessageCapture capture;
-    m_thread->failSearch(QStringLiteral("search not supported: field \"CAPTURE_ID\" cannot be searched here"));
+    m_thread->failSearch(message, refused);
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().at(0).value<Search::Description>(), namedSearch(QStringLiteral("interview")));
-    QCOMPARE(failed.first().at(1).toString(),
-        QStringLiteral("search not supported: field \"CAPTURE_ID\" cannot be searched here"));
+    QCOMPARE(failed.first().at(1).toString(), message);
+    QCOMPARE(failed.first().at(2).toBool(), !refused);
     QCOMPARE(completed.count(), 0);
     QCOMPARE(messages.count(), 0);
     QCOMPARE(store->count() + store->pendingCount(), 3);
     QCOMPARE(cleared.count(), 0);
     QCOMPARE(removed.count(), 0);
     QVERIFY(capture.mentions(QStringLiteral("search failed")));
+    if (refused) {
+        QVERIFY(!store->rerunWaiting());
+        QCoreApplication::processEvents();
+        QCOMPARE(m_thread->searches.size(), 2);
+        return;
+    }
 
     // Run again without a new start, so that the failure stays told meanwhile.
     QVERIFY(store->rerunWaiting());
@@ -619,6 +632,7 @@ void TestSearchStore::serviceAwayKeepsTheRowsUntilItAnswers()
     store.refresh();
     QTRY_VERIFY(failed.count() >= 1);
     QVERIFY(!failed.first().at(1).toString().isEmpty());
+    QVERIFY(failed.first().at(2).toBool());
     QCOMPARE(completed.count(), 0);
     QCOMPARE(messages.count(), 0);
     QCOMPARE(store.count() + store.pendingCount(), 3);
