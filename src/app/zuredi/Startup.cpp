@@ -52,6 +52,7 @@
 #include "util/settings/Settings.h"
 #include "util/thread/BackgroundCall.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QDrag>
@@ -399,10 +400,10 @@ private:
     std::shared_ptr<DatabaseStep> m_step;
 };
 
-// A close of the main window that comes inside a loop above the program's own, a drag's above
-// all (the window manager's close while a drag is held): closing there would take the widgets
-// from under that loop, the view whose drag it is among them, and the drag would never end. The
-// drag is given up and the window closes once that loop has returned.
+// A close of the main window that comes inside a loop above the program's own that is no dialog's
+// or menu's, a drag's (the window manager's close while a drag is held): closing there would take
+// the widgets from under that loop, the view whose drag it is among them, and the drag would never
+// end. The drag is given up and the window closes once that loop has returned.
 class CloseOutsideNestedLoops : public QObject
 {
 public:
@@ -416,12 +417,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_window || event->type() != QEvent::Close || QThread::currentThread()->loopLevel() <= 1)
+        if (watched != m_window || event->type() != QEvent::Close || QThread::currentThread()->loopLevel() <= 1
+            || QApplication::activeModalWidget() || QApplication::activePopupWidget())
             return false;
-        qCInfo(lcLibrary) << "Startup: the window is closed inside a drag or menu: it closes once that has ended";
+        qCInfo(lcLibrary) << "Startup: the window is closed during a drag: it closes once the drag has ended";
         event->ignore();
         QDrag::cancel();
-        // Looked at again a little later (a menu's loop may still run then), without spinning.
+        // Looked at again a little later, without spinning should the loop still run then.
         QTimer::singleShot(20, m_window, [window = m_window] { window->close(); });
         return true;
     }
