@@ -1,6 +1,7 @@
 #include "interchange/devices/DCFStructure.h"
 
 #include "LibraryLogging.h"
+#include "util/files/FileUtils.h"
 #include "util/json/JSON.h"
 
 #include <QCoreApplication>
@@ -157,11 +158,13 @@ DeviceInfo GoProStructure::deviceInfo() const
     QDir misc = rootDir();
     if (!enterDir(misc, QStringLiteral("MISC")))
         return info;
-    QFile file(misc.filePath(QStringLiteral("version.txt")));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = misc.filePath(QStringLiteral("version.txt"));
+    // Only a regular file: a FIFO or a device in its place would hold the reader for good.
+    QFile file;
+    if (!FileUtils::openRegularFile(file, path))
         return info;
     if (file.size() > MaxVersionFileBytes) {
-        qCWarning(lcLibrary) << "GoProStructure: version file too large:" << file.fileName() << file.size();
+        qCWarning(lcLibrary) << "GoProStructure: version file too large:" << path << file.size();
         return info;
     }
     // Read no more than the limit, should the file grow after its size was asked.

@@ -185,12 +185,13 @@ QDomDocument readClipData(const QString &path)
 {
     qCDebug(lcLibrary) << "\nreadClipData:" << path << "\n";
     QDomDocument document;
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFile::exists(path)) {
         qCWarning(lcLibrary) << "DeviceXML: didn't find clips xml file:" << path;
         return document;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A FIFO or a device named like a sidecar would hold the scan for good: only a regular file is read.
+    QFile file;
+    if (!FileUtils::openRegularFile(file, path)) {
         qCWarning(lcLibrary) << "DeviceXML: couldn't open clips xml file:" << path;
         return document;
     }

@@ -90,8 +90,8 @@ struct ElementMatch
 };
 
 Element document(const QDomDocument &document, const QString &rootTag);
-// Null when the file is missing, unreadable or larger than MaxClipDataBytes; a file that does
-// not parse keeps what parsed before the fault, with a warning.
+// Null when the file is missing, unreadable, no regular file or larger than MaxClipDataBytes; a
+// file that does not parse keeps what parsed before the fault, with a warning.
 QDomDocument readClipData(const QString &path);
 QString readNodeText(const QDomNode &node);
 QString readElementTextNode(const QDomDocument &document, const QString &tag);

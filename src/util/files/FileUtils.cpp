@@ -531,6 +531,29 @@ QByteArray readAtMost(QIODevice &device, qint64 limit)
     return bytes;
 }
 
+bool openRegularFile(QFile &file, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    // Looked at first, so that no device is opened at all.
+    if (name.isEmpty() || ::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    // Non-blocking, so that a FIFO put in the file's place meanwhile does not hang the open.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 QString fitFileNameStem(const QString &stem, int tailBytes)
 {
     const int room = MaxFileNameBytes - tailBytes;

@@ -8,6 +8,7 @@
 
 class QByteArray;
 class QDir;
+class QFile;
 class QIODevice;
 
 // Building, checking and changing file names and paths. Paths use "/" as separator.
@@ -47,6 +48,10 @@ bool createDirectoryIfNecessary(
 // there, never to the limit up front. A caller that reads one byte past its limit learns that
 // the file is larger (or grew meanwhile).
 QByteArray readAtMost(QIODevice &device, qint64 limit);
+// Opens the file at path (links followed) into file, read-only, when it is a regular file; false
+// for a FIFO, a device or a socket in its place, which would hold the reader or never end, and
+// for a file that cannot be opened. The open does not wait on a FIFO. file keeps no name.
+bool openRegularFile(QFile &file, const QString &path);
 
 // File systems take names of up to this many bytes (UTF-8).
 constexpr int MaxFileNameBytes = 255;

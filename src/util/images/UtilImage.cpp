@@ -7,6 +7,7 @@
 #include "util/core/Hexdump.h"
 #include "util/core/Rational.h"
 #include "util/documents/XmlUtils.h"
+#include "util/files/FileUtils.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -389,8 +390,9 @@ QImage UtilImage::readImage(
 
 QImage UtilImage::readImageFile(const QString &path, const QByteArray &format, QImage into)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: a FIFO or a device named like a picture would hold the reader for good.
+    QFile file;
+    if (!FileUtils::openRegularFile(file, path))
         return QImage();
     return readImage(&file, format, QSize(), QSize(), std::move(into));
 }

@@ -1,6 +1,6 @@
 // The card XML helpers: the element-path language (checked against xmllint on the same file),
 // element queries, typed values, the date-time and frame-rate texts, and the reading of files
-// that are missing, cut short or too large.
+// that are missing, cut short, too large or no regular files.
 
 #include "CardTrees.h"
 #include "MessageCapture.h"
@@ -368,6 +368,10 @@ void TestDeviceXML::readClipData_data()
     QTest::newRow("unreadable") << "locked.xml" << qint64(0) << false << "DeviceXML: couldn't open clips xml file:";
     QTest::newRow("just at the limit") << "limit.xml" << qint64(DeviceXML::MaxClipDataBytes) << true << "";
     QTest::newRow("17 MiB") << "huge.xml" << qint64(17 << 20) << true << "DeviceXML: clips xml file too large:";
+    // A device is not read at all, also behind a link; a link to a sidecar reads.
+    QTest::newRow("link to a device") << "device.xml" << qint64(0) << true
+                                      << "DeviceXML: couldn't open clips xml file:";
+    QTest::newRow("link to the sidecar") << "link.xml" << qint64(0) << true << "";
 }
 
 void TestDeviceXML::readClipData()
@@ -381,6 +385,10 @@ void TestDeviceXML::readClipData()
     const QByteArray whole(clipXml);
     if (name == QLatin1String("whole.xml") || name == QLatin1String("locked.xml"))
         QVERIFY(CardTrees::writeFile(m_dir.path(), name, whole));
+    else if (name == QLatin1String("device.xml"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (name == QLatin1String("link.xml"))
+        QVERIFY(QFile::link(m_clip, path));
     else if (size < 0)
         QVERIFY(CardTrees::writeFile(m_dir.path(), name, whole.left(whole.indexOf("<EssenceList>") + 20)));
     else if (size > 0) {
