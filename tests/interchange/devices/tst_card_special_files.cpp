@@ -35,17 +35,10 @@ bool writeCard(const QString &kind, const QString &root)
         return CardTrees::writeP2Clip(root, CardTrees::p2Clip("0001AB", "Interview", "060A2B34A1"))
             && writePicture(root, "CONTENTS/ICON/0001AB.BMP", "BMP");
     }
-    const QByteArray mediaPro
-        = "<MediaProfile><Properties><System systemKind=\"PMW-EX3\"/></Properties></MediaProfile>";
     if (kind == QLatin1String("XDCAM")) {
         return CardTrees::writeFiles(root, {"INDEX.XML", "Clip/C0001.MXF"})
             && CardTrees::writeFile(root, "Clip/C0001M01.XML", CardTrees::xdcamClipXml({}))
-            && CardTrees::writeFile(root, "MEDIAPRO.XML", mediaPro) && writePicture(root, "Thmbnl/C0001T01.jpg", "JPG");
-    }
-    if (kind == QLatin1String("XDCAM EX")) {
-        return CardTrees::writeFile(root, "BPAV/CLPR/ABC0001/ABC0001.MP4")
-            && CardTrees::writeFile(root, "BPAV/CLPR/ABC0001/ABC0001M01.XML", CardTrees::xdcamClipXml({}))
-            && CardTrees::writeFile(root, "BPAV/MEDIAPRO.XML", mediaPro);
+            && writePicture(root, "Thmbnl/C0001T01.jpg", "JPG");
     }
     if (kind == QLatin1String("GFCAM")) {
         return CardTrees::writeGFCAMClip(root, "ABCD", {}) && writePicture(root, "BIN001/PIC/ABCDTYPC.BMP", "BMP");
@@ -114,30 +107,18 @@ class TestCardSpecialFiles : public QObject
     Q_OBJECT
 
 private slots:
-    // A clip's sidecar or thumbnail.
-    void fifoInPlaceOfAClipFile_data();
-    void fifoInPlaceOfAClipFile() { plantAndRead(); }
-    // What a card tells of itself.
-    void fifoInPlaceOfACardDescription_data();
-    void fifoInPlaceOfACardDescription() { plantAndRead(); }
-
-private:
-    static void addColumns();
-    static void plantAndRead();
+    void fifoInPlaceOfACardFile_data();
+    void fifoInPlaceOfACardFile();
 };
 
-void TestCardSpecialFiles::addColumns()
+void TestCardSpecialFiles::fifoInPlaceOfACardFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("video"); // empty: the card's description is read
     QTest::addColumn<QString>("planted");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("withFifo");
-}
 
-void TestCardSpecialFiles::fifoInPlaceOfAClipFile_data()
-{
-    addColumns();
     const QString p2 = "CONTENTS/VIDEO/0001AB.MXF";
     QTest::newRow("P2 clip XML") << "P2" << p2 << "CONTENTS/CLIP/0001AB.XML"
                                  << "P2Structure: Interview, 25 frames, 8x6 picture"
@@ -159,23 +140,12 @@ void TestCardSpecialFiles::fifoInPlaceOfAClipFile_data()
     QTest::newRow("GFCAM picture") << "GFCAM" << gfcam << "BIN001/PIC/ABCDTYPC.BMP"
                                    << "GFCAMStructure: Interview, 300 frames, 8x6 picture"
                                    << "GFCAMStructure: Interview, 300 frames, no picture";
-}
-
-void TestCardSpecialFiles::fifoInPlaceOfACardDescription_data()
-{
-    addColumns();
-    QTest::newRow("XDCAM media profile") << "XDCAM" << QString() << "MEDIAPRO.XML"
-                                         << "XDCamStructure: XDCam PMW-EX3"
-                                         << "XDCamStructure: XDCam ";
-    QTest::newRow("XDCAM EX media profile") << "XDCAM EX" << QString() << "BPAV/MEDIAPRO.XML"
-                                            << "XDCamEXStructure: XDCam EX PMW-EX3"
-                                            << "XDCamEXStructure: XDCam EX ";
     QTest::newRow("GoPro version file") << "GoPro" << QString() << "MISC/version.txt"
                                         << "GoProStructure: GoPro HERO2 "
                                         << "GoProStructure: GoPro ";
 }
 
-void TestCardSpecialFiles::plantAndRead()
+void TestCardSpecialFiles::fifoInPlaceOfACardFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, video);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -67,6 +68,8 @@ private slots:
     void fitFileNameStem();
     void readAtMost_data();
     void readAtMost();
+    void openRegularFile_data();
+    void openRegularFile();
     void cleanupFolderSeparators();
 
     void splitPath_data();
@@ -752,6 +755,55 @@ void TestFileUtils::readAtMost()
         QVERIFY2(bytes.capacity() <= 2 * size + (1 << 20), qPrintable(QString::number(bytes.capacity())));
     }
     QCOMPARE(bytes, content.left(read));
+}
+
+void TestFileUtils::openRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("regular file") << "file" << true;
+    QTest::newRow("link to a regular file") << "link" << true;
+    QTest::newRow("FIFO") << "fifo" << false;
+    QTest::newRow("link to a device") << "device" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("missing") << "missing" << false;
+}
+
+void TestFileUtils::openRegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, opened);
+
+    const QByteArray content("<ClipInfo/>");
+    make({QStringLiteral("sidecar.xml")}, content);
+    const QString at = path(QStringLiteral("at"));
+    int writer = -1;
+    if (kind == QLatin1String("file"))
+        QVERIFY(QFile::rename(path(QStringLiteral("sidecar.xml")), at));
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(path(QStringLiteral("sidecar.xml")), at));
+    else if (kind == QLatin1String("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), at));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(at));
+    else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(at).constData(), 0600), 0);
+        // Held open for writing, so that an open that would wait on the FIFO succeeds instead.
+        writer = ::open(QFile::encodeName(at).constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+    }
+
+    QFile file;
+    QCOMPARE(FileUtils::openRegularFile(file, at), opened);
+    if (writer >= 0)
+        ::close(writer);
+    QCOMPARE(file.isOpen(), opened);
+    if (opened) {
+        QVERIFY(!file.isSequential());
+        QCOMPARE(file.size(), qint64(content.size()));
+        QCOMPARE(file.readAll(), content);
+    }
 }
 
 void TestFileUtils::sanitizeFolder_data()
