@@ -14,6 +14,7 @@
 // The marker settings road: the default marker colour and text chosen in the settings dialog are
 // what its dialog shows at the next start, and an entry typed then is sent with that colour.
 #include "LoginDriver.h"
+#include "MarkupNames.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
 #include "Road.h"
@@ -921,7 +922,8 @@ private:
             m_waiting.start();
         QList<QPushButton *> shots;
         for (QPushButton *button : m_zuredi->fieldsDock->findChildren<QPushButton *>()) {
-            if (button->toolTip().startsWith(QLatin1String("Shot: ")) && !button->text().isEmpty())
+            if (MarkupNames::shownText(button->toolTip()).startsWith(QLatin1String("Shot: "))
+                && !button->text().isEmpty())
                 shots << button;
         }
         if (shots.isEmpty() && !m_waiting.hasExpired(SettleMs))
@@ -931,7 +933,8 @@ private:
         QStringList said;
         int inView = 0;
         for (QPushButton *button : qAsConst(shots)) {
-            said << button->toolTip() + QLatin1Char('/') + button->accessibleName();
+            // The tip as the user reads it.
+            said << MarkupNames::shownText(button->toolTip()) + QLatin1Char('/') + button->accessibleName();
             const QRect where(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
             if (button->isVisible() && scroll->viewport()->rect().contains(where))
                 ++inView;
