@@ -29,6 +29,18 @@ QString colon(const Media::Timecode &time)
     return time.toString(Media::Timecode::FormatColon);
 }
 
+// Why the calling thread's last request failed, in the service's words.
+QString failureWords(const Metadata::JSONClient &client)
+{
+    if (client.didTimeout())
+        return tr("no answer");
+    const QString text = client.getUserErrorMsg(false).trimmed();
+    const int status = client.getHttpStatusCode();
+    if (status > 0)
+        return tr("HTTP %1: %2").arg(status).arg(text);
+    return text.isEmpty() ? tr("no word why") : text;
+}
+
 // The clips one subclip's entries point at: for a RED subclip the capture's clips cut to the
 // part of each that the subclip covers, else the master clip over the subclip's times.
 QList<Qorm::ClipData> entryClips(
@@ -203,9 +215,19 @@ void runClipPass(const ClipPass &pass, Metadata::JSONClient &client, ImportOutco
 {
     const int captureId = pass.master.capture().captureID();
     QList<Qorm::LogEntryData> existing;
-    if (pass.replaceMarkers && !pass.markers.isEmpty())
+    bool unread = false;
+    if (pass.replaceMarkers && !pass.markers.isEmpty()) {
         existing = client.getLogEntriesForCapture(captureId, {});
-    for (Qorm::LogEntryData marker : pass.markers) {
+        // Entries not read are not "none": replacing would add every marker beside the old ones.
+        unread = client.didError();
+        if (unread) {
+            qCWarning(lcLibrary) << "The markers of" << pass.master.metaData().clipName()
+                                 << "are not imported: the capture's log entries could not be read";
+            outcome.failures << tr("markers of clip '%1' not created: its log entries could not be read (%2)")
+                                    .arg(pass.master.metaData().clipName(), failureWords(client));
+        }
+    }
+    for (Qorm::LogEntryData marker : unread ? QList<Qorm::LogEntryData>() : pass.markers) {
         if (pass.replaceMarkers) {
             // Same rate and frames, as the log entries compare; each old entry goes once.
             for (auto old = existing.begin(); old != existing.end();) {
@@ -262,7 +284,16 @@ ImportOutcome runImportPlan(const ImportPlan &plan, Metadata::JSONClient &client
 
     for (Qorm::LogEntryData entry : plan.logEntries) {
         if (plan.replaceLogEntries) {
-            for (const Qorm::LogEntryData &old : client.getLogEntriesForCapture(entry.captureID(), {})) {
+            const QList<Qorm::LogEntryData> existing = client.getLogEntriesForCapture(entry.captureID(), {});
+            // Entries not read are not "none": the new one would go in beside the one it replaces.
+            if (client.didError()) {
+                qCWarning(lcLibrary) << "Log entry" << entry.name()
+                                     << "not created: the capture's log entries could not be read";
+                outcome.failures << tr("log entry '%1' not created: the log entries of its clip could not be read (%2)")
+                                        .arg(entry.name(), failureWords(client));
+                continue;
+            }
+            for (const Qorm::LogEntryData &old : existing) {
                 if (old.inTime() == entry.inTime() && old.outTime() == entry.outTime()
                     && !client.deleteLogEntry(old.databaseEntryID())) {
                     qCWarning(lcLibrary) << "Failed to delete log entry" << old.databaseEntryID();

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -194,6 +195,8 @@ private slots:
     void importSequences();
     void importClipMarkersAndMetadata_data();
     void importClipMarkersAndMetadata();
+    void unreadEntriesAreNotReplaced_data();
+    void unreadEntriesAreNotReplaced();
     void subClipComments();
     void sequenceEntriesAndMarkers();
 
@@ -1256,6 +1259,86 @@ void TestAafImportDialog::importClipMarkersAndMetadata()
             QCOMPARE(body.value(QStringLiteral("scene")).toString(), QStringLiteral("12"));
         }
     }
+}
+
+void TestAafImportDialog::unreadEntriesAreNotReplaced_data()
+{
+    QTest::addColumn<bool>("markers"); // the clip's markers, else the log entries
+    QTest::addColumn<QString>("fault"); // "refused", "silent", or the status the read alone gets
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("said");
+
+    const QString entry
+        = QStringLiteral("log entry 'Answer' not created: the log entries of its clip could not be read (");
+    QTest::newRow("log entries, refused") << false << QStringLiteral("refused") << QStringList() << entry;
+    QTest::newRow("log entries, silent") << false << QStringLiteral("silent") << QStringList() << entry;
+    QTest::newRow("log entries, read answered 503") << false << QStringLiteral("503") << QStringList() << entry;
+    const QStringList entries {QStringLiteral("POST /project_clips"), QStringLiteral("POST /project_entries")};
+    const QString marker
+        = QStringLiteral("markers of clip 'Interview' not created: its log entries could not be read (");
+    QTest::newRow("markers, read answered 503") << true << QStringLiteral("503") << entries << marker;
+    QTest::newRow("markers, read refused 403") << true << QStringLiteral("403") << entries << marker;
+}
+
+// Entries the service did not give are not "none": a replacing import neither deletes an old one
+// nor adds the new ones beside those it should replace, and says why.
+void TestAafImportDialog::unreadEntriesAreNotReplaced()
+{
+    QFETCH(bool, markers);
+    QFETCH(QString, fault);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, said);
+
+    serveImportCollections();
+    const Media::FrameRate fifty(50, 1, false);
+    // Old entries of the capture at the times the new entry and the marker take.
+    for (int id : {1, 2}) {
+        Qorm::LogEntryData old;
+        old.setDatabaseEntryID(id);
+        old.setCaptureID(77);
+        old.setName(QStringLiteral("old %1").arg(id), true);
+        old.setInTime(Media::Timecode(10, 0, id == 1 ? 10 : 2, 0, fifty));
+        old.setOutTime(Media::Timecode(10, 0, 15, 0, fifty));
+        m_service.put(QStringLiteral("log_entries"), id, old.toJSON(0).toMap());
+    }
+    Settings::instance()->setValue(Settings::Key("aafimport/relink"), true);
+    Settings::instance()->setValue(Settings::Key("aafimport/showsequences"), false);
+    Settings::instance()->setValue(Settings::Key("aafimport/showmetadata"), false);
+    Settings::instance()->setValue(Settings::Key("aafimport/showlogentries"), !markers);
+    Settings::instance()->setValue(Settings::Key("aafimport/appendlogs"), false);
+    Settings::instance()->setValue(Settings::Key("aafimport/showmarkers"), markers);
+    Settings::instance()->setValue(Settings::Key("aafimport/appendmarkers"), false);
+    Settings::instance()->setValue(Settings::Key("aafimport/showclips"), markers);
+    auto dialog = open(m_interview, true, std::make_shared<LinkLookups>(masterClip()));
+    QVERIFY(summaryShown(*dialog));
+    const quint16 port = m_service.port();
+    dialog->d->makeWorkerClient = [port]() -> std::unique_ptr<Metadata::JSONClient> {
+        auto client = std::make_unique<TestMetadata::StandInClient>(port);
+        client->setTimeout(1);
+        return client;
+    };
+    const auto restore = qScopeGuard([this] {
+        m_service.setSilent(false);
+        m_service.server().setRefusing(false);
+    });
+    if (fault == QLatin1String("refused"))
+        QVERIFY(m_service.server().setRefusing(true));
+    else if (fault == QLatin1String("silent"))
+        m_service.setSilent(true);
+    else
+        m_service.failNext("GET", QStringLiteral("/log_entries"), fault.toInt());
+    m_service.server().clearRequests();
+    Ui::aaf_import_dialog &ui = dialog->d->ui;
+    QTest::mouseClick(ui.ok_button, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ui.ok_button->text(), QStringLiteral("Done"), 30000);
+    QStringList written = writes(m_service.server().requests());
+    for (QString &line : written)
+        line = line.section(QLatin1Char('?'), 0, 0);
+    QCOMPARE(written, expected);
+    const QString end = ui.progress_label->text();
+    QVERIFY2(end.startsWith(QStringLiteral("Import of %1 failed: ").arg(m_interview) + said), qPrintable(end));
+    QVERIFY(!m_service.record(QStringLiteral("log_entries"), 1).isEmpty());
+    QVERIFY(!m_service.record(QStringLiteral("log_entries"), 2).isEmpty());
 }
 
 void TestAafImportDialog::subClipComments()
