@@ -91,4 +91,22 @@ inline QByteArray usesFanningOut(int levels, int fan)
     return defs + "</defs><use xlink:href=\"#l" + QByteArray::number(levels) + "\"/>";
 }
 
+// An SVG of side x side pixels (its user space the viewBox given, if any) drawing content.
+inline QByteArray square(int side, const QByteArray &content, const QByteArray &viewBox = QByteArray())
+{
+    const QByteArray size = QByteArray::number(side);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" height=\"" + size + "\""
+        + (viewBox.isEmpty() ? QByteArray() : " viewBox=\"" + viewBox + "\"") + ">" + content + "</svg>";
+}
+
+// The points of a zigzag of that many edges, each from the top of a side x side square to its
+// bottom: Qt's rasterizer walks each edge once for each band of rows it reaches.
+inline QByteArray zigzag(int edges, double side)
+{
+    QByteArray points;
+    for (int i = 0; i <= edges; ++i)
+        points += QByteArray::number(i * side / edges) + "," + QByteArray::number(i % 2 == 0 ? 0 : side) + " ";
+    return points;
+}
+
 } // namespace HostileSvg

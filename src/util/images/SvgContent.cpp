@@ -345,6 +345,12 @@ QString drawingRefusal(const Content &content, int width, int height)
             .arg(width)
             .arg(height);
     }
+    if (drawingCost(content.bytes, width, height, double(MaximumDrawingCost)) > double(MaximumDrawingCost)) {
+        return QStringLiteral("an SVG whose outlines take more than %1 steps to draw into %2 x %3 pixels")
+            .arg(MaximumDrawingCost)
+            .arg(width)
+            .arg(height);
+    }
     return QString();
 }
 

@@ -28,6 +28,12 @@ const qint64 MaximumStyleAttribute = 64 * 1024;
 const qint64 MaximumStyleMatching = qint64(1) << 27;
 // Weight times the pixels it is drawn into: each element may cover them all.
 const qint64 MaximumDrawing = qint64(1) << 33;
+// What Qt's raster engine spends drawing it, in steps of its rasterizer (drawingCost): the
+// cells each outline's edges pass, each found among the cells of its row, and the pixels they
+// cover. A path of long edges costs the product of their number and their length in pixels.
+const qint64 MaximumDrawingCost = qint64(96) << 20;
+// Dashes of strokes, each an outline of its own that Qt builds whole before drawing any.
+const qint64 MaximumDashes = 200000;
 
 struct Content
 {
@@ -43,5 +49,10 @@ Content read(const QByteArray &document);
 
 // Why drawing the content into width x height pixels is refused; empty when it is taken.
 QString drawingRefusal(const Content &content, int width, int height);
+
+// What drawing the document into width x height pixels costs Qt's raster engine, found by
+// drawing it with an engine that only measures; past limit it stops measuring (and more than
+// limit is returned). Past MaximumDashes dashes, more than limit.
+double drawingCost(const QByteArray &document, int width, int height, double limit);
 
 } // namespace SvgContent

@@ -18,6 +18,8 @@
 
 #include <zlib.h>
 
+#include <cmath>
+
 #include <sys/stat.h>
 
 namespace {
@@ -346,6 +348,57 @@ void TestImages::svgIsHeldToWhatItDraws_data()
         << "";
     QTest::newRow("1000 rectangles, 1024 x 1024") << covering(1024, rects) << ""
                                                   << "";
+
+    // Outlines whose edges are long: Qt's rasterizer takes seconds over a few hundred of them.
+    const QString outlines = "an SVG whose outlines take more than 100663296 steps to draw into 1024 x 1024 pixels";
+    const auto filled
+        = [](int edges, double side) { return "<polygon points=\"" + HostileSvg::zigzag(edges, side) + "\"/>"; };
+    QTest::newRow("500 edges across the picture")
+        << HostileSvg::square(1024, filled(500, 1024)) << outlines << outlines;
+    QTest::newRow("500 edges across it, drawn through a viewBox")
+        << HostileSvg::square(1024, filled(500, 16), "0 0 16 16") << outlines << outlines;
+    QTest::newRow("400 curves across it") << HostileSvg::square(1024, [] {
+        QByteArray path = "<path d=\"M0 0";
+        for (int i = 0; i < 400; ++i) {
+            path += " Q " + QByteArray::number(i * 2 + 1) + " " + (i % 2 == 0 ? "2048" : "-1024") + " "
+                + QByteArray::number(i * 2 + 2) + " " + (i % 2 == 0 ? "1024" : "0");
+        }
+        return path + "Z\"/>";
+    }()) << outlines << outlines;
+    QTest::newRow("200 edges across it, stroked wide") << HostileSvg::square(1024,
+        "<polyline points=\"" + HostileSvg::zigzag(200, 1024)
+            + "\" fill=\"none\" stroke=\"black\" stroke-width=\"30\"/>")
+                                                       << outlines << outlines;
+    QTest::newRow("a stroke of 250000 dashes") << HostileSvg::square(1024,
+        "<polyline points=\"" + HostileSvg::zigzag(200, 1024)
+            + "\" fill=\"none\" stroke=\"black\" stroke-width=\"2\" stroke-dasharray=\"0.2 0.2\"/>")
+                                               << outlines << outlines;
+    QByteArray triangles;
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray x = QByteArray::number(i % 1000);
+        triangles += "<polygon points=\"" + x + ",0 " + x + ".5,1024 " + x + ".9,0\"/>";
+    }
+    QTest::newRow("4000 outlines across it") << HostileSvg::square(1024, triangles) << outlines << outlines;
+    QTest::newRow("40 edges across it") << HostileSvg::square(1024, filled(40, 1024)) << ""
+                                        << "";
+    QByteArray circle;
+    for (int i = 0; i < 20000; ++i) {
+        const double angle = 2 * M_PI * i / 20000;
+        circle += QByteArray::number(512 + 500 * std::cos(angle)) + ","
+            + QByteArray::number(512 + 500 * std::sin(angle)) + " ";
+    }
+    QTest::newRow("a circle of 20000 edges") << HostileSvg::square(1024, "<polygon points=\"" + circle + "\"/>") << ""
+                                             << "";
+    QTest::newRow("an icon of curves, gradients, strokes and text") << HostileSvg::square(1024,
+        "<defs><radialGradient id=\"g\"><stop offset=\"0\" stop-color=\"#fff\"/>"
+        "<stop offset=\"1\" stop-color=\"#36c\"/></radialGradient></defs>"
+        "<rect width=\"48\" height=\"48\" rx=\"6\" fill=\"url(#g)\" stroke=\"#124\"/>"
+        "<path d=\"M8 40 C 8 20, 20 8, 40 8 L 40 40 Z\" fill=\"#fc0\" fill-opacity=\"0.7\" "
+        "stroke=\"#000\" stroke-width=\"2\" stroke-dasharray=\"3 1\"/>"
+        "<circle cx=\"24\" cy=\"24\" r=\"10\" fill=\"none\" stroke=\"red\" stroke-width=\"3\"/>"
+        "<text x=\"4\" y=\"46\" font-size=\"8\">Zuredi</text>",
+        "0 0 48 48") << ""
+                                                                    << "";
 }
 
 void TestImages::svgIsHeldToWhatItDraws()
