@@ -160,6 +160,24 @@ DragNotices *DragNotices::instance()
     return notices;
 }
 
+void DragNotices::tellLogEntriesUnread(const QString &name, const QString &why, bool refused)
+{
+    const QString words = why.isEmpty() ? QCoreApplication::translate("DragNotices", "no word why") : why;
+    const QString said = refused
+        ? QCoreApplication::translate("DragNotices",
+            "The dragged file of %1 was not made: its log entries could not be read, the metadata service "
+            "refused to give them (%2). Drag again in a moment.")
+              .arg(name, words)
+        : QCoreApplication::translate("DragNotices",
+            "The dragged file of %1 was not made: its log entries could not be read, the metadata service "
+            "cannot be reached (%2). Drag again once it answers.")
+              .arg(name, words);
+    QMetaObject::invokeMethod(this, [this, said] {
+        if (!m_text.contains(said))
+            setText(m_text.isEmpty() ? said : m_text + QLatin1Char(' ') + said);
+    });
+}
+
 void DragNotices::setText(const QString &text)
 {
     if (text == m_text)

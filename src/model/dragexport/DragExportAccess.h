@@ -32,6 +32,10 @@ public:
     // source (a file the service keeps, when writing the service's own bytes failed), which a
     // further read() and write() then take.
     virtual bool readAgain() { return false; }
+    // After read(): what the file holds could not be read (the metadata service did not give a
+    // clip's log entries), so write() gives no file and nothing stands in for it; write() has
+    // told the window.
+    virtual bool readFailed() const { return false; }
     // The one-call form: both halves here, blocking.
     QFileInfo make();
 };
@@ -106,6 +110,9 @@ public:
     static DragNotices *instance();
     // Empty when there is nothing to say.
     QString text() const { return m_text; }
+    // A file of the drag not made because the log entries of the clip named could not be read:
+    // said at once (after what is said already), until the next drag starts. Any thread.
+    void tellLogEntriesUnread(const QString &name, const QString &why, bool refused);
 
 signals:
     void changed(const QString &text);

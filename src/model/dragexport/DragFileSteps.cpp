@@ -80,7 +80,8 @@ void write(Node &node)
         return;
     node.resolved = true;
     const bool written = resolve(step, file, &node.path);
-    if (step.next)
+    // A file whose contents could not be read has nothing stand in for it: that would lack them too.
+    if (step.next && !(step.file && step.file->readFailed()))
         node.following = nodesOf(step.next(written));
 }
 
@@ -151,7 +152,7 @@ QStringList makeDragFiles(const QList<DragFileStep> &steps)
         const bool written = resolve(step, file, &path);
         if (!path.isEmpty())
             paths << path;
-        if (step.next)
+        if (step.next && !(step.file && step.file->readFailed()))
             paths << makeDragFiles(step.next(written));
     }
     return paths;

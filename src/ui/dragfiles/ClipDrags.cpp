@@ -80,6 +80,13 @@ Markers markersFromLogEntries(int captureID, const Media::TimecodePeriod &period
     if (!Database::Util::isValidDatabaseID(captureID))
         return markers;
     const QList<Qorm::LogEntryData> entries = QormAPI::client()->getLogEntriesForCapture(captureID, {});
+    if (QormAPI::lastRequestFailed()) {
+        markers.unread = true;
+        markers.why = QormAPI::lastFailureText();
+        markers.refused = QormAPI::lastFailureWasRefusal();
+        qCWarning(lcLibrary) << "the log entries of capture" << captureID << "could not be read:" << markers.why;
+        return markers;
+    }
     for (const Qorm::LogEntryData &entry : entries) {
         if (!period.isContained(entry.inTime()))
             continue;
@@ -181,6 +188,12 @@ void MasterClipFile::read()
 
     const Markers markers
         = markersFromLogEntries(clip->clipData().capture().captureID(), clip->timecodePeriod(), zeroOf(clip));
+    if (markers.unread) {
+        m_unread = true;
+        m_why = markers.why;
+        m_refused = markers.refused;
+        return;
+    }
     const QList<Qorm::CustomMetaDataFieldData> &definitions = m_context.assetFields;
     QList<Interchange::CustomField> fields = clipCustomFields(clip, definitions);
 
@@ -221,6 +234,10 @@ QFileInfo MasterClipFile::write()
 {
     if (!m_allowed)
         return QFileInfo();
+    if (m_unread) {
+        DragNotices::instance()->tellLogEntriesUnread(m_clip->clipName(), m_why, m_refused);
+        return QFileInfo();
+    }
     if (m_xml)
         return writeXml(m_record, "createMasterClipFile:");
     if (!m_aaf)
@@ -293,6 +310,13 @@ SubClipContent readSubClip(const SubClipSource &source)
     }
 
     const Markers markers = markersFromLogEntries(clip->clipData().capture().captureID(), period, zeroOf(clip));
+    if (markers.unread) {
+        content.unread = true;
+        content.name = clip->clipName();
+        content.why = markers.why;
+        content.refused = markers.refused;
+        return content;
+    }
     QList<Qorm::CustomMetaDataFieldData> definitions = source.context.assetFields;
     QList<Interchange::CustomField> fields = clipCustomFields(clip, definitions);
     if (Database::Util::isValidDatabaseID(source.logEntryID)) {
@@ -354,6 +378,10 @@ SubClipContent readSubClip(const SubClipSource &source)
 
 QFileInfo writeSubClip(const SubClipContent &content)
 {
+    if (content.unread) {
+        DragNotices::instance()->tellLogEntriesUnread(content.name, content.why, content.refused);
+        return QFileInfo();
+    }
     if (!content.aafData.isEmpty()) {
         const QString path = NLE::Avid::Ale::createAafFile(content.aafBase, content.aafData);
         if (!path.isEmpty()) {

@@ -44,6 +44,7 @@ public:
     void read() override;
     QFileInfo write() override;
     bool readAgain() override;
+    bool readFailed() const override { return m_unread; }
 
 private:
     void readStoredAaf();
@@ -64,6 +65,10 @@ private:
     bool m_again = false;
     bool m_xml = false;
     NLE::FCP::InterchangeFormat::FCPClipData m_record;
+    // The capture's log entries could not be read: no file.
+    bool m_unread = false;
+    QString m_why;
+    bool m_refused = false;
 };
 
 // What the GUI thread gives the read: the drag and the context (log fields read only for a
@@ -89,6 +94,12 @@ struct SubClipContent
     QByteArray aafData;
     bool xml = false;
     NLE::FCP::InterchangeFormat::FCPClipData record;
+    // The capture's log entries could not be read: nothing is written, and the window is told
+    // (of the clip by that name).
+    bool unread = false;
+    QString name;
+    QString why;
+    bool refused = false;
 };
 // Blocks on the servers, the database and the file shares: any thread but the GUI thread's.
 SubClipContent readSubClip(const SubClipSource &source);
@@ -101,6 +112,7 @@ public:
     explicit SubClipFile(std::optional<SubClipSource> source);
     void read() override;
     QFileInfo write() override;
+    bool readFailed() const override { return m_content.unread; }
 
 private:
     std::optional<SubClipSource> m_source;
@@ -117,6 +129,10 @@ struct Markers
 {
     QList<Interchange::MarkerEntry> service;
     QList<NLE::FCP::InterchangeFormat::FCPMarkerEntry> clip;
+    // The service did not give the entries (not "none"): no file may be made without them.
+    bool unread = false;
+    QString why;
+    bool refused = false;
 };
 Markers markersFromLogEntries(int captureID, const Media::TimecodePeriod &period, const Media::Timecode &zero);
 // The clip's values of the definitions that have one.

@@ -40,12 +40,18 @@ ProjectFile::ProjectFile(Qorm::Projects::FolderStructure structure, DragContext 
 void ProjectFile::read()
 {
     if (m_allowed)
-        m_bin = binDataForFolder(m_structure, m_context);
+        m_bin = binDataForFolder(m_structure, m_context, &m_unread);
 }
 
 QFileInfo ProjectFile::write()
 {
-    return m_allowed ? writeProjectFile(m_bin) : QFileInfo();
+    if (!m_allowed)
+        return QFileInfo();
+    if (m_unread.unread) {
+        DragNotices::instance()->tellLogEntriesUnread(m_unread.name, m_unread.why, m_unread.refused);
+        return QFileInfo();
+    }
+    return writeProjectFile(m_bin);
 }
 
 QFileInfo writeProjectFile(const FCPBinData &bin)
@@ -62,15 +68,16 @@ FCPBinData binDataForFolder(const Qorm::Projects::FolderStructure &structure)
     return binDataForFolder(structure, DragContext::current());
 }
 
-FCPBinData binDataForFolder(const Qorm::Projects::FolderStructure &structure, const DragContext &context)
+FCPBinData binDataForFolder(
+    const Qorm::Projects::FolderStructure &structure, const DragContext &context, UnreadLogEntries *unread)
 {
     qCDebug(lcLibrary) << "folder:" << structure.items.size() << structure.subFolders.size();
     FCPBinData bin;
     bin.name = structure.name;
     for (const Qorm::Projects::FolderStructureItem &item : structure.items)
-        bin.entries.append(createFCPFolderItemData(item, context));
+        bin.entries.append(createFCPFolderItemData(item, context, unread));
     for (const Qorm::Projects::FolderStructure &folder : structure.subFolders)
-        bin.bins.append(binDataForFolder(folder, context));
+        bin.bins.append(binDataForFolder(folder, context, unread));
     return bin;
 }
 
@@ -79,7 +86,8 @@ FCPBinEntry createFCPFolderItemData(const Qorm::Projects::FolderStructureItem &i
     return createFCPFolderItemData(item, DragContext::current());
 }
 
-FCPBinEntry createFCPFolderItemData(const Qorm::Projects::FolderStructureItem &item, const DragContext &context)
+FCPBinEntry createFCPFolderItemData(
+    const Qorm::Projects::FolderStructureItem &item, const DragContext &context, UnreadLogEntries *unread)
 {
     FCPBinEntry entry;
     if (item.clip) {
@@ -88,7 +96,10 @@ FCPBinEntry createFCPFolderItemData(const Qorm::Projects::FolderStructureItem &i
         entry.clip = createFCPClipData(clip, context.assetFields + context.logFields, context);
         entry.clip.clipName = item.name.isEmpty() ? clip->clipName() : item.name;
         const Media::Timecode zero = Media::Timecode::fromFrameCount(0, clip->timecodeStart().frameRate());
-        entry.clip.markers += markersFromLogEntries(clip->capture().captureID(), clip->timecodePeriod(), zero).clip;
+        const Markers markers = markersFromLogEntries(clip->capture().captureID(), clip->timecodePeriod(), zero);
+        if (markers.unread && unread && !unread->unread)
+            *unread = {true, clip->clipName(), markers.why, markers.refused};
+        entry.clip.markers += markers.clip;
         if (item.in.isNull() || item.out.isNull()
             || (item.in == clip->timecodeStart() && item.out == clip->timecodeEnd())) {
             entry.clip.isMaster = true;

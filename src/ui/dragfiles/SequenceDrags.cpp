@@ -317,7 +317,13 @@ DragFileContent avidMulticam(const QList<Qorm::ClipPtr> &clips, const DragContex
     QList<Interchange::MarkerEntry> markers;
     if (captures.size() == 1) {
         const Media::Timecode zero = Media::Timecode::fromFrameCount(0, period.frameRate());
-        markers = markersFromLogEntries(*captures.cbegin(), period, zero).service;
+        const Markers read = markersFromLogEntries(*captures.cbegin(), period, zero);
+        if (read.unread) {
+            DragFileContent content;
+            content.unread = {true, clips.first()->clipName(), read.why, read.refused};
+            return content;
+        }
+        markers = read.service;
     }
     Metadata::JSONClient *client = QormAPI::client();
     const Interchange::FileData reply = client->createMulticam(angles, name, markers, {});
@@ -365,6 +371,10 @@ DragFileContent multicamContent(QList<Qorm::ClipPtr> clips, const DragContext &c
 
 QFileInfo writeDragFileContent(const DragFileContent &content)
 {
+    if (content.unread.unread) {
+        DragNotices::instance()->tellLogEntriesUnread(content.unread.name, content.unread.why, content.unread.refused);
+        return QFileInfo();
+    }
     switch (content.kind) {
     case DragFileContent::Nothing:
         break;

@@ -36,6 +36,16 @@ struct SequenceMarkers
     QList<NLE::FCP::InterchangeFormat::FCPMarkerEntry> timeline;
 };
 
+// The first clip of a file whose capture's log entries the metadata service did not give: no
+// file is made without them, and the window is told of that clip.
+struct UnreadLogEntries
+{
+    bool unread = false;
+    QString name;
+    QString why;
+    bool refused = false;
+};
+
 bool doSequenceChecks(const Qorm::SequencePtr &sequence);
 QFileInfo createSequenceFile(const Qorm::SequencePtr &sequence);
 QFileInfo createSequenceGroupFile(const Qorm::SequencePtr &sequence);
@@ -70,10 +80,11 @@ NLE::FCP::InterchangeFormat::FCPBinData binDataForFolder(const Qorm::Projects::F
 NLE::FCP::InterchangeFormat::FCPBinEntry createFCPFolderItemData(const Qorm::Projects::FolderStructureItem &item);
 // The same with the context given (the clips take its asset fields, then its log fields), which
 // block but read nothing the GUI thread owns, so a drag reads them on a worker.
+// A clip's log entries that could not be read are noted in unread, when given.
 NLE::FCP::InterchangeFormat::FCPBinData binDataForFolder(
-    const Qorm::Projects::FolderStructure &structure, const DragContext &context);
+    const Qorm::Projects::FolderStructure &structure, const DragContext &context, UnreadLogEntries *unread = nullptr);
 NLE::FCP::InterchangeFormat::FCPBinEntry createFCPFolderItemData(
-    const Qorm::Projects::FolderStructureItem &item, const DragContext &context);
+    const Qorm::Projects::FolderStructureItem &item, const DragContext &context, UnreadLogEntries *unread = nullptr);
 // Writes the project file of the bin: GUI thread only.
 QFileInfo writeProjectFile(const NLE::FCP::InterchangeFormat::FCPBinData &bin);
 
@@ -91,6 +102,8 @@ struct DragFileContent
     NLE::FCP::InterchangeFormat::FCPBinData bin;
     // What the log names the written file by.
     const char *what = "";
+    // Nothing is written then.
+    UnreadLogEntries unread;
 };
 // Writes the temporary file: GUI thread only.
 QFileInfo writeDragFileContent(const DragFileContent &content);
@@ -123,6 +136,7 @@ public:
     explicit MulticamFile(QList<Qorm::ClipPtr> clips, DragContext context = DragContext::current());
     void read() override;
     QFileInfo write() override;
+    bool readFailed() const override { return m_content.unread.unread; }
 
 private:
     QList<Qorm::ClipPtr> m_clips;
@@ -138,12 +152,14 @@ public:
     explicit ProjectFile(Qorm::Projects::FolderStructure structure, DragContext context = DragContext::current());
     void read() override;
     QFileInfo write() override;
+    bool readFailed() const override { return m_unread.unread; }
 
 private:
     Qorm::Projects::FolderStructure m_structure;
     DragContext m_context;
     bool m_allowed = false;
     NLE::FCP::InterchangeFormat::FCPBinData m_bin;
+    UnreadLogEntries m_unread;
 };
 
 } // namespace DragFiles

@@ -8,7 +8,10 @@
 #include "SequenceTestClips.h"
 #include "TestMetadataService.h"
 
+#include "interchange/nle/Ale.h"
+#include "interchange/nle/InterchangeFormat.h"
 #include "interchange/nle/NLE.h"
+#include "model/dragexport/DragFileSteps.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/sequences/Sequence.h"
 #include "records/logentries/LogEntryData.h"
@@ -18,6 +21,8 @@
 #include "ui/dragfiles/SequenceDrags.h"
 
 #include <QFutureWatcher>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
@@ -102,6 +107,9 @@ private slots:
 
     void sameFileReadOffTheGuiThread_data();
     void sameFileReadOffTheGuiThread();
+    void unreadLogEntriesGiveNoFile_data();
+    void unreadLogEntriesGiveNoFile();
+    void unreadLogEntriesHaveNothingStandIn();
 
 private:
     Drag drag(const QString &kind, const QString &wrapper) const;
@@ -283,6 +291,121 @@ void TestPendingDragFiles::sameFileReadOffTheGuiThread()
     QCOMPARE(file.exists(), !expected.isEmpty());
     QCOMPARE(contents(file), expected);
     QCOMPARE(asked(m_service.server().requests()), expectedRequests);
+}
+
+void TestPendingDragFiles::unreadLogEntriesGiveNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("nle");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("wrapper");
+    QTest::addColumn<bool>("silent");
+
+    struct Row
+    {
+        const char *kind;
+        int nle;
+        int version;
+        const char *wrapper;
+    };
+    const Row rows[] = {
+        {"master", NLE::NoNLE, 10, "mov"},
+        {"master", NLE::AvidNLE, 10, "opatom"},
+        {"subclip", NLE::FinalCutNLE, 7, "mov"},
+        {"subclip", NLE::AvidNLE, 10, "opatom"},
+        {"log", NLE::PremiereNLE, 10, "op1a"},
+        {"multicam", NLE::AvidNLE, 10, "opatom"},
+        {"project", NLE::FinalCutNLE, 10, "mov"},
+    };
+    for (const bool silent : {false, true}) {
+        for (const Row &row : rows) {
+            QTest::addRow("%s, application %d, version %d, %s, %s", row.kind, row.nle, row.version, row.wrapper,
+                silent ? "silent" : "refused")
+                << QString::fromLatin1(row.kind) << row.nle << row.version << QString::fromLatin1(row.wrapper)
+                << silent;
+        }
+    }
+}
+
+// The markers of a file are the clip's log entries: when the service does not give them, the
+// drag gets no file (one without them would read as a clip never logged), the window's footer
+// says why, and the service is asked to make nothing.
+void TestPendingDragFiles::unreadLogEntriesGiveNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, nle);
+    QFETCH(int, version);
+    QFETCH(QString, wrapper);
+    QFETCH(bool, silent);
+    NLE::setPreferredNLE(NLE::NLEType(nle));
+    NLE::FCP::setPreferredVersion(version);
+    const Drag made = drag(kind, wrapper);
+    const auto restore = qScopeGuard([this] {
+        m_client->setTimeout(60);
+        m_service.setSilent(false);
+        m_service.server().setRefusing(false);
+    });
+    m_client->setTimeout(1);
+    if (silent)
+        m_service.setSilent(true);
+    else
+        QVERIFY(m_service.server().setRefusing(true));
+    m_service.server().clearRequests();
+    DragNotices *notices = DragNotices::instance();
+    QSignalSpy told(notices, &DragNotices::changed);
+
+    DragExport exporter;
+    const std::shared_ptr<PendingDragFile> pending = made.pending(exporter);
+    QFutureWatcher<void> reading;
+    reading.setFuture(QtConcurrent::run([pending] { pending->read(); }));
+    QTRY_VERIFY_WITH_TIMEOUT(reading.isFinished(), 30000);
+    const QFileInfo file = pending->write();
+    QVERIFY2(file.filePath().isEmpty(), qPrintable(file.filePath()));
+    QVERIFY(pending->readFailed());
+    QVERIFY(!pending->readAgain());
+    QVERIFY(NLE::FCP::InterchangeFormat::temporaryFiles().isEmpty());
+    QVERIFY(NLE::Avid::Ale::temporaryFiles().isEmpty());
+    QVERIFY2(notices->text().startsWith(QStringLiteral("The dragged file of Clip")), qPrintable(notices->text()));
+    QVERIFY2(notices->text().contains(
+                 QStringLiteral(" was not made: its log entries could not be read, the metadata service cannot be "
+                                "reached (")),
+        qPrintable(notices->text()));
+    QVERIFY(notices->text().endsWith(QStringLiteral("). Drag again once it answers.")));
+    QCOMPARE(told.size(), 1);
+    for (const TestHttp::Request &request : m_service.server().requests())
+        QVERIFY2(!request.path.startsWith(QLatin1String("/interchange/")), qPrintable(request.path));
+    // The next drag starts afresh.
+    PendingDragData next;
+    QCOMPARE(notices->text(), QString());
+}
+
+// What stands in for a file that failed (the clip's media file, each clip of a group) is not
+// taken when the file's contents could not be read: it would lack them too.
+void TestPendingDragFiles::unreadLogEntriesHaveNothingStandIn()
+{
+    NLE::setPreferredNLE(NLE::NoNLE);
+    const Drag made = drag(QStringLiteral("master"), QStringLiteral("mov"));
+    const QString standIn = QCoreApplication::applicationFilePath();
+    const auto stepOf = [&](std::shared_ptr<PendingDragFile> file) {
+        DragFileStep step = DragFileStep::of(std::move(file), QString(), QString());
+        step.next = [standIn](bool written) {
+            return written ? QList<DragFileStep>() : QList<DragFileStep> {pathStep([standIn] { return standIn; })};
+        };
+        return step;
+    };
+    const auto restore = qScopeGuard([this] { m_service.server().setRefusing(false); });
+    QVERIFY(m_service.server().setRefusing(true));
+    DragExport exporter;
+    QCOMPARE(makeDragFiles({stepOf(made.pending(exporter))}), QStringList());
+
+    PendingDragData data;
+    QStringList written {QStringLiteral("not yet")};
+    writeDragFiles(&data, {stepOf(made.pending(exporter))}, [&written](const QStringList &paths) { written = paths; });
+    QTRY_VERIFY_WITH_TIMEOUT(written != QStringList {QStringLiteral("not yet")}, 30000);
+    QCOMPARE(written, QStringList());
+
+    // A file that failed otherwise still has its stand-in.
+    QCOMPARE(makeDragFiles({stepOf(std::make_shared<DragFiles::SubClipFile>(std::nullopt))}), QStringList {standIn});
 }
 
 QTEST_MAIN(TestPendingDragFiles)
