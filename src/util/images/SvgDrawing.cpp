@@ -135,6 +135,74 @@ private:
     double found = 0;
 };
 
+// What is drawn: a path, or the points of a polygon as Qt hands them over (not copied into one).
+class Shape
+{
+public:
+    explicit Shape(const QPainterPath &path)
+        : path(&path)
+    {
+    }
+    Shape(const QPointF *points, int count)
+        : points(points)
+        , count(count)
+    {
+    }
+
+    int size() const { return path ? path->elementCount() : count; }
+
+    // The box of its points; a curve lies within its control points.
+    QRectF bounds() const
+    {
+        if (path)
+            return path->controlPointRect();
+        if (count <= 0)
+            return QRectF();
+        double left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+        for (int i = 1; i < count; ++i) {
+            left = std::min(left, points[i].x());
+            right = std::max(right, points[i].x());
+            top = std::min(top, points[i].y());
+            bottom = std::max(bottom, points[i].y());
+        }
+        return QRectF(QPointF(left, top), QPointF(right, bottom));
+    }
+
+    // Its edges in pixels, a curve taken as its control points; a closed shape's subpaths closed.
+    template<typename Edge>
+    void edges(const QTransform &transform, bool closed, Edge edge) const
+    {
+        if (!path) {
+            for (int i = 1; i < count; ++i)
+                edge(transform.map(points[i - 1]), transform.map(points[i]));
+            if (closed && count > 1)
+                edge(transform.map(points[count - 1]), transform.map(points[0]));
+            return;
+        }
+        QPointF start;
+        QPointF last;
+        for (int i = 0; i < path->elementCount(); ++i) {
+            const QPainterPath::Element element = path->elementAt(i);
+            const QPointF point = transform.map(QPointF(element.x, element.y));
+            if (element.isMoveTo()) {
+                if (closed && i > 0)
+                    edge(last, start);
+                start = point;
+            } else {
+                edge(last, point);
+            }
+            last = point;
+        }
+        if (closed && path->elementCount() > 0)
+            edge(last, start);
+    }
+
+private:
+    const QPainterPath *path = nullptr;
+    const QPointF *points = nullptr;
+    int count = 0;
+};
+
 // A paint engine that draws nothing and adds up what Qt's raster engine would spend drawing the
 // same: the cells of the outlines it fills and strokes and the pixels they cover.
 class Measuring : public QPaintEngine
@@ -153,19 +221,11 @@ public:
     void updateState(const QPaintEngineState &) override { }
     Type type() const override { return User; }
 
-    void drawPath(const QPainterPath &path) override { draw(path, true); }
+    void drawPath(const QPainterPath &path) override { draw(Shape(path), true); }
 
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
     {
-        if (over() || count <= 0)
-            return;
-        QPainterPath path;
-        path.moveTo(points[0]);
-        for (int i = 1; i < count; ++i)
-            path.lineTo(points[i]);
-        if (mode != PolylineMode)
-            path.closeSubpath();
-        draw(path, mode != PolylineMode);
+        draw(Shape(points, count), mode != PolylineMode);
     }
 
     // Qt fills a rectangle that is only moved and scaled row by row, without an outline.
@@ -176,7 +236,7 @@ public:
             QPainterPath path;
             path.addRect(rects[i]);
             if (transform.type() > QTransform::TxScale) {
-                draw(path, true);
+                draw(Shape(path), true);
                 continue;
             }
             spent += 1;
@@ -186,7 +246,7 @@ public:
                 if (drawn.isValid())
                     spent += drawn.height();
             }
-            draw(path, false);
+            draw(Shape(path), false);
         }
     }
 
@@ -206,52 +266,32 @@ public:
     qint64 dashes = 0;
 
 private:
-    // Blending a pixel costs a fraction of walking a cell.
+    // Blending a pixel costs a fraction of walking a cell; filling one with an opaque colour less.
     void covered(const QRectF &r)
     {
         const QRectF drawn = painter()->combinedTransform().mapRect(r) & QRectF(0, 0, width, height);
+        const QBrush &brush = painter()->brush();
+        const bool opaque = painter()->opacity() >= 1 && brush.style() == Qt::SolidPattern && brush.isOpaque();
         if (drawn.isValid())
-            spent += drawn.width() * drawn.height() / 16;
+            spent += drawn.width() * drawn.height() / (opaque ? 16 : 10);
     }
 
-    void draw(const QPainterPath &path, bool fillable)
+    void draw(const Shape &path, bool fillable)
     {
-        if (over() || path.isEmpty())
+        if (over() || path.size() <= 0)
             return;
         const QTransform transform = painter()->combinedTransform();
         // Walking the path costs at least one step per element, drawn or not.
-        spent += path.elementCount();
+        spent += path.size();
         if (over())
             return;
         if (fillable && painter()->brush().style() != Qt::NoBrush) {
-            covered(path.controlPointRect());
+            covered(path.bounds());
             fill(path, transform);
         }
         const QPen pen = painter()->pen();
         if (pen.style() != Qt::NoPen)
             stroke(path, transform, pen);
-    }
-
-    // The outline of the path's edges, a curve taken as its control points (it lies within them).
-    template<typename Edge>
-    void forEdges(const QPainterPath &path, const QTransform &transform, bool closed, Edge edge) const
-    {
-        QPointF start;
-        QPointF last;
-        for (int i = 0; i < path.elementCount(); ++i) {
-            const QPainterPath::Element element = path.elementAt(i);
-            const QPointF point = transform.map(QPointF(element.x, element.y));
-            if (element.isMoveTo()) {
-                if (closed && i > 0)
-                    edge(last, start, false);
-                start = point;
-            } else {
-                edge(last, point, element.type == QPainterPath::LineToElement);
-            }
-            last = point;
-        }
-        if (closed && path.elementCount() > 0)
-            edge(last, start, false);
     }
 
     // Whether an outline reaching these rows, of that many edges, is to be measured: counting
@@ -267,30 +307,30 @@ private:
         return rows > 2;
     }
 
-    void fill(const QPainterPath &path, const QTransform &transform)
+    void fill(const Shape &path, const QTransform &transform)
     {
-        const QRectF reach = transform.mapRect(path.controlPointRect());
-        if (!measurable(reach, path.elementCount()))
+        const QRectF reach = transform.mapRect(path.bounds());
+        if (!measurable(reach, path.size()))
             return;
         Outline outline(width, height, reach.top(), reach.bottom());
-        const auto edges = [&](QPointF a, QPointF b, bool) { outline.edge(a, b); };
-        forEdges(path, transform, true, edges);
+        const auto edges = [&](QPointF a, QPointF b) { outline.edge(a, b); };
+        path.edges(transform, true, edges);
         outline.count();
-        forEdges(path, transform, true, edges);
+        path.edges(transform, true, edges);
         spent += outline.cost();
     }
 
     // A pen of a pixel or less is drawn along the path, each pixel once; a wider one is drawn as
     // the outline of the pen swept along the path (two edges to each, a join or cap at each
     // point), a dashed one as that of each dash.
-    void stroke(const QPainterPath &path, const QTransform &transform, const QPen &pen)
+    void stroke(const Shape &path, const QTransform &transform, const QPen &pen)
     {
         const double scale = pen.isCosmetic() ? 1.0 : std::sqrt(std::abs(transform.determinant()));
         const double width = std::max(pen.widthF(), pen.isCosmetic() ? 1.0 : 0.0) * scale;
         const bool thin = (pen.widthF() == 0 ? 1.0 : width) <= 1.0;
         double length = 0;
-        forEdges(path, transform, false,
-            [&](QPointF a, QPointF b, bool) { length += std::min(QLineF(a, b).length(), 4 * FarOut); });
+        path.edges(
+            transform, false, [&](QPointF a, QPointF b) { length += std::min(QLineF(a, b).length(), 4 * FarOut); });
         double pattern = 0;
         if (pen.style() != Qt::SolidLine) {
             for (const qreal dash : pen.dashPattern())
@@ -300,7 +340,7 @@ private:
                 pattern = 0;
         }
         // Qt draws a pattern too fine for the picture as a solid line.
-        const QRectF extent = transform.mapRect(path.controlPointRect()) & QRectF(0, 0, this->width, height);
+        const QRectF extent = transform.mapRect(path.bounds()) & QRectF(0, 0, this->width, height);
         const double across = std::max(extent.width(), extent.height());
         double perLength = 0;
         if (pattern > 0 && across / pattern <= 10000) {
@@ -311,7 +351,7 @@ private:
         if (thin) {
             // Drawn clipped to the picture: at most its width and height in pixels an edge.
             const QRectF picture(-1, -1, this->width + 2, height + 2);
-            forEdges(path, transform, false, [&](QPointF a, QPointF b, bool) {
+            path.edges(transform, false, [&](QPointF a, QPointF b) {
                 const QRectF box = QRectF(a, b).normalized();
                 spent += 1;
                 if (box.right() >= picture.left() && box.left() <= picture.right() && box.bottom() >= picture.top()
@@ -321,20 +361,20 @@ private:
             return;
         }
         const double half = width / 2;
-        const QRectF reach = transform.mapRect(path.controlPointRect()).adjusted(-width, -width, width, width);
-        if (!measurable(reach, 3.0 * path.elementCount()))
+        const QRectF reach = transform.mapRect(path.bounds()).adjusted(-width, -width, width, width);
+        if (!measurable(reach, 3.0 * path.size()))
             return;
         Outline outline(this->width, height, reach.top(), reach.bottom());
-        const auto edges = [&](QPointF a, QPointF b, bool) {
+        const auto edges = [&](QPointF a, QPointF b) {
             // Each dash adds two caps across the pen, along the edge's rows.
             const double dashCells = 2 * perLength * std::min(QLineF(a, b).length(), 4 * FarOut) * (width + 1);
             const double rows = std::max(std::abs(b.y() - a.y()) + width, 1.0);
             outline.edge(a, b, half, dashCells / rows, 2);
             outline.edge(b, b, width * 2);
         };
-        forEdges(path, transform, false, edges);
+        path.edges(transform, false, edges);
         outline.count();
-        forEdges(path, transform, false, edges);
+        path.edges(transform, false, edges);
         outline.edges += 2 * qint64(std::min(length * perLength, 1e15));
         spent += outline.cost();
     }
