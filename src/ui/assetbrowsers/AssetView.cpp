@@ -155,9 +155,10 @@ public:
     void quickDelete(DeleteFlag flag);
     void showAssetDeleteDialog(DeleteView view, DeleteFlags flags);
     // Fetches the log entries of each capture on a worker thread, then hands them over on the
-    // GUI thread (one list per id, in order; an id below 1 gives none).
-    void fetchLogEntries(
-        const QList<int> &captureIds, const std::function<void(const QList<QList<Qorm::LogEntryData>> &)> &done);
+    // GUI thread (one list per id, in order; an id below 1 gives none). A read the service did
+    // not answer ends the fetch: the error box names the clip, and done() is not called.
+    void fetchLogEntries(const QList<int> &captureIds, const QStringList &names,
+        const std::function<void(const QList<QList<Qorm::LogEntryData>> &)> &done);
 
 signals:
     void entryChosen(AssetEntry entry);
@@ -859,26 +860,58 @@ void AssetView::MediaViewPrivate::onImport()
     }
 }
 
-void AssetView::MediaViewPrivate::fetchLogEntries(
-    const QList<int> &captureIds, const std::function<void(const QList<QList<Qorm::LogEntryData>> &)> &done)
+namespace {
+
+struct FetchedLogEntries
 {
-    std::function<QList<Qorm::LogEntryData>(int)> fetch = logEntryFetch;
-    if (!fetch)
-        fetch = [](int id) { return QormAPI::getLogEntriesForCapture(id); };
-    auto *watcher = new QFutureWatcher<QList<QList<Qorm::LogEntryData>>>(this);
+    QList<QList<Qorm::LogEntryData>> lists;
+    // The capture whose entries the service did not give (its index), with its words.
+    int failedAt = -1;
+    QString why;
+    bool refused = false;
+};
+
+} // namespace
+
+void AssetView::MediaViewPrivate::fetchLogEntries(const QList<int> &captureIds, const QStringList &names,
+    const std::function<void(const QList<QList<Qorm::LogEntryData>> &)> &done)
+{
+    const std::function<QList<Qorm::LogEntryData>(int)> fetch = logEntryFetch;
+    auto *watcher = new QFutureWatcher<FetchedLogEntries>(this);
     view->setCursor(Qt::BusyCursor);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, done] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, names, done] {
         view->unsetCursor();
-        const QList<QList<Qorm::LogEntryData>> lists = watcher->result();
+        const FetchedLogEntries fetched = watcher->result();
         watcher->deleteLater();
-        done(lists);
+        if (fetched.failedAt >= 0) {
+            // An export without them would read as clips without any.
+            MetaDataExportDialog::warnLogEntriesUnread(
+                calls, view, names.value(fetched.failedAt), fetched.why, fetched.refused);
+            return;
+        }
+        done(fetched.lists);
     });
-    // The metadata service is asked off the GUI thread.
+    // The metadata service is asked off the GUI thread, and its failure asked there too.
     watcher->setFuture(QtConcurrent::run([captureIds, fetch] {
-        QList<QList<Qorm::LogEntryData>> lists;
-        for (int id : captureIds)
-            lists << (id >= 1 ? fetch(id) : QList<Qorm::LogEntryData>());
-        return lists;
+        FetchedLogEntries fetched;
+        for (int id : captureIds) {
+            if (id < 1) {
+                fetched.lists << QList<Qorm::LogEntryData>();
+                continue;
+            }
+            if (fetch) {
+                fetched.lists << fetch(id);
+                continue;
+            }
+            fetched.lists << QormAPI::getLogEntriesForCapture(id);
+            if (QormAPI::lastRequestFailed()) {
+                fetched.failedAt = fetched.lists.size() - 1;
+                fetched.why = QormAPI::lastFailureText();
+                fetched.refused = QormAPI::lastFailureWasRefusal();
+                break;
+            }
+        }
+        return fetched;
     }));
 }
 
@@ -890,30 +923,33 @@ void AssetView::MediaViewPrivate::onExport()
         return;
     QList<Qorm::ClipData> clips;
     QList<int> captureIds;
+    QStringList names;
     QList<Qorm::ImageEssenceData> images;
     QList<Qorm::FileLocationData> files;
     for (const AssetEntry &entry : entries) {
         if (entry.clip) {
             clips << entry.clip->clipData();
             captureIds << entry.clip->capture().captureID();
+            names << entry.clip->metaData().clipName();
         } else if (entry.image) {
             images << entry.image->imageEssenceData();
         } else if (entry.file) {
             files << entry.file->fileLocationData();
         }
     }
-    fetchLogEntries(captureIds, [this, clips, images, files](const QList<QList<Qorm::LogEntryData>> &logEntries) {
-        QList<AssetIO::ClipExport> exports;
-        for (int i = 0; i < clips.size(); ++i)
-            exports << AssetIO::ClipExport {clips.at(i), logEntries.value(i), {}};
-        MetaDataExportDialog dialog;
-        dialog.setModalCalls(calls);
-        dialog.setClips(exports);
-        dialog.setImages(images);
-        dialog.setFiles(files);
-        dialog.init();
-        ModalCalls::orReal(calls)->exec(&dialog);
-    });
+    fetchLogEntries(
+        captureIds, names, [this, clips, images, files](const QList<QList<Qorm::LogEntryData>> &logEntries) {
+            QList<AssetIO::ClipExport> exports;
+            for (int i = 0; i < clips.size(); ++i)
+                exports << AssetIO::ClipExport {clips.at(i), logEntries.value(i), {}};
+            MetaDataExportDialog dialog;
+            dialog.setModalCalls(calls);
+            dialog.setClips(exports);
+            dialog.setImages(images);
+            dialog.setFiles(files);
+            dialog.init();
+            ModalCalls::orReal(calls)->exec(&dialog);
+        });
 }
 
 void AssetView::MediaViewPrivate::onExportMarkers()
@@ -924,8 +960,8 @@ void AssetView::MediaViewPrivate::onExportMarkers()
         return;
     const AssetEntry entry = entries.first();
     const QString baseName = entry.clip->metaData().clipName() + QStringLiteral("_markers");
-    fetchLogEntries(
-        {entry.clip->capture().captureID()}, [this, baseName](const QList<QList<Qorm::LogEntryData>> &logEntries) {
+    fetchLogEntries({entry.clip->capture().captureID()}, {entry.clip->metaData().clipName()},
+        [this, baseName](const QList<QList<Qorm::LogEntryData>> &logEntries) {
             MetaDataExportDialog dialog;
             dialog.setModalCalls(calls);
             dialog.setExportBaseName(baseName);

@@ -60,6 +60,12 @@ public:
     // Writes the file on the worker; the dialog closes once it has been written.
     void accept() override;
 
+    // An export that does not open because the log entries of the clip named could not be read
+    // (a file without them would read as a clip without any): the error box says so, with the
+    // service's words.
+    static void warnLogEntriesUnread(
+        ModalCalls *calls, QWidget *parent, const QString &name, const QString &why, bool refused);
+
 signals:
     // The preview shows the dialog's current state.
     void previewUpdated();

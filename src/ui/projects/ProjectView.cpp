@@ -542,17 +542,41 @@ void ProjectView::ProjectViewPrivate::onExport()
     // the view shows it is busy.
     exportUnderWay = true;
     view->setCursor(Qt::BusyCursor);
+    struct Read
+    {
+        QList<Qorm::LogEntryData> logEntries;
+        bool failed = false;
+        QString why;
+        bool refused = false;
+    };
+    const QString clipName = entry.clip->metaData().clipName();
+    const QString name = clipName.isEmpty() ? entry.name : clipName;
     Thread::runInBackground(
         this,
         [captureId] {
-            return captureId >= 1 ? QormAPI::getLogEntriesForCapture(captureId) : QList<Qorm::LogEntryData>();
+            Read read;
+            if (captureId < 1)
+                return read;
+            read.logEntries = QormAPI::getLogEntriesForCapture(captureId);
+            // Asked on the thread that read.
+            read.failed = QormAPI::lastRequestFailed();
+            if (read.failed) {
+                read.why = QormAPI::lastFailureText();
+                read.refused = QormAPI::lastFailureWasRefusal();
+            }
+            return read;
         },
-        [this, open, clips](const QList<Qorm::LogEntryData> &logEntries) {
+        [this, open, clips, name](const Read &read) {
             exportUnderWay = false;
             view->unsetCursor();
+            if (read.failed) {
+                // An export without them would read as a clip without any.
+                MetaDataExportDialog::warnLogEntriesUnread(modalCalls, view, name, read.why, read.refused);
+                return;
+            }
             QList<AssetIO::ClipExport> exports;
             for (const Qorm::ClipData &clip : clips)
-                exports << AssetIO::ClipExport {clip, logEntries, {}};
+                exports << AssetIO::ClipExport {clip, read.logEntries, {}};
             open(exports, {}, {});
         });
 }

@@ -4,6 +4,7 @@
 // header state and column menu, selection and activation, and the page's thumbnail bounds,
 // auto-refresh interval and dropped-text searches.
 #include "BrowserRows.h"
+#include "LocalServices.h"
 #include "MapSettingsStore.h"
 #include "ScriptedModalCalls.h"
 #include "StandInTemplates.h"
@@ -36,6 +37,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyleFactory>
@@ -287,6 +289,8 @@ private slots:
     void deleteActionsOpenTheDialogs();
     void metadataExportFetchesLogEntriesOffTheGuiThread();
     void markerExportNamesTheClip();
+    void exportWithoutTheLogEntriesSaysSo_data();
+    void exportWithoutTheLogEntriesSaysSo();
     void metadataImport_data();
     void metadataImport();
     void captureRowNeedsOneFrameRate_data();
@@ -1029,6 +1033,87 @@ void TestAssetView::markerExportNamesTheClip()
     QCOMPARE(baseName, QStringLiteral("Interview_markers"));
     QCOMPARE(captures, (QList<int> {71}));
     QVERIFY(calls.unexpected().isEmpty());
+}
+
+void TestAssetView::exportWithoutTheLogEntriesSaysSo_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("fault"); // none, "refused" or "silent"
+    for (const char *action : {"Asset Metadata", "Markers"}) {
+        for (const char *fault : {"", "refused", "silent"}) {
+            QTest::addRow("%s, %s", action, *fault ? fault : "answered")
+                << QString::fromLatin1(action) << QString::fromLatin1(fault);
+        }
+    }
+}
+
+// The metadata service's entries of the clip's capture go into the export; when it does not give
+// them, no export opens (its file would read as a clip never logged) and the error box says why.
+void TestAssetView::exportWithoutTheLogEntriesSaysSo()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, fault);
+    TestMetadataService &service = m_service.service();
+    // Clip 1 belongs to capture 71.
+    Qorm::LogEntryData stored;
+    stored.setCaptureID(71);
+    stored.setName(QStringLiteral("kept"), true);
+    stored.setInTime(tc(10, 0, 1, 0, Media::FrameRate(25, 1, false)));
+    stored.setOutTime(tc(10, 0, 2, 0, Media::FrameRate(25, 1, false)));
+    service.put(QStringLiteral("log_entries"), 7101, stored.toJSON(0).toMap());
+    Metadata::JSONClient *const before = QormAPI::client();
+    TestMetadata::StandInClient quick(service.port());
+    quick.setTimeout(1);
+    QormAPI::setClientForTesting(&quick);
+    const auto restore = qScopeGuard([&] {
+        service.setSilent(false);
+        service.server().setRefusing(false);
+        QormAPI::setClientForTesting(before);
+    });
+
+    ScriptedModalCalls calls;
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "Interview", "me"));
+    fixture.view.setModalCalls(&calls);
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    selectRows(table, {0});
+    QStringList exported;
+    bool opened = false;
+    calls.dialogNext([&](QDialog *dialog) {
+        auto *exportDialog = qobject_cast<MetaDataExportDialog *>(dialog);
+        const QList<Qorm::LogEntryData> entries
+            = exportDialog->clips().isEmpty() ? exportDialog->logEntries() : exportDialog->clips().first().logEntries;
+        for (const Qorm::LogEntryData &entry : entries)
+            exported << entry.name();
+        opened = true;
+        return int(QDialog::Rejected);
+    });
+    if (fault == QLatin1String("refused"))
+        QVERIFY(service.server().setRefusing(true));
+    else if (fault == QLatin1String("silent"))
+        service.setSilent(true);
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    menuAction(menu.get(), {"Metadata Export...", action})->trigger();
+    if (fault.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(opened, 20000);
+        QCOMPARE(exported, QStringList {QStringLiteral("kept")});
+        QVERIFY(calls.boxes().isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(calls.boxes().size(), 1, 20000);
+    const ModalCalls::MessageBox box = calls.boxes().first();
+    QCOMPARE(box.title, QStringLiteral("Export"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY2(box.text.startsWith(QStringLiteral(
+                 "The log entries of Interview could not be read: the metadata service cannot be reached (")),
+        qPrintable(box.text));
+    QVERIFY(box.text.endsWith(QStringLiteral("). No file was written: export again once it answers.")));
+    QVERIFY(!opened);
+    QCOMPARE(calls.pending(), 1);
+    QCOMPARE(fixture.view.cursor().shape(), Qt::ArrowCursor);
 }
 
 void TestAssetView::metadataImport_data()

@@ -33,6 +33,7 @@
 #include <QDataStream>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -137,6 +138,8 @@ private slots:
     void downloadProxies();
     void exportDialog_data();
     void exportDialog();
+    void exportWithoutTheLogEntriesSaysSo_data();
+    void exportWithoutTheLogEntriesSaysSo();
     void automation_data();
     void automation();
 
@@ -837,6 +840,63 @@ void TestProjectMenu::exportDialog()
     QTRY_COMPARE(shownClips, clips);
     QCOMPARE(shownLogEntries, logEntries);
     QCOMPARE(others, 0);
+}
+
+void TestProjectMenu::exportWithoutTheLogEntriesSaysSo_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("refused") << false;
+    QTest::newRow("silent") << true;
+}
+
+// The capture's entries the service did not give leave the export closed (its file would read as
+// a clip never logged) and the error box says why; the menu works again after.
+void TestProjectMenu::exportWithoutTheLogEntriesSaysSo()
+{
+    QFETCH(bool, silent);
+    putTree();
+    show(features());
+    select({QStringLiteral("Sunrise")});
+    const auto restore = qScopeGuard([this] {
+        m_client->setTimeout(60);
+        m_service.setSilent(false);
+        m_service.server().setRefusing(false);
+    });
+    m_client->setTimeout(1);
+    if (silent)
+        m_service.setSilent(true);
+    else
+        QVERIFY(m_service.server().setRefusing(true));
+    bool opened = false;
+    m_calls.dialogNext([&](QDialog *) {
+        opened = true;
+        return int(QDialog::Rejected);
+    });
+    m_calls.answerNext(QMessageBox::Ok);
+    const int boxesBefore = m_calls.boxes().size();
+    std::unique_ptr<QMenu> menu(m_view->contextMenu(QPoint()));
+    QVERIFY(trigger(menu.get(), QStringLiteral("Metadata Export...")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_calls.boxes().size(), boxesBefore + 1, 20000);
+    const ModalCalls::MessageBox box = m_calls.boxes().last();
+    QCOMPARE(box.title, QStringLiteral("Export"));
+    QVERIFY2(box.text.startsWith(QStringLiteral(
+                 "The log entries of Sunrise could not be read: the metadata service cannot be reached (")),
+        qPrintable(box.text));
+    QVERIFY(box.text.endsWith(QStringLiteral("). No file was written: export again once it answers.")));
+    QVERIFY(!opened);
+    m_service.setSilent(false);
+    m_service.server().setRefusing(false);
+    // Once it answers, the export opens with the entry.
+    int shownLogEntries = -1;
+    m_calls.clear();
+    m_calls.dialogNext([&](QDialog *dialog) {
+        if (auto *exporter = qobject_cast<MetaDataExportDialog *>(dialog))
+            shownLogEntries = exporter->clips().value(0).logEntries.size();
+        return int(QDialog::Rejected);
+    });
+    std::unique_ptr<QMenu> again(m_view->contextMenu(QPoint()));
+    QVERIFY(trigger(again.get(), QStringLiteral("Metadata Export...")));
+    QTRY_COMPARE(shownLogEntries, 1);
 }
 
 void TestProjectMenu::automation_data()
