@@ -172,6 +172,24 @@ void DragNotices::tellLogEntriesUnread(const QString &name, const QString &why, 
             "The dragged file of %1 was not made: its log entries could not be read, the metadata service "
             "cannot be reached (%2). Drag again once it answers.")
               .arg(name, words);
+    tell(said);
+}
+
+void DragNotices::tellMarkersUnread(const QString &name, const QString &why, bool refused)
+{
+    const QString words = why.isEmpty() ? QCoreApplication::translate("DragNotices", "no word why") : why;
+    tell(refused ? QCoreApplication::translate("DragNotices",
+             "The dragged file of %1 was not made: its markers could not be read, the metadata service "
+             "refused to give them (%2). Drag again in a moment.")
+                       .arg(name, words)
+                 : QCoreApplication::translate("DragNotices",
+                     "The dragged file of %1 was not made: its markers could not be read, the metadata service "
+                     "cannot be reached (%2). Drag again once it answers.")
+                       .arg(name, words));
+}
+
+void DragNotices::tell(const QString &said)
+{
     QMetaObject::invokeMethod(this, [this, said] {
         if (!m_text.contains(said))
             setText(m_text.isEmpty() ? said : m_text + QLatin1Char(' ') + said);

@@ -113,6 +113,8 @@ public:
     // A file of the drag not made because the log entries of the clip named could not be read:
     // said at once (after what is said already), until the next drag starts. Any thread.
     void tellLogEntriesUnread(const QString &name, const QString &why, bool refused);
+    // The same for a sequence whose markers could not be read.
+    void tellMarkersUnread(const QString &name, const QString &why, bool refused);
 
 signals:
     void changed(const QString &text);
@@ -120,6 +122,8 @@ signals:
 private:
     friend class PendingDragData;
     void setText(const QString &text);
+    // Said after what is said already, once.
+    void tell(const QString &text);
 
     QString m_text;
 };

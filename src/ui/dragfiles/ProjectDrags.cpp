@@ -48,7 +48,7 @@ QFileInfo ProjectFile::write()
     if (!m_allowed)
         return QFileInfo();
     if (m_unread.unread) {
-        DragNotices::instance()->tellLogEntriesUnread(m_unread.name, m_unread.why, m_unread.refused);
+        tellUnread(m_unread);
         return QFileInfo();
     }
     return writeProjectFile(m_bin);
@@ -116,7 +116,7 @@ FCPBinEntry createFCPFolderItemData(
         const PreparedSequence prepared = prepareSequenceForDrag(item.sequence, context.editor);
         if (!prepared.sequence)
             return entry;
-        entry.sequence = fcpSequenceDataFor(prepared, context);
+        entry.sequence = fcpSequenceDataFor(prepared, context, unread);
         if (!item.name.isEmpty())
             entry.sequence.name = item.name;
         return entry;

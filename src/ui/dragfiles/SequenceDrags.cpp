@@ -94,9 +94,9 @@ QFileInfo writtenAaf(const QString &name, const QByteArray &data, const char *wh
 
 DragFileContent premiereProject(const PreparedSequence &prepared, const DragContext &context)
 {
-    FCPSequenceData sequence = fcpSequenceDataFor(prepared, context);
-    sequence.forPremiere = true;
     DragFileContent content;
+    FCPSequenceData sequence = fcpSequenceDataFor(prepared, context, &content.unread);
+    sequence.forPremiere = true;
     content.kind = DragFileContent::ProjectXml;
     content.what = "createSequenceFile:";
     FCPBinData &bin = content.bin;
@@ -131,6 +131,20 @@ DragFileContent aafContent(const QString &name, const QByteArray &data, const ch
     return content;
 }
 
+// A file of the sequence that is not made: its markers could not be read.
+DragFileContent markersUnread(const Qorm::SequencePtr &sequence, const SequenceMarkers &markers)
+{
+    DragFileContent content;
+    content.unread = {true, sequence->name(), markers.why, markers.refused, true};
+    return content;
+}
+
+void noteMarkersUnread(const Qorm::SequencePtr &sequence, const SequenceMarkers &markers, UnreadLogEntries *unread)
+{
+    if (markers.unread && unread && !unread->unread)
+        *unread = {true, sequence->name(), markers.why, markers.refused, true};
+}
+
 DragFileContent sequenceAaf(const PreparedSequence &prepared, int editor)
 {
     QList<Interchange::SubClipEntry> subClips;
@@ -144,6 +158,8 @@ DragFileContent sequenceAaf(const PreparedSequence &prepared, int editor)
         subClips.append(subClip);
     }
     const SequenceMarkers markers = collectSequenceMarkers(prepared.sequence);
+    if (markers.unread)
+        return markersUnread(prepared.sequence, markers);
     Metadata::JSONClient *client = QormAPI::client();
     const QString name = prepared.sequence->name();
     const Interchange::FileData reply = client->createSequence(subClips, name, markers.service, {});
@@ -177,6 +193,8 @@ DragFileContent avidSequenceGroup(const PreparedSequence &prepared, int editor)
         entries.append(multicam);
     }
     const SequenceMarkers markers = collectSequenceMarkers(prepared.sequence);
+    if (markers.unread)
+        return markersUnread(prepared.sequence, markers);
     Metadata::JSONClient *client = QormAPI::client();
     const Interchange::FileData reply = client->createMulticamSequence(entries, name, markers.service, {});
     if (reply.data.isEmpty()) {
@@ -242,7 +260,10 @@ DragFileContent fcpSequenceGroup(const PreparedSequence &prepared, const DragCon
         multiClip.name = entry.name() + QStringLiteral(" - multi");
         data.multiClips.append(multiClip);
     }
-    data.markers = collectSequenceMarkers(sequence).timeline;
+    const SequenceMarkers markers = collectSequenceMarkers(sequence);
+    if (markers.unread)
+        return markersUnread(sequence, markers);
+    data.markers = markers.timeline;
     return content;
 }
 
@@ -274,7 +295,7 @@ DragFileContent sequenceContent(
     DragFileContent content;
     content.kind = DragFileContent::SequenceXml;
     content.what = "createSequenceFile:";
-    content.sequence = fcpSequenceDataFor(prepared, context);
+    content.sequence = fcpSequenceDataFor(prepared, context, &content.unread);
     return content;
 }
 
@@ -369,10 +390,18 @@ DragFileContent multicamContent(QList<Qorm::ClipPtr> clips, const DragContext &c
 
 } // namespace
 
+void tellUnread(const UnreadLogEntries &unread)
+{
+    if (unread.sequenceMarkers)
+        DragNotices::instance()->tellMarkersUnread(unread.name, unread.why, unread.refused);
+    else
+        DragNotices::instance()->tellLogEntriesUnread(unread.name, unread.why, unread.refused);
+}
+
 QFileInfo writeDragFileContent(const DragFileContent &content)
 {
     if (content.unread.unread) {
-        DragNotices::instance()->tellLogEntriesUnread(content.unread.name, content.unread.why, content.unread.refused);
+        tellUnread(content.unread);
         return QFileInfo();
     }
     switch (content.kind) {
@@ -585,7 +614,8 @@ FCPSequenceData fcpSequenceDataFor(const PreparedSequence &prepared)
     return fcpSequenceDataFor(prepared, DragContext::current());
 }
 
-FCPSequenceData fcpSequenceDataFor(const PreparedSequence &prepared, const DragContext &context)
+FCPSequenceData fcpSequenceDataFor(
+    const PreparedSequence &prepared, const DragContext &context, UnreadLogEntries *unread)
 {
     FCPSequenceData data;
     if (!prepared.sequence)
@@ -599,7 +629,9 @@ FCPSequenceData fcpSequenceDataFor(const PreparedSequence &prepared, const DragC
         data.clips.append(clip);
     }
     data.name = prepared.sequence->name();
-    data.markers = collectSequenceMarkers(prepared.sequence).timeline;
+    const SequenceMarkers markers = collectSequenceMarkers(prepared.sequence);
+    noteMarkersUnread(prepared.sequence, markers, unread);
+    data.markers = markers.timeline;
     data.forPremiere = false;
     return data;
 }
@@ -608,7 +640,16 @@ SequenceMarkers collectSequenceMarkers(const Qorm::SequencePtr &sequence)
 {
     if (!sequence || !Database::Util::isValidDatabaseID(sequence->db_id()))
         return SequenceMarkers();
-    return collectSequenceMarkers(sequence, QormAPI::getSequenceMarkers(sequence->db_id()));
+    const QList<Qorm::SequenceMarkerData> records = QormAPI::getSequenceMarkers(sequence->db_id());
+    if (QormAPI::lastRequestFailed()) {
+        SequenceMarkers markers;
+        markers.unread = true;
+        markers.why = QormAPI::lastFailureText();
+        markers.refused = QormAPI::lastFailureWasRefusal();
+        qCWarning(lcLibrary) << "the markers of sequence" << sequence->db_id() << "could not be read:" << markers.why;
+        return markers;
+    }
+    return collectSequenceMarkers(sequence, records);
 }
 
 // Both lists count from the sequence start: the writers place markers on a timeline that starts

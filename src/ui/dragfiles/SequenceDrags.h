@@ -20,6 +20,18 @@
 // when there is nothing to drag, and logs why.
 namespace DragFiles {
 
+// The first clip of a file whose capture's log entries the metadata service did not give (or the
+// sequence whose markers it did not give): no file is made without them, and the window is told
+// of that clip or sequence.
+struct UnreadLogEntries
+{
+    bool unread = false;
+    QString name;
+    QString why;
+    bool refused = false;
+    bool sequenceMarkers = false;
+};
+
 // The sequence with copies of its entries, trimmed, swapped and put online for the target; the
 // copies are never written back. Empty (no sequence, no entries) when no file may be made.
 struct PreparedSequence
@@ -34,14 +46,8 @@ struct SequenceMarkers
     QList<Interchange::MarkerEntry> service;
     // On the timeline from zero, in the markers' order.
     QList<NLE::FCP::InterchangeFormat::FCPMarkerEntry> timeline;
-};
-
-// The first clip of a file whose capture's log entries the metadata service did not give: no
-// file is made without them, and the window is told of that clip.
-struct UnreadLogEntries
-{
+    // The service did not give them (not "none"): no file may be made without them.
     bool unread = false;
-    QString name;
     QString why;
     bool refused = false;
 };
@@ -59,8 +65,9 @@ QSet<Qorm::Wrapper> preparedWrappers(const PreparedSequence &prepared);
 // The clips' records with the GUI thread's context; the second form with the given one, which a
 // drag's worker calls.
 NLE::FCP::InterchangeFormat::FCPSequenceData fcpSequenceDataFor(const PreparedSequence &prepared);
+// Markers that could not be read are noted in unread, when given.
 NLE::FCP::InterchangeFormat::FCPSequenceData fcpSequenceDataFor(
-    const PreparedSequence &prepared, const DragContext &context);
+    const PreparedSequence &prepared, const DragContext &context, UnreadLogEntries *unread = nullptr);
 // The stored markers of the sequence, read from the metadata service (none for a sequence that
 // is not stored).
 SequenceMarkers collectSequenceMarkers(const Qorm::SequencePtr &sequence);
@@ -107,6 +114,8 @@ struct DragFileContent
 };
 // Writes the temporary file: GUI thread only.
 QFileInfo writeDragFileContent(const DragFileContent &content);
+// Tells the window of a file not made for what could not be read.
+void tellUnread(const UnreadLogEntries &unread);
 
 // A sequence's file in halves (PendingDragFile), as createSequenceFile or, for a group,
 // createSequenceGroupFile writes it; with external drags off nothing is read or written.
@@ -118,6 +127,7 @@ public:
     QFileInfo write() override;
     // A kept AAF file that could not be written: a new file is made as for a sequence without.
     bool readAgain() override { return m_again; }
+    bool readFailed() const override { return m_content.unread.unread; }
 
 private:
     Qorm::SequencePtr m_sequence;

@@ -110,6 +110,8 @@ private slots:
     void unreadLogEntriesGiveNoFile_data();
     void unreadLogEntriesGiveNoFile();
     void unreadLogEntriesHaveNothingStandIn();
+    void unreadSequenceMarkersGiveNoFile_data();
+    void unreadSequenceMarkersGiveNoFile();
 
 private:
     Drag drag(const QString &kind, const QString &wrapper) const;
@@ -406,6 +408,101 @@ void TestPendingDragFiles::unreadLogEntriesHaveNothingStandIn()
 
     // A file that failed otherwise still has its stand-in.
     QCOMPARE(makeDragFiles({stepOf(std::make_shared<DragFiles::SubClipFile>(std::nullopt))}), QStringList {standIn});
+}
+
+void TestPendingDragFiles::unreadSequenceMarkersGiveNoFile_data()
+{
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<int>("nle");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("wrapper");
+    QTest::addColumn<QString>("fault"); // none, "refused" or "silent"
+
+    struct Row
+    {
+        bool group;
+        int nle;
+        int version;
+        const char *wrapper;
+    };
+    const Row rows[] = {
+        {false, NLE::FinalCutNLE, 7, "mov"},
+        {false, NLE::AvidNLE, 10, "opatom"},
+        {false, NLE::PremiereNLE, 10, "mov"},
+        {true, NLE::AvidNLE, 10, "opatom"},
+        {true, NLE::PremiereNLE, 10, "mov"},
+    };
+    for (const char *fault : {"", "refused", "silent"}) {
+        for (const Row &row : rows) {
+            // Its angles are in the asset database, which this test has not: no file even so.
+            if (!*fault && row.group && row.nle == NLE::PremiereNLE)
+                continue;
+            QTest::addRow("%s, application %d, version %d, %s, %s", row.group ? "group" : "sequence", row.nle,
+                row.version, row.wrapper, *fault ? fault : "answered")
+                << row.group << row.nle << row.version << QString::fromLatin1(row.wrapper)
+                << QString::fromLatin1(fault);
+        }
+    }
+}
+
+// A stored sequence's markers come from the service: when it does not give them, the drag gets
+// no file of the sequence and the window's footer says why.
+void TestPendingDragFiles::unreadSequenceMarkersGiveNoFile()
+{
+    QFETCH(bool, group);
+    QFETCH(int, nle);
+    QFETCH(int, version);
+    QFETCH(QString, wrapper);
+    QFETCH(QString, fault);
+    NLE::setPreferredNLE(NLE::NLEType(nle));
+    NLE::FCP::setPreferredVersion(version);
+    const Util::FileType type = wrapper == QLatin1String("mov") ? Util::FileType::mov() : Util::FileType::mxfopatom();
+    const Qorm::ClipPtr clip = clipOf(type);
+    const Qorm::SequencePtr stored(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, 77));
+    stored->setName(QStringLiteral("Cut"), false);
+    stored->insertEntry(clip, SequenceTest::frame(tenHours + 5), SequenceTest::frame(tenHours + 60), -1);
+    QCOMPARE(stored->db_id(), 77);
+    const auto restore = qScopeGuard([this] {
+        m_client->setTimeout(60);
+        m_service.setSilent(false);
+        m_service.server().setRefusing(false);
+    });
+    m_client->setTimeout(1);
+    if (fault == QLatin1String("refused"))
+        QVERIFY(m_service.server().setRefusing(true));
+    else if (fault == QLatin1String("silent"))
+        m_service.setSilent(true);
+    m_service.server().clearRequests();
+    PendingDragData fresh;
+    DragNotices *notices = DragNotices::instance();
+
+    DragExport exporter;
+    const std::shared_ptr<PendingDragFile> pending
+        = group ? exporter.pendingSequenceGroupFile(stored) : exporter.pendingSequenceFile(stored);
+    QFileInfo file;
+    for (;;) {
+        QFutureWatcher<void> reading;
+        reading.setFuture(QtConcurrent::run([pending] { pending->read(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(reading.isFinished(), 30000);
+        file = pending->write();
+        if (file.exists() || !pending->readAgain())
+            break;
+    }
+    if (fault.isEmpty()) {
+        QVERIFY2(file.exists(), qPrintable(file.filePath()));
+        QVERIFY(!pending->readFailed());
+        QCOMPARE(notices->text(), QString());
+        return;
+    }
+    QVERIFY2(file.filePath().isEmpty(), qPrintable(file.filePath()));
+    QVERIFY(pending->readFailed());
+    QVERIFY(NLE::FCP::InterchangeFormat::temporaryFiles().isEmpty());
+    QVERIFY(NLE::Avid::Ale::temporaryFiles().isEmpty());
+    QVERIFY2(notices->text().startsWith(QStringLiteral("The dragged file of Cut was not made: its markers could not be "
+                                                       "read, the metadata service cannot be reached (")),
+        qPrintable(notices->text()));
+    for (const TestHttp::Request &request : m_service.server().requests())
+        QVERIFY2(!request.path.startsWith(QLatin1String("/interchange/")), qPrintable(request.path));
 }
 
 QTEST_MAIN(TestPendingDragFiles)
