@@ -2,6 +2,7 @@
 #include "Panel.h"
 #include "PanelPrivate.h"
 #include "app/logging/LoggingImportDialog.h"
+#include "app/logging/UnsentNote.h"
 #include "interchange/assetio/ImportFilter.h"
 #include "model/logging/QormCmdAddLog.h"
 #include "model/logging/QormCmdUpdateLog.h"
@@ -61,6 +62,19 @@ void tellCounts(Panel::PanelPrivate *d, const AssetIO::ImportCounts &counts, boo
 void importRecords(
     Panel::PanelPrivate *d, const QList<Qorm::LogEntryData> &records, AssetIO::ImportOptions options, bool markers)
 {
+    // Entries not read are not "none": the records would go in beside those they replace or that
+    // are there already.
+    const LoggingModel::Unread unread = d->model->unread();
+    if (unread.worthTelling()) {
+        ModalCalls::MessageBox box;
+        box.icon = QMessageBox::Warning;
+        box.title = markers ? Panel::tr("Import Markers") : Panel::tr("Import Logs");
+        box.text = UnsentNote::text(unread) + QLatin1Char(' ')
+            + Panel::tr("Nothing was imported: import again once they are read.");
+        box.parent = d->tableGuard ? d->tableGuard->window() : nullptr;
+        ModalCalls::orReal(d->modalCalls)->messageBox(box);
+        return;
+    }
     const Qorm::SequencePtr sequence = d->sequence;
     const QList<Qorm::LogEntryData> existing = d->model->allEntries(sequence->logID());
     const Media::TimecodePeriod period(sequence->timecodeStart(), sequence->timecodeEnd());

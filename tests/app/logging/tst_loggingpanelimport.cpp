@@ -98,6 +98,8 @@ private slots:
     void ownXmlThroughTheDialog();
     void textFormatsThroughTheDialog_data();
     void textFormatsThroughTheDialog();
+    void unreadEntriesImportNothing_data();
+    void unreadEntriesImportNothing();
     void exportHandsTheSelection();
     void exportWithoutSelectionOpensNothing();
 
@@ -522,6 +524,56 @@ void TestLoggingPanelImport::textFormatsThroughTheDialog()
     QCOMPARE(beforeAccept, QStringList {"E"});
     QCOMPARE(names(fixture), listed);
     QVERIFY(fixture.model()->indexForEntry(tc(in), tc(out)).isValid());
+}
+
+void TestLoggingPanelImport::unreadEntriesImportNothing_data()
+{
+    QTest::addColumn<bool>("markers");
+    QTest::addColumn<bool>("replace");
+    for (const bool markers : {false, true}) {
+        for (const bool replace : {false, true})
+            QTest::addRow("%s, %s", markers ? "markers" : "log entries", replace ? "replace" : "append")
+                << markers << replace;
+    }
+}
+
+// While the clip's entries could not be read, an import adds nothing (it would go in beside the
+// entries it replaces or that are there already) and says why; once they are read it imports.
+void TestLoggingPanelImport::unreadEntriesImportNothing()
+{
+    QFETCH(bool, markers);
+    QFETCH(bool, replace);
+    Fixture fixture(false);
+    fixture.provider.store(QStringLiteral("stored"), tc("10:01:00:00"), tc("10:02:00:00"));
+    fixture.provider.readFailures = 1;
+    fixture.sequence->setName(QStringLiteral("Bars and Tone"), false);
+    fixture.panel.setSequence(fixture.sequence);
+    fixture.panel.setInterface(&fixture.preview);
+    QTRY_VERIFY(fixture.model()->unread().worthTelling());
+    fixture.provider.takeCalls();
+    const auto import = [&] {
+        if (markers)
+            fixture.panel.importMarkers(
+                {Qorm::OldCaptureMarker(tc("10:01:00:00"), QStringLiteral("N said"), QColor(Qt::red))},
+                importOptions(replace, true));
+        else
+            fixture.panel.importLogEntries({record("N", "10:01:00:00", "10:02:00:00")}, importOptions(replace, true));
+    };
+    fixture.calls.answerNext(QMessageBox::Ok);
+    import();
+    QCOMPARE(fixture.calls.boxes().size(), 1);
+    const ModalCalls::MessageBox box = fixture.calls.boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.text,
+        QStringLiteral("The log entries of Bars and Tone could not be read: the metadata service cannot be reached (no "
+                       "word why). They are read again once it answers. Nothing was imported: import again once they "
+                       "are read."));
+    QCOMPARE(fixture.panel.count(), 0);
+    QCOMPARE(QormUndoStack::instance()->count(), 0);
+    fixture.model()->impl()->onTimeout();
+    QTRY_COMPARE(fixture.panel.count(), 1);
+    QCOMPARE(fixture.provider.takeCalls().filter(QRegularExpression(QStringLiteral("^(add|update|delete) "))),
+        QStringList());
 }
 
 void TestLoggingPanelImport::exportHandsTheSelection()
