@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QScopeGuard>
 
 #include <memory>
@@ -91,6 +92,19 @@ void Panel::importMarkers(QList<Qorm::OldCaptureMarker> markers, AssetIO::Import
 void Panel::PanelPrivate::importMarkerList(const QList<Qorm::OldCaptureMarker> &markers, AssetIO::ImportOptions options)
 {
     qCDebug(lcLibrary) << "markers:" << markers.size();
+    // Markers not read are not "none": the imported ones would go in beside those already there.
+    if (model->readFailed()) {
+        ModalCalls::MessageBox box;
+        box.icon = QMessageBox::Warning;
+        box.title = QCoreApplication::translate("Markers::Panel", "Import Markers");
+        const QString nothing
+            = QCoreApplication::translate("Markers::Panel", "Nothing was imported: import again once they are read.");
+        box.text
+            = unreadNote && !unreadNote->text().isEmpty() ? unreadNote->text() + QLatin1Char(' ') + nothing : nothing;
+        box.parent = tableGuard ? tableGuard->window() : nullptr;
+        ModalCalls::orReal(modalCalls)->messageBox(box);
+        return;
+    }
     const QList<Qorm::OldCaptureMarker> existing = model->allEntries();
     const Media::TimecodePeriod period(sequence->timecodeStart(), sequence->timecodeEnd());
     AssetIO::ImportCounts counts;

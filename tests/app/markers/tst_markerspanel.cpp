@@ -101,6 +101,7 @@ private slots:
     void importOptions_data();
     void importOptions();
     void importKeepsCustomValues();
+    void importWhileUnreadAddsNothing();
     void importRefused();
     void cancelledDialogImportsNothing();
     void exportHandsTheSelection();
@@ -683,6 +684,40 @@ void TestMarkersPanel::importKeepsCustomValues()
     fixture.panel.importMarkers({taken}, replacing(false));
     QCOMPARE(fixture.panel.at(2).comment, QStringLiteral("N"));
     QCOMPARE(fixture.panel.at(2).customData(QStringLiteral("take")), QVariant(QStringLiteral("3")));
+}
+
+// While the markers could not be read, an import adds nothing (it would go in beside the markers
+// there, one already at its time among them) and says why; nothing is sent for it.
+void TestMarkersPanel::importWhileUnreadAddsNothing()
+{
+    Fixture fixture(m_env, {"10:00:20:00", "10:00:00:00"}, false);
+    fixture.sequence->setName(QStringLiteral("Evening cut"), false);
+    TestMetadataService &service = m_env.templates.service();
+    const auto undo = qScopeGuard([&service] { service.server().setRefusing(false); });
+    QVERIFY(service.server().setRefusing(true));
+    const int mark = service.server().requestCount();
+    QVERIFY(fixture.bindSequence());
+    fixture.host.show();
+    auto *note = fixture.host.findChild<QLabel *>(QStringLiteral("unreadNote"));
+    QVERIFY(note);
+    QTRY_VERIFY(note->isVisible());
+    QCOMPARE(fixture.panel.count(), 0);
+    fixture.calls.answerNext(QMessageBox::Ok);
+    fixture.panel.importMarkers({marker("10:00:20:00", "m2", Qt::red)}, replacing(false));
+    QCOMPARE(fixture.calls.boxes().size(), 1);
+    const ModalCalls::MessageBox box = fixture.calls.boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.text, note->text() + QStringLiteral(" Nothing was imported: import again once they are read."));
+    QCOMPARE(fixture.panel.count(), 0);
+    QCOMPARE(QormUndoStack::instance()->count(), 0);
+    QVERIFY(service.server().setRefusing(false));
+    QTRY_VERIFY(!note->isVisible());
+    QTRY_COMPARE(fixture.comments(), (QStringList {"m2", "m1"}));
+    const QList<TestHttp::Request> requests = service.server().requests();
+    for (int i = mark; i < requests.size(); ++i) {
+        if (requests.at(i).path.startsWith(QLatin1String("/sequence_markers")))
+            QCOMPARE(requests.at(i).method, QByteArray("GET"));
+    }
 }
 
 void TestMarkersPanel::importRefused()
