@@ -73,3 +73,40 @@ struct MapSettingsStores
     MapSettingsStore *local;
     MapSettingsStore *database;
 };
+
+// The local store by default, and no settings database.
+inline void withoutSettingsDatabase()
+{
+    Settings::instance()->setDefaultStoreType(Settings::LocalStore);
+    Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+}
+
+// A start while the settings database has not answered: installed, a database that holds the
+// values but is not read yet (returned); otherwise none at all (null).
+inline LateMapSettingsStore *installLateDatabase(bool installed, const QMap<QString, QVariant> &values)
+{
+    if (!installed) {
+        withoutSettingsDatabase();
+        return nullptr;
+    }
+    auto *late = new LateMapSettingsStore;
+    late->values = values;
+    Settings::instance()->setStore(Settings::DatabaseStore, late);
+    Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+    return late;
+}
+
+// The database answers: the late one's values arrive, or, where there was none, one that holds the
+// values is put in place. The database that answered.
+inline MapSettingsStore *answerLateDatabase(LateMapSettingsStore *late, const QMap<QString, QVariant> &values)
+{
+    if (late) {
+        late->arrive();
+        return late;
+    }
+    auto *database = new MapSettingsStore;
+    database->values = values;
+    Settings::instance()->setStore(Settings::DatabaseStore, database);
+    Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+    return database;
+}

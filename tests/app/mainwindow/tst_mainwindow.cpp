@@ -424,15 +424,7 @@ void TestMainWindow::layoutOfADatabaseThatAnswersLate()
     QVERIFY(kept.contains(QStringLiteral("geometry/zuredi/dock-state//layout")));
 
     // The start without it.
-    LateMapSettingsStore *late = nullptr;
-    if (installed) {
-        late = new LateMapSettingsStore;
-        late->values = kept;
-        Settings::instance()->setStore(Settings::DatabaseStore, late);
-    } else {
-        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
-        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
-    }
+    LateMapSettingsStore *late = installLateDatabase(installed, kept);
     m_stores->database = nullptr;
     QVERIFY(open());
     QCOMPARE(m_window->dockWidgetArea(dock("Timeline")), Qt::BottomDockWidgetArea);
@@ -440,14 +432,7 @@ void TestMainWindow::layoutOfADatabaseThatAnswersLate()
     QVERIFY2(defaults != left, qPrintable(defaults));
     MapSettingsStore *database = late;
     if (arrives) {
-        if (late) {
-            late->arrive();
-        } else {
-            database = new MapSettingsStore;
-            database->values = kept;
-            Settings::instance()->setStore(Settings::DatabaseStore, database);
-            Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
-        }
+        database = answerLateDatabase(late, kept);
         QTRY_COMPARE(dockPlaces(m_window), left);
     }
     closeWindow();
@@ -492,14 +477,8 @@ void TestMainWindow::markerDefaultsOfTheStoredSettings()
     LateMapSettingsStore *late = nullptr;
     if (answering) {
         m_stores->database->values = kept;
-    } else if (installed) {
-        late = new LateMapSettingsStore;
-        late->values = kept;
-        Settings::instance()->setStore(Settings::DatabaseStore, late);
-        m_stores->database = nullptr;
     } else {
-        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
-        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+        late = installLateDatabase(installed, kept);
         m_stores->database = nullptr;
     }
     window();
@@ -512,14 +491,7 @@ void TestMainWindow::markerDefaultsOfTheStoredSettings()
     const QString wanted = QStringLiteral("%1 %2").arg(stored.name(), text);
     if (!answering) {
         QCOMPARE(shown(), QStringLiteral("#00ff00 "));
-        if (late) {
-            late->arrive();
-        } else {
-            auto *database = new MapSettingsStore;
-            database->values = kept;
-            Settings::instance()->setStore(Settings::DatabaseStore, database);
-            Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
-        }
+        answerLateDatabase(late, kept);
     }
     QTRY_COMPARE(shown(), wanted);
     QCOMPARE(Markers::defaultMarkerColor(), stored);

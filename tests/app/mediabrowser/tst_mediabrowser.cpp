@@ -238,20 +238,8 @@ void TestMediaBrowser::spaceOfSettingsThatAnswerLate()
     MapSettingsStores stores;
     const QMap<QString, QVariant> kept {{MediaBrowserTest::spaceKey.toString(), QStringLiteral("News")}};
     const QString other = QStringLiteral("O'Brien's \"cut\"");
-    LateMapSettingsStore *late = nullptr;
-    if (installed) {
-        late = new LateMapSettingsStore;
-        late->values = kept;
-        Settings::instance()->setStore(Settings::DatabaseStore, late);
-        Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
-    } else {
-        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
-        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
-    }
-    const auto restore = qScopeGuard([] {
-        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
-        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
-    });
+    LateMapSettingsStore *late = installLateDatabase(installed, kept);
+    const auto restore = qScopeGuard([] { withoutSettingsDatabase(); });
     {
         Fixture fixture({"News", "O'Brien's \"cut\""});
         QVERIFY(fixture.initialised());
@@ -268,15 +256,7 @@ void TestMediaBrowser::spaceOfSettingsThatAnswerLate()
             QCOMPARE(fixture.made, QStringList {QStringLiteral("space ") + other});
         }
         QSignalSpy arrived(Settings::instance(), &Settings::valuesArrived);
-        MapSettingsStore *database = late;
-        if (late) {
-            late->arrive();
-        } else {
-            database = new MapSettingsStore;
-            database->values = kept;
-            Settings::instance()->setStore(Settings::DatabaseStore, database);
-            Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
-        }
+        MapSettingsStore *database = answerLateDatabase(late, kept);
         QTRY_VERIFY(arrived.count() > 0);
         if (chosen) {
             QCOMPARE(database->values.value(MediaBrowserTest::spaceKey.toString()).toString(), other);

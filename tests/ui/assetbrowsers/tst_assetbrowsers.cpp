@@ -412,37 +412,22 @@ void TestAssetBrowsers::layoutOfSettingsThatAnswerLate()
     const QStringList before = kept(stores.database);
 
     // The next start, without it.
-    LateMapSettingsStore *late = nullptr;
-    if (installed) {
-        late = new LateMapSettingsStore;
-        late->values = stored;
-        Settings::instance()->setStore(Settings::DatabaseStore, late);
-    } else {
-        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
-        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
-    }
+    LateMapSettingsStore *late = installLateDatabase(installed, stored);
     MapSettingsStore *database = late;
     {
         AssetBrowser browser;
         open(browser);
         QTRY_COMPARE(itemView(browser)->model()->rowCount(), 1);
         QVERIFY2(shown(browser) != left, qPrintable(shown(browser)));
-        if (late) {
+        if (late)
             QCOMPARE(kept(late), before);
-            late->arrive();
-        } else {
-            database = new MapSettingsStore;
-            database->values = stored;
-            Settings::instance()->setStore(Settings::DatabaseStore, database);
-            Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
-        }
+        database = answerLateDatabase(late, stored);
         QTRY_COMPARE(shown(browser), left);
         QCOMPARE(kept(database), before);
     }
     // Nor at the end: nothing was changed.
     QCOMPARE(kept(database), before);
-    Settings::instance()->setDefaultStoreType(Settings::LocalStore);
-    Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+    withoutSettingsDatabase();
 }
 
 QTEST_MAIN(TestAssetBrowsers)

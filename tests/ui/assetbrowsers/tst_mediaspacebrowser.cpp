@@ -192,20 +192,8 @@ void TestMediaSpaceBrowser::filterOfSettingsThatAnswerLate()
     QFETCH(QVariantMap, kept);
     QFETCH(QString, shown);
     MapSettingsStores stores;
-    LateMapSettingsStore *late = nullptr;
-    if (installed) {
-        late = new LateMapSettingsStore;
-        late->values = kept;
-        Settings::instance()->setStore(Settings::DatabaseStore, late);
-        Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
-    } else {
-        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
-        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
-    }
-    const auto restore = qScopeGuard([] {
-        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
-        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
-    });
+    LateMapSettingsStore *late = installLateDatabase(installed, kept);
+    const auto restore = qScopeGuard([] { withoutSettingsDatabase(); });
     MediaSpaceBrowser browser;
     const auto filter = [&browser] {
         return QStringLiteral("filter '%1', group %2, online %3, asset groups %4, shown %5")
@@ -216,16 +204,9 @@ void TestMediaSpaceBrowser::filterOfSettingsThatAnswerLate()
             .arg(!browser.findChild<QWidget *>(QStringLiteral("filterWidget"))->isHidden());
     };
     QCOMPARE(filter(), QStringLiteral("filter '', group 1, online 1, asset groups 1, shown 1"));
-    MapSettingsStore *database = late;
-    if (late) {
+    if (late)
         QCOMPARE(late->values, kept);
-        late->arrive();
-    } else {
-        database = new MapSettingsStore;
-        database->values = kept;
-        Settings::instance()->setStore(Settings::DatabaseStore, database);
-        Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
-    }
+    MapSettingsStore *database = answerLateDatabase(late, kept);
     QTRY_COMPARE(filter(), shown);
     QCOMPARE(database->values, kept);
 }
