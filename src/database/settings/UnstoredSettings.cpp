@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "database/settings/SettingValue.h"
+#include "util/files/FileDescriptors.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -62,32 +63,6 @@ QByteArray digest(const QByteArray &bytes)
 QString errorText(int code)
 {
     return qt_error_string(code);
-}
-
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t wrote = ::write(fd, data, size_t(size));
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += wrote;
-        size -= wrote;
-    }
-    return true;
-}
-
-// Renames and removals in the folder survive a power cut once the folder is synced.
-int syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int code = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return code;
 }
 
 } // namespace
@@ -197,7 +172,7 @@ bool keep(const QString &path, const QList<Change> &changes, QString *error)
             *error = errorText(errno);
             return false;
         }
-        syncFolder(folder);
+        FileUtils::syncFolder(folder);
         return true;
     }
     if (!QDir().mkpath(folder)) {
@@ -219,10 +194,10 @@ bool keep(const QString &path, const QList<Change> &changes, QString *error)
         return false;
     }
     const qint64 half = bytes.size() / 2;
-    int code = writeAll(fd, bytes.constData(), half) ? 0 : errno;
+    int code = FileUtils::writeAll(fd, bytes.constData(), half) ? 0 : errno;
     if (code == 0)
         code = faultAt("write");
-    if (code == 0 && !writeAll(fd, bytes.constData() + half, bytes.size() - half))
+    if (code == 0 && !FileUtils::writeAll(fd, bytes.constData() + half, bytes.size() - half))
         code = errno;
     if (code == 0)
         code = faultAt("sync");
@@ -238,7 +213,7 @@ bool keep(const QString &path, const QList<Change> &changes, QString *error)
         *error = errorText(code);
         return false;
     }
-    code = syncFolder(folder);
+    code = FileUtils::syncFolder(folder);
     if (code != 0) {
         *error = errorText(code);
         return false;

@@ -1,6 +1,8 @@
 #include "util/files/FileUtils.h"
 #include "LibraryLogging.h"
 
+#include "util/files/FileDescriptors.h"
+
 #include <QByteArray>
 #include <QDebug>
 #include <QDir>
@@ -171,28 +173,9 @@ QByteArray encoded(const QString &path)
     return QFile::encodeName(path);
 }
 
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 void syncFolderOf(const QString &path)
 {
-    const int fd = ::open(encoded(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    FileUtils::syncFolder(QFileInfo(path).absolutePath());
 }
 
 void syncFile(const QString &path)
@@ -247,7 +230,7 @@ bool copyBeside(const QString &source, const QString &target, QString &tempPath)
                     return false;
                 if (got == 0)
                     return true;
-                if (!writeAll(fd, buffer.constData(), got))
+                if (!FileUtils::writeAll(fd, buffer.constData(), got))
                     return false;
             }
         },
@@ -320,6 +303,31 @@ QString resolvedPath(const QString &path)
 } // namespace
 
 namespace FileUtils {
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+int syncFolder(const QString &folder)
+{
+    const int fd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int code = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return code;
+}
 
 QString findNextFreeFilename(const QDir &dir, const QString &baseName, const QString &extension, Qt::CaseSensitivity cs)
 {
