@@ -54,6 +54,29 @@ private:
     std::atomic<bool> m_read {false};
 };
 
+// Each space the browser opens gets a store the test fills, held in store.
+void useTestStores(AssetBrowser &browser, QPointer<BrowserRows::TestStore> &store)
+{
+    browser.setStoreMakers(
+        [&store](const Qorm::MediaSpaceData &, QObject *parent) {
+            store = new BrowserRows::TestStore(parent);
+            return store.data();
+        },
+        nullptr);
+}
+
+// The default clip, then "Goal" (clip 41, asset 401).
+void addTwoClips(BrowserRows::TestStore &store)
+{
+    BrowserRows::ClipRecord first;
+    BrowserRows::ClipRecord second;
+    second.clipId = 41;
+    second.assetId = 401;
+    second.name = QStringLiteral("Goal");
+    store.add(BrowserRows::entryOf(BrowserRows::makeClip(first)));
+    store.add(BrowserRows::entryOf(BrowserRows::makeClip(second)));
+}
+
 // The item view of the asset view's current mode.
 QAbstractItemView *itemView(const AssetBrowser &browser)
 {
@@ -113,13 +136,7 @@ void TestAssetBrowsers::listsTheSpacesAssets()
     browser.setMediaSpace(space(3, "News"));
     QCOMPARE(asked, QStringList {"News"});
     QVERIFY(store);
-    BrowserRows::ClipRecord first;
-    BrowserRows::ClipRecord second;
-    second.clipId = 41;
-    second.assetId = 401;
-    second.name = QStringLiteral("Goal");
-    store->add(BrowserRows::entryOf(BrowserRows::makeClip(first)));
-    store->add(BrowserRows::entryOf(BrowserRows::makeClip(second)));
+    addTwoClips(*store);
     QTRY_COMPARE(itemView(browser)->model()->rowCount(), 2);
 
     QSignalSpy chosen(&browser, &AssetBrowser::entryChosen);
@@ -187,21 +204,10 @@ void TestAssetBrowsers::countFollowsRemovedRows()
 
     AssetBrowser browser;
     QPointer<BrowserRows::TestStore> store;
-    browser.setStoreMakers(
-        [&](const Qorm::MediaSpaceData &, QObject *parent) {
-            store = new BrowserRows::TestStore(parent);
-            return store.data();
-        },
-        nullptr);
+    useTestStores(browser, store);
     browser.setMediaSpace(space(3, "News"));
     QVERIFY(store);
-    BrowserRows::ClipRecord first;
-    BrowserRows::ClipRecord second;
-    second.clipId = 41;
-    second.assetId = 401;
-    second.name = QStringLiteral("Goal");
-    store->add(BrowserRows::entryOf(BrowserRows::makeClip(first)));
-    store->add(BrowserRows::entryOf(BrowserRows::makeClip(second)));
+    addTwoClips(*store);
     QTRY_COMPARE(itemView(browser)->model()->rowCount(), 2);
     auto *label = browser.findChild<QLabel *>(QStringLiteral("search_results"));
     QVERIFY(label);
@@ -223,12 +229,7 @@ void TestAssetBrowsers::countNamesResultsNotShownYet()
 {
     AssetBrowser browser;
     QPointer<BrowserRows::TestStore> store;
-    browser.setStoreMakers(
-        [&](const Qorm::MediaSpaceData &, QObject *parent) {
-            store = new BrowserRows::TestStore(parent);
-            return store.data();
-        },
-        nullptr);
+    useTestStores(browser, store);
     browser.setMediaSpace(space(3, "News"));
     QVERIFY(store);
     auto *label = browser.findChild<QLabel *>(QStringLiteral("search_results"));
@@ -290,12 +291,7 @@ void TestAssetBrowsers::failureSaysWhatCouldNotBeRead()
     QFETCH(QString, shown);
     AssetBrowser browser;
     QPointer<BrowserRows::TestStore> store;
-    browser.setStoreMakers(
-        [&](const Qorm::MediaSpaceData &, QObject *parent) {
-            store = new BrowserRows::TestStore(parent);
-            return store.data();
-        },
-        nullptr);
+    useTestStores(browser, store);
     const Qorm::MediaSpaceData news = space(3, "News");
     browser.setMediaSpace(news);
     QVERIFY(store);
