@@ -1,5 +1,6 @@
 #include "HostileSvg.h"
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 #include "media/containers/ImageMagick.h"
 
 #include <QDir>
@@ -134,15 +135,9 @@ void TestImageMagick::policyRefusesOtherCoders()
 {
     // A vector drawing and a text file would be rendered by coders that read other files and fonts.
     const QString drawing = m_dir.filePath("drawing.mvg");
-    QFile mvg(drawing);
-    QVERIFY(mvg.open(QIODevice::WriteOnly));
-    mvg.write("viewbox 0 0 8 8\nfill red\nrectangle 0 0 8 8\n");
-    mvg.close();
+    QVERIFY(writeFile(drawing, "viewbox 0 0 8 8\nfill red\nrectangle 0 0 8 8\n"));
     const QString text = m_dir.filePath("words.txt");
-    QFile txt(text);
-    QVERIFY(txt.open(QIODevice::WriteOnly));
-    txt.write("hello\n");
-    txt.close();
+    QVERIFY(writeFile(text, "hello\n"));
     MessageCapture capture;
     QVERIFY(ImageMagick::loadImage(drawing).isNull());
     QVERIFY(ImageMagick::loadImage(text).isNull());

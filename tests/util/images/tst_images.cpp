@@ -1,6 +1,7 @@
 #include "HostilePictures.h"
 #include "HostileSvg.h"
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include "util/core/Rational.h"
 #include "util/images/HasImpl.h"
@@ -165,15 +166,9 @@ void TestImages::svgLoadsNothingItNames_data()
     QTest::addColumn<QByteArray>("bytes");
     QVERIFY(m_named.isValid());
     const QString png = m_named.filePath("red.png");
-    QFile file(png);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(HostileSvg::red(QSize(4, 3), "PNG"));
-    file.close();
+    QVERIFY(writeFile(png, HostileSvg::red(QSize(4, 3), "PNG")));
     const QString css = m_named.filePath("red.css");
-    QFile sheet(css);
-    QVERIFY(sheet.open(QIODevice::WriteOnly));
-    sheet.write("rect { stroke: red; stroke-width: 100 }\n");
-    sheet.close();
+    QVERIFY(writeFile(css, "rect { stroke: red; stroke-width: 100 }\n"));
     const QString fifo = m_named.filePath("fifo");
     // Kept from an earlier run of this table, when only some of its rows are asked for.
     QVERIFY(QFileInfo::exists(fifo) || mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
@@ -216,11 +211,9 @@ void TestImages::svgLoadsNothingItNames()
     QVERIFY(allBlue(UtilImage::readThumbnail(bytes)));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile file(dir.filePath("picture.svg"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-    file.close();
-    QVERIFY(allBlue(UtilImage::readImageFile(file.fileName())));
+    const QString path = dir.filePath("picture.svg");
+    QVERIFY(writeFile(path, bytes));
+    QVERIFY(allBlue(UtilImage::readImageFile(path)));
     QCOMPARE(capture.warnings(), QStringList());
 }
 
@@ -723,12 +716,10 @@ void TestImages::svgIsHeldToDocumentBounds()
     // A file, and a thumbnail, read alike.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile file(dir.filePath("picture"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-    file.close();
+    const QString path = dir.filePath("picture");
+    QVERIFY(writeFile(path, bytes));
     capture.clear();
-    QCOMPARE(UtilImage::readImageFile(file.fileName(), format).size(), image.size());
+    QCOMPARE(UtilImage::readImageFile(path, format).size(), image.size());
     QCOMPARE(capture.warnings(), warnings);
     if (format.isEmpty())
         QCOMPARE(UtilImage::readThumbnail(bytes).size(), image.size());
@@ -809,17 +800,13 @@ void TestImages::svgInEveryFormQtTakesIsHeld()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     for (const QString &name : {"picture", "picture.png", "picture.jpg"}) {
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(picture), qint64(picture.size()));
-        file.close();
+        const QString path = dir.filePath(name);
+        QVERIFY(writeFile(path, picture));
         capture.clear();
-        QCOMPARE(UtilImage::readImageFile(file.fileName()).size(), QSize(4, 3));
+        QCOMPARE(UtilImage::readImageFile(path).size(), QSize(4, 3));
         QCOMPARE(capture.warnings(), QStringList());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(hostile), qint64(hostile.size()));
-        file.close();
-        QVERIFY2(UtilImage::readImageFile(file.fileName()).isNull(), qPrintable(name));
+        QVERIFY(writeFile(path, hostile));
+        QVERIFY2(UtilImage::readImageFile(path).isNull(), qPrintable(name));
         QCOMPARE(capture.warnings(), warnings);
     }
 }
