@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
@@ -557,6 +558,20 @@ struct DrivenChild
                 warnings << text.left(300);
         }
         return (output + warnings.join(QLatin1Char('\n')).right(6000)).toLocal8Bit();
+    }
+    // Why a road failed: how the child ended and the end of its standard error. The whole story,
+    // what it said and then its standard error, is kept at storyPath for people to look at.
+    QByteArray ending(const QString &storyPath)
+    {
+        report();
+        QFile kept(storyPath);
+        if (kept.open(QIODevice::WriteOnly))
+            kept.write(output.toUtf8() + "\n---- standard error\n" + errors.toUtf8());
+        return QStringLiteral("exit status %1, code %2; standard error ends: %3")
+            .arg(int(process.exitStatus()))
+            .arg(process.exitCode())
+            .arg(errors.right(2000))
+            .toUtf8();
     }
 };
 

@@ -666,18 +666,10 @@ void TestDatabaseHang::cleanup()
 
 QByteArray TestDatabaseHang::ending(Road::DrivenChild &child)
 {
-    child.report();
     // The whole story, kept in the build folder for people to look at.
-    QFile kept(
+    return child.ending(
         QDir(QStringLiteral(STORY_DIR))
             .filePath(QStringLiteral("zuredi-databasehang-%1.log").arg(QLatin1String(QTest::currentTestFunction()))));
-    if (kept.open(QIODevice::WriteOnly))
-        kept.write(child.output.toUtf8() + "\n---- standard error\n" + child.errors.toUtf8());
-    return QStringLiteral("exit status %1, code %2; standard error ends: %3")
-        .arg(int(child.process.exitStatus()))
-        .arg(child.process.exitCode())
-        .arg(child.errors.right(2000))
-        .toUtf8();
 }
 
 void TestDatabaseHang::startChild(
