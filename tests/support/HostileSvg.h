@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QBuffer>
+#include "HostilePictures.h"
+
 #include <QByteArray>
-#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -34,13 +34,7 @@ inline QByteArray dataUrl(const QByteArray &type, const QByteArray &bytes)
 // A red picture in the format given (PNG, BMP, ...).
 inline QByteArray red(const QSize &size, const char *format)
 {
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
+    return HostilePictures::encoded(size, format, Qt::red);
 }
 
 // An SVG of one red rectangle that declares the size given: 23000 x 23000 takes Qt 2 GB.
