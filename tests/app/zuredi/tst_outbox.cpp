@@ -15,6 +15,7 @@
 // A child of the login road logs in against an admin REST service that does not answer (or that
 // refuses connections) and says what the login dialog says ("login message: ") and which field
 // has the focus.
+#include "LogTableRoad.h"
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -147,42 +148,21 @@ private:
                 return true;
             };
         } else if (words.value(0) == QLatin1String("list")) {
-            QStringList comments;
-            for (int row = 0; panel() && row < panel()->count(); ++row)
-                comments << panel()->at(static_cast<unsigned int>(row)).comments();
-            LoginDriver::say(QStringLiteral("listed: %1").arg(comments.join(QLatin1Char(','))));
+            LoginDriver::say(QStringLiteral("listed: %1").arg(Road::panelComments(panel()).join(QLatin1Char(','))));
         } else {
             LoginDriver::say(QStringLiteral("gave up: unknown command %1").arg(command));
         }
     }
 
-    // Click into the text entry, one key a tick, then Return; done once the panel lists it.
     void typeEntry(const QString &text)
     {
-        m_steps << [this] { return Road::focusEntry(m_window) || gaveUp(QStringLiteral("the text entry")); };
-        for (const QChar key : text) {
-            m_steps << [this, key] {
-                QTest::keyClick(m_window->windowHandle(), key.toLatin1());
-                return true;
-            };
-        }
-        m_steps << [this] {
-            QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
-            return true;
-        };
-        m_steps << [this, text] {
-            for (int row = 0; panel() && row < panel()->count(); ++row) {
-                if (panel()->at(static_cast<unsigned int>(row)).comments() == text)
-                    return true;
-            }
-            return gaveUp(QStringLiteral("%1 not listed").arg(text));
-        };
+        m_steps << Road::typeEntrySteps(
+            m_window, [this] { return panel(); }, [this](const QString &what) { return gaveUp(what); }, text);
     }
 
     void tellNote()
     {
-        const auto *note = m_window->findChild<QLabel *>(QStringLiteral("unsentNote"));
-        const QString said = note && note->isVisible() ? note->text() : QStringLiteral("none");
+        const QString said = Road::unsentNote(m_window);
         if (said == m_note)
             return;
         m_note = said;
@@ -452,13 +432,7 @@ void TestOutbox::dump(Road::DrivenChild &child)
 
 QMap<QString, int> TestOutbox::stored(const QString &prefix)
 {
-    QMap<QString, int> counts;
-    for (const QVariant &record : inspect(QStringLiteral("/metadata/records/log_entries"))) {
-        const QString comment = record.toMap().value(QStringLiteral("comment")).toString();
-        if (comment.startsWith(prefix + QLatin1Char('-')))
-            ++counts[comment];
-    }
-    return counts;
+    return Road::commentCounts(inspect(QStringLiteral("/metadata/records/log_entries")), prefix);
 }
 
 bool TestOutbox::storedOnce(const QString &prefix, int count)

@@ -9,6 +9,7 @@
 // entry, each with Return; "open <clip name>" double-clicks that clip in the media browser;
 // "list" says the comments the panel shows; "close" closes the window. It says the line under the
 // log table whenever it changes ("note: ") and how many rows the table has ("rows: ").
+#include "LogTableRoad.h"
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -114,10 +115,7 @@ private:
         } else if (words.value(0) == QLatin1String("open") && words.size() > 1) {
             open(words.mid(1).join(QLatin1Char(' ')));
         } else if (words.value(0) == QLatin1String("list")) {
-            QStringList comments;
-            for (int row = 0; panel() && row < panel()->count(); ++row)
-                comments << panel()->at(static_cast<unsigned int>(row)).comments();
-            LoginDriver::say(QStringLiteral("listed: %1").arg(comments.join(QLatin1Char(','))));
+            LoginDriver::say(QStringLiteral("listed: %1").arg(Road::panelComments(panel()).join(QLatin1Char(','))));
         } else if (words.value(0) == QLatin1String("close")) {
             QTimer::singleShot(0, m_window, [this] { m_window->close(); });
         } else {
@@ -125,33 +123,15 @@ private:
         }
     }
 
-    // Click into the text entry, one key a tick, then Return; done once the panel lists it.
     void typeEntry(const QString &text)
     {
-        m_steps << [this] { return Road::focusEntry(m_window) || gaveUp(QStringLiteral("the text entry")); };
-        for (const QChar key : text) {
-            m_steps << [this, key] {
-                QTest::keyClick(m_window->windowHandle(), key.toLatin1());
-                return true;
-            };
-        }
-        m_steps << [this] {
-            QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
-            return true;
-        };
-        m_steps << [this, text] {
-            for (int row = 0; panel() && row < panel()->count(); ++row) {
-                if (panel()->at(static_cast<unsigned int>(row)).comments() == text)
-                    return true;
-            }
-            return gaveUp(QStringLiteral("%1 not listed").arg(text));
-        };
+        m_steps << Road::typeEntrySteps(
+            m_window, [this] { return panel(); }, [this](const QString &what) { return gaveUp(what); }, text);
     }
 
     void tellNote()
     {
-        const auto *note = m_window->findChild<QLabel *>(QStringLiteral("unsentNote"));
-        const QString said = note && note->isVisible() ? note->text() : QStringLiteral("none");
+        const QString said = Road::unsentNote(m_window);
         if (said == m_note)
             return;
         m_note = said;
@@ -254,13 +234,7 @@ bool TestUnreadRoad::waitFor(Road::DrivenChild &child, const QString &start, int
 
 QMap<QString, int> TestUnreadRoad::stored(const QString &prefix)
 {
-    QMap<QString, int> counts;
-    for (const QVariant &record : m_standin.inspect(QStringLiteral("/metadata/records/log_entries"))) {
-        const QString comment = record.toMap().value(QStringLiteral("comment")).toString();
-        if (comment.startsWith(prefix + QLatin1Char('-')))
-            ++counts[comment];
-    }
-    return counts;
+    return Road::commentCounts(m_standin.inspect(QStringLiteral("/metadata/records/log_entries")), prefix);
 }
 
 // Three entries logged on the first clip, another clip opened, the service refusing, the first
