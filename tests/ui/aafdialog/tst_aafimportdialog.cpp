@@ -209,6 +209,8 @@ private:
     static bool summaryShown(const AafImportDialog &dialog);
     // The collections the import creates in, and the read-back of new project entries.
     void serveImportCollections();
+    // An old log entry of the capture the service holds, named "old <id>".
+    void putOldEntry(int id, const Media::Timecode &in, const Media::Timecode &out);
 
     QTemporaryDir m_folder;
     TestMetadataService m_service;
@@ -274,6 +276,17 @@ QString TestAafImportDialog::writeFile(const QString &name, const QByteArray &by
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return QString();
     return path;
+}
+
+void TestAafImportDialog::putOldEntry(int id, const Media::Timecode &in, const Media::Timecode &out)
+{
+    Qorm::LogEntryData old;
+    old.setDatabaseEntryID(id);
+    old.setCaptureID(77);
+    old.setName(QStringLiteral("old %1").arg(id), true);
+    old.setInTime(in);
+    old.setOutTime(out);
+    m_service.put(QStringLiteral("log_entries"), id, old.toJSON(0).toMap());
 }
 
 void TestAafImportDialog::serveImportCollections()
@@ -978,15 +991,8 @@ void TestAafImportDialog::importWrites()
     serveImportCollections();
     // Two entries of the capture: one at the new entry's times, one ending elsewhere.
     const Media::FrameRate fifty(50, 1, false);
-    for (int id : {1, 2}) {
-        Qorm::LogEntryData old;
-        old.setDatabaseEntryID(id);
-        old.setCaptureID(77);
-        old.setName(QStringLiteral("old %1").arg(id), true);
-        old.setInTime(Media::Timecode(10, 0, 10, 0, fifty));
-        old.setOutTime(Media::Timecode(10, 0, id == 1 ? 15 : 16, 0, fifty));
-        m_service.put(QStringLiteral("log_entries"), id, old.toJSON(0).toMap());
-    }
+    for (int id : {1, 2})
+        putOldEntry(id, Media::Timecode(10, 0, 10, 0, fifty), Media::Timecode(10, 0, id == 1 ? 15 : 16, 0, fifty));
     Settings::instance()->setValue(Settings::Key("aafimport/relink"), true);
     Settings::instance()->setValue(Settings::Key("aafimport/showsequences"), false);
     Settings::instance()->setValue(Settings::Key("aafimport/showmarkers"), false);
@@ -1292,15 +1298,8 @@ void TestAafImportDialog::unreadEntriesAreNotReplaced()
     serveImportCollections();
     const Media::FrameRate fifty(50, 1, false);
     // Old entries of the capture at the times the new entry and the marker take.
-    for (int id : {1, 2}) {
-        Qorm::LogEntryData old;
-        old.setDatabaseEntryID(id);
-        old.setCaptureID(77);
-        old.setName(QStringLiteral("old %1").arg(id), true);
-        old.setInTime(Media::Timecode(10, 0, id == 1 ? 10 : 2, 0, fifty));
-        old.setOutTime(Media::Timecode(10, 0, 15, 0, fifty));
-        m_service.put(QStringLiteral("log_entries"), id, old.toJSON(0).toMap());
-    }
+    for (int id : {1, 2})
+        putOldEntry(id, Media::Timecode(10, 0, id == 1 ? 10 : 2, 0, fifty), Media::Timecode(10, 0, 15, 0, fifty));
     Settings::instance()->setValue(Settings::Key("aafimport/relink"), true);
     Settings::instance()->setValue(Settings::Key("aafimport/showsequences"), false);
     Settings::instance()->setValue(Settings::Key("aafimport/showmetadata"), false);
