@@ -87,44 +87,6 @@ const int CommentWidth = 333;
 const int BrowserColumnWidth = 333;
 const int ThumbnailSize = 200;
 
-// The test's lines on the child's stdin, whole.
-class InputLines : public QObject
-{
-public:
-    explicit InputLines(QObject *parent)
-        : QObject(parent)
-        , m_input(STDIN_FILENO, QSocketNotifier::Read)
-    {
-        connect(&m_input, &QSocketNotifier::activated, this, [this] {
-            char buffer[512];
-            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (got <= 0) {
-                m_input.setEnabled(false);
-                return;
-            }
-            m_pending += QByteArray(buffer, int(got));
-            int end = 0;
-            while ((end = m_pending.indexOf('\n')) >= 0) {
-                m_lines << QString::fromUtf8(m_pending.left(end));
-                m_pending.remove(0, end + 1);
-            }
-        });
-    }
-
-    bool take(QString *line)
-    {
-        if (m_lines.isEmpty())
-            return false;
-        *line = m_lines.takeFirst();
-        return true;
-    }
-
-private:
-    QSocketNotifier m_input;
-    QByteArray m_pending;
-    QStringList m_lines;
-};
-
 // The longest gap between the ticks of a 10 ms timer on the GUI thread while it runs.
 class GapTimer : public QObject
 {
@@ -160,7 +122,6 @@ public:
     explicit UseRoad(QMainWindow *window)
         : QObject(window)
         , m_window(window)
-        , m_input(new InputLines(this))
         , m_gaps(new GapTimer(this))
     {
         connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
@@ -183,7 +144,7 @@ private:
             return;
         }
         QString line;
-        while (m_input->take(&line))
+        while (m_input.takeLine(&line))
             command(line);
         if (m_typing)
             typeOneKey();
@@ -248,7 +209,7 @@ private:
     }
 
     QMainWindow *m_window;
-    InputLines *m_input;
+    Road::NextLines m_input;
     GapTimer *m_gaps;
     QTimer m_poll;
     bool m_ready = false;

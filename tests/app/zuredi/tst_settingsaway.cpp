@@ -73,17 +73,7 @@ public:
         : QObject(window)
         , m_window(window)
         , m_road(road)
-        , m_input(STDIN_FILENO, QSocketNotifier::Read)
     {
-        connect(&m_input, &QSocketNotifier::activated, this, [this] {
-            char buffer[256];
-            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (got <= 0) {
-                m_input.setEnabled(false);
-                return;
-            }
-            m_typed += QByteArray(buffer, int(got));
-        });
         connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
         m_poll.start(50);
     }
@@ -105,7 +95,8 @@ private:
             return;
         }
         if (!m_changed) {
-            if (!m_typed.contains("stopped\n"))
+            QString line;
+            if (!m_lines.takeLine(&line) || line != QLatin1String("stopped"))
                 return;
             m_changed = true;
             ShortCutsSandbox sandbox(m_window->findChild<QormToolbar *>());
@@ -133,8 +124,7 @@ private:
 
     QMainWindow *m_window;
     const QString m_road;
-    QSocketNotifier m_input;
-    QByteArray m_typed;
+    Road::NextLines m_lines;
     QTimer m_poll;
     bool m_ready = false;
     bool m_changed = false;
