@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <functional>
@@ -79,19 +78,6 @@ PendingDragData::~PendingDragData()
     DragNotices::instance()->setText(QCoreApplication::translate("DragNotices",
         "A drop came before the dragged files were made and got none: the metadata service or the "
         "database had not answered yet. Drag again in a moment."));
-}
-
-QThreadPool *PendingDragData::workers()
-{
-    // Never deleted, as the background pool is not. An ended drag's reads end at once, but a read
-    // on the database ends with its time-out: threads enough that the drags a user makes meanwhile
-    // do not queue behind them.
-    static QThreadPool *const pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(16);
-        return made;
-    }();
-    return pool;
 }
 
 void PendingDragData::offerPending(const QString &format)

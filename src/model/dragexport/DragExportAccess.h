@@ -17,7 +17,6 @@
 #include <memory>
 
 class QAbstractItemModel;
-class QThreadPool;
 
 // A file of a drag in two halves, so that the GUI thread waits on nothing: read() asks the
 // servers and the database for what the file holds and blocks, so it runs on a worker; write()
@@ -65,23 +64,21 @@ public:
     void setCompleteWithFiles(const QStringList &paths);
 
     // What the drag's data needs from the servers, the database and the disks is read through
-    // this: work() on a thread of the drags' own pool, so that its waits hold up neither the
-    // other background work nor a later drag, then done() here, unless the drag has ended. The
-    // work runs under the drag's cancellation: when the drag ends (its data goes), the requests it
-    // makes end at once and are not tried again. GUI thread only.
+    // this: work() on a thread of the background pool, then done() here, unless the drag has
+    // ended. The work runs under the drag's cancellation: when the drag ends (its data goes), the
+    // requests it makes end at once and are not tried again, so that an ended drag holds no
+    // thread of the pool. GUI thread only.
     template<typename Work, typename Done>
     void readInBackground(Work work, Done done)
     {
-        Thread::runInPool(
-            workers(), this,
+        Thread::runInBackground(
+            this,
             [cancellation = m_cancellation, work = std::move(work)]() mutable {
                 const Thread::Cancellation::Scope scope(cancellation);
                 return work();
             },
             std::move(done));
     }
-    // The threads drags read on.
-    static QThreadPool *workers();
 
 signals:
     void completed();

@@ -204,8 +204,13 @@ void TestPendingDragData::endedDragsLetGo()
             [](bool) {});
     }
     QTRY_COMPARE(silent.requestCount(), 4);
+    QCOMPARE(ended.load(), 0);
 
-    // Meanwhile the background work goes on, and so does the next drag's.
+    // Dropped or given up: the data goes, and so do its reads.
+    drags.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.load(), 4, 30000);
+
+    // Their threads are free again: the background work and the next drag's read go on.
     std::atomic<bool> listed {false};
     QObject context;
     Thread::runInBackground(
@@ -215,11 +220,6 @@ void TestPendingDragData::endedDragsLetGo()
     bool nextRead = false;
     next.readInBackground([] { return true; }, [&nextRead](bool) { nextRead = true; });
     QTRY_VERIFY(nextRead);
-    QCOMPARE(ended.load(), 0);
-
-    // Dropped or given up: the data goes, and so do its reads.
-    drags.clear();
-    QTRY_COMPARE_WITH_TIMEOUT(ended.load(), 4, 30000);
     QCOMPARE(silent.requestCount(), 4);
 }
 
