@@ -648,9 +648,9 @@ int run(int argc, char **argv)
     qCDebug(lcLibrary) << "Execute app...";
     const int result = QCoreApplication::exec();
     // From here a hung database holds nothing up: each wait on it ends with its time-out, and
-    // none is tried again. Nor does a service that is away: the HTTP requests under way end at
-    // once, none is sent or tried again, and the pauses between attempts end (what a log entry's
-    // send leaves undone stays in the journal).
+    // none is tried again. Nor does a service that is away: REST calls make no further attempt
+    // and their pauses between attempts end (what a log entry's send leaves undone stays in the
+    // journal).
     ::Database::Connection::setClosing(true);
     Util::JSONClient::setClosing(true);
 
