@@ -90,9 +90,7 @@ SearchStore::SearchStore(QObject *parent)
 {
     Q_UNUSED(keysCreated);
     m_request.count = -1;
-    m_rerun = new QTimer(this);
-    m_rerun->setSingleShot(true);
-    connect(m_rerun, &QTimer::timeout, this, &SearchStore::onRerun);
+    connect(m_rerun.timer(), &QTimer::timeout, this, &SearchStore::onRerun);
     m_thread = Search::makeThread(this);
     if (!m_thread) {
         qCWarning(lcLibrary) << "SearchStore: no search thread: searches find nothing";
@@ -132,25 +130,22 @@ Search::Description SearchStore::description() const
 
 void SearchStore::setRerunPauses(int firstMs, int longestMs)
 {
-    m_firstRerunPause = qMax(0, firstMs);
-    m_longestRerunPause = qMax(m_firstRerunPause, longestMs);
-    m_rerunPause = m_firstRerunPause;
+    m_rerun.setPauses(firstMs, longestMs);
 }
 
 bool SearchStore::rerunWaiting() const
 {
-    return m_rerun->isActive();
+    return m_rerun.isWaiting();
 }
 
 void SearchStore::answered()
 {
-    m_rerun->stop();
-    m_rerunPause = m_firstRerunPause;
+    m_rerun.reset();
 }
 
 void SearchStore::init()
 {
-    m_rerun->stop();
+    m_rerun.timer()->stop();
     clearAllEntries();
     // Results of an earlier search still waiting for their turn belong to no row any more.
     m_pendingMatches.clear();
@@ -164,7 +159,7 @@ void SearchStore::init()
 
 void SearchStore::refresh()
 {
-    m_rerun->stop();
+    m_rerun.timer()->stop();
     m_lastPage = Search::ResultFromCache();
     Search::ResultsNotifier::instance()->notifySearchStarted(m_description);
     startSearch();
@@ -281,8 +276,7 @@ void SearchStore::onSearchFailed(Search::Description, QString message, bool refu
     Search::ResultsNotifier::instance()->notifySearchFailed(m_description, message, !refused);
     if (refused)
         return;
-    m_rerun->start(m_rerunPause);
-    m_rerunPause = qMin(m_longestRerunPause, qMax(1, m_rerunPause) * 2);
+    m_rerun.start();
 }
 
 // As a refresh, but the failure stays told until the answer comes.

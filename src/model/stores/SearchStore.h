@@ -3,11 +3,10 @@
 #include "model/stores/AssetDataStore.h"
 #include "records/searchdescription/SearchDescription.h"
 #include "records/searchresults/SearchResults.h"
+#include "util/core/GrowingPause.h"
 
 #include <QList>
 #include <QUuid>
-
-class QTimer;
 
 namespace Search {
 class ThreadInterface;
@@ -86,8 +85,5 @@ private:
     int m_pageSize = -1;
     Search::SortDescription m_sorting;
     QUuid m_mediaSpaceUUID;
-    QTimer *m_rerun = nullptr;
-    int m_firstRerunPause = firstRerunPause;
-    int m_longestRerunPause = longestRerunPause;
-    int m_rerunPause = firstRerunPause;
+    Util::GrowingPause m_rerun {firstRerunPause, longestRerunPause};
 };

@@ -14,6 +14,7 @@
 #include "ui/projects/ProjectView.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/widgets/ImageButton.h"
+#include "util/core/GrowingPause.h"
 #include "util/thread/BackgroundCall.h"
 
 #include <QCheckBox>
@@ -203,8 +204,7 @@ public:
     bool comboUnread = false;
     bool choiceUnread = false;
     QString projectsNotReadText;
-    QTimer reread;
-    int rereadPause = 2000;
+    Util::GrowingPause reread {2000, 60000};
     QMetaObject::Connection watchedModel;
 };
 
@@ -222,8 +222,7 @@ ProjectBrowser::ProjectBrowserPrivate::ProjectBrowserPrivate(ProjectBrowser *own
     connect(settingsButton, &QPushButton::clicked, this, &ProjectBrowserPrivate::onShowProjectDetails);
     connectCombo();
     connect(lineEdit_filter, &QLineEdit::textEdited, this, &ProjectBrowserPrivate::onFilterChanged);
-    reread.setSingleShot(true);
-    connect(&reread, &QTimer::timeout, this, &ProjectBrowserPrivate::rereadProjects);
+    connect(reread.timer(), &QTimer::timeout, this, &ProjectBrowserPrivate::rereadProjects);
     watchModel();
     for (QCheckBox *box : {checkBox_sequences, checkBox_clips, checkBox_files})
         connect(box, &QCheckBox::clicked, this, &ProjectBrowserPrivate::onFilterChanged);
@@ -466,10 +465,7 @@ void ProjectBrowser::ProjectBrowserPrivate::projectsNotRead(const ProjectsRead &
     projectsNotReadText = notReadText(read);
     qWarning().noquote() << projectsNotReadText;
     updateReadFailureLine();
-    if (!reread.isActive()) {
-        reread.start(rereadPause);
-        rereadPause = qMin(60000, rereadPause * 2);
-    }
+    reread.startUnlessWaiting();
 }
 
 void ProjectBrowser::ProjectBrowserPrivate::rereadProjects()
@@ -495,7 +491,7 @@ void ProjectBrowser::ProjectBrowserPrivate::updateReadFailureLine()
     if (comboUnread || choiceUnread)
         lines << projectsNotReadText;
     else
-        rereadPause = 2000;
+        reread.reset();
     lines << projectView->projectModel()->readFailures();
     readFailureLine->setText(lines.join(QLatin1Char('\n')));
     readFailureLine->setVisible(!lines.isEmpty());

@@ -17,6 +17,7 @@
 #include "services/metadata/QormAPI.h"
 #include "ui/projects/ProjectTreeItems.h"
 #include "ui/sequences/SequenceDrops.h"
+#include "util/core/GrowingPause.h"
 #include "util/core/RichText.h"
 #include "util/http/Credentials.h"
 #include "util/settings/Settings.h"
@@ -102,8 +103,7 @@ public:
         , model(owner)
     {
         SystemMessageHandler::instance()->installMessageHandler(this);
-        reread.setSingleShot(true);
-        connect(&reread, &QTimer::timeout, this, &ProjectModelPrivate::readUnreadAgain);
+        connect(reread.timer(), &QTimer::timeout, this, &ProjectModelPrivate::readUnreadAgain);
     }
 
     ~ProjectModelPrivate() override
@@ -208,8 +208,7 @@ public:
         QString text;
     };
     QList<Unread> unread;
-    QTimer reread;
-    int rereadPause = firstRereadPause;
+    Util::GrowingPause reread {firstRereadPause, longestRereadPause};
     bool isUnread(const TreeItem *item) const
     {
         return std::any_of(unread.cbegin(), unread.cend(), [item](const Unread &u) { return u.item == item; });
@@ -1010,10 +1009,7 @@ void ProjectModel::ProjectModelPrivate::contentsNotRead(TreeItem *item, const Fo
         found->text = text;
     else
         unread.append({item, text});
-    if (!reread.isActive()) {
-        reread.start(rereadPause);
-        rereadPause = qMin(longestRereadPause, qMax(1, rereadPause) * 2);
-    }
+    reread.startUnlessWaiting();
     emit model->readFailuresChanged();
 }
 
@@ -1022,10 +1018,8 @@ void ProjectModel::ProjectModelPrivate::contentsRead(TreeItem *item)
     const int before = unread.size();
     unread.erase(
         std::remove_if(unread.begin(), unread.end(), [item](const Unread &u) { return u.item == item; }), unread.end());
-    if (unread.isEmpty()) {
-        reread.stop();
-        rereadPause = firstRereadPause;
-    }
+    if (unread.isEmpty())
+        reread.reset();
     if (unread.size() != before)
         emit model->readFailuresChanged();
 }
