@@ -598,17 +598,8 @@ bool Zuredi::ZurediPrivate::leaveUnsent()
         panel->sendUnsent();
         return false;
     }
-    ModalCalls::MessageBox box;
-    const bool lost = !unsent.kept;
-    box.icon = lost ? QMessageBox::Warning : QMessageBox::Information;
-    box.title = tr("Close Zuredi");
-    box.text = Logging::UnsentNote::closeText(unsent);
-    box.informativeText = Logging::UnsentNote::closeDetail(unsent);
-    box.buttons = QMessageBox::Close | QMessageBox::Cancel;
-    box.defaultButton = lost ? QMessageBox::Cancel : QMessageBox::Close;
-    box.buttonTexts = {{QMessageBox::Cancel, tr("Keep Open")}};
-    box.parent = q;
-    unsentLeft = ModalCalls::orReal(modalCalls)->messageBox(box) == QMessageBox::Close;
+    unsentLeft
+        = askToCloseWith(unsent.kept, Logging::UnsentNote::closeText(unsent), Logging::UnsentNote::closeDetail(unsent));
     if (unsentLeft)
         panel->leaveUnsent();
     // Kept open: a later close gives the entries their moment again.
@@ -616,6 +607,20 @@ bool Zuredi::ZurediPrivate::leaveUnsent()
     qCInfo(lcLibrary).noquote() << "Closing with unsent log entries:" << unsent.count
                                 << (unsentLeft ? "closed" : "kept open");
     return unsentLeft;
+}
+
+bool Zuredi::ZurediPrivate::askToCloseWith(bool kept, const QString &text, const QString &detail)
+{
+    ModalCalls::MessageBox box;
+    box.icon = kept ? QMessageBox::Information : QMessageBox::Warning;
+    box.title = tr("Close Zuredi");
+    box.text = text;
+    box.informativeText = detail;
+    box.buttons = QMessageBox::Close | QMessageBox::Cancel;
+    box.defaultButton = kept ? QMessageBox::Close : QMessageBox::Cancel;
+    box.buttonTexts = {{QMessageBox::Cancel, tr("Keep Open")}};
+    box.parent = q;
+    return ModalCalls::orReal(modalCalls)->messageBox(box) == QMessageBox::Close;
 }
 
 bool Zuredi::ZurediPrivate::leaveUnstoredSettings()
@@ -651,21 +656,14 @@ bool Zuredi::ZurediPrivate::leaveUnstoredSettings()
         store->flushSoon();
         return false;
     }
-    ModalCalls::MessageBox box;
-    box.icon = unstored.kept ? QMessageBox::Information : QMessageBox::Warning;
-    box.title = tr("Close Zuredi");
-    box.text = tr("The settings database does not answer: %n setting(s) you changed are not stored in it yet.", "",
-        unstored.count);
-    box.informativeText = unstored.kept
-        ? tr("They are kept on this computer and stored when the settings database answers, at the next start if "
-             "not before.")
-        : tr("They cannot be kept on this computer either (%1): they are lost if Zuredi closes now.")
-              .arg(unstored.failure.isEmpty() ? tr("the disk has not taken them yet") : unstored.failure);
-    box.buttons = QMessageBox::Close | QMessageBox::Cancel;
-    box.defaultButton = unstored.kept ? QMessageBox::Close : QMessageBox::Cancel;
-    box.buttonTexts = {{QMessageBox::Cancel, tr("Keep Open")}};
-    box.parent = q;
-    unstoredLeft = ModalCalls::orReal(modalCalls)->messageBox(box) == QMessageBox::Close;
+    unstoredLeft = askToCloseWith(unstored.kept,
+        tr("The settings database does not answer: %n setting(s) you changed are not stored in it yet.", "",
+            unstored.count),
+        unstored.kept
+            ? tr("They are kept on this computer and stored when the settings database answers, at the next start "
+                 "if not before.")
+            : tr("They cannot be kept on this computer either (%1): they are lost if Zuredi closes now.")
+                  .arg(unstored.failure.isEmpty() ? tr("the disk has not taken them yet") : unstored.failure));
     // Kept open: a later close gives them their moment again.
     unstoredGraceGiven = unstoredLeft;
     qCInfo(lcLibrary).noquote() << "Closing with settings not stored in the settings database:" << unstored.count

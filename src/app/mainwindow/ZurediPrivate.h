@@ -111,6 +111,9 @@ public:
     // to store them, then the word that they are kept on this computer until it does (or are
     // lost, when the disk does not keep them either).
     bool leaveUnstoredSettings();
+    // Asks whether the window closes with what is not stored yet: Close is the default while it
+    // is kept on this computer, Keep Open while it would be lost.
+    bool askToCloseWith(bool kept, const QString &text, const QString &detail);
     // Saves the layout and ends the sessions.
     void close();
 

@@ -20,12 +20,7 @@ QThreadPool *backgroundPool();
 // Called from the context's thread. The work must touch nothing the context's thread owns: it
 // takes values by copy and gives its result back as a value.
 template<typename Work, typename Done>
-void runInBackground(QObject *context, Work work, Done done);
-
-// The same on a thread of the given pool (never null), for work that must not wait in the
-// background pool's queue nor hold its threads.
-template<typename Work, typename Done>
-void runInPool(QThreadPool *pool, QObject *context, Work work, Done done)
+void runInBackground(QObject *context, Work work, Done done)
 {
     using Result = std::invoke_result_t<Work>;
     auto *watcher = new QFutureWatcher<Result>(context);
@@ -36,13 +31,7 @@ void runInPool(QThreadPool *pool, QObject *context, Work work, Done done)
         else
             done(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(pool, std::move(work)));
-}
-
-template<typename Work, typename Done>
-void runInBackground(QObject *context, Work work, Done done)
-{
-    runInPool(backgroundPool(), context, std::move(work), std::move(done));
+    watcher->setFuture(QtConcurrent::run(backgroundPool(), std::move(work)));
 }
 
 } // namespace Thread
