@@ -77,6 +77,9 @@ private slots:
     // The user-list editors fetch their users on background threads that outlive them; the
     // program ends after those, not while they still read the settings it tears down.
     void cleanupTestCase() { Thread::backgroundPool()->waitForDone(); }
+    // Nor does the next function start while they run: what they log between two functions
+    // reaches QtTest's logger when no function is current, which it does not survive.
+    void cleanup() { Thread::backgroundPool()->waitForDone(); }
 
     void typeFactory_data();
     void typeFactory();
