@@ -20,7 +20,9 @@
 #include <QResource>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 static void initShaderResources()
@@ -408,10 +410,17 @@ QSize GLPlayer::targetSize(const QSize &available, const QSize &displaySize, con
         ratio = forcedRatio.ratio();
     else if (pictureRatio.isValid())
         ratio = pictureRatio.ratio();
-    const QSize natural(int(ratio * h), h);
-    if (!imageScaling && available.width() >= natural.width() && available.height() >= natural.height())
-        return natural;
-    return natural.scaled(available, Qt::KeepAspectRatio);
+    // Media state ratios of any pair of 32-bit terms: the natural width can lie far beyond an int,
+    // so the fitting is done in doubles and only sizes within the box become ints.
+    const double naturalWidth = std::max(0.0, std::floor(ratio * h));
+    const int boxWidth = std::max(0, available.width());
+    const int boxHeight = std::max(0, available.height());
+    if (!imageScaling && naturalWidth <= boxWidth && h <= boxHeight)
+        return QSize(int(naturalWidth), h);
+    const double widthAtBoxHeight = double(boxHeight) * naturalWidth / h;
+    if (widthAtBoxHeight <= boxWidth)
+        return QSize(int(widthAtBoxHeight), boxHeight);
+    return QSize(boxWidth, int(double(boxWidth) * h / naturalWidth));
 }
 
 namespace {
