@@ -182,7 +182,8 @@ Media::FileDataResult clipData(const QString &xmlPath, const QString &videoPath)
     QImage thumbnail;
     const QString thumbnailPath = thumbnailFile(videoPath);
     if (!thumbnailPath.isEmpty() && QFileInfo::exists(thumbnailPath))
-        thumbnail = UtilImage::readImageFile(thumbnailPath);
+        // The camera writes JPEG: read as that only, so that an SVG put in its place is not drawn.
+        thumbnail = UtilImage::readImageFile(thumbnailPath, QByteArrayLiteral("jpeg"));
 
     qCDebug(lcLibrary) << "  clipName:       " << title;
     qCDebug(lcLibrary) << "  comments:       " << comments;

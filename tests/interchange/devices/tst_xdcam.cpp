@@ -11,6 +11,7 @@
 #include "interchange/devices/XDCamXml.h"
 #include "media/core/Timecode.h"
 #include "media/encodings/VideoEncoding.h"
+#include "util/images/UtilImage.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -45,6 +46,8 @@ private slots:
     void ltc();
     void audioAndNames();
     void thumbnail();
+    void thumbnailIsReadAsJpeg_data();
+    void thumbnailIsReadAsJpeg();
     void noMetadata();
     void sonyFS5_data();
     void sonyFS5();
@@ -434,6 +437,45 @@ void TestXDCam::thumbnail()
     const Media::FileDataResult deep = xdcam(dir.path())->clipData(dir.filePath("Clip/C0001.MXF"));
     QVERIFY(deep.isValid());
     QVERIFY(deep.thumbnail.isNull());
+}
+
+// The camera writes its thumbnail as JPEG: it is read as that only, through the bounds every
+// outside picture has. Qt's own loader would take an SVG by its content whatever the file is
+// called, and its SVG reader does what the document says.
+void TestXDCam::thumbnailIsReadAsJpeg_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QSize>("size"); // invalid: no thumbnail
+    QTest::addColumn<QString>("warning");
+
+    using HostilePictures::encoded;
+    QTest::newRow("JPEG") << encoded(QSize(32, 18), "JPG") << QSize(32, 18) << "";
+    QTest::newRow("a plain SVG") << HostilePictures::svgNested(1) << QSize() << "";
+    QTest::newRow("entity references") << HostilePictures::svgEntities(3000) << QSize() << "";
+    QTest::newRow("PNG") << encoded(QSize(32, 18), "PNG") << QSize() << "";
+    QTest::newRow("a JPEG wider than the caps")
+        << HostilePictures::jpegDeclaring(QSize(UtilImage::MaximumSide + 1, 1)) << QSize()
+        << "UtilImage::readImage: picture refused:";
+}
+
+void TestXDCam::thumbnailIsReadAsJpeg()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(QSize, size);
+    QFETCH(QString, warning);
+
+    QTemporaryDir dir;
+    QVERIFY(CardTrees::writeFiles(dir.path(), {"INDEX.XML", "Clip/C0001.MXF"}));
+    QVERIFY(CardTrees::writeFile(dir.path(), "Clip/C0001M01.XML", CardTrees::xdcamClipXml(XDCamClip())));
+    QVERIFY(CardTrees::writeFile(dir.path(), "Thmbnl/C0001T01.jpg", picture));
+    MessageCapture capture;
+    const Media::FileDataResult result = xdcam(dir.path())->clipData(dir.filePath("Clip/C0001.MXF"));
+    QVERIFY(result.isValid());
+    QCOMPARE(result.thumbnail.isNull() ? QSize() : result.thumbnail.size(), size);
+    const QStringList pictureWarnings = capture.warnings().filter("UtilImage::");
+    QCOMPARE(pictureWarnings.size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(pictureWarnings.first().startsWith(warning), qPrintable(pictureWarnings.first()));
 }
 
 void TestXDCam::noMetadata()
