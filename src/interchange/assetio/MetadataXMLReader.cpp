@@ -261,8 +261,9 @@ QSharedPointer<QXmlQuery> MetadataXMLReader::focusedQuery(
     const QXmlNamePool &namePool, const QByteArray &bytes, QString *error)
 {
     // The engine recurses per level (building, and handing a matched node over) and expands
-    // entities without a limit of its own. The same pass takes the namespaces.
-    QString bounds = XmlUtils::entityBoundsError(bytes);
+    // entities without a limit of its own, and its reader compares the attributes of an element
+    // pairwise. The same pass takes the namespaces.
+    QString bounds = XmlUtils::scanBoundsError(bytes);
     QMap<QString, QString> namespaces;
     if (bounds.isEmpty()) {
         QXmlStreamReader reader(bytes);

@@ -84,6 +84,141 @@ qsizetype referenceEnd(const Char *d, qsizetype from, qsizetype limit)
     return -1;
 }
 
+QString attributesError()
+{
+    return QObject::tr("The XML document has an element of more than %1 attributes.").arg(MaximumAttributes);
+}
+
+// The start tags of a text counted for their attributes without an XML reader, which compares
+// each attribute of an element with all before it. Markup is told by its opening alone:
+// comments, CDATA sections, processing instructions and the document type (internal subset
+// included) are passed whole, and an attribute is a "=" outside a quoted value. Each code unit is
+// looked at a bounded number of times.
+template<typename Char>
+class AttributeScan
+{
+public:
+    AttributeScan(const Char *data, qsizetype size)
+        : d(data)
+        , n(size)
+    {
+    }
+
+    // False when a start tag holds more than MaximumAttributes attributes.
+    bool withinBound()
+    {
+        while (i < n) {
+            if (d[i] != Char('<')) {
+                ++i;
+            } else if (at("<!--")) {
+                skipPast("-->", 4);
+            } else if (at("<![CDATA[")) {
+                skipPast("]]>", 9);
+            } else if (at("<?")) {
+                skipPast("?>", 2);
+            } else if (at("<!DOCTYPE")) {
+                skipDoctype();
+            } else if (at("</") || at("<!")) {
+                // End tags hold no quotes; any other declaration here is refused by the reader.
+                skipPast(">", 2);
+            } else if (!startTagWithinBound()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool at(const char *literal) const
+    {
+        for (qsizetype k = 0; literal[k]; ++k) {
+            if (i + k >= n || d[i + k] != Char(uchar(literal[k])))
+                return false;
+        }
+        return true;
+    }
+
+    // Past the next literal from the opening at i, which is `from` long; to the end when none.
+    void skipPast(const char *literal, qsizetype from)
+    {
+        const qsizetype length = qsizetype(qstrlen(literal));
+        for (i += from; i < n; ++i) {
+            if (at(literal)) {
+                i += length;
+                return;
+            }
+        }
+    }
+
+    bool isQuote() const { return d[i] == Char('"') || d[i] == Char('\''); }
+
+    void skipQuoted()
+    {
+        const Char quote = d[i++];
+        while (i < n && d[i] != quote)
+            ++i;
+        if (i < n)
+            ++i;
+    }
+
+    void skipDoctype()
+    {
+        for (i += 9; i < n;) {
+            if (isQuote()) {
+                skipQuoted();
+            } else if (d[i] == Char('[')) {
+                ++i;
+                skipSubset();
+            } else if (d[i++] == Char('>')) {
+                return;
+            }
+        }
+    }
+
+    // Past the "]" closing the internal subset; quotes inside its comments and processing
+    // instructions open no literal.
+    void skipSubset()
+    {
+        while (i < n) {
+            if (at("<!--")) {
+                skipPast("-->", 4);
+            } else if (at("<?")) {
+                skipPast("?>", 2);
+            } else if (isQuote()) {
+                skipQuoted();
+            } else if (d[i++] == Char(']')) {
+                return;
+            }
+        }
+    }
+
+    bool startTagWithinBound()
+    {
+        int attributes = 0;
+        for (++i; i < n;) {
+            if (isQuote()) {
+                skipQuoted();
+            } else if (d[i] == Char('>')) {
+                ++i;
+                return true;
+            } else if (d[i++] == Char('=') && ++attributes > MaximumAttributes) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const Char *d;
+    qsizetype n;
+    qsizetype i = 0;
+};
+
+template<typename Char>
+bool attributesWithinBound(const Char *data, qsizetype size)
+{
+    return AttributeScan<Char>(data, size).withinBound();
+}
+
 // The internal DTD subset read far enough to bound what the parser will make of it: the value
 // of every general entity, and the quoted texts of the attribute list declarations (their
 // defaults go onto every element of the type). Code units are compared as they are, so a name
@@ -285,13 +420,29 @@ private:
                         return true;
                 }
                 // An external entity is never fetched: it stands for no text.
-                if (!m_entities.contains(name))
-                    m_entities.insert(name, replacementText(value));
+                if (!m_entities.contains(name)) {
+                    const QString text = replacementText(value);
+                    // Markup in the text is read where the entity is used.
+                    if (!attributesWithinBound(text.utf16(), text.size())) {
+                        m_error = attributesError();
+                        return false;
+                    }
+                    m_entities.insert(name, text);
+                }
                 if (!skipDeclaration(nullptr))
                     return true;
             } else if (at("<!ATTLIST")) {
+                const qsizetype from = i;
+                const int defaults = m_defaults.size();
                 if (!skipDeclaration(&m_defaults))
                     return true;
+                // The reader goes through every declared attribute at every start tag.
+                m_declaredAttributes += m_defaults.size() - defaults + keywordDefaults(from, i);
+                if (m_declaredAttributes > MaximumAttributes) {
+                    m_error = QObject::tr("The XML document's type declares more than %1 attributes.")
+                                  .arg(MaximumAttributes);
+                    return false;
+                }
             } else if (at("<!")) {
                 if (!skipDeclaration(nullptr))
                     return true;
@@ -300,6 +451,23 @@ private:
             }
         }
         return true;
+    }
+
+    // The "#REQUIRED" and "#IMPLIED" in the declaration: with its quoted defaults, one for each
+    // attribute it declares.
+    int keywordDefaults(qsizetype from, qsizetype to) const
+    {
+        int count = 0;
+        for (qsizetype k = from; k < to; ++k) {
+            if (d[k] == Char('"') || d[k] == Char('\'')) {
+                const Char quote = d[k];
+                for (++k; k < to && d[k] != quote;)
+                    ++k;
+            } else if (d[k] == Char('#') && k + 1 < to && (d[k + 1] == Char('R') || d[k + 1] == Char('I'))) {
+                ++count;
+            }
+        }
+        return count;
     }
 
     QString textOf(qsizetype from, qsizetype to) const
@@ -402,6 +570,7 @@ private:
     QHash<QString, qint64> m_lengths;
     QSet<QString> m_visiting;
     bool m_tooDeep = false;
+    int m_declaredAttributes = 0;
     QString m_error;
 };
 
@@ -409,11 +578,6 @@ template<typename Char>
 QString scanError(const Char *data, qsizetype size)
 {
     return SubsetScan<Char>(data, size).error();
-}
-
-QString scanError(const QString &text)
-{
-    return scanError(text.utf16(), text.size());
 }
 
 // The codec of a document in UTF-16 or UTF-32 (by its byte-order mark or its first "<");
@@ -515,10 +679,14 @@ QString nestingError()
     return QObject::tr("The XML document is too deeply nested (more than %1 levels).").arg(MaximumDepth);
 }
 
-QString entityBoundsError(const QByteArray &bytes)
+namespace {
+
+// The scan run over the text as the parser will read it: in UTF-16 or UTF-32 when its first
+// bytes say so, else in UTF-8 up to the declaration and in the encoding that names after it.
+// The scan is given code units (bytes, or UTF-16) and their count, and returns the error.
+template<typename Scan>
+QString scanAsRead(const QByteArray &bytes, const Scan &scan)
 {
-    // The text is read as the parser will read it: in UTF-16 or UTF-32 when its first bytes
-    // say so, else in UTF-8 up to the declaration and in the encoding that names after it.
     QTextCodec *const wide = wideCodec(bytes);
     const QString wideText = wide ? wide->toUnicode(bytes) : QString();
     const QString declaration = wide ? declarationOf(wideText) : declarationOf(bytes);
@@ -529,13 +697,13 @@ QString entityBoundsError(const QByteArray &bytes)
     if (wide) {
         if (named && !isWide(named))
             return encodingError(encoding);
-        return scanError(wideText);
+        return scan(wideText.utf16(), qsizetype(wideText.size()));
     }
     // The byte-order mark of UTF-8 reads as characters of any other encoding.
     if (named && named->mibEnum() != 106 && bytes.startsWith("\xEF\xBB\xBF"))
         return encodingError(encoding);
     if (!named || isAsciiBytes(named))
-        return scanError(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+        return scan(reinterpret_cast<const uchar *>(bytes.constData()), qsizetype(bytes.size()));
     if (isWide(named))
         return encodingError(encoding);
     // The parser goes on in the encoding named from where the declaration ends; unless the
@@ -543,14 +711,40 @@ QString entityBoundsError(const QByteArray &bytes)
     const QString text = named->toUnicode(bytes);
     if (!text.startsWith(declaration))
         return encodingError(encoding);
-    return scanError(text);
+    return scan(text.utf16(), qsizetype(text.size()));
+}
+
+template<typename Char>
+QString attributeScanError(const Char *data, qsizetype size)
+{
+    return attributesWithinBound(data, size) ? QString() : attributesError();
+}
+
+} // namespace
+
+QString entityBoundsError(const QByteArray &bytes)
+{
+    return scanAsRead(bytes, [](const auto *data, qsizetype size) { return scanError(data, size); });
+}
+
+QString attributeBoundsError(const QByteArray &bytes)
+{
+    return scanAsRead(bytes, [](const auto *data, qsizetype size) { return attributeScanError(data, size); });
+}
+
+QString scanBoundsError(const QByteArray &bytes)
+{
+    return scanAsRead(bytes, [](const auto *data, qsizetype size) {
+        const QString attributes = attributeScanError(data, size);
+        return attributes.isEmpty() ? scanError(data, size) : attributes;
+    });
 }
 
 QString boundsError(const QByteArray &bytes)
 {
-    const QString entities = entityBoundsError(bytes);
-    if (!entities.isEmpty())
-        return entities;
+    const QString scanned = scanBoundsError(bytes);
+    if (!scanned.isEmpty())
+        return scanned;
     QXmlStreamReader reader(bytes);
     int depth = 0;
     while (!reader.atEnd()) {
@@ -567,7 +761,7 @@ QString boundsError(const QByteArray &bytes)
 
 void applyEntityBounds(QXmlStreamReader &reader, const QByteArray &bytes)
 {
-    const QString error = entityBoundsError(bytes);
+    const QString error = scanBoundsError(bytes);
     if (!error.isEmpty())
         reader.raiseError(error);
 }

@@ -38,6 +38,10 @@ QDomElement findImmediateChildElement(const QDomElement &element, const QString 
 // references and attribute defaults may make at most this much text beyond the document's own.
 constexpr int MaximumDepth = 256;
 constexpr qint64 MaximumEntityText = 8 * 1024 * 1024; // characters
+// The reader compares each attribute of an element with all before it, and every attribute a
+// document type declares with each start tag; no format read has elements of more than a few
+// dozen.
+constexpr int MaximumAttributes = 512;
 
 // Why reading the document would expand it past MaximumEntityText (the entities and attribute
 // defaults of its internal DTD subset, or a parameter entity, which is not read); empty when it
@@ -45,15 +49,22 @@ constexpr qint64 MaximumEntityText = 8 * 1024 * 1024; // characters
 // value with its character references replaced, as the parser keeps it; a document whose
 // declaration does not read the same in the encoding it names is refused, and so are entity
 // references nested deeper than MaximumDepth. Only the prologue is read unless the subset
-// declares something.
+// declares something. An entity whose text holds an element of more than MaximumAttributes
+// attributes is refused, and so is a subset declaring more attributes than that.
 QString entityBoundsError(const QByteArray &bytes);
-// entityBoundsError, else elements nested deeper than MaximumDepth (one streaming pass). A
+// Why the document has an element of more than MaximumAttributes attributes; empty when it has
+// none. A scan of the bytes (read in the encoding the parser will read them in) that no XML
+// reader sees and whose time is linear in their size.
+QString attributeBoundsError(const QByteArray &bytes);
+// attributeBoundsError, else entityBoundsError: what is refused before any reader sees the bytes.
+QString scanBoundsError(const QByteArray &bytes);
+// scanBoundsError, else elements nested deeper than MaximumDepth (one streaming pass). A
 // document that is not well-formed passes: its reader says so.
 QString boundsError(const QByteArray &bytes);
 // The error a reader gives for nesting deeper than MaximumDepth.
 QString nestingError();
-// A streaming reader over the bytes stops at once, with entityBoundsError as its error, when
-// the document breaks that bound; streaming readers do not recurse, so depth is theirs to take.
+// A streaming reader over the bytes stops at once, with scanBoundsError as its error, when the
+// document breaks those bounds; streaming readers do not recurse, so depth is theirs to take.
 void applyEntityBounds(QXmlStreamReader &reader, const QByteArray &bytes);
 
 // False, with a warning giving the parser's message and position, when the bytes are not

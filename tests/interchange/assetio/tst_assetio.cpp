@@ -1,10 +1,19 @@
 #include "interchange/assetio/AssetMetaData.h"
+#include "interchange/assetio/CatDVXML.h"
+#include "interchange/assetio/DixonSports.h"
+#include "interchange/assetio/FCPClipImport.h"
+#include "interchange/assetio/MetadataXMLReader.h"
 #include "interchange/assetio/MetaDataFileImport.h"
 #include "interchange/assetio/QormXMLAssets.h"
 #include "interchange/assetio/SidecarReaderRegistration.h"
 #include "interchange/assetio/SuppliedMetaData.h"
+#include "interchange/assetio/SportsCodeXML.h"
+#include "util/documents/XmlUtils.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,7 +34,36 @@ Qorm::CustomMetaDataFieldData field(const QString &key, const QString &name, QVa
     return data;
 }
 
+// The ways an imported XML file is read: each gives how many items it read.
+enum class XmlImport { CatDV, SportsCode, Dixon, FinalCut, Mapping, FormatChoice };
+
+int itemsRead(XmlImport import, const QByteArray &bytes)
+{
+    switch (import) {
+    case XmlImport::CatDV:
+        return CatDV::clipDataFromXML(bytes).size();
+    case XmlImport::SportsCode:
+        return SportsCode::sportsCodeFileFromXML(bytes).instances.size();
+    case XmlImport::Dixon:
+        return DixonSports::dixonFileFromXML(bytes).size();
+    case XmlImport::FinalCut:
+        return FCP::clipDataFromXML(bytes).size();
+    case XmlImport::Mapping: {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        MetadataXMLReader reader {Qorm::MetadataMapping()};
+        return reader.focus(&buffer) ? 1 : 0;
+    }
+    case XmlImport::FormatChoice:
+        return hasXMLElement(bytes, QStringLiteral("CLIP")) ? 1 : 0;
+    }
+    return -1;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(XmlImport)
 
 class TestAssetIO : public QObject
 {
@@ -48,6 +86,8 @@ private slots:
     void registeredFormats();
     void entryEdges_data();
     void entryEdges();
+    void manyAttributesAreRefused_data();
+    void manyAttributesAreRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -640,6 +680,56 @@ void TestAssetIO::entryEdges()
     QCOMPARE(mappings.size(), firstMapping ? 1 : 0);
     if (firstMapping)
         QCOMPARE(mappings.first().name(), first.name());
+}
+
+void TestAssetIO::manyAttributesAreRefused_data()
+{
+    QTest::addColumn<XmlImport>("import");
+    QTest::addColumn<QByteArray>("document"); // "@" where the attributes go
+    QTest::addColumn<bool>("warns");
+
+    const QByteArray catdv = "<CLIPS><CLIP@><NAME>/v/a.mov</NAME></CLIP></CLIPS>";
+    QTest::newRow("CatDV") << XmlImport::CatDV << catdv << true;
+    QTest::newRow("SportsCode") << XmlImport::SportsCode
+                                << QByteArray("<file><ALL_INSTANCES><instance@><ID>1</ID><start>1</start><end>2</end>"
+                                              "<code>A</code></instance></ALL_INSTANCES></file>")
+                                << true;
+    QTest::newRow("Dixon") << XmlImport::Dixon
+                           << QByteArray("<r><LogEntry@><NameValue Name=\"a\" Value=\"b\"/></LogEntry></r>") << true;
+    QTest::newRow("Final Cut") << XmlImport::FinalCut
+                               << QByteArray("<xmeml version=\"5\"><clip@><name>One</name></clip></xmeml>") << true;
+    QTest::newRow("mapping rules") << XmlImport::Mapping << catdv << true;
+    // The file is not taken for CatDV's.
+    QTest::newRow("format choice") << XmlImport::FormatChoice << catdv << false;
+}
+
+// An element of 100,000 attributes makes every import read nothing, at once; the most any
+// element may have leaves what is read as it is without them.
+void TestAssetIO::manyAttributesAreRefused()
+{
+    QFETCH(XmlImport, import);
+    QFETCH(QByteArray, document);
+    QFETCH(bool, warns);
+
+    const auto withAttributes = [&document](int count) {
+        QByteArray attributes;
+        for (int k = 0; k < count; ++k)
+            attributes += " x" + QByteArray::number(k) + "=\"\"";
+        return QByteArray(document).replace("@", attributes);
+    };
+    const int plain = itemsRead(import, withAttributes(0));
+    QVERIFY(plain > 0);
+    QCOMPARE(itemsRead(import, withAttributes(XmlUtils::MaximumAttributes)), plain);
+
+    const QByteArray many = withAttributes(100000);
+    if (warns)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("more than 512 attributes"));
+    QElapsedTimer timer;
+    timer.start();
+    const int read = itemsRead(import, many);
+    // The refusal is a scan of the megabyte alone: a second is far beyond it even under sanitizers.
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(read, 0);
 }
 
 QTEST_MAIN(TestAssetIO)

@@ -5,7 +5,9 @@
 #include "CardTrees.h"
 #include "MessageCapture.h"
 #include "interchange/devices/DeviceXML.h"
+#include "util/documents/XmlUtils.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -75,6 +77,8 @@ private slots:
     void readClipData_data();
     void readClipData();
     void attributesAndText();
+    void manyAttributesAreRefused_data();
+    void manyAttributesAreRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -442,6 +446,48 @@ void TestDeviceXML::attributesAndText()
     QCOMPARE(readElementTextNode(document, QStringLiteral("e")), QStringLiteral("cd"));
     QCOMPARE(readElementTextValue(document, QStringLiteral("d")), QStringLiteral("v"));
     QCOMPARE(readElementTextValue(document, QStringLiteral("c")), QStringLiteral("text"));
+}
+
+void TestDeviceXML::manyAttributesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("tag"); // the start tag given the attributes
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("root, 100,000") << QByteArray("<P2Main version=\"3.0\"") << 100000;
+    QTest::newRow("root, 20,000") << QByteArray("<P2Main version=\"3.0\"") << 20000;
+    QTest::newRow("deep inside, 100,000") << QByteArray("<Video ValidAudioFlag=\"false\"") << 100000;
+    QTest::newRow("root, at the bound") << QByteArray("<P2Main version=\"3.0\"") << XmlUtils::MaximumAttributes - 1;
+}
+
+// A card's sidecar with an element of too many attributes reads as no document, at once; one
+// at the bound reads whole.
+void TestDeviceXML::manyAttributesAreRefused()
+{
+    QFETCH(QByteArray, tag);
+    QFETCH(int, count);
+
+    QByteArray attributes;
+    for (int k = 0; k < count; ++k)
+        attributes += " x" + QByteArray::number(k) + "=\"\"";
+    const QString name = QStringLiteral("attributes-%1.xml").arg(QTest::currentDataTag()).replace(' ', '-');
+    QVERIFY(CardTrees::writeFile(m_dir.path(), name, QByteArray(clipXml).replace(tag, tag + attributes)));
+
+    MessageCapture capture;
+    QElapsedTimer timer;
+    timer.start();
+    const QDomDocument document = DeviceXML::readClipData(m_dir.filePath(name));
+    const qint64 elapsed = timer.elapsed();
+    if (count < XmlUtils::MaximumAttributes) {
+        QVERIFY(capture.warnings().isEmpty());
+        QCOMPARE(extractXMLValue(document, QStringLiteral("FrameRate")), QStringLiteral("29.97p"));
+        return;
+    }
+    // A scan of the file alone: a second is far beyond it even under sanitizers.
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY(document.documentElement().isNull());
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY(capture.warnings().first().startsWith("DeviceXML: couldn't parse clips xml file:"));
+    QVERIFY(capture.warnings().first().contains("more than 512 attributes"));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceXML)

@@ -348,6 +348,11 @@ void TestMappingImport::xmlErrors_data()
     QTest::newRow("entity bomb") << sample("bomb.xml") << "The XML document's entities would expand to more than";
     QTest::newRow("deep nesting") << QByteArray("<a>").repeated(40000) + QByteArray("</a>").repeated(40000)
                                   << "The XML document is too deeply nested";
+    QByteArray attributes;
+    for (int k = 0; k < 100000; ++k)
+        attributes += " a" + QByteArray::number(k) + "=\"\"";
+    QTest::newRow("100,000 attributes") << "<clip" + attributes + "/>"
+                                        << "The XML document has an element of more than 512 attributes.";
 }
 
 void TestMappingImport::xmlErrors()

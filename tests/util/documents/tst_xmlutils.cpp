@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -51,6 +52,20 @@ QByteArray entityDocument(const QByteArray &value, int references)
     return "<!DOCTYPE r [<!ENTITY e \"" + value + "\">]><r>" + QByteArray("&e;").repeated(references) + "</r>";
 }
 
+// So many attributes, each the pattern with its number for "%1".
+QByteArray attributes(int count, const QByteArray &pattern = " a%1=\"\"")
+{
+    QByteArray written;
+    for (int k = 0; k < count; ++k)
+        written += QByteArray(pattern).replace("%1", QByteArray::number(k));
+    return written;
+}
+
+QByteArray elementOf(int count, const QByteArray &pattern = " a%1=\"\"")
+{
+    return "<r" + attributes(count, pattern) + "/>";
+}
+
 // Runs the work on a thread of its own with the stack given, as a reader on any thread would.
 template<typename Work>
 void onThreadWithStack(uint stackBytes, Work work)
@@ -81,6 +96,8 @@ private slots:
     void nestingIsBounded();
     void entitiesAreBounded_data();
     void entitiesAreBounded();
+    void attributesAreBounded_data();
+    void attributesAreBounded();
     void charactersAsXmlReadsThem_data();
     void charactersAsXmlReadsThem();
     void documentNodes();
@@ -399,6 +416,104 @@ void TestXmlUtils::entitiesAreBounded()
     QCOMPARE(XmlUtils::loadDomDocument(document, xml, &message), error.isEmpty());
     QVERIFY(message.contains(error));
     QCOMPARE(document.documentElement().text(), text);
+}
+
+void TestXmlUtils::attributesAreBounded_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("refused");
+
+    const int bound = XmlUtils::MaximumAttributes;
+    QTest::newRow("100,000 attributes") << elementOf(100000) << true;
+    QTest::newRow("at the bound") << elementOf(bound) << false;
+    QTest::newRow("one past") << elementOf(bound + 1) << true;
+    QTest::newRow("at the bound on many elements")
+        << "<r>" + QByteArray("<a" + attributes(bound) + "/>").repeated(200) + "</r>" << false;
+    QTest::newRow("past the bound deep inside") << "<r><a><b/>" + elementOf(bound + 1) + "</a></r>" << true;
+    QTest::newRow("namespace declarations") << elementOf(bound + 1, " xmlns:p%1=\"urn:%1\"") << true;
+    QTest::newRow("unspaced, single quotes") << elementOf(bound + 1, "\na%1 = 'v'") << true;
+    QTest::newRow("'>' in values") << elementOf(bound + 1, " a%1=\"x>y\"") << true;
+    QTest::newRow("'>' and '\"' in single-quoted values") << elementOf(bound + 1, " a%1='x\">y'") << true;
+    QTest::newRow("'=' in values") << elementOf(bound, " a%1=\"x=y=z\" ") << false;
+    QTest::newRow("'=' and \"'\" in double-quoted values") << elementOf(bound, " a%1=\"x='=\"") << false;
+    QTest::newRow("'=' in a comment") << "<r><!-- " + attributes(5000, " a%1=\"\"") + " --></r>" << false;
+    QTest::newRow("start tag in a comment") << "<r><!-- <a" + attributes(5000) + "/> --></r>" << false;
+    QTest::newRow("start tag in CDATA") << "<r><![CDATA[<a" + attributes(5000) + "/>]]></r>" << false;
+    QTest::newRow("past the bound after CDATA holding a quote")
+        << "<r><![CDATA[it's]]>" + elementOf(bound + 1) + "</r>" << true;
+    QTest::newRow("'=' in a processing instruction") << "<?pi" + attributes(5000) + "?><r/>" << false;
+    QTest::newRow("'=' and '>' in text") << "<r>" + QByteArray("a=b>c ").repeated(5000) + "</r>" << false;
+    QTest::newRow("past the bound after a subset with a quote in a comment")
+        << "<!DOCTYPE r [<!-- it's --><!ELEMENT r ANY>]>" + elementOf(bound + 1) << true;
+    QTest::newRow("past the bound after literals holding ']' and '>'")
+        << "<!DOCTYPE r SYSTEM \"a]>\" [<!ENTITY e \"]>'\">]>" + elementOf(bound + 1) << true;
+    QTest::newRow("an entity holding the element")
+        << "<!DOCTYPE r [<!ENTITY e \"<a" + attributes(bound + 1, " a%1=''") + "/>\">]><r>&e;</r>" << true;
+    QTest::newRow("an entity holding it by character references")
+        << "<!DOCTYPE r [<!ENTITY e \"&#60;a" + attributes(bound + 1, " a%1=''") + "/>\">]><r>&e;</r>" << true;
+    QTest::newRow("an entity holding an element at the bound")
+        << "<!DOCTYPE r [<!ENTITY e \"<a" + attributes(bound, " a%1=''") + "/>\">]><r>&e;</r>" << false;
+    QTest::newRow("an entity holding an escaped start tag")
+        << "<!DOCTYPE r [<!ENTITY e \"&#38;#60;a" + attributes(bound + 1, " a%1=''") + "/>\">]><r>&e;</r>" << false;
+    QTest::newRow("attributes declared past the bound")
+        << "<!DOCTYPE r [<!ATTLIST a" + attributes(bound + 1, " d%1 CDATA #IMPLIED") + ">]><r/>" << true;
+    QTest::newRow("attributes declared at the bound, every kind of default") << "<!DOCTYPE r [<!ATTLIST a"
+            + attributes(bound / 4, " d%1 CDATA #IMPLIED") + attributes(bound / 4, " e%1 (x|y) 'x'")
+            + attributes(bound / 4, " f%1 CDATA #FIXED \"#IMPLIED\"") + attributes(bound / 4, " g%1 ID #REQUIRED")
+            + ">]><r/>" << false;
+    QTest::newRow("100,000 attributes in UTF-16") << QTextCodec::codecForName("UTF-16LE")->fromUnicode(
+        QString::fromLatin1("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + elementOf(100000)))
+                                                  << true;
+}
+
+// An element of more attributes than any format has is refused by a scan of the bytes, before
+// a reader compares them, through every way a document is read; what only looks like
+// attributes (in values, comments, CDATA, text, the document type) is not counted.
+void TestXmlUtils::attributesAreBounded()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, refused);
+
+    const QString error = QStringLiteral("has an element of more than %1 attributes").arg(XmlUtils::MaximumAttributes);
+    const QString declared = QStringLiteral("declares more than %1 attributes").arg(XmlUtils::MaximumAttributes);
+    const auto isRefusal = [&](const QString &message) { return message.contains(error) || message.contains(declared); };
+    // The refusal is a scan of the bytes alone; a second is well beyond it even under sanitizers.
+    const int refusalMilliseconds = 1000;
+    QElapsedTimer timer;
+
+    timer.start();
+    QCOMPARE(isRefusal(XmlUtils::scanBoundsError(xml)), refused);
+    QCOMPARE(isRefusal(XmlUtils::boundsError(xml)), refused);
+    if (refused)
+        QVERIFY2(timer.elapsed() < refusalMilliseconds, qPrintable(QString::number(timer.elapsed())));
+
+    timer.restart();
+    QDomDocument document;
+    QString message;
+    const bool loaded = XmlUtils::loadDomDocument(document, xml, &message);
+    if (refused) {
+        QVERIFY2(timer.elapsed() < refusalMilliseconds, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!loaded);
+        QVERIFY2(isRefusal(message), qPrintable(message));
+        QVERIFY(document.documentElement().isNull());
+    } else {
+        QVERIFY2(loaded, qPrintable(message));
+        QVERIFY(!document.documentElement().isNull());
+    }
+
+    timer.restart();
+    QXmlStreamReader reader(xml);
+    XmlUtils::applyEntityBounds(reader, xml);
+    int elements = 0;
+    while (!reader.atEnd())
+        elements += reader.readNext() == QXmlStreamReader::StartElement;
+    QCOMPARE(isRefusal(reader.errorString()), refused);
+    if (refused) {
+        QVERIFY2(timer.elapsed() < refusalMilliseconds, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(elements, 0);
+    } else {
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    }
 }
 
 void TestXmlUtils::charactersAsXmlReadsThem_data()
