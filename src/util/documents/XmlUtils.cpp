@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QTextCodec>
+#include <QTextStream>
 #include <QVector>
 #include <QXmlStreamReader>
 
@@ -20,9 +21,38 @@ namespace {
 
 // The document serialised as UTF-8 with an indentation of 4, without an XML declaration
 // the document may hold from parsing: the callers write their own, and a second one would
-// make the output ill-formed.
+// make the output ill-formed. Written through a UTF-8 stream: QDom otherwise asks the codec
+// the document declares, once per character, whether it encodes it, which takes tens of
+// seconds for a document of millions of characters declared UTF-7. QDom writing through a
+// stream's own codec leaves the document type out, and every node before an XML declaration
+// that is not the first node: the type is written here, and such a document (which no reader
+// made) the slow way.
 QByteArray serialise(const QDomDocument &document)
 {
+    bool declarationFirst = true;
+    for (QDomNode node = document.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node != document.firstChild() && node.isProcessingInstruction()
+            && node.toProcessingInstruction().target() == QLatin1String("xml"))
+            declarationFirst = false;
+    }
+    if (declarationFirst) {
+        QByteArray bytes;
+        {
+            QTextStream stream(&bytes, QIODevice::WriteOnly);
+            stream.setCodec("UTF-8");
+            document.doctype().save(stream, 4);
+        }
+        QByteArray body;
+        {
+            QTextStream stream(&body, QIODevice::WriteOnly);
+            stream.setCodec("UTF-8");
+            document.save(stream, 4, QDomNode::EncodingFromTextStream);
+        }
+        const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+        if (body.startsWith(declaration))
+            body.remove(0, declaration.size());
+        return bytes + body;
+    }
     QByteArray bytes = document.toByteArray(4);
     const QDomNode first = document.firstChild();
     if (first.isProcessingInstruction() && first.toProcessingInstruction().target() == QLatin1String("xml")

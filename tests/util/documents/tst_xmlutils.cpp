@@ -46,6 +46,32 @@ QByteArray nested(int depth, const QByteArray &inner = "x")
     return QByteArray("<a>").repeated(depth) + inner + QByteArray("</a>").repeated(depth);
 }
 
+// A codec, Latin-1 in effect, that counts the characters it is asked to encode: QDom asks the
+// codec a document declares whether it encodes each character it writes. Qt owns it once made.
+class CountingCodec : public QTextCodec
+{
+public:
+    static CountingCodec *instance()
+    {
+        static CountingCodec *codec = new CountingCodec;
+        return codec;
+    }
+    QByteArray name() const override { return "x-zuredi-counting"; }
+    int mibEnum() const override { return 4242; }
+    int encodes = 0;
+
+protected:
+    QString convertToUnicode(const char *in, int length, ConverterState *) const override
+    {
+        return QString::fromLatin1(in, length);
+    }
+    QByteArray convertFromUnicode(const QChar *in, int length, ConverterState *) const override
+    {
+        const_cast<CountingCodec *>(this)->encodes += length;
+        return QString(in, length).toLatin1();
+    }
+};
+
 // A document type declaring one entity of the text, and a root holding so many references.
 QByteArray entityDocument(const QByteArray &value, int references)
 {
@@ -103,6 +129,8 @@ private slots:
     void documentNodes();
     void streamReaderStopsAtEntityBound();
     void serialiseLoadedDocument();
+    void serialiseAsksNoCodec_data();
+    void serialiseAsksNoCodec();
     void withoutDoctype();
     void htmlPage();
     void htmlWithoutTitleOrHeadings();
@@ -634,6 +662,48 @@ void TestXmlUtils::serialiseLoadedDocument()
     QDomDocument back;
     QVERIFY(XmlUtils::loadDomDocument(back, bytes));
     QCOMPARE(back.documentElement().text(), QString::fromUtf8("é"));
+}
+
+// A document is written as UTF-8 whatever encoding it declares, without asking that encoding's
+// codec about each character (for millions of them, UTF-7's takes tens of seconds); what is
+// written is what QDom writes.
+void TestXmlUtils::serialiseAsksNoCodec_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("written"); // after the UTF-8 declaration
+
+    const QByteArray counting = CountingCodec::instance()->name();
+    QTest::newRow("text and attributes") << counting << QByteArray("<r a=\"caf\xE9\"><t>\xE9 &amp; &lt; &gt;</t></r>")
+                                         << QByteArray("<r a=\"caf\xC3\xA9\">\n    <t>\xC3\xA9 &amp; &lt; ></t>\n</r>\n");
+    QTest::newRow("document type") << counting << QByteArray("<!DOCTYPE r SYSTEM \"r.dtd\"><r>x</r>")
+                                   << QByteArray("<!DOCTYPE r SYSTEM 'r.dtd'>\n<r>x</r>\n");
+    QTest::newRow("public document type, comment and instruction first")
+        << counting << QByteArray("<!DOCTYPE r PUBLIC \"-//Z//R\" \"r.dtd\"><!-- c --><?p d?><r><![CDATA[a<b]]></r>")
+        << QByteArray("<!DOCTYPE r PUBLIC '-//Z//R' 'r.dtd'>\n<!-- c -->\n<?p d?>\n<r><![CDATA[a<b]]></r>\n");
+    QTest::newRow("entities") << counting << entityDocument("\xE9\xE9", 3)
+                              << QByteArray("<!DOCTYPE r>\n<r>\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9</r>\n");
+    // UTF-7 "+ACY-" is "&": a million characters from entities, under the bound.
+    const QByteArray utf7 = "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><r>"
+        + QByteArray("+ACY-e;").repeated(250) + "+AOk-</r>";
+    QTest::newRow("UTF-7, a million characters") << QByteArray("UTF-7") << utf7
+                                                 << "<!DOCTYPE r>\n<r>" + QByteArray(1000000, 'x') + "\xC3\xA9</r>\n";
+}
+
+void TestXmlUtils::serialiseAsksNoCodec()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, written);
+    QDomDocument loaded;
+    QVERIFY(XmlUtils::loadDomDocument(loaded, "<?xml version='1.0' encoding='" + encoding + "'?>" + document));
+    CountingCodec::instance()->encodes = 0;
+    const QByteArray bytes = XmlUtils::docToXMLData(loaded);
+    QCOMPARE(bytes, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + written);
+    QCOMPARE(CountingCodec::instance()->encodes, 0);
+    QDomDocument back;
+    QVERIFY(XmlUtils::loadDomDocument(back, bytes));
+    QCOMPARE(back.documentElement().text(), loaded.documentElement().text());
 }
 
 void TestXmlUtils::withoutDoctype()
