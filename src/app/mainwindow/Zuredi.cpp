@@ -15,6 +15,7 @@
 #include "ingest/servers/Servers.h"
 #include "model/customui/CustomUI.h"
 #include "model/dragexport/DragExportAccess.h"
+#include "model/logging/LoggingModelPrivate.h"
 #include "model/logging/QormLogDataProvider.h"
 #include "model/undo/QormSignals.h"
 #include "ui/modal/ModalCalls.h"
@@ -313,6 +314,10 @@ Zuredi::ZurediPrivate::~ZurediPrivate()
             Logging::LogList::setInstance(nullptr);
         delete panel;
     }
+    // A flush or read its model left waiting on the service calls the provider again once its
+    // request ends (at the latest when the program closes): the provider stays for it.
+    if (Logging::LoggingModelPrivate::flushThreads() > 0)
+        (void)logDataProvider.release();
 }
 
 QSize Zuredi::ZurediPrivate::iconSize() const

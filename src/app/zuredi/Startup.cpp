@@ -68,13 +68,60 @@
 #include <QUuid>
 #include <QtConcurrent>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+#include <unistd.h>
+
 namespace Startup {
 
 namespace {
+
+// The end after the close: once what must be kept is kept (the log entries' journal at the
+// window's end, the settings not stored yet at the settings' shut-down), threads still waiting on
+// a server or the database (a connect under way, which nothing cuts short, or a statement on a
+// stopped server) hold the process up no longer than this after the event loop's end. The
+// process then ends at once, without the static destructors such a thread may still use.
+constexpr int EndAfterCloseMs = 2000;
+// What the background work still running at the end gets.
+constexpr int BackgroundEndWaitMs = 500;
+
+struct EndClock
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool kept = false;
+};
+
+// Never freed: the clock runs on while the program's statics go.
+EndClock *startEndClock(int exitCode)
+{
+    auto *clock = new EndClock;
+    std::thread([clock, exitCode] {
+        pthread_setname_np(pthread_self(), "EndClock");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(EndAfterCloseMs);
+        std::unique_lock<std::mutex> lock(clock->mutex);
+        while (std::chrono::steady_clock::now() < deadline)
+            clock->changed.wait_until(lock, deadline);
+        clock->changed.wait(lock, [clock] { return clock->kept; });
+        // Qt's logging may be gone by now.
+        static const char line[] = "Zuredi: the end still waits on a server or the database; the program ends now\n";
+        (void)!::write(STDERR_FILENO, line, sizeof line - 1);
+        ::_exit(exitCode);
+    }).detach();
+    return clock;
+}
+
+void endClockKept(EndClock *clock)
+{
+    std::lock_guard<std::mutex> lock(clock->mutex);
+    clock->kept = true;
+    clock->changed.notify_all();
+}
 
 const Settings::Key RegionFrameRate("region-framerate");
 const Settings::Key Logging("logging");
@@ -647,10 +694,11 @@ int run(int argc, char **argv)
 
     qCDebug(lcLibrary) << "Execute app...";
     const int result = QCoreApplication::exec();
+    EndClock *const endClock = startEndClock(result);
     // From here a hung database holds nothing up: each wait on it ends with its time-out, and
-    // none is tried again. Nor does a service that is away: REST calls make no further attempt
-    // and their pauses between attempts end (what a log entry's send leaves undone stays in the
-    // journal).
+    // none is tried again. Nor does a service that is away: the HTTP requests under way end at
+    // once, none is sent or tried again, and the pauses between attempts end (what a log entry's
+    // send leaves undone stays in the journal).
     ::Database::Connection::setClosing(true);
     Util::JSONClient::setClosing(true);
 
@@ -658,11 +706,15 @@ int run(int argc, char **argv)
     // short while, then the program ends without them.
     databaseWatch.reset();
     Thread::backgroundPool()->clear();
-    Thread::backgroundPool()->waitForDone(2000);
+    if (!Thread::backgroundPool()->waitForDone(BackgroundEndWaitMs))
+        qCWarning(lcLibrary) << "Zuredi: background work still waits on a server or the database after"
+                             << BackgroundEndWaitMs << "ms; the program ends without it";
     DragExportAccess::install(nullptr);
     Qorm::Avid::Aaf::AafDataAccess::install(nullptr);
     DragUtil::cleanup();
     settings->shutdown();
+    // The journal was kept as the window went, the settings not stored yet now.
+    endClockKept(endClock);
     application->shutdown();
     proxyCache.reset();
     audio.reset();

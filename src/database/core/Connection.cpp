@@ -580,7 +580,7 @@ bool Connection::closing()
     return hooks().closing;
 }
 
-void Connection::interruptWaits(const QThread *thread)
+int Connection::interruptWaits(const QThread *thread)
 {
     QMutexLocker lock(&waits().mutex);
     waits().interrupted.insert(thread);
@@ -589,6 +589,7 @@ void Connection::interruptWaits(const QThread *thread)
         qCWarning(lcLibrary) << "Database::Connection: a wait on the database server is cut short";
         ::shutdown(socket, SHUT_RDWR);
     }
+    return int(sockets.size());
 }
 
 // The driver's own reconnect would run the statements after a lost connection on a new

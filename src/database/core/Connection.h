@@ -101,8 +101,9 @@ public:
     static bool closing();
     // Ends at once the waits of the thread's connection on the server (a statement waiting for
     // its answer fails as a lost connection); a connect in progress still takes its time-out.
-    // For a thread that must end while the server hangs. From any thread.
-    static void interruptWaits(const QThread *thread);
+    // For a thread that must end while the server hangs. From any thread. The number of waits
+    // cut short (none while the thread connects, or waits on nothing).
+    static int interruptWaits(const QThread *thread);
     // The connect options the driver gets: the setting's, without the driver's reconnect, with
     // the time-outs it does not name.
     static QString driverOptions(const QString &options);

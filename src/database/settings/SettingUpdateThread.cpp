@@ -481,11 +481,20 @@ bool SettingUpdateThreadManager::finish(int milliseconds)
     if (wait(QDeadlineTimer(milliseconds)))
         return true;
     // Its pass waits on a server that does not answer: the wait is cut short, and the pass makes
-    // no other statement. A connect under way still takes its time-out.
-    qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread still waits on the database after"
-                         << milliseconds << "ms; its wait is cut short";
-    Database::Connection::interruptWaits(this);
-    if (wait(QDeadlineTimer(milliseconds + Database::Connection::connectTimeoutSeconds * 1000)))
+    // no other statement. A connect under way cannot be cut short: it takes its time-out, which
+    // the program's end does not wait out.
+    const bool closing = Database::Connection::closing();
+    const int cut = Database::Connection::interruptWaits(this);
+    if (cut > 0)
+        qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread still waits on the database after"
+                             << milliseconds << "ms; its wait is cut short";
+    else
+        qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread still waits on the database after"
+                             << milliseconds << "ms, in a connect or a step no wait of which can be cut short"
+                             << (closing ? "; the program ends without it" : "");
+    const int again = closing ? qMin(milliseconds, closingFinishMs)
+                              : milliseconds + Database::Connection::connectTimeoutSeconds * 1000;
+    if (wait(QDeadlineTimer(again)))
         return true;
     qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread did not end; it ends by itself";
     return false;

@@ -109,10 +109,12 @@ public:
     // be written that the file does not keep) and drops every entry.
     void shutdown();
     // Stops the thread: waits the milliseconds, then cuts its wait on the server short (the pass
-    // makes no other statement) and waits again, also for a connect under way to time out; false
-    // when it runs still, and the object must then be left to it.
+    // makes no other statement) and waits again, also for a connect under way to time out (at the
+    // program's end, Database::Connection::closing(), only closingFinishMs more); false when it
+    // runs still, and the object must then be left to it.
     bool finish(int milliseconds);
     static constexpr int finishWaitMs = 2000;
+    static constexpr int closingFinishMs = 250;
 
     // One pass on the calling thread's connection: a load while the root's settings have not
     // loaded (then a write of what was set meanwhile), else a write.

@@ -89,10 +89,11 @@ void SettingsStore::shutdown()
     QObject::disconnect(m_manager, &SettingUpdateThreadManager::rootLoaded, nullptr, nullptr);
     m_manager->shutdown();
     // A thread whose wait on a hung server could not be cut short is not waited for: the program
-    // ends without it, and its object stays for it to finish with.
+    // ends without it, and its object stays for it to finish with. At the end, with what is left
+    // kept on this computer, the last flush gave the pass its moment already.
     const bool kept = m_manager->unstored().failure.isEmpty();
-    if (m_manager->finish(
-            Database::Connection::closing() && kept ? closingWaitMs : SettingUpdateThreadManager::finishWaitMs)) {
+    if (m_manager->finish(Database::Connection::closing() && kept ? SettingUpdateThreadManager::closingFinishMs
+                                                                  : SettingUpdateThreadManager::finishWaitMs)) {
         delete m_manager;
     } else {
         // Never freed: the thread may still use the object while the program's statics go.

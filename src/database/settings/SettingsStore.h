@@ -47,8 +47,9 @@ public:
     SettingUpdateThreadManager::Unstored unstored() const;
     // Brings the file in line with them at once, on a thread of its own.
     void keepSoon();
-    // At the program's end (Database::Connection::closing()) a flush and the thread's end wait
-    // this long at most while the file keeps what is still to write.
+    // At the program's end (Database::Connection::closing()) a flush waits this long at most,
+    // and the thread's end SettingUpdateThreadManager::closingFinishMs, while the file keeps what
+    // is still to write.
     static constexpr int closingWaitMs = 1000;
 
     // Calls the function in the context's thread whenever the writes begin to fail (false) and

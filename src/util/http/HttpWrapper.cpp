@@ -1,4 +1,5 @@
 #include "util/http/HttpWrapper.h"
+#include "LibraryLogging.h"
 
 #include "util/http/LogMasking.h"
 #include "util/http/WrappableHttp.h"
@@ -11,7 +12,67 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include <pthread.h>
+
+namespace {
+
+// The calls under way in every thread, so that the close can end them. Never destroyed: calls
+// may still run while the program's statics go.
+struct CallsUnderWay
+{
+    struct Call
+    {
+        const HttpWrapper *wrapper;
+        WrappableHttp *worker;
+        WrappableHttpRequest *request;
+    };
+
+    std::mutex mutex;
+    bool closing = false;
+    std::vector<Call> calls;
+};
+
+CallsUnderWay &callsUnderWay()
+{
+    static CallsUnderWay *const calls = new CallsUnderWay;
+    return *calls;
+}
+
+// Enters the call; false, and nothing entered, once the program closes.
+bool enterCall(const HttpWrapper *wrapper, WrappableHttp *worker, WrappableHttpRequest *request)
+{
+    CallsUnderWay &under = callsUnderWay();
+    std::lock_guard<std::mutex> lock(under.mutex);
+    if (under.closing)
+        return false;
+    under.calls.push_back({wrapper, worker, request});
+    return true;
+}
+
+void leaveCall(WrappableHttpRequest *request)
+{
+    CallsUnderWay &under = callsUnderWay();
+    std::lock_guard<std::mutex> lock(under.mutex);
+    under.calls.erase(std::remove_if(under.calls.begin(), under.calls.end(),
+                          [request](const CallsUnderWay::Call &call) { return call.request == request; }),
+        under.calls.end());
+}
+
+// A wrapper going deletes its worker: the close must not reach it afterwards.
+void forgetCalls(const HttpWrapper *wrapper)
+{
+    CallsUnderWay &under = callsUnderWay();
+    std::lock_guard<std::mutex> lock(under.mutex);
+    under.calls.erase(std::remove_if(under.calls.begin(), under.calls.end(),
+                          [wrapper](const CallsUnderWay::Call &call) { return call.wrapper == wrapper; }),
+        under.calls.end());
+}
+
+} // namespace
 
 HttpWrapper::HttpWrapper(WrappableHttp *worker, QObject *parent)
     : QObject(parent)
@@ -35,6 +96,7 @@ HttpWrapper::HttpWrapper(WrappableHttp *worker, QObject *parent)
 
 HttpWrapper::~HttpWrapper()
 {
+    forgetCalls(this);
     if (!m_thread.joinable()) {
         delete m_worker;
         return;
@@ -109,7 +171,13 @@ bool HttpWrapper::call(WrappableHttpRequest *request, Thread::CallSite site)
         if (entered)
             cancellation->leave(entered);
     });
-    if (cancellation && !entered)
+    // From here the close ends the call; once the program closes, none is sent.
+    const bool admitted = enterCall(this, worker, request);
+    const auto underWay = qScopeGuard([admitted, request] {
+        if (admitted)
+            leaveCall(request);
+    });
+    if ((cancellation && !entered) || !admitted)
         m_worker->cancel(request);
     else
         emit makeCall(request);
@@ -122,4 +190,24 @@ bool HttpWrapper::call(WrappableHttpRequest *request, Thread::CallSite site)
     if (m_worker->withdraw(request))
         return request->waitForResult();
     return false;
+}
+
+void HttpWrapper::setClosing(bool closing)
+{
+    CallsUnderWay &under = callsUnderWay();
+    std::lock_guard<std::mutex> lock(under.mutex);
+    under.closing = closing;
+    if (!closing || under.calls.empty())
+        return;
+    // Each call leaves the table itself once it has woken, under this lock: all are alive here.
+    qCInfo(lcLibrary) << "The program closes: HTTP requests under way ended:" << under.calls.size();
+    for (const CallsUnderWay::Call &call : under.calls)
+        call.worker->cancel(call.request);
+}
+
+bool HttpWrapper::closing()
+{
+    CallsUnderWay &under = callsUnderWay();
+    std::lock_guard<std::mutex> lock(under.mutex);
+    return under.closing;
 }

@@ -33,6 +33,12 @@ public:
     // application object when the thread was made, the request ends at once, cancelled.
     bool call(WrappableHttpRequest *request, Thread::CallSite site = {});
 
+    // While set (the program ends), no call waits on a server: setting it ends every call under
+    // way, on any thread, at once as cancelled (its reply aborted), and a call made while it is
+    // set ends at once unsent.
+    static void setClosing(bool closing);
+    static bool closing();
+
     WrappableHttp *worker() const { return m_worker; }
 
 signals:

@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "util/core/Retry.h"
+#include "util/http/HttpWrapper.h"
 #include "util/http/LogMasking.h"
 #include "util/http/SyncHttp.h"
 #include "util/http/SyncHttpPool.h"
@@ -407,10 +408,14 @@ Http::ConnectionMode JSONClient::connectionMode() const
 
 void JSONClient::setClosing(bool closing)
 {
-    Closing &state = closingState();
-    QMutexLocker lock(&state.mutex);
-    state.closing = closing;
-    state.changed.wakeAll();
+    {
+        Closing &state = closingState();
+        QMutexLocker lock(&state.mutex);
+        state.closing = closing;
+        state.changed.wakeAll();
+    }
+    // After the retries' switch, so that a request ended here is not tried again.
+    HttpWrapper::setClosing(closing);
 }
 
 bool JSONClient::closing()

@@ -105,10 +105,11 @@ public:
         bool m_before;
     };
 
-    // While set (the program ends), no thread waits between attempts or makes another: each call
-    // ends with the attempt it is in, so that nothing waits on a server that is away. Setting it
-    // ends the waits under way at once. The same holds on a thread whose cancellation
-    // (util/thread/Cancellation.h) is cancelled, whose requests under way end at once too.
+    // While set (the program ends), no thread waits between attempts or makes another, and no
+    // request waits on a server that is away: setting it ends the waits and the requests under way
+    // at once (those of every HTTP client, util/http/HttpWrapper.h), and a request made while it is
+    // set is not sent. The same holds on a thread whose cancellation (util/thread/Cancellation.h)
+    // is cancelled.
     static void setClosing(bool closing);
     static bool closing();
 

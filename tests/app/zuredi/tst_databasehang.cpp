@@ -244,6 +244,17 @@ public:
         , m_window(dynamic_cast<Zuredi *>(window))
     {
         connect(&m_poll, &QTimer::timeout, this, [this] {
+            QString line;
+            while (m_input.takeLine(&line)) {
+                if (line == QLatin1String("close")) {
+                    // While the server is still away: its store's thread connects over and over.
+                    m_poll.stop();
+                    LoginDriver::say(QStringLiteral("closing"));
+                    UseRoad::closing().start();
+                    m_window->close();
+                    return;
+                }
+            }
             if (!m_spaceChosen)
                 m_spaceChosen = Road::chooseSpace(m_window, QLatin1String(SpaceName));
             const QString counted = countAndRows(m_window);
@@ -267,6 +278,7 @@ public:
 
 private:
     Zuredi *m_window;
+    Road::NextLines m_input;
     QTimer m_poll;
     bool m_told = false;
     bool m_spaceChosen = false;
@@ -596,9 +608,13 @@ private slots:
     void databaseStoppedWhileTheWindowIsUsed();
     void databaseStoppedBeforeTheStart();
     void windowSaysTheDatabaseIsAway();
+    void closeWhileTheDatabaseIsAway();
     void layoutKeptOverAStartWithoutTheDatabase();
 
 private:
+    // Waits for the child to end after the close the test asked for: within 3 s of the child's
+    // word that it closes, whatever the database does.
+    void endsSoonAfterTheClose(Road::DrivenChild &child);
     void startChild(
         Road::DrivenChild &child, const QTemporaryDir &home, const char *road, const QString &layout = QString());
     // The stored value of the demo user's setting, in hexadecimal; empty when there is none.
@@ -692,7 +708,7 @@ void TestDatabaseHang::databaseStoppedWhileTheWindowIsUsed()
     // The close, with the server stopped again, ends without it.
     QVERIFY(standIn.stopDatabase());
     child.process.write("close\n");
-    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    endsSoonAfterTheClose(child);
     qInfo("closed in %s while the database was stopped", qPrintable(child.line(QStringLiteral("closed in: "))));
     standIn.proceed();
     QVERIFY2(
@@ -723,6 +739,38 @@ void TestDatabaseHang::databaseStoppedBeforeTheStart()
     QVERIFY2(
         child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0, ending(child).constData());
     QVERIFY2(!child.said(QStringLiteral("main window")), child.report().constData());
+}
+
+void TestDatabaseHang::endsSoonAfterTheClose(Road::DrivenChild &child)
+{
+    QTRY_VERIFY2_WITH_TIMEOUT(child.said(QStringLiteral("closing")) || child.ended(), child.report().constData(), 30000);
+    QElapsedTimer ending;
+    ending.start();
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
+    const qint64 endedIn = ending.elapsed();
+    qInfo("the program ended %lld ms after the close", endedIn);
+    QVERIFY2(endedIn <= 3000, qPrintable(QStringLiteral("ended %1 ms after the close\n").arg(endedIn) + child.report()));
+}
+
+// A close while the server is still away after a start without it, its store's thread connecting
+// again and again (each connect waiting out its time-out on the stopped server): the program ends
+// within 3 s, in the middle of a connect.
+void TestDatabaseHang::closeWhileTheDatabaseIsAway()
+{
+    StandIn &standIn = m_standIn;
+    QVERIFY(standIn.stopDatabase());
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    Road::DrivenChild child;
+    startChild(child, home, "notice");
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        child.said(QStringLiteral("notice: ")) || child.ended(), child.report().constData(), 180000);
+    QVERIFY2(child.said(QStringLiteral("notice: ")), child.report().constData());
+    child.process.write("close\n");
+    endsSoonAfterTheClose(child);
+    standIn.proceed();
+    QVERIFY2(
+        child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0, ending(child).constData());
 }
 
 // A start that gives up waiting goes on without the database: the window says which databases

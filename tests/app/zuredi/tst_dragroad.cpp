@@ -17,7 +17,8 @@
 // Drags that end while the service is silent let go of what they wait for: after four drags given
 // up with Escape, the service answering again, a fifth gets its file and the window tells of no
 // early drop. A close by the window manager while a drag is held ends the program, and so does a
-// close while the metadata service refuses connections and the clips' loads wait to try again.
+// close while the metadata service refuses connections and the clips' loads wait to try again, or
+// takes them and never answers.
 #include "GuiGapProbe.h"
 #include "LoginDriver.h"
 #include "PrivateHome.h"
@@ -362,6 +363,7 @@ private slots:
     void dragOntoAnotherApplication();
     void laterDragAfterAnOutage();
     void closeWhileTheMetadataServiceRefuses();
+    void closeWhileTheMetadataServiceIsSilent();
     // Last: a button the X server still held would reach the roads after it.
     void closeDuringAHeldDrag();
 
@@ -373,6 +375,9 @@ private:
     // The other application's window, and the middle of it.
     bool startTarget(Target &target, QPoint *middle, Road::Deadline &deadline);
     void keepStory(Road::DrivenChild &child, const QString &name);
+    // The window manager's close while the listed clips' loads wait on the metadata service with
+    // that fault ("refused" or "silent").
+    void closeWhileTheClipsWait(const QString &fault);
 
     QTemporaryDir m_state;
     Road::StandInRun m_standin;
@@ -599,39 +604,74 @@ void TestDragRoad::laterDragAfterAnOutage()
 // retries have run out.
 void TestDragRoad::closeWhileTheMetadataServiceRefuses()
 {
+    closeWhileTheClipsWait(QStringLiteral("refused"));
+}
+
+// The same while the metadata service takes the clips' loads and never answers: the one under way
+// is ended at the close rather than waited for until the client's minute's time-out, and the
+// others are not sent.
+void TestDragRoad::closeWhileTheMetadataServiceIsSilent()
+{
+    closeWhileTheClipsWait(QStringLiteral("silent"));
+}
+
+void TestDragRoad::closeWhileTheClipsWait(const QString &fault)
+{
+    const bool refused = fault == QLatin1String("refused");
     Road::Deadline deadline;
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QVERIFY(m_standin.setFaults(QStringLiteral("delay=0&silent=&refused=")));
-    const auto answering = qScopeGuard([this] { m_standin.setFaults(QStringLiteral("refused=")); });
-    const QString name = QStringLiteral("zuredi-dragroad-refused");
+    const auto answering = qScopeGuard([this, fault] { m_standin.setFaults(fault + QLatin1Char('=')); });
+    const QString name = QStringLiteral("zuredi-dragroad-") + fault;
     Road::DrivenChild child;
     const auto story = qScopeGuard([&] { keepStory(child, name); });
     QProcessEnvironment extra;
     // The REST client's lines tell when a retry is waited for.
-    extra.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zuredi.util.rest.debug=true"));
+    if (refused)
+        extra.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zuredi.util.rest.debug=true"));
     QVERIFY(startChild(child, home, name, deadline, extra));
 
-    QVERIFY(m_standin.setFaults(QStringLiteral("refused=metadata")));
+    // The clips' loads the service has taken.
+    const auto clipsAsked = [this] {
+        int asked = 0;
+        for (const QVariant &item : m_standin.inspect(QStringLiteral("/metadata/requests"))) {
+            const QVariantMap request = item.toMap();
+            asked += request.value(QStringLiteral("method")).toString() == QLatin1String("GET")
+                    && request.value(QStringLiteral("path")).toString().contains(QLatin1String("/clips/"))
+                ? 1
+                : 0;
+        }
+        return asked;
+    };
+    const int askedBefore = clipsAsked();
+    QVERIFY(m_standin.setFaults(fault + QStringLiteral("=metadata")));
     child.process.write("reload\n");
     ROAD_WAIT(deadline, child.said(QStringLiteral("reloading: ")) || child.ended(), child.report());
     QVERIFY2(child.line(QStringLiteral("reloading: ")).toInt() > 0, child.report().constData());
-    const auto retrying = [&] {
+    const auto waiting = [&] {
+        if (!refused)
+            return clipsAsked() > askedBefore;
         child.errors += QString::fromUtf8(child.process.readAllStandardError());
         return (child.output + child.errors).contains(QLatin1String("JSONClient::doGet() retrying"));
     };
-    ROAD_WAIT(deadline, retrying() || child.ended(), child.report());
+    ROAD_WAIT(deadline, waiting() || child.ended(), child.report());
     QVERIFY2(!child.ended(), child.report().constData());
 
     qRegisterMetaType<QProcess::ExitStatus>();
     QSignalSpy finished(&child.process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
     child.process.write("wm-close\n");
     ROAD_WAIT(deadline, child.said(QStringLiteral("asked to close")) || child.ended(), child.report());
-    // Well within the retries' 155 s.
+    QElapsedTimer ending;
+    ending.start();
+    // Well within the retries' 155 s, and within the minute a silent service holds a load: the
+    // program's end after a close is bounded at 3 s, whatever the services do.
     ROAD_WAIT_AT_MOST(deadline, child.ended(), child.report(), 30000);
+    const qint64 endedIn = ending.elapsed();
     QCOMPARE(finished.count(), 1);
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
+    QVERIFY2(endedIn <= 3000, qPrintable(QStringLiteral("ended %1 ms after the close\n").arg(endedIn) + child.report()));
 }
 
 // The window manager's close while a drag is held over another application: the drag is given up
