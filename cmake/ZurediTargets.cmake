@@ -135,6 +135,8 @@ function(zuredi_add_test name)
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     zuredi_use_pch(${name} TESTS)
+    # SVG pictures are drawn by it (util/images/SvgChild.h); ZUREDI_SVG_RENDER names it.
+    add_dependencies(${name} zuredi-svg-render)
     if(ZUREDI_TSAN)
         # Qt's locks and queues told to the tool (tests/support/tsan/QtSync.cpp).
         target_link_libraries(${name} PRIVATE zuredi_tsan_qt_sync)
@@ -191,7 +193,9 @@ set(ZUREDI_TEST_ENVIRONMENT
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
     # No test reaches the desktop's own keyring: a bus at a path where none listens, unless the
     # test starts its own (tests/support/keyring).
-    "DBUS_SESSION_BUS_ADDRESS=unix:path=${ZUREDI_FIXTURE_ROOT}/no-session-bus")
+    "DBUS_SESSION_BUS_ADDRESS=unix:path=${ZUREDI_FIXTURE_ROOT}/no-session-bus"
+    # The program drawing SVG pictures, which the tests find in the build.
+    "ZUREDI_SVG_RENDER=$<TARGET_FILE:zuredi-svg-render>")
 if(ZUREDI_TSAN)
     # Any report fails its test; tests/tsan.supp names only libraries built without the tool.
     # Qt's own event dispatcher in place of GLib's, whose wake-ups the tool cannot follow.

@@ -1,6 +1,7 @@
 #include "util/images/UtilImage.h"
 #include "LibraryLogging.h"
 
+#include "util/images/SvgChild.h"
 #include "util/images/SvgContent.h"
 
 #include "util/binary/Inflate.h"
@@ -306,7 +307,72 @@ SvgPicture takeSvg(QIODevice *device, const QByteArray &format)
     return svg;
 }
 
+// An SVG from outside is cleaned and drawn by a child (SvgChild), never in this process: only
+// its bytes are taken here, at most MaximumSvgBytes.
+QImage readSvg(QIODevice *device, const QSize &fitWithin, const QSize &limit)
+{
+    const qint64 left = device->isSequential() ? device->bytesAvailable() : device->size() - device->pos();
+    QByteArray bytes;
+    if (left <= UtilImage::MaximumSvgBytes)
+        bytes = device->readAll();
+    if (left > UtilImage::MaximumSvgBytes || bytes.size() > UtilImage::MaximumSvgBytes) {
+        qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:"
+                                       << QStringLiteral("an SVG of more than %1 bytes").arg(UtilImage::MaximumSvgBytes);
+        return QImage();
+    }
+    const SvgChild::Drawn drawn = SvgChild::draw(bytes, fitWithin, limit);
+    if (!drawn.refused.isEmpty())
+        qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:" << drawn.refused;
+    return drawn.image;
+}
+
 } // namespace
+
+SvgChild::Drawn SvgChild::drawHere(const QByteArray &document, const QSize &fitWithin, const QSize &limit)
+{
+    QByteArray bytes(document);
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    const SvgPicture svg = takeSvg(&device, "svg");
+    if (!svg.refused.isEmpty())
+        return {QImage(), svg.refused};
+    QBuffer plain;
+    plain.setData(svg.bytes);
+    plain.open(QIODevice::ReadOnly);
+    QImageReader reader(&plain, "svg");
+    const QSize declared = reader.size();
+    const QString refused = refusal(declared, limit);
+    if (!refused.isEmpty()) {
+        // A reader that cannot even name a format has nothing to refuse: the bytes are no picture.
+        if (!reader.canRead())
+            return {};
+        QString said;
+        QDebug(&said).noquote() << refused << declared;
+        return {QImage(), said.trimmed()};
+    }
+    if (fitWithin.isValid() && (declared.width() > fitWithin.width() || declared.height() > fitWithin.height()))
+        reader.setScaledSize(declared.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    // What an SVG draws costs in proportion to the pixels it is drawn into; what is plainly too
+    // much is refused before drawing (the child's limits bound the rest).
+    const QSize drawn = reader.scaledSize().isValid() ? reader.scaledSize() : declared;
+    const QString heavy = SvgContent::drawingRefusal(svg.content, drawn.width(), drawn.height());
+    if (!heavy.isEmpty())
+        return {QImage(), heavy};
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    const QString grown = refusal(image.size(), limit);
+    if (!grown.isEmpty()) {
+        QString said;
+        QDebug(&said).noquote() << grown << image.size();
+        return {QImage(), said.trimmed()};
+    }
+    if (fitWithin.isValid() && (image.width() > fitWithin.width() || image.height() > fitWithin.height())) {
+        const QSize fitted = image.size().scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return {image, QString()};
+}
 
 QString UtilImage::refusedChunks(QIODevice *device)
 {
@@ -330,17 +396,9 @@ QImage UtilImage::readImage(
         qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:" << before;
         return QImage();
     }
-    const SvgPicture svg = takeSvg(device, format);
-    if (!svg.refused.isEmpty()) {
-        qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:" << svg.refused;
-        return QImage();
-    }
-    QBuffer plain;
-    if (svg.taken) {
-        plain.setData(svg.bytes);
-        plain.open(QIODevice::ReadOnly);
-    }
-    QImageReader reader(svg.taken ? &plain : device, svg.taken ? QByteArray("svg") : format);
+    if (device->isReadable() && readsAsSvg(device, format))
+        return readSvg(device, fitWithin, limit);
+    QImageReader reader(device, format);
     const QSize declared = reader.size();
     const QString refused = refusal(declared, limit);
     if (!refused.isEmpty()) {
@@ -351,15 +409,6 @@ QImage UtilImage::readImage(
     }
     if (fitWithin.isValid() && (declared.width() > fitWithin.width() || declared.height() > fitWithin.height()))
         reader.setScaledSize(declared.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    if (svg.taken) {
-        // What an SVG draws costs in proportion to the pixels it is drawn into.
-        const QSize drawn = reader.scaledSize().isValid() ? reader.scaledSize() : declared;
-        const QString heavy = SvgContent::drawingRefusal(svg.content, drawn.width(), drawn.height());
-        if (!heavy.isEmpty()) {
-            qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:" << heavy;
-            return QImage();
-        }
-    }
     // A reader given an image of the picture's size and format decodes into its pixels.
     QImage image = std::move(into);
     if (!reader.read(&image))

@@ -1,0 +1,669 @@
+#include "util/images/SvgChild.h"
+#include "LibraryLogging.h"
+
+#include "util/images/UtilImage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSet>
+#include <QThread>
+#include <QtEndian>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ZUREDI_SVG_CHILD_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZUREDI_SVG_CHILD_SANITIZED 1
+#endif
+
+namespace SvgChild {
+namespace {
+
+const char requestMagic[4] = {'Z', 'S', 'V', 'Q'};
+const char replyMagic[4] = {'Z', 'S', 'V', 'R'};
+const int requestHeaderBytes = 4 + 4 * 4;
+// Magic, kind, width, height, format, byte count.
+const int replyHeaderBytes = 4 + 4 + 4 + 4 + 4 + 8;
+const int maximumReasonBytes = 4096;
+
+enum Kind : quint32 { Picture = 0, Refused = 1, Unread = 2 };
+
+void put32(QByteArray &out, qint64 value)
+{
+    char bytes[4];
+    qToLittleEndian<quint32>(quint32(value), bytes);
+    out.append(bytes, 4);
+}
+
+void put64(QByteArray &out, qint64 value)
+{
+    char bytes[8];
+    qToLittleEndian<quint64>(quint64(value), bytes);
+    out.append(bytes, 8);
+}
+
+quint32 get32(const char *at)
+{
+    return qFromLittleEndian<quint32>(at);
+}
+
+// A size as written: -1 for an invalid one.
+QSize sizeAt(const char *at)
+{
+    const auto width = qint32(get32(at));
+    const auto height = qint32(get32(at + 4));
+    return width > 0 && height > 0 ? QSize(width, height) : QSize();
+}
+
+void putSize(QByteArray &out, const QSize &size)
+{
+    put32(out, size.isValid() ? size.width() : -1);
+    put32(out, size.isValid() ? size.height() : -1);
+}
+
+bool takenFormat(quint32 format)
+{
+    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32
+        || format == QImage::Format_RGB32;
+}
+
+// The sanitizer flavours (the tests') run the child's own code a few times slower and larger.
+Limits usualLimits()
+{
+    Limits usual;
+#ifdef ZUREDI_SVG_CHILD_SANITIZED
+    usual.cpuSeconds *= 3;
+    usual.deadlineMs *= 3;
+    usual.residentBytes *= 2;
+#endif
+    return usual;
+}
+
+Limits currentLimits = usualLimits();
+QString programOverride;
+std::mutex lock;
+std::condition_variable freed;
+int runningNow = 0;
+int mostNow = 0;
+QSet<pid_t> children;
+bool hooked = false;
+QSet<QString> missingLogged;
+
+void killAllAtExit()
+{
+    killAll();
+}
+
+// On the first child: children still running when the application quits or the process exits
+// are killed. Called with lock held.
+void hookShutdown()
+{
+    if (hooked)
+        return;
+    hooked = true;
+    std::atexit(killAllAtExit);
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, application, &killAll, Qt::DirectConnection);
+}
+
+// A slot among mostAtOnce(), held while its child runs.
+class Slot
+{
+public:
+    Slot()
+    {
+        std::unique_lock<std::mutex> held(lock);
+        freed.wait(held, [] { return runningNow < mostAtOnce(); });
+        ++runningNow;
+        mostNow = std::max(mostNow, runningNow);
+    }
+    ~Slot()
+    {
+        {
+            std::lock_guard<std::mutex> held(lock);
+            --runningNow;
+        }
+        freed.notify_one();
+    }
+    Slot(const Slot &) = delete;
+    Slot &operator=(const Slot &) = delete;
+};
+
+qint64 residentBytes(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/statm", int(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[128] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return 0;
+    long long size = 0;
+    long long resident = 0;
+    if (std::sscanf(text, "%lld %lld", &size, &resident) != 2)
+        return 0;
+    return qint64(resident) * sysconf(_SC_PAGESIZE);
+}
+
+void closeFd(int &fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
+}
+
+// The child started, fed and read; its pid registered while it runs.
+Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, const QSize &limit, bool *started)
+{
+    *started = false;
+    const Limits held = limits();
+    int in[2] = {-1, -1};
+    int out[2] = {-1, -1};
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+        closeFd(in[0]);
+        closeFd(in[1]);
+        return {QImage(), QStringLiteral("no pipe to the SVG drawing program: %1").arg(qt_error_string(errno))};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray cpu = QByteArray::number(held.cpuSeconds);
+    const QByteArray address = QByteArray::number(held.addressBytes);
+    char *arguments[] = {const_cast<char *>(file.constData()), const_cast<char *>("--cpu-seconds"),
+        const_cast<char *>(cpu.constData()), const_cast<char *>("--address-bytes"),
+        const_cast<char *>(address.constData()), nullptr};
+    pid_t pid = -1;
+    int spawned = 0;
+    {
+        std::lock_guard<std::mutex> registry(lock);
+        hookShutdown();
+        spawned = posix_spawn(&pid, file.constData(), &actions, nullptr, arguments, environ);
+        if (spawned == 0)
+            children.insert(pid);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    closeFd(in[0]);
+    closeFd(out[1]);
+    *started = spawned == 0;
+    if (spawned != 0) {
+        closeFd(in[1]);
+        closeFd(out[0]);
+        return {QImage(), QStringLiteral("the SVG drawing program %1 does not start: %2")
+                              .arg(path, qt_error_string(spawned))};
+    }
+    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+    ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(held.deadlineMs);
+    ReplyReader reader(fitWithin, limit);
+    QString killedFor;
+    qint64 written = 0;
+    int status = 0;
+    bool reaped = false;
+    std::vector<char> buffer(1 << 16);
+    while (!reaped) {
+        const qint64 resident = residentBytes(pid);
+        if (resident > held.residentBytes)
+            killedFor = QStringLiteral("the SVG drawing program outgrew its memory limit of %1 (%2 resident)")
+                            .arg(megabytes(held.residentBytes), megabytes(resident));
+        else if (Clock::now() >= deadline)
+            killedFor = QStringLiteral("the SVG drawing program did not answer within its deadline of %1 ms")
+                            .arg(held.deadlineMs);
+        if (!killedFor.isEmpty())
+            break;
+        pollfd fds[2] = {{out[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
+        const int count = in[1] >= 0 ? 2 : 1;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        // The memory is looked at every few milliseconds, also while the child says nothing.
+        const int wait = out[0] >= 0 ? int(std::max<qint64>(std::min<qint64>(left, 5), 0)) : 0;
+        if (out[0] >= 0 || in[1] >= 0) {
+            if (::poll(fds, nfds_t(count), wait) < 0 && errno != EINTR)
+                break;
+        }
+        if (in[1] >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t sent = ::write(in[1], input.constData() + written, size_t(input.size() - written));
+            if (sent > 0)
+                written += sent;
+            if ((sent < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
+                closeFd(in[1]);
+        }
+        bool faulty = false;
+        if (out[0] >= 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) {
+            for (;;) {
+                const ssize_t got = ::read(out[0], buffer.data(), buffer.size());
+                if (got > 0) {
+                    faulty = !reader.feed(buffer.data(), got);
+                    if (faulty)
+                        break;
+                    continue;
+                }
+                if (got == 0 || (errno != EAGAIN && errno != EINTR))
+                    closeFd(out[0]);
+                break;
+            }
+        }
+        if (faulty) {
+            killedFor = reader.result().refused;
+            break;
+        }
+        if (out[0] < 0) {
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid)
+                reaped = true;
+            else if (done < 0 && errno != EINTR)
+                break;
+            else if (!reaped) {
+                // Its output ended; it is ending too, or holding on past its deadline.
+                pollfd none = {-1, 0, 0};
+                ::poll(&none, 0, 5);
+            }
+        }
+    }
+    closeFd(in[1]);
+    closeFd(out[0]);
+    {
+        std::lock_guard<std::mutex> registry(lock);
+        children.remove(pid);
+    }
+    if (!reaped) {
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (killedFor.isEmpty())
+            killedFor = QStringLiteral("the SVG drawing program was stopped");
+        return {QImage(), killedFor};
+    }
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        if (signal == SIGXCPU)
+            return {QImage(), QStringLiteral("the SVG drawing program reached its CPU time limit of %1 s")
+                                  .arg(held.cpuSeconds)};
+        if (signal == SIGKILL)
+            return {QImage(), QStringLiteral("the SVG drawing program was killed (its CPU time limit of %1 s, "
+                                             "the program closing or the system)")
+                                  .arg(held.cpuSeconds)};
+        return {QImage(), QStringLiteral("the SVG drawing program died of signal %1").arg(signal)};
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {QImage(), QStringLiteral("the SVG drawing program ended with status %1").arg(WEXITSTATUS(status))};
+    return reader.result();
+}
+
+} // namespace
+
+Limits limits()
+{
+    std::lock_guard<std::mutex> held(lock);
+    return currentLimits;
+}
+
+void setLimits(const Limits &limits)
+{
+    std::lock_guard<std::mutex> held(lock);
+    currentLimits = limits;
+}
+
+QString program()
+{
+    {
+        std::lock_guard<std::mutex> held(lock);
+        if (!programOverride.isEmpty())
+            return programOverride;
+    }
+    const QString fromEnvironment = qEnvironmentVariable("ZUREDI_SVG_RENDER");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zuredi-svg-render"));
+}
+
+void setProgram(const QString &path)
+{
+    std::lock_guard<std::mutex> held(lock);
+    programOverride = path;
+}
+
+int mostAtOnce()
+{
+    return std::min(std::max(QThread::idealThreadCount(), 1), 4);
+}
+
+int running()
+{
+    std::lock_guard<std::mutex> held(lock);
+    return runningNow;
+}
+
+int mostRunning()
+{
+    std::lock_guard<std::mutex> held(lock);
+    return mostNow;
+}
+
+void resetMostRunning()
+{
+    std::lock_guard<std::mutex> held(lock);
+    mostNow = runningNow;
+}
+
+void killAll()
+{
+    std::lock_guard<std::mutex> held(lock);
+    // Registered children are not reaped yet: their pids are theirs still.
+    for (const pid_t pid : qAsConst(children))
+        ::kill(pid, SIGKILL);
+}
+
+namespace {
+
+// A program that is missing or does not start is named once; every SVG is refused for it, none
+// drawn here.
+Drawn notStarted(const QString &path, const QString &reason)
+{
+    std::lock_guard<std::mutex> held(lock);
+    if (missingLogged.contains(path))
+        return {};
+    missingLogged.insert(path);
+    return {QImage(), reason};
+}
+
+} // namespace
+
+Drawn draw(const QByteArray &document, const QSize &fitWithin, const QSize &limit)
+{
+    const QString path = program();
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isExecutable())
+        return notStarted(path, QStringLiteral("no SVG drawing program at %1").arg(path));
+    const QByteArray input = request(document, fitWithin, limit);
+    const Slot slot;
+    bool started = false;
+    const Drawn drawn = run(path, input, fitWithin, limit, &started);
+    return started ? drawn : notStarted(path, drawn.refused);
+}
+
+QByteArray request(const QByteArray &document, const QSize &fitWithin, const QSize &limit)
+{
+    QByteArray out;
+    out.reserve(requestHeaderBytes + document.size());
+    out.append(requestMagic, 4);
+    putSize(out, fitWithin);
+    putSize(out, limit);
+    out.append(document);
+    return out;
+}
+
+namespace {
+
+Drawn drawRequest(const QByteArray &request)
+{
+    if (request.size() < requestHeaderBytes || std::memcmp(request.constData(), requestMagic, 4) != 0)
+        return {QImage(), QStringLiteral("no request to draw an SVG")};
+    const QSize fitWithin = sizeAt(request.constData() + 4);
+    const QSize limit = sizeAt(request.constData() + 12);
+    if (request.size() - requestHeaderBytes > UtilImage::MaximumSvgBytes)
+        return {QImage(), QStringLiteral("an SVG of more than %1 bytes").arg(UtilImage::MaximumSvgBytes)};
+    const QByteArray document = QByteArray::fromRawData(
+        request.constData() + requestHeaderBytes, request.size() - requestHeaderBytes);
+    return drawHere(document, fitWithin, limit);
+}
+
+// The reply's header and what follows it but the pixels; image is the picture to send, if any.
+QByteArray replyHead(const Drawn &drawn, QImage *image)
+{
+    QByteArray out;
+    out.append(replyMagic, 4);
+    if (!drawn.refused.isEmpty() || drawn.image.isNull()) {
+        const QByteArray reason = drawn.refused.toUtf8().left(maximumReasonBytes);
+        put32(out, drawn.refused.isEmpty() ? Unread : Refused);
+        put32(out, 0);
+        put32(out, 0);
+        put32(out, 0);
+        put64(out, reason.size());
+        out.append(reason);
+        *image = QImage();
+        return out;
+    }
+    *image = drawn.image;
+    if (!takenFormat(quint32(image->format())))
+        *image = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    put32(out, Picture);
+    put32(out, image->width());
+    put32(out, image->height());
+    put32(out, quint32(image->format()));
+    put64(out, qint64(image->width()) * 4 * image->height());
+    return out;
+}
+
+} // namespace
+
+QByteArray answer(const QByteArray &request)
+{
+    return reply(drawRequest(request));
+}
+
+QByteArray reply(const Drawn &drawn)
+{
+    QImage image;
+    QByteArray out = replyHead(drawn, &image);
+    const qint64 row = qint64(image.width()) * 4;
+    for (int y = 0; y < image.height(); ++y)
+        out.append(reinterpret_cast<const char *>(image.constScanLine(y)), int(row));
+    return out;
+}
+
+ReplyReader::ReplyReader(const QSize &fitWithin, const QSize &limit)
+    : m_fitWithin(fitWithin)
+    , m_limit(limit)
+{
+}
+
+bool ReplyReader::feed(const char *bytes, qint64 size)
+{
+    if (!m_fault.isEmpty())
+        return false;
+    if (m_expected < 0) {
+        const qint64 now = std::min<qint64>(size, replyHeaderBytes - m_header.size());
+        m_header.append(bytes, int(now));
+        bytes += now;
+        size -= now;
+        if (m_header.size() < replyHeaderBytes)
+            return true;
+        if (!readHeader())
+            return false;
+    }
+    if (size > m_expected - m_received) {
+        m_fault = QStringLiteral("the SVG drawing program wrote more than it announced");
+        m_image = QImage();
+        return false;
+    }
+    if (size <= 0)
+        return true;
+    if (m_kind == Picture)
+        std::memcpy(m_image.bits() + m_received, bytes, size_t(size));
+    else
+        m_reason.append(bytes, int(size));
+    m_received += size;
+    return true;
+}
+
+bool ReplyReader::readHeader()
+{
+    const char *at = m_header.constData();
+    if (std::memcmp(at, replyMagic, 4) != 0) {
+        m_fault = QStringLiteral("the SVG drawing program wrote no reply");
+        return false;
+    }
+    const quint32 kind = get32(at + 4);
+    const quint32 width = get32(at + 8);
+    const quint32 height = get32(at + 12);
+    const quint32 format = get32(at + 16);
+    const quint64 count = qFromLittleEndian<quint64>(at + 20);
+    if (kind == Refused || kind == Unread) {
+        if (width != 0 || height != 0 || format != 0 || count > quint64(maximumReasonBytes)
+            || (kind == Unread && count != 0)) {
+            m_fault = QStringLiteral("the SVG drawing program wrote a refusal out of bounds");
+            return false;
+        }
+        m_kind = kind;
+        m_expected = qint64(count);
+        return true;
+    }
+    if (kind != Picture) {
+        m_fault = QStringLiteral("the SVG drawing program wrote a reply of no kind known");
+        return false;
+    }
+    const bool withinFit = !m_fitWithin.isValid()
+        || (width <= quint32(std::max(m_fitWithin.width(), 1)) && height <= quint32(std::max(m_fitWithin.height(), 1)));
+    const bool withinLimit
+        = !m_limit.isValid() || (width <= quint32(m_limit.width()) && height <= quint32(m_limit.height()));
+    if (width == 0 || height == 0 || width > quint32(UtilImage::MaximumSide) || height > quint32(UtilImage::MaximumSide)
+        || qint64(width) * height * 4 > UtilImage::MaximumDecodedBytes || !withinFit || !withinLimit
+        || !takenFormat(format)) {
+        m_fault = QStringLiteral("the SVG drawing program announced a picture of %1 x %2 out of bounds")
+                      .arg(width)
+                      .arg(height);
+        return false;
+    }
+    if (count != quint64(width) * height * 4) {
+        m_fault = QStringLiteral("the SVG drawing program announced %1 bytes for a picture of %2 x %3")
+                      .arg(count)
+                      .arg(width)
+                      .arg(height);
+        return false;
+    }
+    m_image = QImage(int(width), int(height), QImage::Format(format));
+    if (m_image.isNull() || m_image.sizeInBytes() != qsizetype(count)) {
+        m_fault = QStringLiteral("no memory for a picture of %1 x %2").arg(width).arg(height);
+        m_image = QImage();
+        return false;
+    }
+    m_kind = kind;
+    m_expected = qint64(count);
+    return true;
+}
+
+bool ReplyReader::whole() const
+{
+    return m_fault.isEmpty() && m_expected >= 0 && m_received == m_expected;
+}
+
+Drawn ReplyReader::result() const
+{
+    if (!m_fault.isEmpty())
+        return {QImage(), m_fault};
+    if (!whole())
+        return {QImage(), QStringLiteral("the SVG drawing program wrote a reply cut short")};
+    if (m_kind == Refused) {
+        const QString reason = QString::fromUtf8(m_reason);
+        return {QImage(), reason.isEmpty() ? QStringLiteral("the SVG drawing program gave no reason") : reason};
+    }
+    if (m_kind == Unread)
+        return {};
+    return {m_image, QString()};
+}
+
+namespace {
+
+void quietChild(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t sent = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        written += sent;
+    }
+    return true;
+}
+
+} // namespace
+
+int childMain(int argc, char **argv)
+{
+    // Before anything is read: the limits the caller asks for, or the usual ones.
+    Limits held;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--cpu-seconds") == 0)
+            held.cpuSeconds = std::max(std::atoi(argv[i + 1]), 1);
+        else if (std::strcmp(argv[i], "--address-bytes") == 0)
+            held.addressBytes = std::max<qint64>(std::atoll(argv[i + 1]), 1);
+    }
+    const rlimit cpu = {rlim_t(held.cpuSeconds), rlim_t(held.cpuSeconds + 1)};
+    const rlimit none = {0, 0};
+    if (setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_CORE, &none) != 0)
+        return 3;
+#ifndef ZUREDI_SVG_CHILD_SANITIZED
+    const rlimit address = {rlim_t(held.addressBytes), rlim_t(held.addressBytes)};
+    if (setrlimit(RLIMIT_AS, &address) != 0)
+        return 3;
+#endif
+    qInstallMessageHandler(quietChild);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    // Text is laid out with the fonts of a GUI application.
+    QGuiApplication application(qtArgc, argv);
+
+    QByteArray input;
+    const qint64 most = UtilImage::MaximumSvgBytes + requestHeaderBytes + 1;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        input.append(buffer.data(), int(got));
+        if (input.size() >= most)
+            break;
+    }
+    // The pixels are written as they lie, not copied into the reply first.
+    QImage image;
+    bool written = writeAll(STDOUT_FILENO, replyHead(drawRequest(input), &image));
+    const int row = image.width() * 4;
+    for (int y = 0; written && y < image.height(); ++y)
+        written = writeAll(STDOUT_FILENO, QByteArray::fromRawData(reinterpret_cast<const char *>(image.constScanLine(y)), row));
+    // Nothing is left to tidy that the system does not take back.
+    ::_exit(written ? 0 : 4);
+}
+
+} // namespace SvgChild

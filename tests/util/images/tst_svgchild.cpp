@@ -1,0 +1,412 @@
+#include "MessageCapture.h"
+#include "TestHelpers.h"
+
+#include "util/images/SvgChild.h"
+#include "util/images/UtilImage.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray square(int side, const QByteArray &content)
+{
+    const QByteArray size = QByteArray::number(side);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" height=\"" + size + "\">" + content
+        + "</svg>";
+}
+
+// Thin lines across the whole picture, each nearly upright: within every early measure, but
+// Qt's rasterizer takes seconds of CPU time over them.
+QByteArray spinning()
+{
+    QByteArray lines;
+    for (int i = 0; i < 8000; ++i) {
+        lines += "<line x1=\"" + QByteArray::number(i % 1024) + "\" y1=\"0\" x2=\"" + QByteArray::number(1023 - i % 1024)
+            + "\" y2=\"1024\" stroke=\"black\" stroke-width=\"0.5\"/>";
+    }
+    return square(1024, "<g transform=\"skewX(0.001)\">" + lines + "</g>");
+}
+
+// A picture of 8192 x 8192 pixels: 256 MiB the child holds while drawing it.
+QByteArray growing()
+{
+    return square(8192, "<rect width=\"8192\" height=\"8192\" fill=\"blue\"/>");
+}
+
+QByteArray plainIcon()
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\" width=\"48\" height=\"48\">"
+           "<defs><radialGradient id=\"g\"><stop offset=\"0\" stop-color=\"#fff\"/>"
+           "<stop offset=\"1\" stop-color=\"#36c\"/></radialGradient></defs>"
+           "<rect width=\"48\" height=\"48\" rx=\"6\" fill=\"url(#g)\" stroke=\"#124\"/>"
+           "<path d=\"M8 40 C 8 20, 20 8, 40 8 L 40 40 Z\" fill=\"#fc0\" fill-opacity=\"0.7\" "
+           "stroke=\"#000\" stroke-width=\"2\" stroke-dasharray=\"3 1\"/>"
+           "<circle cx=\"24\" cy=\"24\" r=\"10\" fill=\"none\" stroke=\"red\" stroke-width=\"3\"/></svg>";
+}
+
+// Qt's own drawing of the document, in this process, as its image reader draws it.
+QImage qtsOwn(const QByteArray &bytes, const QSize &fitWithin = QSize())
+{
+    QByteArray copy(bytes);
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "svg");
+    const QSize declared = reader.size();
+    if (fitWithin.isValid() && (declared.width() > fitWithin.width() || declared.height() > fitWithin.height()))
+        reader.setScaledSize(declared.scaled(fitWithin, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+QByteArray header(quint32 kind, quint32 width, quint32 height, quint32 format, quint64 count)
+{
+    QByteArray out("ZSVR");
+    for (const quint32 value : {kind, width, height, format}) {
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        out.append(bytes, 4);
+    }
+    char bytes[8];
+    qToLittleEndian(count, bytes);
+    return out.append(bytes, 8);
+}
+
+// How much resident memory the largest child reaped so far took.
+qint64 childrenPeak()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+} // namespace
+
+class TestSvgChild : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void drawnAsQtDrawsIt_data();
+    void drawnAsQtDrawsIt();
+    void killedAtEachLimit_data();
+    void killedAtEachLimit();
+    void everyReadEndsWithinItsBounds_data();
+    void everyReadEndsWithinItsBounds();
+    void missingProgramRefusesEverySvg_data();
+    void missingProgramRefusesEverySvg();
+    void fewChildrenAtATime();
+    void childrenAreKilledAtClose();
+    void replyIsTakenOnlyWhole_data();
+    void replyIsTakenOnlyWhole();
+    void requestIsAnswered();
+
+private:
+    QString script(const QString &name, const QByteArray &body);
+
+    QTemporaryDir m_dir;
+    QString m_program;
+    SvgChild::Limits m_usual;
+};
+
+void TestSvgChild::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_program = SvgChild::program();
+    QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
+    m_usual = SvgChild::limits();
+}
+
+void TestSvgChild::cleanup()
+{
+    SvgChild::setProgram(QString());
+    SvgChild::setLimits(m_usual);
+}
+
+QString TestSvgChild::script(const QString &name, const QByteArray &body)
+{
+    const QString path = m_dir.filePath(name);
+    if (!writeFile(path, "#!/bin/sh\n" + body + "\n"))
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// Plain pictures come as Qt draws them, pixel for pixel, but drawn by a child.
+void TestSvgChild::drawnAsQtDrawsIt_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("thumbnail");
+    QTest::newRow("an icon") << plainIcon() << false;
+    QTest::newRow("an icon with text") << QByteArray(plainIcon()).replace(
+        "</svg>", "<text x=\"4\" y=\"46\" font-size=\"8\">Zuredi</text></svg>") << false;
+    QTest::newRow("a picture as a thumbnail, drawn smaller")
+        << square(2000, "<circle cx=\"1000\" cy=\"1000\" r=\"900\" fill=\"green\" stroke=\"black\" stroke-width=\"40\"/>")
+        << true;
+}
+
+void TestSvgChild::drawnAsQtDrawsIt()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, thumbnail);
+    MessageCapture capture;
+    SvgChild::resetMostRunning();
+    const QSize fit = thumbnail ? QSize(UtilImage::ThumbnailDecodeSide, UtilImage::ThumbnailDecodeSide) : QSize();
+    const QImage drawn = thumbnail ? UtilImage::readThumbnail(bytes) : UtilImage::readImage(bytes);
+    const QImage own = qtsOwn(bytes, fit);
+    QVERIFY(!own.isNull());
+    QCOMPARE(drawn.size(), own.size());
+    QCOMPARE(drawn.convertToFormat(QImage::Format_ARGB32), own.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(SvgChild::mostRunning(), 1);
+    QCOMPARE(capture.warnings().filter("picture refused"), QStringList());
+}
+
+// A child is killed at whichever limit it reaches first; each limit here is the one reached.
+void TestSvgChild::killedAtEachLimit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("program"); // empty: the real one
+    QTest::addColumn<int>("cpuSeconds");
+    QTest::addColumn<int>("deadlineMs");
+    QTest::addColumn<qint64>("residentBytes");
+    QTest::addColumn<QString>("refused");
+    const qint64 ample = qint64(4) << 30;
+    QTest::newRow("a document that spins") << spinning() << "" << 1 << 60000 << ample
+                                           << "the SVG drawing program reached its CPU time limit of 1 s";
+    QTest::newRow("a document that grows") << growing() << "" << 60 << 60000 << qint64(160) * 1024 * 1024
+                                           << "the SVG drawing program outgrew its memory limit of 160 MiB";
+    QTest::newRow("a child that stops answering") << plainIcon() << "exec sleep 120" << 60 << 1000 << ample
+                                                  << "the SVG drawing program did not answer within its deadline "
+                                                     "of 1000 ms";
+    QTest::newRow("a child that writes no picture")
+        << plainIcon() << "cat >/dev/null; echo this is no picture, nor any reply" << 60 << 60000 << ample
+        << "the SVG drawing program wrote no reply";
+    QTest::newRow("a child that dies") << plainIcon() << "kill -SEGV $$" << 60 << 60000 << ample
+                                       << "the SVG drawing program died of signal 11";
+}
+
+void TestSvgChild::killedAtEachLimit()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, program);
+    QFETCH(int, cpuSeconds);
+    QFETCH(int, deadlineMs);
+    QFETCH(qint64, residentBytes);
+    QFETCH(QString, refused);
+    if (!program.isEmpty())
+        SvgChild::setProgram(script("child.sh", program.toUtf8()));
+    SvgChild::Limits limits = m_usual;
+    limits.cpuSeconds = cpuSeconds;
+    limits.deadlineMs = deadlineMs;
+    limits.residentBytes = residentBytes;
+    SvgChild::setLimits(limits);
+    MessageCapture capture;
+    QVERIFY(UtilImage::readImage(bytes).isNull());
+    const QStringList warnings = capture.warnings();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith("UtilImage::readImage: picture refused: " + refused), qPrintable(warnings.first()));
+    QCOMPARE(SvgChild::running(), 0);
+}
+
+// Whatever the document holds, each way of reading a picture ends within the child's deadline
+// and its memory limit (3 s and 352 MiB, which with the caller's margin make 4 s and 400 MiB).
+void TestSvgChild::everyReadEndsWithinItsBounds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("a document that spins") << spinning() << "";
+    QTest::newRow("the largest picture taken") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16384\" "
+                                                  "height=\"4096\"><rect width=\"16384\" height=\"4096\" "
+                                                  "fill=\"blue\"/></svg>") << "";
+    QTest::newRow("a child that stops answering") << plainIcon() << "exec sleep 120";
+}
+
+void TestSvgChild::everyReadEndsWithinItsBounds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, program);
+    if (!program.isEmpty())
+        SvgChild::setProgram(script("child.sh", program.toUtf8()));
+    const QString path = m_dir.filePath("picture.svg");
+    QVERIFY(writeFile(path, bytes));
+    const qint64 margin = 1000;
+    MessageCapture capture;
+    for (int way = 0; way < 3; ++way) {
+        QElapsedTimer timer;
+        timer.start();
+        const QImage image = way == 0 ? UtilImage::readImage(bytes)
+            : way == 1                ? UtilImage::readImageFile(path)
+                                      : UtilImage::readThumbnail(bytes);
+        // Drawn or refused, but within the bounds.
+        QVERIFY2(timer.elapsed() <= m_usual.deadlineMs + margin, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(image.isNull() || image.width() >= 1024);
+    }
+    QVERIFY2(childrenPeak() <= m_usual.residentBytes + (qint64(48) << 20), qPrintable(QString::number(childrenPeak())));
+}
+
+// Without a program to draw them, SVGs are refused, the reason said once; none is drawn here.
+void TestSvgChild::missingProgramRefusesEverySvg_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("missing") << "missing" << "no SVG drawing program at ";
+    QTest::newRow("not a program") << "not a program" << "the SVG drawing program ";
+}
+
+void TestSvgChild::missingProgramRefusesEverySvg()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, refused);
+    const QString path = m_dir.filePath(program);
+    if (program == "not a program") {
+        QVERIFY(writeFile(path, QByteArray(64, 'x')));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    SvgChild::setProgram(path);
+    MessageCapture capture;
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(UtilImage::readImage(plainIcon()).isNull());
+    const QStringList warnings = capture.warnings();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith("UtilImage::readImage: picture refused: " + refused),
+        qPrintable(warnings.first()));
+    QVERIFY(warnings.first().contains(path));
+    // Other pictures read as ever.
+    QVERIFY(!UtilImage::readImage(UtilImage::imageToByteArray(QImage(4, 3, QImage::Format_RGB32))).isNull());
+}
+
+// Many pictures at once: a few children run, the others wait for them, all are drawn.
+void TestSvgChild::fewChildrenAtATime()
+{
+    // Each child takes a while, so that they overlap.
+    SvgChild::setProgram(script("slow.sh", "sleep 0.3\nexec '" + QFile::encodeName(m_program) + "' \"$@\""));
+    SvgChild::resetMostRunning();
+    const int pictures = 3 * SvgChild::mostAtOnce() + 1;
+    std::vector<QImage> drawn(static_cast<size_t>(pictures));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < pictures; ++i)
+        threads.emplace_back([&drawn, i] { drawn[size_t(i)] = UtilImage::readThumbnail(plainIcon()); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QImage &image : drawn)
+        QCOMPARE(image.size(), QSize(48, 48));
+    QCOMPARE(SvgChild::mostRunning(), SvgChild::mostAtOnce());
+    QVERIFY(SvgChild::mostAtOnce() >= 1 && SvgChild::mostAtOnce() <= 4);
+    QCOMPARE(SvgChild::running(), 0);
+}
+
+// Children still drawing when the program closes are killed; their callers are given nothing.
+void TestSvgChild::childrenAreKilledAtClose()
+{
+    SvgChild::setProgram(script("hang.sh", "exec sleep 120"));
+    SvgChild::Limits limits = m_usual;
+    limits.deadlineMs = 120000;
+    SvgChild::setLimits(limits);
+    MessageCapture capture;
+    std::atomic<bool> done {false};
+    QImage image(1, 1, QImage::Format_RGB32);
+    std::thread reading([&] {
+        image = UtilImage::readImage(plainIcon());
+        done = true;
+    });
+    QTRY_COMPARE(SvgChild::running(), 1);
+    // What the application's aboutToQuit and the process's exit do.
+    SvgChild::killAll();
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
+    reading.join();
+    QVERIFY(image.isNull());
+    QCOMPARE(capture.warnings().filter("the SVG drawing program was killed").size(), 1);
+    QCOMPARE(SvgChild::running(), 0);
+}
+
+// The caller's reader of a reply takes only a whole picture of the size its header announces.
+void TestSvgChild::replyIsTakenOnlyWhole_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QSize>("fitWithin");
+    QTest::addColumn<QSize>("size"); // invalid: none
+    QTest::addColumn<QString>("refused");
+    const quint32 argb = QImage::Format_ARGB32_Premultiplied;
+    const QByteArray pixels(4 * 3 * 4, '\x7f');
+    QTest::newRow("a whole picture") << header(0, 4, 3, argb, 48) + pixels << QSize() << QSize(4, 3) << "";
+    QTest::newRow("cut short") << header(0, 4, 3, argb, 48) + pixels.left(47) << QSize() << QSize()
+                               << "the SVG drawing program wrote a reply cut short";
+    QTest::newRow("a header cut short") << header(0, 4, 3, argb, 48).left(20) << QSize() << QSize()
+                                        << "the SVG drawing program wrote a reply cut short";
+    QTest::newRow("more than announced") << header(0, 4, 3, argb, 48) + pixels + "x" << QSize() << QSize()
+                                         << "the SVG drawing program wrote more than it announced";
+    QTest::newRow("bytes not those of its size") << header(0, 4, 3, argb, 47) + pixels.left(47) << QSize() << QSize()
+                                                 << "the SVG drawing program announced 47 bytes for a picture of 4 x 3";
+    QTest::newRow("a side beyond the cap") << header(0, 16385, 1, argb, 16385 * 4) << QSize() << QSize()
+                                           << "the SVG drawing program announced a picture of 16385 x 1 out of bounds";
+    QTest::newRow("more bytes than the cap") << header(0, 16384, 16384, argb, quint64(16384) * 16384 * 4) << QSize()
+                                             << QSize()
+                                             << "the SVG drawing program announced a picture of 16384 x 16384 out of "
+                                                "bounds";
+    QTest::newRow("larger than the box") << header(0, 40, 3, argb, 480) << QSize(20, 20) << QSize()
+                                         << "the SVG drawing program announced a picture of 40 x 3 out of bounds";
+    QTest::newRow("no size") << header(0, 0, 3, argb, 0) << QSize() << QSize()
+                             << "the SVG drawing program announced a picture of 0 x 3 out of bounds";
+    QTest::newRow("a format not taken") << header(0, 4, 3, QImage::Format_Mono, 48) + pixels << QSize() << QSize()
+                                        << "the SVG drawing program announced a picture of 4 x 3 out of bounds";
+    QTest::newRow("no reply") << QByteArray(40, 'x') << QSize() << QSize() << "the SVG drawing program wrote no reply";
+    QTest::newRow("nothing") << QByteArray() << QSize() << QSize()
+                             << "the SVG drawing program wrote a reply cut short";
+    QTest::newRow("a refusal") << header(1, 0, 0, 0, 6) + "reason" << QSize() << QSize() << "reason";
+    QTest::newRow("a refusal beyond its bound") << header(1, 0, 0, 0, 5000) + QByteArray(5000, 'r') << QSize()
+                                                << QSize() << "the SVG drawing program wrote a refusal out of bounds";
+    QTest::newRow("a kind unknown") << header(7, 4, 3, argb, 48) + pixels << QSize() << QSize()
+                                    << "the SVG drawing program wrote a reply of no kind known";
+    QTest::newRow("nothing drawn") << header(2, 0, 0, 0, 0) << QSize() << QSize() << "";
+}
+
+void TestSvgChild::replyIsTakenOnlyWhole()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QSize, fitWithin);
+    QFETCH(QSize, size);
+    QFETCH(QString, refused);
+    // Byte by byte and whole: the same.
+    for (const int piece : {1, int(reply.size())}) {
+        SvgChild::ReplyReader reader(fitWithin, QSize());
+        for (int at = 0; at < reply.size(); at += piece)
+            reader.feed(reply.constData() + at, std::min(piece, int(reply.size()) - at));
+        const SvgChild::Drawn drawn = reader.result();
+        QCOMPARE(drawn.refused, refused);
+        QCOMPARE(drawn.image.isNull() ? QSize() : drawn.image.size(), size);
+    }
+}
+
+// The child's own work, as its program does it: the reply to a request is the picture the
+// document draws, or the reason it is refused.
+void TestSvgChild::requestIsAnswered()
+{
+    const auto answered = [](const QByteArray &request) {
+        const QByteArray reply = SvgChild::answer(request);
+        SvgChild::ReplyReader reader {QSize(), QSize()};
+        reader.feed(reply.constData(), reply.size());
+        return reader.result();
+    };
+    const SvgChild::Drawn drawn = answered(SvgChild::request(plainIcon(), QSize(), QSize()));
+    QCOMPARE(drawn.image.convertToFormat(QImage::Format_ARGB32), qtsOwn(plainIcon()).convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(answered(SvgChild::request(plainIcon(), QSize(), QSize(10, 10))).refused,
+        "larger than 10 x 10 QSize(48, 48)");
+    QCOMPARE(answered("ZSV").refused, "no request to draw an SVG");
+    QCOMPARE(answered(SvgChild::request("<svg><image href=\"/dev/zero\"/>", QSize(), QSize())).refused,
+        "an SVG that does not read as XML: Premature end of document.");
+}
+
+QTEST_MAIN(TestSvgChild)
+#include "tst_svgchild.moc"
