@@ -308,6 +308,11 @@ void CustomFields::setLog(LogList *log)
     }
 }
 
+QSize CustomFields::iconSize() const
+{
+    return d->iconSize;
+}
+
 void CustomFields::setIconSize(const QSize &size)
 {
     if (d->iconSizeSet && d->iconSize == size)

@@ -36,6 +36,7 @@ public:
     // Null follows none.
     void setLog(Logging::LogList *log);
     void setIconSize(const QSize &size);
+    QSize iconSize() const;
 
     // The adapters in panel order, for the main window's zoom and for tests.
     QList<CustomFieldsPanelAdapter *> iconAdapters() const;

@@ -152,6 +152,7 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     // when it answers.
     layoutRead = Settings::instance()->storeLoaded(Settings::DatabaseStore);
     connect(Settings::instance(), &Settings::valuesArrived, this, &ZurediPrivate::onSettingsArrived);
+    settingsRead = layoutRead;
     SettingsDialog::readMarkerDefaults();
     holdPreviewSize(Settings::DefaultStore);
     q->setCentralWidget(previewView);
@@ -521,6 +522,10 @@ void Zuredi::ZurediPrivate::onSettingsArrived()
         holdPreviewSize(Settings::DatabaseStore);
         return;
     }
+    if (!settingsRead && !closing && Settings::instance()->storeLoaded(Settings::DatabaseStore)) {
+        settingsRead = true;
+        readStoredSettings();
+    }
     // Nothing kept yet (a first start): the layout shown is the one to keep.
     if (Settings::instance()
             ->value(ZurediKeys::dockLayout(), QVariant(), Settings::DatabaseStore)
@@ -542,6 +547,28 @@ void Zuredi::ZurediPrivate::fitToScreen(bool restored, bool firstStart)
     // A stored geometry is kept unless it reaches past the area (one stored on a larger screen).
     // The first start takes the area less room for the window manager's frame.
     if (restored) {
+void Zuredi::ZurediPrivate::readStoredSettings()
+{
+    qCInfo(lcLibrary) << "Zuredi: the settings database answers; the keys, toolbar and options it keeps are taken";
+    // The keys first: the predefined markers' commands and the toolbar's buttons are those actions.
+    ShortCuts *registry = ShortCuts::instance();
+    registry->readStored();
+    onSettingsDialogAccepted();
+    QList<QAction *> buttons;
+    for (const ShortCut &shortcut : registry->getShortCutsForToolbar(toolbar->getId())) {
+        if (QAction *action = registry->getAction(shortcut.id()))
+            buttons << action;
+    }
+    toolbar->setShortcutActions(buttons);
+    if (customFields)
+        customFields->setIconSize(iconSize());
+    const bool ganged = Settings::instance()->value(ZurediKeys::GangedMode, false).toBool();
+    if (QAction *action = registry->getAction(QStringLiteral("zuredi/switch_to_ganged_mode")))
+        action->setChecked(ganged);
+    if (CaptureView *view = captureViewPanel())
+        view->enableClassicMode(!ganged);
+}
+
         if (!available.contains(q->frameGeometry()))
             q->setGeometry(FullScreen::fitted(available, q->geometry()));
     } else if (firstStart) {

@@ -99,6 +99,11 @@ public:
     bool layoutRead = false;
     // The settings database answered after the window was made: the layout it holds is shown.
     void onSettingsArrived();
+    // Whether what the window reads from the settings at start besides the layout (the keys, the
+    // toolbar's buttons, the options of the settings dialog, the icon size, ganged mode) was read
+    // from the settings database; once it answers, it is read again.
+    bool settingsRead = false;
+    void readStoredSettings();
     // The preview's stored size as its maximum, which the next paint lifts again.
     void holdPreviewSize(Settings::StoreType type);
     bool previewSizeHeld = false;

@@ -307,6 +307,22 @@ void QormToolbar::removeShortcutAction(QAction *action)
     d->shortcutActions.removeOne(action);
 }
 
+QList<QAction *> QormToolbar::shortcutActions() const
+{
+    return d->shortcutActions;
+}
+
+void QormToolbar::setShortcutActions(const QList<QAction *> &actions)
+{
+    if (actions == d->shortcutActions)
+        return;
+    const QList<QAction *> shown = d->shortcutActions;
+    for (QAction *action : shown)
+        removeShortcutAction(action);
+    for (QAction *action : actions)
+        addShortcutAction(action);
+}
+
 void QormToolbar::setLogo(const QPixmap &logo, Qt::Orientation orientation)
 {
     if (!d->logoContainer) {

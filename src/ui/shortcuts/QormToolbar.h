@@ -26,6 +26,11 @@ public:
     // nearer end, so the block stays in one piece. A null anchor adds at the end.
     void insertShortcutAction(QAction *before, QAction *action);
     void removeShortcutAction(QAction *action);
+    // The block, left to right.
+    QList<QAction *> shortcutActions() const;
+    // The block becomes these actions, in this order (the settings' list read again); the rest of
+    // the toolbar stays as it is.
+    void setShortcutActions(const QList<QAction *> &actions);
     // Stores the logo of the orientation and shows the one of the current orientation.
     void setLogo(const QPixmap &logo, Qt::Orientation orientation);
 

@@ -34,17 +34,27 @@ QAction *ShortCuts::ShortCutsPrivate::registerCommand(const QString &id, const Q
     record.commandDescription = description;
     record.editable = editable;
 
+    applyStored(record);
+    records.append(record);
+    return action;
+}
+
+void ShortCuts::ShortCutsPrivate::applyStored(ShortCut &record)
+{
+    QAction *action = record.action();
+    const QList<QKeySequence> keys = record.defaultKeySeqs();
     Settings *settings = Settings::instance();
-    const Settings::Key key = overrideKey(id);
+    const Settings::Key key = overrideKey(record.id());
     const QVariant stored = settings->value(key, QVariant());
     bool isList = false;
     const QVariantList items = KeySequences::storedItems(stored, &isList);
     if (!stored.isValid() || !isList) {
         action->setShortcuts(keys);
+        record.setCurrentKeySeqs(keys);
     } else if (items.isEmpty()) {
         action->setShortcuts(QList<QKeySequence>());
         record.setCurrentKeySeqs(QList<QKeySequence>());
-        qCDebug(lcLibrary) << "ShortCuts: user shortcut for:" << id << "(removed)";
+        qCDebug(lcLibrary) << "ShortCuts: user shortcut for:" << record.id() << "(removed)";
     } else {
         QList<QKeySequence> userKeys;
         for (const QVariant &item : items) {
@@ -61,19 +71,17 @@ QAction *ShortCuts::ShortCutsPrivate::registerCommand(const QString &id, const Q
                     userKeys << sequence;
             }
         }
-        qCDebug(lcLibrary) << "ShortCuts: user shortcut for:" << id << userKeys;
+        qCDebug(lcLibrary) << "ShortCuts: user shortcut for:" << record.id() << userKeys;
         if (userKeys == keys) {
             qCDebug(lcLibrary) << "ShortCuts: user shortcut matches default. clearing setting.";
             settings->remove(key);
             action->setShortcuts(keys);
+            record.setCurrentKeySeqs(keys);
         } else {
             action->setShortcuts(userKeys);
             record.setCurrentKeySeqs(userKeys);
         }
     }
-
-    records.append(record);
-    return action;
 }
 
 int ShortCuts::ShortCutsPrivate::indexOf(const QString &id) const
@@ -341,6 +349,14 @@ void ShortCuts::removeFromToolbar(int toolbar, const QString &id)
 void ShortCuts::removeShortCutsForToolbar(int toolbar)
 {
     Settings::instance()->remove(d->toolbarKey(toolbar));
+}
+
+void ShortCuts::readStored()
+{
+    for (ShortCut &record : d->records) {
+        if (record.action())
+            d->applyStored(record);
+    }
 }
 
 void ShortCuts::reset()

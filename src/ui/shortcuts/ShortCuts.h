@@ -64,6 +64,10 @@ public:
     void removeFromToolbar(int toolbar, const QString &id);
     void removeShortCutsForToolbar(int toolbar);
 
+    // Every command takes its stored override again (its defaults without one): for settings
+    // whose values were read after the commands were registered.
+    void readStored();
+
     // Default keys for every command; every override and toolbar list is removed.
     void reset();
 

@@ -20,6 +20,10 @@ public:
     QAction *registerCommand(const QString &id, const QString &text, const QString &description, const QIcon &icon,
         const QList<QKeySequence> &keys, bool editable);
 
+    // Gives the record and its action the stored override of its id, or its defaults without
+    // one; an override equal to the defaults is removed.
+    void applyStored(ShortCut &record);
+
     // The position of the first record with the id, -1 for none.
     int indexOf(const QString &id) const;
     Settings::Key overrideKey(const QString &id) const;

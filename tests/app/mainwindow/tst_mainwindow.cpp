@@ -24,6 +24,7 @@
 #include "model/logging/LoggingModelPrivate.h"
 #include "model/markers/MarkerDefaults.h"
 #include "ui/resources/KitResources.h"
+#include "ui/shortcuts/QormToolbar.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/textzoom/TextZoom.h"
 #include "ui/widgets/ColorButton.h"
@@ -140,6 +141,8 @@ private slots:
     void markerDefaultsOfTheStoredSettings_data();
     void markerDefaultsOfTheStoredSettings();
     void fullScreenDecision_data();
+    void settingsOfADatabaseThatAnswersLate_data();
+    void settingsOfADatabaseThatAnswersLate();
     void fullScreenDecision();
     void firstStartOpensAWindow_data();
     void firstStartOpensAWindow();
@@ -568,6 +571,62 @@ void TestMainWindow::fullScreenKeptWithTheLayout()
 void TestMainWindow::firstStartFitsTheScreen_data()
 {
     QTest::addColumn<QRect>("available");
+void TestMainWindow::settingsOfADatabaseThatAnswersLate_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("not read yet, then read") << true;
+    QTest::newRow("no database, then it answers") << false;
+}
+
+// What the window reads from the settings at start besides the layout (the user's keys, the
+// toolbar's buttons, the options, the icon size, ganged mode) is what the settings database keeps
+// once it answers after the window is shown, without the settings dialog.
+void TestMainWindow::settingsOfADatabaseThatAnswersLate()
+{
+    QFETCH(bool, installed);
+    const QString addMarker = QStringLiteral("markers/set_marker");
+    const QStringList buttons = {QStringLiteral("zuredi/refresh_thumbnails"), QStringLiteral("misc/reset_layout")};
+    const QMap<QString, QVariant> kept = {{QStringLiteral("shortcuts/") + addMarker, QStringList {"Shift+F8"}},
+        {QStringLiteral("shortcuts/toolbars/1"), buttons}, {QStringLiteral("verbatim_text/visible"), false},
+        {QStringLiteral("icon-size"), 90}, {QStringLiteral("ganged-mode"), true}};
+    LateMapSettingsStore *late = installLateDatabase(installed, kept);
+    m_stores->database = nullptr;
+    ShortCuts *registry = ShortCuts::instance();
+    // A new run: the keys an earlier test read are gone.
+    registry->readStored();
+    Zuredi *shown = window();
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    Zuredi::ZurediPrivate *d = shown->privateObject();
+    const auto state = [&] {
+        QStringList onToolbar;
+        for (QAction *action : d->toolbar->shortcutActions())
+            onToolbar << registry->getShortCutForAction(action).id();
+        return QStringLiteral("toolbar %1 | add marker %2 | text %3 | icons %4 | ganged %5")
+            .arg(onToolbar.join(QLatin1Char(',')),
+                registry->getAction(addMarker)->shortcut().toString(QKeySequence::PortableText))
+            .arg(d->loggingText->isHidden() ? "hidden" : "shown")
+            .arg(d->customFields->iconSize().width())
+            .arg(registry->getAction(QStringLiteral("zuredi/switch_to_ganged_mode"))->isChecked());
+    };
+    QCOMPARE(state(), QStringLiteral("toolbar  | add marker Ctrl+M | text shown | icons 65 | ganged 0"));
+
+    answerLateDatabase(late, kept);
+    const QString wanted
+        = QStringLiteral("toolbar %1 | add marker Shift+F8 | text hidden | icons 90 | ganged 1").arg(buttons.join(','));
+    QTRY_COMPARE(state(), wanted);
+    // The buttons stand before the window's own widgets, and the key the user set is the one
+    // that adds a marker.
+    QCOMPARE(d->toolbar->actions().mid(0, 2), d->toolbar->shortcutActions());
+    QSignalSpy added(registry->getAction(addMarker), &QAction::triggered);
+    shown->activateWindow();
+    QTRY_VERIFY(shown->isActiveWindow());
+    QTest::keyClick(shown, Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(added.count(), 1);
+    QTest::keyClick(shown, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(added.count(), 1);
+}
+
     QTest::newRow("1600x1000") << QRect(0, 0, 1600, 1000);
     QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080);
     QTest::newRow("1600x1000 under a top panel") << QRect(0, 28, 1600, 972);

@@ -36,6 +36,8 @@ private slots:
     void duplicateIdsKeepTheFirst();
     void storedOverrides_data();
     void storedOverrides();
+    void storedOverridesReadLate_data() { storedOverrides_data(); }
+    void storedOverridesReadLate();
     void setActionWithTheKeysInForce();
     void setActionSavesAndClears();
     void setActionAfterAnEmptyKey();
@@ -241,6 +243,32 @@ void TestShortCutsRegistry::storedOverrides()
         QCOMPARE(capture.count(
                      QtDebugMsg, QStringLiteral("ShortCuts: user shortcut for: \"playback/step_forwd\" (removed)")),
             1);
+}
+
+// The same overrides read again by a registry made before the store had them (a settings
+// database that answers late): the command takes them, or its defaults where none is stored.
+void TestShortCutsRegistry::storedOverridesReadLate()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QList<QKeySequence>, keys);
+    QFETCH(QVariant, storedAfter);
+    const QString key = QStringLiteral("shortcuts/") + gStep;
+    // What the store gave before it answered.
+    m_store->values.insert(key, QStringList {"F9"});
+    ShortCuts registry;
+    QCOMPARE(registry.getAction(gStep)->shortcuts(), keyList("F9"));
+    m_store->values.remove(key);
+    if (stored.isValid())
+        m_store->values.insert(key, stored);
+
+    MessageCapture capture;
+    registry.readStored();
+    const ShortCut record = registry.getShortCutByID(gStep);
+    QCOMPARE(record.currentKeySeqs(), keys);
+    QCOMPARE(record.defaultKeySeqs(), keyList("Right; Ctrl+Right"));
+    QCOMPARE(record.action()->shortcuts(), keys);
+    if (QTest::currentDataTag() != QLatin1String("unpressable key sequence items"))
+        QCOMPARE(m_store->values.value(key), storedAfter);
 }
 
 void TestShortCutsRegistry::setActionWithTheKeysInForce()

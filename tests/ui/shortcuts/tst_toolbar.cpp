@@ -73,6 +73,8 @@ private slots:
     void insertShortcutAction_data();
     void insertShortcutAction();
     void addWithLogoAndNoButtons();
+    void setShortcutActions_data();
+    void setShortcutActions();
     void actionsDeletedElsewhereLeaveTheBlock();
     void logoFollowsTheOrientation();
     void orientationWithoutLogo();
@@ -460,6 +462,35 @@ void TestQormToolbar::addWithLogoAndNoButtons()
     plain.addShortcutAction(command(gUndo));
     QCOMPARE(plain.actions().last(), command(gUndo));
     QCOMPARE(plain.getId(), 3);
+}
+
+void TestQormToolbar::setShortcutActions_data()
+{
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("wanted");
+    QTest::newRow("none to some") << QStringList() << QStringList {gRedo, gSearch};
+    QTest::newRow("some to none") << QStringList {gUndo, gRedo} << QStringList();
+    QTest::newRow("another order and one more") << QStringList {gUndo, gRedo} << QStringList {gSearch, gRedo, gUndo};
+    QTest::newRow("the same") << QStringList {gUndo, gRedo} << QStringList {gUndo, gRedo};
+}
+
+// The block is replaced as a whole (the settings' list read again), in front of the toolbar's
+// other widgets, which stay.
+void TestQormToolbar::setShortcutActions()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, wanted);
+    LocalSettings::clear();
+    buildToolbar(shown);
+    QList<QAction *> actions;
+    for (const QString &id : wanted)
+        actions << command(id);
+    m_toolbar->setShortcutActions(actions);
+    QCOMPARE(blockIds(), wanted + QStringList({"|", "w", "w"}));
+    QCOMPARE(m_toolbar->shortcutActions(), actions);
+    // Each button is the toolbar's own again: it can be dragged.
+    for (const QString &id : wanted)
+        QVERIFY(button(id));
 }
 
 void TestQormToolbar::actionsDeletedElsewhereLeaveTheBlock()
