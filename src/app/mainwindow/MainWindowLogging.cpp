@@ -374,8 +374,11 @@ void Zuredi::ZurediPrivate::onLoggingTextEdited()
     lastLoggingText = text;
     // Only the first change after an empty text starts an entry; a change that leaves the text
     // empty (clearing it, a format change) starts none.
-    if (!wasEmpty || text.isEmpty())
+    if (!wasEmpty || text.isEmpty()) {
+        if (currentLogEntryId >= 0)
+            typingPause.start();
         return;
+    }
     currentLogEntryId = -1;
     Logging::Preview *panelPreview = preview();
     const Media::Timecode now = panelPreview ? panelPreview->currentTime() : Media::Timecode();
@@ -387,6 +390,23 @@ void Zuredi::ZurediPrivate::onLoggingTextEdited()
     // The add signal reaches onLogOrMarkerAdded during the push.
     QormUndoStack::instance()->push(new QormCmdAddLog(now));
     currentLogEntryId = addedLogEntryId;
+    if (currentLogEntryId >= 0)
+        typingPause.start();
+}
+
+void Zuredi::ZurediPrivate::keepTypedText()
+{
+    typingPause.stop();
+    const QString text = loggingText->toPlainText();
+    Logging::Panel *panel = loggingPanel();
+    if (text.isEmpty() || currentLogEntryId < 0 || !panel || !panel->sequence())
+        return;
+    const Logging::LogListEntry entry = panel->byID(static_cast<unsigned int>(currentLogEntryId));
+    if (!entry.valid() || entry.comments() == text)
+        return;
+    auto *step = new QormCmdUpdateLog(currentLogEntryId, text);
+    step->setTyping(QormCmdUpdateLog::TypingGoesOn);
+    QormUndoStack::instance()->push(step);
 }
 
 void Zuredi::ZurediPrivate::onLogOrMarkerAdded(int id)
@@ -397,6 +417,7 @@ void Zuredi::ZurediPrivate::onLogOrMarkerAdded(int id)
 
 void Zuredi::ZurediPrivate::onLoggingTextReturnPressed()
 {
+    typingPause.stop();
     const QString text = loggingText->toPlainText();
     if (text.isEmpty())
         return;
@@ -405,7 +426,12 @@ void Zuredi::ZurediPrivate::onLoggingTextReturnPressed()
         const Logging::LogListEntry entry = panel->byID(static_cast<unsigned int>(currentLogEntryId));
         if (entry.valid()) {
             QormUndoStack *stack = QormUndoStack::instance();
-            stack->push(new QormCmdUpdateLog(entry.id(), entry.name(), entry.event(), text));
+            // Kept at the last pause already, or the rest of the typing.
+            if (entry.comments() != text) {
+                auto *comment = new QormCmdUpdateLog(entry.id(), entry.name(), entry.event(), text);
+                comment->setTyping(QormCmdUpdateLog::TypingEnds);
+                stack->push(comment);
+            }
             if (entry.out().isNull()) {
                 Logging::Preview *panelPreview = preview();
                 stack->push(new QormCmdUpdateLog(entry.id(), entry.in(),

@@ -98,6 +98,8 @@ Settings::Key dockLocked()
 namespace {
 
 // How long a close waits for log entries on their way before it asks about them.
+// The pause in typing after which the text typed so far is kept in its entry.
+const int TypingPauseMs = 300;
 const int UnsentGraceMs = 1000;
 
 QString tr(const char *text)
@@ -300,6 +302,9 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     checked_connect(loggingText, SIGNAL(textChanged()), this, SLOT(onLoggingTextEdited()));
     checked_connect(loggingText, SIGNAL(editingFinished()), this, SLOT(onLoggingTextReturnPressed()));
     checked_connect(QormSignals::instance(), SIGNAL(signalLogAdded(int)), this, SLOT(onLogOrMarkerAdded(int)));
+    typingPause.setSingleShot(true);
+    typingPause.setInterval(TypingPauseMs);
+    connect(&typingPause, &QTimer::timeout, this, &ZurediPrivate::keepTypedText);
     checked_connect(QormSignals::instance(), SIGNAL(signalMarkerAdded(int)), this, SLOT(onLogOrMarkerAdded(int)));
     checked_connect(Admin::Server::instance(), SIGNAL(loggedInChanged(bool)), this, SLOT(onLoggedInChanged()));
     checked_connect(QormSignals::instance(), SIGNAL(signalTemplateChanged(int)), this, SLOT(onTemplateChanged(int)));
@@ -461,6 +466,8 @@ void Zuredi::ZurediPrivate::fillToolbar()
 void Zuredi::ZurediPrivate::showTextHint()
 {
     const QSignalBlocker blocker(loggingText);
+    // The hint is no text of an entry.
+    typingPause.stop();
     loggingText->setPlainText(tr(qPrintable(HintText)));
     loggingText->setStyleSheet(QStringLiteral("QTextEdit {font-size:14px}"));
     loggingText->setCursorWidth(0);
@@ -800,6 +807,7 @@ void Zuredi::setNotice(const QString &name, const QString &text)
     d->noticeLabel->setText(lines.join(QLatin1Char('\n')));
     d->noticeLabel->setAccessibleName(lines.join(QLatin1Char(' ')));
     statusBar()->setVisible(!lines.isEmpty());
+        keepTypedText();
 }
 
 QString Zuredi::notice() const

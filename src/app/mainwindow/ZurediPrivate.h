@@ -153,6 +153,10 @@ public:
     QHBoxLayout *predefinedMarkersLayout = nullptr;
     QGraphicsScene *timelineScene = nullptr;
     QGraphicsView *timelineView = nullptr;
+    // What is typed into an entry is kept in it (and so in the journal) at a pause in the typing,
+    // and when the text entry loses the focus, not only at Return.
+    QTimer typingPause;
+    void keepTypedText();
     TimelineSlider *timelineSlider = nullptr;
     CaptureView *captureView = nullptr;
     DockWidget *mediaBrowserDock = nullptr;

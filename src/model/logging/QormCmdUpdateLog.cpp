@@ -107,6 +107,14 @@ bool QormCmdUpdateLog::mergeWith(const QUndoCommand *other)
     const auto changes = [](const QormCmdUpdateLog &command, auto item) {
         return (command.m_after.*item)(-1) != (command.m_before.*item)(-1);
     };
+    using Entry = Logging::LogListEntry;
+    if (m_typing == TypingGoesOn && newer->m_typing != NotTyping && newer->m_fieldName.isEmpty()
+        && !changes(*newer, &Entry::name) && !changes(*newer, &Entry::event) && !changes(*newer, &Entry::in)
+        && !changes(*newer, &Entry::out) && !changes(*newer, &Entry::mark)) {
+        m_after = newer->m_after;
+        m_typing = newer->m_typing;
+        return true;
+    }
     const bool sameItem = (changes(*this, &Logging::LogListEntry::in) && changes(*newer, &Logging::LogListEntry::in))
         || (changes(*this, &Logging::LogListEntry::out) && changes(*newer, &Logging::LogListEntry::out))
         || (changes(*this, &Logging::LogListEntry::mark) && changes(*newer, &Logging::LogListEntry::mark));

@@ -15,7 +15,7 @@ class Timecode;
 // "Update Log": changes one log entry of the process's log list. Redo writes only what the command
 // changes; undo writes the whole entry as it was back. A command that changes nothing, or names an
 // entry the list does not hold, is invalid. Successive moves of the same in, out or mark point of
-// one entry merge into one step.
+// one entry merge into one step, as do the steps of typing one entry's comment.
 class QormCmdUpdateLog : public QormCmd
 {
 public:
@@ -26,6 +26,11 @@ public:
     QormCmdUpdateLog(int id, const QString &comment);
     // One custom value; undo restores the old one, an invalid QVariant when the entry had none.
     QormCmdUpdateLog(int id, const QString &fieldName, const QVariant &value);
+
+    // Typing a comment: the text at each pause is a step that the next step of the same typing,
+    // and its last (the text at Return), merge into, so that the typing is one step to undo.
+    enum Typing { NotTyping, TypingGoesOn, TypingEnds };
+    void setTyping(Typing typing) { m_typing = typing; }
 
     bool mergeWith(const QUndoCommand *other) override;
 
@@ -53,4 +58,5 @@ private:
     QString m_fieldName;
     QVariant m_oldValue;
     QVariant m_newValue;
+    Typing m_typing = NotTyping;
 };

@@ -10,21 +10,28 @@
 #include "MarkupNames.h"
 #include "StandInServices.h"
 
+#include "app/logging/PanelPrivate.h"
 #include "app/markers/PredefinedMarkersSettings.h"
 #include "app/settings/SettingsDialog.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/widgets/DockWidget.h"
+#include "model/logging/LogJournal.h"
+#include "model/logging/LoggingModel.h"
+#include "model/logging/LoggingModelPrivate.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace MainWindowTest;
@@ -74,6 +81,8 @@ private slots:
     void activatedEntryMovesThePlayer_data();
     void activatedEntryMovesThePlayer();
     void typedCommentOnScreen();
+    void typedTextKeptBeforeReturn_data();
+    void typedTextKeptBeforeReturn();
     void storedPicturesWhileTyping();
 
 private:
@@ -618,6 +627,88 @@ void TestMainWindowLogging::storedPicturesWhileTyping()
     f->window->hide();
     f->provider.stored.remove(stored);
     standIns.stop();
+}
+
+void TestMainWindowLogging::typedTextKeptBeforeReturn_data()
+{
+    QTest::addColumn<bool>("focusOut");
+    QTest::newRow("a pause in the typing") << false;
+    QTest::newRow("the focus leaves the text") << true;
+}
+
+// What is typed into an entry is in the journal before Return, at a pause in the typing or when
+// the focus leaves the text: a kill then leaves the text typed so far for the next start. The
+// typing and its Return are still one step to undo.
+void TestMainWindowLogging::typedTextKeptBeforeReturn()
+{
+    QFETCH(bool, focusOut);
+    // A clip of a capture: its entries are stored, and kept in the journal until they are.
+    f->chooseClip(QStringLiteral("10:00:01:00"), 7);
+    Logging::LoggingModelPrivate *model = f->panel->impl()->model->impl();
+    QVERIFY(model->journal());
+    QTRY_VERIFY(!model->journal()->runFolder().isEmpty());
+    // The service out of reach: what is typed stays in the journal.
+    for (int i = 0; i < 100; ++i)
+        f->provider.script << MemoryLogProvider::Failure::Unreachable;
+    const auto journalled = [model] {
+        QStringList comments;
+        const QDir run(model->journal()->runFolder());
+        for (const QString &name : run.entryList({QStringLiteral("*.entry")}, QDir::Files)) {
+            QFile file(run.filePath(name));
+            Logging::LogListEntry entry;
+            if (file.open(QIODevice::ReadOnly) && Logging::LogJournal::readEntryFile(file.readAll(), &entry))
+                comments << entry.comments();
+        }
+        return comments;
+    };
+    WrappingTextEdit *edit = f->d->loggingText;
+    edit->insertPlainText(QStringLiteral("kp-"));
+    const int entry = f->d->currentLogEntryId;
+    QVERIFY(entry >= 0);
+    const QString made = f->panel->byID(unsigned(entry)).comments();
+    edit->insertPlainText(QStringLiteral("partial"));
+    QCOMPARE(f->panel->byID(unsigned(entry)).comments(), made);
+    QVERIFY(f->d->typingPause.isActive());
+    if (focusOut) {
+        QFocusEvent away(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit, &away);
+        QCOMPARE(f->panel->byID(unsigned(entry)).comments(), QStringLiteral("kp-partial"));
+        QVERIFY(!f->d->typingPause.isActive());
+    }
+    QTRY_COMPARE(f->panel->byID(unsigned(entry)).comments(), QStringLiteral("kp-partial"));
+    QTRY_VERIFY2(journalled().contains(QStringLiteral("kp-partial")), qPrintable(journalled().join(',')));
+
+    // The next start takes the text from the journal the killed run left.
+    QTemporaryDir next;
+    const QDir left(next.filePath(QStringLiteral("run-killed")));
+    QVERIFY(left.mkpath(QStringLiteral(".")));
+    const QDir run(model->journal()->runFolder());
+    for (const QString &name : run.entryList({QStringLiteral("*.entry")}, QDir::Files))
+        QVERIFY(QFile::copy(run.filePath(name), left.filePath(name)));
+    Logging::LogJournal journal(next.path());
+    QStringList comments;
+    bool came = false;
+    connect(&journal, &Logging::LogJournal::restored, this, [&](const QList<Logging::LogJournal::Kept> &kept) {
+        for (const Logging::LogJournal::Kept &one : kept)
+            comments << one.entry.comments();
+        came = true;
+    });
+    journal.open();
+    QTRY_VERIFY(came);
+    QVERIFY2(comments.contains(QStringLiteral("kp-partial")), qPrintable(comments.join(',')));
+
+    // Return: the rest of the typing, with the pause's step one step to undo.
+    edit->insertPlainText(QStringLiteral(" and more"));
+    f->setTime(QStringLiteral("10:00:04:00"));
+    const int steps = QormUndoStack::instance()->count();
+    f->d->onLoggingTextReturnPressed();
+    QCOMPARE(f->panel->byID(unsigned(entry)).comments(), QStringLiteral("kp-partial and more"));
+    // The text's step took the rest; the out point is one more.
+    QCOMPARE(QormUndoStack::instance()->count(), steps + 1);
+    QormUndoStack::instance()->undo();
+    QormUndoStack::instance()->undo();
+    QCOMPARE(f->panel->byID(unsigned(entry)).comments(), made);
+    f->provider.script.clear();
 }
 
 QTEST_MAIN(TestMainWindowLogging)

@@ -167,6 +167,8 @@ private slots:
     void merge_data();
     void merge();
     void noMergeIntoInactive();
+    void typingMerges_data();
+    void typingMerges();
 
 private:
     QormUndoStack *stack() const { return QormUndoStack::instance(); }
@@ -627,6 +629,54 @@ void TestLogCommands::noMergeIntoInactive()
     stack()->undo();
     QCOMPARE(m_list->byID(id).in(), tc("10:00:01:00"));
     QCOMPARE(m_announced->take(), QStringList {line("updated", id)});
+}
+
+void TestLogCommands::typingMerges_data()
+{
+    // Steps: "typing X" and "ends X" set the comment as typing goes on or ends (with the entry's
+    // name and event, as Return does), "edit X" sets it as the table does, "other X" types into
+    // another entry. The comments of the first entry as undo walks back, step by step.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("undone");
+    QTest::newRow("pauses and Return: one step")
+        << QStringList {"typing k", "typing kp-part", "ends kp-partial"} << QStringList {"Wide"};
+    QTest::newRow("an edit after the typing stays its own")
+        << QStringList {"typing k", "ends kp", "edit kq"} << QStringList {"kp", "Wide"};
+    QTest::newRow("an edit after a pause stays its own")
+        << QStringList {"typing k", "edit kq"} << QStringList {"k", "Wide"};
+    QTest::newRow("typing after an edit is a step of its own")
+        << QStringList {"edit e", "typing k"} << QStringList {"e", "Wide"};
+    QTest::newRow("a new typing after Return is a step of its own")
+        << QStringList {"typing k", "ends kp", "typing kpq"} << QStringList {"kp", "Wide"};
+    QTest::newRow("typing into another entry") << QStringList {"typing k", "other x"} << QStringList {"k", "Wide"};
+}
+
+void TestLogCommands::typingMerges()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, undone);
+    const int id = m_list->insert(fixtureEntry(3));
+    const int other = m_list->insert(fixtureEntry(2));
+    const LogListEntry made = m_list->byID(id);
+    for (const QString &step : qAsConst(steps)) {
+        const QString kind = step.section(QLatin1Char(' '), 0, 0);
+        const QString text = step.section(QLatin1Char(' '), 1);
+        QormCmdUpdateLog *command = kind == QLatin1String("ends")
+            ? new QormCmdUpdateLog(id, made.name(), made.event(), text)
+            : new QormCmdUpdateLog(kind == QLatin1String("other") ? other : id, text);
+        if (kind == QLatin1String("typing") || kind == QLatin1String("other"))
+            command->setTyping(QormCmdUpdateLog::TypingGoesOn);
+        else if (kind == QLatin1String("ends"))
+            command->setTyping(QormCmdUpdateLog::TypingEnds);
+        QVERIFY(stack()->push(command));
+    }
+    QCOMPARE(stack()->count(), undone.size());
+    QStringList walked;
+    while (stack()->canUndo()) {
+        stack()->undo();
+        walked << m_list->byID(id).comments();
+    }
+    QCOMPARE(walked, undone);
 }
 
 QTEST_MAIN(TestLogCommands)
