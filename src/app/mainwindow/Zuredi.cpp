@@ -47,7 +47,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTransform>
@@ -261,13 +260,15 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
         QPixmap(QStringLiteral(":/zuredi/logo/zuredi")).transformed(QTransform().rotate(90)), Qt::Vertical);
     splashRefresh();
 
+    // The notices lie over the foot of the window rather than taking a line of it: the docks keep
+    // their places (and the layout a close stores is the user's) as notices come and go.
     noticeLabel = new QLabel(q);
     noticeLabel->setObjectName(QStringLiteral("windowNotice"));
     noticeLabel->setWordWrap(true);
     noticeLabel->setTextFormat(Qt::PlainText);
-    q->statusBar()->setSizeGripEnabled(false);
-    q->statusBar()->addWidget(noticeLabel, 1);
-    q->statusBar()->hide();
+    noticeLabel->setStyleSheet(QStringLiteral(
+        "QLabel#windowNotice {background: #262c33; color: #f0f0f0; border-top: 1px solid #6b7580; padding: 4px 8px}"));
+    noticeLabel->hide();
     // Settings the user changes are kept in memory while the settings database takes none: the
     // window says so, and stops saying it once they are stored.
     if (auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore))) {
@@ -781,8 +782,19 @@ bool Zuredi::ZurediPrivate::eventFilter(QObject *watched, QEvent *event)
             hintShown = false;
         }
         loggingText->setStyleSheet(QStringLiteral("QTextEdit {background:black; font-size:12px}"));
+void Zuredi::ZurediPrivate::placeNotice()
+{
+    if (!noticeLabel || noticeLabel->isHidden())
+        return;
+    const int height = noticeLabel->heightForWidth(q->width());
+    noticeLabel->setGeometry(0, q->height() - height, q->width(), height);
+    noticeLabel->raise();
+}
+
         loggingText->setCursorWidth(1);
         return true;
+    if (watched == q && event->type() == QEvent::Resize)
+        placeNotice();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -806,8 +818,8 @@ void Zuredi::setNotice(const QString &name, const QString &text)
     const QStringList lines = d->notices.values();
     d->noticeLabel->setText(lines.join(QLatin1Char('\n')));
     d->noticeLabel->setAccessibleName(lines.join(QLatin1Char(' ')));
-    statusBar()->setVisible(!lines.isEmpty());
-        keepTypedText();
+    d->noticeLabel->setVisible(!lines.isEmpty());
+    d->placeNotice();
 }
 
 QString Zuredi::notice() const

@@ -123,11 +123,14 @@ public:
     void close();
 
     Zuredi *q;
-    // The window's foot: the notices by their names, in one label.
+    // The window's foot: the notices by their names, in one label that lies over the bottom of
+    // the window, out of its layout.
     QLabel *noticeLabel = nullptr;
     QMap<QString, QString> notices;
     QByteArray defaultDockState;
     QormToolbar *toolbar = nullptr;
+    // The label along the window's bottom edge, as high as its lines need, above the docks.
+    void placeNotice();
     UserButton *userButton = nullptr;
     // Counts the user-record requests of onLoggedInChanged.
     int userRequestSerial = 0;

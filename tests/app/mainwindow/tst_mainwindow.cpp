@@ -136,13 +136,14 @@ private slots:
     void contextMenu_data();
     void contextMenu();
     void layoutRoundTrip();
+    void noticeLeavesTheLayoutAlone();
     void layoutOfADatabaseThatAnswersLate_data();
     void layoutOfADatabaseThatAnswersLate();
     void markerDefaultsOfTheStoredSettings_data();
     void markerDefaultsOfTheStoredSettings();
-    void fullScreenDecision_data();
     void settingsOfADatabaseThatAnswersLate_data();
     void settingsOfADatabaseThatAnswersLate();
+    void fullScreenDecision_data();
     void fullScreenDecision();
     void firstStartOpensAWindow_data();
     void firstStartOpensAWindow();
@@ -392,6 +393,75 @@ void TestMainWindow::layoutRoundTrip()
     QVERIFY(ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows"))->isChecked());
 }
 
+// A notice at the window's foot moves no dock as it comes and goes, and the layout a close stores
+// while it shows is the one stored without it: closes while the settings database is away do not
+// shrink the preview.
+void TestMainWindow::noticeLeavesTheLayoutAlone()
+{
+    FullScreen::setAvailableGeometryForTesting([](const QWidget *) { return QRect(0, 0, 1600, 1000); });
+    const auto open = [this] {
+        Zuredi *shown = window();
+        shown->show();
+        return QTest::qWaitForWindowExposed(shown);
+    };
+    const auto docks = [this] {
+        QStringList places;
+        for (QDockWidget *dock : m_window->findChildren<QDockWidget *>())
+            places << dock->objectName() + QLatin1Char(' ') + describe(dock->geometry());
+        places.sort();
+        return places.join(QStringLiteral(", ")) + QStringLiteral(" | preview ")
+            + describe(m_window->centralWidget()->geometry());
+    };
+    const QStringList layoutKeys = {QStringLiteral("geometry/zuredi//window"),
+        QStringLiteral("geometry/zuredi/dock-state//layout"), QStringLiteral("geometry/zuredi/preview-rect")};
+    const auto stored = [&] {
+        QVariantList values;
+        for (const QString &key : layoutKeys)
+            values << m_stores->database->values.value(key);
+        return values;
+    };
+    // The user's layout, stored by a close without a notice.
+    QVERIFY(open());
+    closeWindow();
+    const QVariantList without = stored();
+    QVERIFY(!without.at(1).toByteArray().isEmpty());
+
+    const QString text = QStringLiteral("Settings cannot be stored: the settings database does not answer. What you "
+                                        "change is kept on this computer until it does.");
+    for (int close = 1; close <= 2; ++close) {
+        QVERIFY(open());
+        QTRY_VERIFY(m_window->centralWidget()->height() > 0);
+        const QString before = docks();
+        m_window->setNotice(QStringLiteral("settings"), text);
+        auto *notice = m_window->findChild<QLabel *>(QStringLiteral("windowNotice"));
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(docks(), before);
+        // Readable: whole, at the window's foot, above the docks, and named for assistive tools.
+        QCOMPARE(notice->text(), text);
+        QCOMPARE(notice->accessibleName(), text);
+        QCOMPARE(notice->geometry().bottom(), m_window->rect().bottom());
+        QCOMPARE(notice->width(), m_window->width());
+        QVERIFY(notice->height() >= notice->heightForWidth(notice->width()));
+        QCOMPARE(m_window->childAt(notice->geometry().center()), notice);
+        // The window closes with the notice shown.
+        closeWindow();
+        QCOMPARE(stored(), without);
+    }
+    QVERIFY(open());
+    const QString before = docks();
+    m_window->setNotice(QStringLiteral("settings"), text);
+    m_window->setNotice(QStringLiteral("settings"), QString());
+    auto *notice = m_window->findChild<QLabel *>(QStringLiteral("windowNotice"));
+    QVERIFY(notice->isHidden());
+    QCOMPARE(docks(), before);
+    // It follows the window's size.
+    m_window->setNotice(QStringLiteral("settings"), text);
+    m_window->resize(m_window->width() - 200, m_window->height() - 100);
+    QTRY_COMPARE(notice->width(), m_window->width());
+    QCOMPARE(notice->geometry().bottom(), m_window->rect().bottom());
+}
+
 void TestMainWindow::layoutOfADatabaseThatAnswersLate_data()
 {
     QTest::addColumn<bool>("installed");
@@ -501,6 +571,62 @@ void TestMainWindow::markerDefaultsOfTheStoredSettings()
     QCOMPARE(Markers::defaultMarkerText(), text);
 }
 
+void TestMainWindow::settingsOfADatabaseThatAnswersLate_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("not read yet, then read") << true;
+    QTest::newRow("no database, then it answers") << false;
+}
+
+// What the window reads from the settings at start besides the layout (the user's keys, the
+// toolbar's buttons, the options, the icon size, ganged mode) is what the settings database keeps
+// once it answers after the window is shown, without the settings dialog.
+void TestMainWindow::settingsOfADatabaseThatAnswersLate()
+{
+    QFETCH(bool, installed);
+    const QString addMarker = QStringLiteral("markers/set_marker");
+    const QStringList buttons = {QStringLiteral("zuredi/refresh_thumbnails"), QStringLiteral("misc/reset_layout")};
+    const QMap<QString, QVariant> kept = {{QStringLiteral("shortcuts/") + addMarker, QStringList {"Shift+F8"}},
+        {QStringLiteral("shortcuts/toolbars/1"), buttons}, {QStringLiteral("verbatim_text/visible"), false},
+        {QStringLiteral("icon-size"), 90}, {QStringLiteral("ganged-mode"), true}};
+    LateMapSettingsStore *late = installLateDatabase(installed, kept);
+    m_stores->database = nullptr;
+    ShortCuts *registry = ShortCuts::instance();
+    // A new run: the keys an earlier test read are gone.
+    registry->readStored();
+    Zuredi *shown = window();
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    Zuredi::ZurediPrivate *d = shown->privateObject();
+    const auto state = [&] {
+        QStringList onToolbar;
+        for (QAction *action : d->toolbar->shortcutActions())
+            onToolbar << registry->getShortCutForAction(action).id();
+        return QStringLiteral("toolbar %1 | add marker %2 | text %3 | icons %4 | ganged %5")
+            .arg(onToolbar.join(QLatin1Char(',')),
+                registry->getAction(addMarker)->shortcut().toString(QKeySequence::PortableText))
+            .arg(d->loggingText->isHidden() ? "hidden" : "shown")
+            .arg(d->customFields->iconSize().width())
+            .arg(registry->getAction(QStringLiteral("zuredi/switch_to_ganged_mode"))->isChecked());
+    };
+    QCOMPARE(state(), QStringLiteral("toolbar  | add marker Ctrl+M | text shown | icons 65 | ganged 0"));
+
+    answerLateDatabase(late, kept);
+    const QString wanted
+        = QStringLiteral("toolbar %1 | add marker Shift+F8 | text hidden | icons 90 | ganged 1").arg(buttons.join(','));
+    QTRY_COMPARE(state(), wanted);
+    // The buttons stand before the window's own widgets, and the key the user set is the one
+    // that adds a marker.
+    QCOMPARE(d->toolbar->actions().mid(0, 2), d->toolbar->shortcutActions());
+    QSignalSpy added(registry->getAction(addMarker), &QAction::triggered);
+    shown->activateWindow();
+    QTRY_VERIFY(shown->isActiveWindow());
+    QTest::keyClick(shown, Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(added.count(), 1);
+    QTest::keyClick(shown, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(added.count(), 1);
+}
+
 void TestMainWindow::fullScreenDecision_data()
 {
     QTest::addColumn<bool>("stored");
@@ -571,62 +697,6 @@ void TestMainWindow::fullScreenKeptWithTheLayout()
 void TestMainWindow::firstStartFitsTheScreen_data()
 {
     QTest::addColumn<QRect>("available");
-void TestMainWindow::settingsOfADatabaseThatAnswersLate_data()
-{
-    QTest::addColumn<bool>("installed");
-    QTest::newRow("not read yet, then read") << true;
-    QTest::newRow("no database, then it answers") << false;
-}
-
-// What the window reads from the settings at start besides the layout (the user's keys, the
-// toolbar's buttons, the options, the icon size, ganged mode) is what the settings database keeps
-// once it answers after the window is shown, without the settings dialog.
-void TestMainWindow::settingsOfADatabaseThatAnswersLate()
-{
-    QFETCH(bool, installed);
-    const QString addMarker = QStringLiteral("markers/set_marker");
-    const QStringList buttons = {QStringLiteral("zuredi/refresh_thumbnails"), QStringLiteral("misc/reset_layout")};
-    const QMap<QString, QVariant> kept = {{QStringLiteral("shortcuts/") + addMarker, QStringList {"Shift+F8"}},
-        {QStringLiteral("shortcuts/toolbars/1"), buttons}, {QStringLiteral("verbatim_text/visible"), false},
-        {QStringLiteral("icon-size"), 90}, {QStringLiteral("ganged-mode"), true}};
-    LateMapSettingsStore *late = installLateDatabase(installed, kept);
-    m_stores->database = nullptr;
-    ShortCuts *registry = ShortCuts::instance();
-    // A new run: the keys an earlier test read are gone.
-    registry->readStored();
-    Zuredi *shown = window();
-    shown->show();
-    QVERIFY(QTest::qWaitForWindowExposed(shown));
-    Zuredi::ZurediPrivate *d = shown->privateObject();
-    const auto state = [&] {
-        QStringList onToolbar;
-        for (QAction *action : d->toolbar->shortcutActions())
-            onToolbar << registry->getShortCutForAction(action).id();
-        return QStringLiteral("toolbar %1 | add marker %2 | text %3 | icons %4 | ganged %5")
-            .arg(onToolbar.join(QLatin1Char(',')),
-                registry->getAction(addMarker)->shortcut().toString(QKeySequence::PortableText))
-            .arg(d->loggingText->isHidden() ? "hidden" : "shown")
-            .arg(d->customFields->iconSize().width())
-            .arg(registry->getAction(QStringLiteral("zuredi/switch_to_ganged_mode"))->isChecked());
-    };
-    QCOMPARE(state(), QStringLiteral("toolbar  | add marker Ctrl+M | text shown | icons 65 | ganged 0"));
-
-    answerLateDatabase(late, kept);
-    const QString wanted
-        = QStringLiteral("toolbar %1 | add marker Shift+F8 | text hidden | icons 90 | ganged 1").arg(buttons.join(','));
-    QTRY_COMPARE(state(), wanted);
-    // The buttons stand before the window's own widgets, and the key the user set is the one
-    // that adds a marker.
-    QCOMPARE(d->toolbar->actions().mid(0, 2), d->toolbar->shortcutActions());
-    QSignalSpy added(registry->getAction(addMarker), &QAction::triggered);
-    shown->activateWindow();
-    QTRY_VERIFY(shown->isActiveWindow());
-    QTest::keyClick(shown, Qt::Key_F8, Qt::ShiftModifier);
-    QCOMPARE(added.count(), 1);
-    QTest::keyClick(shown, Qt::Key_M, Qt::ControlModifier);
-    QCOMPARE(added.count(), 1);
-}
-
     QTest::newRow("1600x1000") << QRect(0, 0, 1600, 1000);
     QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080);
     QTest::newRow("1600x1000 under a top panel") << QRect(0, 28, 1600, 972);
@@ -839,13 +909,14 @@ void TestMainWindow::closeWithUnsentEntries_data()
     QTest::newRow("all stored") << true << false << int(QMessageBox::NoButton) << QString();
     // Sent at the close, within its moment.
     QTest::newRow("on its way, stored") << true << false << int(QMessageBox::NoButton) << QString();
+    // One entry: each sentence speaks of it in the singular.
     QTest::newRow("kept, closed") << false << false << int(QMessageBox::Close)
-                                  << "They are kept on this computer and will be sent at the next start.";
+                                  << "It is kept on this computer and will be sent at the next start.";
     QTest::newRow("kept, kept open") << false << false << int(QMessageBox::Cancel)
-                                     << "They are kept on this computer and will be sent at the next start.";
+                                     << "It is kept on this computer and will be sent at the next start.";
     QTest::newRow("disk full, closed") << false << true << int(QMessageBox::Close)
-                                       << QStringLiteral("They cannot be kept on this computer (%1): closing now "
-                                                         "loses them.")
+                                       << QStringLiteral("It cannot be kept on this computer (%1): closing now "
+                                                         "loses it.")
                                               .arg(qt_error_string(ENOSPC));
 }
 
