@@ -97,9 +97,9 @@ Settings::Key dockLocked()
 namespace {
 
 // How long a close waits for log entries on their way before it asks about them.
+const int UnsentGraceMs = 1000;
 // The pause in typing after which the text typed so far is kept in its entry.
 const int TypingPauseMs = 300;
-const int UnsentGraceMs = 1000;
 
 QString tr(const char *text)
 {
@@ -152,8 +152,8 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     // A start while the settings database does not answer shows the defaults; its layout comes
     // when it answers.
     layoutRead = Settings::instance()->storeLoaded(Settings::DatabaseStore);
-    connect(Settings::instance(), &Settings::valuesArrived, this, &ZurediPrivate::onSettingsArrived);
     settingsRead = layoutRead;
+    connect(Settings::instance(), &Settings::valuesArrived, this, &ZurediPrivate::onSettingsArrived);
     SettingsDialog::readMarkerDefaults();
     holdPreviewSize(Settings::DefaultStore);
     q->setCentralWidget(previewView);
@@ -302,10 +302,10 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
         panel, SIGNAL(entryActivated(Logging::LogListEntry)), this, SLOT(onLogEntryActivated(Logging::LogListEntry)));
     checked_connect(loggingText, SIGNAL(textChanged()), this, SLOT(onLoggingTextEdited()));
     checked_connect(loggingText, SIGNAL(editingFinished()), this, SLOT(onLoggingTextReturnPressed()));
-    checked_connect(QormSignals::instance(), SIGNAL(signalLogAdded(int)), this, SLOT(onLogOrMarkerAdded(int)));
     typingPause.setSingleShot(true);
     typingPause.setInterval(TypingPauseMs);
     connect(&typingPause, &QTimer::timeout, this, &ZurediPrivate::keepTypedText);
+    checked_connect(QormSignals::instance(), SIGNAL(signalLogAdded(int)), this, SLOT(onLogOrMarkerAdded(int)));
     checked_connect(QormSignals::instance(), SIGNAL(signalMarkerAdded(int)), this, SLOT(onLogOrMarkerAdded(int)));
     checked_connect(Admin::Server::instance(), SIGNAL(loggedInChanged(bool)), this, SLOT(onLoggedInChanged()));
     checked_connect(QormSignals::instance(), SIGNAL(signalTemplateChanged(int)), this, SLOT(onTemplateChanged(int)));
@@ -466,9 +466,9 @@ void Zuredi::ZurediPrivate::fillToolbar()
 
 void Zuredi::ZurediPrivate::showTextHint()
 {
-    const QSignalBlocker blocker(loggingText);
     // The hint is no text of an entry.
     typingPause.stop();
+    const QSignalBlocker blocker(loggingText);
     loggingText->setPlainText(tr(qPrintable(HintText)));
     loggingText->setStyleSheet(QStringLiteral("QTextEdit {font-size:14px}"));
     loggingText->setCursorWidth(0);
@@ -522,6 +522,10 @@ void Zuredi::ZurediPrivate::onSettingsArrived()
     // Until the settings that keep them answer, new markers have the defaults read at start.
     if (!closing && Settings::instance()->storeLoaded())
         SettingsDialog::readMarkerDefaults();
+    if (!settingsRead && !closing && Settings::instance()->storeLoaded(Settings::DatabaseStore)) {
+        settingsRead = true;
+        readStoredSettings();
+    }
     if (layoutRead || closing || !Settings::instance()->storeLoaded(Settings::DatabaseStore))
         return;
     layoutRead = true;
@@ -529,10 +533,6 @@ void Zuredi::ZurediPrivate::onSettingsArrived()
     if (!firstShown) {
         holdPreviewSize(Settings::DatabaseStore);
         return;
-    }
-    if (!settingsRead && !closing && Settings::instance()->storeLoaded(Settings::DatabaseStore)) {
-        settingsRead = true;
-        readStoredSettings();
     }
     // Nothing kept yet (a first start): the layout shown is the one to keep.
     if (Settings::instance()
@@ -547,14 +547,6 @@ void Zuredi::ZurediPrivate::onSettingsArrived()
     q->update();
 }
 
-void Zuredi::ZurediPrivate::fitToScreen(bool restored, bool firstStart)
-{
-    const QRect available = FullScreen::availableGeometry(q);
-    if (available.isEmpty())
-        return;
-    // A stored geometry is kept unless it reaches past the area (one stored on a larger screen).
-    // The first start takes the area less room for the window manager's frame.
-    if (restored) {
 void Zuredi::ZurediPrivate::readStoredSettings()
 {
     qCInfo(lcLibrary) << "Zuredi: the settings database answers; the keys, toolbar and options it keeps are taken";
@@ -577,6 +569,14 @@ void Zuredi::ZurediPrivate::readStoredSettings()
         view->enableClassicMode(!ganged);
 }
 
+void Zuredi::ZurediPrivate::fitToScreen(bool restored, bool firstStart)
+{
+    const QRect available = FullScreen::availableGeometry(q);
+    if (available.isEmpty())
+        return;
+    // A stored geometry is kept unless it reaches past the area (one stored on a larger screen).
+    // The first start takes the area less room for the window manager's frame.
+    if (restored) {
         if (!available.contains(q->frameGeometry()))
             q->setGeometry(FullScreen::fitted(available, q->geometry()));
     } else if (firstStart) {
@@ -755,8 +755,19 @@ void Zuredi::ZurediPrivate::close()
     closing = true;
 }
 
+void Zuredi::ZurediPrivate::placeNotice()
+{
+    if (!noticeLabel || noticeLabel->isHidden())
+        return;
+    const int height = noticeLabel->heightForWidth(q->width());
+    noticeLabel->setGeometry(0, q->height() - height, q->width(), height);
+    noticeLabel->raise();
+}
+
 bool Zuredi::ZurediPrivate::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == q && event->type() == QEvent::Resize)
+        placeNotice();
     if (event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::MetaModifier) {
@@ -769,6 +780,7 @@ bool Zuredi::ZurediPrivate::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched == loggingText && event->type() == QEvent::FocusOut) {
+        keepTypedText();
         if (!loggingText->toPlainText().isEmpty())
             hintShown = false;
         else
@@ -782,19 +794,8 @@ bool Zuredi::ZurediPrivate::eventFilter(QObject *watched, QEvent *event)
             hintShown = false;
         }
         loggingText->setStyleSheet(QStringLiteral("QTextEdit {background:black; font-size:12px}"));
-void Zuredi::ZurediPrivate::placeNotice()
-{
-    if (!noticeLabel || noticeLabel->isHidden())
-        return;
-    const int height = noticeLabel->heightForWidth(q->width());
-    noticeLabel->setGeometry(0, q->height() - height, q->width(), height);
-    noticeLabel->raise();
-}
-
         loggingText->setCursorWidth(1);
         return true;
-    if (watched == q && event->type() == QEvent::Resize)
-        placeNotice();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -127,10 +127,10 @@ public:
     // the window, out of its layout.
     QLabel *noticeLabel = nullptr;
     QMap<QString, QString> notices;
-    QByteArray defaultDockState;
-    QormToolbar *toolbar = nullptr;
     // The label along the window's bottom edge, as high as its lines need, above the docks.
     void placeNotice();
+    QByteArray defaultDockState;
+    QormToolbar *toolbar = nullptr;
     UserButton *userButton = nullptr;
     // Counts the user-record requests of onLoggedInChanged.
     int userRequestSerial = 0;
@@ -153,13 +153,13 @@ public:
     Logging::MediaBrowser *mediaBrowser = nullptr;
     QWidget *loggingPage = nullptr;
     QString lastLoggingText;
-    QHBoxLayout *predefinedMarkersLayout = nullptr;
-    QGraphicsScene *timelineScene = nullptr;
-    QGraphicsView *timelineView = nullptr;
     // What is typed into an entry is kept in it (and so in the journal) at a pause in the typing,
     // and when the text entry loses the focus, not only at Return.
     QTimer typingPause;
     void keepTypedText();
+    QHBoxLayout *predefinedMarkersLayout = nullptr;
+    QGraphicsScene *timelineScene = nullptr;
+    QGraphicsView *timelineView = nullptr;
     TimelineSlider *timelineSlider = nullptr;
     CaptureView *captureView = nullptr;
     DockWidget *mediaBrowserDock = nullptr;
