@@ -11,6 +11,9 @@
 #include <QDebug>
 #include <QMutexLocker>
 #include <QScopeGuard>
+#include <QSet>
+
+#include <algorithm>
 
 namespace Qorm {
 
@@ -212,17 +215,21 @@ SettingEntry *SettingUpdateThreadManager::entry(const QString &key)
 void SettingUpdateThreadManager::set(const QString &root, const QString &key, const QVariant &value)
 {
     switchRoot(root);
-    QMutexLocker lock(&m_listMutex);
-    SettingEntry *e = entry(key);
-    if (!e) {
-        m_entries.append(SettingEntry());
-        e = &m_entries.last();
-        e->key = key;
+    {
+        QMutexLocker lock(&m_listMutex);
+        SettingEntry *e = entry(key);
+        if (!e) {
+            m_entries.append(SettingEntry());
+            e = &m_entries.last();
+            e->key = key;
+        }
+        e->needsUpdate = true;
+        e->value = value;
+        e->removed = false;
+        e->change = ++m_changes;
     }
-    e->needsUpdate = true;
-    e->value = value;
-    e->removed = false;
-    e->change = ++m_changes;
+    // On this computer before the database hears of it, whatever the database does meanwhile.
+    keepSoon();
 }
 
 QVariant SettingUpdateThreadManager::get(const QString &root, const QString &key)
@@ -257,6 +264,8 @@ void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
         e.change = ++m_changes;
         m_entries.append(e);
     }
+    lock.unlock();
+    keepSoon();
 }
 
 QList<Settings::Key> SettingUpdateThreadManager::keys(const QString &path)
@@ -308,24 +317,34 @@ bool SettingUpdateThreadManager::requestPass()
 void SettingUpdateThreadManager::keepUnstoredIn(const QString &path)
 {
     QMutexLocker keepLock(&m_keepMutex);
-    m_unstoredFile = path;
-    m_keptBytes = UnstoredSettings::fileBytes({});
+    m_put.clear();
     QMutexLocker status(&m_keepStatusMutex);
-    m_keptStatus = m_keptBytes;
+    m_unstoredFile = path;
+    m_keptStatus.clear();
+}
+
+QString SettingUpdateThreadManager::keyOf(const UnstoredSettings::Change &change)
+{
+    return change.root + QLatin1Char('\n') + change.key;
+}
+
+QStringList SettingUpdateThreadManager::setAside()
+{
+    QMutexLocker status(&m_keepStatusMutex);
+    return m_setAside;
 }
 
 void SettingUpdateThreadManager::takeKept(const QString &root)
 {
-    QList<UnstoredSettings::Change> kept;
+    QMutexLocker keepLock(&m_keepMutex);
+    if (m_unstoredFile.isEmpty() || m_keepTaken)
+        return;
+    m_keepTaken = true;
+    QStringList aside;
+    const QList<UnstoredSettings::Change> kept = UnstoredSettings::read(m_unstoredFile, &aside);
     {
-        QMutexLocker keepLock(&m_keepMutex);
-        if (m_unstoredFile.isEmpty() || m_keepTaken)
-            return;
-        m_keepTaken = true;
-        kept = UnstoredSettings::read(m_unstoredFile);
-        m_keptBytes = UnstoredSettings::fileBytes(kept);
         QMutexLocker status(&m_keepStatusMutex);
-        m_keptStatus = m_keptBytes;
+        m_setAside << aside;
     }
     if (kept.isEmpty())
         return;
@@ -340,6 +359,12 @@ void SettingUpdateThreadManager::takeKept(const QString &root)
         e.needsUpdate = !change.removed;
         // The user's, and newer than what the database holds: the load does not replace them.
         e.change = ++m_changes;
+        // In the file as they are: this run takes them out once the database has them.
+        m_put.insert(keyOf(change), {change, e.change, false});
+        {
+            QMutexLocker status(&m_keepStatusMutex);
+            m_keptStatus.insert(keyOf(change), e.change);
+        }
         QList<SettingEntry> *entries = nullptr;
         if (change.root == root) {
             entries = &m_entries;
@@ -357,14 +382,14 @@ void SettingUpdateThreadManager::takeKept(const QString &root)
     }
 }
 
-QList<UnstoredSettings::Change> SettingUpdateThreadManager::unstoredChanges() const
+QList<std::pair<UnstoredSettings::Change, quint64>> SettingUpdateThreadManager::unstoredChanges() const
 {
-    QList<UnstoredSettings::Change> changes;
+    QList<std::pair<UnstoredSettings::Change, quint64>> changes;
     const auto add = [&changes](const QString &root, const SettingEntry &e) {
         // What a load brought and no one changed is the database's already.
         if (e.change == 0 || (!e.removed && !e.needsUpdate && e.valueId != -1))
             return;
-        changes.append({root, e.key, e.removed, e.removed ? QVariant() : e.value});
+        changes.append({{root, e.key, e.removed, e.removed ? QVariant() : e.value}, e.change});
     };
     for (const auto &[root, entries] : m_leftByRoots) {
         for (const SettingEntry &e : entries)
@@ -378,30 +403,64 @@ QList<UnstoredSettings::Change> SettingUpdateThreadManager::unstoredChanges() co
 bool SettingUpdateThreadManager::keepUnstored(bool last)
 {
     QMutexLocker keepLock(&m_keepMutex);
-    if (m_unstoredFile.isEmpty())
-        return false;
-    if (m_keepEnded) {
+    QString failure;
+    {
         QMutexLocker status(&m_keepStatusMutex);
-        return m_keepFailure.isEmpty();
+        if (m_unstoredFile.isEmpty())
+            return false;
+        failure = m_keepFailure;
     }
-    QList<UnstoredSettings::Change> changes;
+    if (m_keepEnded)
+        return failure.isEmpty();
+    QList<std::pair<UnstoredSettings::Change, quint64>> changes;
     {
         QMutexLocker lock(&m_listMutex);
         changes = unstoredChanges();
     }
     m_keepEnded = last;
-    QString failure;
-    {
-        QMutexLocker status(&m_keepStatusMutex);
-        failure = m_keepFailure;
+    // What is new since the last write goes over what the file holds; what this process put there
+    // before stays as another process left it (its later change of the key), and goes back only if
+    // the file lost it; what the database took goes, unless another process changed it since.
+    UnstoredSettings::Merge merge;
+    QSet<QString> current;
+    for (const auto &[change, sequence] : qAsConst(changes)) {
+        const QString key = keyOf(change);
+        current.insert(key);
+        const auto put = m_put.constFind(key);
+        if (put == m_put.constEnd() || put->sequence != sequence)
+            merge.put << change;
+        else if (!put->overtaken)
+            merge.ensure << change;
     }
-    const QByteArray bytes = UnstoredSettings::fileBytes(changes);
-    if (bytes == m_keptBytes && failure.isEmpty())
+    for (auto put = m_put.cbegin(); put != m_put.cend(); ++put) {
+        if (!current.contains(put.key()))
+            merge.drop << put->change;
+    }
+    // Nothing of this process's in the file, nothing to put there.
+    if (merge.put.isEmpty() && merge.ensure.isEmpty() && merge.drop.isEmpty() && failure.isEmpty()
+        && m_put.isEmpty())
         return true;
+    QList<UnstoredSettings::Change> onDisk;
     QString error;
-    const bool kept = UnstoredSettings::keep(m_unstoredFile, changes, &error);
+    QStringList aside;
+    const bool kept = UnstoredSettings::merge(m_unstoredFile, merge, &onDisk, &error, &aside);
     if (kept) {
-        m_keptBytes = bytes;
+        QHash<QString, Put> put;
+        for (const auto &[change, sequence] : qAsConst(changes)) {
+            const QString key = keyOf(change);
+            // The disk decides: a change counts as kept only as the file holds it.
+            bool held = false;
+            bool other = false;
+            for (const UnstoredSettings::Change &there : qAsConst(onDisk)) {
+                if (UnstoredSettings::sameKey(there, change)) {
+                    held = true;
+                    other = !UnstoredSettings::sameChange(there, change);
+                }
+            }
+            if (held)
+                put.insert(key, {change, sequence, other});
+        }
+        m_put = put;
         if (!failure.isEmpty())
             qCInfo(lcLibrary).noquote() << "Unstored settings: kept on this computer again in" << m_unstoredFile;
     } else if (error != failure) {
@@ -409,22 +468,36 @@ bool SettingUpdateThreadManager::keepUnstored(bool last)
                                        << m_unstoredFile << ":" << error;
     }
     QMutexLocker status(&m_keepStatusMutex);
+    m_setAside << aside;
     m_keepFailure = kept ? QString() : error;
-    m_keptStatus = m_keptBytes;
+    if (kept) {
+        m_keptStatus.clear();
+        for (auto put = m_put.cbegin(); put != m_put.cend(); ++put)
+            m_keptStatus.insert(put.key(), put->sequence);
+    }
     return kept;
 }
 
 void SettingUpdateThreadManager::keepSoon()
 {
     QMutexLocker status(&m_keepStatusMutex);
-    if (m_unstoredFile.isEmpty() || m_keeperRunning)
+    if (m_unstoredFile.isEmpty() || m_keeperClosed)
+        return;
+    // A keeper under way takes what changed meanwhile in one more write.
+    m_keepAgain = true;
+    if (m_keeperRunning)
         return;
     if (m_keeper.joinable())
         m_keeper.join();
     m_keeperRunning = true;
     m_keeper = std::thread([this] {
-        keepUnstored();
-        QMutexLocker ended(&m_keepStatusMutex);
+        QMutexLocker again(&m_keepStatusMutex);
+        while (m_keepAgain) {
+            m_keepAgain = false;
+            again.unlock();
+            keepUnstored();
+            again.relock();
+        }
         m_keeperRunning = false;
     });
 }
@@ -432,18 +505,22 @@ void SettingUpdateThreadManager::keepSoon()
 SettingUpdateThreadManager::Unstored SettingUpdateThreadManager::unstored()
 {
     Unstored unstored;
-    QList<UnstoredSettings::Change> changes;
+    QList<std::pair<UnstoredSettings::Change, quint64>> changes;
     {
         QMutexLocker lock(&m_listMutex);
         changes = unstoredChanges();
     }
     unstored.count = changes.size();
-    const QByteArray bytes = UnstoredSettings::fileBytes(changes);
     QMutexLocker status(&m_keepStatusMutex);
     // Set once, before init.
     const bool file = !m_unstoredFile.isEmpty();
+    for (const auto &[change, sequence] : qAsConst(changes)) {
+        const auto kept = m_keptStatus.constFind(keyOf(change));
+        if (file && kept != m_keptStatus.constEnd() && kept.value() == sequence)
+            ++unstored.keptCount;
+    }
     unstored.failure = file ? m_keepFailure : QStringLiteral("no file keeps them");
-    unstored.kept = file && m_keepFailure.isEmpty() && bytes == m_keptStatus;
+    unstored.kept = file && m_keepFailure.isEmpty() && unstored.keptCount == unstored.count;
     return unstored;
 }
 
@@ -451,24 +528,26 @@ void SettingUpdateThreadManager::shutdown()
 {
     {
         QMutexLocker status(&m_keepStatusMutex);
+        m_keeperClosed = true;
         if (m_keeper.joinable()) {
             status.unlock();
             m_keeper.join();
         }
     }
-    const bool kept = keepUnstored(true);
+    keepUnstored(true);
+    // Only what the file does not hold is lost; what a load brought and nobody changed is the
+    // database's.
+    const Unstored left = unstored();
     QMutexLocker lock(&m_listMutex);
-    int keptCount = 0;
-    for (const SettingEntry &e : qAsConst(m_entries)) {
-        if (!e.needsUpdate && !e.removed)
-            continue;
-        if (kept && e.change != 0)
-            ++keptCount;
-        else
-            qCWarning(lcLibrary) << "shutdown: entry was still to be updated:" << e.key << " - did you flush?";
+    if (left.keptCount < left.count) {
+        QMutexLocker status(&m_keepStatusMutex);
+        for (const auto &[change, sequence] : unstoredChanges()) {
+            if (m_keptStatus.value(keyOf(change)) != sequence)
+                qCWarning(lcLibrary) << "shutdown: entry was still to be updated:" << change.key << " - did you flush?";
+        }
     }
-    if (keptCount > 0)
-        qCInfo(lcLibrary).noquote() << "shutdown:" << keptCount << "settings not stored yet are kept in"
+    if (left.keptCount > 0)
+        qCInfo(lcLibrary).noquote() << "shutdown:" << left.keptCount << "settings not stored yet are kept in"
                                     << m_unstoredFile << "until the settings database takes them";
     m_entries.clear();
     m_leftByRoots.clear();
@@ -512,10 +591,8 @@ void SettingUpdateThreadManager::pass()
         m_passEnded.wakeAll();
     });
     QMutexLocker passLock(&m_passLock);
-    // While the database takes nothing, what this pass is to write is kept on this computer first,
-    // in case it never does.
-    if (!m_stored || !hasLoaded())
-        keepUnstored();
+    // What this pass is to write is on this computer first, in case the database never takes it.
+    keepUnstored();
     QList<std::pair<QString, QList<SettingEntry>>> left;
     bool load = false;
     bool write = true;
@@ -523,7 +600,8 @@ void SettingUpdateThreadManager::pass()
         QMutexLocker lock(&m_listMutex);
         if (m_shutdown)
             return;
-        left.swap(m_leftByRoots);
+        // Copied: they stay in the list, and in the file, until they are written.
+        left = m_leftByRoots;
         load = m_needsLoad;
         // Set before the load came: written once the load has answered, as they are newer.
         write = !load || !m_entries.isEmpty();
@@ -542,11 +620,34 @@ void SettingUpdateThreadManager::pass()
         if (!still.isEmpty())
             unwritten.append({root, still});
     }
-    // Tried again by the next pass rather than lost.
-    if (!unwritten.isEmpty()) {
+    // What was written goes from the list, unless it changed meanwhile; the rest is tried again
+    // by the next pass rather than lost.
+    if (!left.isEmpty()) {
         QMutexLocker lock(&m_listMutex);
-        if (!m_shutdown)
-            m_leftByRoots = unwritten + m_leftByRoots;
+        for (const auto &[root, entries] : qAsConst(left)) {
+            for (auto &[other, held] : m_leftByRoots) {
+                if (other != root)
+                    continue;
+                for (const SettingEntry &e : entries) {
+                    bool still = false;
+                    for (const auto &[unwrittenRoot, unwrittenEntries] : qAsConst(unwritten)) {
+                        for (const SettingEntry &u : unwrittenEntries)
+                            still = still || (unwrittenRoot == root && u.key == e.key && u.change == e.change);
+                    }
+                    if (still)
+                        continue;
+                    for (int k = 0; k < held.size(); ++k) {
+                        if (held.at(k).key == e.key && held.at(k).change == e.change) {
+                            held.removeAt(k);
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        m_leftByRoots.erase(std::remove_if(m_leftByRoots.begin(), m_leftByRoots.end(),
+                                [](const std::pair<QString, QList<SettingEntry>> &one) { return one.second.isEmpty(); }),
+            m_leftByRoots.end());
     }
     if (load)
         loadPass();

@@ -4,10 +4,12 @@
 #include "database/settings/UnstoredSettings.h"
 #include "util/settings/Settings.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
@@ -92,19 +94,24 @@ public:
     // computer until it has, and what an earlier run kept there is taken as changes to write.
     // Before init; without a file such changes are lost at the end.
     void keepUnstoredIn(const QString &path);
-    // The user's changes that the database has not taken yet; whether the file holds them all
-    // now; and why the file does not take them (empty while it does: what a write has not kept
-    // yet, the end keeps).
+    // The user's changes that the database has not taken yet; how many of them the file held
+    // when it was last read and written (each as it is now, or under a change another process
+    // made to the same key since), and whether that is all of them; and why the file does not
+    // take them (empty while it does: what a write has not kept yet, the end keeps).
     struct Unstored
     {
         int count = 0;
+        int keptCount = 0;
         bool kept = false;
         QString failure;
     };
     Unstored unstored();
     // Brings the file in line with the changes at once, on a thread of its own: the caller does
-    // not wait on the disk, and a pass that waits on the server does not hold it up.
+    // not wait on the disk, and a pass that waits on the server does not hold it up. Every set
+    // and remove calls it.
     void keepSoon();
+    // The files of changes an earlier run kept that could not be read, set aside since the start.
+    QStringList setAside();
     // Keeps in the file what is still to be written, warns about what is lost (entries still to
     // be written that the file does not keep) and drops every entry.
     void shutdown();
@@ -147,8 +154,9 @@ private:
     void waitForPass(quint64 begunBefore, int milliseconds, const char *what);
     // Takes what an earlier run kept in the file as changes of the root (or of the roots named).
     void takeKept(const QString &root);
-    // With the list lock held: the user's changes not written yet, of every root.
-    QList<UnstoredSettings::Change> unstoredChanges() const;
+    // With the list lock held: the user's changes not written yet, of every root, each with its
+    // place among the changes (SettingEntry::change).
+    QList<std::pair<UnstoredSettings::Change, quint64>> unstoredChanges() const;
     // Brings the file in line with the changes not written yet; the last call (at the end)
     // is final, and none after it writes. False when the file does not keep them.
     bool keepUnstored(bool last = false);
@@ -170,17 +178,28 @@ private:
     // What a root had still to write when the next root came, for the next pass.
     QList<std::pair<QString, QList<SettingEntry>>> m_leftByRoots;
 
-    // The file of changes not written yet, what it holds, and why the last write of it failed.
+    // The file of changes not written yet, what it holds of this process's, and why the last
+    // write of it failed.
+    struct Put
+    {
+        UnstoredSettings::Change change;
+        quint64 sequence = 0; // SettingEntry::change
+        bool overtaken = false; // the file holds another process's later change of the key
+    };
+    static QString keyOf(const UnstoredSettings::Change &change);
     QString m_unstoredFile;
     QMutex m_keepMutex; // held over the file's writes
-    QByteArray m_keptBytes;
+    QHash<QString, Put> m_put; // by keyOf
     bool m_keepTaken = false;
     bool m_keepEnded = false;
     QMutex m_keepStatusMutex; // never held over a write
     QString m_keepFailure;
-    QByteArray m_keptStatus; // a copy of m_keptBytes
+    QHash<QString, quint64> m_keptStatus; // the sequences of m_put
+    QStringList m_setAside;
     std::thread m_keeper;
     bool m_keeperRunning = false; // with the status lock
+    bool m_keepAgain = false; // with the status lock
+    bool m_keeperClosed = false; // with the status lock
 
     QMutex m_workerMutex;
     SettingUpdateThreadImpl *m_worker = nullptr;

@@ -122,6 +122,11 @@ void SettingsStore::keepSoon()
         m_manager->keepSoon();
 }
 
+QStringList SettingsStore::unstoredSetAside() const
+{
+    return m_manager ? m_manager->setAside() : QStringList();
+}
+
 bool SettingsStore::loaded() const
 {
     return m_manager && m_manager->hasLoaded();

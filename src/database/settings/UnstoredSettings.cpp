@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,42 +126,135 @@ bool readFileBytes(const QByteArray &bytes, QList<Change> *changes)
     return true;
 }
 
-QList<Change> read(const QString &path)
+namespace {
+
+// The lock every process holds over the file's reads and writes: flock on a file beside it that
+// is never removed, so that two processes always lock the same one. The kernel drops it with the
+// process.
+class FileLock
 {
-    // Versions a kill left half written; the file holds the one before.
-    const QFileInfo info(path);
-    QDir folder = info.absoluteDir();
-    for (const QString &left : folder.entryList({info.fileName() + QStringLiteral(".*.new")}, QDir::Files))
-        folder.remove(left);
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    QString why;
-    QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-    } else if (file.size() > MaximumFileBytes) {
-        why = QStringLiteral("%1 bytes, too large").arg(file.size());
-    } else {
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            why = file.errorString();
+public:
+    FileLock() = default;
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    file.close();
-    QList<Change> changes;
-    if (why.isEmpty() && readFileBytes(bytes, &changes))
-        return changes;
-    if (why.isEmpty())
-        why = QStringLiteral("not a file of unstored settings");
-    const QString aside = path + QStringLiteral(".unreadable");
-    QFile::remove(aside);
-    const bool moved = QFile::rename(path, aside);
-    qCWarning(lcLibrary).noquote() << "Unstored settings: cannot read" << path << "(" << why << ")"
+    bool take(const QString &path, QString *error)
+    {
+        const QString name = path + QStringLiteral(".lock");
+        m_fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        int code = m_fd < 0 ? errno : 0;
+        while (code == 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR)
+                code = errno;
+        }
+        if (code != 0) {
+            *error = QStringLiteral("cannot lock %1: %2").arg(name, errorText(code));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Reads the whole file; false (with why) when it cannot be read or is too large for one.
+bool readBytes(const QString &path, QByteArray *bytes, QString *why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
+        return false;
+    }
+    if (file.size() > MaximumFileBytes) {
+        *why = QStringLiteral("%1 bytes, too large").arg(file.size());
+        return false;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *why = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Out of the way of the next reads, never over one set aside before.
+void putAside(const QString &path, const QString &from, const QString &why, QStringList *setAside)
+{
+    QString aside = path + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(aside) && n < 10000; ++n)
+        aside = path + QStringLiteral(".unreadable.%1").arg(n);
+    const bool moved = !QFileInfo::exists(aside) && QFile::rename(from, aside);
+    qCWarning(lcLibrary).noquote() << "Unstored settings: cannot read" << from << "(" << why << ")"
                                    << (moved ? QStringLiteral("; kept as %1").arg(aside) : QString());
+    if (moved && setAside)
+        setAside->append(aside);
+}
+
+// With the lock held: a version under a temporary name is one whose writer ended before it took
+// the file's place (every writer holds the lock while it writes). The newest that reads whole is
+// newer than the file, and takes its place; one cut short is set aside; older whole ones go.
+void settle(const QString &path, QStringList *setAside)
+{
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    const QFileInfoList left = folder.entryInfoList(
+        {info.fileName() + QStringLiteral(".*.new")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Time);
+    bool taken = false;
+    for (const QFileInfo &one : left) {
+        const QString name = one.absoluteFilePath();
+        QByteArray bytes;
+        QString why;
+        QList<Change> changes;
+        if (!readBytes(name, &bytes, &why) || !readFileBytes(bytes, &changes)) {
+            putAside(path, name, why.isEmpty() ? QStringLiteral("written in part") : why, setAside);
+            continue;
+        }
+        if (taken) {
+            QFile::remove(name);
+            continue;
+        }
+        const QByteArray from = QFile::encodeName(name);
+        const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+        int code = fd < 0 ? errno : 0;
+        if (fd >= 0 && ::fdatasync(fd) != 0)
+            code = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (code == 0 && ::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
+            code = errno;
+        if (code == 0)
+            code = FileUtils::syncFolder(folder.absolutePath());
+        if (code != 0) {
+            // Left for the next read; the file holds the version before it meanwhile.
+            qCWarning(lcLibrary).noquote() << "Unstored settings: cannot put" << name << "in place:" << errorText(code);
+            return;
+        }
+        taken = true;
+        qCInfo(lcLibrary).noquote() << "Unstored settings: the version a writer left whole in" << name << "is taken";
+    }
+}
+
+// With the lock held: what the file holds; a file that does not read is set aside.
+QList<Change> readHeld(const QString &path, QStringList *setAside)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    QByteArray bytes;
+    QString why;
+    QList<Change> changes;
+    if (readBytes(path, &bytes, &why) && readFileBytes(bytes, &changes))
+        return changes;
+    putAside(path, path, why.isEmpty() ? QStringLiteral("not a file of unstored settings") : why, setAside);
     return {};
 }
 
-bool keep(const QString &path, const QList<Change> &changes, QString *error)
+// With the lock held: the file made to hold the changes, or removed when there are none.
+bool replace(const QString &path, const QList<Change> &changes, QString *error)
 {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
@@ -175,12 +269,9 @@ bool keep(const QString &path, const QList<Change> &changes, QString *error)
         FileUtils::syncFolder(folder);
         return true;
     }
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("cannot make %1").arg(folder);
-        return false;
-    }
     const QByteArray bytes = fileBytes(changes);
-    // A name of its own beside the file: another writer's version never mixes with this one.
+    // A name of its own beside the file, found by the next reader if this one does not live to
+    // put it in place.
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -205,6 +296,8 @@ bool keep(const QString &path, const QList<Change> &changes, QString *error)
         code = errno;
     if (::close(fd) != 0 && code == 0)
         code = errno;
+    if (code == 0)
+        code = faultAt("rename");
     // Only a version on disk whole takes the place of the one before.
     if (code == 0 && ::rename(temporary.constData(), target.constData()) != 0)
         code = errno;
@@ -218,6 +311,92 @@ bool keep(const QString &path, const QList<Change> &changes, QString *error)
         *error = errorText(code);
         return false;
     }
+    return true;
+}
+
+int indexOfKey(const QList<Change> &changes, const Change &change)
+{
+    for (int i = 0; i < changes.size(); ++i) {
+        if (sameKey(changes.at(i), change))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool sameKey(const Change &a, const Change &b)
+{
+    return a.root == b.root && a.key == b.key;
+}
+
+bool sameChange(const Change &a, const Change &b)
+{
+    return sameKey(a, b) && a.removed == b.removed
+        && (a.removed || qVariantToData(a.value) == qVariantToData(b.value));
+}
+
+QList<Change> read(const QString &path, QStringList *setAside)
+{
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        return {};
+    FileLock lock;
+    QString error;
+    // A folder that takes no lock file takes no writer's file either: it is read as it is.
+    if (!lock.take(path, &error))
+        qCWarning(lcLibrary).noquote() << "Unstored settings:" << error << "; read without it";
+    settle(path, setAside);
+    return readHeld(path, setAside);
+}
+
+bool keep(const QString &path, const QList<Change> &changes, QString *error)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("cannot make %1").arg(folder);
+        return false;
+    }
+    FileLock lock;
+    if (!lock.take(path, error))
+        return false;
+    settle(path, nullptr);
+    return replace(path, changes, error);
+}
+
+bool merge(const QString &path, const Merge &merge, QList<Change> *onDisk, QString *error, QStringList *setAside)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("cannot make %1").arg(folder);
+        return false;
+    }
+    FileLock lock;
+    if (!lock.take(path, error))
+        return false;
+    settle(path, setAside);
+    const QList<Change> held = readHeld(path, setAside);
+    QList<Change> next = held;
+    for (const Change &change : merge.drop) {
+        const int at = indexOfKey(next, change);
+        if (at >= 0 && sameChange(next.at(at), change))
+            next.removeAt(at);
+    }
+    for (const Change &change : merge.put) {
+        const int at = indexOfKey(next, change);
+        if (at >= 0)
+            next[at] = change;
+        else
+            next.append(change);
+    }
+    for (const Change &change : merge.ensure) {
+        if (indexOfKey(next, change) < 0)
+            next.append(change);
+    }
+    *onDisk = held;
+    if (fileBytes(next) != fileBytes(held) && !replace(path, next, error))
+        return false;
+    *onDisk = next;
     return true;
 }
 

@@ -33,6 +33,9 @@
 #include <cerrno>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using DatabaseTest::DirectConnection;
 
@@ -124,10 +127,18 @@ private slots:
     void unstoredKeptOverTheEnd();
     void unstoredWrittenWhenTheDatabaseAnswers();
     void unstoredFileNotTakenIsTold();
-    void unstoredKeptWhileAPassWaits();
+    void unstoredOnDiskBeforeItIsSent();
+    void unstoredFileSurvivesAKill_data();
     void unstoredFileSurvivesAKill();
+    void versionLeftUnrenamed_data();
+    void versionLeftUnrenamed();
     void unreadableUnstoredFileSetAside_data();
     void unreadableUnstoredFileSetAside();
+    void twoProcessesKeepEachOthersChanges_data();
+    void twoProcessesKeepEachOthersChanges();
+    void oneWriterAtATime_data();
+    void oneWriterAtATime();
+    void anotherProcessesChangesStay();
     void emptyRootStarts();
     void keysBelowPathOnly();
     void clearRemovesOnlyTheUnnamed();
@@ -526,8 +537,10 @@ void TestDatabaseSettings::shutdownWithoutFlushWarns()
     MessageCapture capture;
     {
         StoreHolder store(gAnn);
+        store->set(gAnn, QStringLiteral("i/one"), 3);
     }
-    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("shutdown: entry was still to be updated:")), 2);
+    // Only the change is lost; what the load brought and nobody changed is the database's.
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("shutdown: entry was still to be updated:")), 1);
     QVERIFY(capture.mentions(QStringLiteral("\"i/one\"  - did you flush?")));
 }
 
@@ -969,15 +982,15 @@ QStringList changesText(const QList<Change> &changes)
     return texts;
 }
 
-// The child of unstoredFileSurvivesAKill: keeps one version whole, then is killed halfway
-// through the bytes of the next.
-int keepThenDie(const QString &file)
+// The child of unstoredFileSurvivesAKill: keeps one version whole, then is killed at the step
+// of writing the next.
+int keepThenDie(const QString &file, const QString &at)
 {
     QString error;
     if (!Qorm::UnstoredSettings::keep(file, {{gAnn, QStringLiteral("w/kept"), false, QStringLiteral("whole")}}, &error))
         return 3;
-    Qorm::UnstoredSettings::setFault([](const QString &step) {
-        if (step == QLatin1String("write"))
+    Qorm::UnstoredSettings::setFault([at](const QString &step) {
+        if (step == at)
             ::raise(SIGKILL);
         return 0;
     });
@@ -991,8 +1004,8 @@ int keepThenDie(const QString &file)
 } // namespace
 
 // The server stops after the load; the user changes a setting, adds one and removes one, and the
-// program ends: the changes are kept on this computer, with no word of a loss (only the loaded
-// value nobody changed, which the database holds, is still said). Meanwhile another client
+// program ends: the changes are kept on this computer, with no word of a loss (nor of the loaded
+// value nobody changed, which the database holds), and as many said kept. Meanwhile another client
 // stores another value under the changed key; the next start, the server answering, writes the
 // user's changes over it, reads them, and leaves no file.
 void TestDatabaseSettings::unstoredKeptOverTheEnd()
@@ -1023,10 +1036,12 @@ void TestDatabaseSettings::unstoredKeptOverTheEnd()
         store->flush();
         QCOMPARE(store->unstored().count, 3);
         QVERIFY(store->unstored().kept);
+        QCOMPARE(store->unstored().keptCount, 3);
         capture.clear();
         store->shutdown();
-        QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("shutdown: entry was still to be updated:")), 1);
-        QVERIFY(capture.mentions(QStringLiteral("\"v/untouched\"  - did you flush?")));
+        // The loaded value nobody changed is the database's: no word of it.
+        QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("shutdown: entry was still to be updated:")), 0);
+        QVERIFY(capture.mentions(QStringLiteral("shutdown: 3 settings not stored yet are kept in")));
     }
     QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)),
         (QStringList {"ann shortcuts/toolbars/1=false bool", "ann v/gone removed", "ann v/colour=#ff00ff QColor"}));
@@ -1109,10 +1124,11 @@ void TestDatabaseSettings::unstoredFileNotTakenIsTold()
     QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"bob y/old removed"});
 }
 
-// While a pass waits on a server that does not answer, what the user changed is kept on this
-// computer all the same, on a thread of its own; once the server answers it is written, and the
-// file goes.
-void TestDatabaseSettings::unstoredKeptWhileAPassWaits()
+// A change is on this computer before the database hears of it, and stays there however long
+// the database takes: the first write waits on a server that does not answer, and another change
+// made meanwhile is in the file within a second all the same. Once the server answers both are
+// written, and the file goes.
+void TestDatabaseSettings::unstoredOnDiskBeforeItIsSent()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("unstored-settings"));
@@ -1124,37 +1140,117 @@ void TestDatabaseSettings::unstoredKeptWhileAPassWaits()
     store->init(gAnn);
     silent.relay.setSilent(true);
     const qint64 sent = silent.relay.clientBytes();
-    store->set(gAnn, QStringLiteral("x/while"), 1);
+    store->set(gAnn, QStringLiteral("x/first"), 1);
     store->flushSoon();
     QTRY_VERIFY(silent.relay.clientBytes() > sent);
-    QVERIFY(!store->unstored().kept);
-    store->keepSoon();
+    QVERIFY(changesText(Qorm::UnstoredSettings::read(file)).contains("ann x/first=1 qlonglong"));
+    store->set(gAnn, QStringLiteral("x/while"), 2);
+    // The bound is the behaviour: a kill a second after the change loses nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(changesText(Qorm::UnstoredSettings::read(file)).contains("ann x/while=2 qlonglong"), 1000);
     QTRY_VERIFY(store->unstored().kept);
-    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"ann x/while=1 qlonglong"});
+    QCOMPARE(store->unstored().keptCount, 2);
 
     silent.relay.setSilent(false);
     DirectConnection direct;
-    QTRY_COMPARE(storedBytes(direct, gAnn, QStringLiteral("x/while")), QByteArray("1"));
+    QTRY_COMPARE(storedBytes(direct, gAnn, QStringLiteral("x/first")), QByteArray("1"));
     store->flush();
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("x/while")), QByteArray("2"));
     QTRY_VERIFY(!QFileInfo::exists(file));
 }
 
-// A kill while the file is written leaves the version before it whole, and the next start takes
-// that one.
+namespace {
+
+// The files beside the unstored settings, but for the lock that stays.
+QStringList filesBeside(const QTemporaryDir &dir)
+{
+    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    files.removeAll(QStringLiteral("unstored-settings.lock"));
+    return files;
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestDatabaseSettings::unstoredFileSurvivesAKill_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<bool>("setAside");
+    const QStringList before {"ann w/kept=whole QString"};
+    const QStringList next {"ann w/kept=half written QString", "ann w/more=" + QString(4096, 'm') + " QString"};
+    QTest::newRow("halfway through the bytes") << "write" << before << true;
+    QTest::newRow("written, not synced") << "sync" << next << false;
+    QTest::newRow("synced, not in place") << "rename" << next << false;
+}
+
+// A kill while the file is written: a version it wrote whole is the newest, and the next start
+// takes it; one it wrote in part is set aside, and the version before it taken.
 void TestDatabaseSettings::unstoredFileSurvivesAKill()
 {
+    QFETCH(QString, step);
+    QFETCH(QStringList, read);
+    QFETCH(bool, setAside);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("unstored-settings"));
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(KillChildArgument), file});
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(KillChildArgument), file, step});
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    // The half-written version is there, beside the file.
+    // The version it did not live to put in place is there, beside the file.
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("unstored-settings.*.new")}, QDir::Files).size(), 1);
     MessageCapture capture;
-    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"ann w/kept=whole QString"});
-    QVERIFY(capture.warnings().isEmpty());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"unstored-settings"});
+    QStringList aside;
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file, &aside)), read);
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("Unstored settings: cannot read")), setAside ? 1 : 0);
+    QCOMPARE(aside.size(), setAside ? 1 : 0);
+    const QStringList beside = setAside ? QStringList {"unstored-settings", "unstored-settings.unreadable"}
+                                        : QStringList {"unstored-settings"};
+    QCOMPARE(filesBeside(dir), beside);
+}
+
+void TestDatabaseSettings::versionLeftUnrenamed_data()
+{
+    QTest::addColumn<bool>("torn");
+    QTest::newRow("whole") << false;
+    QTest::newRow("cut short") << true;
+}
+
+// A version beside the file under a temporary name, left by a writer that ended before it put it
+// in place: whole, it is newer than the file and taken in its place; cut short, it is set aside
+// as it is, and the file read.
+void TestDatabaseSettings::versionLeftUnrenamed()
+{
+    QFETCH(bool, torn);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unstored-settings"));
+    QString error;
+    QVERIFY(Qorm::UnstoredSettings::keep(file, {{gAnn, QStringLiteral("v/a"), false, QStringLiteral("older")}}, &error));
+    QByteArray newer = Qorm::UnstoredSettings::fileBytes({{gAnn, QStringLiteral("v/a"), false, QStringLiteral("newer")},
+        {gBob, QStringLiteral("v/b"), true, QVariant()}});
+    if (torn)
+        newer.chop(7);
+    QFile left(file + QStringLiteral(".5eed.new"));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(newer);
+    left.close();
+    QStringList aside;
+    const QStringList read = changesText(Qorm::UnstoredSettings::read(file, &aside));
+    if (torn) {
+        QCOMPARE(read, QStringList {"ann v/a=older QString"});
+        QCOMPARE(aside, QStringList {file + QStringLiteral(".unreadable")});
+        QCOMPARE(fileContent(aside.first()), newer);
+    } else {
+        QCOMPARE(read, (QStringList {"ann v/a=newer QString", "bob v/b removed"}));
+        QVERIFY(aside.isEmpty());
+    }
+    QCOMPARE(filesBeside(dir).filter(QStringLiteral(".new")), QStringList());
+    // What is read once is what the file holds.
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), read);
 }
 
 void TestDatabaseSettings::unreadableUnstoredFileSetAside_data()
@@ -1195,15 +1291,283 @@ void TestDatabaseSettings::unreadableUnstoredFileSetAside()
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(bytes);
     out.close();
+    // One set aside before stays as it is.
+    QFile earlier(file + QStringLiteral(".unreadable"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
     QList<Change> read;
     QVERIFY(!Qorm::UnstoredSettings::readFileBytes(bytes, &read));
     MessageCapture capture;
-    QVERIFY(Qorm::UnstoredSettings::read(file).isEmpty());
+    QStringList aside;
+    QVERIFY(Qorm::UnstoredSettings::read(file, &aside).isEmpty());
     QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("Unstored settings: cannot read")), 1);
     QVERIFY(!QFileInfo::exists(file));
-    QFile aside(file + QStringLiteral(".unreadable"));
-    QVERIFY(aside.open(QIODevice::ReadOnly));
-    QCOMPARE(aside.readAll(), bytes);
+    QCOMPARE(aside, QStringList {file + QStringLiteral(".unreadable.2")});
+    QCOMPARE(fileContent(aside.first()), bytes);
+    QCOMPARE(fileContent(earlier.fileName()), QByteArray("earlier"));
+}
+
+namespace {
+
+using Qorm::UnstoredSettings::Merge;
+
+void tell(int fd, char c)
+{
+    while (::write(fd, &c, 1) < 0 && errno == EINTR) {
+    }
+}
+
+// The next byte the other process told; 0 once it has ended.
+char hear(int fd)
+{
+    char c = 0;
+    ssize_t got = 0;
+    while ((got = ::read(fd, &c, 1)) < 0 && errno == EINTR) {
+    }
+    return got == 1 ? c : 0;
+}
+
+// What the other process told until it ended.
+QByteArray heardAll(int fd)
+{
+    QByteArray heard;
+    for (char c = hear(fd); c != 0; c = hear(fd))
+        heard += c;
+    return heard;
+}
+
+// Whether a process waits for a flock on the file (the kernel lists it with "->").
+bool waitedFor(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(quint64(info.st_ino)) + ' ';
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        if (line.contains("-> FLOCK") && line.contains(inode))
+            return true;
+    }
+    return false;
+}
+
+Change setTo(const QString &root, const char *key, const char *value)
+{
+    return {root, QLatin1String(key), false, QLatin1String(value)};
+}
+
+} // namespace
+
+void TestDatabaseSettings::twoProcessesKeepEachOthersChanges_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("no fault") << "none" << true;
+    QTest::newRow("killed halfway through the bytes") << "write" << false;
+    QTest::newRow("killed before the sync") << "sync" << true;
+    QTest::newRow("killed before it takes the file's place") << "rename" << true;
+}
+
+// Two processes on one home, each keeping its changes and taking out what its database took; the
+// second is killed at a step of its second write. Whatever the step, the file holds every change
+// either said kept and neither took out, each process takes out only what it put there, and a
+// key both changed holds the later change.
+void TestDatabaseSettings::twoProcessesKeepEachOthersChanges()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, whole);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unstored-settings"));
+    QList<Change> onDisk;
+    QString error;
+    Merge first;
+    first.put << setTo(gAnn, "p/first", "parent") << setTo(gAnn, "s/both", "parent");
+    QVERIFY(Qorm::UnstoredSettings::merge(file, first, &onDisk, &error));
+
+    int claims[2];
+    QVERIFY(::pipe(claims) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(claims[0]);
+        QList<Change> disk;
+        QString why;
+        Merge mine;
+        mine.put << setTo(gBob, "c/first", "child");
+        if (!Qorm::UnstoredSettings::merge(file, mine, &disk, &why))
+            ::_exit(3);
+        tell(claims[1], '1');
+        Qorm::UnstoredSettings::setFault([step](const QString &at) {
+            if (at == step)
+                ::raise(SIGKILL);
+            return 0;
+        });
+        // Its database took its first change; a second one, and a later change of the key the
+        // parent changed too.
+        Merge next;
+        next.put << setTo(gBob, "c/second", "child") << setTo(gAnn, "s/both", "child");
+        next.drop << setTo(gBob, "c/first", "child");
+        if (Qorm::UnstoredSettings::merge(file, next, &disk, &why))
+            tell(claims[1], '2');
+        ::_exit(0);
+    }
+    ::close(claims[1]);
+    const QByteArray claimed = heardAll(claims[0]);
+    ::close(claims[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QCOMPARE(claimed, step == QLatin1String("none") ? QByteArray("12") : QByteArray("1"));
+
+    // The parent's database took its first change; its change of the shared key it put before,
+    // and puts back only where the file lost it.
+    Merge next;
+    next.put << setTo(gAnn, "p/second", "parent");
+    next.ensure << setTo(gAnn, "s/both", "parent");
+    next.drop << setTo(gAnn, "p/first", "parent");
+    MessageCapture capture;
+    QStringList aside;
+    QVERIFY2(Qorm::UnstoredSettings::merge(file, next, &onDisk, &error, &aside), qPrintable(error));
+    const QStringList expected = whole
+        ? QStringList {"ann s/both=child QString", "bob c/second=child QString", "ann p/second=parent QString"}
+        : QStringList {"ann s/both=parent QString", "bob c/first=child QString", "ann p/second=parent QString"};
+    QCOMPARE(changesText(onDisk), expected);
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), expected);
+    // A version cut short is set aside, not lost; none is left under a temporary name.
+    QCOMPARE(aside.size(), whole ? 0 : 1);
+    QCOMPARE(filesBeside(dir).filter(QStringLiteral(".new")), QStringList());
+}
+
+void TestDatabaseSettings::oneWriterAtATime_data()
+{
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("another merges") << false;
+    QTest::newRow("another reads") << true;
+}
+
+// While one process writes the file, another that reads or merges waits for it (it neither takes
+// nor removes the version being written), and then reads what the first wrote.
+void TestDatabaseSettings::oneWriterAtATime()
+{
+    QFETCH(bool, reads);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unstored-settings"));
+    QList<Change> onDisk;
+    QString error;
+    Merge earlier;
+    earlier.put << setTo(gAnn, "p/earlier", "parent");
+    QVERIFY(Qorm::UnstoredSettings::merge(file, earlier, &onDisk, &error));
+
+    int told[2];
+    int release[2];
+    QVERIFY(::pipe(told) == 0 && ::pipe(release) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(told[0]);
+        ::close(release[1]);
+        // Held with its version written whole, before its sync.
+        Qorm::UnstoredSettings::setFault([&](const QString &at) {
+            if (at == QLatin1String("sync")) {
+                tell(told[1], 'w');
+                hear(release[0]);
+            }
+            return 0;
+        });
+        Merge mine;
+        mine.put << setTo(gBob, "c/held", "child");
+        QList<Change> disk;
+        QString why;
+        if (Qorm::UnstoredSettings::merge(file, mine, &disk, &why))
+            tell(told[1], 'k');
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    ::close(release[0]);
+    const auto ended = qScopeGuard([&] {
+        ::close(release[1]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(told[0]);
+    });
+    QCOMPARE(hear(told[0]), 'w');
+    QList<Change> seen;
+    std::atomic<bool> done {false};
+    std::thread other([&] {
+        if (reads) {
+            seen = Qorm::UnstoredSettings::read(file);
+        } else {
+            Merge mine;
+            mine.put << setTo(gAnn, "p/meanwhile", "parent");
+            QString why;
+            Qorm::UnstoredSettings::merge(file, mine, &seen, &why);
+        }
+        done = true;
+    });
+    const auto joined = qScopeGuard([&] {
+        if (other.joinable()) {
+            tell(release[1], 'r');
+            other.join();
+        }
+    });
+    QTRY_VERIFY(waitedFor(file + QStringLiteral(".lock")));
+    QVERIFY(!done);
+    tell(release[1], 'r');
+    other.join();
+    QCOMPARE(hear(told[0]), 'k');
+    const QStringList expected = reads
+        ? QStringList {"ann p/earlier=parent QString", "bob c/held=child QString"}
+        : QStringList {"ann p/earlier=parent QString", "bob c/held=child QString", "ann p/meanwhile=parent QString"};
+    QCOMPARE(changesText(seen), expected);
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), expected);
+}
+
+// Another process on the same home keeps its changes in the file beside the store's, and one of
+// its own under a key the store changed too, later: when the database answers, the store takes out
+// only what it put there and the database took. A file lost behind the store's back gets the
+// store's changes back at the next keep: what it says kept is what the disk holds.
+void TestDatabaseSettings::anotherProcessesChangesStay()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unstored-settings"));
+    RefusingServer refusing;
+    QVERIFY(refusing.relay.isListening());
+    refusing.relay.setRefusing(false);
+    DatabaseTest::RecordingSleeper sleeper;
+    auto store = std::make_unique<Qorm::SettingsStore>(3600 * 1000);
+    const auto ended = qScopeGuard([&store] { store->shutdown(); });
+    store->keepUnstoredIn(file);
+    store->init(gAnn);
+    refusing.relay.setRefusing(true);
+    refusing.relay.closeAll();
+    store->set(gAnn, QStringLiteral("x/mine"), QStringLiteral("store"));
+    store->set(gAnn, QStringLiteral("x/shared"), QStringLiteral("store"));
+    store->flush();
+    QTRY_VERIFY(store->unstored().kept);
+    QList<Change> onDisk;
+    QString error;
+    Merge other;
+    other.put << setTo(gAnn, "x/shared", "other") << setTo(gBob, "o/other", "other");
+    QVERIFY(Qorm::UnstoredSettings::merge(file, other, &onDisk, &error));
+
+    refusing.relay.setRefusing(false);
+    store->flush();
+    QTRY_COMPARE(store->unstored().count, 0);
+    store->flush();
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)),
+        (QStringList {"ann x/shared=other QString", "bob o/other=other QString"}));
+
+    refusing.relay.setRefusing(true);
+    refusing.relay.closeAll();
+    store->set(gAnn, QStringLiteral("x/again"), QStringLiteral("store"));
+    QTRY_VERIFY(store->unstored().kept);
+    QVERIFY(QFile::remove(file));
+    store->keepSoon();
+    QTRY_VERIFY(QFileInfo::exists(file));
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"ann x/again=store QString"});
+    QVERIFY(store->unstored().kept);
 }
 
 void TestDatabaseSettings::emptyRootStarts()
@@ -1333,8 +1697,8 @@ void TestDatabaseSettings::idsFromManyThreads()
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], KillChildArgument) == 0)
-        return keepThenDie(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], KillChildArgument) == 0)
+        return keepThenDie(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]));
     QCoreApplication application(argc, argv);
     TestDatabaseSettings test;
     QTEST_SET_MAIN_SOURCE_PATH
