@@ -121,9 +121,6 @@ std::atomic<int> flushThreadsRunning {0};
 // takes the last writes in milliseconds.
 const int JournalCloseWaitMs = 2000;
 
-// How long the close waits at least for the worker to end once it has nothing to do.
-const int WorkerEndWaitMs = 200;
-
 // Sends one entry's addition or update. An abandoned flush's provider may be gone once its call
 // returns: it is asked nothing more.
 SendResult sendEntry(LogDataProviderInterface *provider, FlushItem &item, FlushJob &job)
@@ -1172,19 +1169,14 @@ void LoggingModelPrivate::shutdown(int milliseconds)
     ++loadSerial;
     if (flushThread) {
         flushThread->quit();
-        // A read of entries under way on the worker waits on the service as a flush does: the
-        // close does not wait it out either.
-        const bool busy = !hung
-            && !flushThread->wait(QDeadlineTimer(qMax<qint64>(
-                WorkerEndWaitMs, deadline - QDateTime::currentMSecsSinceEpoch())));
-        if (hung || busy) {
+        if (hung) {
             // Still waiting on the service: it ends when the request does. Kept, not deleted:
             // a running thread must not be destroyed.
             static QList<QObject *> *const left = new QList<QObject *>;
             *left << flushThread << flushContext;
-            qCWarning(lcLibrary) << "The log-entry" << (hung ? "flush" : "worker") << "did not end in"
-                                 << milliseconds << "ms; left to finish";
+            qCWarning(lcLibrary) << "The log-entry flush did not end in" << milliseconds << "ms; left to finish";
         } else {
+            flushThread->wait();
             delete flushContext;
             delete flushThread;
         }
