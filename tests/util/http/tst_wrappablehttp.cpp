@@ -140,6 +140,8 @@ private slots:
     void giveUpStopsReadingTheUploadDevice();
     void cancelEndsTheThreadsRequests_data();
     void cancelEndsTheThreadsRequests();
+    void closingEndsEveryCall_data();
+    void closingEndsEveryCall();
 
 private:
     TestHttp::Server m_server;
@@ -615,6 +617,93 @@ void TestWrappableHttp::giveUpStopsReadingTheUploadDevice()
     WrappableHttpRequest next(QNetworkAccessManager::GetOperation, requestFor(m_server, "/hello"));
     next.setTimeout(30000);
     QVERIFY(client.thread->call(&next));
+    QVERIFY(next.succeeded());
+}
+
+// The program closes while calls wait, on their minute's time-out, on a server that never answers
+// and on a network thread too busy to send: each ends at once as cancelled, whichever thread and
+// client it is on, and a call made while the program closes ends unsent. Once no longer closing,
+// calls go as before.
+void TestWrappableHttp::closingEndsEveryCall_data()
+{
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("reply out") << true;
+    QTest::newRow("not yet sent") << false;
+}
+
+void TestWrappableHttp::closingEndsEveryCall()
+{
+    QFETCH(bool, sent);
+    m_server.clearRequests();
+    const auto reopen = qScopeGuard([] { HttpWrapper::setClosing(false); });
+    Client first(m_server);
+    Client second(m_server);
+    NetworkThreadBlock firstBlock(first.worker);
+    NetworkThreadBlock secondBlock(second.worker);
+    if (!sent) {
+        firstBlock.arm();
+        secondBlock.arm();
+    }
+    struct Caller
+    {
+        std::atomic<bool> ended {false};
+        std::atomic<bool> cancelled {false};
+        std::atomic<bool> laterUnsent {false};
+        std::unique_ptr<std::thread> thread;
+    };
+    Caller callers[2];
+    Client *clients[2] = {&first, &second};
+    for (int index = 0; index < 2; ++index) {
+        Caller &caller = callers[index];
+        Client &client = *clients[index];
+        caller.thread = std::make_unique<std::thread>([this, &caller, &client] {
+            WrappableHttpRequest request(QNetworkAccessManager::GetOperation, requestFor(m_server, "/stall"));
+            request.setTimeout(60000);
+            client.thread->call(&request);
+            caller.cancelled = request.aborted() && !request.timedOut()
+                && request.networkError() == QNetworkReply::OperationCanceledError;
+            caller.ended = true;
+            WrappableHttpRequest later(QNetworkAccessManager::GetOperation, requestFor(m_server, "/hello"));
+            later.setTimeout(60000);
+            client.thread->call(&later);
+            caller.laterUnsent = later.aborted() && !later.timedOut() && !later.hasReply();
+        });
+    }
+    const auto joined = qScopeGuard([&] {
+        HttpWrapper::setClosing(true);
+        firstBlock.release();
+        secondBlock.release();
+        for (Caller &caller : callers) {
+            if (caller.thread->joinable())
+                caller.thread->join();
+        }
+    });
+    if (sent) {
+        QTRY_COMPARE(m_server.requestCount(), 2);
+    } else {
+        QTRY_COMPARE(first.worker->pendingCount(), 1);
+        QTRY_COMPARE(second.worker->pendingCount(), 1);
+    }
+    QVERIFY(!callers[0].ended && !callers[1].ended);
+    QVERIFY(!HttpWrapper::closing());
+    HttpWrapper::setClosing(true);
+    QVERIFY(HttpWrapper::closing());
+    // Well within the calls' minute.
+    QTRY_VERIFY_WITH_TIMEOUT(callers[0].ended && callers[1].ended, 30000);
+    for (Caller &caller : callers)
+        caller.thread->join();
+    QVERIFY(callers[0].cancelled && callers[1].cancelled);
+    QVERIFY(callers[0].laterUnsent && callers[1].laterUnsent);
+    firstBlock.release();
+    secondBlock.release();
+    QTRY_COMPARE(first.worker->pendingCount(), 0);
+    QTRY_COMPARE(second.worker->pendingCount(), 0);
+    QCOMPARE(m_server.requestCount(), sent ? 2 : 0);
+
+    HttpWrapper::setClosing(false);
+    WrappableHttpRequest next(QNetworkAccessManager::GetOperation, requestFor(m_server, "/hello"));
+    next.setTimeout(30000);
+    QVERIFY(first.thread->call(&next));
     QVERIFY(next.succeeded());
 }
 

@@ -72,6 +72,8 @@ private slots:
     void attemptsAreJudgedByTheirOwnResult();
     void retriesEndWhenTheWorkEnds_data();
     void retriesEndWhenTheWorkEnds();
+    void closeEndsARequestUnderWay_data();
+    void closeEndsARequestUnderWay();
     void lastErrorIsPerThread();
     void secretsAreMaskedInTheLog();
     void largeReplyThatIsNoJsonIsMaskedWhereLogged();
@@ -905,7 +907,7 @@ void TestJSONClient::retriesEndWhenTheWorkEnds_data()
     QTest::addColumn<bool>("closing");
     QTest::addColumn<bool>("duringThePause");
     QTest::addColumn<int>("requests");
-    QTest::newRow("the program closes before the call: one attempt, no pause") << true << false << 1;
+    QTest::newRow("the program closes before the call: no attempt") << true << false << 0;
     QTest::newRow("the program closes during the pause: no more attempts") << true << true << 1;
     // A cancelled thread's request is not even sent.
     QTest::newRow("the work is given up before the call: no attempt") << false << false << 0;
@@ -958,6 +960,51 @@ void TestJSONClient::retriesEndWhenTheWorkEnds()
     QCOMPARE(m_server.requestCount(), requests);
     if (requests > 0)
         QCOMPARE(status, 503);
+}
+
+void TestJSONClient::closeEndsARequestUnderWay_data()
+{
+    QTest::addColumn<int>("verb");
+    QTest::addColumn<bool>("closing");
+    QTest::newRow("GET on a silent server, the program closes: ended, not tried again") << int(Get) << true;
+    QTest::newRow("POST on a silent server, the program closes: ended") << int(Post) << true;
+    QTest::newRow("GET answered late, the program not closing: the answer is taken") << int(Get) << false;
+}
+
+// A request waits on a server that takes it and never answers, on the client's minute's time-out
+// and retries: the program's close ends it at once, and it is not sent again. Without the close,
+// a late answer is taken as before.
+void TestJSONClient::closeEndsARequestUnderWay()
+{
+    QFETCH(int, verb);
+    QFETCH(bool, closing);
+    m_server.route("*", "/x", closing ? Reply::stall() : Reply::json(R"({"late":true})").withDelay(300));
+    Client client(m_server);
+    client.setRetryEnabled(true);
+    std::atomic<bool> done {false};
+    bool result = !closing;
+    QByteArray reply;
+    QThread *worker = QThread::create([&] {
+        result = call(client, Verb(verb), true, "/x", reply);
+        done = true;
+    });
+    worker->start();
+    const auto joined = qScopeGuard([&] {
+        JSONClient::setClosing(true);
+        worker->wait();
+        delete worker;
+    });
+    QTRY_COMPARE(m_server.requestCount(), 1);
+    if (closing)
+        JSONClient::setClosing(true);
+    // Well within the client's time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
+    QCOMPARE(client.timeout(), 60);
+    QCOMPARE(result, !closing);
+    QCOMPARE(m_server.requestCount(), 1);
+    QVERIFY(client.waits.isEmpty());
+    if (!closing)
+        QCOMPARE(reply, QByteArray(R"({"late":true})"));
 }
 
 void TestJSONClient::lastErrorIsPerThread()
