@@ -11,10 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QLockFile>
+#include <QCoreApplication>
 #include <QMap>
 #include <QMetaObject>
 #include <QSet>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -443,8 +444,8 @@ struct LogJournalState
 
     std::thread thread;
 
-    // The thread's own.
-    std::unique_ptr<QLockFile> lock;
+    // The thread's own. The run's lock: a flock on its lock file, held while the run lasts.
+    int lockFd = -1;
     PictureCache pictures;
     bool adopted = false;
     quint64 temporaries = 0;
@@ -504,15 +505,31 @@ bool LogJournalState::openRun(QString *error)
         *error = QStringLiteral("cannot make %1: %2").arg(folder, errorText(code));
         return false;
     }
-    auto runLock = std::make_unique<QLockFile>(QDir(folder).filePath(LockName));
-    // Only a run that ended gives up its folder, however long ago it started.
-    runLock->setStaleLockTime(0);
-    if (!runLock->tryLock(0)) {
-        *error = QStringLiteral("cannot lock %1").arg(folder);
+    // Only a run that ended gives up its folder, however long ago it started: the lock is the
+    // flock, which the kernel drops with the program. The words in the file (its process, name
+    // and host, as QLockFile writes them) are for a person who looks; a disk too full for them
+    // gives the lock all the same, and the writes that fail then say why.
+    const QByteArray lockPath = QFile::encodeName(QDir(folder).filePath(LockName));
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    code = fd < 0 ? errno : 0;
+    if (code == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        code = errno;
+    if (code != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        *error = QStringLiteral("cannot lock %1: %2").arg(folder, errorText(code));
         QDir(folder).removeRecursively();
         return false;
     }
-    lock = std::move(runLock);
+    const QByteArray words = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+        + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+    int wordsCode = faultAt("lock", runName);
+    if (wordsCode == 0 && ::write(fd, words.constData(), size_t(words.size())) != ssize_t(words.size()))
+        wordsCode = errno == 0 ? ENOSPC : errno;
+    if (wordsCode != 0)
+        qCInfo(lcLibrary).noquote() << "Log-entry journal: the lock of" << folder
+                                    << "holds no words:" << errorText(wordsCode);
+    lockFd = fd;
     std::lock_guard<std::mutex> guard(mutex);
     runFolder = folder;
     return true;
@@ -934,8 +951,11 @@ void LogJournalState::finishRun()
     QDir folder(runFolder);
     const bool empty
         = folder.entryList({QLatin1Char('*') + EntrySuffix}, QDir::Files).isEmpty() && !folder.exists(DeletionsName);
-    if (lock)
-        lock->unlock();
+    if (lockFd >= 0) {
+        ::unlink(QFile::encodeName(folder.filePath(LockName)).constData());
+        ::close(lockFd);
+        lockFd = -1;
+    }
     // A run that leaves nothing leaves no folder; the next start takes over one that holds entries.
     if (empty) {
         folder.removeRecursively();

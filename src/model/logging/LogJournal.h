@@ -63,9 +63,10 @@ public:
     void setRetryInterval(int milliseconds);
     // The folder this run writes into; empty until the thread has made it.
     QString runFolder() const;
-    // A failure put in the way of a step ("make" of the run's folder, "write" of a file's bytes,
-    // "sync" of a file before it takes its place) by the folder's or file's name: an errno, 0 to
-    // let it go. Called on the journal's threads, for tests.
+    // A failure put in the way of a step ("make" of the run's folder, "lock" the write of the
+    // words in its lock, "write" of a file's bytes, "sync" of a file before it takes its place) by
+    // the folder's or file's name: an errno, 0 to let it go. Called on the journal's threads, for
+    // tests.
     using Fault = std::function<int(const QString &step, const QString &name)>;
     void setFault(const Fault &fault);
 

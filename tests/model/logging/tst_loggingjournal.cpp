@@ -782,6 +782,32 @@ private slots:
         QCOMPARE(restore(dir.path()).entries.size(), 2);
     }
 
+    // A data folder too full for the words in the run's lock: the lock is the flock, and the
+    // journal opens all the same; what the disk then does not take is said as it is (no space),
+    // not as a lock it could not take.
+    void lockWithoutRoomForItsWords()
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<LogJournal> journal;
+        restore(dir.path(), &journal, {}, [](const QString &step, const QString &) {
+            return step == QLatin1String("lock") ? ENOSPC : 0;
+        });
+        QVERIFY(!journal->runFolder().isEmpty());
+        QVERIFY(journal->failure().isEmpty());
+        QSignalSpy told(journal.get(), &LogJournal::failureChanged);
+        journal->setRetryInterval(50);
+        FullDisk full(journal->runFolder());
+        QVERIFY(full.made);
+        MessageCapture quiet;
+        journal->write(QStringLiteral("a"), typed(QStringLiteral("typed on a full disk")));
+        QVERIFY(told.wait(10000));
+        QCOMPARE(journal->failure(), qt_error_string(ENOSPC));
+        full.space();
+        QVERIFY(journal->waitWritten(10000));
+        // A run that still holds its lock is not taken over.
+        QVERIFY(restore(dir.path()).entries.isEmpty());
+    }
+
     // A journal folder that takes no new folder (read-only, say): the failure is told once while
     // it stays the same and once more when it changes, however often the writes are tried, and
     // every try makes the run's one folder again, not a new one each time.
