@@ -157,11 +157,24 @@ bool countOf(const QVariant &value, int &count)
     }
 }
 
+// An error object in place of what was asked: an object whose "error" holds an object, or that
+// holds nothing but a non-null "error" (a search without results is no such thing).
+bool isErrorObject(const QVariant &value)
+{
+    if (value.userType() != QMetaType::QVariantMap)
+        return false;
+    const QVariantMap map = value.toMap();
+    const auto error = map.constFind(QStringLiteral("error"));
+    if (error == map.cend())
+        return false;
+    return error->userType() == QMetaType::QVariantMap || (map.size() == 1 && !error->isNull());
+}
+
 // The reply to a creation: an object whose "results" (0 when absent) is the total and whose
 // "cache_id" names the search when there is any result. false for anything else.
 bool createdFromReply(const QVariant &value, Search::ResultFromCache &created)
 {
-    if (value.userType() != QMetaType::QVariantMap)
+    if (value.userType() != QMetaType::QVariantMap || isErrorObject(value))
         return false;
     const QVariantMap map = value.toMap();
     created = Search::ResultFromCache();
@@ -181,7 +194,7 @@ bool createdFromReply(const QVariant &value, Search::ResultFromCache &created)
 // A page: an object whose "results", when there, is a list.
 bool pageFromReply(const QVariant &value, Search::ResultFromCache &page)
 {
-    if (value.userType() != QMetaType::QVariantMap)
+    if (value.userType() != QMetaType::QVariantMap || isErrorObject(value))
         return false;
     const auto results = value.toMap().constFind(QStringLiteral("results"));
     if (results != value.toMap().cend() && results.value().userType() != QMetaType::QVariantList)
@@ -250,7 +263,8 @@ QList<Search::Result> JSONClient::search(const QList<QPair<QString, QString>> &i
     if (!doGet(querySuffix(query), scope, reply, headers))
         return {};
     const QVariant value = replyValue(reply, headers, QString());
-    if (value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QVariantMap) {
+    if ((value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QVariantMap)
+        || isErrorObject(value)) {
         scope.set(QString::fromLatin1(invalidReply));
         return {};
     }

@@ -16,18 +16,24 @@ namespace Qorm {
 namespace {
 
 // A typed read of one record: the record as read, its marks cleared, when the reply decodes to
-// a JSON object; otherwise the default record and "Invalid reply" (the records' readers take
-// any value, so a list, a number or no JSON at all would read as an empty record).
+// a JSON object that is no error object; otherwise the default record and "Invalid reply", naming
+// what was asked (the records' readers take any value, so a list, a number or no JSON at all
+// would read as an empty record).
 template<class Record>
 Record readOne(JSONClient &client, const QString &path, Util::JSONClientLastError &scope, const QString &acceptType,
-    const Thread::CallSite &site)
+    const Thread::CallSite &site, const char *what)
 {
     Record record;
     QByteArray reply;
     if (!client.doGet(path, scope, reply, acceptType, QString(), site))
         return record;
     const QVariant value = Util::qvariantFromContent(reply, acceptType);
-    if (value.userType() != QMetaType::QVariantMap || !record.fromJSON(value)) {
+    if (value.userType() != QMetaType::QVariantMap || Util::JSONClient::isErrorReply(reply)) {
+        scope.set(
+            QStringLiteral("Invalid reply: the service answered with something that is not %1").arg(QLatin1String(what)));
+        return Record();
+    }
+    if (!record.fromJSON(value)) {
         scope.set(QStringLiteral("Invalid reply"));
         return Record();
     }
@@ -71,7 +77,7 @@ UserData userFrom(const QVariant &value)
 MediaSpaceData JSONClient::getMediaSpace(
     const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
-    return readOne<MediaSpaceData>(*this, path, scope, acceptType, site);
+    return readOne<MediaSpaceData>(*this, path, scope, acceptType, site, "a media space");
 }
 
 QList<MediaSpaceData> JSONClient::getMediaSpaceList(
@@ -100,7 +106,7 @@ QList<MediaSpaceData> JSONClient::getMediaSpaceList(
 UserData JSONClient::getUserData(
     const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
-    return readOne<UserData>(*this, path, scope, acceptType, site);
+    return readOne<UserData>(*this, path, scope, acceptType, site, "a user");
 }
 
 bool JSONClient::postUser(
@@ -163,7 +169,7 @@ bool JSONClient::postUserGroup(
 UserGroupData JSONClient::getUserGroupData(
     const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
-    return readOne<UserGroupData>(*this, path, scope, acceptType, site);
+    return readOne<UserGroupData>(*this, path, scope, acceptType, site, "a user group");
 }
 
 QList<SiteData> JSONClient::getSiteList(

@@ -45,6 +45,8 @@ QList<Qorm::ClipData> clipsListedAt(
         QByteArray reply;
         if (!client.doGet(path, scope, reply))
             return {};
+        if (!Requests::listReply(JSON::JSONToVariant(reply), scope, "clips"))
+            return {};
         ids = Requests::idsFromReply(reply);
     }
     QList<Qorm::ClipData> clips;
@@ -343,7 +345,10 @@ Qorm::ClipMetaData JSONClient::getClipMetaData(int id)
     QByteArray reply;
     if (!doGet(QStringLiteral("/metadata/%1").arg(id), scope, reply))
         return metaData;
-    if (metaData.fromJSON(JSON::JSONToVariant(reply)))
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (!Requests::recordReply(value, scope, Requests::RecordWords<Qorm::ClipMetaData>::one))
+        return metaData;
+    if (metaData.fromJSON(value))
         metaData.clearDirty();
     return metaData;
 }

@@ -38,8 +38,11 @@ Qorm::CustomMetaDataConfigurationData JSONClient::getCustomMetaDataConfiguration
     if (!doGet(QStringLiteral("%1/%2?sort=%3").arg(configurationsPath).arg(id).arg(Requests::trueFalse(sort)), scope,
             reply))
         return configuration;
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (!Requests::recordReply(value, scope, Requests::RecordWords<Qorm::CustomMetaDataConfigurationData>::one))
+        return configuration;
     // A template reads whatever keys it finds; what it read is taken as stored.
-    configuration.fromJSON(JSON::JSONToVariant(reply));
+    configuration.fromJSON(value);
     configuration.clearDirty();
     return configuration;
 }
@@ -220,8 +223,10 @@ QList<Qorm::CustomMetaDataFieldData> JSONClient::allCustomMetaDataFields(
     QByteArray reply;
     if (!doGet(fieldsWhere(QStringLiteral("extends"), extends), scope, reply))
         return {};
-    // One field stands for a list of one; a reply that is no JSON gives none and "Invalid reply".
-    return Requests::recordsFrom<Qorm::CustomMetaDataFieldData>(toVariantList(reply));
+    // One field stands for a list of one; any other reply than a list or a field (an error
+    // object, a number, no JSON) gives none and "Invalid reply".
+    return Requests::recordsFrom<Qorm::CustomMetaDataFieldData>(
+        Requests::recordElements(JSON::JSONToVariant(reply), scope));
 }
 
 QList<Qorm::CustomMetaDataFieldData> JSONClient::allCustomMetaDataFields(Qorm::CustomMetaDataFieldData::Extends extends)

@@ -66,7 +66,10 @@ Qorm::FileLocationData JSONClient::getFileLocationsAt(const QString &path)
     const QString contentType = dataStreamType();
     if (!doGet(path, scope, reply, QString(), contentType))
         return file;
-    file.fromJSON(Util::qvariantFromContent(reply, contentType));
+    const QVariant value = Util::qvariantFromContent(reply, contentType);
+    if (!Requests::recordReply(value, scope, Requests::RecordWords<Qorm::FileLocationData>::one))
+        return file;
+    file.fromJSON(value);
     file.clearDirty();
     return file;
 }

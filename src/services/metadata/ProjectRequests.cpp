@@ -354,9 +354,12 @@ Qorm::ProjectEntryData JSONClient::getProjectContentsAsTree(int projectId)
         return root;
     const QString contentType = dataStreamType();
     QByteArray reply;
-    if (doGet(QStringLiteral("/projects/%1?contents=true&tree=true").arg(projectId), scope, reply, QString(),
+    if (!doGet(QStringLiteral("/projects/%1?contents=true&tree=true").arg(projectId), scope, reply, QString(),
             contentType))
-        root.fromJSON(Util::qvariantFromContent(reply, contentType));
+        return root;
+    const QVariant value = Util::qvariantFromContent(reply, contentType);
+    if (Requests::recordReply(value, scope, Requests::RecordWords<Qorm::ProjectEntryData>::one))
+        root.fromJSON(value);
     return root;
 }
 

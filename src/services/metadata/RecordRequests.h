@@ -3,6 +3,7 @@
 #include "records/base/SystemData.h"
 #include "services/client/StoredRecord.h"
 #include "services/metadata/JSONClient.h"
+#include "services/metadata/RecordWords.h"
 #include "services/metadata/ThumbnailType.h"
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
@@ -77,13 +78,47 @@ inline bool refusesUuid(Util::JSONClient &client, const char *call, const QUuid 
     return !storedUuid(scope, call, uuid);
 }
 
+// Whether a decoded reply is an error object in place of what was asked: an object whose
+// "error" holds an object, or that holds nothing but a non-null "error" (as
+// Util::JSONClient::isErrorReply tells of the bytes).
+inline bool isErrorObject(const QVariant &value)
+{
+    if (value.type() != QVariant::Map)
+        return false;
+    const QVariantMap map = value.toMap();
+    const auto error = map.constFind(QStringLiteral("error"));
+    if (error == map.constEnd())
+        return false;
+    return error->type() == QVariant::Map || (map.size() == 1 && !error->isNull());
+}
+
+// Whether a decoded reply can be one record: an object that is no error object. Anything else
+// (a sign-in page, a list, a reply cut short, an error object) is a failed read naming what was asked.
+inline bool recordReply(const QVariant &value, Util::JSONClientLastError &scope, const char *what)
+{
+    if (value.type() == QVariant::Map && !isErrorObject(value))
+        return true;
+    scope.set(notWhatWasAsked(QLatin1String(what)));
+    return false;
+}
+
+// The same for a list of what is named ("log entries"): only a list is one (an empty one included).
+inline bool listReply(const QVariant &value, Util::JSONClientLastError &scope, const char *what)
+{
+    if (value.type() == QVariant::List)
+        return true;
+    scope.set(notWhatWasAsked(QStringLiteral("a list of ") + QLatin1String(what)));
+    return false;
+}
+
 // The records of a reply that is a list of them, or one record (an object) as a list of one.
-// Any other reply (no JSON, null, a number, a text) holds none and sets "Invalid reply".
+// Any other reply (no JSON, null, a number, a text) holds none and sets "Invalid reply"; so
+// does an error object.
 inline QVariantList recordElements(const QVariant &value, Util::JSONClientLastError &scope)
 {
     if (value.type() == QVariant::List)
         return value.toList();
-    if (value.type() == QVariant::Map)
+    if (value.type() == QVariant::Map && !isErrorObject(value))
         return QVariantList {value};
     scope.set(QStringLiteral("Invalid reply"));
     return {};
@@ -92,21 +127,34 @@ inline QVariantList recordElements(const QVariant &value, Util::JSONClientLastEr
 // Whether a get-one names a reply that fromJSON refuses in the last error.
 enum class Refusal { Reported, Quiet };
 
-// GET of a full path; a refused reply keeps what fromJSON filled in, with its dirty marks,
-// and sets "Invalid reply" (unless Quiet).
+// One record of a reply decoded by its content type; a reply that is no record is a failed read
+// (an unbound scope records nothing). A refused record keeps what fromJSON filled in, with its
+// dirty marks, and sets "Invalid reply" (unless Quiet).
 template<class Record>
-Record getOne(JSONClient &client, Util::JSONClientLastError &scope, const QString &path, const QString &contentType,
-    Refusal refusal = Refusal::Reported)
+Record recordFromReply(
+    const QByteArray &reply, const QString &contentType, Util::JSONClientLastError &scope, Refusal refusal)
 {
     Record record;
-    QByteArray reply;
-    if (!client.doGet(path, scope, reply, QString(), contentType))
+    const QVariant value = Util::qvariantFromContent(reply, contentType);
+    if (!recordReply(value, scope, RecordWords<Record>::one))
         return record;
-    if (record.fromJSON(Util::qvariantFromContent(reply, contentType)))
+    if (record.fromJSON(value))
         record.clearDirty();
     else if (refusal == Refusal::Reported)
         scope.set(QStringLiteral("Invalid reply"));
     return record;
+}
+
+// GET of a full path; a reply that is no record is a failed read. A refused record keeps what
+// fromJSON filled in, with its dirty marks, and sets "Invalid reply" (unless Quiet).
+template<class Record>
+Record getOne(JSONClient &client, Util::JSONClientLastError &scope, const QString &path, const QString &contentType,
+    Refusal refusal = Refusal::Reported)
+{
+    QByteArray reply;
+    if (!client.doGet(path, scope, reply, QString(), contentType))
+        return Record();
+    return recordFromReply<Record>(reply, contentType, scope, refusal);
 }
 
 // GET of "<basePath>/<id>"; an id of 0 or less gives the empty record without a request.
@@ -135,16 +183,25 @@ QList<Record> recordsFrom(const QVariantList &elements)
     return records;
 }
 
-// A list reply decoded by its content type; a reply that is no list gives no records.
+// A list reply decoded by its content type; a reply that is no list gives no records and is a
+// failed read naming what was asked (an unbound scope records nothing).
 template<class Record>
-QList<Record> listFromReply(const QByteArray &reply, const QString &contentType)
+QList<Record> listFromReply(const QByteArray &reply, const QString &contentType, Util::JSONClientLastError &scope)
 {
     const QVariant value = Util::qvariantFromContent(reply, contentType);
-    if (value.type() != QVariant::List)
+    if (!listReply(value, scope, RecordWords<Record>::many))
         return {};
     return recordsFrom<Record>(value.toList());
 }
 
+template<class Record>
+QList<Record> listFromReply(const QByteArray &reply, const QString &contentType)
+{
+    Util::JSONClientLastError unbound;
+    return listFromReply<Record>(reply, contentType, unbound);
+}
+
+// GET of a list; a reply that is no list is a failed read.
 template<class Record>
 QList<Record> getList(
     JSONClient &client, Util::JSONClientLastError &scope, const QString &path, const QString &contentType)
@@ -152,7 +209,7 @@ QList<Record> getList(
     QByteArray reply;
     if (!client.doGet(path, scope, reply, QString(), contentType))
         return {};
-    return listFromReply<Record>(reply, contentType);
+    return listFromReply<Record>(reply, contentType, scope);
 }
 
 // A JSON list of records, or one record as a list of that one; those fromJSON accepts. Any

@@ -184,6 +184,8 @@ Qorm::OwnerData JSONClient::getSequenceOwner(int id)
     QByteArray reply;
     if (!doGet(QStringLiteral("/sequences/%1/owner").arg(id), scope, reply))
         return Qorm::OwnerData();
+    if (!Requests::recordReply(JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::OwnerData>::one))
+        return Qorm::OwnerData();
     return Requests::ownerFromReply(reply);
 }
 
@@ -195,6 +197,9 @@ QList<Qorm::SequenceEntryData> JSONClient::getSequenceEntries(int id)
         return {};
     QByteArray reply;
     if (!doGet(QStringLiteral("/sequences/%1").arg(id), scope, reply))
+        return {};
+    // The entries come inside their sequence.
+    if (!Requests::recordReply(JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::SequenceData>::one))
         return {};
     return Requests::sequenceEntriesFromReply(reply);
 }

@@ -994,6 +994,15 @@ void TestSearchClient::hostileReplies_data()
     QTest::newRow("page by parts: a number") << PageByParts << QByteArray("5") << json << -1 << invalid;
     QTest::newRow("query items: a number") << QueryItems << QByteArray("5") << json << 0 << invalid;
     QTest::newRow("query items: deep nesting") << QueryItems << nestedJson(100000) << json << 0 << invalid;
+    // An error object in place of a search, a page or a hit (a sign-in that ran out, say).
+    const QByteArray error(R"({"error":"session expired"})");
+    QTest::newRow("creation: an error object") << CreateSearch << error << json << 0 << invalid;
+    QTest::newRow("creation by text: an error object") << CachedByText << error << json << 0 << invalid;
+    QTest::newRow("page: an error object") << Page << error << json << -1 << invalid;
+    QTest::newRow("page by parts: an error object") << PageByParts << error << json << -1 << invalid;
+    QTest::newRow("query items: an error object") << QueryItems << error << json << 0 << invalid;
+    QTest::newRow("creation: an error object beside results")
+        << CreateSearch << QByteArray(R"({"results":0,"error":{"message":"index offline"}})") << json << 0 << invalid;
     QTest::newRow("fields: an object") << Fields << QByteArray(R"({"name":"Clip name","group":"SEARCH_FILES"})") << json
                                        << 0 << invalid;
 }

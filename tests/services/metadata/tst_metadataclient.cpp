@@ -199,7 +199,8 @@ void TestMetadataClient::getOneById_data()
     QTest::newRow("negative id sends nothing") << -1 << QByteArray() << 0 << 0 << QString() << false << QString();
     QTest::newRow("refused reply keeps what was read")
         << 3 << QByteArray(R"({"name":"half"})") << 1 << 0 << "half" << true << "Invalid reply";
-    QTest::newRow("JSON null is refused") << 3 << QByteArray("null") << 1 << 0 << QString() << false << "Invalid reply";
+    QTest::newRow("JSON null is refused")
+        << 3 << QByteArray("null") << 1 << 0 << QString() << false << "answered with something that is not a record";
 }
 
 void TestMetadataClient::getOneById()
@@ -277,14 +278,16 @@ void TestMetadataClient::getList_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("status");
     QTest::addColumn<QList<int>>("ids");
-    QTest::newRow("in reply order") << QByteArray(R"([{"id":4},{"id":2},{"id":9}])") << 200 << QList<int> {4, 2, 9};
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("in reply order") << QByteArray(R"([{"id":4},{"id":2},{"id":9}])") << 200 << QList<int> {4, 2, 9}
+                                    << false;
     QTest::newRow("refused element skipped")
-        << QByteArray(R"([{"id":4},{"name":"x"},{"id":9}])") << 200 << QList<int> {4, 9};
-    QTest::newRow("empty list") << QByteArray("[]") << 200 << QList<int> {};
-    QTest::newRow("object is no list") << QByteArray(R"({"id":4})") << 200 << QList<int> {};
-    QTest::newRow("bare 0") << QByteArray("0") << 200 << QList<int> {};
-    QTest::newRow("null") << QByteArray("null") << 200 << QList<int> {};
-    QTest::newRow("failed GET") << QByteArray(R"([{"id":4}])") << 500 << QList<int> {};
+        << QByteArray(R"([{"id":4},{"name":"x"},{"id":9}])") << 200 << QList<int> {4, 9} << false;
+    QTest::newRow("empty list") << QByteArray("[]") << 200 << QList<int> {} << false;
+    QTest::newRow("object is no list") << QByteArray(R"({"id":4})") << 200 << QList<int> {} << true;
+    QTest::newRow("bare 0") << QByteArray("0") << 200 << QList<int> {} << true;
+    QTest::newRow("null") << QByteArray("null") << 200 << QList<int> {} << true;
+    QTest::newRow("failed GET") << QByteArray(R"([{"id":4}])") << 500 << QList<int> {} << true;
 }
 
 void TestMetadataClient::getList()
@@ -292,6 +295,7 @@ void TestMetadataClient::getList()
     QFETCH(QByteArray, reply);
     QFETCH(int, status);
     QFETCH(QList<int>, ids);
+    QFETCH(bool, failed);
     m_service.server().route("GET", "/notes", Reply::json(reply, status));
     Client client(m_service.port());
     Util::JSONClientLastError scope(&client);
@@ -302,7 +306,7 @@ void TestMetadataClient::getList()
         got.append(each.id());
     }
     QCOMPARE(got, ids);
-    QCOMPARE(client.didError(), status != 200);
+    QCOMPARE(client.didError(), failed);
 }
 
 void TestMetadataClient::getListSingleAllowed_data()

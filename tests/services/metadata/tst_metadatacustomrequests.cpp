@@ -217,7 +217,14 @@ void TestMetadataCustomRequests::requestTargets()
     QFETCH(Call, call);
     QFETCH(QStringList, sent);
     QFETCH(QString, error);
+    // Reads of one template or field (by id, uuid, name or key) get an object, the others a list.
     m_service.server().route("*", "/*", Reply::json("[]"));
+    m_service.server().route("GET", "/custom_metadata_configurations/*", Reply::json("{}"));
+    m_service.server().route("GET", "/custom_metadata_fields/*", Reply::json("{}"));
+    m_service.server().route("GET", "/custom_metadata_fields", [](const TestHttp::Request &request) {
+        const bool one = request.query.startsWith("name=") || request.query.startsWith("db_key=");
+        return Reply::json(one ? "{}" : "[]");
+    });
     Client client(m_service.port());
     call(client);
     QCOMPARE(MetadataTest::targets(m_service.server().requests()), sent);
@@ -494,7 +501,8 @@ void TestMetadataCustomRequests::createConfiguration()
     QCOMPARE(sent.value("is_public"), QVariant(false));
 }
 
-// A template read by id takes what it read as stored, whatever the reply held.
+// A template read by id takes what it read as stored, whatever the object held; a reply that is
+// no object is a failed read.
 void TestMetadataCustomRequests::readConfiguration()
 {
     m_service.put(configurations, 3, {{"name", "Drama"}, {"is_default", true}});
@@ -509,7 +517,7 @@ void TestMetadataCustomRequests::readConfiguration()
     read = client.getCustomMetaDataConfiguration(4, false);
     QVERIFY(!read.isValid());
     QVERIFY(!read.isDirty());
-    QVERIFY(!client.didError());
+    QVERIFY(client.didError());
 
     read = client.getCustomMetaDataConfiguration(9, false);
     QVERIFY(!read.isValid());

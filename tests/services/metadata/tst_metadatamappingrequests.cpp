@@ -161,7 +161,9 @@ void TestMetadataMappingRequests::requestTargets()
     QFETCH(Call, call);
     QFETCH(QStringList, sent);
     QFETCH(QString, error);
+    // Reads of one mapping get an object, the others a list.
     m_service.server().route("*", "/*", Reply::json("[]"));
+    m_service.server().route("GET", "/metadata/mappings/*", Reply::json("{}"));
     Client client(m_service.port());
     call(client);
     QCOMPARE(MetadataTest::targets(m_service.server().requests()), sent);

@@ -155,9 +155,12 @@ void TestMetadataMediaSpaceRequests::requestTargets()
     QFETCH(Call, call);
     QFETCH(QStringList, sent);
     QFETCH(QString, error);
-    // Reads get an object, creates an id.
+    // Reads get an object (lists of all spaces a list), creates an id.
     m_service.server().route("*", "/*", Reply::json("1"));
     m_service.server().route("GET", "/*", Reply::json("{}"));
+    m_service.server().route("GET", "/mediaspaces", [](const TestHttp::Request &request) {
+        return Reply::json(request.query.isEmpty() || request.query == "users=true" ? "[]" : "{}");
+    });
     Client client(m_service.port());
     call(client);
     QCOMPARE(MetadataTest::targets(m_service.server().requests()), sent);
@@ -379,11 +382,11 @@ void TestMetadataMediaSpaceRequests::byNameReading_data()
     QTest::addColumn<bool>("error");
     QTest::newRow("stored space, clean") << Reply() << 6 << "first floor" << false;
     QTest::newRow("missing") << Reply::json(R"({"error":"none"})", 404) << -1 << QString() << true;
-    QTest::newRow("no object") << TestMetadata::oddReply(TestMetadata::OddReply::Text) << 0 << QString() << false;
+    QTest::newRow("no object") << TestMetadata::oddReply(TestMetadata::OddReply::Text) << -1 << QString() << true;
 }
 
-// The space is found by its whole name; a failed lookup gives the empty space, and no
-// text of the lookup's own.
+// The space is found by its whole name; a failed lookup (a reply that is no space among them)
+// gives the empty space, and no "Invalid reply".
 void TestMetadataMediaSpaceRequests::byNameReading()
 {
     QFETCH(Reply, reply);

@@ -28,6 +28,8 @@
 #include "services/metadata/QormAPI.h"
 #include "util/images/UtilImage.h"
 #include "util/images/UtilPixmap.h"
+#include "util/json/JSON.h"
+#include "util/json/VariantBody.h"
 
 #include <QPixmap>
 #include <QtTest>
@@ -39,6 +41,7 @@ using Facade = std::function<QVariant()>;
 using Direct = std::function<QVariant(Client &)>;
 Q_DECLARE_METATYPE(Facade)
 Q_DECLARE_METATYPE(Direct)
+Q_DECLARE_METATYPE(TestHttp::Reply)
 
 namespace {
 
@@ -120,6 +123,8 @@ private slots:
     void removeThumbnailSendsNothing();
     void failedReadToldFromEmptyAnswer_data();
     void failedReadToldFromEmptyAnswer();
+    void replyNotAskedForIsAFailedRead_data();
+    void replyNotAskedForIsAFailedRead();
 
 private:
     void seed();
@@ -829,6 +834,126 @@ void TestQormAPIForwarders::failedReadToldFromEmptyAnswer()
     QVERIFY(QormAPI::getSequenceMarkers(3).isEmpty());
     QVERIFY(!QormAPI::lastRequestFailed());
     QVERIFY(!QormAPI::lastFailureWasRefusal());
+}
+
+// A reply of 200 that is not what the read asked for (a sign-in page, an error object, a reply
+// cut short, one record where a list belongs or a list where one record does) is a failed read
+// naming what was asked, for every list and record read; an empty list is still an empty answer.
+void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
+{
+    QTest::addColumn<Facade>("read"); // the number of records it gave (a record: 1 when valid)
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("words"); // empty: no failure
+
+    const auto count = [](const auto &list) { return QVariant(int(list.size())); };
+    const auto valid = [](const auto &record) { return QVariant(record.isValid() ? 1 : 0); };
+    const QList<std::tuple<const char *, Facade, QString>> lists {
+        {"log entries of a capture", [=] { return count(QormAPI::getLogEntriesForCapture(7)); }, "a list of log entries"},
+        {"sequence markers", [=] { return count(QormAPI::getSequenceMarkers(3)); }, "a list of sequence markers"},
+        {"projects", [=] { return count(QormAPI::getProjects()); }, "a list of projects"},
+        {"projects of a user", [=] { return count(QormAPI::getProjects(QStringLiteral("ada"))); },
+            "a list of projects"},
+        {"project contents", [=] { return count(QormAPI::getProjectContentsAsList(3)); },
+            "a list of project entries"},
+        {"sequence's project entries", [=] { return count(QormAPI::getSequenceProjectEntries(3)); },
+            "a list of project entries"},
+        {"clips of a capture", [=] { return count(QormAPI::getCaptureClips(3)); }, "a list of clips"},
+        {"user names", [=] { return count(QormAPI::getAllUserNames()); }, "a list of user names"},
+        {"custom metadata configurations", [=] { return count(QormAPI::getAllCustomMetaDataConfigurations()); },
+            "a list of custom metadata configurations"},
+        {"metadata mappings", [=] { return count(QormAPI::getAllMetadataMappings()); },
+            "a list of metadata mappings"},
+        {"enabled metadata mappings", [=] { return count(QormAPI::getMetadataMappings(true, true)); },
+            "a list of metadata mappings"},
+        {"sites", [=] { return count(QormAPI::getAllSites()); }, "a list of sites"},
+        {"site by name", [=] { return valid(QormAPI::getSiteByName(QStringLiteral("London"))); }, "a list of sites"},
+    };
+    const QList<std::tuple<const char *, Facade, QString>> records {
+        {"clip", [=] { return valid(QormAPI::getClip(3)); }, "a clip"},
+        {"clip metadata", [=] { return valid(QormAPI::getClipMetaData(3)); }, "a clip's metadata"},
+        {"image", [=] { return valid(QormAPI::getImage(3)); }, "an image"},
+        {"file", [=] { return valid(QormAPI::getFile(3)); }, "a file"},
+        {"log entry", [=] { return valid(QormAPI::getLogEntry(3, false)); }, "a log entry"},
+        {"project", [=] { return valid(QormAPI::getProject(3)); }, "a project"},
+        {"project tree", [=] { return valid(QormAPI::getProjectContentsAsTree(3)); }, "a project entry"},
+        {"project folder", [=] { return valid(QormAPI::getProjectFolder(3)); }, "a project folder"},
+        {"project entry", [=] { return valid(QormAPI::getProjectEntry(3)); }, "a project entry"},
+        {"project clip entry", [=] { return valid(QormAPI::getProjectClipEntry(3)); }, "a project clip entry"},
+        {"sequence", [=] { return valid(QormAPI::getSequence(3)); }, "a sequence"},
+        {"sequence entries", [=] { return count(QormAPI::getSequenceEntries(3)); }, "a sequence"},
+        {"sequence owner", [=] { return valid(QormAPI::getSequenceOwner(3)); }, "an owner"},
+        {"sequence entry", [=] { return valid(QormAPI::getSequenceEntry(3)); }, "a sequence entry"},
+        {"sequence marker", [=] { return valid(QormAPI::getSequenceMarker(3)); }, "a sequence marker"},
+        {"user by id", [=] { return valid(QormAPI::getUser(3)); }, "a user"},
+        {"user by name", [=] { return valid(QormAPI::getUser(QStringLiteral("ada"))); }, "a user"},
+        {"custom metadata configuration", [=] { return valid(QormAPI::getCustomMetaDataConfiguration(3, true)); },
+            "a custom metadata configuration"},
+        {"custom metadata field", [=] { return valid(QormAPI::getCustomMetaDataField(3)); },
+            "a custom metadata field"},
+        {"custom metadata field by key",
+            [=] { return valid(QormAPI::getCustomMetaDataFieldDataByKey(QStringLiteral("scene"))); },
+            "a custom metadata field"},
+        {"metadata mapping", [=] { return valid(QormAPI::getMetadataMapping(3, false)); }, "a metadata mapping"},
+        {"metadata mapping by uuid", [=] { return valid(QormAPI::getMetadataMapping(someUuid, false)); },
+            "a metadata mapping"},
+        {"media space by uuid", [=] { return valid(QormAPI::getMediaSpaceByUuid(someUuid)); }, "a media space"},
+        {"media space by id", [=] { return valid(QormAPI::getMediaSpaceByID(3)); }, "a media space"},
+        {"media space by name", [=] { return valid(QormAPI::getMediaSpaceByName(QStringLiteral("Edit"))); },
+            "a media space"},
+        {"site", [=] { return valid(QormAPI::getSite(3)); }, "a site"},
+        {"site by uuid", [=] { return valid(QormAPI::getSite(someUuid)); }, "a site"},
+        {"local site", [=] { return valid(QormAPI::getLocalSite()); }, "a site"},
+    };
+    const Reply signIn = Reply::text(200,
+        "<!DOCTYPE html><html><head><title>Sign in</title></head><body><form action=\"/login\" method=\"post\">"
+        "<input name=\"user\"></form></body></html>",
+        "text/html");
+    const Reply error = Reply::json(R"({"error":"session expired"})");
+    const Reply cut = Reply::json(R"([{"id":3,"clip_id":3,"name":"A0)");
+    const QByteArray one = R"({"id":3,"clip_id":3,"log_entry_id":3,"project_id":3,"name":"A001","label":"London"})";
+    const auto both = [&](const auto &reads) {
+        for (const auto &read : reads) {
+            const char *name = std::get<0>(read);
+            QTest::addRow("%s: sign-in page", name) << std::get<1>(read) << signIn << std::get<2>(read);
+            QTest::addRow("%s: error object", name) << std::get<1>(read) << error << std::get<2>(read);
+            QTest::addRow("%s: cut short", name) << std::get<1>(read) << cut << std::get<2>(read);
+        }
+    };
+    both(lists);
+    both(records);
+    for (const auto &read : lists) {
+        const char *name = std::get<0>(read);
+        QTest::addRow("%s: one record", name) << std::get<1>(read) << Reply::json(one) << std::get<2>(read);
+        QTest::addRow("%s: empty list", name) << std::get<1>(read) << Reply::json("[]") << QString();
+    }
+    for (const auto &read : records) {
+        QTest::addRow("%s: a list of it", std::get<0>(read))
+            << std::get<1>(read) << Reply::json("[" + one + "]") << std::get<2>(read);
+    }
+}
+
+void TestQormAPIForwarders::replyNotAskedForIsAFailedRead()
+{
+    QFETCH(Facade, read);
+    QFETCH(Reply, reply);
+    QFETCH(QString, words);
+    m_service.server().route("GET", "/*", [reply](const TestHttp::Request &request) {
+        // What is JSON comes in the form asked for, as the service's records do.
+        const QVariant value = JSON::JSONToVariant(reply.body);
+        const bool dataStream = request.header("Accept") == Util::QVariantContentType
+            || request.header("Content-Type") == Util::QVariantContentType;
+        if (!dataStream || !value.isValid())
+            return reply;
+        return Reply::text(200, Util::qvariantToByteArray(value), Util::QVariantContentType);
+    });
+    MessageCapture quiet;
+    QCOMPARE(read().toInt(), 0);
+    QVERIFY2(QormAPI::lastRequestFailed() == !words.isEmpty(), qPrintable(QormAPI::lastFailureText()));
+    if (!words.isEmpty()) {
+        const QString text = QormAPI::lastFailureText();
+        QVERIFY2(text.endsWith(QStringLiteral("answered with something that is not ") + words), qPrintable(text));
+        QVERIFY(!QormAPI::lastFailureWasRefusal());
+    }
 }
 
 QTEST_MAIN(TestQormAPIForwarders)
