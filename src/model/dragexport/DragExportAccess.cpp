@@ -174,6 +174,24 @@ void DragNotices::tellMarkersUnread(const QString &name, const QString &why, boo
                        .arg(name, words));
 }
 
+void DragNotices::tellStoredAafUnread(const QString &name, const QString &why, bool refused, bool answered)
+{
+    const QString words = why.isEmpty() ? QCoreApplication::translate("DragNotices", "no word why") : why;
+    QString said;
+    if (refused)
+        said = QCoreApplication::translate("DragNotices",
+            "The dragged file of %1 was not made: the AAF file stored for it could not be read, the files "
+            "service refused to give it (%2). Drag again in a moment.");
+    else if (answered)
+        said = QCoreApplication::translate("DragNotices",
+            "The dragged file of %1 was not made: the AAF file stored for it could not be read (%2).");
+    else
+        said = QCoreApplication::translate("DragNotices",
+            "The dragged file of %1 was not made: the AAF file stored for it could not be read, the files "
+            "service cannot be reached (%2). Drag again once it answers.");
+    tell(said.arg(name, words));
+}
+
 void DragNotices::tell(const QString &said)
 {
     QMetaObject::invokeMethod(this, [this, said] {

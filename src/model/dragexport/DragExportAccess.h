@@ -112,6 +112,9 @@ public:
     void tellLogEntriesUnread(const QString &name, const QString &why, bool refused);
     // The same for a sequence whose markers could not be read.
     void tellMarkersUnread(const QString &name, const QString &why, bool refused);
+    // The same for a stored sequence whose kept AAF file could not be read; answered when the
+    // files service answered without its bytes.
+    void tellStoredAafUnread(const QString &name, const QString &why, bool refused, bool answered);
 
 signals:
     void changed(const QString &text);

@@ -49,6 +49,7 @@ QByteArray JSONClient::getResourceData(ResourceLocation::ResourceType type, cons
     const QHostAddress host = monitor ? monitor->host(Qorm::FilesHttpService).address : QHostAddress();
     if (host.isNull()) {
         qCWarning(lcLibrary) << "no files http server could be found";
+        scope.set(QStringLiteral("no files service could be found"));
         return QByteArray();
     }
     const QString path = QStringLiteral("/") + ResourceLocation::dirForFilename(type, name) + QStringLiteral("/")

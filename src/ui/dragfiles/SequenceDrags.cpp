@@ -15,6 +15,7 @@
 #include "ui/dragfiles/ClipDrags.h"
 #include "ui/dragfiles/ClipRecord.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -205,7 +206,9 @@ DragFileContent avidSequenceGroup(const PreparedSequence &prepared, int editor)
     return aafContent(name, reply.data, "createAvidSequenceGroupFile:");
 }
 
-// The AAF bytes kept for a stored sequence; nothing when it has none.
+// The AAF bytes kept for a stored sequence; nothing when it has none. When its record names
+// them and they cannot be read, no file either: one made afresh would lack what the kept one
+// holds, so the drag is told why instead.
 DragFileContent storedSequenceAaf(int sequenceId)
 {
     const Qorm::SequenceData record = QormAPI::getSequence(sequenceId);
@@ -217,8 +220,14 @@ DragFileContent storedSequenceAaf(int sequenceId)
         name += QStringLiteral(".aaf");
     const QByteArray data = QormAPI::getAafData(name);
     if (data.isEmpty()) {
-        qCDebug(lcLibrary) << "getStoredSequenceAaf: empty data";
-        return DragFileContent();
+        DragFileContent content;
+        const bool failed = QormAPI::lastRequestFailed();
+        const QString why = failed ? QormAPI::lastFailureText()
+                                   : QCoreApplication::translate("DragFiles", "no bytes came for %1").arg(name);
+        content.unread = {true, record.name(), why, failed && QormAPI::lastFailureWasRefusal(), false, true, !failed};
+        qCWarning(lcLibrary) << "the AAF file" << name << "kept for sequence" << sequenceId
+                             << "could not be read:" << why;
+        return content;
     }
     return aafContent(QStringLiteral("qorm-sequence"), data, "getStoredSequenceAaf:");
 }
@@ -275,7 +284,12 @@ DragFileContent sequenceContent(
     *stored = false;
     // Only a stored sequence can have AAF bytes kept for it; any other has no record to ask for.
     if (askStored && Database::Util::isValidDatabaseID(sequence->db_id())) {
-        const DragFileContent kept = storedSequenceAaf(sequence->db_id());
+        DragFileContent kept = storedSequenceAaf(sequence->db_id());
+        if (kept.unread.unread) {
+            if (kept.unread.name.isEmpty())
+                kept.unread.name = sequence->name();
+            return kept;
+        }
         if (kept.kind != DragFileContent::Nothing) {
             *stored = true;
             return kept;
@@ -392,7 +406,9 @@ DragFileContent multicamContent(QList<Qorm::ClipPtr> clips, const DragContext &c
 
 void tellUnread(const UnreadLogEntries &unread)
 {
-    if (unread.sequenceMarkers)
+    if (unread.storedAaf)
+        DragNotices::instance()->tellStoredAafUnread(unread.name, unread.why, unread.refused, unread.answered);
+    else if (unread.sequenceMarkers)
         DragNotices::instance()->tellMarkersUnread(unread.name, unread.why, unread.refused);
     else
         DragNotices::instance()->tellLogEntriesUnread(unread.name, unread.why, unread.refused);

@@ -30,6 +30,10 @@ struct UnreadLogEntries
     QString why;
     bool refused = false;
     bool sequenceMarkers = false;
+    // The AAF file kept for the stored sequence could not be read; answered: the service gave
+    // something all the same (no bytes), so it was reached.
+    bool storedAaf = false;
+    bool answered = false;
 };
 
 // The sequence with copies of its entries, trimmed, swapped and put online for the target; the

@@ -6,6 +6,7 @@
 #include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "SequenceTestClips.h"
+#include "TestFilesService.h"
 #include "TestMetadataService.h"
 
 #include "interchange/nle/Ale.h"
@@ -112,6 +113,8 @@ private slots:
     void unreadLogEntriesHaveNothingStandIn();
     void unreadSequenceMarkersGiveNoFile_data();
     void unreadSequenceMarkersGiveNoFile();
+    void unreadStoredAafGivesNoFile_data();
+    void unreadStoredAafGivesNoFile();
 
 private:
     Drag drag(const QString &kind, const QString &wrapper) const;
@@ -501,6 +504,74 @@ void TestPendingDragFiles::unreadSequenceMarkersGiveNoFile()
     QVERIFY2(notices->text().startsWith(QStringLiteral("The dragged file of Cut was not made: its markers could not be "
                                                        "read, the metadata service cannot be reached (")),
         qPrintable(notices->text()));
+    for (const TestHttp::Request &request : m_service.server().requests())
+        QVERIFY2(!request.path.startsWith(QLatin1String("/interchange/")), qPrintable(request.path));
+}
+
+void TestPendingDragFiles::unreadStoredAafGivesNoFile_data()
+{
+    QTest::addColumn<QString>("fault"); // none, "closed", "missing", "empty"
+    QTest::addColumn<QString>("told"); // what the notice says after the name; empty: a file is made
+
+    QTest::newRow("kept file read") << "" << "";
+    QTest::newRow("files service closed")
+        << "closed" << "the AAF file stored for it could not be read, the files service cannot be reached (";
+    QTest::newRow("kept file missing")
+        << "missing" << "the AAF file stored for it could not be read, the files service refused to give it (";
+    QTest::newRow("kept file empty") << "empty"
+                                     << "the AAF file stored for it could not be read (no bytes came for kept-78.aaf).";
+}
+
+// A stored sequence whose record names the AAF file kept for it is dragged as that file: when it
+// cannot be read, the drag gets no file (not one made afresh without what the kept one holds)
+// and the window's footer says why.
+void TestPendingDragFiles::unreadStoredAafGivesNoFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, told);
+    NLE::setPreferredNLE(NLE::AvidNLE);
+    NLE::FCP::setPreferredVersion(10);
+    TestFilesService files;
+    QVERIFY(files.start());
+    Metadata::JSONClient::setFilesHttpPortForTesting(files.port());
+    const auto restore = qScopeGuard([this] {
+        Metadata::JSONClient::setFilesHttpPortForTesting(0);
+        m_client->setTimeout(60);
+    });
+    m_client->setTimeout(5);
+    const QByteArray kept("AAF kept for the sequence");
+    if (fault != QLatin1String("missing"))
+        files.putFile(ResourceLocation::ResourceTypeAAF, QStringLiteral("kept-78.aaf"),
+            fault == QLatin1String("empty") ? QByteArray() : kept);
+    if (fault == QLatin1String("closed"))
+        QVERIFY(files.server().setRefusing(true));
+    m_service.put(QStringLiteral("sequences"), 78, {{"name", "Kept"}, {"aaf", "kept-78"}});
+
+    const Qorm::ClipPtr clip = clipOf(Util::FileType::mxfopatom());
+    const Qorm::SequencePtr stored(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, 78));
+    stored->setName(QStringLiteral("Kept"), false);
+    stored->insertEntry(clip, SequenceTest::frame(tenHours + 5), SequenceTest::frame(tenHours + 60), -1);
+    m_service.server().clearRequests();
+    PendingDragData fresh;
+    DragNotices *notices = DragNotices::instance();
+
+    DragExport exporter;
+    const std::shared_ptr<PendingDragFile> pending = exporter.pendingSequenceFile(stored);
+    QFutureWatcher<void> reading;
+    reading.setFuture(QtConcurrent::run([pending] { pending->read(); }));
+    QTRY_VERIFY_WITH_TIMEOUT(reading.isFinished(), 30000);
+    const QFileInfo file = pending->write();
+    if (told.isEmpty()) {
+        QVERIFY2(file.exists(), qPrintable(file.filePath()));
+        QCOMPARE(contents(file), kept);
+        QCOMPARE(notices->text(), QString());
+        return;
+    }
+    QVERIFY2(file.filePath().isEmpty(), qPrintable(file.filePath()));
+    QVERIFY(pending->readFailed());
+    QTRY_VERIFY2(notices->text().startsWith(QStringLiteral("The dragged file of Kept was not made: ") + told),
+        qPrintable(notices->text()));
+    // No AAF is asked for afresh.
     for (const TestHttp::Request &request : m_service.server().requests())
         QVERIFY2(!request.path.startsWith(QLatin1String("/interchange/")), qPrintable(request.path));
 }
