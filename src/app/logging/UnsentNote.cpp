@@ -50,6 +50,12 @@ QString setAside(const LoggingModel::Unsent &unsent)
         .arg(unsent.setAsideFolder);
 }
 
+// A sentence about what is unsent, in the number of all of it (entries and deletions together).
+QString counted(const LoggingModel::Unsent &unsent, const char *one, const char *many)
+{
+    return Util::countText(Context, one, many, qMax(1, unsent.count));
+}
+
 QString reason(const LoggingModel::Unsent &unsent)
 {
     const QString detail = unsent.detail.isEmpty() ? translated("no word why") : unsent.detail;
@@ -59,12 +65,15 @@ QString reason(const LoggingModel::Unsent &unsent)
     case LoggingModel::Unsent::Unreachable:
         return translated("the metadata service cannot be reached (%1).").arg(detail);
     case LoggingModel::Unsent::Refused:
-        return translated("the metadata service refused them (%1).").arg(detail);
+        return counted(unsent, "the metadata service refused it (%1).",
+            QT_TRANSLATE_N_NOOP("Logging::UnsentNote", "the metadata service refused them (%1)."))
+            .arg(detail);
     case LoggingModel::Unsent::None:
     case LoggingModel::Unsent::Sending:
         break;
     }
-    return translated("they are on their way to the metadata service.");
+    return counted(unsent, "it is on its way to the metadata service.",
+        QT_TRANSLATE_N_NOOP("Logging::UnsentNote", "they are on their way to the metadata service."));
 }
 
 } // namespace
@@ -93,13 +102,20 @@ QString UnsentNote::text(const LoggingModel::Unsent &unsent)
     QString said = count(unsent) + QStringLiteral(": ") + reason(unsent);
     if (!unsent.notKept.isEmpty())
         said += QLatin1Char(' ')
-            + translated("They cannot be kept on this computer (%1): they are lost if Zuredi ends before they are "
-                         "stored.")
+            + counted(unsent,
+                "It cannot be kept on this computer (%1): it is lost if Zuredi ends before it is stored.",
+                QT_TRANSLATE_N_NOOP("Logging::UnsentNote",
+                    "They cannot be kept on this computer (%1): they are lost if Zuredi ends before they are "
+                    "stored."))
                   .arg(unsent.notKept);
     else if (unsent.kept && unsent.reason == LoggingModel::Unsent::Unreachable)
-        said += QLatin1Char(' ') + translated("They are kept on this computer and sent once it answers.");
+        said += QLatin1Char(' ')
+            + counted(unsent, "It is kept on this computer and sent once the service answers.",
+                QT_TRANSLATE_N_NOOP("Logging::UnsentNote", "They are kept on this computer and sent once it answers."));
     else if (unsent.kept)
-        said += QLatin1Char(' ') + translated("They are kept on this computer meanwhile.");
+        said += QLatin1Char(' ')
+            + counted(unsent, "It is kept on this computer meanwhile.",
+                QT_TRANSLATE_N_NOOP("Logging::UnsentNote", "They are kept on this computer meanwhile."));
     if (!aside.isEmpty())
         said += QLatin1Char(' ') + aside;
     return said;
@@ -137,10 +153,17 @@ QString UnsentNote::closeDetail(const LoggingModel::Unsent &unsent)
         : QString();
     if (!unsent.notKept.isEmpty())
         return why
-            + translated("They cannot be kept on this computer (%1): closing now loses them.").arg(unsent.notKept);
+            + counted(unsent, "It cannot be kept on this computer (%1): closing now loses it.",
+                QT_TRANSLATE_N_NOOP(
+                    "Logging::UnsentNote", "They cannot be kept on this computer (%1): closing now loses them."))
+                  .arg(unsent.notKept);
     if (unsent.kept)
-        return why + translated("They are kept on this computer and will be sent at the next start.");
-    return why + translated("Closing now loses them.");
+        return why
+            + counted(unsent, "It is kept on this computer and will be sent at the next start.",
+                QT_TRANSLATE_N_NOOP(
+                    "Logging::UnsentNote", "They are kept on this computer and will be sent at the next start."));
+    return why
+        + counted(unsent, "Closing now loses it.", QT_TRANSLATE_N_NOOP("Logging::UnsentNote", "Closing now loses them."));
 }
 
 void UnsentNote::follow()

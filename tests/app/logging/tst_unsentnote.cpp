@@ -41,19 +41,32 @@ private slots:
         QTest::newRow("one, out of reach") << 1 << unreachable << "Connection refused"
                                            << "" << true
                                            << "1 log entry is not stored yet: the metadata service cannot be reached "
-                                              "(Connection refused). They are kept on this computer and sent once it "
-                                              "answers.";
+                                              "(Connection refused). It is kept on this computer and sent once the "
+                                              "service answers.";
         QTest::newRow("refused")
             << 2 << refused << "HTTP 400: bad in time"
             << "" << true
             << "2 log entries are not stored yet: the metadata service refused them (HTTP 400: bad "
                "in time). They are kept on this computer meanwhile.";
+        // Every sentence of the line counts the one entry as one.
+        QTest::newRow("one, refused") << 1 << refused << "HTTP 400: bad in time"
+                                      << "" << true
+                                      << "1 log entry is not stored yet: the metadata service refused it (HTTP 400: "
+                                         "bad in time). It is kept on this computer meanwhile.";
+        QTest::newRow("one, slow") << 1 << slow << ""
+                                   << "" << true
+                                   << "1 log entry is not stored yet: the metadata service is slow to answer. It is "
+                                      "kept on this computer meanwhile.";
         QTest::newRow("on its way, disk full") << 1 << sending << ""
                                                << "No space left on device" << false
-                                               << "1 log entry is not stored yet: they are on their way to the "
-                                                  "metadata service. They cannot be kept on this computer (No space "
-                                                  "left on device): they are lost if Zuredi ends before they are "
-                                                  "stored.";
+                                               << "1 log entry is not stored yet: it is on its way to the "
+                                                  "metadata service. It cannot be kept on this computer (No space "
+                                                  "left on device): it is lost if Zuredi ends before it is stored.";
+        QTest::newRow("two on their way, disk full")
+            << 2 << sending << ""
+            << "No space left on device" << false
+            << "2 log entries are not stored yet: they are on their way to the metadata service. They cannot be kept "
+               "on this computer (No space left on device): they are lost if Zuredi ends before they are stored.";
         QTest::newRow("out of reach, kept nowhere") << 4 << unreachable << "no answer in 60 s"
                                                     << "" << false
                                                     << "4 log entries are not stored yet: the metadata service cannot "
@@ -88,14 +101,19 @@ private slots:
 
         const QString why = QStringLiteral(": the metadata service cannot be reached (Connection refused). They are "
                                            "kept on this computer and sent once it answers.");
-        QTest::newRow("one deletion") << 1 << 1 << 0 << "1 deletion of a log entry is not sent yet" + why;
+        const QString whyOne = QStringLiteral(": the metadata service cannot be reached (Connection refused). It is "
+                                              "kept on this computer and sent once the service answers.");
+        QTest::newRow("one deletion") << 1 << 1 << 0 << "1 deletion of a log entry is not sent yet" + whyOne;
         QTest::newRow("entries and deletions")
             << 5 << 2 << 0 << "3 log entries are not stored yet, 2 deletions of log entries are not sent yet" + why;
+        // One entry and one deletion are two things kept.
+        QTest::newRow("an entry and a deletion")
+            << 2 << 1 << 0 << "1 log entry is not stored yet, 1 deletion of a log entry is not sent yet" + why;
         QTest::newRow("one file set aside, nothing unsent")
             << 0 << 0 << 1
             << "1 file of unsent log entries left by an earlier run could not be read: it is kept in /j/unreadable.";
         QTest::newRow("files set aside, an entry unsent") << 1 << 0 << 2
-                                                          << "1 log entry is not stored yet" + why
+                                                          << "1 log entry is not stored yet" + whyOne
                 + " 2 files of unsent log entries left by earlier runs could not be read: they are kept in "
                   "/j/unreadable.";
     }
@@ -172,6 +190,44 @@ private slots:
         unsent.deletions = deletions;
         unsent.reason = LoggingModel::Unsent::Unreachable;
         QCOMPARE(UnsentNote::closeText(unsent), text);
+    }
+
+    // The close question's second line counts what it speaks of as the first line does.
+    void closeDetailCounts_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("notKept");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("detail");
+
+        const QString why = QStringLiteral("Why: the metadata service cannot be reached (Connection refused). ");
+        QTest::newRow("one kept") << 1 << "" << true
+                                  << why + "It is kept on this computer and will be sent at the next start.";
+        QTest::newRow("two kept") << 2 << "" << true
+                                  << why + "They are kept on this computer and will be sent at the next start.";
+        QTest::newRow("one, disk full") << 1 << "No space left on device" << false
+                                        << why
+                + "It cannot be kept on this computer (No space left on device): closing now loses it.";
+        QTest::newRow("three, disk full") << 3 << "No space left on device" << false
+                                          << why
+                + "They cannot be kept on this computer (No space left on device): closing now loses them.";
+        QTest::newRow("one, no journal") << 1 << "" << false << why + "Closing now loses it.";
+        QTest::newRow("two, no journal") << 2 << "" << false << why + "Closing now loses them.";
+    }
+
+    void closeDetailCounts()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, notKept);
+        QFETCH(bool, kept);
+        QFETCH(QString, detail);
+        LoggingModel::Unsent unsent;
+        unsent.count = count;
+        unsent.reason = LoggingModel::Unsent::Unreachable;
+        unsent.detail = QStringLiteral("Connection refused");
+        unsent.notKept = notKept;
+        unsent.kept = kept;
+        QCOMPARE(UnsentNote::closeDetail(unsent), detail);
     }
 
     // Under the table, with a name for the screen reader; shown while the service is out of

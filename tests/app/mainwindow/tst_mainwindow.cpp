@@ -909,13 +909,14 @@ void TestMainWindow::closeWithUnsentEntries_data()
     QTest::newRow("all stored") << true << false << int(QMessageBox::NoButton) << QString();
     // Sent at the close, within its moment.
     QTest::newRow("on its way, stored") << true << false << int(QMessageBox::NoButton) << QString();
+    // One entry: each sentence speaks of it in the singular.
     QTest::newRow("kept, closed") << false << false << int(QMessageBox::Close)
-                                  << "They are kept on this computer and will be sent at the next start.";
+                                  << "It is kept on this computer and will be sent at the next start.";
     QTest::newRow("kept, kept open") << false << false << int(QMessageBox::Cancel)
-                                     << "They are kept on this computer and will be sent at the next start.";
+                                     << "It is kept on this computer and will be sent at the next start.";
     QTest::newRow("disk full, closed") << false << true << int(QMessageBox::Close)
-                                       << QStringLiteral("They cannot be kept on this computer (%1): closing now "
-                                                         "loses them.")
+                                       << QStringLiteral("It cannot be kept on this computer (%1): closing now "
+                                                         "loses it.")
                                               .arg(qt_error_string(ENOSPC));
 }
 
