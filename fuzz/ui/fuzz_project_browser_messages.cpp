@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(reader);
     reader->handleMessage(message.key(), message.value());
     // The browser reads lists and records in the background; their (failed) answers settle
-    // what the message did.
+    // what the message did. A read that failed waits for its next try, which is no read.
     while (browser->isLoading())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 

@@ -191,9 +191,13 @@ public:
     bool removalUnderWay = false;
     // Work of other kinds on background threads (the project read for a change).
     int otherWork = 0;
-    // The number of the last choice in the combo, and whether its projects are being read.
+    // The number of the last choice in the combo, and whether its projects are still to be shown
+    // (read now, or again after a failed read).
     quint64 choices = 0;
     bool listing = false;
+    // Reads of the combo's or the chosen projects whose answers have not come, superseded ones
+    // included: while there are none, a fill or a choice not done waits for its next try.
+    int projectReads = 0;
     int pendingId = 0;
     ModalCalls *modalCalls = nullptr;
     std::function<bool()> administrator;
@@ -358,9 +362,11 @@ void ProjectBrowser::ProjectBrowserPrivate::fillProjectCombo(std::function<void(
         projectsComboBox->setEnabled(false);
     }
     const QString user = User::current().userName();
+    ++projectReads;
     Thread::runInBackground(
         this, [user] { return readProjects(user); },
         [this, fill](const ProjectsRead &read) {
+            --projectReads;
             if (fill != fills)
                 return; // a later fill's answer follows
             if (read.failed) {
@@ -434,9 +440,11 @@ void ProjectBrowser::ProjectBrowserPrivate::onProjectComboIndexChanged(int)
 void ProjectBrowser::ProjectBrowserPrivate::showChoice(quint64 choice, int id)
 {
     const QString user = User::current().userName();
+    ++projectReads;
     Thread::runInBackground(
         this, [user] { return readProjects(user); },
         [this, choice, id](const ProjectsRead &read) {
+            --projectReads;
             if (choice != choices)
                 return;
             if (read.failed) {
@@ -869,8 +877,15 @@ ProjectView *ProjectBrowser::projectView() const
 
 bool ProjectBrowser::isLoading() const
 {
-    return d->listing || d->fillingCombo || d->otherWork > 0 || d->detailsUnderWay || d->removalUnderWay
-        || d->projectView->projectModel()->loadsUnderWay();
+    // A fill or a choice whose read failed is no read while it waits for the next try.
+    const bool waiting = (d->listing || d->fillingCombo) && d->projectReads == 0 && isWaitingToRetry();
+    return ((d->listing || d->fillingCombo) && !waiting) || d->otherWork > 0 || d->detailsUnderWay
+        || d->removalUnderWay || d->projectView->projectModel()->loadsUnderWay();
+}
+
+bool ProjectBrowser::isWaitingToRetry() const
+{
+    return (d->comboUnread || d->choiceUnread) && d->reread.isWaiting();
 }
 
 void ProjectBrowser::setModalCalls(ModalCalls *calls)

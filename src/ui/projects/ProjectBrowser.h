@@ -32,8 +32,12 @@ public:
     QString selectedProject() const;
 
     ProjectView *projectView() const;
-    // Whether the chosen projects, or their contents, are still being read.
+    // Whether the chosen projects, or their contents, are being read now; not while a read that
+    // failed only waits for its next try.
     bool isLoading() const;
+    // Whether the projects of the combo, or the chosen ones, could not be read and are read again
+    // after a pause that is under way.
+    bool isWaitingToRetry() const;
     // Message boxes, menus and dialogs run through these; null gives the real ones.
     void setModalCalls(ModalCalls *calls);
     // Whether the user is an administrator, and whether a feature is enabled; empty functions

@@ -283,6 +283,7 @@ void TestProjectBrowser::onlyTheLastChoiceIsShown()
     m_browser->setProject(QStringLiteral("a"), true);
     QTRY_VERIFY(m_service.heldWaiting());
     QVERIFY(m_browser->isLoading());
+    QVERIFY(!m_browser->isWaitingToRetry());
     m_browser->setProject(QStringLiteral("b"));
     QCOMPARE(m_browser->selectedProject(), QStringLiteral("b"));
     m_service.releaseHeld();
@@ -363,12 +364,20 @@ void TestProjectBrowser::projectsNotReadSaySo()
     QVERIFY2(line()->text().startsWith(said), qPrintable(line()->text()));
     QVERIFY(line()->text().endsWith(QStringLiteral("They are read again once it answers.")));
     QVERIFY(!line()->accessibleName().isEmpty());
+    // Between its tries the browser waits and reads nothing; a try is a read again.
+    QTRY_VERIFY_WITH_TIMEOUT(m_browser->isWaitingToRetry(), 20000);
+    QVERIFY(!m_browser->isLoading());
+    if (silent) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_browser->isLoading(), 20000);
+        QVERIFY(!m_browser->isWaitingToRetry());
+    }
 
     m_service.server().clearRequests();
     putProject(3, QStringLiteral("c"));
     fault(false);
     QTRY_VERIFY_WITH_TIMEOUT(line()->isHidden(), 20000);
     QVERIFY(settled());
+    QVERIFY(!m_browser->isWaitingToRetry());
     // The combo is read again when its own read failed; a choice reads only its projects.
     if (when == QLatin1String("choice"))
         QCOMPARE(comboTexts(), (QStringList {"a=1", "b=2", "All=-1"}));
