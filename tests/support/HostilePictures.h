@@ -22,6 +22,30 @@ inline QByteArray encoded(const QSize &size, const char *format, const QColor &c
     return bytes;
 }
 
+// An uncompressed TrueVision 2.0 TGA of that size, filled with one colour. Qt writes no TGA, and
+// knows one by its name alone: its content does not choose the reader.
+inline QByteArray tga(const QSize &size, const QColor &colour)
+{
+    QByteArray bytes(18, '\0');
+    bytes[2] = 2; // uncompressed true colour
+    bytes[12] = char(size.width() & 0xff);
+    bytes[13] = char(size.width() >> 8);
+    bytes[14] = char(size.height() & 0xff);
+    bytes[15] = char(size.height() >> 8);
+    bytes[16] = 24; // bits per pixel
+    bytes[17] = 0x20; // top row first
+    for (int i = 0; i < size.width() * size.height(); ++i) {
+        bytes.append(char(colour.blue()));
+        bytes.append(char(colour.green()));
+        bytes.append(char(colour.red()));
+    }
+    // The footer: no extension or developer area, then the signature.
+    bytes.append(QByteArray(8, '\0'));
+    bytes.append("TRUEVISION-XFILE.");
+    bytes.append('\0');
+    return bytes;
+}
+
 // A real JPEG of a few pixels whose frame header (SOF0) declares the given size.
 inline QByteArray jpegDeclaring(const QSize &declared)
 {

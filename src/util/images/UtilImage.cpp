@@ -437,13 +437,37 @@ QImage UtilImage::readImage(
     return readImage(&buffer, format, fitWithin, limit);
 }
 
+namespace {
+
+// What Qt chooses by the name of a file it opens itself: the reader the suffix names, when that
+// reader takes the bytes (a TGA is known by its name alone); empty for the content to choose.
+// A file opened as a regular file has no name for Qt to look at, so the choice is made here. An
+// SVG is known by its content only: the name is not asked when the bytes read as one, and a
+// name saying SVG chooses nothing.
+QByteArray formatByName(QIODevice *file, const QString &path)
+{
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    if (suffix.isEmpty() || suffix == "svg" || suffix == "svgz"
+        || !QImageReader::supportedImageFormats().contains(suffix) || readsAsSvg(file, QByteArray()))
+        return QByteArray();
+    const qint64 start = file->pos();
+    QImageReader reader(file, suffix);
+    reader.setAutoDetectImageFormat(false);
+    const bool takes = reader.canRead();
+    file->seek(start);
+    return takes ? suffix : QByteArray();
+}
+
+} // namespace
+
 QImage UtilImage::readImageFile(const QString &path, const QByteArray &format, QImage into)
 {
     // Only a regular file: a FIFO or a device named like a picture would hold the reader for good.
     QFile file;
     if (!FileUtils::openRegularFile(file, path))
         return QImage();
-    return readImage(&file, format, QSize(), QSize(), std::move(into));
+    const QByteArray chosen = format.isEmpty() ? formatByName(&file, path) : format;
+    return readImage(&file, chosen, QSize(), QSize(), std::move(into));
 }
 
 QImage UtilImage::readStreamedImage(QDataStream &stream, const QSize &limit)

@@ -53,7 +53,9 @@ public:
         QIODevice *device, const QByteArray &format, const QSize &fitWithin, const QSize &limit, QImage into);
     // As readImage; an image of the picture's size and format already, over writable pixels
     // of the caller's that nothing else shares, is decoded into (the pixels of the image
-    // returned show whether that happened). Only a regular file is read.
+    // returned show whether that happened). Only a regular file is read. Without a format, the
+    // one the file's suffix names is read when it takes the bytes, as Qt chooses for a file it
+    // opens (some formats, TGA among them, are known by name alone); an SVG by its content only.
     static QImage readImageFile(const QString &path, const QByteArray &format = QByteArray(), QImage into = QImage());
     // A picture in QImage's data-stream form (unless the stream is older than Qt 3.1, a marker
     // that is 0 for a null image; then PNG bytes), read as readImage reads one, and the stream

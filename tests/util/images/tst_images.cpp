@@ -124,6 +124,8 @@ private slots:
     void svgIsHeldToDocumentBounds();
     void svgInEveryFormQtTakesIsHeld_data();
     void svgInEveryFormQtTakesIsHeld();
+    void filesReadAsTheirNamesChoose_data();
+    void filesReadAsTheirNamesChoose();
     void svgLoadsNothingItNames_data();
     void svgLoadsNothingItNames();
     void svgWithoutWhatItLoadsDrawsAsBefore();
@@ -809,6 +811,56 @@ void TestImages::svgInEveryFormQtTakesIsHeld()
         QVERIFY2(UtilImage::readImageFile(path).isNull(), qPrintable(name));
         QCOMPARE(capture.warnings(), warnings);
     }
+}
+
+// A file is read as Qt reads a file it opens itself: the reader its name's suffix names, when
+// that reader takes the bytes (a TGA is known by its name alone), else the one its content
+// shows. An SVG is known by its content only, whatever the name says.
+void TestImages::filesReadAsTheirNamesChoose_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("warning"); // empty: none
+
+    const QColor blue(Qt::blue);
+    const QByteArray tga = HostilePictures::tga(QSize(4, 3), blue);
+    const QByteArray png = HostilePictures::encoded(QSize(4, 3), "PNG", blue);
+    const QByteArray svg = HostilePictures::svgNested(1);
+    QTest::newRow("TGA named .tga") << "picture.tga" << tga << true << "";
+    QTest::newRow("TGA named .TGA") << "PICTURE.TGA" << tga << true << "";
+    QTest::newRow("TGA without a suffix") << "picture" << tga << false << "";
+    QTest::newRow("TGA named .png") << "picture.png" << tga << false << "";
+    QTest::newRow("PNG named .tga") << "picture.tga" << png << true << "";
+    QTest::newRow("PNG named .jpg") << "picture.jpg" << png << true << "";
+    QTest::newRow("PNG named .svg") << "picture.svg" << png << true << "";
+    QTest::newRow("text named .svg") << "picture.svg" << QByteArray("no picture at all") << false << "";
+    QTest::newRow("SVG named .tga") << "picture.tga" << svg << true << "";
+    QTest::newRow("SVG named .png") << "picture.png" << svg << true << "";
+    QTest::newRow("SVG nested 1000 deep named .tga")
+        << "picture.tga" << HostilePictures::svgNested(1000) << false
+        << "UtilImage::readImage: picture refused: The XML document is too deeply nested";
+}
+
+void TestImages::filesReadAsTheirNamesChoose()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, read);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    QVERIFY(writeFile(path, bytes));
+    MessageCapture capture;
+    const QImage image = UtilImage::readImageFile(path);
+    QCOMPARE(image.isNull() ? QSize() : image.size(), read ? QSize(4, 3) : QSize());
+    if (read)
+        QCOMPARE(image.pixelColor(2, 1), QColor(Qt::blue));
+    const QStringList warnings = capture.warnings().filter("UtilImage::");
+    QCOMPARE(warnings.size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(warnings.first().startsWith(warning), qPrintable(warnings.first()));
 }
 
 void TestImages::undecodableBytesGiveNullImageAndDump()
