@@ -86,6 +86,9 @@ void dragPicture(const QByteArray &bytes)
     mime.setData(QStringLiteral("image/png"), bytes);
     mime.setData(QStringLiteral("application/x-qt-image"), bytes);
     drop(&label, &mime);
+    // The picture is read in the background and taken when it comes.
+    while (label.isReading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     const QPixmap taken = label.newImage();
     check(taken.isNull() || (taken.width() <= 64 && taken.height() <= 64));
 }

@@ -21,9 +21,14 @@ bool isRegularFile(const QString &path)
 
 QPixmap loadPicture(const QString &path)
 {
+    return QPixmap::fromImage(loadImage(path));
+}
+
+QImage loadImage(const QString &path)
+{
     if (path.isEmpty() || !isRegularFile(path))
-        return QPixmap();
-    return QPixmap::fromImage(UtilImage::readImageFile(path));
+        return QImage();
+    return UtilImage::readImageFile(path);
 }
 
 QStringList readValueLines(QIODevice *device, int maxLines)
@@ -72,20 +77,38 @@ QStringList readValueLines(const QString &path, int maxLines)
     return readValueLines(&file, maxLines);
 }
 
-QImage imageFromMimeData(const QMimeData *mime)
+QList<QByteArray> encodedPictures(const QMimeData *mime)
 {
+    QList<QByteArray> encoded;
     if (!mime || !mime->hasImage())
-        return QImage();
+        return encoded;
     for (const QString &format : mime->formats()) {
         if (!format.startsWith(QLatin1String("image/")))
             continue;
         const QByteArray bytes = mime->data(format);
-        if (bytes.isEmpty())
-            continue;
+        if (!bytes.isEmpty())
+            encoded << bytes;
+    }
+    return encoded;
+}
+
+QImage readEncodedPicture(const QList<QByteArray> &encoded)
+{
+    for (const QByteArray &bytes : encoded) {
         const QImage image = UtilImage::readImage(bytes);
         if (!image.isNull())
             return image;
     }
+    return QImage();
+}
+
+QImage imageFromMimeData(const QMimeData *mime)
+{
+    if (!mime || !mime->hasImage())
+        return QImage();
+    const QImage image = readEncodedPicture(encodedPictures(mime));
+    if (!image.isNull())
+        return image;
     // No encoded picture: a QImage handed over inside the program, already decoded. Another
     // program's drag offers its pictures encoded only, so Qt's own decoding is never reached here.
     if (mime->formats().filter(QStringLiteral("image/")).isEmpty())

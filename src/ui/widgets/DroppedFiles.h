@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,8 @@ const int MaximumLineBytes = 1024;
 // The picture in a regular file, read header first (UtilImage::readImage): null when the file is
 // missing, not a regular file, unreadable, no picture or declares a size beyond the program's caps.
 QPixmap loadPicture(const QString &path);
+// The same as an image: usable on any thread.
+QImage loadImage(const QString &path);
 
 // The first maxLines lines of the text, each trimmed, blank ones skipped, within the caps above.
 QStringList readValueLines(QIODevice *device, int maxLines);
@@ -31,5 +35,10 @@ QStringList readValueLines(const QString &path, int maxLines);
 // read header first within the caps; a picture handed over whole inside the program is taken
 // as it is.
 QImage imageFromMimeData(const QMimeData *mime);
+// What imageFromMimeData reads, in two steps: the encoded pictures the drag offers, taken on the
+// GUI thread (the drag's data is reached through it), in the drag's order, and the first of
+// them that reads, on any thread.
+QList<QByteArray> encodedPictures(const QMimeData *mime);
+QImage readEncodedPicture(const QList<QByteArray> &encoded);
 
 } // namespace DroppedFiles

@@ -2,6 +2,7 @@
 
 #include "ui/modal/ModalCalls.h"
 #include "ui/widgets/DroppedFiles.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -12,6 +13,16 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QUrl>
+
+namespace {
+
+std::function<void()> &readHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
 
 class ImageLabel::ImageLabelPrivate : public QObject
 {
@@ -32,10 +43,76 @@ public:
         label->update();
     }
 
+    // A picture handed over whole inside the program: taken at once, over any read under way.
+    void takeNow(const QPixmap &pixmap)
+    {
+        ++reads;
+        reading = false;
+        notice.clear();
+        take(pixmap);
+    }
+
+    // Reads the user's picture on a background thread and fits it to the label as it is now;
+    // it is taken when it comes unless a later one was given meanwhile. The label says so while
+    // it is read, and with refusal when it does not read. The read touches nothing of the label:
+    // a label destroyed meanwhile is not called back.
+    void read(std::function<QImage()> readPicture, const QString &refusal)
+    {
+        const quint64 read = ++reads;
+        reading = true;
+        notice = ImageLabel::tr("Reading the picture…");
+        label->update();
+        const QSize box = label->size();
+        const std::function<void()> hook = readHook();
+        Thread::runInBackground(
+            this,
+            [readPicture = std::move(readPicture), box, hook] {
+                if (hook)
+                    hook();
+                QImage image = readPicture();
+                if (!image.isNull() && !box.isEmpty())
+                    image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                return image;
+            },
+            [this, read, refusal](const QImage &image) {
+                if (read != reads)
+                    return; // a later picture's read supersedes this one
+                reading = false;
+                notice = image.isNull() ? refusal : QString();
+                if (image.isNull())
+                    label->update();
+                else
+                    take(QPixmap::fromImage(image));
+                emit label->readFinished();
+            });
+    }
+
+    // The files, read in their order until one holds a picture.
+    void readFiles(const QStringList &paths)
+    {
+        const QString refusal = paths.size() == 1
+            ? ImageLabel::tr("%1 holds no picture that can be shown.").arg(QFileInfo(paths.first()).fileName())
+            : ImageLabel::tr("None of the files holds a picture that can be shown.");
+        read(
+            [paths] {
+                for (const QString &path : paths) {
+                    const QImage image = DroppedFiles::loadImage(path);
+                    if (!image.isNull())
+                        return image;
+                }
+                return QImage();
+            },
+            refusal);
+    }
+
     ImageLabel *label;
     QPixmap picture;
     bool replaced = false;
     ModalCalls *calls = nullptr;
+    // The number of the last read asked for, whether it is under way, and what the label tells.
+    quint64 reads = 0;
+    bool reading = false;
+    QString notice;
 };
 
 ImageLabel::ImageLabel(QWidget *parent)
@@ -69,6 +146,21 @@ void ImageLabel::setModalCalls(ModalCalls *calls)
     d->calls = calls;
 }
 
+bool ImageLabel::isReading() const
+{
+    return d->reading;
+}
+
+QString ImageLabel::notice() const
+{
+    return d->notice;
+}
+
+void ImageLabel::setReadHookForTesting(std::function<void()> hook)
+{
+    readHook() = std::move(hook);
+}
+
 void ImageLabel::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
@@ -76,17 +168,26 @@ void ImageLabel::mousePressEvent(QMouseEvent *event)
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
         QStringLiteral("Images (*.png *.jpg *.jpeg)"));
     if (!path.isEmpty())
-        d->take(DroppedFiles::loadPicture(path));
+        d->readFiles({path});
 }
 
 void ImageLabel::paintEvent(QPaintEvent *event)
 {
     if (d->picture.isNull()) {
         QLabel::paintEvent(event);
-        return;
+    } else {
+        QPainter painter(this);
+        painter.drawPixmap((width() - d->picture.width()) / 2, (height() - d->picture.height()) / 2, d->picture);
     }
+    if (d->notice.isEmpty())
+        return;
+    // The notice across the foot of the label, as plain text on the window's colour.
     QPainter painter(this);
-    painter.drawPixmap((width() - d->picture.width()) / 2, (height() - d->picture.height()) / 2, d->picture);
+    const int line = fontMetrics().height() + 4;
+    QRect band(0, height() - 2 * line, width(), 2 * line);
+    painter.fillRect(band, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(band.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, d->notice);
 }
 
 void ImageLabel::dragEnterEvent(QDragEnterEvent *event)
@@ -125,20 +226,28 @@ void ImageLabel::dropEvent(QDropEvent *event)
     if (!mime)
         return;
     if (mime->hasImage()) {
-        d->take(QPixmap::fromImage(DroppedFiles::imageFromMimeData(mime)));
+        // Another program's pictures come encoded, and are read in the background; a picture
+        // handed over whole inside the program is taken as it is.
+        if (mime->formats().filter(QStringLiteral("image/")).isEmpty()) {
+            d->takeNow(QPixmap::fromImage(qvariant_cast<QImage>(mime->imageData())));
+            return;
+        }
+        const QList<QByteArray> encoded = DroppedFiles::encodedPictures(mime);
+        d->read([encoded] { return DroppedFiles::readEncodedPicture(encoded); },
+            tr("The picture dropped cannot be shown."));
         return;
     }
     if (!mime->hasUrls())
         return;
+    // Not even looked at here: the files may lie on a share that is slow to answer.
+    QStringList paths;
     for (const QUrl &url : mime->urls()) {
         const QString path = url.toLocalFile();
-        if (path.isEmpty() || !QFileInfo::exists(path))
-            continue;
-        const QPixmap picture = DroppedFiles::loadPicture(path);
-        if (picture.isNull())
-            continue;
-        event->acceptProposedAction();
-        d->take(picture);
-        return;
+        if (!path.isEmpty())
+            paths << path;
     }
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    d->readFiles(paths);
 }

@@ -3,11 +3,16 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <functional>
+
 class ModalCalls;
 
 // A label showing a picture that the user replaces by clicking it and choosing an image file, or
 // by dropping a picture or a picture file on it. The caller shows its picture with setImage and
-// asks newImage whether the user gave another one.
+// asks newImage whether the user gave another one. The user's pictures come from outside: they
+// are read and fitted on a background thread and shown when they come, the label telling
+// meanwhile that one is being read, and afterwards when it could not be read. A later picture
+// supersedes one still being read.
 class ImageLabel : public QLabel
 {
     Q_OBJECT
@@ -26,6 +31,19 @@ public:
 
     // The file dialog runs through these calls; null for real ones.
     void setModalCalls(ModalCalls *calls);
+
+    // Whether a picture the user gave is being read.
+    bool isReading() const;
+    // What the label tells over its picture: that one is being read, or why the last could not
+    // be; empty when nothing.
+    QString notice() const;
+
+    // Run on the background thread at the start of each read; for tests that hold a read.
+    static void setReadHookForTesting(std::function<void()> hook);
+
+signals:
+    // A picture the user gave was read (taken as the new one) or refused; not for one superseded.
+    void readFinished();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,7 +1,9 @@
 // The image label: the caller's picture is no new one; pictures dropped (as pictures or as local
 // files) or chosen in the file dialog are fitted to the label and become the new one; what a
 // drag offers first; disabled labels; pictures read header first, so that one declaring
-// gigabytes is refused before it is decoded; and the centred drawing.
+// gigabytes is refused before it is decoded; and the centred drawing. Pictures from outside are
+// read in the background: the label says so meanwhile and when one is refused, a later drop
+// supersedes one still read, and a label destroyed meanwhile is not called back.
 #include "HostilePictures.h"
 #include "HostileSvg.h"
 #include "ScriptedModalCalls.h"
@@ -9,13 +11,17 @@
 #include "WidgetEvents.h"
 
 #include "ui/widgets/ImageLabel.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QBuffer>
 #include <QMimeData>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -74,6 +80,39 @@ private:
     QByteArray m_png;
 };
 
+// Holds the first read the label starts on the background thread until released, so that a test
+// sees the label while it is under way.
+class HeldReads
+{
+public:
+    HeldReads()
+    {
+        ImageLabel::setReadHookForTesting([this] {
+            if (m_started.fetchAndAddOrdered(1) == 0)
+                m_release.acquire();
+        });
+    }
+    ~HeldReads()
+    {
+        release(1000);
+        // The pool's reads have all ended before the hook goes.
+        Thread::backgroundPool()->waitForDone(30000);
+        ImageLabel::setReadHookForTesting(nullptr);
+    }
+    int started() const { return m_started.loadAcquire(); }
+    void release(int reads = 1) { m_release.release(reads); }
+
+private:
+    QAtomicInt m_started {0};
+    QSemaphore m_release;
+};
+
+QString savedTga(const QTemporaryDir &dir, const QString &name, const QColor &colour)
+{
+    const QString path = dir.filePath(name);
+    return writeFile(path, HostilePictures::tga(QSize(20, 20), colour)) ? path : QString();
+}
+
 } // namespace
 
 class TestImageLabel : public QObject
@@ -95,6 +134,11 @@ private slots:
     void clickChooses_data();
     void clickChooses();
     void painting();
+    void readInTheBackground_data();
+    void readInTheBackground();
+    void laterPictureSupersedes_data();
+    void laterPictureSupersedes();
+    void destroyedWhileReading();
 };
 
 void TestImageLabel::callersPictureIsNoNewOne()
@@ -172,9 +216,14 @@ void TestImageLabel::drops_data()
                                          << true;
     QTest::newRow("first of two pictures")
         << QStringList {"blue.png", "green.png"} << false << QColor(Qt::blue) << true;
-    QTest::newRow("missing file") << QStringList {"missing.png"} << false << QColor() << false;
-    QTest::newRow("declares gigabytes") << QStringList {"huge.jpg"} << false << QColor() << false;
-    QTest::newRow("a folder") << QStringList {"folder"} << false << QColor() << false;
+    // The files are read in the background: a drop of local files is taken, and what they hold
+    // told of afterwards.
+    QTest::newRow("missing file") << QStringList {"missing.png"} << false << QColor() << true;
+    QTest::newRow("declares gigabytes") << QStringList {"huge.jpg"} << false << QColor() << true;
+    QTest::newRow("a folder") << QStringList {"folder"} << false << QColor() << true;
+    QTest::newRow("none of two") << QStringList {"notes.txt", "missing.png"} << false << QColor() << true;
+    // Known by its name alone.
+    QTest::newRow("a TGA file") << QStringList {"yellow.tga"} << false << QColor(Qt::yellow) << true;
     // The picture wins over the files; the drop itself is then not accepted.
     QTest::newRow("picture and files") << QStringList {"green.png"} << true << QColor(Qt::red) << false;
 }
@@ -192,6 +241,7 @@ void TestImageLabel::drops()
     QVERIFY(writeFile(dir.filePath(QStringLiteral("notes.txt")), "not a picture"));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("huge.jpg")), HostilePictures::jpegDeclaring(QSize(40000, 40000))));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(!savedTga(dir, QStringLiteral("yellow.tga"), Qt::yellow).isEmpty());
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString &file : files)
@@ -204,10 +254,15 @@ void TestImageLabel::drops()
     label.resize(40, 40);
     QVERIFY(WidgetEvents::dragEnter(&label, QPoint(1, 1), &mime, Qt::CopyAction));
     QCOMPARE(WidgetEvents::drop(&label, QPoint(1, 1), &mime, Qt::CopyAction), accepted);
+    QTRY_VERIFY(!label.isReading());
     if (!taken.isValid()) {
         QVERIFY(label.newImage().isNull());
+        QCOMPARE(label.notice(),
+            files.size() == 1 ? files.first() + " holds no picture that can be shown."
+                              : QString("None of the files holds a picture that can be shown."));
         return;
     }
+    QVERIFY(label.notice().isEmpty());
     QCOMPARE(label.newImage().size(), QSize(40, 40));
     QCOMPARE(label.newImage().toImage().pixelColor(20, 20), taken);
 }
@@ -233,7 +288,9 @@ void TestImageLabel::foreignPictures()
     label.resize(16, 16);
     QVERIFY(WidgetEvents::dragEnter(&label, QPoint(1, 1), &mime, Qt::CopyAction));
     WidgetEvents::drop(&label, QPoint(1, 1), &mime, Qt::CopyAction);
+    QTRY_VERIFY(!label.isReading());
     QCOMPARE(!label.newImage().isNull(), taken);
+    QCOMPARE(label.notice(), taken ? QString() : QString("The picture dropped cannot be shown."));
     QCOMPARE(mime.decodes, 0);
 }
 
@@ -279,6 +336,7 @@ void TestImageLabel::svgPicturesLoadNothing()
     label.resize(40, 30);
     QVERIFY(WidgetEvents::dragEnter(&label, QPoint(1, 1), mime, Qt::CopyAction));
     WidgetEvents::drop(&label, QPoint(1, 1), mime, Qt::CopyAction);
+    QTRY_VERIFY(!label.isReading());
     QCOMPARE(label.newImage().size(), QSize(40, 30));
     QCOMPARE(label.newImage().toImage().pixelColor(20, 15), QColor(Qt::blue));
 }
@@ -324,6 +382,7 @@ void TestImageLabel::clickChooses()
     QCOMPARE(calls.fileDialogs(),
         QList<QStringList>({{"Open File", QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
             "Images (*.png *.jpg *.jpeg)"}}));
+    QTRY_VERIFY(!label.isReading());
     QCOMPARE(!label.newImage().isNull(), taken);
     QCOMPARE(label.image().size(), taken ? QSize(50, 25) : QSize(10, 10));
 }
@@ -352,6 +411,140 @@ void TestImageLabel::painting()
         each->resize(220, 40);
     }
     QCOMPARE(render(empty), render(plain));
+}
+
+void TestImageLabel::readInTheBackground_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("dropped file") << "file";
+    QTest::newRow("another program's drag") << "drag";
+    QTest::newRow("chosen in the file dialog") << "click";
+}
+
+// While the picture is read, the drop has returned and the label says that one is on its way;
+// it shows the picture when it comes.
+void TestImageLabel::readInTheBackground()
+{
+    QFETCH(QString, way);
+    QTemporaryDir dir;
+    const QString path = savePicture(dir, QStringLiteral("green.png"), QSize(20, 20), Qt::green);
+    QVERIFY(!path.isEmpty());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path)});
+    ForeignDrag foreign(HostilePictures::encoded(QSize(20, 20), "PNG", Qt::green));
+    ScriptedModalCalls calls;
+    calls.fileNext(path);
+
+    HeldReads held;
+    ImageLabel label;
+    label.setModalCalls(&calls);
+    label.resize(40, 40);
+    label.setImage(QPixmap::fromImage(picture(QSize(10, 10), Qt::blue)));
+    QSignalSpy finished(&label, &ImageLabel::readFinished);
+    if (way == QLatin1String("click")) {
+        QVERIFY(WidgetEvents::press(&label, QPoint(3, 3)));
+    } else {
+        QMimeData *mime = way == QLatin1String("file") ? &files : static_cast<QMimeData *>(&foreign);
+        QVERIFY(WidgetEvents::dragEnter(&label, QPoint(1, 1), mime, Qt::CopyAction));
+        WidgetEvents::drop(&label, QPoint(1, 1), mime, Qt::CopyAction);
+    }
+    QTRY_COMPARE(held.started(), 1);
+    QVERIFY(label.isReading());
+    QCOMPARE(label.notice(), QStringLiteral("Reading the picture…"));
+    QVERIFY(label.newImage().isNull());
+    QCOMPARE(label.image().size(), QSize(10, 10));
+    QCOMPARE(finished.count(), 0);
+
+    held.release();
+    QVERIFY(finished.wait());
+    QVERIFY(!label.isReading());
+    QVERIFY(label.notice().isEmpty());
+    QCOMPARE(label.newImage().size(), QSize(40, 40));
+    QCOMPARE(label.newImage().toImage().pixelColor(20, 20), QColor(Qt::green));
+    QCOMPARE(finished.count(), 1);
+}
+
+void TestImageLabel::laterPictureSupersedes_data()
+{
+    QTest::addColumn<QString>("later");
+    QTest::addColumn<QColor>("shown"); // invalid: none
+    QTest::newRow("a later file") << "file" << QColor(Qt::green);
+    QTest::newRow("a later picture from inside the program") << "inside" << QColor(Qt::red);
+    QTest::newRow("a later file that is no picture") << "no picture" << QColor();
+}
+
+// A drop while an earlier one is read supersedes it: the earlier picture, when it comes, is not
+// shown, nor is its refusal told.
+void TestImageLabel::laterPictureSupersedes()
+{
+    QFETCH(QString, later);
+    QFETCH(QColor, shown);
+    QTemporaryDir dir;
+    const QString blue = savePicture(dir, QStringLiteral("blue.png"), QSize(20, 20), Qt::blue);
+    const QString green = savePicture(dir, QStringLiteral("green.png"), QSize(20, 20), Qt::green);
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(!blue.isEmpty() && !green.isEmpty() && writeFile(notes, "not a picture"));
+
+    HeldReads held;
+    ImageLabel label;
+    label.resize(40, 40);
+    QSignalSpy finished(&label, &ImageLabel::readFinished);
+    QMimeData first;
+    first.setUrls({QUrl::fromLocalFile(blue)});
+    QVERIFY(WidgetEvents::dragEnter(&label, QPoint(1, 1), &first, Qt::CopyAction));
+    WidgetEvents::drop(&label, QPoint(1, 1), &first, Qt::CopyAction);
+    QTRY_COMPARE(held.started(), 1);
+
+    QMimeData second;
+    if (later == QLatin1String("inside"))
+        second.setImageData(picture(QSize(20, 20), Qt::red));
+    else
+        second.setUrls({QUrl::fromLocalFile(later == QLatin1String("file") ? green : notes)});
+    QVERIFY(WidgetEvents::dragEnter(&label, QPoint(1, 1), &second, Qt::CopyAction));
+    WidgetEvents::drop(&label, QPoint(1, 1), &second, Qt::CopyAction);
+    if (later != QLatin1String("inside"))
+        QVERIFY(finished.wait());
+    QVERIFY(!label.isReading());
+    const auto check = [&] {
+        if (!shown.isValid()) {
+            QVERIFY(label.newImage().isNull());
+            QCOMPARE(label.notice(), QStringLiteral("notes.txt holds no picture that can be shown."));
+        } else {
+            QCOMPARE(label.newImage().toImage().pixelColor(20, 20), shown);
+            QVERIFY(label.notice().isEmpty());
+        }
+    };
+    check();
+    const int finishedBefore = finished.count();
+    // The first read ends now; its picture goes unseen.
+    held.release();
+    QVERIFY(Thread::backgroundPool()->waitForDone(30000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.count(), finishedBefore);
+    QVERIFY(!label.isReading());
+    check();
+}
+
+// A label closed while its picture is read is not called back when the read ends.
+void TestImageLabel::destroyedWhileReading()
+{
+    QTemporaryDir dir;
+    const QString path = savePicture(dir, QStringLiteral("green.png"), QSize(20, 20), Qt::green);
+    QVERIFY(!path.isEmpty());
+    HeldReads held;
+    auto label = std::make_unique<ImageLabel>();
+    label->resize(40, 40);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QVERIFY(WidgetEvents::dragEnter(label.get(), QPoint(1, 1), &mime, Qt::CopyAction));
+    WidgetEvents::drop(label.get(), QPoint(1, 1), &mime, Qt::CopyAction);
+    QTRY_COMPARE(held.started(), 1);
+    label.reset();
+    held.release();
+    QVERIFY(Thread::backgroundPool()->waitForDone(30000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestImageLabel)

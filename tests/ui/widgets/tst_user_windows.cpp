@@ -115,7 +115,10 @@ void TestUserWindows::editDetailsFromTheButton()
             return int(QDialog::Rejected);
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_displayName"));
         retype(name, QStringLiteral("Amazing Grace"));
-        RealWindows::click(dialog->findChild<ImageLabel *>(QStringLiteral("label_thumbnail")));
+        auto *picture = dialog->findChild<ImageLabel *>(QStringLiteral("label_thumbnail"));
+        RealWindows::click(picture);
+        // The picture is read in the background; the user sees it come.
+        QTest::qWaitFor([picture] { return !picture->newImage().isNull(); });
         RealWindows::click(okButton(dialog));
         // The save runs in the background; the dialog closes when it has been taken.
         QTest::qWaitFor([dialog] { return dialog->result() == QDialog::Accepted; });
