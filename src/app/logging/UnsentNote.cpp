@@ -5,11 +5,17 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <atomic>
+
 namespace Logging {
 
 namespace {
 
 const char Context[] = "Logging::UnsentNote";
+
+// Long enough for a service that answers as usual never to be told of.
+constexpr int defaultReadWaitMs = 2000;
+std::atomic<int> readWaitMs {defaultReadWaitMs};
 
 QString translated(const char *text)
 {
@@ -89,9 +95,34 @@ UnsentNote::UnsentNote(LoggingModel *model, QWidget *parent)
     setMargin(4);
     setStyleSheet(QStringLiteral("QLabel { background: #3a2a10; color: #ffb347; }"));
     hide();
+    m_readWait.setSingleShot(true);
+    m_readWait.setInterval(readWaitMs);
+    connect(&m_readWait, &QTimer::timeout, this, &UnsentNote::follow);
     connect(model, &LoggingModel::unsentChanged, this, &UnsentNote::follow);
     connect(model, &LoggingModel::unreadChanged, this, &UnsentNote::follow);
+    if (!model->loadingNames().isEmpty())
+        m_readWait.start();
+    connect(model, &LoggingModel::loadingChanged, this, [this](bool loading) {
+        if (loading)
+            m_readWait.start();
+        else
+            m_readWait.stop();
+        follow();
+    });
     follow();
+}
+
+void UnsentNote::setReadWaitForTesting(int milliseconds)
+{
+    readWaitMs = milliseconds > 0 ? milliseconds : defaultReadWaitMs;
+}
+
+QString UnsentNote::readingText(const QStringList &names)
+{
+    if (names.isEmpty())
+        return QString();
+    return translated("The log entries of %1 are being read: the metadata service has not answered yet.")
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 QString UnsentNote::text(const LoggingModel::Unsent &unsent)
@@ -168,11 +199,28 @@ QString UnsentNote::closeDetail(const LoggingModel::Unsent &unsent)
 
 void UnsentNote::follow()
 {
-    QStringList parts;
-    if (m_model)
-        parts << text(m_model->unread()) << text(m_model->unsent());
+    QString reading;
+    QString unread;
+    QString unsent;
+    if (m_model) {
+        if (!m_readWait.isActive())
+            reading = readingText(m_model->loadingNames());
+        unread = text(m_model->unread());
+        unsent = text(m_model->unsent());
+    }
+    QStringList parts {reading, unread, unsent};
     parts.removeAll(QString());
     const QString said = parts.join(QLatin1Char(' '));
+    // Named for what it tells: the screen reader says the name before the words.
+    const bool aboutReads = !reading.isEmpty() || !unread.isEmpty();
+    if (aboutReads && !unsent.isEmpty())
+        setAccessibleName(translated("Log entries not read and not stored yet"));
+    else if (!reading.isEmpty())
+        setAccessibleName(translated("Log entries being read"));
+    else if (!unread.isEmpty())
+        setAccessibleName(translated("Log entries that could not be read"));
+    else
+        setAccessibleName(translated("Log entries not stored yet"));
     setText(said);
     setVisible(!said.isEmpty());
 }

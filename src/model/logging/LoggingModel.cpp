@@ -86,6 +86,18 @@ LoggingModel::Unread LoggingModel::unread() const
     return m_impl->unread();
 }
 
+QStringList LoggingModel::loadingNames() const
+{
+    QStringList names;
+    if (!m_impl->isLoading())
+        return names;
+    for (const Qorm::SequencePtr &sequence : qAsConst(m_impl->sequences)) {
+        if (sequence)
+            names << sequence->name();
+    }
+    return names;
+}
+
 void LoggingModel::showFetchedThumbnail(const QString &thumbnailID)
 {
     for (int row = 0; row < m_impl->entries.size(); ++row) {

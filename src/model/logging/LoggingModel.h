@@ -138,6 +138,9 @@ public:
         bool worthTelling() const { return !names.isEmpty(); }
     };
     Unread unread() const;
+    // The names of the shown sequences whose entries are being read, in the order they are shown;
+    // empty once the read has come or while nothing waits on a service.
+    QStringList loadingNames() const;
 
     // The state behind the table, for the code that shares it (drops, flush) and for tests.
     LoggingModelPrivate *impl() const { return m_impl; }

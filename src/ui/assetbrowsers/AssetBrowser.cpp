@@ -471,11 +471,13 @@ void AssetBrowser::AssetBrowserPrivate::onSearchCompleted(const Search::Descript
 void AssetBrowser::AssetBrowserPrivate::showCount()
 {
     // Results whose assets are not read yet (their records may wait on a server that does not
-    // answer) are no rows: the count says so rather than promise rows the list lacks.
+    // answer) are no rows: the count says so, and whom it waits on, rather than promise rows the
+    // list lacks.
     const int waiting = countedStore ? countedStore->waitingCount() : 0;
     if (waiting > 0) {
         //: %n is the number of results found, an integer (0 or more); %1 those not shown yet
-        showResultsText(tr("%n result(s) found, %1 still loading", nullptr, shownCount).arg(waiting));
+        showResultsText(
+            tr("%n result(s) found, %1 still loading from the metadata service", nullptr, shownCount).arg(waiting));
         return;
     }
     //: %n is the number of results found, an integer (0 or more)

@@ -3,9 +3,15 @@
 // stored.
 #include "PanelFixture.h"
 
+#include "MessageCapture.h"
+#include "WorkerStandIn.h"
+
 #include "app/logging/UnsentNote.h"
+#include "model/logging/QormLogDataProvider.h"
 
 #include <QLabel>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QtTest>
 
 using Logging::LoggingModel;
@@ -250,6 +256,7 @@ private slots:
                                                         "reached")),
             qPrintable(note->text()));
         QVERIFY(note->y() >= fixture.table()->geometry().bottom());
+        QCOMPARE(note->accessibleName(), QStringLiteral("Log entries not stored yet"));
 
         fixture.provider.script.clear();
         fixture.model()->impl()->onTimeout();
@@ -278,6 +285,7 @@ private slots:
         QTRY_VERIFY(note->isVisible());
         QCOMPARE(note->text(), said);
         QCOMPARE(fixture.table()->accessibleDescription(), said);
+        QCOMPARE(note->accessibleName(), QStringLiteral("Log entries that could not be read"));
         QCOMPARE(fixture.panel.count(), 0);
         fixture.add({"10:01:00:00"});
         // Asked for before it could be read: selected once it is.
@@ -292,6 +300,50 @@ private slots:
         QVERIFY(fixture.table()->accessibleDescription().isEmpty());
         QCOMPARE(fixture.provider.stored.size(), 2);
         QCOMPARE(fixture.provider.takeCalls().filter(QStringLiteral("delete")), QStringList());
+    }
+
+    // A clip opened while the metadata service is silent: a moment later the line says its entries
+    // are being read and which service has not answered, named for that; once the client gives
+    // up, it names the failure, and its name follows.
+    void readUnderWaySaid()
+    {
+        MessageCapture quiet;
+        QStandardPaths::setTestModeEnabled(true);
+        WorkerTest::StandIn standIn;
+        QVERIFY(standIn.client);
+        standIn.client->setTimeout(2);
+        standIn.service.put("log_entries", 1, {{"capture_id", 7}, {"comment", "stored"}});
+        standIn.service.setSilent(true);
+        UnsentNote::setReadWaitForTesting(100);
+        const auto restore = qScopeGuard([] { UnsentNote::setReadWaitForTesting(0); });
+        Logging::QormLogDataProvider provider;
+        PanelTest::Fixture fixture(false);
+        fixture.panel.setLogDataProviderInterface(&provider);
+        fixture.host.show();
+        auto *note = fixture.host.findChild<QLabel *>(QStringLiteral("unsentNote"));
+        QVERIFY(note);
+        fixture.sequence->setName(QStringLiteral("Bars and Tone"), false);
+        fixture.panel.setSequence(fixture.sequence);
+        fixture.panel.setInterface(&fixture.preview);
+        QVERIFY(fixture.model()->impl()->isLoading());
+        // Not at once: a service that answers as usual is never told of.
+        QVERIFY(!note->isVisible());
+
+        QTRY_VERIFY(note->isVisible());
+        QVERIFY(fixture.model()->impl()->isLoading());
+        QCOMPARE(note->text(),
+            QStringLiteral("The log entries of Bars and Tone are being read: the metadata service has not answered "
+                           "yet."));
+        QCOMPARE(note->accessibleName(), QStringLiteral("Log entries being read"));
+        QCOMPARE(fixture.panel.count(), 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.model()->impl()->isLoading(), 30000);
+        QVERIFY2(note->text().startsWith(QStringLiteral("The log entries of Bars and Tone could not be read: the "
+                                                        "metadata service cannot be reached")),
+            qPrintable(note->text()));
+        QVERIFY(!note->text().contains(QStringLiteral("being read")));
+        QCOMPARE(note->accessibleName(), QStringLiteral("Log entries that could not be read"));
+        fixture.panel.setLogDataProviderInterface(nullptr);
     }
 };
 

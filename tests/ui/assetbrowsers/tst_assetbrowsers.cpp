@@ -250,11 +250,11 @@ void TestAssetBrowsers::countNamesResultsNotShownYet()
     store->add(BrowserRows::entryOf(Qorm::ClipPtr(waitingClip.data())));
     store->add(BrowserRows::entryOf(Qorm::ClipPtr(new LoadingClip(later))));
     QTRY_COMPARE(itemView(browser)->model()->rowCount(), 1);
-    QCOMPARE(label->text(), QStringLiteral("3 result(s) found, 2 still loading"));
+    QCOMPARE(label->text(), QStringLiteral("3 result(s) found, 2 still loading from the metadata service"));
 
     waitingClip->read();
     QTRY_COMPARE(itemView(browser)->model()->rowCount(), 2);
-    QCOMPARE(label->text(), QStringLiteral("3 result(s) found, 1 still loading"));
+    QCOMPARE(label->text(), QStringLiteral("3 result(s) found, 1 still loading from the metadata service"));
 
     // Another text in the meantime is left alone.
     Search::ResultsNotifier::instance()->notifySearchMessage(QStringLiteral("Showing 1-2 of 40 results"));
