@@ -44,15 +44,34 @@ bool isLoaded(const QStringRef &name)
     return name == QLatin1String("image");
 }
 
+// Numbers as Qt's parser starts them: a digit after anything but a number, or a second point in
+// one (".1.2.2.1" is four numbers).
 qint64 numbersIn(const QStringRef &value)
 {
     qint64 count = 0;
     bool inNumber = false;
+    bool point = false;
+    bool pointFirst = false;
     for (const QChar c : value) {
-        const bool digit = c.unicode() >= '0' && c.unicode() <= '9';
-        if (digit && !inNumber)
-            ++count;
-        inNumber = digit || (inNumber && c == QLatin1Char('.'));
+        const ushort u = c.unicode();
+        if (u >= '0' && u <= '9') {
+            if (!inNumber) {
+                ++count;
+                inNumber = true;
+                point = pointFirst;
+            }
+            pointFirst = false;
+        } else if (u == '.') {
+            if (inNumber && !point) {
+                point = true;
+            } else {
+                inNumber = false;
+                pointFirst = true;
+            }
+        } else {
+            inNumber = false;
+            pointFirst = false;
+        }
     }
     return count;
 }
@@ -253,11 +272,31 @@ Content read(const QByteArray &document)
     }
 
     // Each element weighs itself, its children and the heaviest element its reference may name
-    // (Qt takes the first of the elements an id names, not always of the kind referred to).
+    // (Qt takes the first of the elements an id names, not always of the kind referred to). The
+    // elements an id names are weighed together once, as a node of their own after the
+    // elements, however many references name it.
     const size_t count = elements.size();
-    std::vector<qint64> weight(count, 0);
-    std::vector<qint64> stops(count, 0);
-    std::vector<char> state(count, 0); // 0 not reached, 1 under way, 2 weighed
+    std::vector<const QVector<int> *> named;
+    QHash<QString, int> groupOf;
+    std::vector<int> linked(count, -1);
+    for (size_t index = 0; index < count; ++index) {
+        const QString &link = elements[index].link;
+        if (link.isEmpty())
+            continue;
+        const auto found = ids.constFind(link);
+        if (found == ids.constEnd())
+            continue;
+        auto group = groupOf.constFind(link);
+        if (group == groupOf.constEnd()) {
+            group = groupOf.insert(link, int(count + named.size()));
+            named.push_back(&found.value());
+        }
+        linked[index] = group.value();
+    }
+    const size_t nodes = count + named.size();
+    std::vector<qint64> weight(nodes, 0);
+    std::vector<qint64> stops(nodes, 0);
+    std::vector<char> state(nodes, 0); // 0 not reached, 1 under way, 2 weighed
     struct Frame
     {
         int index;
@@ -265,28 +304,29 @@ Content read(const QByteArray &document)
         int target;
     };
     std::vector<Frame> frames;
-    const auto targets = [&](int index) -> const QVector<int> * {
-        const QString &link = elements[size_t(index)].link;
-        if (link.isEmpty())
-            return nullptr;
-        const auto found = ids.constFind(link);
-        return found == ids.constEnd() ? nullptr : &found.value();
+    const auto isGroup = [count](int index) { return size_t(index) >= count; };
+    const auto opened = [&](int index) -> Frame {
+        return {index, isGroup(index) ? -1 : elements[size_t(index)].firstChild, 0};
     };
     qint64 total = 0;
     for (size_t start = 0; start < count; ++start) {
         if (state[start] != 0)
             continue;
         state[start] = 1;
-        frames.push_back({int(start), elements[start].firstChild, 0});
+        frames.push_back(opened(int(start)));
         while (!frames.empty()) {
             Frame &frame = frames.back();
             int next = -1;
             if (frame.child >= 0) {
                 next = frame.child;
                 frame.child = elements[size_t(next)].nextSibling;
-            } else if (const QVector<int> *named = targets(frame.index)) {
-                if (frame.target < named->size())
-                    next = named->at(frame.target++);
+            } else if (isGroup(frame.index)) {
+                const QVector<int> &targets = *named[size_t(frame.index) - count];
+                if (frame.target < targets.size())
+                    next = targets.at(frame.target++);
+            } else if (frame.target == 0 && linked[size_t(frame.index)] >= 0) {
+                frame.target = 1;
+                next = linked[size_t(frame.index)];
             }
             if (next >= 0) {
                 if (state[size_t(next)] == 1) {
@@ -296,28 +336,32 @@ Content read(const QByteArray &document)
                 }
                 if (state[size_t(next)] == 0) {
                     state[size_t(next)] = 1;
-                    frames.push_back({next, elements[size_t(next)].firstChild, 0});
+                    frames.push_back(opened(next));
                 }
                 continue;
             }
             const int index = frame.index;
             frames.pop_back();
-            const Element &element = elements[size_t(index)];
-            qint64 sum = capped(element.own, element.ownStops);
-            for (int child = element.firstChild; child >= 0; child = elements[size_t(child)].nextSibling)
-                sum = capped(sum, weight[size_t(child)]);
-            qint64 heaviest = 0;
-            qint64 mostStops = 0;
-            if (const QVector<int> *named = targets(index)) {
-                for (const int target : *named) {
+            state[size_t(index)] = 2;
+            if (isGroup(index)) {
+                qint64 heaviest = 0;
+                qint64 mostStops = 0;
+                for (const int target : *named[size_t(index) - count]) {
                     heaviest = std::max(heaviest, weight[size_t(target)]);
                     if (elements[size_t(target)].gradient)
                         mostStops = std::max(mostStops, stops[size_t(target)]);
                 }
+                weight[size_t(index)] = heaviest;
+                stops[size_t(index)] = mostStops;
+                continue;
             }
-            weight[size_t(index)] = capped(sum, heaviest);
-            stops[size_t(index)] = element.ownStops + mostStops;
-            state[size_t(index)] = 2;
+            const Element &element = elements[size_t(index)];
+            qint64 sum = capped(element.own, element.ownStops);
+            for (int child = element.firstChild; child >= 0; child = elements[size_t(child)].nextSibling)
+                sum = capped(sum, weight[size_t(child)]);
+            const int group = linked[size_t(index)];
+            weight[size_t(index)] = capped(sum, group >= 0 ? weight[size_t(group)] : 0);
+            stops[size_t(index)] = element.ownStops + (group >= 0 ? stops[size_t(group)] : 0);
             if (element.gradient && stops[size_t(index)] > MaximumGradientStops) {
                 content.refused = QStringLiteral("an SVG gradient of more than %1 stops").arg(MaximumGradientStops);
                 return content;

@@ -333,8 +333,7 @@ private:
             transform, false, [&](QPointF a, QPointF b) { length += std::min(QLineF(a, b).length(), 4 * FarOut); });
         double pattern = 0;
         if (pen.style() != Qt::SolidLine) {
-            for (const qreal dash : pen.dashPattern())
-                pattern += std::max(dash, qreal(0));
+            pattern = patternLength(pen.dashPattern());
             pattern *= (pen.widthF() > 0 ? pen.widthF() : 1) * scale;
             if (!std::isfinite(pattern))
                 pattern = 0;
@@ -379,9 +378,24 @@ private:
         spent += outline.cost();
     }
 
+    // A pattern many strokes share (one inherited from a group) is summed once: the pattern
+    // held keeps its entries where they are, so the same entries mean the same pattern.
+    double patternLength(const QVector<qreal> &pattern)
+    {
+        if (pattern.constData() != lastPattern.constData() || pattern.size() != lastPattern.size()) {
+            lastPattern = pattern;
+            lastLength = 0;
+            for (const qreal dash : pattern)
+                lastLength += std::max(dash, qreal(0));
+        }
+        return lastLength;
+    }
+
     int width;
     int height;
     double limit;
+    QVector<qreal> lastPattern;
+    double lastLength = 0;
 };
 
 class MeasuredDevice : public QPaintDevice

@@ -1,3 +1,4 @@
+#include "HostileSvg.h"
 #include "MessageCapture.h"
 #include "TestHelpers.h"
 
@@ -105,6 +106,8 @@ private slots:
     void killedAtEachLimit();
     void everyReadEndsWithinItsBounds_data();
     void everyReadEndsWithinItsBounds();
+    void earlyRefusalsCostLessThanDrawing_data();
+    void earlyRefusalsCostLessThanDrawing();
     void missingProgramRefusesEverySvg_data();
     void missingProgramRefusesEverySvg();
     void fewChildrenAtATime();
@@ -254,6 +257,38 @@ void TestSvgChild::everyReadEndsWithinItsBounds()
         QVERIFY(image.isNull() || image.width() >= 1024);
     }
     QVERIFY2(childrenPeak() <= m_usual.residentBytes + (qint64(48) << 20), qPrintable(QString::number(childrenPeak())));
+}
+
+// What is weighed before drawing costs less than the drawing: each of these took the weighing
+// far beyond the child's CPU time, while Qt draws them at once (or, for numbers run together,
+// keeps each number Qt's parser starts).
+void TestSvgChild::earlyRefusalsCostLessThanDrawing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refused"); // empty: drawn
+    QTest::newRow("30000 elements sharing one id, each used")
+        << HostileSvg::blueUnder("<defs>" + QByteArray("<g id=\"a\"/>").repeated(30000) + "</defs>"
+            + QByteArray("<use xlink:href=\"#a\"/>").repeated(30000))
+        << "";
+    QTest::newRow("a dash pattern of 1000000 entries on 5000 strokes")
+        << HostileSvg::blueUnder("<g stroke=\"black\" stroke-width=\"0.1\" stroke-dasharray=\""
+            + QByteArray("1 ").repeated(1000000) + "\">" + QByteArray("<path d=\"M0 0 L4 3\"/>").repeated(5000) + "</g>")
+        << "";
+    QTest::newRow("4400000 numbers run together")
+        << HostileSvg::blueUnder("<defs><polygon points=\"" + QByteArray(".1").repeated(4400000) + "\"/></defs>")
+        << "an SVG of more than 4194304 numbers";
+}
+
+void TestSvgChild::earlyRefusalsCostLessThanDrawing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refused);
+    MessageCapture capture;
+    const QImage image = UtilImage::readImage(bytes);
+    const QStringList warnings
+        = refused.isEmpty() ? QStringList() : QStringList {"UtilImage::readImage: picture refused: " + refused};
+    QCOMPARE(capture.warnings().filter("picture refused"), warnings);
+    QCOMPARE(image.isNull() ? QSize() : image.size(), refused.isEmpty() ? QSize(4, 3) : QSize());
 }
 
 // Without a program to draw them, SVGs are refused, the reason said once; none is drawn here.
