@@ -613,7 +613,7 @@ bool Zuredi::ZurediPrivate::leaveUnsent()
 {
     Logging::Panel *panel = Logging::Panel::instance();
     const Logging::LoggingModel::Unsent unsent = panel ? panel->unsent() : Logging::LoggingModel::Unsent();
-    if (unsentLeft || unsent.count == 0)
+    if (unsent.count == 0)
         return true;
     if (unsentGrace.isActive())
         return false;
@@ -638,15 +638,53 @@ bool Zuredi::ZurediPrivate::leaveUnsent()
         panel->sendUnsent();
         return false;
     }
-    unsentLeft
-        = askToCloseWith(unsent.kept, Logging::UnsentNote::closeText(unsent), Logging::UnsentNote::closeDetail(unsent));
-    if (unsentLeft)
+    return true;
+}
+
+bool Zuredi::ZurediPrivate::leaveWhatIsLeft()
+{
+    // Both moments run side by side; the close comes back once each is over.
+    const bool entriesReady = leaveUnsent();
+    const bool settingsReady = leaveUnstoredSettings();
+    if (!entriesReady || !settingsReady)
+        return false;
+    // What is left now, in one box, at every close: an earlier Keep Open answered nothing.
+    Logging::Panel *panel = Logging::Panel::instance();
+    const Logging::LoggingModel::Unsent unsent = panel ? panel->unsent() : Logging::LoggingModel::Unsent();
+    const Qorm::SettingUpdateThreadManager::Unstored unstored = unstoredNow();
+    if (unsent.count == 0 && unstored.count == 0)
+        return true;
+    QStringList texts;
+    QStringList details;
+    if (unsent.count > 0) {
+        texts << Logging::UnsentNote::closeText(unsent);
+        details << Logging::UnsentNote::closeDetail(unsent);
+    }
+    if (unstored.count > 0) {
+        texts << tr("The settings database does not answer: %n setting(s) you changed are not stored in it yet.", "",
+            unstored.count);
+        details << (unstored.kept
+                ? tr("They are kept on this computer and stored when the settings database answers, at the next "
+                     "start if not before.")
+                : tr("They cannot be kept on this computer either (%1): they are lost if Zuredi closes now.")
+                      .arg(unstored.failure.isEmpty() ? tr("the disk has not taken them yet") : unstored.failure));
+    }
+    const bool kept = (unsent.count == 0 || unsent.kept) && (unstored.count == 0 || unstored.kept);
+    const bool closed = askToCloseWith(kept, texts.join(QLatin1Char('\n')), details.join(QStringLiteral("\n\n")));
+    if (closed && unsent.count > 0)
         panel->leaveUnsent();
-    // Kept open: a later close gives the entries their moment again.
-    unsentGraceGiven = unsentLeft;
-    qCInfo(lcLibrary).noquote() << "Closing with unsent log entries:" << unsent.count
-                                << (unsentLeft ? "closed" : "kept open");
-    return unsentLeft;
+    // Kept open: a later close gives both their moment again, and asks again.
+    unsentGraceGiven = closed;
+    unstoredGraceGiven = closed;
+    if (unsent.count > 0)
+        qCInfo(lcLibrary).noquote() << "Closing with unsent log entries:" << unsent.count
+                                    << (unsent.kept ? "kept on this computer" : "not kept") << "-"
+                                    << (closed ? "closed" : "kept open");
+    if (unstored.count > 0)
+        qCInfo(lcLibrary).noquote() << "Closing with settings not stored in the settings database:" << unstored.count
+                                    << (unstored.kept ? "kept on this computer" : "not kept") << "-"
+                                    << (closed ? "closed" : "kept open");
+    return closed;
 }
 
 bool Zuredi::ZurediPrivate::askToCloseWith(bool kept, const QString &text, const QString &detail)
@@ -663,13 +701,17 @@ bool Zuredi::ZurediPrivate::askToCloseWith(bool kept, const QString &text, const
     return ModalCalls::orReal(modalCalls)->messageBox(box) == QMessageBox::Close;
 }
 
+Qorm::SettingUpdateThreadManager::Unstored Zuredi::ZurediPrivate::unstoredNow() const
+{
+    if (unstoredSettings)
+        return unstoredSettings();
+    auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore));
+    return store ? store->unstored() : Qorm::SettingUpdateThreadManager::Unstored();
+}
+
 bool Zuredi::ZurediPrivate::leaveUnstoredSettings()
 {
-    auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore));
-    if (!store || unstoredLeft)
-        return true;
-    Qorm::SettingUpdateThreadManager::Unstored unstored = store->unstored();
-    if (unstored.count == 0)
+    if (unstoredNow().count == 0)
         return true;
     if (unstoredGrace.isActive())
         return false;
@@ -682,8 +724,7 @@ bool Zuredi::ZurediPrivate::leaveUnstoredSettings()
         connect(
             &unstoredGrace, &QTimer::timeout, this,
             [this] {
-                auto *now = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore));
-                const bool stored = !now || now->unstored().count == 0;
+                const bool stored = unstoredNow().count == 0;
                 if (!stored && ++unstoredGraceTicks < 10)
                     return;
                 unstoredGrace.stop();
@@ -692,24 +733,13 @@ bool Zuredi::ZurediPrivate::leaveUnstoredSettings()
             Qt::UniqueConnection);
         unstoredGrace.start();
         // Kept on this computer meanwhile, whatever the store's thread waits on.
-        store->keepSoon();
-        store->flushSoon();
+        if (auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore))) {
+            store->keepSoon();
+            store->flushSoon();
+        }
         return false;
     }
-    unstoredLeft = askToCloseWith(unstored.kept,
-        tr("The settings database does not answer: %n setting(s) you changed are not stored in it yet.", "",
-            unstored.count),
-        unstored.kept
-            ? tr("They are kept on this computer and stored when the settings database answers, at the next start "
-                 "if not before.")
-            : tr("They cannot be kept on this computer either (%1): they are lost if Zuredi closes now.")
-                  .arg(unstored.failure.isEmpty() ? tr("the disk has not taken them yet") : unstored.failure));
-    // Kept open: a later close gives them their moment again.
-    unstoredGraceGiven = unstoredLeft;
-    qCInfo(lcLibrary).noquote() << "Closing with settings not stored in the settings database:" << unstored.count
-                                << (unstored.kept ? "kept on this computer" : "not kept") << "-"
-                                << (unstoredLeft ? "closed" : "kept open");
-    return unstoredLeft;
+    return true;
 }
 
 void Zuredi::ZurediPrivate::close()
@@ -845,7 +875,7 @@ void Zuredi::paintEvent(QPaintEvent *event)
 
 void Zuredi::closeEvent(QCloseEvent *event)
 {
-    if (!d->closing && (!d->leaveUnsent() || !d->leaveUnstoredSettings())) {
+    if (!d->closing && !d->leaveWhatIsLeft()) {
         event->ignore();
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/mainwindow/Zuredi.h"
 #include "app/mainwindow/ZurediMessageHandler.h"
 #include "app/preview/PlayerActionHandler.h"
+#include "database/settings/SettingUpdateThread.h"
 #include "media/core/Timecode.h"
 #include "model/entries/AssetEntry.h"
 #include "model/logging/LogListEntry.h"
@@ -21,6 +22,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -107,15 +109,21 @@ public:
     // The preview's stored size as its maximum, which the next paint lifts again.
     void holdPreviewSize(Settings::StoreType type);
     bool previewSizeHeld = false;
-    // Whether the close goes ahead while log entries are not stored yet. Entries on their way get
-    // a moment (the close waits for it without blocking, and goes on by itself once they are
-    // stored); those still unsent then, or held up by the service or the disk, are told of, with
-    // what becomes of them, and the user may keep the window open.
+    // Whether the close may ask about log entries not stored yet: entries on their way get a
+    // moment first (the close waits for it without blocking, and comes back by itself once they
+    // are stored); false while it runs.
     bool leaveUnsent();
     // The same for settings the user changed that the settings database has not taken: a moment
-    // to store them, then the word that they are kept on this computer until it does (or are
-    // lost, when the disk does not keep them either).
+    // to store them (and keep them on this computer meanwhile).
     bool leaveUnstoredSettings();
+    // Whether the close goes ahead: once both moments are over, what is left then (entries held
+    // up by the service or the disk, settings not stored) is told of in one box, with what
+    // becomes of it, and the user may keep the window open; every close asks anew.
+    bool leaveWhatIsLeft();
+    // The settings not stored yet as the close sees them: the settings database store's, or what
+    // unstoredSettings gives when set (tests, without a database).
+    Qorm::SettingUpdateThreadManager::Unstored unstoredNow() const;
+    std::function<Qorm::SettingUpdateThreadManager::Unstored()> unstoredSettings;
     // Asks whether the window closes with what is not stored yet: Close is the default while it
     // is kept on this computer, Keep Open while it would be lost.
     bool askToCloseWith(bool kept, const QString &text, const QString &detail);
@@ -139,12 +147,10 @@ public:
     // The close's moment for entries on their way, and whether it was given.
     QTimer unsentGrace;
     bool unsentGraceGiven = false;
-    bool unsentLeft = false;
-    // The same for settings not stored yet: the moment's ticks, given, and the user's word.
+    // The same for settings not stored yet, with the moment's ticks.
     QTimer unstoredGrace;
     int unstoredGraceTicks = 0;
     bool unstoredGraceGiven = false;
-    bool unstoredLeft = false;
     int loggingMode = 0;
     QGridLayout *loggingLayout = nullptr;
     QTabWidget *loggingTabWidget = nullptr;

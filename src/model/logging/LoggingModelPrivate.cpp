@@ -1187,16 +1187,20 @@ void LoggingModelPrivate::shutdown(int milliseconds)
     if (m_journal) {
         journalChanges();
         const qint64 left = deadline - QDateTime::currentMSecsSinceEpoch();
-        if (!m_journal->waitWritten(int(qMax<qint64>(JournalCloseWaitMs, left))))
-            qCWarning(lcLibrary).noquote()
-                << "Unsent log entries: the journal has not kept all of them:"
-                << (m_journal->failure().isEmpty() ? QStringLiteral("the disk is slow") : m_journal->failure());
+        const bool written = m_journal->waitWritten(int(qMax<qint64>(JournalCloseWaitMs, left)));
         int unsent = 0;
         for (const QList<LogListEntry *> *list : {&entries, &outbox}) {
             for (const LogListEntry *entry : *list)
                 unsent += stillToSend(entry) ? 1 : 0;
         }
-        if (unsent > 0)
+        // Only what the disk took is said to be kept.
+        if (!written)
+            qCWarning(lcLibrary).noquote()
+                << QStringLiteral("Unsent log entries: %1, not all of them kept for the next start (the journal's "
+                                  "last writes failed: %2)")
+                       .arg(unsent)
+                       .arg(m_journal->failure().isEmpty() ? QStringLiteral("the disk is slow") : m_journal->failure());
+        else if (unsent > 0)
             qCInfo(lcLibrary) << "Unsent log entries kept for the next start:" << unsent;
         m_journal.reset();
     }

@@ -41,6 +41,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalMapper>
 #include <QTabWidget>
 #include <QTableView>
@@ -158,6 +159,7 @@ private slots:
     void hostsPanels();
     void closeWithUnsentEntries_data();
     void closeWithUnsentEntries();
+    void closeAsksAgainAboutWhatIsLeft();
 
 private:
     Zuredi *window();
@@ -977,6 +979,76 @@ void TestMainWindow::closeWithUnsentEntries()
         m_window->close();
         QCOMPARE(calls.boxes().size(), 1);
     }
+    QTRY_VERIFY(m_window.isNull());
+}
+
+// Log entries the service holds up and a setting the settings database has not taken: each close
+// asks about both in one box, and a Keep Open answers nothing for the next close, which asks again
+// about what is left then: the entry the journal kept at the first can no longer be kept by the
+// second (its writes refused), and the box says that closing loses it.
+void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
+{
+    MemoryLogProvider provider;
+    ScriptedModalCalls calls;
+    Zuredi::ZurediPrivate *d = window()->privateObject();
+    d->modalCalls = &calls;
+    Qorm::SettingUpdateThreadManager::Unstored unstored;
+    unstored.count = 1;
+    unstored.kept = true;
+    d->unstoredSettings = [unstored] { return unstored; };
+    const auto answered = qScopeGuard([this] {
+        if (m_window)
+            m_window->privateObject()->unstoredSettings = nullptr;
+    });
+    window()->show();
+    Logging::Panel *panel = Logging::Panel::instance();
+    Logging::LoggingModelPrivate *model = panel->impl()->model->impl();
+    QVERIFY(model->journal());
+    QTRY_VERIFY(!model->journal()->runFolder().isEmpty());
+    panel->setLogDataProviderInterface(&provider);
+    panel->setSequences({LogFixtures::loggingSequence("10:00:00:00", "10:10:00:00")});
+    const int id = panel->addEntry(Logging::LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Goal"),
+                                       LogFixtures::tc("10:01:00:00"), LogFixtures::tc("10:02:00:00"),
+                                       QStringLiteral("late"), 3),
+        -1);
+    for (int i = 0; i < 100; ++i)
+        provider.script << MemoryLogProvider::Failure::Unreachable;
+    model->onTimeout();
+    QTRY_COMPARE(panel->unsent().count, 1);
+    QTRY_VERIFY(panel->unsent().kept);
+    const QString entries = QStringLiteral("1 log entry is not stored on the metadata service yet.");
+    const QString settings
+        = QStringLiteral("The settings database does not answer: 1 setting(s) you changed are not stored in it yet.");
+
+    // The settings get their moment first; the close then comes back by itself.
+    calls.answerNext(QMessageBox::Cancel);
+    m_window->close();
+    QTRY_COMPARE_WITH_TIMEOUT(calls.boxes().size(), 1, 10000);
+    QVERIFY(m_window->isVisible());
+    const ModalCalls::MessageBox first = calls.boxes().at(0);
+    QCOMPARE(first.text, entries + QLatin1Char('\n') + settings);
+    QVERIFY2(first.informativeText.contains(QStringLiteral("kept on this computer and will be sent at the next start.")),
+        qPrintable(first.informativeText));
+    QCOMPARE(first.defaultButton, QMessageBox::Close);
+
+    // The entry changes, and the journal can no longer keep it (the kernel's full device in place
+    // of its temporary file).
+    const QString full = QDir(model->journal()->runFolder()).filePath(QStringLiteral("write.tmp"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), full));
+    const auto removed = qScopeGuard([full] { QFile::remove(full); });
+    QVERIFY(panel->impl()->model->setData(
+        panel->impl()->model->indexForEntry(id, Logging::ColumnComment), QStringLiteral("later"), Qt::EditRole));
+    QTRY_VERIFY(!panel->unsent().kept);
+    calls.answerNext(QMessageBox::Close);
+    m_window->close();
+    QTRY_COMPARE_WITH_TIMEOUT(calls.boxes().size(), 2, 10000);
+    const ModalCalls::MessageBox second = calls.boxes().at(1);
+    QCOMPARE(second.text, entries + QLatin1Char('\n') + settings);
+    QVERIFY2(second.informativeText.contains(
+                 QStringLiteral("cannot be kept on this computer (%1): closing now loses").arg(qt_error_string(ENOSPC))),
+        qPrintable(second.informativeText));
+    QCOMPARE(second.defaultButton, QMessageBox::Cancel);
+    QCOMPARE(second.icon, QMessageBox::Warning);
     QTRY_VERIFY(m_window.isNull());
 }
 
