@@ -92,8 +92,18 @@ void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onConnectionFailed(c
 
 void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onWaitTimeout()
 {
-    if (state == Searching)
-        setState(NotAvailable);
+    if (state != Searching)
+        return;
+    // Known, and neither refused nor given up by its probe: it is slow, not gone. The dialog goes
+    // on by itself once it answers (or says it failed); Cancel ends the wait.
+    const QHostAddress host = session()->host();
+    if (!host.isNull() && probeFailure.isEmpty()) {
+        q->setMessage(RichText::fromPlain(
+            tr("The Admin server at %1 has not answered yet.  Waiting for it; Cancel ends the login.")
+                .arg(addressText(host))));
+        return;
+    }
+    setState(NotAvailable);
 }
 
 void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onInterfaceVersionRefused()

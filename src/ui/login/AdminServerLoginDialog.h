@@ -33,7 +33,8 @@ public slots:
 
     // Whether a client of this release may log in to an admin server of that release.
     static bool releasesFit(const Version &client, const Version &server);
-    // Milliseconds before a search gives up, 10000 unless a test sets another (0 restores it).
+    // Milliseconds before a search says that the server it found has not answered yet, or, with
+    // none found, gives up; 10000 unless a test sets another (0 restores it).
     static void setWaitIntervalForTesting(int milliseconds);
 
 private:

@@ -7,10 +7,12 @@
 
 #include "AdminLoginFixture.h"
 #include "GuiGapProbe.h"
+#include "MarkupNames.h"
 #include "MessageCapture.h"
 #include "util/thread/GuiThreadCheck.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -30,6 +32,12 @@ constexpr qint32 allowRememberMe = 32;
 QString message(QWidget *dialog)
 {
     return dialog->findChild<QLabel *>(QStringLiteral("message"))->text();
+}
+
+// What the message label shows, its rich text rendered.
+QString shown(QWidget *dialog)
+{
+    return MarkupNames::shownText(dialog->findChild<QLabel *>(QStringLiteral("message")));
 }
 
 // The admin server's methods asked, pings left out, in order.
@@ -203,6 +211,55 @@ private slots:
         const QList<int> asked = methods(m_rpc.calls(admin));
         QCOMPARE(asked, blockingMethods);
         QCOMPARE(paths(m_rest.server().requests()), blockingPaths);
+    }
+
+    // A server that answers each handshake and call 3 s late, past the form's wait: the form says
+    // it has not answered yet instead of asking for another address, goes on by itself once it
+    // has answered, and stays live meanwhile; Cancel ends it at once.
+    void slowServerAwaited_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("waited for") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void slowServerAwaited()
+    {
+        QFETCH(bool, cancel);
+        MessageCapture quiet;
+        const auto restore = qScopeGuard([this] {
+            m_rpc.setReplyDelay(0);
+            AdminServerLoginDialog::setWaitIntervalForTesting(0);
+        });
+        m_rpc.setReplyDelay(3000);
+        m_rpc.closeConnections();
+        QTRY_VERIFY(!session()->connectionReady());
+        AdminServerLoginDialog::setWaitIntervalForTesting(200);
+
+        GuiThreadCheck::reset();
+        GuiGapProbe probe(silentClientTimeoutMs);
+        AdminServerLoginDialog dialog(nullptr, Qt::WindowFlags(), Qorm::AppZuredi);
+        dialog.show();
+        QCOMPARE(shown(&dialog), QStringLiteral("Searching for Admin server..."));
+        const QString waiting = QStringLiteral(
+            "The Admin server at 127.0.0.1 has not answered yet.  Waiting for it; Cancel ends the login.");
+        QTRY_COMPARE(shown(&dialog), waiting);
+        QVERIFY(!dialog.button(QDialogButtonBox::Ok)->isEnabled());
+        QVERIFY(dialog.findChild<QLineEdit *>(QStringLiteral("address"))->isHidden());
+        QVERIFY(!session()->connectionReady());
+        if (cancel) {
+            QTest::mouseClick(dialog.button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        } else {
+            // Several of the form's waits pass: it keeps waiting and never says the server is gone.
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.button(QDialogButtonBox::Ok)->isEnabled(), 60000);
+            QVERIFY(session()->connectionReady());
+            QVERIFY2(!shown(&dialog).contains(QStringLiteral("not available")), qPrintable(shown(&dialog)));
+            QVERIFY(shown(&dialog) != waiting);
+        }
+        QCOMPARE(GuiThreadCheck::warnings(), QStringList());
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     }
 
     // A reconnection checks the release with version, release and build in that order, then
