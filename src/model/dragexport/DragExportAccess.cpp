@@ -75,7 +75,15 @@ PendingDragData::~PendingDragData()
     if (m_takenEmpty.isEmpty())
         return;
     qCWarning(lcLibrary) << "A drop took" << m_takenEmpty << "before the drag's files were made";
-    DragNotices::instance()->setText(QCoreApplication::translate("DragNotices",
+    DragNotices *notices = DragNotices::instance();
+    // A read that failed has said what happened (a refusal, say): that stays, and is not taken for
+    // a service that had not answered yet.
+    if (!notices->text().isEmpty()) {
+        notices->tell(QCoreApplication::translate(
+            "DragNotices", "A drop came before the dragged files were made and got none."));
+        return;
+    }
+    notices->setText(QCoreApplication::translate("DragNotices",
         "A drop came before the dragged files were made and got none: the metadata service or the "
         "database had not answered yet. Drag again in a moment."));
 }

@@ -5,6 +5,7 @@
 #include "model/users/User.h"
 #include "records/searchdescription/SearchBuilders.h"
 #include "services/metadata/QormAPI.h"
+#include "util/rest/JSONClient.h"
 #include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
@@ -239,6 +240,9 @@ void Thread::runDirectSearches(SearchThreadImpl &impl)
     }
     description.user = User::current().userName();
     const std::unique_ptr<Search::JSONClient> client = makeClient();
+    // Tried once: a failure is told at once, and the store runs the search again after its own
+    // growing pause.
+    const Util::JSONClient::SingleAttempts once;
     QList<Search::Result> results = client->search(description);
     if (client->didError()) {
         emit failed(description, failureText(*client), refusal(*client));
@@ -267,6 +271,8 @@ void Thread::runCachedSearches(SearchThreadImpl &impl)
             impl.currentCache = Search::ResultFromCache();
         }
         description.user = User::current().userName();
+        // Tried once, as a direct search is.
+        const Util::JSONClient::SingleAttempts once;
         impl.currentCache = client->createSearch(description);
         if (client->didError()) {
             impl.currentCache = Search::ResultFromCache();

@@ -15,6 +15,7 @@
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
 #include "ui/dragfiles/ClipRecord.h"
+#include "util/rest/JSONClient.h"
 
 #include <QHash>
 #include <QMutex>
@@ -79,6 +80,8 @@ Markers markersFromLogEntries(int captureID, const Media::TimecodePeriod &period
     Markers markers;
     if (!Database::Util::isValidDatabaseID(captureID))
         return markers;
+    // Tried once: the drag tells a failure at once, and is made again when dragged again.
+    const Util::JSONClient::SingleAttempts once;
     const QList<Qorm::LogEntryData> entries = QormAPI::client()->getLogEntriesForCapture(captureID, {});
     if (QormAPI::lastRequestFailed()) {
         markers.unread = true;

@@ -14,6 +14,7 @@
 #include "services/metadata/QormAPI.h"
 #include "ui/dragfiles/ClipDrags.h"
 #include "ui/dragfiles/ClipRecord.h"
+#include "util/rest/JSONClient.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -211,6 +212,7 @@ DragFileContent avidSequenceGroup(const PreparedSequence &prepared, int editor)
 // holds, so the drag is told why instead.
 DragFileContent storedSequenceAaf(int sequenceId)
 {
+    const Util::JSONClient::SingleAttempts once;
     const Qorm::SequenceData record = QormAPI::getSequence(sequenceId);
     qCDebug(lcLibrary) << "getStoredSequenceAaf: " << record.aaf();
     QString name = record.aaf();
@@ -656,6 +658,8 @@ SequenceMarkers collectSequenceMarkers(const Qorm::SequencePtr &sequence)
 {
     if (!sequence || !Database::Util::isValidDatabaseID(sequence->db_id()))
         return SequenceMarkers();
+    // Tried once: the drag tells a failure at once, and is made again when dragged again.
+    const Util::JSONClient::SingleAttempts once;
     const QList<Qorm::SequenceMarkerData> records = QormAPI::getSequenceMarkers(sequence->db_id());
     if (QormAPI::lastRequestFailed()) {
         SequenceMarkers markers;

@@ -59,6 +59,7 @@ private slots:
     void formatsFromTheStart();
     void dropBeforeTheFiles_data();
     void dropBeforeTheFiles();
+    void dropBeforeTheFilesAfterAFailure();
     void nextDragForgetsTheNotice();
     void endedDragsLetGo();
 };
@@ -160,6 +161,30 @@ void TestPendingDragData::dropBeforeTheFiles()
     // The next drag starts without it.
     PendingDragData next;
     QVERIFY(notices->text().isEmpty());
+}
+
+// A drop that came before the files of a drag whose read failed meanwhile: what the failure told
+// stays (a refusal is no service that had not answered yet), and the drop is told after it.
+void TestPendingDragData::dropBeforeTheFilesAfterAFailure()
+{
+    DragNotices *notices = DragNotices::instance();
+    auto data = std::make_unique<PendingDragData>();
+    data->offerPending(UriList);
+    QWindow window;
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    (void)data->urls();
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    (void)data->urls();
+    notices->tellMarkersUnread(QStringLiteral("Cut"), QStringLiteral("HTTP 403: not yours"), true);
+    QTRY_VERIFY(!notices->text().isEmpty());
+    const QString failure = notices->text();
+    data.reset();
+    QTRY_VERIFY(notices->text() != failure);
+    QVERIFY2(notices->text().startsWith(failure + QLatin1Char(' ')), qPrintable(notices->text()));
+    QVERIFY2(notices->text().endsWith(QLatin1String("A drop came before the dragged files were made and got none.")),
+        qPrintable(notices->text()));
+    QVERIFY(!notices->text().contains(QLatin1String("had not answered yet")));
+    PendingDragData next;
 }
 
 void TestPendingDragData::nextDragForgetsTheNotice()

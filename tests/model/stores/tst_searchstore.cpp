@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 Q_DECLARE_METATYPE(Search::Result)
@@ -179,6 +180,8 @@ private slots:
     void failedSearchIsToldAsAFailure();
     void serviceAwayKeepsTheRowsUntilItAnswers_data();
     void serviceAwayKeepsTheRowsUntilItAnswers();
+    void refusalIsToldAtOnce_data();
+    void refusalIsToldAtOnce();
     void paging_data();
     void paging();
     void sorting_data();
@@ -651,6 +654,50 @@ void TestSearchStore::serviceAwayKeepsTheRowsUntilItAnswers()
         QCOMPARE(messages.first().first().toString(), QStringLiteral("4 result(s) found"));
     else
         QCOMPARE(completed.last().at(1).toInt(), 4);
+}
+
+void TestSearchStore::refusalIsToldAtOnce_data()
+{
+    QTest::addColumn<bool>("paged");
+    QTest::newRow("direct") << false;
+    QTest::newRow("paged") << true;
+}
+
+// A search the service refuses (its port closed) is told as a failure with the first refusal, not
+// after the client's own retries and their pauses (5 s growing to 80 s): the store runs it again
+// after its own pause, and what it waits meanwhile is no request.
+void TestSearchStore::refusalIsToldAtOnce()
+{
+    QFETCH(bool, paged);
+    TestHttp::Server server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QVERIFY(server.setRefusing(true));
+    const quint16 port = server.port();
+    const auto pauses = std::make_shared<std::atomic<int>>(0);
+    Search::installThreadMaker([port, pauses](QObject *parent) -> Search::ThreadInterface * {
+        auto *thread = new Search::Thread(parent);
+        thread->setClientMaker([port, pauses] {
+            auto client = std::make_unique<TestHttp::PlainServiceClient<Search::JSONClient>>(port);
+            client->setTimeout(5);
+            // As the program's client: it tries again after a pause, which here is only counted.
+            client->setRetryEnabled(true);
+            client->setSleeper([pauses](int) { ++*pauses; });
+            return client;
+        });
+        return thread;
+    });
+    setSetting("mediabrowser/paged-search-results", paged);
+    AssetRegister assets;
+    ProbeStore store;
+    store.setDescription(namedSearch(QStringLiteral("interview")));
+    store.setRerunPauses(3600000, 3600000);
+    QSignalSpy failed(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchFailed);
+    store.init();
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(pauses->load(), 0);
+    QVERIFY2(failed.first().at(1).toString().contains(QStringLiteral("refused"), Qt::CaseInsensitive),
+        qPrintable(failed.first().at(1).toString()));
+    QVERIFY(store.rerunWaiting());
 }
 
 void TestSearchStore::pagedModeShowsPage()

@@ -27,6 +27,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -115,6 +116,8 @@ private slots:
     void unreadSequenceMarkersGiveNoFile();
     void unreadStoredAafGivesNoFile_data();
     void unreadStoredAafGivesNoFile();
+    void dragReadsAreTriedOnce_data();
+    void dragReadsAreTriedOnce();
 
 private:
     Drag drag(const QString &kind, const QString &wrapper) const;
@@ -574,6 +577,59 @@ void TestPendingDragFiles::unreadStoredAafGivesNoFile()
     // No AAF is asked for afresh.
     for (const TestHttp::Request &request : m_service.server().requests())
         QVERIFY2(!request.path.startsWith(QLatin1String("/interchange/")), qPrintable(request.path));
+}
+
+void TestPendingDragFiles::dragReadsAreTriedOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("told"); // what the notice says after the name
+    QTest::newRow("a stored sequence's markers")
+        << "sequence" << "its markers could not be read, the metadata service cannot be reached (";
+    QTest::newRow("a clip's log entries")
+        << "log" << "its log entries could not be read, the metadata service cannot be reached (";
+}
+
+// What a drag waits on is asked once: with the service refusing connections the drag hears of it
+// with the first refusal and says so, instead of after the client's own retries and their pauses
+// (5 s growing to 80 s); it is made again when dragged again.
+void TestPendingDragFiles::dragReadsAreTriedOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, told);
+    NLE::setPreferredNLE(NLE::AvidNLE);
+    NLE::FCP::setPreferredVersion(10);
+    const bool retrying = m_client->isRetryEnabled();
+    std::atomic<int> pauses {0};
+    const auto restore = qScopeGuard([this, retrying] {
+        m_client->setRetryEnabled(retrying);
+        m_client->setSleeper({});
+        m_service.server().setRefusing(false);
+    });
+    // As the program's client: it tries again after a pause, which here is only counted.
+    m_client->setRetryEnabled(true);
+    m_client->setSleeper([&pauses](int) { ++pauses; });
+    const Qorm::ClipPtr clip = clipOf(Util::FileType::mxfopatom());
+    const Qorm::SequencePtr stored(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, 79));
+    stored->setName(QStringLiteral("Cut"), false);
+    stored->insertEntry(clip, SequenceTest::frame(tenHours + 5), SequenceTest::frame(tenHours + 60), -1);
+    QVERIFY(m_service.server().setRefusing(true));
+    PendingDragData fresh;
+    DragNotices *notices = DragNotices::instance();
+
+    DragExport exporter;
+    const std::shared_ptr<PendingDragFile> pending = kind == QLatin1String("sequence")
+        ? exporter.pendingSequenceFile(stored)
+        : exporter.pendingLogClipFile(clip, 41, SequenceTest::frame(tenHours + 20), SequenceTest::frame(tenHours + 80),
+            QStringLiteral("Answer"), QStringLiteral("keep"));
+    QFutureWatcher<void> reading;
+    reading.setFuture(QtConcurrent::run([pending] { pending->read(); }));
+    QTRY_VERIFY_WITH_TIMEOUT(reading.isFinished(), 30000);
+    const QFileInfo file = pending->write();
+    QVERIFY2(file.filePath().isEmpty(), qPrintable(file.filePath()));
+    QCOMPARE(pauses.load(), 0);
+    const QString name = kind == QLatin1String("sequence") ? QStringLiteral("Cut") : clip->clipName();
+    QTRY_VERIFY2(notices->text().startsWith(QStringLiteral("The dragged file of %1 was not made: ").arg(name) + told),
+        qPrintable(notices->text()));
 }
 
 QTEST_MAIN(TestPendingDragFiles)
