@@ -19,11 +19,13 @@
 // takes its time-out first, out of sight), with no main window shown.
 //
 // The user's layout over such a start: a first run moves the timeline to the top, widens the
-// logging dock and the log table's comment column, opens the media space, sets the media
-// browser's thumbnails larger and widens a column of its details, and quits. The next start, with
+// logging dock and the log table's comment column, puts a command on the toolbar and gives Add
+// Marker a key of the user's own, opens the media space, sets the media browser's thumbnails
+// larger and widens a column of its details, and quits. The next start, with
 // the server stopped, names it in its box, gives up waiting and opens with the default layout;
-// once the server goes on and the settings arrive, the window shows the user's layout and the
-// media browser the space with its columns and thumbnail size, and a third start shows them
+// once the server goes on and the settings arrive, the window shows the user's layout, toolbar
+// and key, and the media browser the space with its columns and thumbnail size, and a third start
+// shows them
 // again. The settings database holds the same preview size, headers, view mode and thumbnail size
 // after each run.
 #include "LoginDriver.h"
@@ -35,6 +37,8 @@
 #include "app/logging/Panel.h"
 #include "app/mainwindow/Zuredi.h"
 #include "app/zuredi/Startup.h"
+#include "ui/shortcuts/QormToolbar.h"
+#include "ui/shortcuts/ShortCuts.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetView.h"
 #include "ui/widgets/WrappingTextEdit.h"
@@ -83,6 +87,9 @@ const int PongWaitMs = StopMs / 2;
 const char LayoutVariable[] = "ZUREDI_HANG_LAYOUT";
 // The log table's comment column as the user widens it.
 const int CommentWidth = 333;
+// The command the layout road puts on the toolbar, and the one it gives a key of the user's own.
+const char ToolbarCommand[] = "zuredi/refresh_thumbnails";
+const char MarkerCommand[] = "markers/set_marker";
 // The media browser's second column of its details and its thumbnails, as the user sets them.
 const int BrowserColumnWidth = 333;
 const int ThumbnailSize = 200;
@@ -293,7 +300,7 @@ QTableView *browserDetails(QMainWindow *window)
 }
 
 // The window's layout as a user sees it: its size, where each dock is and how large, the
-// preview's size, the log table's comment column, and the media browser's view mode, second
+// commands on its toolbar and the keys of Add Marker, the preview's size, the log table's comment column, and the media browser's view mode, second
 // column of its details (once a space shows rows) and thumbnail size.
 QString layoutOf(QMainWindow *window)
 {
@@ -313,10 +320,21 @@ QString layoutOf(QMainWindow *window)
     QTableView *details = browserDetails(window);
     auto *slider = window->findChild<QSlider *>(QStringLiteral("thumbnailSlider"));
     const bool rows = details && details->model() && details->model()->rowCount() > 0;
-    return QStringLiteral("%1x%2 | %3 | preview %4x%5 | comment %6 | browser mode %7 column %8 thumbnails %9")
+    QStringList buttons;
+    if (auto *toolbar = window->findChild<QormToolbar *>()) {
+        for (QAction *action : toolbar->shortcutActions())
+            buttons << ShortCuts::instance()->getShortCutForAction(action).id();
+    }
+    QStringList keys;
+    if (QAction *marker = ShortCuts::instance()->getAction(QLatin1String(MarkerCommand))) {
+        for (const QKeySequence &key : marker->shortcuts())
+            keys << key.toString(QKeySequence::PortableText);
+    }
+    return QStringLiteral("%1x%2 | %3 | toolbar %4 keys %5 | preview %6x%7 | comment %8 | browser mode %9 column "
+                          "%10 thumbnails %11")
         .arg(window->width())
         .arg(window->height())
-        .arg(docks.join(QStringLiteral(", ")))
+        .arg(docks.join(QStringLiteral(", ")), buttons.join(QLatin1Char(',')), keys.join(QLatin1Char(',')))
         .arg(preview ? preview->width() : -1)
         .arg(preview ? preview->height() : -1)
         .arg(table ? table->horizontalHeader()->sectionSize(Logging::ColumnComment) : -1)
@@ -365,6 +383,15 @@ private:
                     {300, 700}, Qt::Horizontal);
                 auto *table = m_window->findChild<QTableView *>(QStringLiteral("loggingTableView"));
                 table->horizontalHeader()->resizeSection(Logging::ColumnComment, CommentWidth);
+                // As the settings dialog's Shortcuts page stores them: a button on the toolbar,
+                // and a key of the user's own.
+                ShortCuts *registry = ShortCuts::instance();
+                auto *toolbar = m_window->findChild<QormToolbar *>();
+                registry->assignToToolbarAtEnd(toolbar->getId(), QLatin1String(ToolbarCommand));
+                toolbar->addShortcutAction(registry->getAction(QLatin1String(ToolbarCommand)));
+                const ShortCut marker = registry->getShortCutByID(QLatin1String(MarkerCommand));
+                registry->setAction(marker.id(), marker.name(), marker.description(), marker.action()->icon(),
+                    {QKeySequence(Qt::SHIFT | Qt::Key_F8)});
                 m_laidOut = true;
                 m_same = 0;
             } else if (settled) {
@@ -849,6 +876,9 @@ void TestDatabaseHang::layoutKeptOverAStartWithoutTheDatabase()
                                  .arg(CommentWidth)
                                  .arg(BrowserColumnWidth)
                                  .arg(ThumbnailSize)),
+        qPrintable(left));
+    // The toolbar button and the key the user set.
+    QVERIFY2(left.contains(QStringLiteral(" | toolbar %1 keys Shift+F8 | ").arg(QLatin1String(ToolbarCommand))),
         qPrintable(left));
     const QStringList kept = stored();
     for (const QString &value : kept)
