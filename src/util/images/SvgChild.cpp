@@ -25,6 +25,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,6 +172,25 @@ qint64 residentBytes(pid_t pid)
     return qint64(resident) * sysconf(_SC_PAGESIZE);
 }
 
+// How long the child has waited for a CPU, ready to run, in milliseconds (0 where the kernel
+// does not say).
+qint64 waitedForCpuMs(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/schedstat", int(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[128] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    if (got <= 0 || std::sscanf(text, "%llu %llu", &running, &waiting) != 2)
+        return 0;
+    return qint64(waiting / 1000000);
+}
+
 void closeFd(int &fd)
 {
     if (fd >= 0)
@@ -190,7 +210,9 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
     const Limits held = limits();
     int in[2] = {-1, -1};
     int out[2] = {-1, -1};
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+    // The request goes through a socket, not a pipe: a child that dies before reading it all
+    // must not take this process with it by SIGPIPE.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
         closeFd(in[0]);
         closeFd(in[1]);
         return {QImage(), QStringLiteral("no pipe to the SVG drawing program: %1").arg(qt_error_string(errno))};
@@ -228,7 +250,11 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
     ::fcntl(out[0], F_SETFL, O_NONBLOCK);
 
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(held.deadlineMs);
+    // The deadline is of the time the child could run: what it waits for a CPU on a busy
+    // machine is not counted, up to four times the deadline in all.
+    const Clock::time_point begun = Clock::now();
+    const Clock::time_point deadline = begun + std::chrono::milliseconds(held.deadlineMs);
+    const Clock::time_point lastDeadline = begun + std::chrono::milliseconds(4 * qint64(held.deadlineMs));
     ReplyReader reader(fitWithin, limit);
     QString killedFor;
     qint64 written = 0;
@@ -240,14 +266,16 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
         if (resident > held.residentBytes)
             killedFor = QStringLiteral("the SVG drawing program outgrew its memory limit of %1 (%2 resident)")
                             .arg(megabytes(held.residentBytes), megabytes(resident));
-        else if (Clock::now() >= deadline)
+        else if (Clock::now() >= lastDeadline
+            || (Clock::now() >= deadline
+                && Clock::now() - std::chrono::milliseconds(waitedForCpuMs(pid)) >= deadline))
             killedFor = QStringLiteral("the SVG drawing program did not answer within its deadline of %1 ms")
                             .arg(held.deadlineMs);
         if (!killedFor.isEmpty())
             break;
         pollfd fds[2] = {{out[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
         const int count = in[1] >= 0 ? 2 : 1;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lastDeadline - Clock::now()).count();
         // The memory is looked at every few milliseconds, also while the child says nothing.
         const int wait = out[0] >= 0 ? int(std::max<qint64>(std::min<qint64>(left, 5), 0)) : 0;
         if (out[0] >= 0 || in[1] >= 0) {
@@ -255,10 +283,11 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
                 break;
         }
         if (in[1] >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t sent = ::write(in[1], input.constData() + written, size_t(input.size() - written));
+            const ssize_t sent = ::send(
+                in[1], input.constData() + written, size_t(input.size() - written), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (sent > 0)
                 written += sent;
-            if ((sent < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
+            if ((sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || written == input.size())
                 closeFd(in[1]);
         }
         bool faulty = false;
@@ -347,6 +376,9 @@ QString program()
     const QString fromEnvironment = qEnvironmentVariable("ZUREDI_SVG_RENDER");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
+    // Never one in the folder the program was started from.
+    if (!QCoreApplication::instance())
+        return QString();
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zuredi-svg-render"));
 }
 
@@ -406,6 +438,8 @@ Drawn draw(const QByteArray &document, const QSize &fitWithin, const QSize &limi
 {
     const QString path = program();
     const QFileInfo info(path);
+    if (path.isEmpty())
+        return notStarted(path, QStringLiteral("no SVG drawing program without an application"));
     if (!info.isFile() || !info.isExecutable())
         return notStarted(path, QStringLiteral("no SVG drawing program at %1").arg(path));
     const QByteArray input = request(document, fitWithin, limit);

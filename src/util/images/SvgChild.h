@@ -28,7 +28,8 @@ struct Limits
 {
     // RLIMIT_CPU of the child (SIGXCPU, then SIGKILL a second later).
     int cpuSeconds = 2;
-    // Wall-clock time from its start after which the caller kills it.
+    // Wall-clock time from its start after which the caller kills it, not counting the time it
+    // waits for a CPU on a busy machine (up to four times this in all).
     int deadlineMs = 3000;
     // Resident memory past which the caller kills it (address space limits do not work under
     // AddressSanitizer, which reserves terabytes of it).

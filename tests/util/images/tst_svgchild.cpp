@@ -90,6 +90,15 @@ qint64 childrenPeak()
     return qint64(usage.ru_maxrss) * 1024;
 }
 
+// The CPU time of all children reaped so far, in milliseconds.
+qint64 childrenCpuMs()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
 } // namespace
 
 class TestSvgChild : public QObject
@@ -198,6 +207,10 @@ void TestSvgChild::killedAtEachLimit_data()
         << "the SVG drawing program wrote no reply";
     QTest::newRow("a child that dies") << plainIcon() << "kill -SEGV $$" << 60 << 60000 << ample
                                        << "the SVG drawing program died of signal 11";
+    // The rest of the document is not written to a child that is gone.
+    QTest::newRow("a child that dies before reading a large document")
+        << QByteArray(plainIcon()).replace("</svg>", QByteArray(8 << 20, ' ') + "</svg>") << "kill -SEGV $$" << 60
+        << 60000 << ample << "the SVG drawing program died of signal 11";
 }
 
 void TestSvgChild::killedAtEachLimit()
@@ -223,8 +236,10 @@ void TestSvgChild::killedAtEachLimit()
     QCOMPARE(SvgChild::running(), 0);
 }
 
-// Whatever the document holds, each way of reading a picture ends within the child's deadline
-// and its memory limit (3 s and 352 MiB, which with the caller's margin make 4 s and 400 MiB).
+// Whatever the document holds, each way of reading a picture ends within the child's limits:
+// its CPU time (2 s), its deadline (3 s of the time it could run, so on an idle core 3 s in all,
+// and never more than four times that) and its memory (352 MiB); with the caller's margin 4 s
+// and 400 MiB.
 void TestSvgChild::everyReadEndsWithinItsBounds_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -249,11 +264,14 @@ void TestSvgChild::everyReadEndsWithinItsBounds()
     for (int way = 0; way < 3; ++way) {
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpuBefore = childrenCpuMs();
         const QImage image = way == 0 ? UtilImage::readImage(bytes)
             : way == 1                ? UtilImage::readImageFile(path)
                                       : UtilImage::readThumbnail(bytes);
         // Drawn or refused, but within the bounds.
-        QVERIFY2(timer.elapsed() <= m_usual.deadlineMs + margin, qPrintable(QString::number(timer.elapsed())));
+        const qint64 cpu = childrenCpuMs() - cpuBefore;
+        QVERIFY2(cpu <= m_usual.cpuSeconds * 1000 + margin, qPrintable(QString::number(cpu)));
+        QVERIFY2(timer.elapsed() <= 4 * m_usual.deadlineMs + margin, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(image.isNull() || image.width() >= 1024);
     }
     QVERIFY2(childrenPeak() <= m_usual.residentBytes + (qint64(48) << 20), qPrintable(QString::number(childrenPeak())));
