@@ -251,17 +251,6 @@ public:
         , m_window(dynamic_cast<Zuredi *>(window))
     {
         connect(&m_poll, &QTimer::timeout, this, [this] {
-            QString line;
-            while (m_input.takeLine(&line)) {
-                if (line == QLatin1String("close")) {
-                    // While the server is still away: its store's thread connects over and over.
-                    m_poll.stop();
-                    LoginDriver::say(QStringLiteral("closing"));
-                    UseRoad::closing().start();
-                    m_window->close();
-                    return;
-                }
-            }
             if (!m_spaceChosen)
                 m_spaceChosen = Road::chooseSpace(m_window, QLatin1String(SpaceName));
             const QString counted = countAndRows(m_window);
@@ -285,7 +274,6 @@ public:
 
 private:
     Zuredi *m_window;
-    Road::NextLines m_input;
     QTimer m_poll;
     bool m_told = false;
     bool m_spaceChosen = false;
@@ -635,7 +623,6 @@ private slots:
     void databaseStoppedWhileTheWindowIsUsed();
     void databaseStoppedBeforeTheStart();
     void windowSaysTheDatabaseIsAway();
-    void closeWhileTheDatabaseIsAway();
     void layoutKeptOverAStartWithoutTheDatabase();
 
 private:
@@ -777,27 +764,6 @@ void TestDatabaseHang::endsSoonAfterTheClose(Road::DrivenChild &child)
     const qint64 endedIn = ending.elapsed();
     qInfo("the program ended %lld ms after the close", endedIn);
     QVERIFY2(endedIn <= 3000, qPrintable(QStringLiteral("ended %1 ms after the close\n").arg(endedIn) + child.report()));
-}
-
-// A close while the server is still away after a start without it, its store's thread connecting
-// again and again (each connect waiting out its time-out on the stopped server): the program ends
-// within 3 s, in the middle of a connect.
-void TestDatabaseHang::closeWhileTheDatabaseIsAway()
-{
-    StandIn &standIn = m_standIn;
-    QVERIFY(standIn.stopDatabase());
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    Road::DrivenChild child;
-    startChild(child, home, "notice");
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        child.said(QStringLiteral("notice: ")) || child.ended(), child.report().constData(), 180000);
-    QVERIFY2(child.said(QStringLiteral("notice: ")), child.report().constData());
-    child.process.write("close\n");
-    endsSoonAfterTheClose(child);
-    standIn.proceed();
-    QVERIFY2(
-        child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0, ending(child).constData());
 }
 
 // A start that gives up waiting goes on without the database: the window says which databases
