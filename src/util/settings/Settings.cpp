@@ -138,6 +138,12 @@ void Settings::Store::flushSoon()
     flush();
 }
 
+bool Settings::Store::flushBefore(QDeadlineTimer)
+{
+    flush();
+    return true;
+}
+
 bool Settings::Store::loaded() const
 {
     return true;
@@ -433,6 +439,15 @@ void Settings::flush()
         s->flush();
 }
 
+bool Settings::flush(QDeadlineTimer deadline)
+{
+    QMutexLocker lock(&globals().mutex);
+    bool written = true;
+    for (Store *s : qAsConst(d->stores))
+        written = s->flushBefore(deadline) && written;
+    return written;
+}
+
 void Settings::flushSoon()
 {
     QMutexLocker lock(&globals().mutex);
@@ -443,7 +458,10 @@ void Settings::flushSoon()
 void Settings::shutdown()
 {
     QMutexLocker lock(&globals().mutex);
-    flush();
+    // A disk far behind must not hold the close: what is not written by then is left to the
+    // stores' threads.
+    if (!flush(QDeadlineTimer(ShutdownFlushMilliseconds)))
+        qCWarning(lcLibrary) << "Settings: not every change was written within" << ShutdownFlushMilliseconds << "ms";
     d->closeAll();
 }
 

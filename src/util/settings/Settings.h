@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -53,6 +54,10 @@ public:
         // Writes pending changes without waiting where the store can (a store writing to a
         // server hands the write to its own thread); the default is flush().
         virtual void flushSoon();
+        // Writes pending changes, waiting until the deadline at most; false when some are not
+        // written by then (a store that writes elsewhere goes on with them). The default is
+        // flush(), true.
+        virtual bool flushBefore(QDeadlineTimer deadline);
         // False while the values it keeps have not been read yet (a store that reads them from a
         // server that has not answered); the default is true.
         virtual bool loaded() const;
@@ -94,13 +99,18 @@ public:
     void clear(StoreType type);
 
     void flush();
+    // Every store's flushBefore(deadline): false when some changes are not written by then. The
+    // close calls it, with what is left of its time.
+    bool flush(QDeadlineTimer deadline);
     // Every store's flushSoon(): for the GUI thread, which must not wait on the database.
     void flushSoon();
     // Writes the local file's text to the debug log (secrets masked, long lines cut). The
     // start-up report calls it; making and shutting down the settings do not, so a run shows
     // the file once.
     void dump();
+    // Writes what is left (for ShutdownFlushMilliseconds at most), then ends every store.
     void shutdown();
+    static constexpr int ShutdownFlushMilliseconds = 2000;
     void migrate();
     // Why the local settings file can be neither read nor kept (a folder stands in its place);
     // empty when all is well.

@@ -146,7 +146,8 @@ void Settings::installLocalStore()
     qCDebug(lcLibrary) << "Using local settings:" << storeFile(LocalStore);
 
     migrate();
-    flush();
+    // Written by the store's thread: the start does not wait on the disk.
+    flushSoon();
 }
 
 QString Settings::localFileError() const

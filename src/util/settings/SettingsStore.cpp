@@ -3,6 +3,7 @@
 #include "util/app/Version.h"
 #include "util/core/CheckedVariant.h"
 #include "util/settings/SettingsImpl.h"
+#include "LibraryLogging.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -14,7 +15,10 @@
 
 #include <cctype>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -293,38 +297,236 @@ bool typedValueReadable(const QString &text)
 
 } // namespace
 
+// The store's thread and what it shares with the callers. The QSettings object is made, used
+// and destroyed on the thread alone: made there, it has no event loop to write itself from.
+struct SettingsFileWriter
+{
+    struct Change
+    {
+        enum Kind { Set, Remove, Clear } kind;
+        QString key;
+        QVariant value;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake; // work for the thread
+    std::condition_variable progress; // the file read, a write done, the thread ended
+    std::thread thread;
+
+    QString explicitFile; // or the organisation's and application's file
+    QString organization;
+    QString application;
+    QString fileName;
+    bool loaded = false;
+    bool stop = false;
+    bool ended = false;
+    bool toldFailure = false; // the thread's own
+    SettingsStore::Sync sync;
+
+    // What reads see: the file's own keys as last read with the changes handed over since on
+    // top, and what only the fallback files give (the system scope).
+    QMap<QString, QVariant> own;
+    QMap<QString, QVariant> fallback;
+    // Changes not taken by a write yet, in order; requests count changes and flushes.
+    QVector<Change> changes;
+    quint64 requested = 0;
+    quint64 written = 0;
+
+    static void apply(QMap<QString, QVariant> &values, const Change &change)
+    {
+        switch (change.kind) {
+        case Change::Set:
+            values.insert(change.key, change.value);
+            break;
+        case Change::Remove: {
+            // As QSettings removes: the key and every key below it; an empty key is all.
+            if (change.key.isEmpty()) {
+                values.clear();
+                break;
+            }
+            values.remove(change.key);
+            const QString below = change.key + QLatin1Char('/');
+            for (auto it = values.lowerBound(below); it != values.end() && it.key().startsWith(below);)
+                it = values.erase(it);
+            break;
+        }
+        case Change::Clear:
+            values.clear();
+            break;
+        }
+    }
+
+    // Called with the lock held.
+    void hand(Change change)
+    {
+        apply(own, change);
+        changes.append(std::move(change));
+        ++requested;
+        wake.notify_all();
+    }
+
+    // Waits, with the lock held, until what was requested so far is written or the deadline
+    // passes.
+    bool waitWritten(std::unique_lock<std::mutex> &lock, QDeadlineTimer deadline)
+    {
+        const quint64 target = requested;
+        const auto done = [&] { return written >= target || ended; };
+        if (deadline.isForever()) {
+            progress.wait(lock, done);
+        } else {
+            while (!done()) {
+                const qint64 left = deadline.remainingTime();
+                if (left <= 0)
+                    break;
+                progress.wait_for(lock, std::chrono::milliseconds(left));
+            }
+        }
+        return written >= target;
+    }
+
+    void read(QSettings &settings)
+    {
+        QMap<QString, QVariant> ownValues;
+        QMap<QString, QVariant> fallbackValues;
+        settings.setFallbacksEnabled(false);
+        for (const QString &key : settings.allKeys())
+            ownValues.insert(key, settings.value(key));
+        settings.setFallbacksEnabled(true);
+        for (const QString &key : settings.allKeys()) {
+            if (!ownValues.contains(key))
+                fallbackValues.insert(key, settings.value(key));
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        // Changes handed over while the file was written go on top, as they will be written.
+        for (const Change &change : qAsConst(changes))
+            apply(ownValues, change);
+        own = std::move(ownValues);
+        fallback = std::move(fallbackValues);
+    }
+
+    void run()
+    {
+        std::unique_ptr<QSettings> settings = explicitFile.isEmpty()
+            ? std::make_unique<QSettings>(QSettings::UserScope, organization, application)
+            : std::make_unique<QSettings>(explicitFile, QSettings::IniFormat);
+        read(*settings);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            fileName = settings->fileName();
+            loaded = true;
+            progress.notify_all();
+        }
+        for (;;) {
+            QVector<Change> batch;
+            quint64 target = 0;
+            SettingsStore::Sync syncStep;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return stop || requested > written; });
+                if (requested == written)
+                    break;
+                batch.swap(changes);
+                target = requested;
+                syncStep = sync;
+            }
+            for (const Change &change : qAsConst(batch)) {
+                if (change.kind == Change::Set)
+                    settings->setValue(change.key, change.value);
+                else if (change.kind == Change::Remove)
+                    settings->remove(change.key);
+                else
+                    settings->clear();
+            }
+            SettingsStore::markSecrets(*settings);
+            if (syncStep)
+                syncStep(*settings);
+            else
+                settings->sync();
+            // QSettings keeps the first error it meets: it is told once.
+            if (settings->status() != QSettings::NoError && !toldFailure) {
+                toldFailure = true;
+                qCWarning(lcLibrary) << "Settings: cannot write the settings file:" << settings->fileName();
+            }
+            SettingsStore::restrictFile(settings->fileName());
+            read(*settings);
+            std::lock_guard<std::mutex> lock(mutex);
+            written = target;
+            progress.notify_all();
+        }
+        settings.reset();
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+        progress.notify_all();
+    }
+
+    // The thread keeps the state for as long as it runs: a store may leave it to end alone.
+    static void start(const std::shared_ptr<SettingsFileWriter> &writer)
+    {
+        writer->thread = std::thread([writer] { writer->run(); });
+        std::unique_lock<std::mutex> lock(writer->mutex);
+        writer->progress.wait(lock, [&] { return writer->loaded; });
+    }
+};
+
+namespace {
+
+// How long a store being destroyed waits for its last write before it leaves the write to the
+// thread: the close has waited for the changes already, as long as it could.
+const int EndingMilliseconds = 500;
+
+} // namespace
+
 SettingsStore::SettingsStore(const QString &fileName)
+    : m_writer(std::make_shared<SettingsFileWriter>())
 {
     typedValueType();
-    m_settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+    m_writer->explicitFile = fileName;
+    SettingsFileWriter::start(m_writer);
 }
 
 SettingsStore::SettingsStore(const QString &organization, const QString &application)
+    : m_writer(std::make_shared<SettingsFileWriter>())
 {
     typedValueType();
-    m_settings = std::make_unique<QSettings>(QSettings::UserScope, organization, application);
+    m_writer->organization = organization;
+    m_writer->application = application;
+    SettingsFileWriter::start(m_writer);
 }
 
 SettingsStore::~SettingsStore()
 {
-    const QString file = fileName();
-    m_settings.reset();
-    restrictFile(file);
+    const std::shared_ptr<SettingsFileWriter> writer = m_writer;
+    std::unique_lock<std::mutex> lock(writer->mutex);
+    writer->stop = true;
+    writer->wake.notify_all();
+    writer->progress.wait_for(lock, std::chrono::milliseconds(EndingMilliseconds), [&] { return writer->ended; });
+    const bool ended = writer->ended;
+    lock.unlock();
+    if (ended) {
+        writer->thread.join();
+    } else {
+        writer->thread.detach();
+        qCWarning(lcLibrary) << "Settings: the settings file is still being written:" << writer->fileName;
+    }
 }
 
 void SettingsStore::init(const QString &) { }
 
 void SettingsStore::set(const QString &, const QString &key, const QVariant &value)
 {
-    if (losesTypeInIni(value))
-        m_settings->setValue(key, QVariant::fromValue(SettingsTypedValue {value}));
-    else
-        m_settings->setValue(key, value);
+    const QVariant stored = losesTypeInIni(value) ? QVariant::fromValue(SettingsTypedValue {value}) : value;
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    m_writer->hand({SettingsFileWriter::Change::Set, key, stored});
 }
 
 QVariant SettingsStore::get(const QString &, const QString &key)
 {
-    const QVariant value = m_settings->value(key, QVariant());
+    QVariant value;
+    {
+        std::lock_guard<std::mutex> lock(m_writer->mutex);
+        const auto own = m_writer->own.constFind(key);
+        value = own != m_writer->own.constEnd() ? own.value() : m_writer->fallback.value(key);
+    }
     if (value.userType() == typedValueType())
         return value.value<SettingsTypedValue>().value;
     return value;
@@ -332,56 +534,94 @@ QVariant SettingsStore::get(const QString &, const QString &key)
 
 void SettingsStore::remove(const QString &, const QString &key)
 {
-    m_settings->remove(key);
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    m_writer->hand({SettingsFileWriter::Change::Remove, key, QVariant()});
 }
 
 QList<Settings::Key> SettingsStore::keys(const QString &group)
 {
+    // The keys right below the group, as QSettings::childKeys() has them.
+    QString prefix = group;
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    if (!prefix.isEmpty())
+        prefix += QLatin1Char('/');
+    QStringList names;
+    {
+        std::lock_guard<std::mutex> lock(m_writer->mutex);
+        for (const QMap<QString, QVariant> *values : {&m_writer->own, &m_writer->fallback}) {
+            for (auto it = values->lowerBound(prefix); it != values->end() && it.key().startsWith(prefix); ++it) {
+                const QString name = it.key().mid(prefix.size());
+                if (!name.contains(QLatin1Char('/')))
+                    names.append(name);
+            }
+        }
+    }
+    names.sort();
+    names.removeDuplicates();
     QList<Settings::Key> result;
-    m_settings->beginGroup(group);
-    const QStringList names = m_settings->childKeys();
-    for (const QString &name : names)
+    for (const QString &name : qAsConst(names))
         result.append(Settings::Key(name, Settings::Key::Reset));
-    m_settings->endGroup();
     return result;
 }
 
 void SettingsStore::flush()
 {
-    markSecrets();
-    m_settings->sync();
-    restrictFile(fileName());
+    flushBefore(QDeadlineTimer(QDeadlineTimer::Forever));
 }
 
-void SettingsStore::markSecrets()
+void SettingsStore::flushSoon()
+{
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    ++m_writer->requested;
+    m_writer->wake.notify_all();
+}
+
+bool SettingsStore::flushBefore(QDeadlineTimer deadline)
+{
+    std::unique_lock<std::mutex> lock(m_writer->mutex);
+    ++m_writer->requested;
+    m_writer->wake.notify_all();
+    return m_writer->waitWritten(lock, deadline);
+}
+
+void SettingsStore::setSync(const Sync &sync)
+{
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    m_writer->sync = sync;
+}
+
+void SettingsStore::markSecrets(QSettings &settings)
 {
     // Only this file's own keys: values of the system scope are not copied into it.
-    const bool fallbacks = m_settings->fallbacksEnabled();
-    m_settings->setFallbacksEnabled(false);
-    const QStringList keys = m_settings->allKeys();
+    const bool fallbacks = settings.fallbacksEnabled();
+    settings.setFallbacksEnabled(false);
+    const QStringList keys = settings.allKeys();
     for (const QString &key : keys) {
         if (!Settings::isSecretKeyName(key))
             continue;
-        const QVariant value = m_settings->value(key);
+        const QVariant value = settings.value(key);
         if (value.userType() != QMetaType::QString)
             continue;
         const QString text = value.toString();
         if (!text.isEmpty() && !text.startsWith(Settings::SettingsImpl::base64Marker()))
-            m_settings->setValue(key, Settings::SettingsImpl::markedBase64(text));
+            settings.setValue(key, Settings::SettingsImpl::markedBase64(text));
     }
-    m_settings->setFallbacksEnabled(fallbacks);
+    settings.setFallbacksEnabled(fallbacks);
 }
 
 void SettingsStore::clear(const QString &)
 {
-    m_settings->clear();
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    m_writer->hand({SettingsFileWriter::Change::Clear, QString(), QVariant()});
 }
 
 void SettingsStore::shutdown() { }
 
 QString SettingsStore::fileName() const
 {
-    return m_settings ? m_settings->fileName() : QString();
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    return m_writer->fileName;
 }
 
 void SettingsStore::restrictFile(const QString &file)

@@ -2,14 +2,24 @@
 
 #include "util/settings/Settings.h"
 
+#include <QDeadlineTimer>
+
 #include <functional>
 #include <memory>
 
 class QSettings;
 
+struct SettingsFileWriter;
+
 // The local settings file, kept through QSettings. The root is ignored. Values whose INI
 // text would come back as another type are written wrapped, so that a new process reads
 // what was written. The file is kept readable by its owner only.
+//
+// The file is read and written on a thread of the store's own, which alone uses the QSettings
+// object: writing it takes a lock file and a save file, each synced to the disk, and the caller
+// (the GUI thread) must not wait on them. A change is seen by reads at once; changes handed over
+// while a write is under way go to the disk together with the next one, in the order they came.
+// What another process wrote is read in with each write, as QSettings merges it.
 class SettingsStore : public Settings::Store
 {
 public:
@@ -24,7 +34,10 @@ public:
     QVariant get(const QString &root, const QString &key) override;
     void remove(const QString &root, const QString &key) override;
     QList<Settings::Key> keys(const QString &group) override;
+    // Hands the changes over and waits until they are on disk.
     void flush() override;
+    void flushSoon() override;
+    bool flushBefore(QDeadlineTimer deadline) override;
     void clear(const QString &root) override;
     void shutdown() override;
     QString fileName() const override;
@@ -57,11 +70,18 @@ public:
     static QString systemFolder();
     static QString userFolder();
 
+    // Puts the file on disk in place of QSettings::sync() (lock, save, sync, rename), on the
+    // writer's thread; it must call settings.sync(). For tests, which hold a write in it.
+    using Sync = std::function<void(QSettings &settings)>;
+    void setSync(const Sync &sync);
+
 private:
+    friend struct SettingsFileWriter;
+
     static void restrictFile(const QString &file);
     // Secrets the file holds in plain (written by hand, or by an older version) are written in
-    // their marked form; flush() does it before every save.
-    void markSecrets();
+    // their marked form; done before every save.
+    static void markSecrets(QSettings &settings);
 
-    std::unique_ptr<QSettings> m_settings;
+    std::shared_ptr<SettingsFileWriter> m_writer;
 };

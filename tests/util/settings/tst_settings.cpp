@@ -16,8 +16,11 @@
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -123,6 +126,7 @@ private slots:
     void dump();
 
     void concurrentUse();
+    void localChangeWithTheDiskHeld();
 
     void shutdownLeavesNoStores();
 
@@ -1024,6 +1028,60 @@ void TestSettings::dump()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     for (const QString &key : readAs)
         QVERIFY2(read.value(key).isValid(), qPrintable(key));
+}
+
+// A local option changed while the disk holds the file's write: it reads changed at once, the
+// event loop runs on, a flush with a deadline gives up at it, and the value is on disk once the
+// disk lets go.
+void TestSettings::localChangeWithTheDiskHeld()
+{
+    auto *local = dynamic_cast<SettingsStore *>(settings()->store(Settings::LocalStore));
+    QVERIFY(local);
+    std::mutex lock;
+    std::condition_variable change;
+    bool held = false;
+    bool released = false;
+    const auto release = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+        change.notify_all();
+    };
+    auto letGo = qScopeGuard([&] {
+        release();
+        local->flush();
+        local->setSync({});
+    });
+    local->setSync([&](QSettings &file) {
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            held = true;
+            change.wait(guard, [&] { return released; });
+        }
+        file.sync();
+    });
+    const auto isHeld = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return held;
+    };
+
+    const Settings::Key key(uniquePath("held"));
+    settings()->setValue(key, true, Settings::LocalStore);
+    settings()->setValue(key, false, Settings::LocalStore);
+    QCOMPARE(settings()->value(key, QVariant(), Settings::LocalStore), QVariant(false));
+    QTRY_VERIFY(isHeld());
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(10);
+    QTRY_VERIFY(ticks >= 5);
+    QVERIFY(!settings()->flush(QDeadlineTimer(20)));
+
+    release();
+    QVERIFY(settings()->flush(QDeadlineTimer(QDeadlineTimer::Forever)));
+    QString error;
+    const QVariantMap onDisk = readSettingsFileInChild(m_file, {key.toString()}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(onDisk.value(key.toString()), QVariant(false));
 }
 
 void TestSettings::concurrentUse()

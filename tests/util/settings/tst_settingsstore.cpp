@@ -7,9 +7,57 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// Holds the writes of a store at the disk: the first `allowed` go through, each later one waits
+// in its sync until allowed; the latch lets every write go when it ends.
+class HeldDisk
+{
+public:
+    ~HeldDisk() { allow(1 << 30); }
+
+    SettingsStore::Sync sync()
+    {
+        return [this](QSettings &settings) {
+            std::unique_lock<std::mutex> guard(m_lock);
+            const int number = ++m_started;
+            m_change.notify_all();
+            m_change.wait(guard, [&] { return number <= m_allowed; });
+            guard.unlock();
+            settings.sync();
+        };
+    }
+    void allow(int writes)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_allowed = writes;
+        m_change.notify_all();
+    }
+    int started()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_started;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_change;
+    int m_started = 0;
+    int m_allowed = 0;
+};
+
+} // namespace
 
 class TestSettingsStore : public QObject
 {
@@ -30,6 +78,10 @@ private slots:
     void valuesWrittenByQSettingsPass();
     void plainSecretsAreMarkedAtTheNextSave_data();
     void plainSecretsAreMarkedAtTheNextSave();
+    void writesLeaveTheCallerAlone();
+    void changesDuringAWriteAreWrittenInOrder();
+    void twoProcessesReadEachOthersChanges();
+    void killedWriterLeavesAWholeFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -307,6 +359,146 @@ void TestSettingsStore::plainSecretsAreMarkedAtTheNextSave()
         QCOMPARE(stored, QStringLiteral("#%@@") + QString::fromLatin1(QByteArray("hunter2").toBase64()));
     else
         QCOMPARE(stored, QStringLiteral("hunter2"));
+}
+
+// A change is read at once while the disk holds its write for as long as it likes, and the
+// caller's thread goes on answering; changes made meanwhile go to the disk together after it.
+void TestSettingsStore::writesLeaveTheCallerAlone()
+{
+    HeldDisk disk;
+    SettingsStore store(m_file);
+    store.setSync(disk.sync());
+    store.set(QString(), "option/local", true);
+    QCOMPARE(store.get(QString(), "option/local"), QVariant(true));
+    QTRY_COMPARE(disk.started(), 1);
+
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(10);
+    QTRY_VERIFY(ticks >= 5);
+    for (int k = 0; k <= 50; ++k)
+        store.set(QString(), "option/count", k);
+    store.flushSoon();
+    QCOMPARE(store.get(QString(), "option/count"), QVariant(50));
+    // Nothing is on disk yet, and a flush with a deadline says so when it passes.
+    QVERIFY(!store.flushBefore(QDeadlineTimer(20)));
+    QString error;
+    QCOMPARE(readSettingsFileInChild(m_file, {"option/local"}, &error).value("option/local"), QVariant());
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(disk.started(), 1);
+
+    disk.allow(1 << 30);
+    QVERIFY(store.flushBefore(QDeadlineTimer(QDeadlineTimer::Forever)));
+    // The fifty changes and the flushes went in one write or two, not one each.
+    QVERIFY2(disk.started() <= 3, qPrintable(QString::number(disk.started())));
+    const QVariantMap onDisk = readSettingsFileInChild(m_file, {"option/local", "option/count"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(onDisk.value("option/local"), QVariant(true));
+    QCOMPARE(onDisk.value("option/count"), QVariant(50));
+    QCOMPARE(modeOf(m_file), 0600);
+}
+
+// What is changed while a write is under way reads as changed when that write ends (not as the
+// file it read back), and is written next in the order it was made.
+void TestSettingsStore::changesDuringAWriteAreWrittenInOrder()
+{
+    HeldDisk disk;
+    SettingsStore store(m_file);
+    store.setSync(disk.sync());
+    disk.allow(1 << 30);
+    store.set(QString(), "kept/first", "1");
+    store.set(QString(), "gone/below", "1");
+    store.flush();
+
+    const int before = disk.started();
+    disk.allow(before);
+    store.set(QString(), "held", "written");
+    QTRY_COMPARE(disk.started(), before + 1);
+    store.set(QString(), "later/a", "1");
+    store.remove(QString(), "later/a");
+    store.set(QString(), "later/b", "2");
+    store.remove(QString(), "gone");
+    store.set(QString(), "gone/again", "3");
+    // The held write goes through and the next is held: the reads are those of the changes.
+    disk.allow(before + 1);
+    QTRY_COMPARE(disk.started(), before + 2);
+    QCOMPARE(store.get(QString(), "held"), QVariant("written"));
+    QCOMPARE(store.get(QString(), "later/a"), QVariant());
+    QCOMPARE(store.get(QString(), "later/b"), QVariant("2"));
+    QCOMPARE(store.get(QString(), "gone/below"), QVariant());
+    QCOMPARE(store.get(QString(), "gone/again"), QVariant("3"));
+    QCOMPARE(store.keys("later").size(), 1);
+
+    disk.allow(1 << 30);
+    store.flush();
+    QString error;
+    const QVariantMap onDisk = readSettingsFileInChild(
+        m_file, {"kept/first", "held", "later/a", "later/b", "gone/below", "gone/again"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(onDisk.value("kept/first"), QVariant("1"));
+    QCOMPARE(onDisk.value("held"), QVariant("written"));
+    QCOMPARE(onDisk.value("later/a"), QVariant());
+    QCOMPARE(onDisk.value("later/b"), QVariant("2"));
+    QCOMPARE(onDisk.value("gone/below"), QVariant());
+    QCOMPARE(onDisk.value("gone/again"), QVariant("3"));
+}
+
+// Two processes on one file see each other's changes as QSettings has them: the other's once
+// a write of their own read the file in, and the file keeps both.
+void TestSettingsStore::twoProcessesReadEachOthersChanges()
+{
+    SettingsStore store(m_file);
+    store.set(QString(), "mine/first", "1");
+    store.flush();
+    QString error;
+    QVariantMap seen = readSettingsFileInChild(m_file, {"+theirs/key=2", "mine/first"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(seen.value("mine/first"), QVariant("1"));
+
+    store.set(QString(), "mine/second", "3");
+    store.flush();
+    QCOMPARE(store.get(QString(), "theirs/key"), QVariant("2"));
+    QCOMPARE(store.get(QString(), "mine/first"), QVariant("1"));
+    QCOMPARE(store.keys("theirs").size(), 1);
+    seen = readSettingsFileInChild(m_file, {"theirs/key", "mine/first", "mine/second"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(seen.value("theirs/key"), QVariant("2"));
+    QCOMPARE(seen.value("mine/second"), QVariant("3"));
+}
+
+// A process killed while it writes generation after generation leaves the file of one whole
+// generation: the last written, or the one before it.
+void TestSettingsStore::killedWriterLeavesAWholeFile()
+{
+    QProcess writer;
+    writer.start(QStringLiteral(SETTINGS_FILE_READER), {m_file, "--generations"});
+    QVERIFY(writer.waitForStarted());
+    auto killed = qScopeGuard([&writer] {
+        writer.kill();
+        writer.waitForFinished();
+    });
+    QByteArray printed;
+    while (printed.count('\n') < 4) {
+        QVERIFY(writer.waitForReadyRead(60000));
+        printed += writer.readAllStandardOutput();
+    }
+    writer.kill();
+    QVERIFY(writer.waitForFinished());
+    killed.dismiss();
+
+    QStringList keys;
+    for (int k = 0; k < 200; ++k)
+        keys << QStringLiteral("generation/k%1").arg(k, 3, 10, QLatin1Char('0'));
+    QString error;
+    const QVariantMap onDisk = readSettingsFileInChild(m_file, keys, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString first = onDisk.value(keys.first()).toString();
+    QVERIFY(first.endsWith(QString(2000, 'x')));
+    const int generation = first.chopped(2000).toInt();
+    QVERIFY2(generation >= 3, qPrintable(first.left(10)));
+    for (const QString &key : qAsConst(keys))
+        QCOMPARE(onDisk.value(key).toString(), first);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -51,7 +51,8 @@ void TestStartupUserFile::foldersAndFileAreOwnerOnly()
 {
     QCOMPARE(modeOf(m_dir.filePath("config/velmorant")), 0700);
     QCOMPARE(modeOf(m_dir.filePath("config/velmorant/qorm")), 0700);
-    QCOMPARE(modeOf(m_file), 0600);
+    // The store's thread writes the file: the start does not wait for it.
+    QTRY_COMPARE(modeOf(m_file), 0600);
 }
 
 void TestStartupUserFile::organisationIsRestored()
