@@ -835,6 +835,15 @@ Zuredi::Zuredi(QWidget *parent)
     , d(new ZurediPrivate(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Changes an earlier run kept that could not be read are told here once, not only in the log.
+    if (auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore))) {
+        const QStringList aside = store->unstoredSetAside();
+        if (!aside.isEmpty())
+            setNotice(QStringLiteral("settings-aside"),
+                tr("Settings an earlier run kept on this computer could not be read and are not taken; they are "
+                   "set aside as %1.")
+                    .arg(aside.join(QStringLiteral(", "))));
+    }
     qCDebug(lcLibrary) << "Zuredi::CTOR <<<";
 }
 

@@ -17,6 +17,7 @@
 #include "StandInPorts.h"
 
 #include "app/zuredi/Startup.h"
+#include "database/settings/UnstoredSettings.h"
 #include "ui/shortcuts/QormToolbar.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/shortcuts/ShortCutsSandbox.h"
@@ -28,6 +29,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
@@ -65,7 +68,9 @@ QString toolbarShows(QMainWindow *window)
 // In the window. "change": once the stored settings are shown, says "ready" and the toolbar,
 // waits for "stopped" on standard input, ticks the button's "Show on the toolbar" as the
 // settings dialog does, closes the window and says the box the close shows before closing it.
-// "show": once the stored settings are shown, says the toolbar and closes the window.
+// "show": once the stored settings are shown, says the toolbar and the window's notice and
+// closes the window. "damaged": as "show", with the file of settings kept on this computer
+// damaged before the start.
 class AwayRoad : public QObject
 {
 public:
@@ -86,7 +91,9 @@ private:
                 return;
             m_ready = true;
             LoginDriver::say(QStringLiteral("toolbar: ") + toolbarShows(m_window));
-            if (m_road == QLatin1String("show")) {
+            if (m_road != QLatin1String("change")) {
+                auto *notice = m_window->findChild<QLabel *>(QStringLiteral("windowNotice"));
+                LoginDriver::say(QStringLiteral("notice: ") + (notice ? notice->text() : QStringLiteral("none")));
                 m_poll.stop();
                 m_window->close();
                 return;
@@ -140,6 +147,14 @@ int runChild(int argc, char **argv)
     std::vector<char *> arguments = Road::programArguments(argc, argv, 4);
     int count = int(arguments.size()) - 1;
     Startup::setLoginDialog([road] {
+        if (road == QLatin1String("damaged")) {
+            // Before the settings store starts on it.
+            const QString kept = Qorm::UnstoredSettings::defaultPath();
+            QDir().mkpath(QFileInfo(kept).path());
+            QFile file(kept);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("not a file of unstored settings");
+        }
         LoginDriver::driveLogin(QString(), [road](QMainWindow *window) { new AwayRoad(window, road); });
         return Startup::runZurediLoginDialog();
     });
@@ -160,6 +175,7 @@ private slots:
     void cleanup();
     void changeOverACloseWithoutTheDatabase_data();
     void changeOverACloseWithoutTheDatabase();
+    void unreadableKeptFileToldInTheWindow();
 
 private:
     QString databaseValue(const QString &key) const;
@@ -323,6 +339,31 @@ void TestSettingsAway::changeOverACloseWithoutTheDatabase()
     const QString stored = QString::fromLatin1(name.toHex().toUpper());
     QVERIFY2(after.contains(stored) == diskTakesIt, qPrintable(after));
     QVERIFY(keptFiles().isEmpty());
+}
+
+// A file of settings kept on this computer that does not read: each start sets it aside under a
+// name of its own (none replaced) and says so in the window's notice line.
+void TestSettingsAway::unreadableKeptFileToldInTheWindow()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    for (const QString &aside : {QStringLiteral("unstored-settings.unreadable"), QStringLiteral("unstored-settings.unreadable.2")}) {
+        Road::DrivenChild child;
+        startChild(child, home, "damaged");
+        QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 120000);
+        QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+            ending(child).constData());
+        const QString notice = child.line(QStringLiteral("notice: "));
+        QVERIFY2(notice.contains(QLatin1String("could not be read")) && notice.contains(aside + QLatin1Char('.')),
+            qPrintable(notice));
+    }
+    QStringList found;
+    QDirIterator files(home.path(), {QStringLiteral("unstored-settings.unreadable*")}, QDir::Files,
+        QDirIterator::Subdirectories);
+    while (files.hasNext())
+        found << QFileInfo(files.next()).fileName();
+    found.sort();
+    QCOMPARE(found, (QStringList {"unstored-settings.unreadable", "unstored-settings.unreadable.2"}));
 }
 
 int main(int argc, char **argv)
