@@ -323,8 +323,11 @@ Zuredi::ZurediPrivate::~ZurediPrivate()
     }
     // A flush or read its model left waiting on the service calls the provider again once its
     // request ends (at the latest when the program closes): the provider stays for it.
-    if (Logging::LoggingModelPrivate::flushThreads() > 0)
-        (void)logDataProvider.release();
+    if (Logging::LoggingModelPrivate::flushThreads() > 0) {
+        // Never freed, as the threads left running are not.
+        static auto *const kept = new QList<Logging::QormLogDataProvider *>;
+        kept->append(logDataProvider.release());
+    }
 }
 
 QSize Zuredi::ZurediPrivate::iconSize() const
