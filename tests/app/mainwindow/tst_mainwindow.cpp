@@ -1039,6 +1039,9 @@ void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
     QVERIFY(panel->impl()->model->setData(
         panel->impl()->model->indexForEntry(id, Logging::ColumnComment), QStringLiteral("later"), Qt::EditRole));
     QTRY_VERIFY(!panel->unsent().kept);
+    // The log says what is left and that the journal does not keep it all, not that it is kept.
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^Unsent log entries: 1, not all of them kept for the next start")));
     calls.answerNext(QMessageBox::Close);
     m_window->close();
     QTRY_COMPARE_WITH_TIMEOUT(calls.boxes().size(), 2, 10000);
