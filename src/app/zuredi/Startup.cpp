@@ -50,6 +50,7 @@
 #include "util/http/EnvironmentCertificates.h"
 #include "util/rest/JSONClient.h"
 #include "util/settings/Settings.h"
+#include "util/startup/SessionBus.h"
 #include "util/thread/BackgroundCall.h"
 
 #include <QApplication>
@@ -569,6 +570,8 @@ int run(int argc, char **argv)
     // Set before any thread starts.
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", ":/etc/localtime");
+    // Without a session bus none is started for Zuredi: one started so outlived it.
+    Util::keepBusFromLaunching();
     Settings::setResetOnVersionChange(true);
     auto application = std::make_unique<Util::Application>(QStringLiteral("Zuredi"), argc, argv);
     initCommandLineParser();

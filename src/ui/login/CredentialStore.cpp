@@ -55,8 +55,10 @@ CredentialStore::Answer answerOf(QKeychain::Job *job)
 // bus of their own; no keyring can answer there anyway.
 bool sessionBusKnown()
 {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
+    // "disabled:" is how the start-up keeps the bus library from launching one.
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address.isEmpty())
+        return address != "disabled:";
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
 }
