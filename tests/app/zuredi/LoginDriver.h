@@ -22,8 +22,16 @@
 
 namespace LoginDriver {
 
+// The last line said, for a road that gives up to name where it was.
+inline QString &lastSaid()
+{
+    static QString line;
+    return line;
+}
+
 inline void say(const QString &line)
 {
+    lastSaid() = line;
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }

@@ -518,6 +518,36 @@ private:
 
 // A child on a road the test follows as it goes: what it says, and its warnings for a failure's
 // report. A child still running at the end is killed.
+// What the child's windows show, for a road that gives up at a step: the active window, a modal
+// dialog or popup, and the widget with the focus, each by class, name and title or text.
+inline QString whatIsShown()
+{
+    const auto named = [](const QWidget *widget) {
+        if (!widget)
+            return QStringLiteral("none");
+        QString text = widget->windowTitle();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            text = button->text();
+        if (text.isEmpty())
+            text = widget->accessibleName();
+        return QStringLiteral("%1 \"%2\" (%3)")
+            .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text.left(120));
+    };
+    return QStringLiteral("active window %1, modal %2, popup %3, focus %4")
+        .arg(named(QApplication::activeWindow()), named(QApplication::activeModalWidget()),
+            named(QApplication::activePopupWidget()), named(QApplication::focusWidget()));
+}
+
+// Said by a road that gives up at a step, before the child ends: the test's report puts it first.
+inline void sayStuckStep(int step, int steps, qint64 waitedMs)
+{
+    LoginDriver::say(QStringLiteral("road failed: step %1 of %2 not done after %3 s (after \"%4\"); %5")
+                         .arg(step + 1)
+                         .arg(steps)
+                         .arg(waitedMs / 1000)
+                         .arg(LoginDriver::lastSaid().left(200), whatIsShown()));
+}
+
 struct DrivenChild
 {
     QProcess process;
@@ -549,6 +579,8 @@ struct DrivenChild
         }
         return found;
     }
+    // Why the road failed, first (QtTest cuts a long message, and the story before it pushed the
+    // step out), then what the child said, then its warnings.
     QByteArray report()
     {
         errors += QString::fromUtf8(process.readAllStandardError());
@@ -557,8 +589,31 @@ struct DrivenChild
             if (text.startsWith(QLatin1String("(W)")) || text.startsWith(QLatin1String("(C)")))
                 warnings << text.left(300);
         }
-        return (output + warnings.join(QLatin1Char('\n')).right(6000)).toLocal8Bit();
+        return (failureFirst() + QStringLiteral("\n---- what the child said:\n") + output
+            + warnings.join(QLatin1Char('\n')).right(6000))
+            .toLocal8Bit();
     }
+    // The step a road gave up at and what it saw ("road failed: " lines, as sayStuckStep() says
+    // them), else how the child ended and its last line.
+    QString failureFirst() const
+    {
+        const QStringList failed = lines(QLatin1String(FailedStepPrefix));
+        if (!failed.isEmpty())
+            return QLatin1String(FailedStepPrefix) + failed.join(QStringLiteral("; "));
+        const QStringList said = lines(QString());
+        QString last;
+        for (auto line = said.crbegin(); line != said.crend() && last.isEmpty(); ++line)
+            last = line->trimmed();
+        QString end;
+        if (!ended())
+            end = QStringLiteral("the child had not ended");
+        else if (process.exitStatus() != QProcess::NormalExit)
+            end = QStringLiteral("the child crashed or was killed");
+        else
+            end = QStringLiteral("the child ended with code %1").arg(process.exitCode());
+        return QStringLiteral("%1, naming no failed step; its last line: %2").arg(end, last.left(300));
+    }
+    static constexpr const char *FailedStepPrefix = "road failed: ";
     // Why a road failed: how the child ended and the end of its standard error. The whole story,
     // what it said and then its standard error, is kept at storyPath for people to look at.
     QByteArray ending(const QString &storyPath)

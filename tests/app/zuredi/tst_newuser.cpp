@@ -64,6 +64,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -74,6 +75,16 @@ const char SpaceName[] = "Demo Media";
 const int SettleMs = 30000;
 // Each road's child ends well inside the test function's watchdog, which then still reads it.
 const int RoadMs = 150000;
+// A road still going this long after its child started has failed: the step it is at says so,
+// and what the window shows, before the test gives the road up with only the child's story.
+const int GiveUpMs = RoadMs - 15000;
+
+// Since the child started.
+QElapsedTimer &childClock()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
 
 QString timecodeText(const Media::Timecode &time)
 {
@@ -92,8 +103,18 @@ public:
         , m_screenshot(screenshot)
     {
         connect(&m_poll, &QTimer::timeout, this, [this] {
-            if (m_step < m_steps.size() && m_steps.at(m_step)())
+            if (m_step >= m_steps.size())
+                return;
+            if (m_steps.at(m_step)()) {
                 ++m_step;
+                m_stepClock.restart();
+                return;
+            }
+            if (childClock().isValid() && childClock().hasExpired(GiveUpMs)) {
+                m_poll.stop();
+                Road::sayStuckStep(m_step, m_steps.size(), m_stepClock.elapsed());
+                std::_Exit(3);
+            }
         });
     }
 
@@ -101,6 +122,7 @@ protected:
     void start(QList<std::function<bool()>> steps)
     {
         m_steps = std::move(steps);
+        m_stepClock.start();
         m_poll.start(20);
     }
 
@@ -239,6 +261,8 @@ protected:
     int m_step = 0;
     QPair<int, int> m_listed {-1, -1};
     QTimer m_poll;
+    // Since the current step began.
+    QElapsedTimer m_stepClock;
     QElapsedTimer m_waiting;
     bool m_typing = false;
     int m_countBefore = 0;
@@ -984,6 +1008,7 @@ private:
 
 int runChild(int argc, char **argv)
 {
+    childClock().start();
     Road::Child child;
     if (!child.read(argc, argv))
         return 2;
@@ -1032,6 +1057,8 @@ private slots:
     void previewShowsTheProxy_data();
     void previewShowsTheProxy();
     void exportsAskBeforeReplacing();
+    void failureReportNamesTheStepFirst_data();
+    void failureReportNamesTheStepFirst();
     void windowSaysWhatItHolds();
     void markerDefaultsComeBackAtTheNextStart();
 
@@ -1252,6 +1279,36 @@ void TestNewUser::exportsAskBeforeReplacing()
     QVERIFY2(child.line(QStringLiteral("transcript again written: ")).endsWith(QLatin1String("the export, no notes")),
         child.report().constData());
     QCOMPARE(child.lines(QStringLiteral("files: ")).last().split(QStringLiteral(", ")).size(), 2);
+}
+
+// A failed road's report begins with the step that failed and what it saw, before the child's
+// story however long it is (QtTest cuts a long message); a child that named none is told by how
+// it ended and its last line.
+void TestNewUser::failureReportNamesTheStepFirst_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("start");
+    const QString story = QStringLiteral("for i in $(seq 1 400); do echo \"shown: line $i of a long story\"; done; ");
+    QTest::newRow("step named") << story
+            + "echo 'road failed: step 7 of 20 not done after 60 s (after \"files: 1\"); active window none'; exit 3"
+                                << "road failed: step 7 of 20 not done after 60 s (after \"files: 1\"); active window none";
+    QTest::newRow("killed") << story + "echo 'files: 1'; kill -9 $$"
+                            << "the child crashed or was killed, naming no failed step; its last line: files: 1";
+    QTest::newRow("exit code") << story + "echo 'files: 2'; exit 2"
+                               << "the child ended with code 2, naming no failed step; its last line: files: 2";
+}
+
+void TestNewUser::failureReportNamesTheStepFirst()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, start);
+    Road::DrivenChild child;
+    child.process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    QVERIFY(child.process.waitForFinished(30000));
+    child.output += QString::fromUtf8(child.process.readAllStandardOutput());
+    const QByteArray report = child.report();
+    QVERIFY2(report.startsWith(start.toUtf8()), report.left(300).constData());
+    QVERIFY(report.contains("\n---- what the child said:\nshown: line 1 of a long story\n"));
 }
 
 // The site's template in the Fields panel: tiles that say what they are, all in view; Ctrl+R
