@@ -369,6 +369,11 @@ void AssetView::MediaViewPrivate::applyViewMode(MediaMetaDataModel::ViewMode mod
         // The list has no header of its own: it follows the table's sort indicator.
         QHeaderView *header = tableView->horizontalHeader();
         sortModel->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    } else if (currentView == tableView && tableView->horizontalHeader()->isSortIndicatorShown()) {
+        // A new model is not sorted by itself: without this, rows that come later stand in the
+        // order they came while the header shows its sort.
+        QHeaderView *header = tableView->horizontalHeader();
+        sortModel->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     }
     selectionModel = new QItemSelectionModel(sortModel);
     currentView->setDragEnabled(true);

@@ -278,6 +278,7 @@ private slots:
     void selectedEntriesInRowOrder();
     void contextMenuContents_data();
     void contextMenuContents();
+    void lateRowsFollowTheHeaderSort();
     void searchesOfferedOnlyWhereTheyCanBeSent_data();
     void searchesOfferedOnlyWhereTheyCanBeSent();
     void relationSearchesUseTheSelection();
@@ -667,8 +668,10 @@ void TestAssetView::selectedEntriesInRowOrder()
     QStringList names;
     for (const AssetEntry &entry : entries)
         names << entry.clip->displayName();
-    QCOMPARE(names, (QStringList {"clip 02", "clip 05", "clip 09"}));
-    QCOMPARE(fixture.view.selectedEntry().clip->displayName(), QStringLiteral("clip 09"));
+    // The rows as the table shows them (sorted as its header says), top to bottom.
+    const auto shownAt = [table](int row) { return table->model()->index(row, 0).data().toString(); };
+    QCOMPARE(names, (QStringList {shownAt(2), shownAt(5), shownAt(9)}));
+    QCOMPARE(fixture.view.selectedEntry().clip->displayName(), shownAt(9));
 }
 
 void TestAssetView::contextMenuContents_data()
@@ -1289,6 +1292,32 @@ void TestAssetView::selectAllReplacesTheSelection()
     QCOMPARE(fixture.view.selectedEntries().size(), 4);
     const int columns = table->model()->columnCount();
     QCOMPARE(table->selectionModel()->selectedIndexes().size(), 4 * columns);
+}
+
+// Clips that come after the table is shown stand as its header's sort indicator says, from the
+// first, as they do once the user clicks the header.
+void TestAssetView::lateRowsFollowTheHeaderSort()
+{
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.view.resize(600, 400);
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QHeaderView *header = fixture.tableHeader();
+    QVERIFY(header->isSortIndicatorShown());
+    const int column = header->sortIndicatorSection();
+    QCOMPARE(header->model()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    int id = 0;
+    for (const char *name : {"mine", "yours", "locked", "expired"})
+        fixture.store->add(ownedClip(++id, QLatin1String(name), QStringLiteral("me")));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 4);
+    QStringList shown;
+    for (int row = 0; row < 4; ++row)
+        shown << table->model()->index(row, column).data().toString();
+    QStringList sorted {"expired", "locked", "mine", "yours"};
+    if (header->sortIndicatorOrder() == Qt::DescendingOrder)
+        std::reverse(sorted.begin(), sorted.end());
+    QCOMPARE(shown, sorted);
 }
 
 void TestAssetView::returnWithoutCurrentRowChoosesEmptyEntry()
