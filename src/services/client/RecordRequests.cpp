@@ -16,12 +16,12 @@ namespace Qorm {
 namespace {
 
 // A typed read of one record: the record as read, its marks cleared, when the reply decodes to
-// a JSON object that is no error object; otherwise the default record and "Invalid reply", naming
-// what was asked (the records' readers take any value, so a list, a number or no JSON at all
-// would read as an empty record).
+// a JSON object that is no error object; otherwise the default record and "Invalid reply" (the
+// records' readers take any value, so a list, a number or no JSON at all would read as an empty
+// record, and an error object as one without id).
 template<class Record>
 Record readOne(JSONClient &client, const QString &path, Util::JSONClientLastError &scope, const QString &acceptType,
-    const Thread::CallSite &site, const char *what)
+    const Thread::CallSite &site)
 {
     Record record;
     QByteArray reply;
@@ -29,8 +29,7 @@ Record readOne(JSONClient &client, const QString &path, Util::JSONClientLastErro
         return record;
     const QVariant value = Util::qvariantFromContent(reply, acceptType);
     if (value.userType() != QMetaType::QVariantMap || Util::JSONClient::isErrorReply(reply)) {
-        scope.set(
-            QStringLiteral("Invalid reply: the service answered with something that is not %1").arg(QLatin1String(what)));
+        scope.set(QStringLiteral("Invalid reply"));
         return Record();
     }
     if (!record.fromJSON(value)) {
@@ -77,7 +76,7 @@ UserData userFrom(const QVariant &value)
 MediaSpaceData JSONClient::getMediaSpace(
     const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
-    return readOne<MediaSpaceData>(*this, path, scope, acceptType, site, "a media space");
+    return readOne<MediaSpaceData>(*this, path, scope, acceptType, site);
 }
 
 QList<MediaSpaceData> JSONClient::getMediaSpaceList(
@@ -106,7 +105,7 @@ QList<MediaSpaceData> JSONClient::getMediaSpaceList(
 UserData JSONClient::getUserData(
     const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
-    return readOne<UserData>(*this, path, scope, acceptType, site, "a user");
+    return readOne<UserData>(*this, path, scope, acceptType, site);
 }
 
 bool JSONClient::postUser(
@@ -169,7 +168,7 @@ bool JSONClient::postUserGroup(
 UserGroupData JSONClient::getUserGroupData(
     const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
-    return readOne<UserGroupData>(*this, path, scope, acceptType, site, "a user group");
+    return readOne<UserGroupData>(*this, path, scope, acceptType, site);
 }
 
 QList<SiteData> JSONClient::getSiteList(

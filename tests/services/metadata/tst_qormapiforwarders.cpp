@@ -843,7 +843,7 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
 {
     QTest::addColumn<Facade>("read"); // the number of records it gave (a record: 1 when valid)
     QTest::addColumn<Reply>("reply");
-    QTest::addColumn<QString>("words"); // empty: no failure
+    QTest::addColumn<QString>("words"); // how the failure ends; empty: no failure
 
     const auto count = [](const auto &list) { return QVariant(int(list.size())); };
     const auto valid = [](const auto &record) { return QVariant(record.isValid() ? 1 : 0); };
@@ -885,7 +885,7 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
         {"sequence entry", [=] { return valid(QormAPI::getSequenceEntry(3)); }, "a sequence entry"},
         {"sequence marker", [=] { return valid(QormAPI::getSequenceMarker(3)); }, "a sequence marker"},
         {"user by id", [=] { return valid(QormAPI::getUser(3)); }, "a user"},
-        {"user by name", [=] { return valid(QormAPI::getUser(QStringLiteral("ada"))); }, "a user"},
+        {"user by name", [=] { return valid(QormAPI::getUser(QStringLiteral("ada"))); }, "Invalid reply"},
         {"custom metadata configuration", [=] { return valid(QormAPI::getCustomMetaDataConfiguration(3, true)); },
             "a custom metadata configuration"},
         {"custom metadata field", [=] { return valid(QormAPI::getCustomMetaDataField(3)); },
@@ -896,8 +896,8 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
         {"metadata mapping", [=] { return valid(QormAPI::getMetadataMapping(3, false)); }, "a metadata mapping"},
         {"metadata mapping by uuid", [=] { return valid(QormAPI::getMetadataMapping(someUuid, false)); },
             "a metadata mapping"},
-        {"media space by uuid", [=] { return valid(QormAPI::getMediaSpaceByUuid(someUuid)); }, "a media space"},
-        {"media space by id", [=] { return valid(QormAPI::getMediaSpaceByID(3)); }, "a media space"},
+        {"media space by uuid", [=] { return valid(QormAPI::getMediaSpaceByUuid(someUuid)); }, "Invalid reply"},
+        {"media space by id", [=] { return valid(QormAPI::getMediaSpaceByID(3)); }, "Invalid reply"},
         {"media space by name", [=] { return valid(QormAPI::getMediaSpaceByName(QStringLiteral("Edit"))); },
             "a media space"},
         {"site", [=] { return valid(QormAPI::getSite(3)); }, "a site"},
@@ -951,7 +951,10 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead()
     QVERIFY2(QormAPI::lastRequestFailed() == !words.isEmpty(), qPrintable(QormAPI::lastFailureText()));
     if (!words.isEmpty()) {
         const QString text = QormAPI::lastFailureText();
-        QVERIFY2(text.endsWith(QStringLiteral("answered with something that is not ") + words), qPrintable(text));
+        // The reads the metadata client shares with the other clients say only that.
+        const QString end
+            = words == QLatin1String("Invalid reply") ? words : QStringLiteral("answered with something that is not ") + words;
+        QVERIFY2(text.endsWith(end), qPrintable(text));
         QVERIFY(!QormAPI::lastFailureWasRefusal());
     }
 }
