@@ -79,8 +79,8 @@ PendingDragData::~PendingDragData()
     // A read that failed has said what happened (a refusal, say): that stays, and is not taken for
     // a service that had not answered yet.
     if (!notices->text().isEmpty()) {
-        notices->tell(QCoreApplication::translate(
-            "DragNotices", "A drop came before the dragged files were made and got none."));
+        notices->tell(
+            QCoreApplication::translate("DragNotices", "A drop came before the dragged files were made and got none."));
         return;
     }
     notices->setText(QCoreApplication::translate("DragNotices",
@@ -191,8 +191,8 @@ void DragNotices::tellStoredAafUnread(const QString &name, const QString &why, b
             "The dragged file of %1 was not made: the AAF file stored for it could not be read, the files "
             "service refused to give it (%2). Drag again in a moment.");
     else if (answered)
-        said = QCoreApplication::translate("DragNotices",
-            "The dragged file of %1 was not made: the AAF file stored for it could not be read (%2).");
+        said = QCoreApplication::translate(
+            "DragNotices", "The dragged file of %1 was not made: the AAF file stored for it could not be read (%2).");
     else
         said = QCoreApplication::translate("DragNotices",
             "The dragged file of %1 was not made: the AAF file stored for it could not be read, the files "

@@ -58,8 +58,8 @@ ZUREDI_RECORD_WORDS(AssetData, "an asset", "assets")
 ZUREDI_RECORD_WORDS(CaptureData, "a capture", "captures")
 ZUREDI_RECORD_WORDS(ClipData, "a clip", "clips")
 ZUREDI_RECORD_WORDS(ClipMetaData, "a clip's metadata", "clips' metadata")
-ZUREDI_RECORD_WORDS(CustomMetaDataConfigurationData, "a custom metadata configuration",
-    "custom metadata configurations")
+ZUREDI_RECORD_WORDS(
+    CustomMetaDataConfigurationData, "a custom metadata configuration", "custom metadata configurations")
 ZUREDI_RECORD_WORDS(CustomMetaDataFieldData, "a custom metadata field", "custom metadata fields")
 ZUREDI_RECORD_WORDS(EndPointData, "an end point", "end points")
 ZUREDI_RECORD_WORDS(FileLocationData, "a file", "files")

@@ -848,21 +848,20 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
     const auto count = [](const auto &list) { return QVariant(int(list.size())); };
     const auto valid = [](const auto &record) { return QVariant(record.isValid() ? 1 : 0); };
     const QList<std::tuple<const char *, Facade, QString>> lists {
-        {"log entries of a capture", [=] { return count(QormAPI::getLogEntriesForCapture(7)); }, "a list of log entries"},
+        {"log entries of a capture", [=] { return count(QormAPI::getLogEntriesForCapture(7)); },
+            "a list of log entries"},
         {"sequence markers", [=] { return count(QormAPI::getSequenceMarkers(3)); }, "a list of sequence markers"},
         {"projects", [=] { return count(QormAPI::getProjects()); }, "a list of projects"},
         {"projects of a user", [=] { return count(QormAPI::getProjects(QStringLiteral("ada"))); },
             "a list of projects"},
-        {"project contents", [=] { return count(QormAPI::getProjectContentsAsList(3)); },
-            "a list of project entries"},
+        {"project contents", [=] { return count(QormAPI::getProjectContentsAsList(3)); }, "a list of project entries"},
         {"sequence's project entries", [=] { return count(QormAPI::getSequenceProjectEntries(3)); },
             "a list of project entries"},
         {"clips of a capture", [=] { return count(QormAPI::getCaptureClips(3)); }, "a list of clips"},
         {"user names", [=] { return count(QormAPI::getAllUserNames()); }, "a list of user names"},
         {"custom metadata configurations", [=] { return count(QormAPI::getAllCustomMetaDataConfigurations()); },
             "a list of custom metadata configurations"},
-        {"metadata mappings", [=] { return count(QormAPI::getAllMetadataMappings()); },
-            "a list of metadata mappings"},
+        {"metadata mappings", [=] { return count(QormAPI::getAllMetadataMappings()); }, "a list of metadata mappings"},
         {"enabled metadata mappings", [=] { return count(QormAPI::getMetadataMappings(true, true)); },
             "a list of metadata mappings"},
         {"sites", [=] { return count(QormAPI::getAllSites()); }, "a list of sites"},
@@ -952,8 +951,9 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead()
     if (!words.isEmpty()) {
         const QString text = QormAPI::lastFailureText();
         // The reads the metadata client shares with the other clients say only that.
-        const QString end
-            = words == QLatin1String("Invalid reply") ? words : QStringLiteral("answered with something that is not ") + words;
+        const QString end = words == QLatin1String("Invalid reply")
+            ? words
+            : QStringLiteral("answered with something that is not ") + words;
         QVERIFY2(text.endsWith(end), qPrintable(text));
         QVERIFY(!QormAPI::lastFailureWasRefusal());
     }

@@ -516,11 +516,14 @@ void TestPendingDragFiles::unreadStoredAafGivesNoFile_data()
     QTest::addColumn<QString>("fault"); // none, "closed", "missing", "empty"
     QTest::addColumn<QString>("told"); // what the notice says after the name; empty: a file is made
 
-    QTest::newRow("kept file read") << "" << "";
+    QTest::newRow("kept file read") << ""
+                                    << "";
     QTest::newRow("files service closed")
-        << "closed" << "the AAF file stored for it could not be read, the files service cannot be reached (";
+        << "closed"
+        << "the AAF file stored for it could not be read, the files service cannot be reached (";
     QTest::newRow("kept file missing")
-        << "missing" << "the AAF file stored for it could not be read, the files service refused to give it (";
+        << "missing"
+        << "the AAF file stored for it could not be read, the files service refused to give it (";
     QTest::newRow("kept file empty") << "empty"
                                      << "the AAF file stored for it could not be read (no bytes came for kept-78.aaf).";
 }
@@ -584,9 +587,11 @@ void TestPendingDragFiles::dragReadsAreTriedOnce_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("told"); // what the notice says after the name
     QTest::newRow("a stored sequence's markers")
-        << "sequence" << "its markers could not be read, the metadata service cannot be reached (";
+        << "sequence"
+        << "its markers could not be read, the metadata service cannot be reached (";
     QTest::newRow("a clip's log entries")
-        << "log" << "its log entries could not be read, the metadata service cannot be reached (";
+        << "log"
+        << "its log entries could not be read, the metadata service cannot be reached (";
 }
 
 // What a drag waits on is asked once: with the service refusing connections the drag hears of it
