@@ -403,7 +403,7 @@ bool StandInStack::makeMedia(QString *error)
 {
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     const QDir media(QDir(m_state).filePath(QStringLiteral("media")));
-    if (!media.mkpath(QStringLiteral("proxies"))) {
+    if (!media.mkpath(QStringLiteral("proxies")) || !media.mkpath(QStringLiteral("thumbnails"))) {
         *error = QStringLiteral("cannot make %1").arg(media.path());
         return false;
     }
@@ -449,6 +449,25 @@ bool StandInStack::makeMedia(QString *error)
                 QFile::remove(partial);
                 *error = QStringLiteral("ffmpeg could not make %1: %2")
                              .arg(path, QString::fromLocal8Bit(process.readAll()).trimmed());
+                return false;
+            }
+        }
+        // The clip's picture, as the service's thumbnailer takes it: a frame of the proxy.
+        clip.thumbnail = media.filePath(QStringLiteral("thumbnails/") + file + QStringLiteral(".jpg"));
+        if (!QFileInfo::exists(clip.thumbnail)) {
+            const QString partial = clip.thumbnail + QStringLiteral(".part");
+            QProcess process;
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            process.start(ffmpeg,
+                {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                    QStringLiteral("-ss"), QStringLiteral("1"), QStringLiteral("-i"), clip.proxy,
+                    QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("mjpeg"),
+                    QStringLiteral("-f"), QStringLiteral("image2"), partial});
+            if (ffmpeg.isEmpty() || !process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+                || process.exitCode() != 0 || !QFile::rename(partial, clip.thumbnail)) {
+                QFile::remove(partial);
+                *error = QStringLiteral("ffmpeg could not make %1: %2")
+                             .arg(clip.thumbnail, QString::fromLocal8Bit(process.readAll()).trimmed());
                 return false;
             }
         }
@@ -772,6 +791,16 @@ QVariantMap StandInStack::clipRecord(const Clip &clip, int id)
         = QUuid::createUuidV5(MediaSpaceUuid, clip.proxy).toString(QUuid::WithoutBraces) + QStringLiteral(".mp4");
     data.setProxyFile(100 + id, proxyName, Media::ProxyTypeStreaming);
     m_proxyFiles.insert(proxyName, clip.proxy);
+    // Its picture, kept by the service and served by the files service by its name.
+    QFile picture(clip.thumbnail);
+    if (picture.open(QIODevice::ReadOnly)) {
+        const QString thumbnailName = QUuid::createUuidV5(MediaSpaceUuid, clip.thumbnail).toString(QUuid::WithoutBraces)
+            + QStringLiteral(".jpg");
+        m_metadata.putThumbnail(thumbnailName, picture.readAll());
+        data.assetData().setThumbnailID(thumbnailName);
+    } else {
+        qWarning("qorm-standin: no thumbnail for %s", qPrintable(clip.name));
+    }
     return data.toJSON(0).toMap();
 }
 

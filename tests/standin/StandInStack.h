@@ -108,6 +108,8 @@ private:
         QString name;
         QString media;
         QString proxy;
+        // A frame of the proxy, the picture the service gives the clip.
+        QString thumbnail;
         int frames = 0;
     };
 

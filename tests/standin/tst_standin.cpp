@@ -21,6 +21,7 @@
 #include "services/amqp/Subscribe.h"
 #include "services/iadmin/AdminServer.h"
 #include "services/iingest/IngestServer.h"
+#include "util/resourcefiles/ResourceLocation.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -128,6 +129,7 @@ private slots:
     void filesHonourIfRange();
     void databaseHoldsTheClips();
     void clipRecordsDescribeTheMedia();
+    void clipsHaveTheirPictures();
     void takenPortIsNamed();
     void badFaultOptionsEndWithTwo_data();
     void badFaultOptionsEndWithTwo();
@@ -520,6 +522,26 @@ void TestStandIn::clipRecordsDescribeTheMedia()
         QCOMPARE(audio.bitDepth(), sound.value("bits_per_sample").toInt());
         QCOMPARE(audio.sampleRate(), sound.value("sample_rate").toInt());
         QCOMPARE(audio.encoding().bitsPerSample(), sound.value("bits_per_sample").toInt());
+    }
+}
+
+// Each sample clip has its picture, as the service gives one: its record names it, and the files
+// service serves it at the path the name gives, a frame of the clip's proxy.
+void TestStandIn::clipsHaveTheirPictures()
+{
+    for (int id = 1; id <= 3; ++id) {
+        const Answer answer
+            = request("GET", QUrl(QStringLiteral("https://127.0.0.1:%1/clips/%2").arg(port(Metadata)).arg(id)));
+        QCOMPARE(answer.status, 200);
+        Qorm::ClipData clip;
+        clip.fromJSON(QJsonDocument::fromJson(answer.body).toVariant());
+        const QString name = clip.assetData().thumbnailID();
+        QVERIFY2(!name.isEmpty(), answer.body.left(300).constData());
+        const QByteArray path = '/' + ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeImages, name).toUtf8();
+        const QByteArray reply = filesGet(port(Files), path);
+        QVERIFY2(reply.startsWith("HTTP/1.1 200"), reply.left(80).constData());
+        const QImage picture = QImage::fromData(reply.mid(reply.indexOf("\r\n\r\n") + 4));
+        QCOMPARE(picture.size(), QSize(320, 180));
     }
 }
 

@@ -264,6 +264,12 @@ QByteArray TestMetadataService::thumbnail(const QString &name) const
     return m_thumbnails.value(name);
 }
 
+void TestMetadataService::putThumbnail(const QString &name, const QByteArray &bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_thumbnails.insert(name, bytes);
+}
+
 QByteArray TestMetadataService::aaf(const QString &name) const
 {
     QMutexLocker lock(&m_mutex);

@@ -148,6 +148,8 @@ public:
     int count(const QString &collection) const;
     // The stored pictures and AAF files by name.
     QByteArray thumbnail(const QString &name) const;
+    // Keeps a picture under that name, as an upload there does, for records that name it.
+    void putThumbnail(const QString &name, const QByteArray &bytes);
     QByteArray aaf(const QString &name) const;
     int nextId() const;
     // The bytes of a shared resource, as last sent.
