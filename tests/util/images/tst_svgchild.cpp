@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -120,6 +121,7 @@ private slots:
     void missingProgramRefusesEverySvg_data();
     void missingProgramRefusesEverySvg();
     void fewChildrenAtATime();
+    void childrenAreKilledAtClose_data();
     void childrenAreKilledAtClose();
     void replyIsTakenOnlyWhole_data();
     void replyIsTakenOnlyWhole();
@@ -361,8 +363,16 @@ void TestSvgChild::fewChildrenAtATime()
 }
 
 // Children still drawing when the program closes are killed; their callers are given nothing.
+void TestSvgChild::childrenAreKilledAtClose_data()
+{
+    QTest::addColumn<bool>("quitting");
+    QTest::newRow("killed") << false;
+    QTest::newRow("the application quitting") << true;
+}
+
 void TestSvgChild::childrenAreKilledAtClose()
 {
+    QFETCH(bool, quitting);
     SvgChild::setProgram(script("hang.sh", "exec sleep 120"));
     SvgChild::Limits limits = m_usual;
     limits.deadlineMs = 120000;
@@ -374,11 +384,18 @@ void TestSvgChild::childrenAreKilledAtClose()
         image = UtilImage::readImage(plainIcon());
         done = true;
     });
+    // Also when a check fails: the read ends before the thread goes.
+    const auto ended = qScopeGuard([&reading] {
+        SvgChild::killAll();
+        if (reading.joinable())
+            reading.join();
+    });
     QTRY_COMPARE(SvgChild::running(), 1);
-    // What the application's aboutToQuit and the process's exit do.
-    SvgChild::killAll();
+    if (quitting)
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    else
+        SvgChild::killAll(); // what the process's exit does
     QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
-    reading.join();
     QVERIFY(image.isNull());
     QCOMPARE(capture.warnings().filter("the SVG drawing program was killed").size(), 1);
     QCOMPARE(SvgChild::running(), 0);
