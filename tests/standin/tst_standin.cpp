@@ -537,7 +537,8 @@ void TestStandIn::clipsHaveTheirPictures()
         clip.fromJSON(QJsonDocument::fromJson(answer.body).toVariant());
         const QString name = clip.assetData().thumbnailID();
         QVERIFY2(!name.isEmpty(), answer.body.left(300).constData());
-        const QByteArray path = '/' + ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeImages, name).toUtf8();
+        const QByteArray path
+            = '/' + ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeImages, name).toUtf8();
         const QByteArray reply = filesGet(port(Files), path);
         QVERIFY2(reply.startsWith("HTTP/1.1 200"), reply.left(80).constData());
         const QImage picture = QImage::fromData(reply.mid(reply.indexOf("\r\n\r\n") + 4));

@@ -133,8 +133,7 @@ QString UnsentNote::text(const LoggingModel::Unsent &unsent)
     QString said = count(unsent) + QStringLiteral(": ") + reason(unsent);
     if (!unsent.notKept.isEmpty())
         said += QLatin1Char(' ')
-            + counted(unsent,
-                "It cannot be kept on this computer (%1): it is lost if Zuredi ends before it is stored.",
+            + counted(unsent, "It cannot be kept on this computer (%1): it is lost if Zuredi ends before it is stored.",
                 QT_TRANSLATE_N_NOOP("Logging::UnsentNote",
                     "They cannot be kept on this computer (%1): they are lost if Zuredi ends before they are "
                     "stored."))
@@ -194,7 +193,8 @@ QString UnsentNote::closeDetail(const LoggingModel::Unsent &unsent)
                 QT_TRANSLATE_N_NOOP(
                     "Logging::UnsentNote", "They are kept on this computer and will be sent at the next start."));
     return why
-        + counted(unsent, "Closing now loses it.", QT_TRANSLATE_N_NOOP("Logging::UnsentNote", "Closing now loses them."));
+        + counted(
+            unsent, "Closing now loses it.", QT_TRANSLATE_N_NOOP("Logging::UnsentNote", "Closing now loses them."));
 }
 
 void UnsentNote::follow()

@@ -214,9 +214,9 @@ private slots:
         QTest::newRow("one, disk full") << 1 << "No space left on device" << false
                                         << why
                 + "It cannot be kept on this computer (No space left on device): closing now loses it.";
-        QTest::newRow("three, disk full") << 3 << "No space left on device" << false
-                                          << why
-                + "They cannot be kept on this computer (No space left on device): closing now loses them.";
+        QTest::newRow("three, disk full")
+            << 3 << "No space left on device" << false
+            << why + "They cannot be kept on this computer (No space left on device): closing now loses them.";
         QTest::newRow("one, no journal") << 1 << "" << false << why + "Closing now loses it.";
         QTest::newRow("two, no journal") << 2 << "" << false << why + "Closing now loses them.";
     }

@@ -1289,9 +1289,10 @@ void TestNewUser::failureReportNamesTheStepFirst_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("start");
     const QString story = QStringLiteral("for i in $(seq 1 400); do echo \"shown: line $i of a long story\"; done; ");
-    QTest::newRow("step named") << story
+    QTest::newRow("step named")
+        << story
             + "echo 'road failed: step 7 of 20 not done after 60 s (after \"files: 1\"); active window none'; exit 3"
-                                << "road failed: step 7 of 20 not done after 60 s (after \"files: 1\"); active window none";
+        << "road failed: step 7 of 20 not done after 60 s (after \"files: 1\"); active window none";
     QTest::newRow("killed") << story + "echo 'files: 1'; kill -9 $$"
                             << "the child crashed or was killed, naming no failed step; its last line: files: 1";
     QTest::newRow("exit code") << story + "echo 'files: 2'; exit 2"

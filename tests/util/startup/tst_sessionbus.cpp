@@ -23,7 +23,8 @@ int runChild(int argc, char **argv)
     Util::keepBusFromLaunching();
     QCoreApplication application(argc, argv);
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    std::printf("connected: %d\naddress: %s\n", int(bus.isConnected()), qgetenv("DBUS_SESSION_BUS_ADDRESS").constData());
+    std::printf(
+        "connected: %d\naddress: %s\n", int(bus.isConnected()), qgetenv("DBUS_SESSION_BUS_ADDRESS").constData());
     std::fflush(stdout);
     return 0;
 }
