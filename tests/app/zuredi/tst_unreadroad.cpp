@@ -184,6 +184,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void clipOpenedWhileTheServiceRefuses();
+    void clipOpenedWhileTheServiceIsSilent();
 
 private:
     void startChild(Road::DrivenChild &child, const QTemporaryDir &home);
@@ -287,6 +288,39 @@ void TestUnreadRoad::clipOpenedWhileTheServiceRefuses()
     for (int times : counts)
         QCOMPARE(times, 1);
 
+    child.process.write("close\n");
+    QVERIFY(waitFor(child, QStringLiteral("ended: ")));
+}
+
+// A clip opened while the metadata service is silent: a moment later the line under the table
+// says its entries are being read and that the service has not answered yet, instead of an empty
+// table with no word; once the service answers, they come and the line goes.
+void TestUnreadRoad::clipOpenedWhileTheServiceIsSilent()
+{
+    QVERIFY(m_standin.setFaults(QStringLiteral("delay=0&silent=&refused=")));
+    QTemporaryDir home;
+    Road::DrivenChild child;
+    startChild(child, home);
+    QVERIFY(waitFor(child, QStringLiteral("ready")));
+    child.process.write("type S 2\n");
+    QVERIFY(waitFor(child, QStringLiteral("typed: 2")));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("S")).size(), 2, 60000);
+    child.process.write("open Test Pattern\n");
+    QVERIFY(waitFor(child, QStringLiteral("opened: Test Pattern")));
+
+    QVERIFY(m_standin.setFaults(QStringLiteral("silent=metadata")));
+    const auto answerAgain = qScopeGuard([this] { m_standin.setFaults(QStringLiteral("silent=")); });
+    child.process.write("open Bars and Tone\n");
+    QVERIFY(waitFor(child,
+        QStringLiteral("note: The log entries of Bars and Tone are being read: the metadata service has not answered "
+                       "yet.")));
+    QVERIFY(m_standin.setFaults(QStringLiteral("silent=")));
+    QTRY_COMPARE_WITH_TIMEOUT(child.lines(QStringLiteral("note: ")).constLast(), QStringLiteral("none"), 150000);
+    child.process.write("list\n");
+    QVERIFY(waitFor(child, QStringLiteral("listed: ")));
+    const QStringList listed = child.line(QStringLiteral("listed: ")).split(QLatin1Char(','));
+    QVERIFY2(listed.contains(QStringLiteral("S-01")) && listed.contains(QStringLiteral("S-02")),
+        qPrintable(listed.join(QLatin1Char(','))));
     child.process.write("close\n");
     QVERIFY(waitFor(child, QStringLiteral("ended: ")));
 }
