@@ -31,6 +31,7 @@
 #include "ui/widgets/UserButton.h"
 #include "ui/widgets/WrappingTextEdit.h"
 #include "util/core/CheckedConnect.h"
+#include "util/translations/CountText.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -100,11 +101,6 @@ namespace {
 const int UnsentGraceMs = 1000;
 // The pause in typing after which the text typed so far is kept in its entry.
 const int TypingPauseMs = 300;
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Zuredi::ZurediPrivate", text);
-}
 
 const QString HintText = QStringLiteral("Text entry area, timecode is logged as soon as you start typing. Pressing "
                                         "Enter finishes the current entry and prepares for the next.");
@@ -664,13 +660,8 @@ bool Zuredi::ZurediPrivate::leaveWhatIsLeft()
         details << Logging::UnsentNote::closeDetail(unsent);
     }
     if (unstored.count > 0) {
-        texts << tr("The settings database does not answer: %n setting(s) you changed are not stored in it yet.", "",
-            unstored.count);
-        details << (unstored.kept
-                ? tr("They are kept on this computer and stored when the settings database answers, at the next "
-                     "start if not before.")
-                : tr("They cannot be kept on this computer either (%1): they are lost if Zuredi closes now.")
-                      .arg(unstored.failure.isEmpty() ? tr("the disk has not taken them yet") : unstored.failure));
+        texts << unstoredCloseText(unstored);
+        details << unstoredCloseDetail(unstored);
     }
     const bool kept = (unsent.count == 0 || unsent.kept) && (unstored.count == 0 || unstored.kept);
     const bool closed = askToCloseWith(kept, texts.join(QLatin1Char('\n')), details.join(QStringLiteral("\n\n")));
@@ -688,6 +679,38 @@ bool Zuredi::ZurediPrivate::leaveWhatIsLeft()
                                     << (unstored.kept ? "kept on this computer" : "not kept") << "-"
                                     << (closed ? "closed" : "kept open");
     return closed;
+}
+
+QString Zuredi::ZurediPrivate::unstoredCloseText(const Qorm::SettingUpdateThreadManager::Unstored &unstored)
+{
+    return Util::countText("Zuredi::ZurediPrivate",
+        "The settings database does not answer: %n setting you changed is not stored in it yet.",
+        QT_TRANSLATE_N_NOOP("Zuredi::ZurediPrivate",
+            "The settings database does not answer: %n settings you changed are not stored in it yet."),
+        unstored.count);
+}
+
+QString Zuredi::ZurediPrivate::unstoredCloseDetail(const Qorm::SettingUpdateThreadManager::Unstored &unstored)
+{
+    const int n = qMax(1, unstored.count);
+    if (unstored.kept)
+        return Util::countText("Zuredi::ZurediPrivate",
+            "It is kept on this computer and stored when the settings database answers, at the next start if not "
+            "before.",
+            QT_TRANSLATE_N_NOOP("Zuredi::ZurediPrivate",
+                "They are kept on this computer and stored when the settings database answers, at the next start if "
+                "not before."),
+            n);
+    const QString why = !unstored.failure.isEmpty()
+        ? unstored.failure
+        : Util::countText("Zuredi::ZurediPrivate", "the disk has not taken it yet",
+            QT_TRANSLATE_N_NOOP("Zuredi::ZurediPrivate", "the disk has not taken them yet"), n);
+    return Util::countText("Zuredi::ZurediPrivate",
+        "It cannot be kept on this computer either (%1): it is lost if Zuredi closes now.",
+        QT_TRANSLATE_N_NOOP("Zuredi::ZurediPrivate",
+            "They cannot be kept on this computer either (%1): they are lost if Zuredi closes now."),
+        n)
+        .arg(why);
 }
 
 bool Zuredi::ZurediPrivate::askToCloseWith(bool kept, const QString &text, const QString &detail)

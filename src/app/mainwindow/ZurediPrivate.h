@@ -124,6 +124,10 @@ public:
     // unstoredSettings gives when set (tests, without a database).
     Qorm::SettingUpdateThreadManager::Unstored unstoredNow() const;
     std::function<Qorm::SettingUpdateThreadManager::Unstored()> unstoredSettings;
+    // What the close box says of settings not stored yet: the line, and the one under it, each
+    // in the number of the settings.
+    static QString unstoredCloseText(const Qorm::SettingUpdateThreadManager::Unstored &unstored);
+    static QString unstoredCloseDetail(const Qorm::SettingUpdateThreadManager::Unstored &unstored);
     // Asks whether the window closes with what is not stored yet: Close is the default while it
     // is kept on this computer, Keep Open while it would be lost.
     bool askToCloseWith(bool kept, const QString &text, const QString &detail);

@@ -160,6 +160,8 @@ private slots:
     void closeWithUnsentEntries_data();
     void closeWithUnsentEntries();
     void closeAsksAgainAboutWhatIsLeft();
+    void closeBoxCountsUnstoredSettings_data();
+    void closeBoxCountsUnstoredSettings();
 
 private:
     Zuredi *window();
@@ -1018,7 +1020,7 @@ void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
     QTRY_VERIFY(panel->unsent().kept);
     const QString entries = QStringLiteral("1 log entry is not stored on the metadata service yet.");
     const QString settings
-        = QStringLiteral("The settings database does not answer: 1 setting(s) you changed are not stored in it yet.");
+        = QStringLiteral("The settings database does not answer: 1 setting you changed is not stored in it yet.");
 
     // The settings get their moment first; the close then comes back by itself.
     calls.answerNext(QMessageBox::Cancel);
@@ -1053,6 +1055,54 @@ void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
     QCOMPARE(second.defaultButton, QMessageBox::Cancel);
     QCOMPARE(second.icon, QMessageBox::Warning);
     QTRY_VERIFY(m_window.isNull());
+}
+
+// The close box's sentences about settings not stored yet, each in the number of the settings:
+// kept on this computer, not kept for a reason the disk gave, and not kept with the disk's word
+// still to come.
+void TestMainWindow::closeBoxCountsUnstoredSettings_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");
+    const QString one
+        = QStringLiteral("The settings database does not answer: 1 setting you changed is not stored in it yet.");
+    const QString three
+        = QStringLiteral("The settings database does not answer: 3 settings you changed are not stored in it yet.");
+    QTest::newRow("one kept") << 1 << true << QString() << one
+                              << QStringLiteral("It is kept on this computer and stored when the settings database "
+                                                "answers, at the next start if not before.");
+    QTest::newRow("several kept") << 3 << true << QString() << three
+                                  << QStringLiteral("They are kept on this computer and stored when the settings "
+                                                    "database answers, at the next start if not before.");
+    QTest::newRow("one not kept") << 1 << false << QStringLiteral("No space left on device") << one
+                                  << QStringLiteral("It cannot be kept on this computer either (No space left on "
+                                                    "device): it is lost if Zuredi closes now.");
+    QTest::newRow("several not kept") << 3 << false << QStringLiteral("No space left on device") << three
+                                      << QStringLiteral("They cannot be kept on this computer either (No space left "
+                                                        "on device): they are lost if Zuredi closes now.");
+    QTest::newRow("one not taken yet") << 1 << false << QString() << one
+                                       << QStringLiteral("It cannot be kept on this computer either (the disk has not "
+                                                         "taken it yet): it is lost if Zuredi closes now.");
+    QTest::newRow("several not taken yet")
+        << 3 << false << QString() << three
+        << QStringLiteral("They cannot be kept on this computer either (the disk has not taken them yet): they are "
+                          "lost if Zuredi closes now.");
+}
+
+void TestMainWindow::closeBoxCountsUnstoredSettings()
+{
+    QFETCH(int, count);
+    QFETCH(bool, kept);
+    QFETCH(QString, failure);
+    Qorm::SettingUpdateThreadManager::Unstored unstored;
+    unstored.count = count;
+    unstored.kept = kept;
+    unstored.failure = failure;
+    QTEST(Zuredi::ZurediPrivate::unstoredCloseText(unstored), "text");
+    QTEST(Zuredi::ZurediPrivate::unstoredCloseDetail(unstored), "detail");
 }
 
 #include "tst_mainwindow.moc"
