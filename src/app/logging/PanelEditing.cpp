@@ -85,6 +85,44 @@ QImage Panel::PanelPrivate::previewThumbnail() const
     return picture.scaledToWidth(300, Qt::SmoothTransformation);
 }
 
+void Panel::PanelPrivate::takeThumbnail(const QModelIndex &thumbCell)
+{
+    const LogListEntry *logged = model->entry(thumbCell);
+    if (!logged)
+        return;
+    const QImage picture = previewThumbnail();
+    // An entry typed before the preview shows its first picture would keep an empty one.
+    if (picture.isNull())
+        thumbnailsAwaited.insert(logged->id());
+    else
+        thumbnailsAwaited.remove(logged->id());
+    model->setData(thumbCell, picture, Qt::EditRole);
+}
+
+void Panel::PanelPrivate::onFrameShown()
+{
+    if (thumbnailsAwaited.isEmpty() || !preview)
+        return;
+    const Media::Timecode shown = preview->currentTime();
+    const QList<int> awaited = thumbnailsAwaited.values();
+    for (int id : awaited) {
+        const QModelIndex thumb = model->indexForEntry(id, ColumnThumb);
+        const LogListEntry *logged = thumb.isValid() ? model->entry(thumb) : nullptr;
+        if (!logged || !editable()) {
+            thumbnailsAwaited.remove(id);
+            continue;
+        }
+        if (shown.isNull() || logged->in(-1) != shown)
+            continue;
+        const QImage picture = previewThumbnail();
+        if (picture.isNull())
+            return;
+        thumbnailsAwaited.remove(id);
+        // Through the model as every change of an entry: kept in the journal, sent to the service.
+        model->setData(thumb, picture, Qt::EditRole);
+    }
+}
+
 bool Panel::confirmTimeChange() const
 {
     return d->confirmTimeChange();
@@ -116,7 +154,7 @@ int Panel::addEntry(const LogListEntry &given, int id)
     d->model->setData(in, QVariant::fromValue(given.in(-1)), Qt::EditRole);
     const QModelIndex thumb = d->model->indexForEntry(created, ColumnThumb);
     if (given.thumbnailID(-1) != QLatin1String("_pending_") && thumb.isValid())
-        d->model->setData(thumb, d->previewThumbnail(), Qt::EditRole);
+        d->takeThumbnail(thumb);
     if (current.valid()) {
         for (const QString &field : qAsConst(d->lockedFields)) {
             const int column = d->model->customColumn(field);
@@ -209,7 +247,7 @@ void Panel::setInPoint(const Media::Timecode &time, int id, LogList::ThumbnailOp
         return;
     d->model->setData(cell, QVariant::fromValue(time), Qt::EditRole);
     if (option == TakeThumbnail)
-        d->model->setData(cell.siblingAtColumn(ColumnThumb), d->previewThumbnail(), Qt::EditRole);
+        d->takeThumbnail(cell.siblingAtColumn(ColumnThumb));
     d->selectRow(d->tableRow(cell.row()));
 }
 
@@ -268,8 +306,12 @@ void Panel::setThumbnail(const QImage &thumbnail, int id)
     if (!d->editable())
         return;
     const QModelIndex cell = d->targetCell(id, ColumnThumb);
-    if (cell.isValid())
-        d->model->setData(cell, thumbnail, Qt::EditRole);
+    if (!cell.isValid())
+        return;
+    // A picture given is the entry's: none is taken for it later.
+    if (const LogListEntry *logged = d->model->entry(cell))
+        d->thumbnailsAwaited.remove(logged->id());
+    d->model->setData(cell, thumbnail, Qt::EditRole);
 }
 
 void Panel::setEventName(const QString &event, int id)

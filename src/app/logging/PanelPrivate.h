@@ -87,6 +87,10 @@ public:
     bool editable() const;
     QModelIndex targetCell(int id, Logging::Column column) const;
     QImage previewThumbnail() const;
+    // The entry's thumbnail is the preview's picture now, or, while the preview shows none, the
+    // picture at its in point once the preview shows that.
+    void takeThumbnail(const QModelIndex &thumbCell);
+    void onFrameShown();
     // Whether a time change may go ahead; asks through the modal calls when the setting says so.
     bool confirmTimeChange() const;
     void applyEditTriggers();
@@ -112,6 +116,8 @@ public:
     bool selectionWasVisible = false;
     bool batchAdding = false;
     QList<int> batchAddedIDs;
+    // Entries (by id) whose picture is taken once the preview shows one at their in point.
+    QSet<int> thumbnailsAwaited;
     QSet<QString> lockedFields;
     QByteArray headerState;
     // The state last read or stored, and its sections (-1 when it is not sound): a table of fewer

@@ -26,6 +26,8 @@ QList<Qorm::SequencePtr> Panel::PanelPrivate::singleSequenceList() const
 void Panel::PanelPrivate::giveModel(const QList<Qorm::SequencePtr> &list)
 {
     sortModel->setPeriodFromSequences(list);
+    // Another clip's entries: no picture is taken for the last one's.
+    thumbnailsAwaited.clear();
     model->setSequences(list);
 }
 
@@ -100,7 +102,11 @@ void Panel::setInterface(PreviewInterface *preview)
 {
     qCDebug(lcLibrary) << "Logging::Panel::setInterface:" << preview;
     PreviewInterface *old = d->preview;
+    if (old)
+        disconnect(old, &PreviewInterface::frameShown, d, &PanelPrivate::onFrameShown);
     d->preview = preview;
+    if (preview)
+        connect(preview, &PreviewInterface::frameShown, d, &PanelPrivate::onFrameShown);
     if (old) {
         if (d->sequence && d->sequence->isValid() && preview)
             d->model->setPreviewInterface(preview);

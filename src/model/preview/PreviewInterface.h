@@ -76,4 +76,7 @@ signals:
     void stateChanged(PreviewInterface::State newState);
     void canRecordChanged(bool canRecord);
     void controlChanged(bool haveControl);
+    // A new picture shows: getImage() and currentTime() give it now. Emitted on the GUI thread by
+    // the players that show pictures.
+    void frameShown();
 };

@@ -69,6 +69,7 @@ private slots:
     void addEntryTakesTheGivenID();
     void addEntryThumbnail_data();
     void addEntryThumbnail();
+    void thumbnailOnceTheFrameAtTheInPointShows();
     void addEntryRefused_data();
     void addEntryRefused();
     void confirmation_data();
@@ -180,6 +181,48 @@ void TestLoggingPanelEditing::addEntryThumbnail()
     QVERIFY(id > 0);
     const QImage taken = fixture.model()->entry(id)->thumbnail();
     QCOMPARE(taken.isNull() ? QSize() : taken.size(), thumbnail);
+}
+
+// An entry typed while the preview shows no picture yet gets the picture at its in point once the
+// preview shows it (not one at another time), in the table and in what is sent to the service; a
+// later picture leaves it alone, and a picture given to an entry first is not replaced.
+void TestLoggingPanelEditing::thumbnailOnceTheFrameAtTheInPointShows()
+{
+    Fixture fixture;
+    fixture.preview.time = tc("10:00:05:00");
+    const QList<int> ids = fixture.add({"10:00:05:00", "10:03:00:00"});
+    const int early = ids.at(0);
+    const int given = ids.at(1);
+    QVERIFY(fixture.model()->entry(early)->thumbnail().isNull());
+    fixture.panel.setThumbnail(picture(40, 20), given);
+    fixture.model()->impl()->onTimeout();
+    QTRY_COMPARE(fixture.provider.stored.size(), 2);
+    fixture.provider.takeCalls();
+
+    // A picture at another time is not the entry's.
+    fixture.preview.time = tc("10:00:04:00");
+    fixture.preview.image = picture(600, 300);
+    emit fixture.preview.frameShown();
+    QVERIFY(fixture.model()->entry(early)->thumbnail().isNull());
+
+    fixture.preview.time = tc("10:00:05:00");
+    emit fixture.preview.frameShown();
+    QCOMPARE(fixture.model()->entry(early)->thumbnail().size(), QSize(300, 150));
+    const QModelIndex cell = fixture.model()->indexForEntry(early, Logging::ColumnThumb);
+    QCOMPARE(fixture.model()->data(cell, Qt::DecorationRole).value<QImage>().size(), QSize(300, 150));
+    fixture.model()->impl()->onTimeout();
+    const int stored = fixture.model()->entry(early)->databaseID(7);
+    QTRY_COMPARE(fixture.provider.callsMade(), QStringList {QStringLiteral("update %1").arg(stored)});
+    QCOMPARE(fixture.provider.stored.value(stored).thumbnail().size(), QSize(300, 150));
+
+    // Taken once; the given picture stays.
+    fixture.preview.image = picture(600, 600);
+    fixture.preview.time = tc("10:03:00:00");
+    emit fixture.preview.frameShown();
+    fixture.preview.time = tc("10:00:05:00");
+    emit fixture.preview.frameShown();
+    QCOMPARE(fixture.model()->entry(early)->thumbnail().size(), QSize(300, 150));
+    QCOMPARE(fixture.model()->entry(given)->thumbnail().size(), QSize(40, 20));
 }
 
 void TestLoggingPanelEditing::addEntryRefused_data()
