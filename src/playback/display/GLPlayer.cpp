@@ -344,6 +344,10 @@ void GLPlayer::push(Media::Picture picture)
         ++d->generation;
         d->takePicture(copy);
         QCoreApplication::postEvent(this, new ThreadSafeUpdateEvent, Qt::NormalEventPriority);
+        // Told from the event loop: the caller may hold a lock getImage() takes.
+        if (!copy.picture().isNull())
+            QMetaObject::invokeMethod(
+                this, [this] { pictureShown(); }, Qt::QueuedConnection);
         return;
     }
     // A GUI thread that far behind would pile up pictures.
@@ -366,8 +370,13 @@ bool GLPlayer::event(QEvent *event)
         const auto *request = dynamic_cast<ThreadSafeUpdateEvent *>(event);
         if (request && request->bringsPicture()) {
             --d->picturesOnTheWay;
-            if (request->generation() == d->generation.load())
+            if (request->generation() == d->generation.load()) {
                 d->takePicture(request->picture());
+                update();
+                if (!request->picture().picture().isNull())
+                    pictureShown();
+                return true;
+            }
         }
         update();
         return true;

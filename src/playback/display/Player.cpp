@@ -28,6 +28,17 @@ QPointF Player::getImagePos(const QPoint &)
 
 void Player::setBorderColor(const QColor &) { }
 
+void Player::setPictureShown(std::function<void()> shown)
+{
+    m_pictureShown = std::move(shown);
+}
+
+void Player::pictureShown() const
+{
+    if (m_pictureShown)
+        m_pictureShown();
+}
+
 QPointF relativePositionInCentredPicture(const QPoint &point, const QSize &widget, const QSize &picture)
 {
     const int w = picture.width();

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPointF>
 
+#include <functional>
+
 class QPoint;
 
 // What shows decoded pictures: the player thread hands every picture to one. push(Picture) is
@@ -36,8 +38,15 @@ public:
     virtual QPointF getImagePos(const QPoint &point);
     // The colour of a frame around the picture; an invalid colour draws none.
     virtual void setBorderColor(const QColor &colour);
+    // Called on the GUI thread, from the event loop (no lock of the display's held), each time a
+    // new picture is what getImage() gives.
+    void setPictureShown(std::function<void()> shown);
+
+protected:
+    void pictureShown() const;
 
 private:
+    std::function<void()> m_pictureShown;
     Player(const Player &) = delete;
     Player &operator=(const Player &) = delete;
 };

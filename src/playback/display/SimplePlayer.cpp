@@ -62,7 +62,7 @@ QSize SimplePlayer::targetSize(
     return natural;
 }
 
-void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Filter filter)
+void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Filter filter, bool fresh)
 {
     // The settings are read under their own lock and the result swapped in on the GUI thread;
     // the scaling runs between, so that painting never waits for it.
@@ -85,8 +85,15 @@ void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Fil
             d->sourceImage = source;
             d->shownImage = shown;
         }
+        const bool told = fresh && !source.isNull();
         QMetaObject::invokeMethod(
-            this, [this] { update(); }, Qt::QueuedConnection);
+            this,
+            [this, told] {
+                update();
+                if (told)
+                    pictureShown();
+            },
+            Qt::QueuedConnection);
         return;
     }
     // From the player thread the image is taken on the GUI thread, in turn with the events
@@ -98,9 +105,10 @@ void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Fil
         return;
     }
     const int generation = d->generation.load();
+    const bool told = fresh && !source.isNull();
     QMetaObject::invokeMethod(
         this,
-        [this, source, shown, generation] {
+        [this, source, shown, generation, told] {
             --d->imagesOnTheWay;
             if (generation != d->generation.load())
                 return;
@@ -110,6 +118,8 @@ void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Fil
                 d->shownImage = shown;
             }
             update();
+            if (told)
+                pictureShown();
         },
         Qt::QueuedConnection);
 }
@@ -144,7 +154,7 @@ void SimplePlayer::pushSourceAgain()
         source = d->sourceImage;
     }
     // Not a new image: those on their way from the player thread still come after it.
-    showImage(source, source.size(), Filter::Smooth);
+    showImage(source, source.size(), Filter::Smooth, false);
 }
 
 void SimplePlayer::setAspectRatio(const Media::AspectRatio &ratio)

@@ -39,7 +39,8 @@ protected:
 
 private:
     enum class Filter { Fast, Smooth };
-    void showImage(const QImage &source, const QSize &pictureSize, Filter filter);
+    // A fresh picture is told of once shown; one scaled again is not.
+    void showImage(const QImage &source, const QSize &pictureSize, Filter filter, bool fresh = true);
     void pushSourceAgain();
 
     SimplePlayerPrivate *d;

@@ -14,6 +14,12 @@ ControlInterface::ControlInterface(MediaPlayerWidget *widget, QObject *parent)
 {
     Settings::instance()->connectValueChanged(
         Settings::Key(PlaybackSettings::displayAspectRatioKey()), this, SLOT(onAspectRatioChanged()));
+    // The widget's pictures are this control's while it drives the widget.
+    if (widget)
+        connect(widget, &MediaPlayerWidget::pictureShown, this, [this] {
+            if (m_widget && m_widget->controlInterface() == this)
+                emit frameShown();
+        });
 }
 
 ControlInterface::~ControlInterface()

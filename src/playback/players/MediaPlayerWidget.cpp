@@ -133,6 +133,7 @@ public:
                 auto *simple = new SimplePlayer(owner);
                 made = {simple, simple};
             }
+            made.player->setPictureShown([owner = owner] { emit owner->pictureShown(); });
             owner->layout()->addWidget(made.widget);
             displays.insert(kind, made);
         }

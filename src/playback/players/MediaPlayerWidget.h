@@ -78,6 +78,8 @@ signals:
     void logEntryDropped(int clip_id, int entry_db_id);
     void markerDropped(int clip_id, int marker_db_id);
     void dragStarted(const QPointF &position);
+    // A display shows a new picture (GUI thread): getImage() gives it.
+    void pictureShown();
 
 public slots:
     void setCurrentTimecode(const Media::Timecode &time);

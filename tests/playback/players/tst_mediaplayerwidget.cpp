@@ -283,6 +283,51 @@ private slots:
         QCOMPARE(widget.controlInterface(), nullptr);
     }
 
+    // Each new picture a display shows is told of once getImage() gives it, from the event loop
+    // (a slot may read the picture then), and by the control that drives the widget as its frame
+    // shown: a still image, and the pictures the widget's thread plays from the control; not a
+    // picture scaled again, nor the frames of a control that no longer drives the widget.
+    void picturesShownAreToldOf()
+    {
+        RecordingAudioSystem audio;
+        MediaPlayerWidget widget;
+        widget.resize(100, 80);
+        widget.show();
+        ScriptedControl control(&widget);
+        ScriptedControl other(&widget);
+        control.setStartTime(Media::Timecode::fromFrameCount(250, control.rate));
+        widget.setControlInterface(&control);
+        QSignalSpy shown(&widget, &MediaPlayerWidget::pictureShown);
+        QSignalSpy otherFrames(&other, &PreviewInterface::frameShown);
+        QList<QImage> seen;
+        connect(&control, &PreviewInterface::frameShown, &widget, [&] { seen << control.getImage(); });
+
+        widget.push(solid(Qt::blue));
+        QCOMPARE(shown.count(), 0);
+        QTRY_COMPARE(seen.size(), 1);
+        QVERIFY(!seen.at(0).isNull());
+        // Scaled again: the same picture.
+        widget.setImageScaling(true);
+        widget.push(solid(Qt::red));
+        QTRY_COMPARE(seen.size(), 2);
+        QCOMPARE(shown.count(), 2);
+        QCOMPARE(seen.at(1).pixelColor(0, 0), QColor(Qt::red));
+
+        ScriptedFrameInput *input = control.play(new ScriptedFrameInput(5, 2));
+        widget.setCurrentTimecode(Media::Timecode::fromFrameCount(253, control.rate));
+        QTRY_COMPARE(input->pos(), 3);
+        QTRY_VERIFY(seen.size() > 2);
+        QVERIFY(!seen.last().isNull());
+        QCOMPARE(otherFrames.count(), 0);
+
+        widget.setControlInterface(nullptr);
+        const int before = seen.size();
+        widget.push(solid(Qt::green));
+        QTRY_COMPARE(shown.count(), before + 1);
+        QCOMPARE(seen.size(), before);
+        QCOMPARE(otherFrames.count(), 0);
+    }
+
 private:
     QTemporaryDir m_settings;
 };
