@@ -347,7 +347,7 @@ void GLPlayer::push(Media::Picture picture)
         // Told from the event loop: the caller may hold a lock getImage() takes.
         if (!copy.picture().isNull())
             QMetaObject::invokeMethod(
-                this, [this] { pictureShown(); }, Qt::QueuedConnection);
+                this, [this] { tellShown(); }, Qt::QueuedConnection);
         return;
     }
     // A GUI thread that far behind would pile up pictures.
@@ -374,7 +374,7 @@ bool GLPlayer::event(QEvent *event)
                 d->takePicture(request->picture());
                 update();
                 if (!request->picture().picture().isNull())
-                    pictureShown();
+                    tellShown();
                 return true;
             }
         }

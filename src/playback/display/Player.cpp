@@ -33,7 +33,7 @@ void Player::setPictureShown(std::function<void()> shown)
     m_pictureShown = std::move(shown);
 }
 
-void Player::pictureShown() const
+void Player::tellShown() const
 {
     if (m_pictureShown)
         m_pictureShown();

@@ -43,7 +43,7 @@ public:
     void setPictureShown(std::function<void()> shown);
 
 protected:
-    void pictureShown() const;
+    void tellShown() const;
 
 private:
     std::function<void()> m_pictureShown;

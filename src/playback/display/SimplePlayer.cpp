@@ -91,7 +91,7 @@ void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Fil
             [this, told] {
                 update();
                 if (told)
-                    pictureShown();
+                    tellShown();
             },
             Qt::QueuedConnection);
         return;
@@ -119,7 +119,7 @@ void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Fil
             }
             update();
             if (told)
-                pictureShown();
+                tellShown();
         },
         Qt::QueuedConnection);
 }
