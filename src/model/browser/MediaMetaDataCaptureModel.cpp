@@ -524,6 +524,14 @@ void MediaMetaDataCaptureModel::onDataChanged(int row)
         emitRowChanged(node);
 }
 
+void MediaMetaDataCaptureModel::thumbnailCame(AssetEntry *entry)
+{
+    // The groups above show their first clip's picture.
+    CaptureEntry *node = d->clearing ? nullptr : findEntryNode(root(), entry);
+    for (CaptureEntry *at = node ? node->parent : nullptr; at && at != root(); at = at->parent)
+        emitRowChanged(at);
+}
+
 void MediaMetaDataCaptureModel::onBeginClear()
 {
     beginResetModel();
@@ -607,8 +615,9 @@ int MediaMetaDataCaptureModel::nodeStatus(CaptureEntry *node) const
 
 QPixmap MediaMetaDataCaptureModel::nodeThumbnail(CaptureEntry *node) const
 {
+    // Fetched and decoded in the background, never here on the GUI thread.
     if (ownClip(node))
-        return node->entry->getSmallThumb();
+        return entryThumb(node->entry, true);
     if (!node->children.isEmpty()) {
         QPixmap pixmap;
         CaptureEntry *noted = nullptr;
@@ -627,7 +636,7 @@ QPixmap MediaMetaDataCaptureModel::nodeThumbnail(CaptureEntry *node) const
         }
         return noted ? nodeThumbnail(noted) : pixmap;
     }
-    return node->entry ? node->entry->getSmallThumb() : QPixmap();
+    return node->entry ? entryThumb(node->entry, true) : QPixmap();
 }
 
 AssetEntry MediaMetaDataCaptureModel::nodeEntry(CaptureEntry *node) const

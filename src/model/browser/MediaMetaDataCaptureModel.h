@@ -115,6 +115,9 @@ public slots:
     void onCaptureClipEntryAdded(AssetEntry *entry);
     void onSpannedClipEntryAdded(AssetEntry *entry);
 
+protected:
+    void thumbnailCame(AssetEntry *entry) override;
+
 private:
     CaptureEntry *root() const;
     CaptureEntry *nodeOf(const QModelIndex &index) const;

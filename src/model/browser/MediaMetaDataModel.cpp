@@ -123,13 +123,17 @@ QPixmap MediaMetaDataModel::entryThumb(AssetEntry *entry, bool small) const
         return QPixmap();
     if (!entry->thumbReady() && !entry->thumbFetching() && m_store) {
         QPointer<AssetDataStore> store = m_store;
+        QPointer<MediaMetaDataModel> model = const_cast<MediaMetaDataModel *>(this);
         const AssetEntry::ThumbFetch fetch = entry->beginThumbFetch();
         // The store owns the entry: the result is dropped with it.
         Thread::runInBackground(
             store.data(), [fetch] { return fetch.load(); },
-            [store, entry, fetch](const QImage &image) {
-                if (store && store->holds(entry) && entry->endThumbFetch(fetch, image))
-                    store->announceChanged(entry);
+            [store, model, entry, fetch](const QImage &image) {
+                if (!store || !store->holds(entry) || !entry->endThumbFetch(fetch, image))
+                    return;
+                store->announceChanged(entry);
+                if (model && model->m_store == store)
+                    model->thumbnailCame(entry);
             });
     }
     if (small)

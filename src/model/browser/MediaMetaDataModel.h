@@ -150,6 +150,9 @@ protected:
     // come, a placeholder (none, or the file type's icon), while one fetch per entry runs in
     // the background; the store then tells the entry's rows changed.
     QPixmap entryThumb(AssetEntry *entry, bool small) const;
+    // After the store told the entry's rows changed for its picture that came: rows of the
+    // model's own that show it too.
+    virtual void thumbnailCame(AssetEntry *entry) { Q_UNUSED(entry) }
     // Rebuilds the custom columns from the current template's asset fields, announcing the
     // columns added or removed past firstCustomColumn. The debug lines name the model. A model
     // whose current view mode shows no custom columns announces nothing (announce false).

@@ -1,8 +1,9 @@
-// What the browser models fetch while the GUI thread runs on: the rows' thumbnails (flat and
-// directory models, large and small) and the records of projects that sequences are listed
-// under, against metadata and files stand-ins that answer late. The thread never waits (its
-// longest gap stays short and it makes no blocking call), a placeholder shows meanwhile, one
-// fetch per row runs, and the row changes once the result has come.
+// What the browser models fetch while the GUI thread runs on: the rows' thumbnails (flat,
+// directory and capture models, large and small; the capture tree's groups show theirs too) and
+// the records of projects that sequences are listed under, against metadata and files stand-ins
+// that answer late. The thread never waits (its longest gap stays short and it makes no blocking
+// call), a placeholder shows meanwhile, one fetch per row runs, and the row changes once the
+// result has come.
 #include "BrowserRows.h"
 #include "FixtureResources.h"
 #include "GuiGapProbe.h"
@@ -10,6 +11,7 @@
 #include "StandInServices.h"
 
 #include "model/browser/MediaMetaDataAssetModel.h"
+#include "model/browser/MediaMetaDataCaptureModel.h"
 #include "model/browser/MediaMetaDataDirectoryModel.h"
 #include "model/users/User.h"
 #include "records/projects/ProjectData.h"
@@ -102,21 +104,22 @@ void TestBrowserBackground::init()
 
 void TestBrowserBackground::thumbnails_data()
 {
-    QTest::addColumn<bool>("directory");
+    QTest::addColumn<QString>("model"); // flat, directory or capture
     QTest::addColumn<ViewMode>("mode");
     QTest::addColumn<QSize>("placeholder"); // null: none
     QTest::addColumn<QSize>("shown");
 
     const QSize small(33 + 16, 21);
-    QTest::newRow("flat, large") << false << MediaMetaDataModel::IconViewMode << QSize() << QSize(64, 36);
-    QTest::newRow("flat, details") << false << MediaMetaDataModel::DetailsViewMode << small << small;
-    QTest::newRow("directory, large") << true << MediaMetaDataModel::IconViewMode << QSize() << QSize(64, 36);
-    QTest::newRow("directory, all columns") << true << MediaMetaDataModel::DirectoryViewMode << small << small;
+    QTest::newRow("flat, large") << "flat" << MediaMetaDataModel::IconViewMode << QSize() << QSize(64, 36);
+    QTest::newRow("flat, details") << "flat" << MediaMetaDataModel::DetailsViewMode << small << small;
+    QTest::newRow("directory, large") << "directory" << MediaMetaDataModel::IconViewMode << QSize() << QSize(64, 36);
+    QTest::newRow("directory, all columns") << "directory" << MediaMetaDataModel::DirectoryViewMode << small << small;
+    QTest::newRow("capture") << "capture" << MediaMetaDataModel::CaptureViewMode << small << small;
 }
 
 void TestBrowserBackground::thumbnails()
 {
-    QFETCH(bool, directory);
+    QFETCH(QString, model);
     QFETCH(ViewMode, mode);
     QFETCH(QSize, placeholder);
     QFETCH(QSize, shown);
@@ -125,36 +128,52 @@ void TestBrowserBackground::thumbnails()
     ClipRecord record;
     record.file.fileId = 40;
     record.file.online = {spaceLocation(QStringLiteral("Space A"), QStringLiteral("d/a.mov"), 11, spaceA)};
+    const bool capture = model == QLatin1String("capture");
+    if (capture)
+        record.captureId = 5;
     Qorm::ClipPtr clip = makeClip(record);
     clip->assetData().setThumbnailID(QStringLiteral("wide.png"));
 
     TestStore store;
-    std::unique_ptr<MediaMetaDataModel> model;
-    if (directory)
-        model = std::make_unique<MediaMetaDataDirectoryModel>();
+    std::unique_ptr<MediaMetaDataModel> rows;
+    if (capture)
+        rows = std::make_unique<MediaMetaDataCaptureModel>();
+    else if (model == QLatin1String("directory"))
+        rows = std::make_unique<MediaMetaDataDirectoryModel>();
     else
-        model = std::make_unique<MediaMetaDataAssetModel>();
-    model->setViewMode(mode);
-    model->setStore(&store);
+        rows = std::make_unique<MediaMetaDataAssetModel>();
+    rows->setViewMode(mode);
+    rows->setStore(&store);
     store.add(entryOf(clip));
-    const QModelIndex row = findRow(*model, QStringLiteral("Interview"));
+    const QModelIndex row = findRow(*rows, QStringLiteral("Interview"));
     QVERIFY(row.isValid());
-    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    // The capture tree's groups show their first clip's picture: the top one stands for them.
+    const QModelIndex top = capture ? rows->index(0, 0) : row;
+    QSignalSpy changed(rows.get(), &QAbstractItemModel::dataChanged);
 
     GuiGapProbe probe(lateMs);
-    const QPixmap first = qvariant_cast<QPixmap>(model->data(row, Qt::DecorationRole));
+    const QPixmap first = qvariant_cast<QPixmap>(rows->data(row, Qt::DecorationRole));
     QCOMPARE(first.size(), placeholder.isValid() ? placeholder : QSize(0, 0));
     // Asked again while the fetch runs: no second one.
-    model->data(row, Qt::DecorationRole);
+    rows->data(row, Qt::DecorationRole);
     QTRY_VERIFY(!changed.isEmpty());
-    const QPixmap picture = qvariant_cast<QPixmap>(model->data(row, Qt::DecorationRole));
+    const QPixmap picture = qvariant_cast<QPixmap>(rows->data(row, Qt::DecorationRole));
     QCOMPARE(picture.size(), shown);
     // Inside the picture in both forms (the small one has its status column on the left).
     QCOMPARE(picture.toImage().pixelColor(16, 10), QColor(Qt::green));
+    const auto told = [&changed, &top] {
+        for (const QList<QVariant> &each : changed) {
+            if (each.at(0).toModelIndex() == top)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(told());
+    QCOMPARE(qvariant_cast<QPixmap>(rows->data(top, Qt::DecorationRole)).toImage(), picture.toImage());
     QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
     QCOMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("wide.png")), 1);
-    model->setStore(nullptr);
+    rows->setStore(nullptr);
 }
 
 // A sequence listed under a project not yet in the tree shows under it once the project's

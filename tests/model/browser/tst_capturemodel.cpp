@@ -540,8 +540,12 @@ void TestCaptureModel::thumbnails()
             capture("Cam-4", 7, "Cam A", 4, 5), spanned("Card-A", 1), spanned("Card-B", 1)});
     const QList<QColor> colours
         = {Qt::red, Qt::green, Qt::blue, Qt::yellow, QColor(Qt::darkCyan), QColor(Qt::darkMagenta)};
-    for (int i = 0; i < entries.size(); ++i)
-        entries.at(i)->smallThumb = filled(colours.at(i));
+    // Each entry's picture as fetched, its icon the colour.
+    for (int i = 0; i < entries.size(); ++i) {
+        AssetEntry *entry = entries.at(i);
+        QVERIFY(entry->endThumbFetch(entry->beginThumbFetch(), QImage()));
+        entry->smallThumb = filled(colours.at(i));
+    }
     const auto colourAt = [&fixture](const QList<int> &path) {
         const QPixmap pixmap = at(fixture.model, path).data(Qt::DecorationRole).value<QPixmap>();
         return pixmap.isNull() ? QColor() : QColor(pixmap.toImage().pixel(0, 0));
