@@ -75,6 +75,9 @@ void dropPictureFile(const QByteArray &bytes)
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(fileWith(bytes, QStringLiteral("value.png")))});
     drop(&panel, &mime);
+    // The picture is read in the background and taken when it comes.
+    while (panel.isReading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     QApplication::processEvents();
 }
 

@@ -8,7 +8,9 @@
 #include "ui/widgets/IconPanelView.h"
 #include "ui/widgets/ImageButton.h"
 #include "util/core/RichText.h"
+#include "util/thread/BackgroundCall.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -19,12 +21,20 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // One picture dialog at a time, whichever panel asked.
 bool gettingPixmap = false;
 
 const int gMaximumColumns = 16;
+
+std::function<void()> &readHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 
 } // namespace
 
@@ -40,6 +50,25 @@ public:
     // Whether the row holds a value (not a filler or the empty cell).
     bool isValue(int row) const { return row >= 0 && row < names.size(); }
 
+    // A picture file the user gave: for the value named (a new picture), or a new value of the
+    // name when there is none of it yet (a drop) or in any case (the empty cell's dialog).
+    struct Wanted
+    {
+        QString path;
+        QString name;
+        bool replaces = false;
+        bool addsAlways = false;
+    };
+    // Reads the files on a background thread and takes them when they come, one read at a time
+    // in the order the user gave them; the panel says so meanwhile, and names what could not be
+    // read. New values from the caller supersede the reads under way.
+    void read(const QList<Wanted> &wanted);
+    void startRead();
+    void took(const QList<Wanted> &wanted, const QList<QImage> &images);
+    void setNotice(const QString &text);
+    void placeNotice();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     IconPanel *panel;
     QLabel *spacer = nullptr;
     IconPanelView *view = nullptr;
@@ -53,6 +82,11 @@ public:
     QSize iconSize {65, 65};
     QTimer rebuildTimer;
     ModalCalls *calls = nullptr;
+    QLabel *notice = nullptr;
+    QList<QList<Wanted>> queued;
+    bool reading = false;
+    // Counts the callers' new values: a read started before is let go.
+    quint64 generation = 0;
 
 public slots:
     void onFilesDropped(const QFileInfoList &files);
@@ -73,6 +107,7 @@ IconPanel::IconPanelPrivate::IconPanelPrivate(IconPanel *owner)
     rebuildTimer.setSingleShot(true);
     rebuildTimer.setInterval(0);
     connect(&rebuildTimer, &QTimer::timeout, this, &IconPanelPrivate::onTimeout);
+    owner->installEventFilter(this);
 }
 
 void IconPanel::IconPanelPrivate::buildForm()
@@ -113,6 +148,118 @@ void IconPanel::IconPanelPrivate::buildForm()
 
     lockButton = panel->createLockButton(panel);
     layout->addWidget(lockButton);
+
+    // Over the foot of the panel, outside its layout: shown only while it has something to say.
+    notice = new QLabel(panel);
+    notice->setObjectName(QStringLiteral("notice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setAutoFillBackground(true);
+    notice->setAccessibleName(IconPanel::tr("Pictures"));
+    notice->hide();
+}
+
+void IconPanel::IconPanelPrivate::setNotice(const QString &text)
+{
+    notice->setText(text);
+    notice->setVisible(!text.isEmpty());
+    placeNotice();
+}
+
+void IconPanel::IconPanelPrivate::placeNotice()
+{
+    // Laid out once the panel shows (and as it resizes).
+    if (notice->isHidden() || !panel->isVisible())
+        return;
+    const int height = std::min(panel->height(), notice->heightForWidth(panel->width()));
+    notice->setGeometry(0, panel->height() - height, panel->width(), height);
+    notice->raise();
+}
+
+bool IconPanel::IconPanelPrivate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == panel && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeNotice();
+    return QObject::eventFilter(watched, event);
+}
+
+void IconPanel::IconPanelPrivate::read(const QList<Wanted> &wanted)
+{
+    if (wanted.isEmpty())
+        return;
+    queued << wanted;
+    if (!reading)
+        startRead();
+}
+
+void IconPanel::IconPanelPrivate::startRead()
+{
+    if (queued.isEmpty()) {
+        reading = false;
+        return;
+    }
+    reading = true;
+    const QList<Wanted> wanted = queued.takeFirst();
+    setNotice(IconPanel::tr("Reading the picture…"));
+    QStringList paths;
+    for (const Wanted &each : wanted)
+        paths << each.path;
+    const quint64 started = generation;
+    const std::function<void()> hook = readHook();
+    Thread::runInBackground(
+        this,
+        [paths, hook] {
+            if (hook)
+                hook();
+            QList<QImage> images;
+            for (const QString &path : paths)
+                images << DroppedFiles::loadImage(path);
+            return images;
+        },
+        [this, wanted, started](const QList<QImage> &images) {
+            if (started == generation)
+                took(wanted, images);
+            else
+                setNotice(QString());
+            startRead();
+            if (!reading)
+                emit panel->readFinished();
+        });
+}
+
+void IconPanel::IconPanelPrivate::took(const QList<Wanted> &wanted, const QList<QImage> &images)
+{
+    QStringList refused;
+    bool changed = false;
+    for (int i = 0; i < wanted.size() && i < images.size(); ++i) {
+        const Wanted &each = wanted.at(i);
+        if (images.at(i).isNull()) {
+            refused << QFileInfo(each.path).fileName();
+            continue;
+        }
+        const QPixmap picture = QPixmap::fromImage(images.at(i));
+        const int row = each.replaces ? names.indexOf(each.name) : -1;
+        if (row >= 0) {
+            pictures[row] = picture;
+            emit panel->itemChanged(row, picture);
+            changed = true;
+        } else if (!each.replaces && !each.name.isEmpty() && (each.addsAlways || !names.contains(each.name))) {
+            qCDebug(lcLibrary) << "added item";
+            names << each.name;
+            pictures << picture;
+            emit panel->itemAdded(each.name, picture);
+            changed = true;
+        }
+    }
+    if (changed)
+        scheduleRebuild();
+    if (refused.size() == 1)
+        setNotice(IconPanel::tr("%1 holds no picture that can be shown.").arg(refused.first()));
+    else if (!refused.isEmpty())
+        setNotice(IconPanel::tr("%n of the files hold no picture that can be shown.", nullptr, refused.size()));
+    else
+        setNotice(QString());
 }
 
 void IconPanel::IconPanelPrivate::updateViewSize()
@@ -231,22 +378,18 @@ void IconPanel::IconPanelPrivate::onImageEditTriggered(const QModelIndex &index)
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
         QStringLiteral("Images (*.png *.jpg *.jpeg)"));
     if (!path.isEmpty()) {
-        const QPixmap picture = DroppedFiles::loadPicture(path);
+        // A value's new picture, or a new value of the file's base name through the empty cell.
         const int row = index.row();
-        if (!picture.isNull() && isValue(row)) {
-            pictures[row] = picture;
-            emit panel->itemChanged(row, picture);
-            scheduleRebuild();
-        } else if (!picture.isNull()) {
-            const QString name = QFileInfo(path).baseName();
-            if (!name.isEmpty()) {
-                qCDebug(lcLibrary) << "added item";
-                names << name;
-                pictures << picture;
-                emit panel->itemAdded(name, picture);
-                scheduleRebuild();
-            }
+        Wanted wanted;
+        wanted.path = path;
+        if (isValue(row)) {
+            wanted.name = names.at(row);
+            wanted.replaces = true;
+        } else {
+            wanted.name = QFileInfo(path).baseName();
+            wanted.addsAlways = true;
         }
+        read({wanted});
     }
     gettingPixmap = false;
 }
@@ -269,20 +412,15 @@ void IconPanel::IconPanelPrivate::onDeleteEntry()
 void IconPanel::IconPanelPrivate::onFilesDropped(const QFileInfoList &files)
 {
     qCDebug(lcLibrary) << "onFilesDropped:" << files.size();
-    const int before = names.size();
+    // Not looked at here: the files may lie on a share that is slow to answer.
+    QList<Wanted> wanted;
     for (const QFileInfo &file : files) {
-        if (!file.exists() || !file.isFile())
-            continue;
-        const QString name = file.completeBaseName();
-        const QPixmap picture = DroppedFiles::loadPicture(file.filePath());
-        if (picture.isNull() || names.contains(name))
-            continue;
-        names << name;
-        pictures << picture;
-        emit panel->itemAdded(name, picture);
+        Wanted each;
+        each.path = file.filePath();
+        each.name = file.completeBaseName();
+        wanted << each;
     }
-    if (names.size() != before)
-        scheduleRebuild();
+    read(wanted);
 }
 
 // The panel
@@ -314,6 +452,11 @@ void IconPanel::setTitle(const QString &title)
 void IconPanel::setValues(const QStringList &values, const QList<QPixmap> &pictures)
 {
     const QSignalBlocker blocker(this);
+    // The caller's values: pictures still read for the last ones are not taken into these.
+    ++d->generation;
+    d->queued.clear();
+    if (!d->reading)
+        d->setNotice(QString());
     d->names = values;
     d->pictures = pictures.mid(0, values.size());
     while (d->pictures.size() < d->names.size())
@@ -407,6 +550,21 @@ void IconPanel::setModalCalls(ModalCalls *calls)
 IconPanelView *IconPanel::view() const
 {
     return d->view;
+}
+
+bool IconPanel::isReading() const
+{
+    return d->reading;
+}
+
+QString IconPanel::notice() const
+{
+    return d->notice->isHidden() ? QString() : d->notice->text();
+}
+
+void IconPanel::setReadHookForTesting(std::function<void()> hook)
+{
+    readHook() = std::move(hook);
 }
 
 #include "IconPanel.moc"

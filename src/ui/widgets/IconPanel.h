@@ -2,6 +2,8 @@
 
 #include "ui/widgets/FieldsPanel.h"
 
+#include <functional>
+
 class IconPanelView;
 class ModalCalls;
 
@@ -9,7 +11,9 @@ class ModalCalls;
 // a cell toggles its value, in every selection mode. While editable the user renames a value in
 // place (double click on its label), gives it a picture from a file (double click on its
 // picture), deletes it with the Delete key, adds one through the trailing empty cell, and drops
-// picture files on the panel.
+// picture files on the panel. The user's pictures come from outside: they are read on a
+// background thread and taken when they come, in the order given, the panel telling meanwhile
+// that they are being read, and afterwards which could not be.
 class IconPanel : public FieldsPanel
 {
     Q_OBJECT
@@ -40,6 +44,18 @@ public:
     // The picture dialog runs through these calls; null for real ones.
     void setModalCalls(ModalCalls *calls);
     IconPanelView *view() const;
+
+    // Whether pictures the user gave are being read.
+    bool isReading() const;
+    // What the panel tells over its foot: that pictures are being read, or which the last read
+    // could not take; empty when nothing.
+    QString notice() const;
+    // Run on the background thread at the start of each read; for tests that hold a read.
+    static void setReadHookForTesting(std::function<void()> hook);
+
+signals:
+    // The reads of the pictures the user gave have ended (each taken or refused).
+    void readFinished();
 
 private:
     IconPanelPrivate *d;

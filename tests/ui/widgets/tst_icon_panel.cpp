@@ -2,7 +2,10 @@
 // anywhere in them (one report each, a double click none in the end), the selection set and
 // read without reports, what a cell paints (sampled from renders: the fixture pictures are flat
 // colours), and editing: labels in place, pictures from the file dialog, Delete, the trailing
-// empty cell and dropped picture files, which are read within the pictures' caps.
+// empty cell and dropped picture files, which are read within the pictures' caps. Pictures the
+// user gives are read in the background: the panel says so meanwhile and which were refused,
+// reads come in the order given, the caller's new values supersede them, and a panel destroyed
+// meanwhile is not called back.
 #include "FieldPanelsTestSupport.h"
 #include "FixtureResources.h"
 #include "HostilePictures.h"
@@ -15,11 +18,13 @@
 #include "ui/widgets/IconPanel.h"
 #include "ui/widgets/IconPanelItemDelegate.h"
 #include "ui/widgets/IconPanelView.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -114,6 +119,40 @@ public:
     int asked = 0;
 };
 
+// Holds the first read a panel starts on the background thread until released, so that a test
+// sees the panel while it is under way.
+class HeldReads
+{
+public:
+    HeldReads()
+    {
+        IconPanel::setReadHookForTesting([this] {
+            if (m_started.fetchAndAddOrdered(1) == 0)
+                m_release.acquire();
+        });
+    }
+    ~HeldReads()
+    {
+        release(1000);
+        // The pool's reads have all ended before the hook goes.
+        Thread::backgroundPool()->waitForDone(30000);
+        IconPanel::setReadHookForTesting(nullptr);
+    }
+    int started() const { return m_started.loadAcquire(); }
+    void release(int reads = 1) { m_release.release(reads); }
+
+private:
+    QAtomicInt m_started {0};
+    QSemaphore m_release;
+};
+
+void drop(IconPanel &panel, const QStringList &paths)
+{
+    const auto mime = fileDrag(paths);
+    if (WidgetEvents::dragEnter(&panel, QPoint(2, 2), mime.get(), Qt::CopyAction))
+        WidgetEvents::drop(&panel, QPoint(2, 2), mime.get(), Qt::CopyAction);
+}
+
 } // namespace
 
 class TestIconPanel : public QObject
@@ -148,6 +187,10 @@ private slots:
     void deleteKey();
     void droppedPictures_data();
     void droppedPictures();
+    void droppedPicturesReadInTheBackground();
+    void readsComeInTheirOrder();
+    void newValuesSupersedeARead();
+    void destroyedWhileReading();
 };
 
 void TestIconPanel::initTestCase()
@@ -483,7 +526,12 @@ void TestIconPanel::pictureFromDialog()
     QCOMPARE(calls.fileDialogs().size(), 1);
     QCOMPARE(calls.fileDialogs().at(0).value(0), QStringLiteral("Open File"));
     QCOMPARE(calls.fileDialogs().at(0).value(2), QStringLiteral("Images (*.png *.jpg *.jpeg)"));
+    // Read in the background, and taken when it comes.
+    QTRY_VERIFY(!panel.isReading());
     QCOMPARE(log.lines, emitted);
+    QCOMPARE(panel.notice(),
+        file == QLatin1String("notes.txt") ? QStringLiteral("notes.txt holds no picture that can be shown.")
+                                           : QString());
     QVERIFY(!panel.view()->findChild<QLineEdit *>());
     if (!emitted.isEmpty()) {
         // The new picture shows once the model is rebuilt.
@@ -542,14 +590,22 @@ void TestIconPanel::droppedPictures_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("emitted");
     QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("notice"); // what the panel tells afterwards
 
-    QTest::newRow("complete base name") << QStringList {"a.b.png"} << QStringList {"added a.b"} << false;
-    QTest::newRow("name already a value") << QStringList {"b.png"} << QStringList() << false;
-    QTest::newRow("two at once") << QStringList {"x.png", "y.jpg"} << QStringList {"added x", "added y"} << false;
-    QTest::newRow("not a picture") << QStringList {"notes.txt"} << QStringList() << false;
-    QTest::newRow("a folder") << QStringList {"folder"} << QStringList() << false;
+    const QString none;
+    QTest::newRow("complete base name") << QStringList {"a.b.png"} << QStringList {"added a.b"} << false << none;
+    QTest::newRow("name already a value") << QStringList {"b.png"} << QStringList() << false << none;
+    QTest::newRow("two at once") << QStringList {"x.png", "y.jpg"} << QStringList {"added x", "added y"} << false
+                                 << none;
+    QTest::newRow("not a picture") << QStringList {"notes.txt"} << QStringList() << false
+                                   << "notes.txt holds no picture that can be shown.";
+    QTest::newRow("a folder") << QStringList {"folder"} << QStringList() << false
+                              << "folder holds no picture that can be shown.";
+    QTest::newRow("two refused, one taken") << QStringList {"notes.txt", "x.png", "folder"} << QStringList {"added x"}
+                                            << false << "2 of the files hold no picture that can be shown.";
     // Refused from its header, before gigabytes are decoded.
-    QTest::newRow("declares 30000 x 30000") << QStringList {"huge.jpg"} << QStringList() << true;
+    QTest::newRow("declares 30000 x 30000")
+        << QStringList {"huge.jpg"} << QStringList() << true << "huge.jpg holds no picture that can be shown.";
 }
 
 void TestIconPanel::droppedPictures()
@@ -557,6 +613,7 @@ void TestIconPanel::droppedPictures()
     QFETCH(QStringList, files);
     QFETCH(QStringList, emitted);
     QFETCH(bool, warned);
+    QFETCH(QString, notice);
 
     QTemporaryDir dir;
     for (const char *name : {"a.b.png", "b.png", "x.png"})
@@ -579,9 +636,123 @@ void TestIconPanel::droppedPictures()
     MessageCapture capture;
     QVERIFY(WidgetEvents::dragEnter(&panel, QPoint(2, 2), mime.get(), Qt::CopyAction));
     WidgetEvents::drop(&panel, QPoint(2, 2), mime.get(), Qt::CopyAction);
+    QTRY_VERIFY(!panel.isReading());
     QCOMPARE(log.lines, emitted);
     QCOMPARE(!capture.warnings().filter(QStringLiteral("picture refused")).isEmpty(), warned);
+    QCOMPARE(panel.notice(), notice);
     QTRY_COMPARE(panel.view()->model()->rowCount(), 2 + emitted.size() + 1);
+}
+
+// The drop returns at once: while the read is held the panel says so and has taken nothing;
+// once it comes the picture is a new value and the word goes.
+void TestIconPanel::droppedPicturesReadInTheBackground()
+{
+    QTemporaryDir dir;
+    const QString path = savePicture(dir, QStringLiteral("x.png"), Qt::green);
+    QVERIFY(!path.isEmpty());
+    HeldReads held;
+    IconPanel panel;
+    panel.setEditable(true);
+    panel.setValues({"a"}, {});
+    QVERIFY(showPanel(panel));
+    PanelLog log(&panel);
+    QSignalSpy finished(&panel, &IconPanel::readFinished);
+    drop(panel, {path});
+    QTRY_COMPARE(held.started(), 1);
+    QVERIFY(panel.isReading());
+    QCOMPARE(panel.notice(), QStringLiteral("Reading the picture…"));
+    auto *notice = panel.findChild<QLabel *>(QStringLiteral("notice"));
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->textFormat(), Qt::PlainText);
+    QVERIFY(!notice->accessibleName().isEmpty());
+    QVERIFY(panel.rect().contains(notice->geometry()));
+    QVERIFY(log.lines.isEmpty());
+    QCOMPARE(finished.count(), 0);
+
+    held.release();
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(!panel.isReading());
+    QCOMPARE(log.lines, QStringList {"added x"});
+    QCOMPARE(panel.notice(), QString());
+    QVERIFY(notice->isHidden());
+    QTRY_COMPARE(
+        qvariant_cast<QPixmap>(panel.view()->model()->index(1, 0).data(Qt::DecorationRole)).toImage().pixelColor(0, 0),
+        QColor(Qt::green));
+}
+
+// Drops and a picture from the dialog while a read is held are taken after it, in their order.
+void TestIconPanel::readsComeInTheirOrder()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"x.png", "y.png", "z.png", "new.png"})
+        QVERIFY(!savePicture(dir, QString::fromLatin1(name), Qt::green).isEmpty());
+    HeldReads held;
+    ScriptedModalCalls calls;
+    calls.fileNext(dir.filePath(QStringLiteral("new.png")));
+    IconPanel panel;
+    panel.setModalCalls(&calls);
+    panel.setEditable(true);
+    panel.setValues({"a", "b"}, {});
+    QVERIFY(showPanel(panel));
+    PanelLog log(&panel);
+    QSignalSpy finished(&panel, &IconPanel::readFinished);
+    drop(panel, {dir.filePath(QStringLiteral("x.png"))});
+    QTRY_COMPARE(held.started(), 1);
+    drop(panel, {dir.filePath(QStringLiteral("y.png")), dir.filePath(QStringLiteral("z.png"))});
+    doubleClick(panel, inPicture(panel, 1));
+    QCOMPARE(calls.fileDialogs().size(), 1);
+    QVERIFY(log.lines.isEmpty());
+    QCOMPARE(panel.notice(), QStringLiteral("Reading the picture…"));
+
+    held.release();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(log.lines, (QStringList {"added x", "added y", "added z", "picture 1"}));
+    QCOMPARE(panel.notice(), QString());
+    QTRY_COMPARE(panel.view()->model()->rowCount(), 6);
+}
+
+// New values from the caller (another record shown) take none of the pictures read for the last.
+void TestIconPanel::newValuesSupersedeARead()
+{
+    QTemporaryDir dir;
+    const QString path = savePicture(dir, QStringLiteral("x.png"), Qt::green);
+    QVERIFY(!path.isEmpty());
+    HeldReads held;
+    IconPanel panel;
+    panel.setEditable(true);
+    panel.setValues({"a"}, {});
+    PanelLog log(&panel);
+    QSignalSpy finished(&panel, &IconPanel::readFinished);
+    drop(panel, {path});
+    QTRY_COMPARE(held.started(), 1);
+    panel.setValues({"c", "d"}, {});
+    held.release();
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(log.lines.isEmpty());
+    QCOMPARE(panel.notice(), QString());
+    QTRY_COMPARE(panel.view()->model()->rowCount(), 3);
+    QCOMPARE(panel.view()->model()->index(0, 0).data().toString(), QStringLiteral("c"));
+}
+
+// A panel closed while its read is held is not called back once the read ends.
+void TestIconPanel::destroyedWhileReading()
+{
+    QTemporaryDir dir;
+    const QString path = savePicture(dir, QStringLiteral("x.png"), Qt::green);
+    QVERIFY(!path.isEmpty());
+    HeldReads held;
+    auto panel = std::make_unique<IconPanel>();
+    panel->setEditable(true);
+    panel->setValues({"a"}, {});
+    drop(*panel, {path});
+    QTRY_COMPARE(held.started(), 1);
+    QVERIFY(panel->isReading());
+    panel.reset();
+    held.release();
+    QVERIFY(Thread::backgroundPool()->waitForDone(30000));
+    // What the read delivers is dropped with the panel's watcher.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestIconPanel)
