@@ -379,11 +379,14 @@ void Reader::updateSizeQuality(bool resize)
     if (!resize || !m_clip)
         return;
     freeBuffer();
-    const qint64 bytesPerRow = qint64(width()) * 3;
-    const qint64 size = bytesPerRow * height();
-    // A frame must fit the byte array it is handed out in; else the SDK gets no buffer.
-    if (size <= 0 || size > std::numeric_limits<int>::max())
+    // A frame must fit the byte array it is handed out in; else the SDK gets no buffer. The
+    // clip's sizes are checked before they are multiplied: a clip may claim any.
+    if (width() <= 0 || height() <= 0)
         return;
+    const qint64 bytesPerRow = qint64(width()) * 3;
+    if (bytesPerRow > std::numeric_limits<int>::max() / height())
+        return;
+    const qint64 size = bytesPerRow * height();
     unsigned long skipped = (unsigned long)size;
     void *buffer = AlignedMalloc(skipped, outputAlignment);
     if (!buffer)

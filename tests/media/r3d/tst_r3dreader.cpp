@@ -44,6 +44,8 @@ private slots:
     void decimation_data();
     void decimation();
     void qualityChangesOnlyTheMode();
+    void sizesWithoutAFrame_data();
+    void sizesWithoutAFrame();
     void framesDecodeToBarsAndRamp();
     void decodeFailure();
     void metadataMap();
@@ -220,6 +222,35 @@ void TestR3dReader::decimation()
     // Asking for the factor stored changes nothing.
     reader.setPreferredVideoSize(reader.decimation(), changed);
     QVERIFY(!changed);
+}
+
+void TestR3dReader::sizesWithoutAFrame_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+
+    QTest::newRow("negative") << "-64"
+                              << "-64";
+    QTest::newRow("negative width") << "-64"
+                                    << "64";
+    QTest::newRow("largest both") << "2147483646"
+                                  << "2147483646";
+    QTest::newRow("largest width") << "2147483646"
+                                   << "2";
+    QTest::newRow("largest height") << "2"
+                                    << "2147483646";
+    QTest::newRow("rows past an int") << "715827883"
+                                      << "1";
+}
+
+// A clip may claim any size: one whose frame cannot be held gets no buffer and no frame.
+void TestR3dReader::sizesWithoutAFrame()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+
+    R3d::Reader reader(clip({{"width", width}, {"height", height}, {"frames", "1"}}));
+    QVERIFY(reader.getVideoFrame(0).isEmpty());
 }
 
 void TestR3dReader::qualityChangesOnlyTheMode()
