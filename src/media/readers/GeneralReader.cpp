@@ -11,6 +11,7 @@
 #include "media/readers/VideoDecoder.h"
 #include "media/streams/AudioSamplePositioner.h"
 #include "media/streams/BitDepthStrings.h"
+#include "util/core/QormError.h"
 
 #include <QDebug>
 
@@ -103,8 +104,18 @@ bool GeneralReader::initVideo(bool opening)
     m_videoStreamIndex = 0;
 
     replaceDecoder(DecoderSelection::createVideoDecoder(m_container, videoStream()));
-    if (!m_videoDecoder || !initDecoder(opening))
+    if (!m_videoDecoder)
         return false;
+    // A decoder throws where the clip's pictures cannot be decoded at all (a frame size no
+    // picture can be laid out in, no stream to read): the clip then does not open, as a decoder
+    // that reports its failure.
+    try {
+        if (!initDecoder(opening))
+            return false;
+    } catch (const Exceptions::QormError &error) {
+        qCWarning(lcLibrary) << "GeneralReader: the decoder cannot start:" << error.what();
+        return false;
+    }
 
     VideoStreamInfo info(videoStream()->containerPos(), m_videoDecoder->encoding());
     const VideoEncoding containerEncoding = m_container->videoEncoding();

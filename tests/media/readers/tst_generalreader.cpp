@@ -5,6 +5,7 @@
 #include "media/readers/FrameStream.h"
 #include "media/readers/GeneralAudioFrameStream.h"
 #include "media/readers/UncompressedAudioStream.h"
+#include "util/core/QormError.h"
 
 #include "FakeContainer.h"
 #include "FakeDecoders.h"
@@ -30,6 +31,8 @@ namespace {
 struct DecoderScript
 {
     int initializeResult = 2;
+    // The decoder throws as it starts, as one whose picture cannot be laid out does.
+    bool initializeThrows = false;
     // Packets of set-up data wanted before the decoder is ready.
     int initPacketsWanted = 0;
     // The set-up packets are decoded as any others.
@@ -64,6 +67,8 @@ public:
 
     int initialize() override
     {
+        if (m_script.initializeThrows)
+            Exceptions::throwError(QStringLiteral("TaggedDecoder: cannot lay out the picture"), __LINE__, "test");
         if (m_script.initializeResult == 2 && m_script.initPacketsWanted > 0)
             return 1;
         return m_script.initializeResult;
@@ -489,6 +494,8 @@ void TestGeneralReader::failingOpenings_data()
     QTest::newRow("decoder refuses") << 2 << QStringLiteral("GeneralReader: Decoder initialization failed after 0");
     QTest::newRow("incomplete encoding") << 3 << QStringLiteral("GeneralReader: didn't get a complete encoding");
     QTest::newRow("first seek") << 4 << QString();
+    QTest::newRow("decoder throws")
+        << 5 << QStringLiteral("GeneralReader: the decoder cannot start: TaggedDecoder: cannot lay out the picture");
 }
 
 void TestGeneralReader::failingOpenings()
@@ -502,6 +509,8 @@ void TestGeneralReader::failingOpenings()
         clip.container->encoding = encoding(VideoEncoding::TypeUnknown);
     if (failure == 2)
         script.initializeResult = 0;
+    if (failure == 5)
+        script.initializeThrows = true;
     if (failure == 3)
         clip.container->encoding = encoding(VideoEncoding::TypeAvidUncompressed, 64, 32, FrameFormat::PackingInvalid);
     if (failure == 4) {
