@@ -54,6 +54,8 @@ public:
     // the answer closes it.
     bool saveProject();
     void startSave(bool create);
+    // OK is off while the project is sent and while the user's picture is read.
+    void updateOk();
     bool isReadOnlyForCurrentUser() const;
     bool isAdministrator() const
     {
@@ -236,6 +238,8 @@ void ProjectDetailsDialog::ProjectDetailsDialogPrivate::buildWidgets()
     verticalLayout_3->addWidget(buttonBox);
     connect(buttonBox, &QDialogButtonBox::accepted, dialog, &ProjectDetailsDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    // Nothing is saved without the picture the user gave: OK waits while it is read.
+    connect(label_thumbnail, &ImageLabel::readingChanged, buttonBox, [this] { updateOk(); });
 }
 
 void ProjectDetailsDialog::ProjectDetailsDialogPrivate::makeUsersModels(
@@ -446,13 +450,13 @@ void ProjectDetailsDialog::ProjectDetailsDialogPrivate::startSave(bool create)
     // Sent on a background thread, OK off meanwhile; the dialog closes once the service has
     // taken the project, and stays open, the fields as they are, when it refuses.
     saving = true;
-    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    updateOk();
     auto record = std::make_shared<Qorm::ProjectData>(project);
     Thread::runInBackground(
         this, [record, create] { return create ? QormAPI::createProject(*record) : QormAPI::updateProject(*record); },
         [this, record, create](bool succeeded) {
             saving = false;
-            buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
+            updateOk();
             if (!succeeded)
                 return;
             project = *record;
@@ -462,6 +466,11 @@ void ProjectDetailsDialog::ProjectDetailsDialogPrivate::startSave(bool create)
                 modified = true;
             dialog->QDialog::accept();
         });
+}
+
+void ProjectDetailsDialog::ProjectDetailsDialogPrivate::updateOk()
+{
+    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!saving && !label_thumbnail->isReading());
 }
 
 ProjectDetailsDialog::ProjectDetailsDialog(QWidget *parent)
@@ -515,7 +524,7 @@ void ProjectDetailsDialog::setAdministratorCheck(std::function<bool()> check)
 
 void ProjectDetailsDialog::accept()
 {
-    if (d->saving)
+    if (d->saving || d->label_thumbnail->isReading())
         return;
     if (d->saveProject())
         QDialog::accept();

@@ -47,9 +47,12 @@ public:
     void takeNow(const QPixmap &pixmap)
     {
         ++reads;
+        const bool wasReading = reading;
         reading = false;
         notice.clear();
         take(pixmap);
+        if (wasReading)
+            emit label->readingChanged(false);
     }
 
     // Reads the user's picture on a background thread and fits it to the label as it is now;
@@ -59,9 +62,12 @@ public:
     void read(std::function<QImage()> readPicture, const QString &refusal)
     {
         const quint64 read = ++reads;
+        const bool wasReading = reading;
         reading = true;
         notice = ImageLabel::tr("Reading the picture…");
         label->update();
+        if (!wasReading)
+            emit label->readingChanged(true);
         const QSize box = label->size();
         const std::function<void()> hook = readHook();
         Thread::runInBackground(
@@ -83,6 +89,7 @@ public:
                     label->update();
                 else
                     take(QPixmap::fromImage(image));
+                emit label->readingChanged(false);
                 emit label->readFinished();
             });
     }

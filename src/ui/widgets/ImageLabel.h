@@ -44,6 +44,8 @@ public:
 signals:
     // A picture the user gave was read (taken as the new one) or refused; not for one superseded.
     void readFinished();
+    // A read began, or the last ended (read, refused, or given up for a picture handed over).
+    void readingChanged(bool reading);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

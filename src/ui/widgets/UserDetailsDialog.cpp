@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegExpValidator>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -114,6 +115,9 @@ UserDetailsDialog::UserDetailsDialogPrivate::UserDetailsDialogPrivate(UserDetail
     verticalLayout->addWidget(buttonBox);
     connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    // Nothing is saved without the picture the user gave: OK waits while it is read.
+    connect(thumbnail, &ImageLabel::readingChanged, buttonBox,
+        [this](bool reading) { buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!reading); });
 
     dialog->setWindowTitle(UserDetailsDialog::tr("User Details"));
 }
@@ -272,7 +276,7 @@ void UserDetailsDialog::reject()
 
 void UserDetailsDialog::accept()
 {
-    if (d->saving)
+    if (d->saving || d->thumbnail->isReading())
         return;
     // Passwords are taken as typed: white space cannot be typed, and trimming would change one.
     const QString password = d->password->text();

@@ -1,6 +1,7 @@
 // The project details and add-project dialogs over the metadata stand-in: the name checks
 // (trimming, the browser's "All", duplicates in any case, the project's own name), what OK
-// sends for new, changed and unchanged projects, and the read-only form for other users.
+// sends for new, changed and unchanged projects, and the read-only form for other users. OK
+// waits while a picture the user gave is read.
 #include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "TestFilesService.h"
@@ -15,16 +16,23 @@
 #include "ui/shared/UsersModel.h"
 #include "ui/shared/WarningIcon.h"
 #include "ui/widgets/ImageLabel.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QBuffer>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -58,6 +66,7 @@ private slots:
     void savingLeavesTheGuiThreadFree();
     void thumbnail_data();
     void thumbnail();
+    void okWaitsForThePicture();
     void addDialogNameCheck_data();
     void addDialogNameCheck();
     void addDialogNameWithoutEdits();
@@ -447,6 +456,53 @@ void TestProjectDialogs::thumbnail()
     // Nothing the user chose: OK sends no picture.
     accept(dialog.get());
     QCOMPARE(requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId)), 0);
+}
+
+// While a dropped picture is read OK is off, and OK given anyway (as Enter would) sends nothing;
+// once it has come OK is on again and sends the project with the picture.
+void TestProjectDialogs::okWaitsForThePicture()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cover.png"));
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QVERIFY(image.save(path, "PNG"));
+    const auto held = std::make_shared<QSemaphore>();
+    ImageLabel::setReadHookForTesting([held] { held->acquire(); });
+    const auto cleanup = qScopeGuard([held] {
+        held->release(100);
+        Thread::backgroundPool()->waitForDone(30000);
+        ImageLabel::setReadHookForTesting(nullptr);
+    });
+
+    auto dialog = details(storedProject());
+    auto *label = dialog->findChild<ImageLabel *>(QStringLiteral("label_thumbnail"));
+    QPushButton *ok = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
+    QVERIFY(ok->isEnabled());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    // Qt hands a drop to the widget the drag entered.
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(label, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(label, &drop);
+    QVERIFY(label->isReading());
+    QVERIFY(!ok->isEnabled());
+    m_service.server().clearRequests();
+    dialog->accept();
+    QVERIFY(!dialog->isSaving());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId)), 0);
+
+    held->release();
+    QTRY_VERIFY(ok->isEnabled());
+    QVERIFY(!label->newImage().isNull());
+    accept(dialog.get());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId)), 1);
+    QVERIFY(!dialog->project().image().isNull());
 }
 
 void TestProjectDialogs::addDialogNameCheck_data()

@@ -3,25 +3,33 @@
 // save sends (nothing when nothing changed; a new picture goes up as a user thumbnail, kind 7,
 // before the PUT), a failed save that keeps the dialog open with the server's message, and the
 // password rules: the dialog never holds nor compares the current password, passwords are taken
-// untrimmed and refuse white space, and a confirmation that does not match saves nothing.
+// untrimmed and refuse white space, and a confirmation that does not match saves nothing. OK
+// waits while a picture the user gave is read.
 #include "FixtureResources.h"
 #include "GuiGapProbe.h"
 #include "HostilePictures.h"
 #include "MetadataTestClient.h"
 #include "ScriptedModalCalls.h"
 #include "StandInServices.h"
+#include "TestHelpers.h"
 #include "WidgetEvents.h"
 
 #include "ui/widgets/ImageLabel.h"
 #include "ui/widgets/UserButton.h"
 #include "ui/widgets/UserDetailsDialog.h"
 #include "util/json/JSON.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -84,6 +92,8 @@ private slots:
     void saveSendsChangedFields();
     void nothingChangedSendsNothing();
     void newPictureGoesUpFirst();
+    void okWaitsForThePicture_data();
+    void okWaitsForThePicture();
     void failedSaveKeepsDialog();
     void passwords_data();
     void passwords();
@@ -356,6 +366,61 @@ void TestUserWidgets::newPictureGoesUpFirst()
     const QImage uploaded = QImage::fromData(m_service.server().requests().at(0).body);
     QCOMPARE(uploaded.size(), QSize(177, 88));
     QVERIFY(!dialog.user().thumbnailID().isEmpty());
+}
+
+void TestUserWidgets::okWaitsForThePicture_data()
+{
+    QTest::addColumn<bool>("picture"); // the file dropped holds one
+    QTest::addColumn<QStringList>("sentAfter");
+    QTest::newRow("a picture") << true
+                               << QStringList {QStringLiteral("POST /thumbnail/user/%1").arg(gUserId),
+                                      QStringLiteral("PUT /users/%1").arg(gUserId)};
+    QTest::newRow("no picture") << false << QStringList();
+}
+
+// While a dropped picture is read OK is off, and OK given anyway (as Enter would) saves nothing;
+// once the read has ended OK is on again and saves with the picture.
+void TestUserWidgets::okWaitsForThePicture()
+{
+    QFETCH(bool, picture);
+    QFETCH(QStringList, sentAfter);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("me.png"));
+    QImage image(800, 400, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QVERIFY(picture ? image.save(path, "PNG") : writeFile(path, "not a picture"));
+    const auto held = std::make_shared<QSemaphore>();
+    ImageLabel::setReadHookForTesting([held] { held->acquire(); });
+    const auto cleanup = qScopeGuard([held] {
+        held->release(100);
+        Thread::backgroundPool()->waitForDone(30000);
+        ImageLabel::setReadHookForTesting(nullptr);
+    });
+
+    UserDetailsDialog dialog;
+    dialog.setModalCalls(&m_calls);
+    dialog.setUser(storedUser());
+    auto *label = dialog.findChild<ImageLabel *>(QStringLiteral("label_thumbnail"));
+    label->resize(400, 200);
+    QPushButton *ok = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
+    QVERIFY(ok->isEnabled());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QVERIFY(WidgetEvents::dragEnter(label, QPoint(1, 1), &mime, Qt::CopyAction));
+    WidgetEvents::drop(label, QPoint(1, 1), &mime, Qt::CopyAction);
+    QVERIFY(label->isReading());
+    QVERIFY(!ok->isEnabled());
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(sent(), QStringList());
+
+    held->release();
+    QTRY_VERIFY(ok->isEnabled());
+    QCOMPARE(label->newImage().isNull(), !picture);
+    clickOk(dialog);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(sent(), sentAfter);
 }
 
 // The dialog stays open with what was typed, and says what the server answered.
