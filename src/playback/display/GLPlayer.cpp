@@ -20,9 +20,7 @@
 #include <QResource>
 #include <QThread>
 
-#include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <mutex>
 
 static void initShaderResources()
@@ -419,17 +417,8 @@ QSize GLPlayer::targetSize(const QSize &available, const QSize &displaySize, con
         ratio = forcedRatio.ratio();
     else if (pictureRatio.isValid())
         ratio = pictureRatio.ratio();
-    // Media state ratios of any pair of 32-bit terms: the natural width can lie far beyond an int,
-    // so the fitting is done in doubles and only sizes within the box become ints.
-    const double naturalWidth = std::max(0.0, std::floor(ratio * h));
-    const int boxWidth = std::max(0, available.width());
-    const int boxHeight = std::max(0, available.height());
-    if (!imageScaling && naturalWidth <= boxWidth && h <= boxHeight)
-        return QSize(int(naturalWidth), h);
-    const double widthAtBoxHeight = double(boxHeight) * naturalWidth / h;
-    if (widthAtBoxHeight <= boxWidth)
-        return QSize(int(widthAtBoxHeight), boxHeight);
-    return QSize(boxWidth, int(double(boxWidth) * h / naturalWidth));
+    // Media state ratios of any pair of 32-bit terms: the natural width can lie far beyond an int.
+    return fitInBox(ratio * h, h, available, imageScaling);
 }
 
 namespace {

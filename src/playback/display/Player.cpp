@@ -3,7 +3,26 @@
 #include <QPoint>
 #include <QSize>
 
+#include <algorithm>
+#include <cmath>
+
 Player::~Player() = default;
+
+QSize Player::fitInBox(double naturalWidth, int naturalHeight, const QSize &box, bool scaling)
+{
+    const int h = naturalHeight;
+    if (h <= 0)
+        return QSize(0, 0);
+    const double width = std::max(0.0, std::floor(naturalWidth));
+    const int boxWidth = std::max(0, box.width());
+    const int boxHeight = std::max(0, box.height());
+    if (!scaling && width <= boxWidth && h <= boxHeight)
+        return QSize(int(width), h);
+    const double widthAtBoxHeight = double(boxHeight) * width / h;
+    if (widthAtBoxHeight <= boxWidth)
+        return QSize(int(widthAtBoxHeight), boxHeight);
+    return QSize(boxWidth, int(double(boxWidth) * h / width));
+}
 
 void Player::push(QImage) { }
 

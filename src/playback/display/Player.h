@@ -38,6 +38,12 @@ public:
     virtual QPointF getImagePos(const QPoint &point);
     // The colour of a frame around the picture; an invalid colour draws none.
     virtual void setBorderColor(const QColor &colour);
+
+    // The size a picture of this natural size takes in the box: its own when it fits and scaling
+    // is off, else the largest of its shape within the box (never beyond it). The width comes
+    // from a media's ratio and may lie far beyond an int, so it is given and fitted in doubles;
+    // a height of 0 or less takes nothing.
+    static QSize fitInBox(double naturalWidth, int naturalHeight, const QSize &box, bool scaling);
     // Called on the GUI thread, from the event loop (no lock of the display's held), each time a
     // new picture is what getImage() gives.
     void setPictureShown(std::function<void()> shown);

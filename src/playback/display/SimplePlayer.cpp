@@ -52,14 +52,12 @@ SimplePlayer::~SimplePlayer()
 QSize SimplePlayer::targetSize(
     const QSize &picture, const QSize &widget, const Media::AspectRatio &forcedRatio, bool imageScaling)
 {
-    int w = picture.width();
+    // A forced ratio of any pair of 32-bit terms: the natural width can lie far beyond an int.
+    double w = picture.width();
     const int h = picture.height();
     if (forcedRatio.isValid() && forcedRatio != Media::AspectRatio(Media::AspectRatio::Square))
-        w = int(double(h) * forcedRatio.numerator() / forcedRatio.denominator());
-    const QSize natural(w, h);
-    if (imageScaling || widget.width() < w || widget.height() < h)
-        return natural.scaled(widget, Qt::KeepAspectRatio);
-    return natural;
+        w = double(h) * forcedRatio.numerator() / forcedRatio.denominator();
+    return fitInBox(w, h, widget, imageScaling);
 }
 
 void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Filter filter, bool fresh)

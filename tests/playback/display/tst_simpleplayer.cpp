@@ -91,6 +91,25 @@ void TestSimplePlayer::targetSize_data()
         << QSize(720, 576) << QSize(1000, 800) << AspectRatio(AspectRatio::Square) << false << QSize(720, 576);
     QTest::newRow("4:3 forced") << QSize(720, 576) << QSize(1000, 800) << AspectRatio(AspectRatio::Display4_3) << false
                                 << QSize(768, 576);
+    // Ratios as media state them, any pair of 32-bit terms: the fitted size stays in the box.
+    const AspectRatio widest(2147483647, 1, AspectRatio::Display);
+    const AspectRatio tallest(1, 2147483647, AspectRatio::Display);
+    QTest::newRow("forced 2147483647:1") << QSize(720, 576) << QSize(400, 300) << widest << false << QSize(400, 0);
+    QTest::newRow("forced 2147483647:1, scaling")
+        << QSize(720, 576) << QSize(400, 300) << widest << true << QSize(400, 0);
+    QTest::newRow("forced 1:2147483647") << QSize(720, 576) << QSize(400, 300) << tallest << false << QSize(0, 300);
+    QTest::newRow("forced 1:2147483647, scaling")
+        << QSize(720, 576) << QSize(400, 300) << tallest << true << QSize(0, 300);
+    QTest::newRow("2147483647:1 in a box of ints' end")
+        << QSize(720, 576) << QSize(2147483647, 2147483647) << widest << false << QSize(2147483647, 1);
+    QTest::newRow("zero ratio: the picture's")
+        << QSize(720, 576) << QSize(2000, 1000) << AspectRatio(0, 1, AspectRatio::Display) << false << QSize(720, 576);
+    QTest::newRow("negative ratio: the picture's")
+        << QSize(720, 576) << QSize(2000, 1000) << AspectRatio(-16, 9, AspectRatio::Display) << false
+        << QSize(720, 576);
+    QTest::newRow("picture of negative width") << QSize(-720, 576) << QSize(400, 300) << none << true << QSize(0, 300);
+    QTest::newRow("picture of no height") << QSize(720, 0) << QSize(400, 300) << none << true << QSize(0, 0);
+    QTest::newRow("an empty box") << QSize(720, 576) << QSize(0, 0) << widest << false << QSize(0, 0);
 }
 
 void TestSimplePlayer::targetSize()
