@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QSize fitWithin;
     QSize limit;
     if (request.size() >= 20 && request.startsWith("ZSVQ")) {
-        const auto at = [&request](int offset) { return qint32(qFromLittleEndian<quint32>(request.constData() + offset)); };
+        const auto at
+            = [&request](int offset) { return qint32(qFromLittleEndian<quint32>(request.constData() + offset)); };
         if (at(4) > 0 && at(8) > 0)
             fitWithin = QSize(at(4), at(8));
         if (at(12) > 0 && at(16) > 0)

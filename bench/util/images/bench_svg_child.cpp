@@ -15,12 +15,19 @@ QByteArray icon(int variant)
     const QByteArray n = QByteArray::number(variant);
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\" width=\"48\" height=\"48\">"
            "<defs><radialGradient id=\"g\"><stop offset=\"0\" stop-color=\"#fff\"/>"
-           "<stop offset=\"1\" stop-color=\"#3" + n + "c\"/></radialGradient></defs>"
-           "<rect width=\"48\" height=\"48\" rx=\"6\" fill=\"url(#g)\" stroke=\"#124\"/>"
-           "<path d=\"M8 40 C 8 2" + n + ", 20 8, 40 8 L 40 40 Z\" fill=\"#fc0\" fill-opacity=\"0.7\" "
-           "stroke=\"#000\" stroke-width=\"2\" stroke-dasharray=\"3 1\"/>"
-           "<circle cx=\"24\" cy=\"24\" r=\"1" + n + "\" fill=\"none\" stroke=\"red\" stroke-width=\"3\"/>"
-           "<text x=\"4\" y=\"46\" font-size=\"8\">Icon " + n + "</text></svg>";
+           "<stop offset=\"1\" stop-color=\"#3"
+        + n
+        + "c\"/></radialGradient></defs>"
+          "<rect width=\"48\" height=\"48\" rx=\"6\" fill=\"url(#g)\" stroke=\"#124\"/>"
+          "<path d=\"M8 40 C 8 2"
+        + n
+        + ", 20 8, 40 8 L 40 40 Z\" fill=\"#fc0\" fill-opacity=\"0.7\" "
+          "stroke=\"#000\" stroke-width=\"2\" stroke-dasharray=\"3 1\"/>"
+          "<circle cx=\"24\" cy=\"24\" r=\"1"
+        + n
+        + "\" fill=\"none\" stroke=\"red\" stroke-width=\"3\"/>"
+          "<text x=\"4\" y=\"46\" font-size=\"8\">Icon "
+        + n + "</text></svg>";
 }
 
 void inProcess(benchmark::State &state)

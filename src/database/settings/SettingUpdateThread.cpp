@@ -437,8 +437,7 @@ bool SettingUpdateThreadManager::keepUnstored(bool last)
             merge.drop << put->change;
     }
     // Nothing of this process's in the file, nothing to put there.
-    if (merge.put.isEmpty() && merge.ensure.isEmpty() && merge.drop.isEmpty() && failure.isEmpty()
-        && m_put.isEmpty())
+    if (merge.put.isEmpty() && merge.ensure.isEmpty() && merge.drop.isEmpty() && failure.isEmpty() && m_put.isEmpty())
         return true;
     QList<UnstoredSettings::Change> onDisk;
     QString error;
@@ -645,8 +644,9 @@ void SettingUpdateThreadManager::pass()
                 }
             }
         }
-        m_leftByRoots.erase(std::remove_if(m_leftByRoots.begin(), m_leftByRoots.end(),
-                                [](const std::pair<QString, QList<SettingEntry>> &one) { return one.second.isEmpty(); }),
+        m_leftByRoots.erase(
+            std::remove_if(m_leftByRoots.begin(), m_leftByRoots.end(),
+                [](const std::pair<QString, QList<SettingEntry>> &one) { return one.second.isEmpty(); }),
             m_leftByRoots.end());
     }
     if (load)

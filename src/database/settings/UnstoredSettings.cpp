@@ -332,8 +332,7 @@ bool sameKey(const Change &a, const Change &b)
 
 bool sameChange(const Change &a, const Change &b)
 {
-    return sameKey(a, b) && a.removed == b.removed
-        && (a.removed || qVariantToData(a.value) == qVariantToData(b.value));
+    return sameKey(a, b) && a.removed == b.removed && (a.removed || qVariantToData(a.value) == qVariantToData(b.value));
 }
 
 QList<Change> read(const QString &path, QStringList *setAside)

@@ -57,8 +57,8 @@ struct Merge
 };
 // Merges under the lock; onDisk is what the file holds after (or still holds, when the disk does
 // not take the merge: then false, with why).
-bool merge(const QString &path, const Merge &merge, QList<Change> *onDisk, QString *error,
-    QStringList *setAside = nullptr);
+bool merge(
+    const QString &path, const Merge &merge, QList<Change> *onDisk, QString *error, QStringList *setAside = nullptr);
 
 // The file of the program's store, in the user's data folder.
 QString defaultPath();

@@ -5,13 +5,13 @@
 #include "util/json/VariantBody.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QCoreApplication>
 #include <QMap>
 #include <QMetaObject>
 #include <QSet>

@@ -879,8 +879,8 @@ bool ProjectBrowser::isLoading() const
 {
     // A fill or a choice whose read failed is no read while it waits for the next try.
     const bool waiting = (d->listing || d->fillingCombo) && d->projectReads == 0 && isWaitingToRetry();
-    return ((d->listing || d->fillingCombo) && !waiting) || d->otherWork > 0 || d->detailsUnderWay
-        || d->removalUnderWay || d->projectView->projectModel()->loadsUnderWay();
+    return ((d->listing || d->fillingCombo) && !waiting) || d->otherWork > 0 || d->detailsUnderWay || d->removalUnderWay
+        || d->projectView->projectModel()->loadsUnderWay();
 }
 
 bool ProjectBrowser::isWaitingToRetry() const

@@ -243,8 +243,8 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
     if (spawned != 0) {
         closeFd(in[1]);
         closeFd(out[0]);
-        return {QImage(), QStringLiteral("the SVG drawing program %1 does not start: %2")
-                              .arg(path, qt_error_string(spawned))};
+        return {QImage(),
+            QStringLiteral("the SVG drawing program %1 does not start: %2").arg(path, qt_error_string(spawned))};
     }
     ::fcntl(in[1], F_SETFL, O_NONBLOCK);
     ::fcntl(out[0], F_SETFL, O_NONBLOCK);
@@ -267,8 +267,7 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
             killedFor = QStringLiteral("the SVG drawing program outgrew its memory limit of %1 (%2 resident)")
                             .arg(megabytes(held.residentBytes), megabytes(resident));
         else if (Clock::now() >= lastDeadline
-            || (Clock::now() >= deadline
-                && Clock::now() - std::chrono::milliseconds(waitedForCpuMs(pid)) >= deadline))
+            || (Clock::now() >= deadline && Clock::now() - std::chrono::milliseconds(waitedForCpuMs(pid)) >= deadline))
             killedFor = QStringLiteral("the SVG drawing program did not answer within its deadline of %1 ms")
                             .arg(held.deadlineMs);
         if (!killedFor.isEmpty())
@@ -330,8 +329,7 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
     }
     if (!reaped) {
         ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
         if (killedFor.isEmpty())
             killedFor = QStringLiteral("the SVG drawing program was stopped");
         return {QImage(), killedFor};
@@ -339,12 +337,13 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
         if (signal == SIGXCPU)
-            return {QImage(), QStringLiteral("the SVG drawing program reached its CPU time limit of %1 s")
-                                  .arg(held.cpuSeconds)};
+            return {QImage(),
+                QStringLiteral("the SVG drawing program reached its CPU time limit of %1 s").arg(held.cpuSeconds)};
         if (signal == SIGKILL)
-            return {QImage(), QStringLiteral("the SVG drawing program was killed (its CPU time limit of %1 s, "
-                                             "the program closing or the system)")
-                                  .arg(held.cpuSeconds)};
+            return {QImage(),
+                QStringLiteral("the SVG drawing program was killed (its CPU time limit of %1 s, "
+                               "the program closing or the system)")
+                    .arg(held.cpuSeconds)};
         return {QImage(), QStringLiteral("the SVG drawing program died of signal %1").arg(signal)};
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -470,8 +469,8 @@ Drawn drawRequest(const QByteArray &request)
     const QSize limit = sizeAt(request.constData() + 12);
     if (request.size() - requestHeaderBytes > UtilImage::MaximumSvgBytes)
         return {QImage(), QStringLiteral("an SVG of more than %1 bytes").arg(UtilImage::MaximumSvgBytes)};
-    const QByteArray document = QByteArray::fromRawData(
-        request.constData() + requestHeaderBytes, request.size() - requestHeaderBytes);
+    const QByteArray document
+        = QByteArray::fromRawData(request.constData() + requestHeaderBytes, request.size() - requestHeaderBytes);
     return drawHere(document, fitWithin, limit);
 }
 
@@ -632,9 +631,7 @@ Drawn ReplyReader::result() const
 
 namespace {
 
-void quietChild(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
+void quietChild(QtMsgType, const QMessageLogContext &, const QString &) { }
 
 bool writeAll(int fd, const QByteArray &bytes)
 {
@@ -695,7 +692,8 @@ int childMain(int argc, char **argv)
     bool written = writeAll(STDOUT_FILENO, replyHead(drawRequest(input), &image));
     const int row = image.width() * 4;
     for (int y = 0; written && y < image.height(); ++y)
-        written = writeAll(STDOUT_FILENO, QByteArray::fromRawData(reinterpret_cast<const char *>(image.constScanLine(y)), row));
+        written = writeAll(
+            STDOUT_FILENO, QByteArray::fromRawData(reinterpret_cast<const char *>(image.constScanLine(y)), row));
     // Nothing is left to tidy that the system does not take back.
     ::_exit(written ? 0 : 4);
 }

@@ -316,8 +316,9 @@ QImage readSvg(QIODevice *device, const QSize &fitWithin, const QSize &limit)
     if (left <= UtilImage::MaximumSvgBytes)
         bytes = device->readAll();
     if (left > UtilImage::MaximumSvgBytes || bytes.size() > UtilImage::MaximumSvgBytes) {
-        qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:"
-                                       << QStringLiteral("an SVG of more than %1 bytes").arg(UtilImage::MaximumSvgBytes);
+        qCWarning(lcLibrary).noquote()
+            << "UtilImage::readImage: picture refused:"
+            << QStringLiteral("an SVG of more than %1 bytes").arg(UtilImage::MaximumSvgBytes);
         return QImage();
     }
     const SvgChild::Drawn drawn = SvgChild::draw(bytes, fitWithin, limit);

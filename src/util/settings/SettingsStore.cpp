@@ -1,9 +1,9 @@
 #include "util/settings/SettingsStore.h"
 
+#include "LibraryLogging.h"
 #include "util/app/Version.h"
 #include "util/core/CheckedVariant.h"
 #include "util/settings/SettingsImpl.h"
-#include "LibraryLogging.h"
 
 #include <QDataStream>
 #include <QFile>

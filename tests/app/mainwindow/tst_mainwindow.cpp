@@ -1009,9 +1009,9 @@ void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
     QTRY_VERIFY(!model->journal()->runFolder().isEmpty());
     panel->setLogDataProviderInterface(&provider);
     panel->setSequences({LogFixtures::loggingSequence("10:00:00:00", "10:10:00:00")});
-    const int id = panel->addEntry(Logging::LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Goal"),
-                                       LogFixtures::tc("10:01:00:00"), LogFixtures::tc("10:02:00:00"),
-                                       QStringLiteral("late"), 3),
+    const int id = panel->addEntry(
+        Logging::LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Goal"), LogFixtures::tc("10:01:00:00"),
+            LogFixtures::tc("10:02:00:00"), QStringLiteral("late"), 3),
         -1);
     for (int i = 0; i < 100; ++i)
         provider.script << MemoryLogProvider::Failure::Unreachable;
@@ -1029,7 +1029,8 @@ void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
     QVERIFY(m_window->isVisible());
     const ModalCalls::MessageBox first = calls.boxes().at(0);
     QCOMPARE(first.text, entries + QLatin1Char('\n') + settings);
-    QVERIFY2(first.informativeText.contains(QStringLiteral("kept on this computer and will be sent at the next start.")),
+    QVERIFY2(
+        first.informativeText.contains(QStringLiteral("kept on this computer and will be sent at the next start.")),
         qPrintable(first.informativeText));
     QCOMPARE(first.defaultButton, QMessageBox::Close);
 
@@ -1049,8 +1050,9 @@ void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
     QTRY_COMPARE_WITH_TIMEOUT(calls.boxes().size(), 2, 10000);
     const ModalCalls::MessageBox second = calls.boxes().at(1);
     QCOMPARE(second.text, entries + QLatin1Char('\n') + settings);
-    QVERIFY2(second.informativeText.contains(
-                 QStringLiteral("cannot be kept on this computer (%1): closing now loses").arg(qt_error_string(ENOSPC))),
+    QVERIFY2(
+        second.informativeText.contains(
+            QStringLiteral("cannot be kept on this computer (%1): closing now loses").arg(qt_error_string(ENOSPC))),
         qPrintable(second.informativeText));
     QCOMPARE(second.defaultButton, QMessageBox::Cancel);
     QCOMPARE(second.icon, QMessageBox::Warning);

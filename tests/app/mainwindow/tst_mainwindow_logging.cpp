@@ -13,11 +13,11 @@
 #include "app/logging/PanelPrivate.h"
 #include "app/markers/PredefinedMarkersSettings.h"
 #include "app/settings/SettingsDialog.h"
-#include "ui/shortcuts/ShortCuts.h"
-#include "ui/widgets/DockWidget.h"
 #include "model/logging/LogJournal.h"
 #include "model/logging/LoggingModel.h"
 #include "model/logging/LoggingModelPrivate.h"
+#include "ui/shortcuts/ShortCuts.h"
+#include "ui/widgets/DockWidget.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
 #include <QAbstractItemView>

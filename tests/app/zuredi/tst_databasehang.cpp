@@ -37,10 +37,10 @@
 #include "app/logging/Panel.h"
 #include "app/mainwindow/Zuredi.h"
 #include "app/zuredi/Startup.h"
-#include "ui/shortcuts/QormToolbar.h"
-#include "ui/shortcuts/ShortCuts.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetView.h"
+#include "ui/shortcuts/QormToolbar.h"
+#include "ui/shortcuts/ShortCuts.h"
 #include "ui/widgets/WrappingTextEdit.h"
 #include "util/settings/Settings.h"
 #include "util/thread/GuiThreadCheck.h"
@@ -288,8 +288,8 @@ QTableView *browserDetails(QMainWindow *window)
 }
 
 // The window's layout as a user sees it: its size, where each dock is and how large, the
-// commands on its toolbar and the keys of Add Marker, the preview's size, the log table's comment column, and the media browser's view mode, second
-// column of its details (once a space shows rows) and thumbnail size.
+// commands on its toolbar and the keys of Add Marker, the preview's size, the log table's comment column, and the media
+// browser's view mode, second column of its details (once a space shows rows) and thumbnail size.
 QString layoutOf(QMainWindow *window)
 {
     QStringList docks;
@@ -757,13 +757,15 @@ void TestDatabaseHang::databaseStoppedBeforeTheStart()
 
 void TestDatabaseHang::endsSoonAfterTheClose(Road::DrivenChild &child)
 {
-    QTRY_VERIFY2_WITH_TIMEOUT(child.said(QStringLiteral("closing")) || child.ended(), child.report().constData(), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        child.said(QStringLiteral("closing")) || child.ended(), child.report().constData(), 30000);
     QElapsedTimer ending;
     ending.start();
     QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 60000);
     const qint64 endedIn = ending.elapsed();
     qInfo("the program ended %lld ms after the close", endedIn);
-    QVERIFY2(endedIn <= 3000, qPrintable(QStringLiteral("ended %1 ms after the close\n").arg(endedIn) + child.report()));
+    QVERIFY2(
+        endedIn <= 3000, qPrintable(QStringLiteral("ended %1 ms after the close\n").arg(endedIn) + child.report()));
 }
 
 // A start that gives up waiting goes on without the database: the window says which databases

@@ -671,7 +671,8 @@ void TestDragRoad::closeWhileTheClipsWait(const QString &fault)
     QCOMPARE(finished.count(), 1);
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
-    QVERIFY2(endedIn <= 3000, qPrintable(QStringLiteral("ended %1 ms after the close\n").arg(endedIn) + child.report()));
+    QVERIFY2(
+        endedIn <= 3000, qPrintable(QStringLiteral("ended %1 ms after the close\n").arg(endedIn) + child.report()));
 }
 
 // The window manager's close while a drag is held over another application: the drag is given up

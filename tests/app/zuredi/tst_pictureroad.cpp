@@ -84,7 +84,8 @@ protected:
         drag->setMimeData(mime);
         LoginDriver::say(QStringLiteral("drag started"));
         const Qt::DropAction action = drag->exec(Qt::CopyAction);
-        LoginDriver::say(QStringLiteral("drag ended: %1").arg(action == Qt::CopyAction ? QStringLiteral("copied") : QStringLiteral("not taken")));
+        LoginDriver::say(QStringLiteral("drag ended: %1")
+                             .arg(action == Qt::CopyAction ? QStringLiteral("copied") : QStringLiteral("not taken")));
     }
 
 private:
@@ -231,9 +232,10 @@ private:
     {
         if (m_probe->ticks() < m_ticksAtDrop + HeldTicks)
             return false;
-        LoginDriver::say(QStringLiteral("held: %1 ticks, still reading: %2, notice: %3")
-                             .arg(m_probe->ticks() - m_ticksAtDrop)
-                             .arg(m_label->isReading() ? QStringLiteral("yes") : QStringLiteral("no"), m_label->notice()));
+        LoginDriver::say(
+            QStringLiteral("held: %1 ticks, still reading: %2, notice: %3")
+                .arg(m_probe->ticks() - m_ticksAtDrop)
+                .arg(m_label->isReading() ? QStringLiteral("yes") : QStringLiteral("no"), m_label->notice()));
         m_held->release();
         return true;
     }
@@ -245,7 +247,8 @@ private:
         const QPixmap picture = m_label->newImage();
         LoginDriver::say(QStringLiteral("picture: %1x%2").arg(picture.width()).arg(picture.height()));
         LoginDriver::say(QStringLiteral("notice after: ") + m_label->notice());
-        LoginDriver::say(QStringLiteral("ran freely: ") + (m_probe->ranFreely() ? QStringLiteral("yes") : QStringLiteral("no")));
+        LoginDriver::say(
+            QStringLiteral("ran freely: ") + (m_probe->ranFreely() ? QStringLiteral("yes") : QStringLiteral("no")));
         LoginDriver::say(
             QStringLiteral("probe: ") + m_probe->report().replace(QLatin1Char('\n'), QLatin1String(" | ")));
         m_probe.reset();
@@ -353,8 +356,9 @@ void TestPictureRoad::slowPictureDroppedOnTheUserPicture()
     QCOMPARE(child.line(QStringLiteral("drag ended: ")), QStringLiteral("copied"));
     // The drop returned at once; the label told of the read while it was held, the window turning.
     QCOMPARE(child.line(QStringLiteral("reading: ")), QStringLiteral("Reading the picture…"));
-    QVERIFY2(child.line(QStringLiteral("held: ")).endsWith(QStringLiteral("still reading: yes, notice: Reading the "
-                                                                          "picture…")),
+    QVERIFY2(child.line(QStringLiteral("held: "))
+                 .endsWith(QStringLiteral("still reading: yes, notice: Reading the "
+                                          "picture…")),
         child.report().constData());
     QVERIFY2(child.line(QStringLiteral("ran freely: ")) == QLatin1String("yes"), child.report().constData());
     // 400 x 300 fitted to the label.

@@ -347,7 +347,8 @@ void TestSettingsAway::unreadableKeptFileToldInTheWindow()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    for (const QString &aside : {QStringLiteral("unstored-settings.unreadable"), QStringLiteral("unstored-settings.unreadable.2")}) {
+    for (const QString &aside :
+        {QStringLiteral("unstored-settings.unreadable"), QStringLiteral("unstored-settings.unreadable.2")}) {
         Road::DrivenChild child;
         startChild(child, home, "damaged");
         QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 120000);
@@ -358,8 +359,8 @@ void TestSettingsAway::unreadableKeptFileToldInTheWindow()
             qPrintable(notice));
     }
     QStringList found;
-    QDirIterator files(home.path(), {QStringLiteral("unstored-settings.unreadable*")}, QDir::Files,
-        QDirIterator::Subdirectories);
+    QDirIterator files(
+        home.path(), {QStringLiteral("unstored-settings.unreadable*")}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext())
         found << QFileInfo(files.next()).fileName();
     found.sort();

@@ -1229,7 +1229,8 @@ void TestDatabaseSettings::versionLeftUnrenamed()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("unstored-settings"));
     QString error;
-    QVERIFY(Qorm::UnstoredSettings::keep(file, {{gAnn, QStringLiteral("v/a"), false, QStringLiteral("older")}}, &error));
+    QVERIFY(
+        Qorm::UnstoredSettings::keep(file, {{gAnn, QStringLiteral("v/a"), false, QStringLiteral("older")}}, &error));
     QByteArray newer = Qorm::UnstoredSettings::fileBytes({{gAnn, QStringLiteral("v/a"), false, QStringLiteral("newer")},
         {gBob, QStringLiteral("v/b"), true, QVariant()}});
     if (torn)
@@ -1314,8 +1315,7 @@ using Qorm::UnstoredSettings::Merge;
 
 void tell(int fd, char c)
 {
-    while (::write(fd, &c, 1) < 0 && errno == EINTR) {
-    }
+    while (::write(fd, &c, 1) < 0 && errno == EINTR) { }
 }
 
 // The next byte the other process told; 0 once it has ended.
@@ -1323,8 +1323,7 @@ char hear(int fd)
 {
     char c = 0;
     ssize_t got = 0;
-    while ((got = ::read(fd, &c, 1)) < 0 && errno == EINTR) {
-    }
+    while ((got = ::read(fd, &c, 1)) < 0 && errno == EINTR) { }
     return got == 1 ? c : 0;
 }
 

@@ -2,12 +2,12 @@
 #include "interchange/assetio/CatDVXML.h"
 #include "interchange/assetio/DixonSports.h"
 #include "interchange/assetio/FCPClipImport.h"
-#include "interchange/assetio/MetadataXMLReader.h"
 #include "interchange/assetio/MetaDataFileImport.h"
+#include "interchange/assetio/MetadataXMLReader.h"
 #include "interchange/assetio/QormXMLAssets.h"
 #include "interchange/assetio/SidecarReaderRegistration.h"
-#include "interchange/assetio/SuppliedMetaData.h"
 #include "interchange/assetio/SportsCodeXML.h"
+#include "interchange/assetio/SuppliedMetaData.h"
 #include "util/documents/XmlUtils.h"
 
 #include <QBuffer>

@@ -453,9 +453,8 @@ void TestXDCam::thumbnailIsReadAsJpeg_data()
     QTest::newRow("a plain SVG") << HostilePictures::svgNested(1) << QSize() << "";
     QTest::newRow("entity references") << HostilePictures::svgEntities(3000) << QSize() << "";
     QTest::newRow("PNG") << encoded(QSize(32, 18), "PNG") << QSize() << "";
-    QTest::newRow("a JPEG wider than the caps")
-        << HostilePictures::jpegDeclaring(QSize(UtilImage::MaximumSide + 1, 1)) << QSize()
-        << "UtilImage::readImage: picture refused:";
+    QTest::newRow("a JPEG wider than the caps") << HostilePictures::jpegDeclaring(QSize(UtilImage::MaximumSide + 1, 1))
+                                                << QSize() << "UtilImage::readImage: picture refused:";
 }
 
 void TestXDCam::thumbnailIsReadAsJpeg()

@@ -789,9 +789,8 @@ private slots:
     {
         QTemporaryDir dir;
         std::unique_ptr<LogJournal> journal;
-        restore(dir.path(), &journal, {}, [](const QString &step, const QString &) {
-            return step == QLatin1String("lock") ? ENOSPC : 0;
-        });
+        restore(dir.path(), &journal, {},
+            [](const QString &step, const QString &) { return step == QLatin1String("lock") ? ENOSPC : 0; });
         QVERIFY(!journal->runFolder().isEmpty());
         QVERIFY(journal->failure().isEmpty());
         QSignalSpy told(journal.get(), &LogJournal::failureChanged);

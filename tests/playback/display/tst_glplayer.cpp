@@ -131,12 +131,12 @@ void TestGLPlayer::targetSize_data()
     // Ratios as media state them, any pair of 32-bit terms: the fitted size stays in the box.
     const AspectRatio widest(2147483647, 1, AspectRatio::Display);
     const AspectRatio tallest(1, 2147483647, AspectRatio::Display);
-    QTest::newRow("picture's 2147483647:1") << QSize(400, 300) << QSize(720, 576) << widest << none << false
-                                            << QSize(400, 0);
+    QTest::newRow("picture's 2147483647:1")
+        << QSize(400, 300) << QSize(720, 576) << widest << none << false << QSize(400, 0);
     QTest::newRow("forced 2147483647:1, scaling")
         << QSize(400, 300) << QSize(720, 576) << none << widest << true << QSize(400, 0);
-    QTest::newRow("picture's 1:2147483647") << QSize(400, 300) << QSize(720, 576) << tallest << none << false
-                                            << QSize(0, 300);
+    QTest::newRow("picture's 1:2147483647")
+        << QSize(400, 300) << QSize(720, 576) << tallest << none << false << QSize(0, 300);
     QTest::newRow("forced 1:2147483647, scaling")
         << QSize(400, 300) << QSize(720, 576) << none << tallest << true << QSize(0, 300);
     QTest::newRow("2147483647:1 in a box of ints' end")
@@ -147,8 +147,8 @@ void TestGLPlayer::targetSize_data()
     QTest::newRow("negative ratio: the display size's")
         << QSize(2000, 1000) << QSize(720, 576) << AspectRatio(-16, 9, AspectRatio::Display)
         << AspectRatio(4, -3, AspectRatio::Display) << false << QSize(720, 576);
-    QTest::newRow("display of negative width") << QSize(400, 300) << QSize(-720, 576) << none << none << true
-                                               << QSize(0, 300);
+    QTest::newRow("display of negative width")
+        << QSize(400, 300) << QSize(-720, 576) << none << none << true << QSize(0, 300);
     QTest::newRow("an empty box") << QSize(0, 0) << QSize(720, 576) << widest << none << false << QSize(0, 0);
 }
 

@@ -571,7 +571,8 @@ void TestMetadataRequests::resourceFetch_data()
                             << QString();
     QTest::newRow("empty name") << QString() << true << QByteArray() << QString() << QString() << QString();
     QTest::newRow("no files server") << stored << false << QByteArray() << QString()
-                                     << "no files http server could be found" << "no files service could be found";
+                                     << "no files http server could be found"
+                                     << "no files service could be found";
     QTest::newRow("missing") << "missing-file-00.png" << true << QByteArray() << "/images/images-00/missing-file-00.png"
                              << "get resource:"
                              << "get resource failed";

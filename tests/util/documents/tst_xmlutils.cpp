@@ -489,9 +489,10 @@ void TestXmlUtils::attributesAreBounded_data()
             + attributes(bound / 4, " d%1 CDATA #IMPLIED") + attributes(bound / 4, " e%1 (x|y) 'x'")
             + attributes(bound / 4, " f%1 CDATA #FIXED \"#IMPLIED\"") + attributes(bound / 4, " g%1 ID #REQUIRED")
             + ">]><r/>" << false;
-    QTest::newRow("100,000 attributes in UTF-16") << QTextCodec::codecForName("UTF-16LE")->fromUnicode(
-        QString::fromLatin1("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + elementOf(100000)))
-                                                  << true;
+    QTest::newRow("100,000 attributes in UTF-16")
+        << QTextCodec::codecForName("UTF-16LE")
+               ->fromUnicode(QString::fromLatin1("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + elementOf(100000)))
+        << true;
 }
 
 // An element of more attributes than any format has is refused by a scan of the bytes, before
@@ -504,7 +505,8 @@ void TestXmlUtils::attributesAreBounded()
 
     const QString error = QStringLiteral("has an element of more than %1 attributes").arg(XmlUtils::MaximumAttributes);
     const QString declared = QStringLiteral("declares more than %1 attributes").arg(XmlUtils::MaximumAttributes);
-    const auto isRefusal = [&](const QString &message) { return message.contains(error) || message.contains(declared); };
+    const auto isRefusal
+        = [&](const QString &message) { return message.contains(error) || message.contains(declared); };
     // The refusal is a scan of the bytes alone; a second is well beyond it even under sanitizers.
     const int refusalMilliseconds = 1000;
     QElapsedTimer timer;
@@ -675,7 +677,8 @@ void TestXmlUtils::serialiseAsksNoCodec_data()
 
     const QByteArray counting = CountingCodec::instance()->name();
     QTest::newRow("text and attributes") << counting << QByteArray("<r a=\"caf\xE9\"><t>\xE9 &amp; &lt; &gt;</t></r>")
-                                         << QByteArray("<r a=\"caf\xC3\xA9\">\n    <t>\xC3\xA9 &amp; &lt; ></t>\n</r>\n");
+                                         << QByteArray(
+                                                "<r a=\"caf\xC3\xA9\">\n    <t>\xC3\xA9 &amp; &lt; ></t>\n</r>\n");
     QTest::newRow("document type") << counting << QByteArray("<!DOCTYPE r SYSTEM \"r.dtd\"><r>x</r>")
                                    << QByteArray("<!DOCTYPE r SYSTEM 'r.dtd'>\n<r>x</r>\n");
     QTest::newRow("public document type, comment and instruction first")
@@ -686,8 +689,8 @@ void TestXmlUtils::serialiseAsksNoCodec_data()
     // UTF-7 "+ACY-" is "&": a million characters from entities, under the bound.
     const QByteArray utf7 = "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><r>"
         + QByteArray("+ACY-e;").repeated(250) + "+AOk-</r>";
-    QTest::newRow("UTF-7, a million characters") << QByteArray("UTF-7") << utf7
-                                                 << "<!DOCTYPE r>\n<r>" + QByteArray(1000000, 'x') + "\xC3\xA9</r>\n";
+    QTest::newRow("UTF-7, a million characters")
+        << QByteArray("UTF-7") << utf7 << "<!DOCTYPE r>\n<r>" + QByteArray(1000000, 'x') + "\xC3\xA9</r>\n";
 }
 
 void TestXmlUtils::serialiseAsksNoCodec()

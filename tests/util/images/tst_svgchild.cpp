@@ -34,8 +34,8 @@ QByteArray spinning()
 {
     QByteArray lines;
     for (int i = 0; i < 8000; ++i) {
-        lines += "<line x1=\"" + QByteArray::number(i % 1024) + "\" y1=\"0\" x2=\"" + QByteArray::number(1023 - i % 1024)
-            + "\" y2=\"1024\" stroke=\"black\" stroke-width=\"0.5\"/>";
+        lines += "<line x1=\"" + QByteArray::number(i % 1024) + "\" y1=\"0\" x2=\""
+            + QByteArray::number(1023 - i % 1024) + "\" y2=\"1024\" stroke=\"black\" stroke-width=\"0.5\"/>";
     }
     return square(1024, "<g transform=\"skewX(0.001)\">" + lines + "</g>");
 }
@@ -164,11 +164,12 @@ void TestSvgChild::drawnAsQtDrawsIt_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("thumbnail");
     QTest::newRow("an icon") << plainIcon() << false;
-    QTest::newRow("an icon with text") << QByteArray(plainIcon()).replace(
-        "</svg>", "<text x=\"4\" y=\"46\" font-size=\"8\">Zuredi</text></svg>") << false;
-    QTest::newRow("a picture as a thumbnail, drawn smaller")
-        << square(2000, "<circle cx=\"1000\" cy=\"1000\" r=\"900\" fill=\"green\" stroke=\"black\" stroke-width=\"40\"/>")
-        << true;
+    QTest::newRow("an icon with text")
+        << QByteArray(plainIcon()).replace("</svg>", "<text x=\"4\" y=\"46\" font-size=\"8\">Zuredi</text></svg>")
+        << false;
+    QTest::newRow("a picture as a thumbnail, drawn smaller") << square(
+        2000, "<circle cx=\"1000\" cy=\"1000\" r=\"900\" fill=\"green\" stroke=\"black\" stroke-width=\"40\"/>")
+                                                             << true;
 }
 
 void TestSvgChild::drawnAsQtDrawsIt()
@@ -197,8 +198,8 @@ void TestSvgChild::killedAtEachLimit_data()
     QTest::addColumn<qint64>("residentBytes");
     QTest::addColumn<QString>("refused");
     const qint64 ample = qint64(4) << 30;
-    QTest::newRow("a document that spins") << spinning() << "" << 1 << 60000 << ample
-                                           << "the SVG drawing program reached its CPU time limit of 1 s";
+    QTest::newRow("a document that spins")
+        << spinning() << "" << 1 << 60000 << ample << "the SVG drawing program reached its CPU time limit of 1 s";
     QTest::newRow("a document that grows") << growing() << "" << 60 << 60000 << qint64(160) * 1024 * 1024
                                            << "the SVG drawing program outgrew its memory limit of 160 MiB";
     QTest::newRow("a child that stops answering") << plainIcon() << "exec sleep 120" << 60 << 1000 << ample
@@ -234,7 +235,8 @@ void TestSvgChild::killedAtEachLimit()
     QVERIFY(UtilImage::readImage(bytes).isNull());
     const QStringList warnings = capture.warnings();
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.first().startsWith("UtilImage::readImage: picture refused: " + refused), qPrintable(warnings.first()));
+    QVERIFY2(
+        warnings.first().startsWith("UtilImage::readImage: picture refused: " + refused), qPrintable(warnings.first()));
     QCOMPARE(SvgChild::running(), 0);
 }
 
@@ -247,9 +249,10 @@ void TestSvgChild::everyReadEndsWithinItsBounds_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("program");
     QTest::newRow("a document that spins") << spinning() << "";
-    QTest::newRow("the largest picture taken") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16384\" "
-                                                  "height=\"4096\"><rect width=\"16384\" height=\"4096\" "
-                                                  "fill=\"blue\"/></svg>") << "";
+    QTest::newRow("the largest picture taken") << QByteArray(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16384\" "
+        "height=\"4096\"><rect width=\"16384\" height=\"4096\" "
+        "fill=\"blue\"/></svg>") << "";
     QTest::newRow("a child that stops answering") << plainIcon() << "exec sleep 120";
 }
 
@@ -288,12 +291,12 @@ void TestSvgChild::earlyRefusalsCostLessThanDrawing_data()
     QTest::addColumn<QString>("refused"); // empty: drawn
     QTest::newRow("30000 elements sharing one id, each used")
         << HostileSvg::blueUnder("<defs>" + QByteArray("<g id=\"a\"/>").repeated(30000) + "</defs>"
-            + QByteArray("<use xlink:href=\"#a\"/>").repeated(30000))
+               + QByteArray("<use xlink:href=\"#a\"/>").repeated(30000))
         << "";
-    QTest::newRow("a dash pattern of 1000000 entries on 5000 strokes")
-        << HostileSvg::blueUnder("<g stroke=\"black\" stroke-width=\"0.1\" stroke-dasharray=\""
-            + QByteArray("1 ").repeated(1000000) + "\">" + QByteArray("<path d=\"M0 0 L4 3\"/>").repeated(5000) + "</g>")
-        << "";
+    QTest::newRow("a dash pattern of 1000000 entries on 5000 strokes") << HostileSvg::blueUnder(
+        "<g stroke=\"black\" stroke-width=\"0.1\" stroke-dasharray=\"" + QByteArray("1 ").repeated(1000000) + "\">"
+        + QByteArray("<path d=\"M0 0 L4 3\"/>").repeated(5000) + "</g>")
+                                                                       << "";
     QTest::newRow("4400000 numbers run together")
         << HostileSvg::blueUnder("<defs><polygon points=\"" + QByteArray(".1").repeated(4400000) + "\"/></defs>")
         << "an SVG of more than 4194304 numbers";
@@ -316,8 +319,10 @@ void TestSvgChild::missingProgramRefusesEverySvg_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("refused");
-    QTest::newRow("missing") << "missing" << "no SVG drawing program at ";
-    QTest::newRow("not a program") << "not a program" << "the SVG drawing program ";
+    QTest::newRow("missing") << "missing"
+                             << "no SVG drawing program at ";
+    QTest::newRow("not a program") << "not a program"
+                                   << "the SVG drawing program ";
 }
 
 void TestSvgChild::missingProgramRefusesEverySvg()
@@ -335,8 +340,8 @@ void TestSvgChild::missingProgramRefusesEverySvg()
         QVERIFY(UtilImage::readImage(plainIcon()).isNull());
     const QStringList warnings = capture.warnings();
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.first().startsWith("UtilImage::readImage: picture refused: " + refused),
-        qPrintable(warnings.first()));
+    QVERIFY2(
+        warnings.first().startsWith("UtilImage::readImage: picture refused: " + refused), qPrintable(warnings.first()));
     QVERIFY(warnings.first().contains(path));
     // Other pictures read as ever.
     QVERIFY(!UtilImage::readImage(UtilImage::imageToByteArray(QImage(4, 3, QImage::Format_RGB32))).isNull());
@@ -421,10 +426,10 @@ void TestSvgChild::replyIsTakenOnlyWhole_data()
                                                  << "the SVG drawing program announced 47 bytes for a picture of 4 x 3";
     QTest::newRow("a side beyond the cap") << header(0, 16385, 1, argb, 16385 * 4) << QSize() << QSize()
                                            << "the SVG drawing program announced a picture of 16385 x 1 out of bounds";
-    QTest::newRow("more bytes than the cap") << header(0, 16384, 16384, argb, quint64(16384) * 16384 * 4) << QSize()
-                                             << QSize()
-                                             << "the SVG drawing program announced a picture of 16384 x 16384 out of "
-                                                "bounds";
+    QTest::newRow("more bytes than the cap")
+        << header(0, 16384, 16384, argb, quint64(16384) * 16384 * 4) << QSize() << QSize()
+        << "the SVG drawing program announced a picture of 16384 x 16384 out of "
+           "bounds";
     QTest::newRow("larger than the box") << header(0, 40, 3, argb, 480) << QSize(20, 20) << QSize()
                                          << "the SVG drawing program announced a picture of 40 x 3 out of bounds";
     QTest::newRow("no size") << header(0, 0, 3, argb, 0) << QSize() << QSize()
@@ -432,8 +437,7 @@ void TestSvgChild::replyIsTakenOnlyWhole_data()
     QTest::newRow("a format not taken") << header(0, 4, 3, QImage::Format_Mono, 48) + pixels << QSize() << QSize()
                                         << "the SVG drawing program announced a picture of 4 x 3 out of bounds";
     QTest::newRow("no reply") << QByteArray(40, 'x') << QSize() << QSize() << "the SVG drawing program wrote no reply";
-    QTest::newRow("nothing") << QByteArray() << QSize() << QSize()
-                             << "the SVG drawing program wrote a reply cut short";
+    QTest::newRow("nothing") << QByteArray() << QSize() << QSize() << "the SVG drawing program wrote a reply cut short";
     QTest::newRow("a refusal") << header(1, 0, 0, 0, 6) + "reason" << QSize() << QSize() << "reason";
     QTest::newRow("a refusal beyond its bound") << header(1, 0, 0, 0, 5000) + QByteArray(5000, 'r') << QSize()
                                                 << QSize() << "the SVG drawing program wrote a refusal out of bounds";
@@ -470,9 +474,10 @@ void TestSvgChild::requestIsAnswered()
         return reader.result();
     };
     const SvgChild::Drawn drawn = answered(SvgChild::request(plainIcon(), QSize(), QSize()));
-    QCOMPARE(drawn.image.convertToFormat(QImage::Format_ARGB32), qtsOwn(plainIcon()).convertToFormat(QImage::Format_ARGB32));
-    QCOMPARE(answered(SvgChild::request(plainIcon(), QSize(), QSize(10, 10))).refused,
-        "larger than 10 x 10 QSize(48, 48)");
+    QCOMPARE(
+        drawn.image.convertToFormat(QImage::Format_ARGB32), qtsOwn(plainIcon()).convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(
+        answered(SvgChild::request(plainIcon(), QSize(), QSize(10, 10))).refused, "larger than 10 x 10 QSize(48, 48)");
     QCOMPARE(answered("ZSV").refused, "no request to draw an SVG");
     QCOMPARE(answered(SvgChild::request("<svg><image href=\"/dev/zero\"/>", QSize(), QSize())).refused,
         "an SVG that does not read as XML: Premature end of document.");
