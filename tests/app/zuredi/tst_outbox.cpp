@@ -309,6 +309,13 @@ private:
     // Waits for the child to say the line (or a line that begins so); false, with what it said, when it ends or
     // gives up first.
     bool waitFor(Road::DrivenChild &child, const QString &start, int milliseconds = 120000);
+    // Waits for a note that says the words: the line under the table may speak of the clip's
+    // entries being read before it speaks of those not stored.
+    bool noteSays(Road::DrivenChild &child, const QString &words, int milliseconds = 120000)
+    {
+        return settle(
+            [&] { return !child.lines(QStringLiteral("note: ")).filter(words).isEmpty(); }, child, milliseconds);
+    }
     QStringList listedOnceFilled(Road::DrivenChild &child, const QString &prefix, int count);
     QVariantList inspect(const QString &path) { return m_standin.inspect(path); }
     bool setFaults(const QString &query) { return m_standin.setFaults(query); }
@@ -549,7 +556,7 @@ void TestOutbox::killWhileTheServiceIsSilent()
         QVERIFY(setFaults(QStringLiteral("silent=metadata")));
         child.process.write("type Q 5\n");
         QVERIFY(waitFor(child, QStringLiteral("typed: 5")));
-        QVERIFY(waitFor(child, QStringLiteral("note: 5 log entries are not stored yet: the metadata service is slow")));
+        QVERIFY(noteSays(child, QStringLiteral("5 log entries are not stored yet: the metadata service is slow")));
         child.process.kill();
         QVERIFY(child.process.waitForFinished(30000));
     }
@@ -577,11 +584,12 @@ void TestOutbox::fullDataFolder()
         QVERIFY(waitFor(child, QStringLiteral("typed: 3")));
         QVERIFY(waitFor(child, QStringLiteral("note: ")));
         const QString full = qt_error_string(ENOSPC);
-        SETTLE(child.lines(QStringLiteral("note: ")).filter(full).size() > 0, child, 30000);
-        QVERIFY(child.lines(QStringLiteral("note: "))
+        // The line follows the entries as they come: the first of the three may be told of alone.
+        SETTLE(!child.lines(QStringLiteral("note: "))
                     .filter(full)
-                    .first()
-                    .contains(QStringLiteral("they are lost if Zuredi ends before they are stored")));
+                    .filter(QStringLiteral("they are lost if Zuredi ends before they are stored"))
+                    .isEmpty(),
+            child, 30000);
         child.process.write("close keep\n");
         QVERIFY(waitFor(child, QStringLiteral("kept open")));
         const QString asked = child.line(QStringLiteral("close question: "));
@@ -613,8 +621,7 @@ void TestOutbox::waitingIndicator()
 
     QVERIFY(setFaults(QStringLiteral("delay=8000")));
     child.process.write("type W 1\n");
-    QVERIFY(
-        waitFor(child, QStringLiteral("note: 1 log entry is not stored yet: the metadata service is slow to answer.")));
+    QVERIFY(noteSays(child, QStringLiteral("1 log entry is not stored yet: the metadata service is slow to answer.")));
     QVERIFY(setFaults(QStringLiteral("delay=0")));
     SETTLE(child.lines(QStringLiteral("note: ")).last() == QLatin1String("none"), child, 60000);
     SETTLE(storedOnce(QStringLiteral("W"), 1), child, 10000);

@@ -308,9 +308,12 @@ void TestSettingsAway::changeOverACloseWithoutTheDatabase()
             ending(child).constData());
         QCOMPARE(child.line(QStringLiteral("changed: ")), QStringLiteral("remove button"));
         const QString box = child.line(QStringLiteral("close box: "));
+        // One setting or several, as the store still had them when the database stopped.
         QVERIFY2(box.contains(QLatin1String("not stored in it yet"))
-                && box.contains(diskTakesIt ? QLatin1String("They are kept on this computer")
-                                            : QLatin1String("they are lost if Zuredi closes now")),
+                && (diskTakesIt
+                        ? box.contains(QRegularExpression(QStringLiteral("(It is|They are) kept on this computer")))
+                        : box.contains(
+                            QRegularExpression(QStringLiteral("(it is|they are) lost if Zuredi closes now")))),
             ending(child).constData());
         qInfo("the program ended %s after the close box, the database stopped",
             qPrintable(child.line(QStringLiteral("closed in: "))));
