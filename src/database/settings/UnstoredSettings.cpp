@@ -349,15 +349,25 @@ QList<Change> read(const QString &path, QStringList *setAside)
     return readHeld(path, setAside);
 }
 
-bool keep(const QString &path, const QList<Change> &changes, QString *error)
+namespace {
+
+// The folder made and the file's lock taken, for a writer; false (with why) where either fails.
+bool takeForWriting(const QString &path, FileLock *lock, QString *error)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("cannot make %1").arg(folder);
         return false;
     }
+    return lock->take(path, error);
+}
+
+} // namespace
+
+bool keep(const QString &path, const QList<Change> &changes, QString *error)
+{
     FileLock lock;
-    if (!lock.take(path, error))
+    if (!takeForWriting(path, &lock, error))
         return false;
     settle(path, nullptr);
     return replace(path, changes, error);
@@ -365,13 +375,8 @@ bool keep(const QString &path, const QList<Change> &changes, QString *error)
 
 bool merge(const QString &path, const Merge &merge, QList<Change> *onDisk, QString *error, QStringList *setAside)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("cannot make %1").arg(folder);
-        return false;
-    }
     FileLock lock;
-    if (!lock.take(path, error))
+    if (!takeForWriting(path, &lock, error))
         return false;
     settle(path, setAside);
     const QList<Change> held = readHeld(path, setAside);

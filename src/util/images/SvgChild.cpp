@@ -153,17 +153,25 @@ public:
     Slot &operator=(const Slot &) = delete;
 };
 
-qint64 residentBytes(pid_t pid)
+// The start of one of the child's /proc files into text (zero-terminated); false where it
+// cannot be read (the child gone).
+bool readProcFile(pid_t pid, const char *name, char (&text)[128])
 {
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/statm", int(pid));
+    std::snprintf(path, sizeof path, "/proc/%d/%s", int(pid), name);
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return 0;
-    char text[128] = {};
+        return false;
+    std::memset(text, 0, sizeof text);
     const ssize_t got = ::read(fd, text, sizeof text - 1);
     ::close(fd);
-    if (got <= 0)
+    return got > 0;
+}
+
+qint64 residentBytes(pid_t pid)
+{
+    char text[128];
+    if (!readProcFile(pid, "statm", text))
         return 0;
     long long size = 0;
     long long resident = 0;
@@ -176,17 +184,10 @@ qint64 residentBytes(pid_t pid)
 // does not say).
 qint64 waitedForCpuMs(pid_t pid)
 {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/schedstat", int(pid));
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    char text[128] = {};
-    const ssize_t got = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
+    char text[128];
     unsigned long long running = 0;
     unsigned long long waiting = 0;
-    if (got <= 0 || std::sscanf(text, "%llu %llu", &running, &waiting) != 2)
+    if (!readProcFile(pid, "schedstat", text) || std::sscanf(text, "%llu %llu", &running, &waiting) != 2)
         return 0;
     return qint64(waiting / 1000000);
 }
