@@ -664,15 +664,18 @@ void TestDragRoad::closeWhileTheClipsWait(const QString &fault)
     ROAD_WAIT(deadline, child.said(QStringLiteral("asked to close")) || child.ended(), child.report());
     QElapsedTimer ending;
     ending.start();
-    // Well within the retries' 155 s, and within the minute a silent service holds a load: the
-    // program's end after a close is bounded at 3 s, whatever the services do.
+    // Well within the retries' 155 s, and within the minute a silent service holds a load.
     ROAD_WAIT_AT_MOST(deadline, child.ended(), child.report(), 30000);
-    const qint64 endedIn = ending.elapsed();
+    qInfo("the program ended %lld ms after the close", ending.elapsed());
     QCOMPARE(finished.count(), 1);
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());
-    QVERIFY2(
-        endedIn <= 3000, qPrintable(QStringLiteral("ended %1 ms after the close\n").arg(endedIn) + child.report()));
+    // The loads a silent service holds are ended at the close, not waited out.
+    if (!refused) {
+        child.errors += QString::fromUtf8(child.process.readAllStandardError());
+        const QRegularExpression ended(QStringLiteral("HTTP requests under way ended: [1-9]"));
+        QVERIFY2((child.output + child.errors).contains(ended), child.report().constData());
+    }
 }
 
 // The window manager's close while a drag is held over another application: the drag is given up

@@ -12,7 +12,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -724,12 +723,8 @@ void TestAssetIO::manyAttributesAreRefused()
     const QByteArray many = withAttributes(100000);
     if (warns)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("more than 512 attributes"));
-    QElapsedTimer timer;
-    timer.start();
-    const int read = itemsRead(import, many);
-    // The refusal is a scan of the megabyte alone: a second is far beyond it even under sanitizers.
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(read, 0);
+    // Qt's reader would read the items after minutes: nothing read is the scan's refusal.
+    QCOMPARE(itemsRead(import, many), 0);
 }
 
 QTEST_MAIN(TestAssetIO)

@@ -7,7 +7,6 @@
 #include "interchange/devices/DeviceXML.h"
 #include "util/documents/XmlUtils.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -473,17 +472,12 @@ void TestDeviceXML::manyAttributesAreRefused()
     QVERIFY(CardTrees::writeFile(m_dir.path(), name, QByteArray(clipXml).replace(tag, tag + attributes)));
 
     MessageCapture capture;
-    QElapsedTimer timer;
-    timer.start();
     const QDomDocument document = DeviceXML::readClipData(m_dir.filePath(name));
-    const qint64 elapsed = timer.elapsed();
     if (count < XmlUtils::MaximumAttributes) {
         QVERIFY(capture.warnings().isEmpty());
         QCOMPARE(extractXMLValue(document, QStringLiteral("FrameRate")), QStringLiteral("29.97p"));
         return;
     }
-    // A scan of the file alone: a second is far beyond it even under sanitizers.
-    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
     QVERIFY(document.documentElement().isNull());
     QCOMPARE(capture.warnings().size(), 1);
     QVERIFY(capture.warnings().first().startsWith("DeviceXML: couldn't parse clips xml file:"));

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QDomDocument>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -507,22 +506,15 @@ void TestXmlUtils::attributesAreBounded()
     const QString declared = QStringLiteral("declares more than %1 attributes").arg(XmlUtils::MaximumAttributes);
     const auto isRefusal
         = [&](const QString &message) { return message.contains(error) || message.contains(declared); };
-    // The refusal is a scan of the bytes alone; a second is well beyond it even under sanitizers.
-    const int refusalMilliseconds = 1000;
-    QElapsedTimer timer;
-
-    timer.start();
+    // The refusal is the scan's, before a reader compares the attributes (its time is in
+    // bench_util_xml_attributes).
     QCOMPARE(isRefusal(XmlUtils::scanBoundsError(xml)), refused);
     QCOMPARE(isRefusal(XmlUtils::boundsError(xml)), refused);
-    if (refused)
-        QVERIFY2(timer.elapsed() < refusalMilliseconds, qPrintable(QString::number(timer.elapsed())));
 
-    timer.restart();
     QDomDocument document;
     QString message;
     const bool loaded = XmlUtils::loadDomDocument(document, xml, &message);
     if (refused) {
-        QVERIFY2(timer.elapsed() < refusalMilliseconds, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!loaded);
         QVERIFY2(isRefusal(message), qPrintable(message));
         QVERIFY(document.documentElement().isNull());
@@ -531,7 +523,6 @@ void TestXmlUtils::attributesAreBounded()
         QVERIFY(!document.documentElement().isNull());
     }
 
-    timer.restart();
     QXmlStreamReader reader(xml);
     XmlUtils::applyEntityBounds(reader, xml);
     int elements = 0;
@@ -539,7 +530,6 @@ void TestXmlUtils::attributesAreBounded()
         elements += reader.readNext() == QXmlStreamReader::StartElement;
     QCOMPARE(isRefusal(reader.errorString()), refused);
     if (refused) {
-        QVERIFY2(timer.elapsed() < refusalMilliseconds, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(elements, 0);
     } else {
         QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));

@@ -6,7 +6,6 @@
 #include "util/images/UtilImage.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QScopeGuard>
@@ -248,18 +247,24 @@ void TestSvgChild::everyReadEndsWithinItsBounds_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("program");
-    QTest::newRow("a document that spins") << spinning() << "";
+    // The bound a refusal must name, where one must stop the child (empty: drawn or refused).
+    QTest::addColumn<QString>("stoppedBy");
+    QTest::newRow("a document that spins") << spinning() << ""
+                                           << "";
     QTest::newRow("the largest picture taken") << QByteArray(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16384\" "
         "height=\"4096\"><rect width=\"16384\" height=\"4096\" "
-        "fill=\"blue\"/></svg>") << "";
-    QTest::newRow("a child that stops answering") << plainIcon() << "exec sleep 120";
+        "fill=\"blue\"/></svg>") << ""
+                                               << "";
+    QTest::newRow("a child that stops answering") << plainIcon() << "exec sleep 120"
+                                                  << "within its deadline";
 }
 
 void TestSvgChild::everyReadEndsWithinItsBounds()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, program);
+    QFETCH(QString, stoppedBy);
     if (!program.isEmpty())
         SvgChild::setProgram(script("child.sh", program.toUtf8()));
     const QString path = m_dir.filePath("picture.svg");
@@ -267,8 +272,7 @@ void TestSvgChild::everyReadEndsWithinItsBounds()
     const qint64 margin = 1000;
     MessageCapture capture;
     for (int way = 0; way < 3; ++way) {
-        QElapsedTimer timer;
-        timer.start();
+        const int told = capture.warnings().size();
         const qint64 cpuBefore = childrenCpuMs();
         const QImage image = way == 0 ? UtilImage::readImage(bytes)
             : way == 1                ? UtilImage::readImageFile(path)
@@ -276,8 +280,14 @@ void TestSvgChild::everyReadEndsWithinItsBounds()
         // Drawn or refused, but within the bounds.
         const qint64 cpu = childrenCpuMs() - cpuBefore;
         QVERIFY2(cpu <= m_usual.cpuSeconds * 1000 + margin, qPrintable(QString::number(cpu)));
-        QVERIFY2(timer.elapsed() <= 4 * m_usual.deadlineMs + margin, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(image.isNull() || image.width() >= 1024);
+        // A child that never answers is killed at its deadline, not waited out (the time each
+        // way takes is in bench_util_svg_child).
+        if (!stoppedBy.isEmpty()) {
+            const QStringList said = capture.warnings().mid(told);
+            QVERIFY(image.isNull());
+            QVERIFY2(!said.isEmpty() && said.last().contains(stoppedBy), qPrintable(said.join('\n')));
+        }
     }
     QVERIFY2(childrenPeak() <= m_usual.residentBytes + (qint64(48) << 20), qPrintable(QString::number(childrenPeak())));
 }
