@@ -119,7 +119,8 @@ void TestMetadataService::reset()
         {QStringLiteral("captures"), QStringLiteral("capture_id")},
         {QStringLiteral("metadata"), QStringLiteral("metadata_id")},
         {QStringLiteral("assets/associations"), QStringLiteral("asset_collection_id")},
-        {QStringLiteral("mediaspaces"), QStringLiteral("mediaspace_id")}};
+        {QStringLiteral("mediaspaces"), QStringLiteral("mediaspace_id")},
+        {QStringLiteral("users"), QStringLiteral("user_id")}, {QStringLiteral("groups"), QStringLiteral("group_id")}};
     // Log entries and sequence markers carry their UUIDs under keys of their own, as the service's
     // records do: "GET /log_entries/<uuid>" finds the entry whose "log_entry_uuid" it is.
     m_uuidKeys = {{QStringLiteral("assets/associations"), QStringLiteral("asset_collection_uuid")},

@@ -112,7 +112,7 @@ public:
     TestHttp::Server &server() { return m_server; }
 
     // The key a collection's records hold their id under: "id" unless set ("log_entries" uses
-    // "log_entry_id").
+    // "log_entry_id", "users" "user_id", as the service writes them).
     void setIdKey(const QString &collection, const QString &key);
     void setUuidKey(const QString &collection, const QString &key);
     // A GET of the collection with the query item answers the first record (in id order) whose
