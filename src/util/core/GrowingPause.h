@@ -19,6 +19,8 @@ public:
 
     QTimer *timer() { return &m_timer; }
     bool isWaiting() const { return m_timer.isActive(); }
+    // The pause under way (milliseconds), 0 when none is.
+    int waitingMs() const { return m_timer.isActive() ? m_timer.interval() : 0; }
 
     void setPauses(int firstMs, int longestMs)
     {

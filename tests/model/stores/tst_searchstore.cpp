@@ -36,6 +36,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(Search::Result)
+Q_DECLARE_METATYPE(TestSearch::Service::Faults)
 
 using namespace Qorm;
 
@@ -176,6 +177,8 @@ private slots:
     void pagedModeSupersededReplyIsIgnored();
     void pagedModeIncompletePageIsAskedAgain();
     void pagedModeFailureRerunsSearch();
+    void failedPagesWaitTheGrowingPause_data();
+    void failedPagesWaitTheGrowingPause();
     void failedSearchIsToldAsAFailure_data();
     void failedSearchIsToldAsAFailure();
     void serviceAwayKeepsTheRowsUntilItAnswers_data();
@@ -807,6 +810,8 @@ void TestSearchStore::pagedModeIncompletePageIsAskedAgain()
     QTRY_COMPARE(store->count(), 100);
 }
 
+// A page that could not be read is told as a failed search is, the rows shown stay, and the
+// search is created again only after the pause, asked for the same range.
 void TestSearchStore::pagedModeFailureRerunsSearch()
 {
     auto store = makeStore(true);
@@ -814,22 +819,40 @@ void TestSearchStore::pagedModeFailureRerunsSearch()
     store->init();
     m_thread->create(cacheA, 250);
     m_thread->answer(m_thread->requests.last().requestID, page(cacheA, 250, 0, 4));
+    QTRY_COMPARE(store->count(), 4);
     store->setCurrentPage(2);
     const Search::ResultRequest failing = m_thread->requests.last();
     QSignalSpy started(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchStarted);
+    QSignalSpy failed(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchFailed);
+    QSignalSpy cleared(store.get(), &AssetDataStore::beginClear);
+    store->setRerunPauses(3600000, 3600000);
 
-    // Any failure, whatever its id, runs the search again.
-    m_thread->fail(QUuid());
-    QCOMPARE(started.count(), 1);
-    QCOMPARE(m_thread->searches.size(), 2);
+    // Any failure, whatever its id.
+    m_thread->fail(QUuid(), QStringLiteral("no such cached search"));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().at(0).value<Search::Description>(), namedSearch(QStringLiteral("interview")));
+    QCOMPARE(failed.first().at(1).toString(), QStringLiteral("no such cached search"));
+    QVERIFY(failed.first().at(2).toBool());
+    QCOMPARE(started.count(), 0);
+    QVERIFY(store->rerunWaiting());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_thread->searches.size(), 1);
+    QCOMPARE(store->count(), 4);
+    QCOMPARE(cleared.count(), 0);
     // The failed request is forgotten: its late reply is not shown.
     QSignalSpy pageChanged(store.get(), &AssetDataStore::pageChanged);
     m_thread->answer(failing.requestID, page(cacheA, 250, 200, 4));
     QCOMPARE(pageChanged.count(), 0);
 
-    // The new cached search is asked for the same range.
+    // After the pause (here none) the search is created again, without a new start, and the new
+    // cached search is asked for the same range; its creation leaves the rows until the page.
+    store->setRerunPauses(0, 0);
+    m_thread->fail(QUuid());
+    QTRY_COMPARE(m_thread->searches.size(), 2);
+    QCOMPARE(started.count(), 0);
     const QUuid cacheB(QStringLiteral("{22222222-2222-4333-8444-555555555555}"));
     m_thread->create(cacheB, 250);
+    QCOMPARE(store->count(), 4);
     const Search::ResultRequest retry = m_thread->requests.last();
     QCOMPARE(retry.cacheID, cacheB);
     QCOMPARE(retry.start, 200);
@@ -837,6 +860,98 @@ void TestSearchStore::pagedModeFailureRerunsSearch()
     m_thread->answer(retry.requestID, page(cacheB, 250, 200, 4));
     QCOMPARE(pageChanged.count(), 1);
     QCOMPARE(store->currentPage(), 2);
+    QVERIFY(!store->rerunWaiting());
+}
+
+void TestSearchStore::failedPagesWaitTheGrowingPause_data()
+{
+    QTest::addColumn<TestSearch::Service::Faults>("faults");
+    TestSearch::Service::Faults dropped;
+    dropped.dropCaches = true;
+    TestSearch::Service::Faults errorObject;
+    errorObject.pageErrorObject = true;
+    TestSearch::Service::Faults failing;
+    failing.pageStatus = 500;
+    QTest::newRow("404, a search the service no longer holds") << dropped;
+    QTest::newRow("an error object") << errorObject;
+    QTest::newRow("500") << failing;
+}
+
+// Through the search thread and the search service's stand-in, whose cached searches are counted:
+// each page that cannot be read is told at once (the client, which tries again after its own
+// pauses, makes none), and the search is created again only after the growing pause, never at
+// once. When the pages are read again the rows are those of the service, and the next failure
+// waits the first pause again.
+void TestSearchStore::failedPagesWaitTheGrowingPause()
+{
+    QFETCH(TestSearch::Service::Faults, faults);
+    TestHttp::Server server;
+    TestSearch::Service search;
+    search.attach(server);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QVariantList hits;
+    for (int id = 1; id <= 3; ++id)
+        hits << TestSearch::clipHit(id, clipRecord(id).toJSON(0).toMap());
+    search.setHits(hits);
+    const quint16 port = server.port();
+    const auto pauses = std::make_shared<std::atomic<int>>(0);
+    Search::installThreadMaker([port, pauses](QObject *parent) -> Search::ThreadInterface * {
+        auto *thread = new Search::Thread(parent);
+        thread->setClientMaker([port, pauses] {
+            auto client = std::make_unique<TestHttp::PlainServiceClient<Search::JSONClient>>(port);
+            client->setTimeout(5);
+            client->setRetryEnabled(true);
+            client->setSleeper([pauses](int) { ++*pauses; });
+            return client;
+        });
+        return thread;
+    });
+    Search::Description all(QStringLiteral("all"));
+    all.search.filters.append(Search::Filter(Search::CLIP_ID, Search::GREATER_THAN, 0));
+    setSetting("mediabrowser/paged-search-results", true);
+    AssetRegister assets;
+    ProbeStore store;
+    store.setDescription(all);
+    store.setMaxPageSize(100);
+    store.setRerunPauses(1, 8);
+    store.init();
+    QTRY_COMPARE(store.count(), 3);
+    QCOMPARE(search.createdCount(), 1);
+
+    // At each failure told: the searches created so far and the pause the rerun waits. The next
+    // creation can only come after this, once the pause has passed.
+    QStringList told;
+    QStringList messages;
+    const QMetaObject::Connection listening = connect(Search::ResultsNotifier::instance(),
+        &Search::ResultsNotifier::searchFailed, this, [&](Search::Description, QString message, bool again) {
+            told << QStringLiteral("created %1, pause %2%3")
+                        .arg(search.createdCount())
+                        .arg(store.rerunPause())
+                        .arg(again ? QString() : QStringLiteral(", not again"));
+            messages << message;
+        });
+    const auto disconnectListening = qScopeGuard([&] { disconnect(listening); });
+    QSignalSpy cleared(&store, &AssetDataStore::beginClear);
+    search.setFaults(faults);
+    store.refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(told.size() >= 5, 30000);
+    const QStringList first = told.mid(0, 5);
+    QCOMPARE(first,
+        QStringList({"created 2, pause 1", "created 3, pause 2", "created 4, pause 4", "created 5, pause 8",
+            "created 6, pause 8"}));
+    QVERIFY2(!messages.first().isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QCOMPARE(pauses->load(), 0);
+    QCOMPARE(store.count(), 3);
+    QCOMPARE(cleared.count(), 0);
+
+    // The service reads its pages again.
+    search.setFaults({});
+    QTRY_VERIFY_WITH_TIMEOUT(!store.rerunWaiting() && store.count() == 3 && cleared.count() > 0, 30000);
+    told.clear();
+    search.setFaults(faults);
+    store.refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 30000);
+    QVERIFY2(told.first().endsWith(QStringLiteral("pause 1")), qPrintable(told.first()));
 }
 
 void TestSearchStore::paging_data()
