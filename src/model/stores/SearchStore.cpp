@@ -307,7 +307,10 @@ void SearchStore::onAddSomeMatches()
     for (const Search::Result &match : batch) {
         switch (kindOf(match)) {
         case Kind::Clip: {
-            Qorm::ClipPtr clip = Qorm::Clip::getClip(match.clipID, Qorm::Asset::Asynchronous);
+            // Tried once: a record that cannot be read is counted so at once, and read again
+            // after the store's pause.
+            Qorm::ClipPtr clip
+                = Qorm::Clip::getClip(match.clipID, Qorm::Asset::Asynchronous, Qorm::Clip::Attempts::Once);
             if (!refreshedClips.contains(match.clipID)) {
                 refreshedClips.insert(match.clipID);
                 clip->refresh(false);

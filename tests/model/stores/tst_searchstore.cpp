@@ -9,6 +9,7 @@
 #include "MessageCapture.h"
 #include "TestHttpServer.h"
 #include "interchange/searchclient/SearchJSONClient.h"
+#include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetRegister.h"
 #include "model/assets/Clip.h"
 #include "model/assets/Image.h"
@@ -172,6 +173,8 @@ private slots:
     void directModeRefreshAddsToEntriesHeld();
     void directModeOrderIsStable_data();
     void directModeOrderIsStable();
+    void clipRecordsNotReadAreReadAgain_data();
+    void clipRecordsNotReadAreReadAgain();
     void pagedModeNoResults();
     void pagedModeShowsPage();
     void pagedModeSupersededReplyIsIgnored();
@@ -480,6 +483,115 @@ void TestSearchStore::directModeOrderIsStable()
     QCOMPARE(rows,
         QStringList({"clip 30 log -1", "clip 20 log -1", "clip 20 log 1", "clip 20 log 2", "clip 10 log -1",
             "image Apple", "image Berry"}));
+}
+
+enum class ClipReadFault { Refused, Failing, SignInPage };
+Q_DECLARE_METATYPE(ClipReadFault)
+
+void TestSearchStore::clipRecordsNotReadAreReadAgain_data()
+{
+    QTest::addColumn<ClipReadFault>("fault");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("refused") << ClipReadFault::Refused << "refused";
+    QTest::newRow("503") << ClipReadFault::Failing << "HTTP 503";
+    // What it says is the facade's reader's.
+    QTest::newRow("a proxy's sign-in page") << ClipReadFault::SignInPage << QString();
+}
+
+// A media space's clips whose records the metadata service does not give are counted as not
+// read, never as loading while nothing loads, with the reason; each is tried once (the client,
+// which tries again after its own pauses, makes none) and read again after a pause that grows
+// with each round that fails (here 1, 2, 4, 8 ms), until the service gives them: then they fill
+// the list by themselves and no pause waits.
+void TestSearchStore::clipRecordsNotReadAreReadAgain()
+{
+    QFETCH(ClipReadFault, fault);
+    QFETCH(QString, said);
+    static TestMetadataService service;
+    static const bool started = service.start();
+    QVERIFY(started);
+    service.reset();
+    ServiceMonitorAccess::install(std::make_shared<LocalMetadataMonitor>());
+    for (int id : {10, 20, 30})
+        service.put(QStringLiteral("clips"), id, clipRecord(id).toJSON(0).toMap());
+    const auto sleeps = std::make_shared<std::atomic<int>>(0);
+    TestMetadata::StandInClient client(service.port());
+    // As the program's client: it tries again after a pause, which here is only counted.
+    client.setRetryEnabled(true);
+    client.setSleeper([sleeps](int) { ++*sleeps; });
+    QormAPI::setClientForTesting(&client);
+    const auto restore = qScopeGuard([] {
+        QormAPI::setClientForTesting(nullptr);
+        QVERIFY(service.server().setRefusing(false));
+        service.reset();
+    });
+    switch (fault) {
+    case ClipReadFault::Refused:
+        QVERIFY(service.server().setRefusing(true));
+        break;
+    case ClipReadFault::Failing:
+        service.failNext("GET", QStringLiteral("/clips/"), 503, 1000000);
+        break;
+    case ClipReadFault::SignInPage:
+        service.answerNext("GET", QStringLiteral("/clips/"),
+            TestHttp::Reply::text(200, "<html><body><form action=\"/login\">Sign in</form></body></html>", "text/html"),
+            1000000);
+        break;
+    }
+
+    AssetRegister assets;
+    AssetDataGenerator loads;
+    auto store = makeStore(false);
+    store->setDescription(Search::buildMediaSpaceSearch(MediaSpaceData()));
+    store->setRereadPauses(1, 8);
+    // What the list would say at each change: those not read, those loading, the pause waited.
+    QStringList states;
+    QStringList reasons;
+    connect(store.get(), &AssetDataStore::waitingChanged, this, [&] {
+        if (store->unreadCount() > 0)
+            reasons << store->unreadReason();
+        const QString state = QStringLiteral("unread %1, loading %2, pause %3")
+                                  .arg(store->unreadCount())
+                                  .arg(store->waitingCount())
+                                  .arg(store->rereadPause());
+        if (states.isEmpty() || states.last() != state)
+            states << state;
+    });
+    const auto waited = [&states] {
+        QStringList pauses;
+        for (const QString &state : states) {
+            if (!state.endsWith(QLatin1String("pause 0")))
+                pauses << state;
+        }
+        return pauses;
+    };
+    store->init();
+    m_thread->finishDirect({match(10, -1, -1, -1), match(20, -1, -1, -1), match(30, -1, -1, -1)});
+    addSome(store.get(), "onAddSomeMatches");
+    QTRY_VERIFY2_WITH_TIMEOUT(waited().size() >= 5, qPrintable(states.join(QLatin1Char('\n'))), 20000);
+    QCOMPARE(waited().mid(0, 5),
+        QStringList({"unread 3, loading 0, pause 1", "unread 3, loading 0, pause 2", "unread 3, loading 0, pause 4",
+            "unread 3, loading 0, pause 8", "unread 3, loading 0, pause 8"}));
+    QCOMPARE(store->count(), 0);
+    QVERIFY(!reasons.isEmpty());
+    for (const QString &reason : qAsConst(reasons)) {
+        QVERIFY(!reason.isEmpty());
+        QVERIFY2(reason.contains(said, Qt::CaseInsensitive), qPrintable(reason));
+    }
+    QCOMPARE(sleeps->load(), 0);
+
+    // The service gives them again.
+    if (fault == ClipReadFault::Refused)
+        QVERIFY(service.server().setRefusing(false));
+    else
+        service.reset();
+    for (int id : {10, 20, 30})
+        service.put(QStringLiteral("clips"), id, clipRecord(id).toJSON(0).toMap());
+    QTRY_COMPARE_WITH_TIMEOUT(store->count(), 3, 60000);
+    QCOMPARE(store->unreadCount(), 0);
+    QCOMPARE(store->waitingCount(), 0);
+    QVERIFY(store->unreadReason().isEmpty());
+    QCOMPARE(store->rereadPause(), 0);
 }
 
 void TestSearchStore::pagedModeNoResults()
@@ -844,10 +956,9 @@ void TestSearchStore::pagedModeFailureRerunsSearch()
     m_thread->answer(failing.requestID, page(cacheA, 250, 200, 4));
     QCOMPARE(pageChanged.count(), 0);
 
-    // After the pause (here none) the search is created again, without a new start, and the new
-    // cached search is asked for the same range; its creation leaves the rows until the page.
+    // After the pause (shortened now) the search is created again, without a new start, and the
+    // new cached search is asked for the same range; its creation leaves the rows until the page.
     store->setRerunPauses(0, 0);
-    m_thread->fail(QUuid());
     QTRY_COMPARE(m_thread->searches.size(), 2);
     QCOMPARE(started.count(), 0);
     const QUuid cacheB(QStringLiteral("{22222222-2222-4333-8444-555555555555}"));
