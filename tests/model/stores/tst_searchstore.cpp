@@ -144,6 +144,25 @@ Search::Description namedSearch(const QString &text)
     return description;
 }
 
+// The stores' search threads ask the stand-in on that port through a client that tries again
+// after a pause, as the program's does; the pauses are only counted, in what this returns.
+std::shared_ptr<std::atomic<int>> useRetryingSearchThreads(quint16 port)
+{
+    const auto pauses = std::make_shared<std::atomic<int>>(0);
+    Search::installThreadMaker([port, pauses](QObject *parent) -> Search::ThreadInterface * {
+        auto *thread = new Search::Thread(parent);
+        thread->setClientMaker([port, pauses] {
+            auto client = std::make_unique<TestHttp::PlainServiceClient<Search::JSONClient>>(port);
+            client->setTimeout(5);
+            client->setRetryEnabled(true);
+            client->setSleeper([pauses](int) { ++*pauses; });
+            return client;
+        });
+        return thread;
+    });
+    return pauses;
+}
+
 void addSome(QObject *store, const char *slot, int times = 1)
 {
     for (int i = 0; i < times; ++i)
@@ -787,20 +806,7 @@ void TestSearchStore::refusalIsToldAtOnce()
     TestHttp::Server server;
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QVERIFY(server.setRefusing(true));
-    const quint16 port = server.port();
-    const auto pauses = std::make_shared<std::atomic<int>>(0);
-    Search::installThreadMaker([port, pauses](QObject *parent) -> Search::ThreadInterface * {
-        auto *thread = new Search::Thread(parent);
-        thread->setClientMaker([port, pauses] {
-            auto client = std::make_unique<TestHttp::PlainServiceClient<Search::JSONClient>>(port);
-            client->setTimeout(5);
-            // As the program's client: it tries again after a pause, which here is only counted.
-            client->setRetryEnabled(true);
-            client->setSleeper([pauses](int) { ++*pauses; });
-            return client;
-        });
-        return thread;
-    });
+    const std::shared_ptr<std::atomic<int>> pauses = useRetryingSearchThreads(server.port());
     setSetting("mediabrowser/paged-search-results", paged);
     AssetRegister assets;
     ProbeStore store;
@@ -1004,19 +1010,7 @@ void TestSearchStore::failedPagesWaitTheGrowingPause()
     for (int id = 1; id <= 3; ++id)
         hits << TestSearch::clipHit(id, clipRecord(id).toJSON(0).toMap());
     search.setHits(hits);
-    const quint16 port = server.port();
-    const auto pauses = std::make_shared<std::atomic<int>>(0);
-    Search::installThreadMaker([port, pauses](QObject *parent) -> Search::ThreadInterface * {
-        auto *thread = new Search::Thread(parent);
-        thread->setClientMaker([port, pauses] {
-            auto client = std::make_unique<TestHttp::PlainServiceClient<Search::JSONClient>>(port);
-            client->setTimeout(5);
-            client->setRetryEnabled(true);
-            client->setSleeper([pauses](int) { ++*pauses; });
-            return client;
-        });
-        return thread;
-    });
+    const std::shared_ptr<std::atomic<int>> pauses = useRetryingSearchThreads(server.port());
     Search::Description all(QStringLiteral("all"));
     all.search.filters.append(Search::Filter(Search::CLIP_ID, Search::GREATER_THAN, 0));
     setSetting("mediabrowser/paged-search-results", true);
