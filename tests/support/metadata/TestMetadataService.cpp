@@ -205,8 +205,14 @@ void TestMetadataService::addListFilter(const QString &collection, const QString
 
 void TestMetadataService::failNext(const QByteArray &method, const QString &pathPrefix, int status, int times)
 {
+    answerNext(method, pathPrefix, TestHttp::Reply::text(status, "failing as asked"), times);
+}
+
+void TestMetadataService::answerNext(
+    const QByteArray &method, const QString &pathPrefix, const TestHttp::Reply &reply, int times)
+{
     QMutexLocker lock(&m_mutex);
-    m_failures.append({method, pathPrefix, status, times});
+    m_failures.append({method, pathPrefix, reply, times});
 }
 
 void TestMetadataService::setIdKey(const QString &collection, const QString &key)
@@ -407,7 +413,7 @@ Reply TestMetadataService::handle(const Request &request)
     for (Failure &failure : m_failures) {
         if (failure.times > 0 && failure.method == request.method && request.path.startsWith(failure.pathPrefix)) {
             --failure.times;
-            return Reply::text(failure.status, "failing as asked");
+            return failure.reply;
         }
     }
     if (aafReading) {

@@ -126,6 +126,8 @@ public:
     // The next `times` requests of that method whose path starts with the prefix answer the
     // status and change nothing; the request log still holds them.
     void failNext(const QByteArray &method, const QString &pathPrefix, int status, int times = 1);
+    // The same with that reply in place of the service's (a proxy's sign-in page, an error object).
+    void answerNext(const QByteArray &method, const QString &pathPrefix, const TestHttp::Reply &reply, int times = 1);
     // A POST to that collection answers the stored record (with its new id) instead of the id;
     // with assignUuid a record stored without a UUID (under its UUID key) is given one.
     void setPostAnswersRecord(const QString &collection, bool assignUuid = false);
@@ -217,7 +219,7 @@ private:
     {
         QByteArray method;
         QString pathPrefix;
-        int status = 500;
+        TestHttp::Reply reply;
         int times = 0;
     };
     QList<Failure> m_failures;
