@@ -370,30 +370,23 @@ void Server::startServiceDetails(const Credentials &credentials)
             if (--*waiting == 0)
                 finish();
         };
-        m_d->client.getAutomationServerDetailsAsync([answers, answered](const QRPC::Reply<ServiceDetails> &r) {
-            try {
-                answers->automation = r.get();
-            } catch (const QRPC::Exception &e) {
-                qCWarning(lcLibrary) << "[getAutomationServerDetails] - caught exception:" << e.type() << e.reason();
-            }
-            answered();
-        });
-        m_d->client.getScanServerDetailsAsync([answers, answered](const QRPC::Reply<ServiceDetails> &r) {
-            try {
-                answers->scan = r.get();
-            } catch (const QRPC::Exception &e) {
-                qCWarning(lcLibrary) << "[getScanServerDetails] - caught exception:" << e.type() << e.reason();
-            }
-            answered();
-        });
-        m_d->client.getIngestServersDetailsAsync([answers, answered](const QRPC::Reply<QList<ServiceDetails>> &r) {
-            try {
-                answers->ingest = r.get();
-            } catch (const QRPC::Exception &e) {
-                qCWarning(lcLibrary) << "[getIngestServersDetails] - caught exception:" << e.type() << e.reason();
-            }
-            answered();
-        });
+        // Each answer into its place; a call that fails is warned of and leaves it empty.
+        const auto into = [answers, answered](auto place, const char *warning) {
+            return [answers, answered, place, warning](const auto &reply) {
+                try {
+                    (*answers).*place = reply.get();
+                } catch (const QRPC::Exception &e) {
+                    qCWarning(lcLibrary) << warning << e.type() << e.reason();
+                }
+                answered();
+            };
+        };
+        m_d->client.getAutomationServerDetailsAsync(
+            into(&ServiceDetailsAnswers::automation, "[getAutomationServerDetails] - caught exception:"));
+        m_d->client.getScanServerDetailsAsync(
+            into(&ServiceDetailsAnswers::scan, "[getScanServerDetails] - caught exception:"));
+        m_d->client.getIngestServersDetailsAsync(
+            into(&ServiceDetailsAnswers::ingest, "[getIngestServersDetails] - caught exception:"));
     });
     watcher->setFuture(QtConcurrent::run([reads, credentials] { readServiceDetails(*reads, credentials); }));
 }

@@ -17,6 +17,22 @@
 using Logging::LoggingModel;
 using Logging::UnsentNote;
 
+namespace {
+
+// That many entries unsent, the service out of reach ("Connection refused"), and why the disk
+// does not keep them (empty while it does).
+LoggingModel::Unsent outOfReach(int count, const QString &notKept)
+{
+    LoggingModel::Unsent unsent;
+    unsent.count = count;
+    unsent.reason = LoggingModel::Unsent::Unreachable;
+    unsent.detail = QStringLiteral("Connection refused");
+    unsent.notKept = notKept;
+    return unsent;
+}
+
+} // namespace
+
 class TestUnsentNote : public QObject
 {
     Q_OBJECT
@@ -227,11 +243,7 @@ private slots:
         QFETCH(QString, notKept);
         QFETCH(bool, kept);
         QFETCH(QString, detail);
-        LoggingModel::Unsent unsent;
-        unsent.count = count;
-        unsent.reason = LoggingModel::Unsent::Unreachable;
-        unsent.detail = QStringLiteral("Connection refused");
-        unsent.notKept = notKept;
+        LoggingModel::Unsent unsent = outOfReach(count, notKept);
         unsent.kept = kept;
         QCOMPARE(UnsentNote::closeDetail(unsent), detail);
     }
@@ -304,11 +316,7 @@ private slots:
         QFETCH(int, keptEarlier);
         QFETCH(QString, note);
         QFETCH(QString, detail);
-        LoggingModel::Unsent unsent;
-        unsent.count = count;
-        unsent.reason = LoggingModel::Unsent::Unreachable;
-        unsent.detail = QStringLiteral("Connection refused");
-        unsent.notKept = QStringLiteral("No space left on device");
+        LoggingModel::Unsent unsent = outOfReach(count, QStringLiteral("No space left on device"));
         unsent.keptWhole = keptWhole;
         unsent.keptEarlier = keptEarlier;
         QCOMPARE(UnsentNote::text(unsent), note);
