@@ -630,6 +630,11 @@ void Panel::sendUnsent()
     d->model->impl()->onTimeout();
 }
 
+void Panel::keepChangesNow()
+{
+    d->model->impl()->journalChanges();
+}
+
 void Panel::leaveUnsent()
 {
     d->model->impl()->shutdownWait = 0;

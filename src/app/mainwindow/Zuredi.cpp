@@ -911,6 +911,8 @@ void Zuredi::paintEvent(QPaintEvent *event)
 
 void Zuredi::closeEvent(QCloseEvent *event)
 {
+    if (!d->closing)
+        d->finishTypedEntry();
     if (!d->closing && !d->leaveWhatIsLeft()) {
         event->ignore();
         return;

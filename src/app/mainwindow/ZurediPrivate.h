@@ -167,6 +167,9 @@ public:
     // and when the text entry loses the focus, not only at Return.
     QTimer typingPause;
     void keepTypedText();
+    // At a close: an entry being typed is finished as Return finishes it (its text as the entry
+    // field holds it, and its out point), before the close counts what is left unsent.
+    void finishTypedEntry();
     QHBoxLayout *predefinedMarkersLayout = nullptr;
     QGraphicsScene *timelineScene = nullptr;
     QGraphicsView *timelineView = nullptr;

@@ -115,6 +115,11 @@ public:
         QString detail;
         // Why they cannot be kept on this computer meanwhile; empty while they are.
         QString notKept;
+        // While they cannot all be kept (notKept): how many are on this computer as they are, and
+        // how many only as they were before their latest change; the others (the deletions among
+        // them) have nothing there.
+        int keptWhole = 0;
+        int keptEarlier = 0;
         // A journal keeps them on this computer until they are stored.
         bool kept = false;
         // Files of unsent entries earlier runs left that could not be read, set aside in that folder.

@@ -1321,6 +1321,24 @@ LoggingModel::Unsent LoggingModelPrivate::unsent() const
     state.kept = m_journal && m_notKept.isEmpty();
     if (state.count == 0)
         return state;
+    if (!state.notKept.isEmpty()) {
+        // Each entry by what the journal holds of it.
+        int whole = 0;
+        int earlier = 0;
+        for (const QList<LogListEntry *> *list : {&entries, &outbox}) {
+            for (const LogListEntry *entry : *list) {
+                if (!stillToSend(entry))
+                    continue;
+                const auto journalled = m_journalled.constFind(entry);
+                const LogJournal::Held held
+                    = journalled == m_journalled.cend() ? LogJournal::Held::None : m_journal->held(journalled->key);
+                whole += held == LogJournal::Held::Latest ? 1 : 0;
+                earlier += held == LogJournal::Held::Earlier ? 1 : 0;
+            }
+        }
+        state.keptWhole = qMin(whole, state.count - m_unsentDeletions);
+        state.keptEarlier = qMin(earlier, state.count - m_unsentDeletions - state.keptWhole);
+    }
     if (m_outcome != int(LoggingModel::Unsent::None)) {
         state.reason = LoggingModel::Unsent::Reason(m_outcome);
         state.detail = m_failure;
@@ -1335,6 +1353,7 @@ void LoggingModelPrivate::announceUnsent()
     const LoggingModel::Unsent now = unsent();
     if (now.count == m_announced.count && now.deletions == m_announced.deletions && now.reason == m_announced.reason
         && now.detail == m_announced.detail && now.notKept == m_announced.notKept && now.kept == m_announced.kept
+        && now.keptWhole == m_announced.keptWhole && now.keptEarlier == m_announced.keptEarlier
         && now.setAside == m_announced.setAside)
         return;
     // The log tells what the window tells: when entries start to be held up, and when they are stored.

@@ -95,7 +95,9 @@ struct Fixture
     ~Fixture()
     {
         QormUndoStack::instance()->clear();
-        panel->setLogDataProviderInterface(nullptr);
+        // A window the test closed is gone with its panel.
+        if (window)
+            panel->setLogDataProviderInterface(nullptr);
         Logging::LogList::setInstance(nullptr);
         delete window;
         Settings::instance()->setDefaultStoreType(Settings::LocalStore);
@@ -126,7 +128,7 @@ struct Fixture
     MemoryLogProvider provider;
     FakePlayers::Script script;
     Makers makers;
-    Zuredi *window = nullptr;
+    QPointer<Zuredi> window;
     Zuredi::ZurediPrivate *d = nullptr;
     Logging::Panel *panel = nullptr;
     Logging::Preview *preview = nullptr;

@@ -986,8 +986,9 @@ void TestMainWindow::closeWithUnsentEntries()
 
 // Log entries the service holds up and a setting the settings database has not taken: each close
 // asks about both in one box, and a Keep Open answers nothing for the next close, which asks again
-// about what is left then: the entry the journal kept at the first can no longer be kept by the
-// second (its writes refused), and the box says that closing loses it.
+// about what is left then: the entry the journal kept at the first is changed and its change can
+// no longer be kept by the second (its writes refused), and the box says that the entry is kept
+// as it was before and that closing loses the change (not the entry, which the next start sends).
 void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
 {
     MemoryLogProvider provider;
@@ -1050,9 +1051,10 @@ void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
     QTRY_COMPARE_WITH_TIMEOUT(calls.boxes().size(), 2, 10000);
     const ModalCalls::MessageBox second = calls.boxes().at(1);
     QCOMPARE(second.text, entries + QLatin1Char('\n') + settings);
-    QVERIFY2(
-        second.informativeText.contains(
-            QStringLiteral("cannot be kept on this computer (%1): closing now loses").arg(qt_error_string(ENOSPC))),
+    QVERIFY2(second.informativeText.contains(
+                 QStringLiteral("It is kept on this computer as it was before its latest change, which cannot be kept "
+                                "(%1): closing now loses that change, and the next start sends it as it was.")
+                     .arg(qt_error_string(ENOSPC))),
         qPrintable(second.informativeText));
     QCOMPARE(second.defaultButton, QMessageBox::Cancel);
     QCOMPARE(second.icon, QMessageBox::Warning);

@@ -1410,6 +1410,52 @@ private slots:
         provider.gate = nullptr;
     }
 
+    // While the disk refuses the journal's writes, what it kept before still counts as kept:
+    // entries on it as they are, one there only as it was before its latest change, and one new
+    // since, which is on it not at all. Once there is room all of them are kept as they are.
+    void whatTheDiskKeptIsCounted()
+    {
+        QTemporaryDir dir;
+        MemoryLogProvider provider;
+        for (int i = 0; i < 1000; ++i)
+            provider.script << MemoryLogProvider::Failure::Unreachable;
+        auto model = started(dir.path(), &provider);
+        QVERIFY(journalOpened(*model));
+        model->impl()->journal()->setRetryInterval(50);
+        const QString runFolder = model->impl()->journal()->runFolder();
+        MessageCapture quiet;
+        int changed = -1;
+        for (const char *comment : {"kept one", "kept two", "changed"}) {
+            const int id = model->addEntry(typed(QLatin1String(comment)), -1);
+            if (qstrcmp(comment, "changed") == 0)
+                changed = id;
+        }
+        QTRY_COMPARE(filesIn(runFolder).size(), 3);
+        QTRY_COMPARE(model->unsent().count, 3);
+        QVERIFY(model->unsent().kept);
+
+        FullDisk full(runFolder);
+        QVERIFY(full.made);
+        QVERIFY(model->setData(
+            model->indexForEntry(changed, Logging::ColumnComment), QStringLiteral("changed again"), Qt::EditRole));
+        model->addEntry(typed(QStringLiteral("new on a full disk")), -1);
+        QTRY_COMPARE(model->unsent().notKept, qt_error_string(ENOSPC));
+        QTRY_COMPARE(model->unsent().count, 4);
+        const LoggingModel::Unsent unsent = model->unsent();
+        QVERIFY(!unsent.kept);
+        QCOMPARE(unsent.keptWhole, 2);
+        QCOMPARE(unsent.keptEarlier, 1);
+        // What the next start would find.
+        QCOMPARE(filesIn(runFolder).keys(), (QStringList {"changed", "kept one", "kept two"}));
+
+        full.space();
+        QTRY_VERIFY(model->unsent().notKept.isEmpty());
+        QVERIFY(model->unsent().kept);
+        QTRY_COMPARE(
+            filesIn(runFolder).keys(), (QStringList {"changed again", "kept one", "kept two", "new on a full disk"}));
+        provider.script.clear();
+    }
+
     // What a close leaves is sent at the next start in the order it was typed, also for
     // entries at one in point.
     void nextStartSendsInTypedOrder()
