@@ -76,6 +76,19 @@ qint64 numbersIn(const QStringRef &value)
     return count;
 }
 
+// Text as the reader gave it: a carriage return (which only a reference gives) is written as one,
+// since one written as it is reads as a line feed.
+void writeText(QXmlStreamWriter &writer, const QStringRef &text)
+{
+    int from = 0;
+    for (int at = text.indexOf(QLatin1Char('\r')); at >= 0; at = text.indexOf(QLatin1Char('\r'), from)) {
+        writer.writeCharacters(text.mid(from, at - from).toString());
+        writer.writeEntityReference(QStringLiteral("#13"));
+        from = at + 1;
+    }
+    writer.writeCharacters(text.mid(from).toString());
+}
+
 qint64 capped(qint64 a, qint64 b)
 {
     return std::min(a + b, MaximumWeight + 1);
@@ -85,47 +98,6 @@ QString heavier()
 {
     return QStringLiteral("an SVG drawing more than %1 elements, characters of text and gradient stops")
         .arg(MaximumWeight);
-}
-
-// The document as Qt's reader sees it, without the <image> elements and processing instructions
-// (entities expanded, defaults of its document type written out).
-QByteArray withoutLoads(const QByteArray &document)
-{
-    QByteArray out;
-    QXmlStreamWriter writer(&out);
-    QXmlStreamReader reader(document);
-    reader.setNamespaceProcessing(false);
-    int dropped = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (dropped > 0 || isLoaded(reader.name())) {
-                ++dropped;
-                break;
-            }
-            writer.writeStartElement(reader.qualifiedName().toString());
-            for (const QXmlStreamAttribute &attribute : reader.attributes())
-                writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-            break;
-        case QXmlStreamReader::EndElement:
-            if (dropped > 0)
-                --dropped;
-            else
-                writer.writeEndElement();
-            break;
-        case QXmlStreamReader::Characters:
-            if (dropped > 0)
-                break;
-            if (reader.isCDATA())
-                writer.writeCDATA(reader.text().toString());
-            else
-                writer.writeCharacters(reader.text().toString());
-            break;
-        default:
-            break;
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -147,11 +119,18 @@ Content read(const QByteArray &document)
     int inStyle = 0;
     std::vector<int> gradients;
     int dropped = 0;
-    bool loads = false;
     qint64 styleSheet = 0;
     bool siblingSelectors = false;
     int mostChildren = 0;
 
+    // What Qt's reader is given is written as the document is read: its elements and their
+    // attributes (entities expanded, defaults of its document type written out) and the text Qt
+    // takes, that of text and style elements. Text runs stay apart as they came (Qt takes each
+    // as a piece of its own). What Qt would load, and what it passes over (blanks and text
+    // elsewhere, comments, instructions, the document type), is left out: it is read only once.
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    bool lastWasText = false;
     QXmlStreamReader reader(document);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
@@ -160,7 +139,6 @@ Content read(const QByteArray &document)
             const QStringRef name = reader.name();
             if (dropped > 0 || isLoaded(name)) {
                 ++dropped;
-                loads = true;
                 break;
             }
             if (qint64(elements.size()) >= MaximumWeight) {
@@ -182,7 +160,10 @@ Content read(const QByteArray &document)
                 mostChildren = std::max(mostChildren, ++parent.children);
             }
             const QXmlStreamAttributes attributes = reader.attributes();
+            writer.writeStartElement(reader.qualifiedName().toString());
+            lastWasText = false;
             for (const QXmlStreamAttribute &attribute : attributes) {
+                writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
                 content.numbers += numbersIn(attribute.value());
                 if (attribute.qualifiedName() == QLatin1String("style")
                     && attribute.value().size() > MaximumStyleAttribute) {
@@ -224,6 +205,8 @@ Content read(const QByteArray &document)
             if (dropped > 0) {
                 --dropped;
             } else if (!open.empty()) {
+                writer.writeEndElement();
+                lastWasText = false;
                 inText -= open.back().text;
                 inStyle -= open.back().style;
                 if (open.back().gradient)
@@ -244,10 +227,15 @@ Content read(const QByteArray &document)
                 Element &element = elements[size_t(open.back().index)];
                 element.own = capped(element.own, reader.text().size());
             }
-            break;
-        case QXmlStreamReader::ProcessingInstruction:
-            // Qt reads the style sheet an "xml-stylesheet" instruction names, from any path.
-            loads = true;
+            if (inText > 0 || inStyle > 0) {
+                if (lastWasText)
+                    writer.writeComment(QString());
+                if (reader.isCDATA())
+                    writer.writeCDATA(reader.text().toString());
+                else
+                    writeText(writer, reader.text());
+                lastWasText = true;
+            }
             break;
         default:
             break;
@@ -375,11 +363,11 @@ Content read(const QByteArray &document)
         return content;
     }
     content.weight = total;
-    content.bytes = loads ? withoutLoads(document) : document;
+    content.bytes = out;
     return content;
 }
 
-QString drawingRefusal(const Content &content, int width, int height)
+QString drawingRefusal(const Content &content, QSvgRenderer &renderer, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return QString();
@@ -389,7 +377,7 @@ QString drawingRefusal(const Content &content, int width, int height)
             .arg(width)
             .arg(height);
     }
-    if (drawingCost(content.bytes, width, height, double(MaximumDrawingCost)) > double(MaximumDrawingCost)) {
+    if (drawingCost(renderer, width, height, double(MaximumDrawingCost)) > double(MaximumDrawingCost)) {
         return QStringLiteral("an SVG whose outlines take more than %1 steps to draw into %2 x %3 pixels")
             .arg(MaximumDrawingCost)
             .arg(width)
