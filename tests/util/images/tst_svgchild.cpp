@@ -206,6 +206,22 @@ void TestSvgChild::drawnAsQtDrawsIt_data()
     QTest::newRow("an icon with text")
         << QByteArray(plainIcon()).replace("</svg>", "<text x=\"4\" y=\"46\" font-size=\"8\">Zuredi</text></svg>")
         << false;
+    // What Qt's reader is given is the document written again: text runs, entities, the
+    // document type's defaults, prefixes and style sheets come as Qt reads them from the original.
+    QTest::newRow("text in runs") << QByteArray(plainIcon()).replace("</svg>",
+        "<text x=\"2\" y=\"20\" font-size=\"9\">Zu<!-- a -->re<![CDATA[di]]> &amp; <?pi x?>"
+        "<tspan fill=\"red\"> &lt;log&gt;</tspan>  <title>t</title> ok </text>"
+        "<text x=\"2\" y=\"40\" font-size=\"9\" xml:space=\"preserve\">a \t b&#13;&#10;c  d</text></svg>")
+                                  << false;
+    QTest::newRow("a document type, prefixes and a style sheet")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!DOCTYPE svg [<!ENTITY ns "
+                      "\"http://www.w3.org/2000/svg\"><!ENTITY blue \"#00f\"><!ATTLIST svg:rect fill CDATA "
+                      "\"green\">]>\n<!-- made by hand -->\n<svg:svg xmlns:svg=\"&ns;\" width=\"60\" height=\"40\">"
+                      "<svg:style type=\"text/css\"><![CDATA[ .a { fill: &blue; } ]]> .b { stroke: red }</svg:style>"
+                      "<svg:rect width=\"30\" height=\"40\"/><svg:rect class=\"a b\" x=\"30\" width=\"30\" "
+                      "height=\"20\" stroke-width=\"3\"/>\n  <svg:text x=\"2\" y=\"38\" font-size=\"9\">\xe9t\xe9"
+                      "</svg:text></svg:svg>\n<!-- end -->\n")
+        << false;
     QTest::newRow("a picture as a thumbnail, drawn smaller") << square(
         2000, "<circle cx=\"1000\" cy=\"1000\" r=\"900\" fill=\"green\" stroke=\"black\" stroke-width=\"40\"/>")
                                                              << true;
