@@ -213,6 +213,11 @@ void TestSvgChild::drawnAsQtDrawsIt_data()
         "<tspan fill=\"red\"> &lt;log&gt;</tspan>  <title>t</title> ok </text>"
         "<text x=\"2\" y=\"40\" font-size=\"9\" xml:space=\"preserve\">a \t b&#13;&#10;c  d</text></svg>")
                                   << false;
+    // Qt reads each run of a style sheet as a sheet of its own.
+    QTest::newRow("a style sheet in runs")
+        << square(8, "<style>rect { fi<!-- a -->ll: red } circle { fill: <![CDATA[green]]> }</style>"
+                     "<rect width=\"8\" height=\"4\"/><circle cx=\"4\" cy=\"6\" r=\"2\"/>")
+        << false;
     QTest::newRow("a document type, prefixes and a style sheet")
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!DOCTYPE svg [<!ENTITY ns "
                       "\"http://www.w3.org/2000/svg\"><!ENTITY blue \"#00f\"><!ATTLIST svg:rect fill CDATA "
