@@ -14,12 +14,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
-#include <new>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
 
 #include <cerrno>
 #include <csignal>
@@ -367,8 +367,7 @@ Drawn run(const QString &path, QByteArray input, const QSize &fitWithin, const Q
         children.remove(pid);
         closedMeanwhile = closed;
     }
-    const UtilImage::NotDrawn overLimit
-        = closedMeanwhile ? UtilImage::NotDrawn::No : UtilImage::NotDrawn::DrawingLimit;
+    const UtilImage::NotDrawn overLimit = closedMeanwhile ? UtilImage::NotDrawn::No : UtilImage::NotDrawn::DrawingLimit;
     if (!reaped) {
         ::kill(pid, SIGKILL);
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }

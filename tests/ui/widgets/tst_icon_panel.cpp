@@ -596,7 +596,8 @@ void TestIconPanel::droppedPictures_data()
     QTest::addColumn<bool>("noSvgProgram");
 
     const QString none;
-    QTest::newRow("complete base name") << QStringList {"a.b.png"} << QStringList {"added a.b"} << false << none << false;
+    QTest::newRow("complete base name") << QStringList {"a.b.png"} << QStringList {"added a.b"} << false << none
+                                        << false;
     QTest::newRow("name already a value") << QStringList {"b.png"} << QStringList() << false << none << false;
     QTest::newRow("two at once") << QStringList {"x.png", "y.jpg"} << QStringList {"added x", "added y"} << false
                                  << none << false;
@@ -612,8 +613,7 @@ void TestIconPanel::droppedPictures_data()
     // An SVG left undrawn is told as such.
     QTest::newRow("an SVG without its drawing program")
         << QStringList {"icon.svg"} << QStringList() << true
-        << "icon.svg is an SVG picture, and the program that draws SVG pictures is missing or does not start."
-        << true;
+        << "icon.svg is an SVG picture, and the program that draws SVG pictures is missing or does not start." << true;
 }
 
 void TestIconPanel::droppedPictures()

@@ -4,8 +4,8 @@
 #include "TestHelpers.h"
 
 #include "util/core/Rational.h"
-#include "util/images/HasImpl.h"
 #include "util/documents/XmlUtils.h"
+#include "util/images/HasImpl.h"
 #include "util/images/ImplPrivate.h"
 #include "util/images/SvgContent.h"
 #include "util/images/UtilImage.h"

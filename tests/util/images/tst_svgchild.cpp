@@ -208,25 +208,26 @@ void TestSvgChild::drawnAsQtDrawsIt_data()
         << false;
     // What Qt's reader is given is the document written again: text runs, entities, the
     // document type's defaults, prefixes and style sheets come as Qt reads them from the original.
-    QTest::newRow("text in runs") << QByteArray(plainIcon()).replace("</svg>",
-        "<text x=\"2\" y=\"20\" font-size=\"9\">Zu<!-- a -->re<![CDATA[di]]> &amp; <?pi x?>"
-        "<tspan fill=\"red\"> &lt;log&gt;</tspan>  <title>t</title> ok </text>"
-        "<text x=\"2\" y=\"40\" font-size=\"9\" xml:space=\"preserve\">a \t b&#13;&#10;c  d</text></svg>")
-                                  << false;
+    QTest::newRow("text in runs")
+        << QByteArray(plainIcon())
+               .replace("</svg>",
+                   "<text x=\"2\" y=\"20\" font-size=\"9\">Zu<!-- a -->re<![CDATA[di]]> &amp; <?pi x?>"
+                   "<tspan fill=\"red\"> &lt;log&gt;</tspan>  <title>t</title> ok </text>"
+                   "<text x=\"2\" y=\"40\" font-size=\"9\" xml:space=\"preserve\">a \t b&#13;&#10;c  d</text></svg>")
+        << false;
     // Qt reads each run of a style sheet as a sheet of its own.
-    QTest::newRow("a style sheet in runs")
-        << square(8, "<style>rect { fi<!-- a -->ll: red } circle { fill: <![CDATA[green]]> }</style>"
-                     "<rect width=\"8\" height=\"4\"/><circle cx=\"4\" cy=\"6\" r=\"2\"/>")
-        << false;
-    QTest::newRow("a document type, prefixes and a style sheet")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!DOCTYPE svg [<!ENTITY ns "
-                      "\"http://www.w3.org/2000/svg\"><!ENTITY blue \"#00f\"><!ATTLIST svg:rect fill CDATA "
-                      "\"green\">]>\n<!-- made by hand -->\n<svg:svg xmlns:svg=\"&ns;\" width=\"60\" height=\"40\">"
-                      "<svg:style type=\"text/css\"><![CDATA[ .a { fill: &blue; } ]]> .b { stroke: red }</svg:style>"
-                      "<svg:rect width=\"30\" height=\"40\"/><svg:rect class=\"a b\" x=\"30\" width=\"30\" "
-                      "height=\"20\" stroke-width=\"3\"/>\n  <svg:text x=\"2\" y=\"38\" font-size=\"9\">\xe9t\xe9"
-                      "</svg:text></svg:svg>\n<!-- end -->\n")
-        << false;
+    QTest::newRow("a style sheet in runs") << square(8,
+        "<style>rect { fi<!-- a -->ll: red } circle { fill: <![CDATA[green]]> }</style>"
+        "<rect width=\"8\" height=\"4\"/><circle cx=\"4\" cy=\"6\" r=\"2\"/>")
+                                           << false;
+    QTest::newRow("a document type, prefixes and a style sheet") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!DOCTYPE svg [<!ENTITY ns "
+        "\"http://www.w3.org/2000/svg\"><!ENTITY blue \"#00f\"><!ATTLIST svg:rect fill CDATA "
+        "\"green\">]>\n<!-- made by hand -->\n<svg:svg xmlns:svg=\"&ns;\" width=\"60\" height=\"40\">"
+        "<svg:style type=\"text/css\"><![CDATA[ .a { fill: &blue; } ]]> .b { stroke: red }</svg:style>"
+        "<svg:rect width=\"30\" height=\"40\"/><svg:rect class=\"a b\" x=\"30\" width=\"30\" "
+        "height=\"20\" stroke-width=\"3\"/>\n  <svg:text x=\"2\" y=\"38\" font-size=\"9\">\xe9t\xe9"
+        "</svg:text></svg:svg>\n<!-- end -->\n") << false;
     QTest::newRow("a picture as a thumbnail, drawn smaller") << square(
         2000, "<circle cx=\"1000\" cy=\"1000\" r=\"900\" fill=\"green\" stroke=\"black\" stroke-width=\"40\"/>")
                                                              << true;
@@ -498,8 +499,7 @@ void TestSvgChild::readsWaitingAreRefusedAtClose()
     // Each child says it started, then never answers.
     const QString started = m_dir.filePath("started");
     QFile::remove(started);
-    SvgChild::setProgram(
-        script("counted.sh", "echo started >> '" + QFile::encodeName(started) + "'\nexec sleep 120"));
+    SvgChild::setProgram(script("counted.sh", "echo started >> '" + QFile::encodeName(started) + "'\nexec sleep 120"));
     SvgChild::Limits limits = m_usual;
     limits.deadlineMs = 120000;
     SvgChild::setLimits(limits);
@@ -529,8 +529,8 @@ void TestSvgChild::readsWaitingAreRefusedAtClose()
     for (const QImage &image : drawn)
         QVERIFY(image.isNull());
     QCOMPARE(capture.warnings().filter("the SVG drawing program was killed").size(), SvgChild::mostAtOnce());
-    QCOMPARE(capture.warnings().filter("the program is closing: no SVG is drawn").size(),
-        reads - SvgChild::mostAtOnce());
+    QCOMPARE(
+        capture.warnings().filter("the program is closing: no SVG is drawn").size(), reads - SvgChild::mostAtOnce());
     QCOMPARE(SvgChild::running(), 0);
     QCOMPARE(ownChildren(), QStringList());
     QFile counted(started);
@@ -539,8 +539,9 @@ void TestSvgChild::readsWaitingAreRefusedAtClose()
     // And a read after the close is refused at once.
     capture.clear();
     QVERIFY(UtilImage::readImage(plainIcon()).isNull());
-    QCOMPARE(capture.warnings(), QStringList {"UtilImage::readImage: picture refused: the program is closing: no SVG "
-                                              "is drawn"});
+    QCOMPARE(capture.warnings(),
+        QStringList {"UtilImage::readImage: picture refused: the program is closing: no SVG "
+                     "is drawn"});
 }
 
 // A large picture is held about once while the caller takes it: the child hands back the pages
