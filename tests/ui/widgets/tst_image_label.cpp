@@ -108,6 +108,23 @@ private:
     QSemaphore m_release;
 };
 
+// The SVG dropped on the label as the file picture.svg in dir, or as another program's picture;
+// true once the label has read it.
+bool dropSvg(ImageLabel &label, const QTemporaryDir &dir, const QByteArray &svg, bool asFile)
+{
+    const QString path = dir.filePath(QStringLiteral("picture.svg"));
+    if (!writeFile(path, svg))
+        return false;
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path)});
+    ForeignDrag foreign(svg);
+    QMimeData *mime = asFile ? &files : static_cast<QMimeData *>(&foreign);
+    if (!WidgetEvents::dragEnter(&label, QPoint(1, 1), mime, Qt::CopyAction))
+        return false;
+    WidgetEvents::drop(&label, QPoint(1, 1), mime, Qt::CopyAction);
+    return QTest::qWaitFor([&label] { return !label.isReading(); }, 30000);
+}
+
 QString savedTga(const QTemporaryDir &dir, const QString &name, const QColor &colour)
 {
     const QString path = dir.filePath(name);
@@ -328,18 +345,9 @@ void TestImageLabel::svgPicturesLoadNothing()
         svg = HostileSvg::embeddingHugeSvg();
     else
         svg = HostileSvg::blueUnder(HostileSvg::image(fifo.toUtf8()));
-    const QString path = dir.filePath(QStringLiteral("picture.svg"));
-    QVERIFY(writeFile(path, svg));
-    QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(path)});
-    ForeignDrag foreign(svg);
-    QMimeData *mime = asFile ? &files : static_cast<QMimeData *>(&foreign);
-
     ImageLabel label;
     label.resize(40, 30);
-    QVERIFY(WidgetEvents::dragEnter(&label, QPoint(1, 1), mime, Qt::CopyAction));
-    WidgetEvents::drop(&label, QPoint(1, 1), mime, Qt::CopyAction);
-    QTRY_VERIFY(!label.isReading());
+    QVERIFY(dropSvg(label, dir, svg, asFile));
     QCOMPARE(label.newImage().size(), QSize(40, 30));
     QCOMPARE(label.newImage().toImage().pixelColor(20, 15), QColor(Qt::blue));
 }
@@ -391,18 +399,9 @@ void TestImageLabel::undrawnSvgSaysWhy()
     }
     // Drawn by the real program, when it is the one asked; nested past the bounds otherwise.
     const QByteArray svg = program.isEmpty() ? HostilePictures::svgNested(1000) : HostileSvg::blueUnder(QByteArray());
-    const QString path = dir.filePath(QStringLiteral("picture.svg"));
-    QVERIFY(writeFile(path, svg));
-    QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(path)});
-    ForeignDrag foreign(svg);
-    QMimeData *mime = asFile ? &files : static_cast<QMimeData *>(&foreign);
-
     ImageLabel label;
     label.resize(40, 30);
-    QVERIFY(WidgetEvents::dragEnter(&label, QPoint(1, 1), mime, Qt::CopyAction));
-    WidgetEvents::drop(&label, QPoint(1, 1), mime, Qt::CopyAction);
-    QTRY_VERIFY_WITH_TIMEOUT(!label.isReading(), 30000);
+    QVERIFY(dropSvg(label, dir, svg, asFile));
     QVERIFY(label.newImage().isNull());
     QCOMPARE(label.notice(), notice);
 }
