@@ -124,8 +124,8 @@ void killAllAtExit()
     killAll();
 }
 
-// On the first child: children still running when the application quits or the process exits
-// are killed. Called with lock held.
+// On the first read: children still running when the application quits or the process exits
+// are killed, and the queue closed. Called with lock held.
 void hookShutdown()
 {
     if (hooked)
@@ -257,7 +257,6 @@ Drawn run(const QString &path, QByteArray input, const QSize &fitWithin, const Q
         std::lock_guard<std::mutex> registry(lock);
         closing = closed;
         if (!closing) {
-            hookShutdown();
             spawned = posix_spawn(&pid, file.constData(), &actions, nullptr, arguments, environ);
             if (spawned == 0)
                 children.insert(pid);
@@ -485,9 +484,11 @@ Drawn notStarted(const QString &path, const QString &reason)
     return {QImage(), told ? QString() : reason, UtilImage::NotDrawn::NoDrawingProgram};
 }
 
+// Whether the queue is closed; on the first read, the close is hooked before any read waits.
 bool isClosed()
 {
     std::lock_guard<std::mutex> held(lock);
+    hookShutdown();
     return closed;
 }
 
