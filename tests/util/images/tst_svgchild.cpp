@@ -523,7 +523,12 @@ void TestSvgChild::readsWaitingAreRefusedAtClose()
         for (std::thread &thread : threads)
             thread.join();
     });
-    QTRY_COMPARE(SvgChild::running(), SvgChild::mostAtOnce());
+    const auto startedChildren = [&started] {
+        QFile counted(started);
+        return counted.open(QIODevice::ReadOnly) ? int(counted.readAll().count("started")) : 0;
+    };
+    QTRY_COMPARE(startedChildren(), SvgChild::mostAtOnce());
+    QCOMPARE(SvgChild::running(), SvgChild::mostAtOnce());
     SvgChild::killAll();
     QTRY_COMPARE_WITH_TIMEOUT(done.load(), reads, 30000);
     for (const QImage &image : drawn)
@@ -533,9 +538,7 @@ void TestSvgChild::readsWaitingAreRefusedAtClose()
         capture.warnings().filter("the program is closing: no SVG is drawn").size(), reads - SvgChild::mostAtOnce());
     QCOMPARE(SvgChild::running(), 0);
     QCOMPARE(ownChildren(), QStringList());
-    QFile counted(started);
-    QVERIFY(counted.open(QIODevice::ReadOnly));
-    QCOMPARE(counted.readAll().count("started"), SvgChild::mostAtOnce());
+    QCOMPARE(startedChildren(), SvgChild::mostAtOnce());
     // And a read after the close is refused at once.
     capture.clear();
     QVERIFY(UtilImage::readImage(plainIcon()).isNull());
