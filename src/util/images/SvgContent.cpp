@@ -89,6 +89,18 @@ void writeText(QXmlStreamWriter &writer, const QStringRef &text)
     writer.writeCharacters(text.mid(from).toString());
 }
 
+// Whether the characters are whole: a wide document's code units may decode to halves of
+// characters, which Qt's reader takes as they are but which cannot be written again.
+bool whole(const QStringRef &text)
+{
+    return QStringView(text.unicode(), text.size()).isValidUtf16();
+}
+
+QString broken()
+{
+    return QStringLiteral("an SVG holding characters that are no Unicode characters");
+}
+
 qint64 capped(qint64 a, qint64 b)
 {
     return std::min(a + b, MaximumWeight + 1);
@@ -160,9 +172,17 @@ Content read(const QByteArray &document)
                 mostChildren = std::max(mostChildren, ++parent.children);
             }
             const QXmlStreamAttributes attributes = reader.attributes();
+            if (!whole(reader.qualifiedName())) {
+                content.refused = broken();
+                return content;
+            }
             writer.writeStartElement(reader.qualifiedName().toString());
             lastWasText = false;
             for (const QXmlStreamAttribute &attribute : attributes) {
+                if (!whole(attribute.qualifiedName()) || !whole(attribute.value())) {
+                    content.refused = broken();
+                    return content;
+                }
                 writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
                 content.numbers += numbersIn(attribute.value());
                 if (attribute.qualifiedName() == QLatin1String("style")
@@ -228,6 +248,10 @@ Content read(const QByteArray &document)
                 element.own = capped(element.own, reader.text().size());
             }
             if (inText > 0 || inStyle > 0) {
+                if (!whole(reader.text())) {
+                    content.refused = broken();
+                    return content;
+                }
                 if (lastWasText)
                     writer.writeComment(QString());
                 if (reader.isCDATA())

@@ -704,6 +704,11 @@ void TestImages::svgIsHeldToDocumentBounds_data()
     QTest::newRow("compressed, named SVGZ") << gzipped(svgPicture()) << QByteArray("svgz") << "";
     QTest::newRow("compressed, inflating to the cap")
         << svgzInflatingTo(UtilImage::MaximumSvgBytes) << QByteArray() << "";
+    // A wide document whose code units decode to halves of characters is not written again.
+    QByteArray halves = encoded(QString::fromLatin1(svgPicture()), "UTF-32BE");
+    halves.replace(halves.indexOf(QByteArray("\0\0\0x\0\0\0m\0\0\0l\0\0\0n", 16)) + 4, 4, QByteArray("\0\x20\0m", 4));
+    QTest::newRow("UTF-32, a character beyond Unicode in a name")
+        << halves << QByteArray() << "an SVG holding characters that are no Unicode characters";
     QTest::newRow("at the cap") << svgPicture() + QByteArray(int(UtilImage::MaximumSvgBytes - svgPicture().size()), ' ')
                                 << QByteArray() << "";
 }
