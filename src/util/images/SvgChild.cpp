@@ -733,15 +733,17 @@ bool writePixels(int fd, const QImage &image)
     const qint64 size = qint64(image.width()) * 4 * image.height();
     // bytesPerLine is width * 4 for the formats sent: the rows lie one after the other.
     const qint64 piece = qint64(4) << 20;
-    const quintptr firstPage = (quintptr(pixels) + quintptr(page) - 1) & ~quintptr(page - 1);
+    // Only whole pages within the picture: nothing else of the heap shares them.
+    quintptr handedBack = (quintptr(pixels) + quintptr(page) - 1) & ~quintptr(page - 1);
     for (qint64 at = 0; at < size; at += piece) {
         const qint64 now = std::min(piece, size - at);
         if (!writeAll(fd, pixels + at, now))
             return false;
-        // Only whole pages within the picture: nothing else of the heap shares them.
         const quintptr end = (quintptr(pixels) + quintptr(at + now)) & ~quintptr(page - 1);
-        if (end > firstPage)
-            ::madvise(reinterpret_cast<void *>(firstPage), size_t(end - firstPage), MADV_DONTNEED);
+        if (end > handedBack) {
+            ::madvise(reinterpret_cast<void *>(handedBack), size_t(end - handedBack), MADV_DONTNEED);
+            handedBack = end;
+        }
     }
     return true;
 }
