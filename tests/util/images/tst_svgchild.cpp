@@ -270,6 +270,12 @@ void TestSvgChild::killedAtEachLimit_data()
         << (dataLimited ? "the SVG drawing program reached its memory limit of 160 MiB"
                         : "the SVG drawing program outgrew its memory limit of 160 MiB")
         << true;
+    // Where the kernel holds it, memory refused while the document is read is told too.
+    if (dataLimited) {
+        QTest::newRow("a document whose reading outgrows the memory")
+            << QByteArray(plainIcon()).replace("</svg>", "</svg>" + QByteArray(31 << 20, ' ')) << "" << 60 << 60000
+            << qint64(120) * 1024 * 1024 << "the SVG drawing program reached its memory limit of 120 MiB" << true;
+    }
     QTest::newRow("a child that stops answering")
         << plainIcon() << "exec sleep 120" << 60 << 1000 << ample
         << "the SVG drawing program did not answer within its deadline of 1000 ms" << true;
@@ -310,9 +316,11 @@ void TestSvgChild::killedAtEachLimit()
         warnings.first().startsWith("UtilImage::readImage: picture refused: " + refused), qPrintable(warnings.first()));
     QCOMPARE(notDrawn, overLimit ? UtilImage::NotDrawn::DrawingLimit : UtilImage::NotDrawn::No);
     QCOMPARE(SvgChild::running(), 0);
-    // Held by the kernel, the child never had more than its bound (unless one reaped before had).
-    if (dataLimited && peakBefore <= residentBytes)
-        QVERIFY2(childrenPeak() <= residentBytes, qPrintable(QString::number(childrenPeak())));
+    // Held by the kernel, the child never had more data than its bound, besides its program's
+    // own code (unless one reaped before had more).
+    const qint64 code = qint64(48) << 20;
+    if (dataLimited && peakBefore <= residentBytes + code)
+        QVERIFY2(childrenPeak() <= residentBytes + code, qPrintable(QString::number(childrenPeak())));
 }
 
 // Whatever the document holds, each way of reading a picture ends within the child's limits:
