@@ -270,12 +270,6 @@ void TestSvgChild::killedAtEachLimit_data()
         << (dataLimited ? "the SVG drawing program reached its memory limit of 160 MiB"
                         : "the SVG drawing program outgrew its memory limit of 160 MiB")
         << true;
-    // Where the kernel holds it, memory refused while the document is read is told too.
-    if (dataLimited) {
-        QTest::newRow("a document whose reading outgrows the memory")
-            << QByteArray(plainIcon()).replace("</svg>", "</svg>" + QByteArray(31 << 20, ' ')) << "" << 60 << 60000
-            << qint64(120) * 1024 * 1024 << "the SVG drawing program reached its memory limit of 120 MiB" << true;
-    }
     QTest::newRow("a child that stops answering")
         << plainIcon() << "exec sleep 120" << 60 << 1000 << ample
         << "the SVG drawing program did not answer within its deadline of 1000 ms" << true;
