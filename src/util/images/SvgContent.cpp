@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QVector>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <vector>
@@ -76,18 +75,106 @@ qint64 numbersIn(const QStringRef &value)
     return count;
 }
 
-// Text as the reader gave it: a carriage return (which only a reference gives) is written as one,
-// since one written as it is reads as a line feed.
-void writeText(QXmlStreamWriter &writer, const QStringRef &text)
+// The document written again, in UTF-8, straight from what the reader holds: a writer of Qt's
+// would copy each value twice more first (a 32 MiB attribute took 100 MiB more).
+class Written
 {
-    int from = 0;
-    for (int at = text.indexOf(QLatin1Char('\r')); at >= 0; at = text.indexOf(QLatin1Char('\r'), from)) {
-        writer.writeCharacters(text.mid(from, at - from).toString());
-        writer.writeEntityReference(QStringLiteral("#13"));
-        from = at + 1;
+public:
+    enum Escape { AsIs, InText, InAttribute };
+
+    void start(const QStringRef &name)
+    {
+        bytes += '<';
+        append(name, AsIs);
     }
-    writer.writeCharacters(text.mid(from).toString());
-}
+    void attribute(const QStringRef &name, const QStringRef &value)
+    {
+        bytes += ' ';
+        append(name, AsIs);
+        bytes += "=\"";
+        append(value, InAttribute);
+        bytes += '"';
+    }
+    void startEnds() { bytes += '>'; }
+    void end(const QStringRef &name)
+    {
+        bytes += "</";
+        append(name, AsIs);
+        bytes += '>';
+    }
+    void text(const QStringRef &text) { append(text, InText); }
+    void cdata(const QStringRef &text)
+    {
+        bytes += "<![CDATA[";
+        append(text, AsIs);
+        bytes += "]]>";
+    }
+    // Between runs of text, so that they are read as runs again.
+    void apart() { bytes += "<!---->"; }
+
+    QByteArray bytes;
+
+private:
+    // What the reader would not give back as written: markup, and in values the blanks it would
+    // turn into spaces; a carriage return (which only a reference gives) anywhere.
+    static const char *escaped(char16_t c, Escape escape)
+    {
+        switch (c) {
+        case '&':
+            return escape == AsIs ? nullptr : "&amp;";
+        case '<':
+            return escape == AsIs ? nullptr : "&lt;";
+        case '>':
+            return escape == AsIs ? nullptr : "&gt;";
+        case '"':
+            return escape == InAttribute ? "&quot;" : nullptr;
+        case '\t':
+            return escape == InAttribute ? "&#9;" : nullptr;
+        case '\n':
+            return escape == InAttribute ? "&#10;" : nullptr;
+        case '\r':
+            return escape == AsIs ? nullptr : "&#13;";
+        default:
+            return nullptr;
+        }
+    }
+
+    // The characters (whole, see whole()) in UTF-8, through a buffer of a few KiB.
+    void append(const QStringRef &text, Escape escape)
+    {
+        char buffer[4096];
+        int used = 0;
+        const QChar *at = text.unicode();
+        const int size = text.size();
+        for (int i = 0; i < size; ++i) {
+            if (used > int(sizeof buffer) - 8) {
+                bytes.append(buffer, used);
+                used = 0;
+            }
+            const char16_t c = at[i].unicode();
+            if (const char *replacement = escaped(c, escape)) {
+                while (*replacement)
+                    buffer[used++] = *replacement++;
+            } else if (c < 0x80) {
+                buffer[used++] = char(c);
+            } else if (c < 0x800) {
+                buffer[used++] = char(0xc0 | (c >> 6));
+                buffer[used++] = char(0x80 | (c & 0x3f));
+            } else if (QChar::isHighSurrogate(c) && i + 1 < size) {
+                const uint code = QChar::surrogateToUcs4(c, at[++i].unicode());
+                buffer[used++] = char(0xf0 | (code >> 18));
+                buffer[used++] = char(0x80 | ((code >> 12) & 0x3f));
+                buffer[used++] = char(0x80 | ((code >> 6) & 0x3f));
+                buffer[used++] = char(0x80 | (code & 0x3f));
+            } else {
+                buffer[used++] = char(0xe0 | (c >> 12));
+                buffer[used++] = char(0x80 | ((c >> 6) & 0x3f));
+                buffer[used++] = char(0x80 | (c & 0x3f));
+            }
+        }
+        bytes.append(buffer, used);
+    }
+};
 
 // Whether the characters are whole: a wide document's code units may decode to halves of
 // characters, which Qt's reader takes as they are but which cannot be written again.
@@ -140,8 +227,7 @@ Content read(const QByteArray &document)
     // takes, that of text and style elements. Text runs stay apart as they came (Qt takes each
     // as a piece of its own). What Qt would load, and what it passes over (blanks and text
     // elsewhere, comments, instructions, the document type), is left out: it is read only once.
-    QByteArray out;
-    QXmlStreamWriter writer(&out);
+    Written written;
     bool lastWasText = false;
     QXmlStreamReader reader(document);
     reader.setNamespaceProcessing(false);
@@ -176,14 +262,14 @@ Content read(const QByteArray &document)
                 content.refused = broken();
                 return content;
             }
-            writer.writeStartElement(reader.qualifiedName().toString());
+            written.start(reader.qualifiedName());
             lastWasText = false;
             for (const QXmlStreamAttribute &attribute : attributes) {
                 if (!whole(attribute.qualifiedName()) || !whole(attribute.value())) {
                     content.refused = broken();
                     return content;
                 }
-                writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+                written.attribute(attribute.qualifiedName(), attribute.value());
                 content.numbers += numbersIn(attribute.value());
                 if (attribute.qualifiedName() == QLatin1String("style")
                     && attribute.value().size() > MaximumStyleAttribute) {
@@ -192,6 +278,7 @@ Content read(const QByteArray &document)
                     return content;
                 }
             }
+            written.startEnds();
             if (content.numbers > MaximumNumbers) {
                 content.refused = QStringLiteral("an SVG of more than %1 numbers").arg(MaximumNumbers);
                 return content;
@@ -225,7 +312,7 @@ Content read(const QByteArray &document)
             if (dropped > 0) {
                 --dropped;
             } else if (!open.empty()) {
-                writer.writeEndElement();
+                written.end(reader.qualifiedName());
                 lastWasText = false;
                 inText -= open.back().text;
                 inStyle -= open.back().style;
@@ -253,11 +340,11 @@ Content read(const QByteArray &document)
                     return content;
                 }
                 if (lastWasText)
-                    writer.writeComment(QString());
+                    written.apart();
                 if (reader.isCDATA())
-                    writer.writeCDATA(reader.text().toString());
+                    written.cdata(reader.text());
                 else
-                    writeText(writer, reader.text());
+                    written.text(reader.text());
                 lastWasText = true;
             }
             break;
@@ -387,7 +474,8 @@ Content read(const QByteArray &document)
         return content;
     }
     content.weight = total;
-    content.bytes = out;
+    written.bytes.squeeze();
+    content.bytes = written.bytes;
     return content;
 }
 

@@ -711,6 +711,13 @@ void TestImages::svgIsHeldToDocumentBounds_data()
         << halves << QByteArray() << "an SVG holding characters that are no Unicode characters";
     QTest::newRow("at the cap") << svgPicture() + QByteArray(int(UtilImage::MaximumSvgBytes - svgPicture().size()), ' ')
                                 << QByteArray() << "";
+    // Qt keeps this one whole, and so does what it is written again as: within the memory bound.
+    QTest::newRow("at the cap, one attribute")
+        << QByteArray(svgPicture())
+               .replace("<rect ",
+                   "<rect class=\"" + QByteArray(int(UtilImage::MaximumSvgBytes) - svgPicture().size() - 9, 'a')
+                       + "\" ")
+        << QByteArray() << "";
 }
 
 // What Qt's reader would pass over is not given to it: the largest document the caps admit is
