@@ -588,9 +588,9 @@ void TestMainWindowLogging::storedPicturesWhileTyping()
     standIns.files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("stored.png"),
         HostilePictures::encoded(QSize(64, 36), "PNG", Qt::green));
     standIns.files.setReplyDelay(1000);
-    const int stored = f->provider.store(QStringLiteral("earlier"), tc("10:00:00:10"), tc("10:00:00:20"));
-    f->provider.stored[stored].setThumbnailID(QStringLiteral("stored.png"));
-    f->provider.stored[stored].clearDirty();
+    const int stored = f->provider->store(QStringLiteral("earlier"), tc("10:00:00:10"), tc("10:00:00:20"));
+    f->provider->stored[stored].setThumbnailID(QStringLiteral("stored.png"));
+    f->provider->stored[stored].clearDirty();
 
     f->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f->window));
@@ -625,7 +625,7 @@ void TestMainWindowLogging::storedPicturesWhileTyping()
         requests += request.path.endsWith(QStringLiteral("/stored.png")) ? 1 : 0;
     QCOMPARE(requests, 1);
     f->window->hide();
-    f->provider.stored.remove(stored);
+    f->provider->stored.remove(stored);
     standIns.stop();
 }
 
@@ -649,7 +649,7 @@ void TestMainWindowLogging::typedTextKeptBeforeReturn()
     QTRY_VERIFY(!model->journal()->runFolder().isEmpty());
     // The service out of reach: what is typed stays in the journal.
     for (int i = 0; i < 100; ++i)
-        f->provider.script << MemoryLogProvider::Failure::Unreachable;
+        f->provider->script << MemoryLogProvider::Failure::Unreachable;
     const auto journalled = [model] {
         QStringList comments;
         const QDir run(model->journal()->runFolder());
@@ -708,7 +708,7 @@ void TestMainWindowLogging::typedTextKeptBeforeReturn()
     QormUndoStack::instance()->undo();
     QormUndoStack::instance()->undo();
     QCOMPARE(f->panel->byID(unsigned(entry)).comments(), made);
-    f->provider.script.clear();
+    f->provider->script.clear();
 }
 
 QTEST_MAIN(TestMainWindowLogging)

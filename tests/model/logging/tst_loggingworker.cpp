@@ -100,16 +100,16 @@ private slots:
 
         QSemaphore gate;
         QSemaphore loads;
-        MemoryLogProvider provider;
-        provider.onWorker = true;
+        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        provider->onWorker = true;
         LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
         QVERIFY(flushed(model));
-        provider.takeCalls();
+        provider->takeCalls();
         const int id = model.addEntry(typed(QStringLiteral("typed")), -1);
 
-        provider.gate = &gate;
+        provider->gate = &gate;
         model.impl()->onTimeout();
         QVERIFY(model.impl()->flushRunning());
         if (meanwhile == "edit")
@@ -120,7 +120,7 @@ private slots:
             model.impl()->onTimeout();
         else if (meanwhile == "other capture") {
             // Its load goes out on the worker after the flush, and is still out when the flush is back.
-            provider.loadGate = &loads;
+            provider->loadGate = &loads;
             model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", 8)});
         }
         gate.release(100);
@@ -128,8 +128,8 @@ private slots:
         QCOMPARE(model.impl()->isLoading(), meanwhile == "other capture");
         loads.release(100);
         QTRY_VERIFY(!model.impl()->isLoading());
-        provider.loadGate = nullptr;
-        QCOMPARE(provider.takeCalls(), firstCalls);
+        provider->loadGate = nullptr;
+        QCOMPARE(provider->takeCalls(), firstCalls);
         if (meanwhile == "other capture") {
             QCOMPARE(model.rowCount(), 0);
             QVERIFY(model.impl()->outbox.isEmpty());
@@ -139,13 +139,13 @@ private slots:
         }
 
         QVERIFY(flushed(model));
-        QCOMPARE(provider.takeCalls(), nextCalls);
-        QCOMPARE(provider.stored.value(100).comment(), storedComment);
+        QCOMPARE(provider->takeCalls(), nextCalls);
+        QCOMPARE(provider->stored.value(100).comment(), storedComment);
         if (model.entry(id))
             QVERIFY(!model.entry(id)->needsUpdate());
         QVERIFY(flushed(model));
-        QCOMPARE(provider.takeCalls(), QStringList());
-        provider.gate = nullptr;
+        QCOMPARE(provider->takeCalls(), QStringList());
+        provider->gate = nullptr;
     }
 
     // Typing goes on at the GUI thread's pace while the service takes 2 s to answer each request;
@@ -155,9 +155,9 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        Logging::QormLogDataProvider provider;
+        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
         QVERIFY(flushed(model));
         standIn.service.setReplyDelay(2000);
@@ -213,9 +213,9 @@ private slots:
         QVERIFY(standIn.client);
         standIn.service.put("log_entries", 1, {{"capture_id", 7}, {"name", "seven"}});
         standIn.service.put("log_entries", 2, {{"capture_id", 8}, {"name", "eight"}});
-        Logging::QormLogDataProvider provider;
+        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({});
         QVERIFY(flushed(model));
         standIn.service.setReplyDelay(300);
@@ -264,9 +264,9 @@ private slots:
         StandIn standIn;
         QVERIFY(standIn.client);
         standIn.service.put("log_entries", 1, {{"capture_id", 7}, {"comment", "mine"}, {"log_entry_uuid", uuid()}});
-        Logging::QormLogDataProvider provider;
+        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
         QTRY_COMPARE(model.rowCount(), 1);
         QVERIFY(flushed(model));
@@ -323,9 +323,9 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        Logging::QormLogDataProvider provider;
+        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
         QVERIFY(flushed(model));
         const int id = model.addEntry(typed(QStringLiteral("kept")), -1);
