@@ -211,7 +211,7 @@ int main(int argc, char **argv)
     sequence->setTimecodeStart(Media::Timecode(23, 0, 0, 0, rate25));
     sequence->setTimecodeEnd(Media::Timecode(3, 0, 0, 0, rate25));
 
-    std::shared_ptr<StoredLogProvider> provider = std::make_shared<StoredLogProvider>();
+    const auto provider = std::make_shared<StoredLogProvider>();
     QStandardItemModel plain;
     Logging::LoggingModel model;
     fill(model, plain, sequence);

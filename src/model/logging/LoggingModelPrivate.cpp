@@ -905,8 +905,16 @@ void LoggingModelPrivate::startWorker()
     flushContext = new QObject;
     flushContext->moveToThread(flushThread);
     ++flushThreadsRunning;
+    // The calls queued behind the last one to run (a close leaves them) go with the context, on
+    // the worker as it ends, and with them what they hold: the provider among it.
+    QObject *context = flushContext;
     connect(
-        flushThread, &QThread::finished, flushThread, [] { --flushThreadsRunning; }, Qt::DirectConnection);
+        flushThread, &QThread::finished, flushThread,
+        [context] {
+            delete context;
+            --flushThreadsRunning;
+        },
+        Qt::DirectConnection);
     flushThread->start();
 }
 
@@ -1175,12 +1183,11 @@ void LoggingModelPrivate::shutdown(int milliseconds)
         if (hung) {
             // Still waiting on the service: it ends when the request does. Kept, not deleted:
             // a running thread must not be destroyed.
-            static QList<QObject *> *const left = new QList<QObject *>;
-            *left << flushThread << flushContext;
+            static QList<QThread *> *const left = new QList<QThread *>;
+            *left << flushThread;
             qCWarning(lcLibrary) << "The log-entry flush did not end in" << milliseconds << "ms; left to finish";
         } else {
             flushThread->wait();
-            delete flushContext;
             delete flushThread;
         }
         flushThread = nullptr;

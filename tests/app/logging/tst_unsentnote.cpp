@@ -316,7 +316,7 @@ private slots:
         standIn.service.setSilent(true);
         UnsentNote::setReadWaitForTesting(100);
         const auto restore = qScopeGuard([] { UnsentNote::setReadWaitForTesting(0); });
-        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         PanelTest::Fixture fixture(false);
         fixture.panel.setLogDataProviderInterface(provider);
         fixture.host.show();

@@ -930,7 +930,7 @@ void TestMainWindow::closeWithUnsentEntries()
     QFETCH(bool, diskFull);
     QFETCH(int, answer);
     QFETCH(QString, said);
-    std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+    const auto provider = std::make_shared<MemoryLogProvider>();
     ScriptedModalCalls calls;
     window()->privateObject()->modalCalls = &calls;
     window()->show();
@@ -990,7 +990,7 @@ void TestMainWindow::closeWithUnsentEntries()
 // second (its writes refused), and the box says that closing loses it.
 void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
 {
-    std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+    const auto provider = std::make_shared<MemoryLogProvider>();
     ScriptedModalCalls calls;
     Zuredi::ZurediPrivate *d = window()->privateObject();
     d->modalCalls = &calls;

@@ -44,7 +44,7 @@ private slots:
         const int id = model.addEntry(given(1), -1);
         model.impl()->onTimeout();
         QVERIFY(!model.entry(id)->haveDatabaseID());
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         model.setLogDataProviderInterface(provider);
         model.impl()->onTimeout();
         QCOMPARE(model.entry(id)->databaseID(), 100);
@@ -79,7 +79,7 @@ private slots:
         QFETCH(int, backoffAfterFirst);
         QFETCH(int, backoffAfterSecond);
 
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         LoggingModel model;
         model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});
         for (int minute = 0; minute < 3; ++minute)
@@ -121,7 +121,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QStringList, calls);
 
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         LoggingModel model;
         model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});
         model.setLogDataProviderInterface(provider);
@@ -161,7 +161,7 @@ private slots:
 
     void gangedRemovalDeletesEveryRecord()
     {
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         LoggingModel model;
         model.setSequences({SequencePtr(new Sequence(QList<int> {4, 5}, Sequence::SEQUENCE_LOGGING))});
         model.setLogDataProviderInterface(provider);
@@ -189,7 +189,7 @@ private slots:
     // Changes the flush could not send survive a change of sequences and go out with a later flush.
     void unsentChangesKeptInOutbox()
     {
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         LoggingModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setLogDataProviderInterface(provider);

@@ -308,7 +308,7 @@ int journalHeldThenEnd(int argc, char **argv)
 int modelHeldThenClose(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
-    std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+    const auto provider = std::make_shared<MemoryLogProvider>();
     provider->onWorker = true;
     for (int i = 0; i < 50; ++i)
         provider->script << MemoryLogProvider::Failure::Unreachable;
@@ -1068,7 +1068,7 @@ private slots:
     {
         QTemporaryDir dir;
         QSemaphore gate;
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         provider->onWorker = true;
         auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
@@ -1102,7 +1102,7 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
 
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         provider->onWorker = true;
         auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
@@ -1130,7 +1130,7 @@ private slots:
         QFETCH(QString, left);
         QFETCH(QStringList, calls);
         QTemporaryDir dir;
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         provider->onWorker = true;
         {
             MessageCapture quiet;
@@ -1196,7 +1196,7 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         {
             auto model = started(dir.path(), provider);
             QVERIFY(flushed(*model));
@@ -1249,7 +1249,7 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         {
             auto model = started(dir.path(), provider);
             QVERIFY(flushed(*model));
@@ -1289,7 +1289,7 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         const auto shown = started(QString(), provider);
         LoggingModel &model = *shown;
         QVERIFY(flushed(model));
@@ -1344,7 +1344,7 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         const auto shown = started(QString(), provider);
         LoggingModel &model = *shown;
         model.impl()->slowAfter = 50;
@@ -1384,7 +1384,7 @@ private slots:
     {
         QTemporaryDir dir;
         QSemaphore gate;
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         provider->onWorker = true;
         auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
@@ -1416,7 +1416,7 @@ private slots:
     void nextStartSendsInTypedOrder()
     {
         QTemporaryDir dir;
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         provider->onWorker = true;
         QStringList typedNames;
         {
@@ -1468,7 +1468,7 @@ private slots:
                 file.resize(10);
         }
         MessageCapture quiet;
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         for (int i = 0; i < 20; ++i)
             provider->script << MemoryLogProvider::Failure::Unreachable;
         auto model = started(dir.path(), provider);
@@ -1533,7 +1533,7 @@ private slots:
         if (odd.contains(service))
             standIn.service.server().route("GET", "/log_entries/*", TestMetadata::oddReply(odd.value(service)));
 
-        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
         QVERIFY(flushed(*model));

@@ -490,7 +490,7 @@ private slots:
 
     void dropRangeFlushesAtOnce()
     {
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         provider->immediate = true;
         Fixture fixture({"10:00:10:00-10:01:00:00"}, provider);
         QCOMPARE(provider->callsMade().filter("add").size(), 1);

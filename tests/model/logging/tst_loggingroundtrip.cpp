@@ -71,7 +71,7 @@ private slots:
         MessageCapture quiet;
         m_service.put("log_entries", 1, storedLogEntry(7, "Other client"));
 
-        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setLogDataProviderInterface(provider);
@@ -129,7 +129,7 @@ private slots:
     void serviceFailures()
     {
         MessageCapture quiet;
-        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
         model.setLogDataProviderInterface(provider);
         model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});

@@ -520,7 +520,7 @@ private slots:
     void removalRenumbersLaterRows()
     {
         QFETCH(bool, remote);
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         LoggingModel model;
         model.setLogDataProviderInterface(provider);
         model.setSequences({capture(7)});
@@ -608,7 +608,7 @@ private slots:
         QCOMPARE(fixture.model.rowCount(), 2);
 
         // A provider that is replaced is no longer heard.
-        std::shared_ptr<MemoryLogProvider> other = std::make_shared<MemoryLogProvider>();
+        const auto other = std::make_shared<MemoryLogProvider>();
         fixture.model.setLogDataProviderInterface(other);
         emit fixture.provider->entryAdded(entry);
         QCOMPARE(selected.count(), 2);
@@ -634,7 +634,7 @@ private slots:
 
     void destructionNamesWhatWasNotSent()
     {
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         auto model = std::make_unique<LoggingModel>();
         model->setLogDataProviderInterface(provider);
         model->setSequences({capture(7)});

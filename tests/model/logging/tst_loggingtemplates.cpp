@@ -38,7 +38,7 @@ private slots:
     void columnsFollowTheTemplate()
     {
         StandInTemplates::Service::use(4);
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         Defaults defaults;
         LoggingModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -100,7 +100,7 @@ private slots:
 
         QSemaphore gate;
         QSemaphore loads;
-        std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
+        const auto provider = std::make_shared<MemoryLogProvider>();
         provider->onWorker = true;
         LoggingModel model;
         model.setLogDataProviderInterface(provider);
@@ -155,7 +155,7 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
         model.setLogDataProviderInterface(provider);
         model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(standIn.client);
         standIn.service.put("log_entries", 1, {{"capture_id", 7}, {"name", "seven"}});
         standIn.service.put("log_entries", 2, {{"capture_id", 8}, {"name", "eight"}});
-        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
         model.setLogDataProviderInterface(provider);
         model.setSequences({});
@@ -264,7 +264,7 @@ private slots:
         StandIn standIn;
         QVERIFY(standIn.client);
         standIn.service.put("log_entries", 1, {{"capture_id", 7}, {"comment", "mine"}, {"log_entry_uuid", uuid()}});
-        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
         model.setLogDataProviderInterface(provider);
         model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
@@ -323,7 +323,7 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
         model.setLogDataProviderInterface(provider);
         model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
@@ -345,6 +345,81 @@ private slots:
         if (!otherCapture)
             QCOMPARE(model.entry(id)->databaseID(), 1);
         model.setLogDataProviderInterface(nullptr);
+    }
+
+    // A flush or a read held in a call of the provider on the worker while the model closes (the
+    // provider goes with the model) or lets go of its provider: the provider stays until the job
+    // ends, then goes, also with the close's own flush queued behind the held job. Many times, as
+    // a thread's end may race.
+    void abandonedJobsKeepTheProvider_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("closed");
+
+        QTest::newRow("a create, model closed") << "create" << true;
+        QTest::newRow("a read again after the flush, model closed") << "read again" << true;
+        QTest::newRow("a load, model closed") << "load" << true;
+        QTest::newRow("a create, provider let go") << "create" << false;
+        QTest::newRow("a read again after the flush, provider let go") << "read again" << false;
+    }
+
+    void abandonedJobsKeepTheProvider()
+    {
+        QFETCH(QString, held);
+        QFETCH(bool, closed);
+
+        MessageCapture quiet;
+        // Outlive every job: the provider waits on them.
+        QSemaphore gate;
+        QSemaphore loads;
+        for (int round = 0; round < 20; ++round) {
+            auto provider = std::make_shared<MemoryLogProvider>();
+            provider->onWorker = true;
+            auto model = std::make_unique<LoggingModel>();
+            model->impl()->shutdownWait = 0;
+            model->setLogDataProviderInterface(provider);
+            if (held == "read again")
+                provider->readFailures = 1;
+            if (held == "load")
+                provider->loadGate = &loads;
+            model->setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
+            if (held == "create") {
+                QTRY_VERIFY(!model->impl()->isLoading());
+                model->addEntry(typed(QStringLiteral("typed")), -1);
+                provider->gate = &gate;
+                model->impl()->onTimeout();
+                QVERIFY(model->impl()->flushRunning());
+            } else if (held == "read again") {
+                QTRY_VERIFY(!model->impl()->isLoading());
+                QCOMPARE(model->unread().names.size(), 1);
+                provider->loadGate = &loads;
+                model->impl()->onTimeout();
+                QVERIFY(model->impl()->flushRunning());
+            } else {
+                QVERIFY(model->impl()->isLoading());
+            }
+            // Inside the provider's call when it is let go.
+            QTRY_COMPARE(provider->atGate.load(), 1);
+
+            const std::weak_ptr<MemoryLogProvider> watched = provider;
+            provider.reset();
+            if (closed)
+                model.reset();
+            else
+                model->setLogDataProviderInterface(nullptr);
+            QVERIFY2(!watched.expired(), "the provider went while a job held on the worker was to call it");
+
+            gate.release(100);
+            loads.release(100);
+            QTRY_VERIFY_WITH_TIMEOUT(watched.expired(), 10000);
+            if (!closed) {
+                QTRY_VERIFY(!model->impl()->flushRunning());
+                model.reset();
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(LoggingModelPrivate::flushThreads(), 0, 10000);
+            gate.acquire(gate.available());
+            loads.acquire(loads.available());
+        }
     }
 };
 
