@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -372,6 +373,12 @@ private slots:
         // Outlive every job: the provider waits on them.
         QSemaphore gate;
         QSemaphore loads;
+        // A check that fails leaves no job waiting on them as they go.
+        const auto letGo = qScopeGuard([&] {
+            gate.release(100);
+            loads.release(100);
+            (void)QTest::qWaitFor([] { return LoggingModelPrivate::flushThreads() == 0; }, 10000);
+        });
         for (int round = 0; round < 20; ++round) {
             auto provider = std::make_shared<MemoryLogProvider>();
             provider->onWorker = true;
