@@ -598,7 +598,8 @@ void LoggingModel::setLogDataProviderInterface(std::shared_ptr<LogDataProviderIn
     provider->setCustomColumns(m_impl->customColumns);
     LogDataProviderInterface *given = provider.get();
     connect(given, SIGNAL(entryAdded(Logging::LogListEntry *)), m_impl, SLOT(onEntryAdded(Logging::LogListEntry *)));
-    connect(given, SIGNAL(entryFetched(Logging::LogListEntry *)), m_impl, SLOT(onEntryFetched(Logging::LogListEntry *)));
+    connect(
+        given, SIGNAL(entryFetched(Logging::LogListEntry *)), m_impl, SLOT(onEntryFetched(Logging::LogListEntry *)));
     connect(given, SIGNAL(entryEdited(Logging::LogListEntry *)), m_impl, SLOT(onEntryEdited(Logging::LogListEntry *)));
     connect(given, SIGNAL(entryDeleted(int)), m_impl, SLOT(onEntryDeleted(int)));
 }
