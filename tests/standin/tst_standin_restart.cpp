@@ -96,6 +96,7 @@ private slots:
     void entriesStoredOnceAfterTheKeptOnes();
     void editChangesItsEntryOnly();
     void everythingOutlivesAnotherRestart();
+    void secondStackWaitsForTheFirstToStop();
 
 private:
     void launch(const QStringList &ports);
@@ -448,6 +449,50 @@ void TestStandInRestart::everythingOutlivesAnotherRestart()
     QVERIFY2(startStack({QStringLiteral("-ports"), m_ports.toList()}), qPrintable(m_failure));
     QCOMPARE(records(), m_before);
     QVERIFY(stopStack());
+}
+
+// A stack started on the folder of one still running waits until the first has stopped its
+// servers: it stops none of them under the first, and the first, stopping, stops none of its.
+void TestStandInRestart::secondStackWaitsForTheFirstToStop()
+{
+    QVERIFY2(startStack({QStringLiteral("-free-ports")}), qPrintable(m_failure));
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray said;
+    connect(&second, &QProcess::readyRead, this, [&] { said += second.readAll(); });
+    const auto stopSecond = qScopeGuard([&] {
+        if (second.state() != QProcess::NotRunning) {
+            second.terminate();
+            second.waitForFinished(180000);
+        }
+    });
+    second.start(
+        QStringLiteral(QORM_STANDIN), {QStringLiteral("-state"), m_state.path(), QStringLiteral("-free-ports")});
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        said.contains("another stack holds") || second.state() == QProcess::NotRunning, said.constData(), 60000);
+    QVERIFY2(said.contains("another stack holds"), said.constData());
+    QVERIFY(!said.contains("qorm-standin: ready"));
+    // The first one's services still answer from its database and records.
+    QCOMPARE(records(), m_before);
+    const auto databaseAnswers = [this] {
+        QProcess ping;
+        ping.start(QStringLiteral("mariadb-admin"),
+            {QStringLiteral("--no-defaults"),
+                QStringLiteral("--socket=") + m_state.filePath(QStringLiteral("mariadb/sock")),
+                QStringLiteral("-uroot"), QStringLiteral("ping")});
+        return ping.waitForFinished(30000) && ping.exitCode() == 0;
+    };
+    QVERIFY(databaseAnswers());
+
+    QVERIFY(stopStack());
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        said.contains("qorm-standin: ready") || second.state() == QProcess::NotRunning, said.constData(), 300000);
+    QVERIFY2(said.contains("qorm-standin: ready"), said.constData());
+    // Its own database, which the first one's stop left alone.
+    QVERIFY(databaseAnswers());
+    second.terminate();
+    QVERIFY(second.waitForFinished(180000));
+    QCOMPARE(second.exitCode(), 0);
 }
 
 QTEST_MAIN(TestStandInRestart)

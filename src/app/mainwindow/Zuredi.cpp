@@ -442,6 +442,7 @@ void Zuredi::ZurediPrivate::fillToolbar()
     toolbar->addWidget(templateCombo);
     userButton = new UserButton(toolbar);
     toolbar->addWidget(userButton);
+    connect(userButton, &UserButton::readAgainRequested, this, &ZurediPrivate::readUserRecord);
     auto *settings = new ImageButton(toolbar);
     settings->setObjectName(QStringLiteral("settings"));
     settings->setMinimumWidth(30);

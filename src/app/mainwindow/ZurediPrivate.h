@@ -239,6 +239,8 @@ public:
 
 public slots:
     void onLoggedInChanged();
+    // Reads the logged-in user's record for the user button, which says so when it cannot.
+    void readUserRecord();
     void onToggleFullScreen();
     void onLockDockableWindows();
     void onResetLayout();

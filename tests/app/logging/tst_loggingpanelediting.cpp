@@ -70,6 +70,7 @@ private slots:
     void addEntryThumbnail_data();
     void addEntryThumbnail();
     void thumbnailOnceTheFrameAtTheInPointShows();
+    void cardIsNoThumbnail();
     void addEntryRefused_data();
     void addEntryRefused();
     void confirmation_data();
@@ -223,6 +224,35 @@ void TestLoggingPanelEditing::thumbnailOnceTheFrameAtTheInPointShows()
     emit fixture.preview.frameShown();
     QCOMPARE(fixture.model()->entry(early)->thumbnail().size(), QSize(300, 150));
     QCOMPARE(fixture.model()->entry(given)->thumbnail().size(), QSize(40, 20));
+}
+
+// An entry typed while the preview shows its card ("Opening..." as the clip opens) does not take
+// the card as its picture: it waits for the frame at its in point, in the table and on the service.
+void TestLoggingPanelEditing::cardIsNoThumbnail()
+{
+    Fixture fixture;
+    fixture.preview.time = tc("10:00:05:00");
+    fixture.preview.image = picture(600, 300);
+    fixture.preview.card = true;
+    const int id = fixture.add({"10:00:05:00"}).value(0);
+    QVERIFY(fixture.model()->entry(id)->thumbnail().isNull());
+    fixture.model()->impl()->onTimeout();
+    QTRY_COMPARE(fixture.provider.stored.size(), 1);
+    const int stored = fixture.model()->entry(id)->databaseID(7);
+    QVERIFY(fixture.provider.stored.value(stored).thumbnail().isNull());
+    fixture.provider.takeCalls();
+
+    // Another card at the in point is no frame either.
+    emit fixture.preview.frameShown();
+    QVERIFY(fixture.model()->entry(id)->thumbnail().isNull());
+
+    fixture.preview.card = false;
+    fixture.preview.image = picture(600, 600);
+    emit fixture.preview.frameShown();
+    QCOMPARE(fixture.model()->entry(id)->thumbnail().size(), QSize(300, 300));
+    fixture.model()->impl()->onTimeout();
+    QTRY_COMPARE(fixture.provider.callsMade(), QStringList {QStringLiteral("update %1").arg(stored)});
+    QCOMPARE(fixture.provider.stored.value(stored).thumbnail().size(), QSize(300, 300));
 }
 
 void TestLoggingPanelEditing::addEntryRefused_data()

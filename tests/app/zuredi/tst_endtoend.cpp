@@ -2302,8 +2302,12 @@ void TestEndToEnd::loggingReachesTheStandIn()
     QCOMPARE(line(QStringLiteral("logged: ")), QStringLiteral("Presenter walks in | %1 | %2").arg(in, out));
 
     // The stand-in's store holds it, and its request log shows how it came.
+    // The entry is handed over as it is typed: the out point Return gave may come in a later
+    // hand-over than the comment's last key.
     const auto stored = [&] { return storedEntries(); };
-    ROAD_WAIT(deadline, stored().contains(QStringLiteral("Presenter walks in")), child.report());
+    ROAD_WAIT(deadline,
+        stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("out_time")) == out,
+        child.report());
     QVariantMap entry = stored().value(QStringLiteral("Presenter walks in")).toMap();
     QCOMPARE(entry.value(QStringLiteral("in_time")).toString(), in);
     QCOMPARE(entry.value(QStringLiteral("out_time")).toString(), out);
