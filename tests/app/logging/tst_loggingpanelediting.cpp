@@ -237,10 +237,10 @@ void TestLoggingPanelEditing::cardIsNoThumbnail()
     const int id = fixture.add({"10:00:05:00"}).value(0);
     QVERIFY(fixture.model()->entry(id)->thumbnail().isNull());
     fixture.model()->impl()->onTimeout();
-    QTRY_COMPARE(fixture.provider.stored.size(), 1);
+    QTRY_COMPARE(fixture.provider->stored.size(), 1);
     const int stored = fixture.model()->entry(id)->databaseID(7);
-    QVERIFY(fixture.provider.stored.value(stored).thumbnail().isNull());
-    fixture.provider.takeCalls();
+    QVERIFY(fixture.provider->stored.value(stored).thumbnail().isNull());
+    fixture.provider->takeCalls();
 
     // Another card at the in point is no frame either.
     emit fixture.preview.frameShown();
@@ -251,8 +251,8 @@ void TestLoggingPanelEditing::cardIsNoThumbnail()
     emit fixture.preview.frameShown();
     QCOMPARE(fixture.model()->entry(id)->thumbnail().size(), QSize(300, 300));
     fixture.model()->impl()->onTimeout();
-    QTRY_COMPARE(fixture.provider.callsMade(), QStringList {QStringLiteral("update %1").arg(stored)});
-    QCOMPARE(fixture.provider.stored.value(stored).thumbnail().size(), QSize(300, 300));
+    QTRY_COMPARE(fixture.provider->callsMade(), QStringList {QStringLiteral("update %1").arg(stored)});
+    QCOMPARE(fixture.provider->stored.value(stored).thumbnail().size(), QSize(300, 300));
 }
 
 void TestLoggingPanelEditing::addEntryRefused_data()
