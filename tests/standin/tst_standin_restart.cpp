@@ -126,7 +126,7 @@ private:
     QList<QSslCertificate> m_certificates;
     std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
     std::unique_ptr<Metadata::JSONClient> m_client;
-    std::unique_ptr<Logging::QormLogDataProvider> m_provider;
+    std::shared_ptr<Logging::QormLogDataProvider> m_provider;
     std::unique_ptr<LoggingModel> m_model;
     std::unique_ptr<MessageCapture> m_quiet;
     QNetworkAccessManager m_network;
@@ -246,13 +246,13 @@ void TestStandInRestart::initTestCase()
     // after a failure, so that its tries come all through the stack's start.
     // The provider asks for database connections the stack's database does not give this process.
     m_quiet = std::make_unique<MessageCapture>();
-    m_provider = std::make_unique<Logging::QormLogDataProvider>();
+    m_provider = std::make_shared<Logging::QormLogDataProvider>();
     m_model = std::make_unique<LoggingModel>();
     m_model->impl()->shutdownWait = 200;
     m_model->impl()->flushInterval = 200;
     m_model->impl()->maximumBackoff = 400;
     m_model->impl()->setJournal(m_home.filePath(QStringLiteral("journal")));
-    m_model->setLogDataProviderInterface(m_provider.get());
+    m_model->setLogDataProviderInterface(m_provider);
     Qorm::SequencePtr sequence(new Qorm::Sequence(QList<int> {CaptureId}, Qorm::Sequence::SEQUENCE_LOGGING));
     sequence->setTimecodeStart(Media::Timecode(0, 0, 0, 0, rate25));
     sequence->setTimecodeEnd(Media::Timecode(1, 0, 0, 0, rate25));

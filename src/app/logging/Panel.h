@@ -45,7 +45,7 @@ public:
     Panel(QObject *parent, QWidget *host);
     ~Panel() override;
 
-    void setLogDataProviderInterface(Logging::LogDataProviderInterface *provider);
+    void setLogDataProviderInterface(std::shared_ptr<Logging::LogDataProviderInterface> provider);
     // What the table has not stored on the metadata service yet, and why.
     Logging::LoggingModel::Unsent unsent() const;
     // Sends what is unsent now rather than at the next tick.

@@ -190,7 +190,7 @@ public:
     PlayerActionHandler playerActions;
     LoggingPanelActionHandler loggingPanelActions;
     ZurediMessageHandler messageHandler;
-    std::unique_ptr<Logging::QormLogDataProvider> logDataProvider;
+    std::shared_ptr<Logging::QormLogDataProvider> logDataProvider;
     QMenu *contextMenu = nullptr;
     QSignalMapper *captureMapper = nullptr;
     int currentLogEntryId = -1;

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
+
 class QMimeData;
 class PreviewInterface;
 
@@ -89,7 +91,9 @@ public:
     void setReadOnly(bool readOnly);
     void setDragReorder(bool dragReorder);
     void setLogDefaultValueInterface(Logging::LogDefaultValueProviderInterface *provider);
-    void setLogDataProviderInterface(Logging::LogDataProviderInterface *provider);
+    // Shared: a flush or a read out on the model's worker keeps the provider until it ends, also
+    // after the model let go of it (another provider, or the model's close).
+    void setLogDataProviderInterface(std::shared_ptr<Logging::LogDataProviderInterface> provider);
     void setLoggingEntryTimeout(int milliseconds);
 
     // What is not stored on the metadata service yet, and why, for the window to say.

@@ -133,9 +133,9 @@ void TestLoggingPanelEditing::addEntry()
 void TestLoggingPanelEditing::loadingShown()
 {
     Fixture fixture(false);
-    fixture.provider.onWorker = true;
-    fixture.provider.store("stored", tc("10:01:00:00"), tc("10:02:00:00"));
-    fixture.panel.setLogDataProviderInterface(&fixture.provider);
+    fixture.provider->onWorker = true;
+    fixture.provider->store("stored", tc("10:01:00:00"), tc("10:02:00:00"));
+    fixture.panel.setLogDataProviderInterface(fixture.provider);
     fixture.panel.setSequence(fixture.sequence);
     fixture.panel.setInterface(&fixture.preview);
     QCOMPARE(fixture.table()->viewport()->cursor().shape(), Qt::BusyCursor);
@@ -197,8 +197,8 @@ void TestLoggingPanelEditing::thumbnailOnceTheFrameAtTheInPointShows()
     QVERIFY(fixture.model()->entry(early)->thumbnail().isNull());
     fixture.panel.setThumbnail(picture(40, 20), given);
     fixture.model()->impl()->onTimeout();
-    QTRY_COMPARE(fixture.provider.stored.size(), 2);
-    fixture.provider.takeCalls();
+    QTRY_COMPARE(fixture.provider->stored.size(), 2);
+    fixture.provider->takeCalls();
 
     // A picture at another time is not the entry's.
     fixture.preview.time = tc("10:00:04:00");
@@ -213,8 +213,8 @@ void TestLoggingPanelEditing::thumbnailOnceTheFrameAtTheInPointShows()
     QCOMPARE(fixture.model()->data(cell, Qt::DecorationRole).value<QImage>().size(), QSize(300, 150));
     fixture.model()->impl()->onTimeout();
     const int stored = fixture.model()->entry(early)->databaseID(7);
-    QTRY_COMPARE(fixture.provider.callsMade(), QStringList {QStringLiteral("update %1").arg(stored)});
-    QCOMPARE(fixture.provider.stored.value(stored).thumbnail().size(), QSize(300, 150));
+    QTRY_COMPARE(fixture.provider->callsMade(), QStringList {QStringLiteral("update %1").arg(stored)});
+    QCOMPARE(fixture.provider->stored.value(stored).thumbnail().size(), QSize(300, 150));
 
     // Taken once; the given picture stays.
     fixture.preview.image = picture(600, 600);
@@ -237,10 +237,10 @@ void TestLoggingPanelEditing::cardIsNoThumbnail()
     const int id = fixture.add({"10:00:05:00"}).value(0);
     QVERIFY(fixture.model()->entry(id)->thumbnail().isNull());
     fixture.model()->impl()->onTimeout();
-    QTRY_COMPARE(fixture.provider.stored.size(), 1);
+    QTRY_COMPARE(fixture.provider->stored.size(), 1);
     const int stored = fixture.model()->entry(id)->databaseID(7);
-    QVERIFY(fixture.provider.stored.value(stored).thumbnail().isNull());
-    fixture.provider.takeCalls();
+    QVERIFY(fixture.provider->stored.value(stored).thumbnail().isNull());
+    fixture.provider->takeCalls();
 
     // Another card at the in point is no frame either.
     emit fixture.preview.frameShown();
@@ -251,8 +251,8 @@ void TestLoggingPanelEditing::cardIsNoThumbnail()
     emit fixture.preview.frameShown();
     QCOMPARE(fixture.model()->entry(id)->thumbnail().size(), QSize(300, 300));
     fixture.model()->impl()->onTimeout();
-    QTRY_COMPARE(fixture.provider.callsMade(), QStringList {QStringLiteral("update %1").arg(stored)});
-    QCOMPARE(fixture.provider.stored.value(stored).thumbnail().size(), QSize(300, 300));
+    QTRY_COMPARE(fixture.provider->callsMade(), QStringList {QStringLiteral("update %1").arg(stored)});
+    QCOMPARE(fixture.provider->stored.value(stored).thumbnail().size(), QSize(300, 300));
 }
 
 void TestLoggingPanelEditing::addEntryRefused_data()
@@ -576,7 +576,7 @@ void TestLoggingPanelEditing::editors()
 void TestLoggingPanelEditing::storedSequenceIsReadOnly()
 {
     Fixture fixture;
-    fixture.provider.store(QStringLiteral("stored"), tc("10:00:10:00"), tc("10:00:20:00"), 77);
+    fixture.provider->store(QStringLiteral("stored"), tc("10:00:10:00"), tc("10:00:20:00"), 77);
     fixture.panel.setSequence(Qorm::SequencePtr(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, 77)));
     QCOMPARE(fixture.panel.count(), 1);
     const Logging::LogListEntry shown = fixture.panel.at(0);

@@ -336,7 +336,7 @@ private slots:
 
         fixture.add({"10:01:00:00"});
         for (int i = 0; i < 5; ++i)
-            fixture.provider.script << MemoryLogProvider::Failure::Unreachable;
+            fixture.provider->script << MemoryLogProvider::Failure::Unreachable;
         fixture.model()->impl()->onTimeout();
         QTRY_VERIFY(note->isVisible());
         QVERIFY2(note->text().startsWith(QStringLiteral("1 log entry is not stored yet: the metadata service cannot be "
@@ -345,11 +345,11 @@ private slots:
         QVERIFY(note->y() >= fixture.table()->geometry().bottom());
         QCOMPARE(note->accessibleName(), QStringLiteral("Log entries not stored yet"));
 
-        fixture.provider.script.clear();
+        fixture.provider->script.clear();
         fixture.model()->impl()->onTimeout();
         QTRY_VERIFY(!note->isVisible());
         QVERIFY(note->text().isEmpty());
-        QCOMPARE(fixture.provider.stored.size(), 1);
+        QCOMPARE(fixture.provider->stored.size(), 1);
     }
 
     // A clip whose entries could not be read: the line and the table say so, and both stop saying
@@ -360,9 +360,9 @@ private slots:
         fixture.host.show();
         auto *note = fixture.host.findChild<QLabel *>(QStringLiteral("unsentNote"));
         QVERIFY(note);
-        const int stored = fixture.provider.store(
+        const int stored = fixture.provider->store(
             QStringLiteral("stored"), PanelTest::tc("10:02:00:00"), PanelTest::tc("10:03:00:00"));
-        fixture.provider.readFailures = 1;
+        fixture.provider->readFailures = 1;
         fixture.sequence->setName(QStringLiteral("Bars and Tone"), false);
         fixture.panel.setSequence(fixture.sequence);
         fixture.panel.setInterface(&fixture.preview);
@@ -385,8 +385,8 @@ private slots:
         QCOMPARE(selected.size(), 1);
         QCOMPARE(fixture.panel.at(static_cast<unsigned int>(selected.first().row())).databaseID(), stored);
         QVERIFY(fixture.table()->accessibleDescription().isEmpty());
-        QCOMPARE(fixture.provider.stored.size(), 2);
-        QCOMPARE(fixture.provider.takeCalls().filter(QStringLiteral("delete")), QStringList());
+        QCOMPARE(fixture.provider->stored.size(), 2);
+        QCOMPARE(fixture.provider->takeCalls().filter(QStringLiteral("delete")), QStringList());
     }
 
     // A clip opened while the metadata service is silent: a moment later the line says its entries
@@ -403,9 +403,9 @@ private slots:
         standIn.service.setSilent(true);
         UnsentNote::setReadWaitForTesting(100);
         const auto restore = qScopeGuard([] { UnsentNote::setReadWaitForTesting(0); });
-        Logging::QormLogDataProvider provider;
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         PanelTest::Fixture fixture(false);
-        fixture.panel.setLogDataProviderInterface(&provider);
+        fixture.panel.setLogDataProviderInterface(provider);
         fixture.host.show();
         auto *note = fixture.host.findChild<QLabel *>(QStringLiteral("unsentNote"));
         QVERIFY(note);

@@ -85,7 +85,7 @@ struct Fixture
         window = new Zuredi;
         d = window->privateObject();
         panel = Logging::Panel::instance();
-        panel->setLogDataProviderInterface(&provider);
+        panel->setLogDataProviderInterface(provider);
         // The window's own preview gives way to one over the fake players.
         delete d->capturePreview;
         preview = new Logging::Preview(d->timelineSlider, d->previewView, &makers);
@@ -125,7 +125,7 @@ struct Fixture
 
     QTemporaryDir dataHome;
     MapSettingsStores stores;
-    MemoryLogProvider provider;
+    std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
     FakePlayers::Script script;
     Makers makers;
     QPointer<Zuredi> window;

@@ -930,7 +930,7 @@ void TestMainWindow::closeWithUnsentEntries()
     QFETCH(bool, diskFull);
     QFETCH(int, answer);
     QFETCH(QString, said);
-    MemoryLogProvider provider;
+    const auto provider = std::make_shared<MemoryLogProvider>();
     ScriptedModalCalls calls;
     window()->privateObject()->modalCalls = &calls;
     window()->show();
@@ -942,14 +942,14 @@ void TestMainWindow::closeWithUnsentEntries()
     const QString full = QDir(model->journal()->runFolder()).filePath(QStringLiteral("write.tmp"));
     if (diskFull)
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), full));
-    panel->setLogDataProviderInterface(&provider);
+    panel->setLogDataProviderInterface(provider);
     panel->setSequences({LogFixtures::loggingSequence("10:00:00:00", "10:10:00:00")});
     panel->addEntry(Logging::LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Goal"),
                         LogFixtures::tc("10:01:00:00"), LogFixtures::tc("10:02:00:00"), QStringLiteral("late"), 3),
         -1);
     QCOMPARE(panel->count(), 1);
     for (int i = 0; i < (reachable ? 0 : 10); ++i)
-        provider.script << MemoryLogProvider::Failure::Unreachable;
+        provider->script << MemoryLogProvider::Failure::Unreachable;
     const bool onItsWay = QByteArray(QTest::currentDataTag()) == "on its way, stored";
     if (onItsWay)
         model->flushTimer->stop();
@@ -975,7 +975,7 @@ void TestMainWindow::closeWithUnsentEntries()
     if (answer == int(QMessageBox::Cancel)) {
         QVERIFY(m_window->isVisible());
         // Once the service answers, the close goes without a word.
-        provider.script.clear();
+        provider->script.clear();
         model->onTimeout();
         QTRY_COMPARE(panel->unsent().count, 0);
         m_window->close();
@@ -991,7 +991,7 @@ void TestMainWindow::closeWithUnsentEntries()
 // as it was before and that closing loses the change (not the entry, which the next start sends).
 void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
 {
-    MemoryLogProvider provider;
+    const auto provider = std::make_shared<MemoryLogProvider>();
     ScriptedModalCalls calls;
     Zuredi::ZurediPrivate *d = window()->privateObject();
     d->modalCalls = &calls;
@@ -1008,14 +1008,14 @@ void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
     Logging::LoggingModelPrivate *model = panel->impl()->model->impl();
     QVERIFY(model->journal());
     QTRY_VERIFY(!model->journal()->runFolder().isEmpty());
-    panel->setLogDataProviderInterface(&provider);
+    panel->setLogDataProviderInterface(provider);
     panel->setSequences({LogFixtures::loggingSequence("10:00:00:00", "10:10:00:00")});
     const int id = panel->addEntry(
         Logging::LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Goal"), LogFixtures::tc("10:01:00:00"),
             LogFixtures::tc("10:02:00:00"), QStringLiteral("late"), 3),
         -1);
     for (int i = 0; i < 100; ++i)
-        provider.script << MemoryLogProvider::Failure::Unreachable;
+        provider->script << MemoryLogProvider::Failure::Unreachable;
     model->onTimeout();
     QTRY_COMPARE(panel->unsent().count, 1);
     QTRY_VERIFY(panel->unsent().kept);

@@ -611,9 +611,9 @@ void TestMainWindowLogging::storedPicturesWhileTyping()
     standIns.files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("stored.png"),
         HostilePictures::encoded(QSize(64, 36), "PNG", Qt::green));
     standIns.files.setReplyDelay(1000);
-    const int stored = f->provider.store(QStringLiteral("earlier"), tc("10:00:00:10"), tc("10:00:00:20"));
-    f->provider.stored[stored].setThumbnailID(QStringLiteral("stored.png"));
-    f->provider.stored[stored].clearDirty();
+    const int stored = f->provider->store(QStringLiteral("earlier"), tc("10:00:00:10"), tc("10:00:00:20"));
+    f->provider->stored[stored].setThumbnailID(QStringLiteral("stored.png"));
+    f->provider->stored[stored].clearDirty();
 
     f->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f->window));
@@ -648,7 +648,7 @@ void TestMainWindowLogging::storedPicturesWhileTyping()
         requests += request.path.endsWith(QStringLiteral("/stored.png")) ? 1 : 0;
     QCOMPARE(requests, 1);
     f->window->hide();
-    f->provider.stored.remove(stored);
+    f->provider->stored.remove(stored);
     standIns.stop();
 }
 
@@ -672,7 +672,7 @@ void TestMainWindowLogging::typedTextKeptBeforeReturn()
     QTRY_VERIFY(!model->journal()->runFolder().isEmpty());
     // The service out of reach: what is typed stays in the journal.
     for (int i = 0; i < 100; ++i)
-        f->provider.script << MemoryLogProvider::Failure::Unreachable;
+        f->provider->script << MemoryLogProvider::Failure::Unreachable;
     const auto journalledComments = [model] {
         QStringList comments;
         for (const QString &entry : journalled(model->journal()->runFolder()))
@@ -727,7 +727,7 @@ void TestMainWindowLogging::typedTextKeptBeforeReturn()
     QormUndoStack::instance()->undo();
     QormUndoStack::instance()->undo();
     QCOMPARE(f->panel->byID(unsigned(entry)).comments(), made);
-    f->provider.script.clear();
+    f->provider->script.clear();
 }
 
 void TestMainWindowLogging::typedTextKeptAtTheClose_data()
@@ -744,7 +744,7 @@ void TestMainWindowLogging::typedTextKeptAtTheClose()
 {
     QFETCH(bool, reachable);
     // Only this row's entry on the capture.
-    f->provider.stored.clear();
+    f->provider->stored.clear();
     f->chooseClip(QStringLiteral("10:00:01:00"), 7);
     Logging::LoggingModelPrivate *model = f->panel->impl()->model->impl();
     QVERIFY(model->journal());
@@ -754,7 +754,7 @@ void TestMainWindowLogging::typedTextKeptAtTheClose()
     f->d->modalCalls = &calls;
     if (!reachable) {
         for (int i = 0; i < 100; ++i)
-            f->provider.script << MemoryLogProvider::Failure::Unreachable;
+            f->provider->script << MemoryLogProvider::Failure::Unreachable;
         calls.answerNext(QMessageBox::Close);
     }
     WrappingTextEdit *edit = f->d->loggingText;
@@ -771,7 +771,7 @@ void TestMainWindowLogging::typedTextKeptAtTheClose()
     QTRY_VERIFY(window.isNull());
     if (reachable) {
         QStringList stored;
-        for (const Qorm::LogEntryData &record : qAsConst(f->provider.stored))
+        for (const Qorm::LogEntryData &record : qAsConst(f->provider->stored))
             stored << text(record.inTime()) + QLatin1Char('|') + text(record.outTime()) + QLatin1Char('|')
                     + record.comment();
         QCOMPARE(stored, QStringList {wanted});
@@ -785,7 +785,7 @@ void TestMainWindowLogging::typedTextKeptAtTheClose()
                      QStringLiteral("It is kept on this computer and will be sent at the next start.")),
             qPrintable(calls.boxes().first().informativeText));
     }
-    f->provider.script.clear();
+    f->provider->script.clear();
 }
 
 QTEST_MAIN(TestMainWindowLogging)
