@@ -42,6 +42,8 @@ void TestStartupRelease::initTestCase()
     lock.close();
 
     QVERIFY(Settings::instance());
+    // The start leaves its write to the store's thread: the file is read once it is done.
+    Settings::instance()->flush();
 }
 
 void TestStartupRelease::nonEmptyLockFileLeftToQSettings()
