@@ -483,8 +483,7 @@ void TestSettingsStore::changesOfAHoldReachTheDiskTogether()
         QCOMPARE(store.get(QString(), "version"), QVariant("new"));
         const QVariantMap during = readSettingsFileInChild(m_file, keys, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(during,
-            (QVariantMap {{"kept", "1"}, {"dropped", "1"}, {"before", "1"}, {"version", "old"}}));
+        QCOMPARE(during, (QVariantMap {{"kept", "1"}, {"dropped", "1"}, {"before", "1"}, {"version", "old"}}));
 
         store.set(QString(), "kept", "1");
         if (released) {
