@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class ModalCalls;
 
 // The dialog that writes log entries (or markers) of one clip or sequence, or a choice of
@@ -65,6 +67,10 @@ public:
     // service's words.
     static void warnLogEntriesUnread(
         ModalCalls *calls, QWidget *parent, const QString &name, const QString &why, bool refused);
+
+    // Called on the worker after each chunk but the last of a preview's text is laid out (its
+    // text is laid out in chunks of 64 Ki characters); for tests.
+    static void setPreviewChunkHookForTesting(std::function<void()> hook);
 
 signals:
     // The preview shows the dialog's current state.
