@@ -805,13 +805,20 @@ void TestQormAPIForwarders::failedReadToldFromEmptyAnswer_data()
     QTest::addColumn<bool>("failed");
     QTest::addColumn<QString>("words");
     QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("answered"); // the service answered, with something other than asked
 
-    QTest::newRow("none stored") << "" << 7 << false << "" << false;
-    QTest::newRow("no capture: nothing asked") << "closed" << 0 << false << "" << false;
-    QTest::newRow("connection refused") << "closed" << 7 << true << "refused" << false;
-    QTest::newRow("silent") << "silent" << 7 << true << "no answer in 1 s" << false;
-    QTest::newRow("unavailable") << "503" << 7 << true << "HTTP 503" << false;
-    QTest::newRow("refused by the service") << "403" << 7 << true << "HTTP 403" << true;
+    QTest::newRow("none stored") << "" << 7 << false << "" << false << false;
+    QTest::newRow("no capture: nothing asked") << "closed" << 0 << false << "" << false << false;
+    QTest::newRow("connection refused") << "closed" << 7 << true << "refused" << false << false;
+    QTest::newRow("silent") << "silent" << 7 << true << "no answer in 1 s" << false << false;
+    QTest::newRow("unavailable") << "503" << 7 << true << "HTTP 503" << false << false;
+    QTest::newRow("refused by the service") << "403" << 7 << true << "HTTP 403" << true << false;
+    // A gateway's error page is its status and reason, never its markup.
+    QTest::newRow("gateway's error page") << "gateway page" << 7 << true << "HTTP 502: Bad Gateway" << false << false;
+    QTest::newRow("sign-in page")
+        << "sign-in page" << 7 << true
+        << "the metadata service answered with a web page titled \"Sign in\", not a list of log entries" << false
+        << true;
 }
 
 void TestQormAPIForwarders::failedReadToldFromEmptyAnswer()
@@ -821,6 +828,7 @@ void TestQormAPIForwarders::failedReadToldFromEmptyAnswer()
     QFETCH(bool, failed);
     QFETCH(QString, words);
     QFETCH(bool, refused);
+    QFETCH(bool, answered);
     MessageCapture quiet;
     m_client->setTimeout(1);
     const auto undo = qScopeGuard([this] {
@@ -832,14 +840,26 @@ void TestQormAPIForwarders::failedReadToldFromEmptyAnswer()
         QVERIFY(m_service.server().setRefusing(true));
     else if (fault == "silent")
         m_service.setSilent(true);
+    else if (fault == "gateway page")
+        m_service.server().route("GET", "/log_entries*",
+            Reply::text(502,
+                "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad "
+                "Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n",
+                "text/html"));
+    else if (fault == "sign-in page")
+        m_service.server().route("GET", "/log_entries*",
+            Reply::text(200, "<!DOCTYPE html>\n<html><head><title>\n  Sign in\n</title></head></html>", "text/html"));
     else if (!fault.isEmpty())
         m_service.failNext("GET", "/log_entries", fault.toInt());
 
     const Util::JSONClient::SingleAttempts once;
     QVERIFY(QormAPI::getLogEntriesForCapture(capture).isEmpty());
     QCOMPARE(QormAPI::lastRequestFailed(), failed);
-    QVERIFY2(QormAPI::lastFailureText().contains(words), qPrintable(QormAPI::lastFailureText()));
+    const QString text = QormAPI::lastFailureText();
+    QVERIFY2(text.contains(words), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('\n')), qPrintable(text));
     QCOMPARE(QormAPI::lastFailureWasRefusal(), refused);
+    QCOMPARE(QormAPI::lastFailureWasOtherAnswer(), answered);
 
     m_service.setSilent(false);
     m_service.server().setRefusing(false);
