@@ -154,32 +154,42 @@ DragNotices *DragNotices::instance()
     return notices;
 }
 
-void DragNotices::tellLogEntriesUnread(const QString &name, const QString &why, bool refused)
+void DragNotices::tellLogEntriesUnread(const QString &name, const QString &why, bool refused, bool answered)
 {
     const QString words = why.isEmpty() ? QCoreApplication::translate("DragNotices", "no word why") : why;
-    const QString said = refused
-        ? QCoreApplication::translate("DragNotices",
+    QString said;
+    if (refused)
+        said = QCoreApplication::translate("DragNotices",
             "The dragged file of %1 was not made: its log entries could not be read, the metadata service "
-            "refused to give them (%2). Drag again in a moment.")
-              .arg(name, words)
-        : QCoreApplication::translate("DragNotices",
+            "refused to give them (%2). Drag again in a moment.");
+    else if (answered)
+        said = QCoreApplication::translate("DragNotices",
+            "The dragged file of %1 was not made: its log entries could not be read, %2. Drag again once the "
+            "service gives them.");
+    else
+        said = QCoreApplication::translate("DragNotices",
             "The dragged file of %1 was not made: its log entries could not be read, the metadata service "
-            "cannot be reached (%2). Drag again once it answers.")
-              .arg(name, words);
-    tell(said);
+            "cannot be reached (%2). Drag again once it answers.");
+    tell(said.arg(name, words));
 }
 
-void DragNotices::tellMarkersUnread(const QString &name, const QString &why, bool refused)
+void DragNotices::tellMarkersUnread(const QString &name, const QString &why, bool refused, bool answered)
 {
     const QString words = why.isEmpty() ? QCoreApplication::translate("DragNotices", "no word why") : why;
-    tell(refused ? QCoreApplication::translate("DragNotices",
-             "The dragged file of %1 was not made: its markers could not be read, the metadata service "
-             "refused to give them (%2). Drag again in a moment.")
-                       .arg(name, words)
-                 : QCoreApplication::translate("DragNotices",
-                     "The dragged file of %1 was not made: its markers could not be read, the metadata service "
-                     "cannot be reached (%2). Drag again once it answers.")
-                       .arg(name, words));
+    QString said;
+    if (refused)
+        said = QCoreApplication::translate("DragNotices",
+            "The dragged file of %1 was not made: its markers could not be read, the metadata service "
+            "refused to give them (%2). Drag again in a moment.");
+    else if (answered)
+        said = QCoreApplication::translate("DragNotices",
+            "The dragged file of %1 was not made: its markers could not be read, %2. Drag again once the service "
+            "gives them.");
+    else
+        said = QCoreApplication::translate("DragNotices",
+            "The dragged file of %1 was not made: its markers could not be read, the metadata service "
+            "cannot be reached (%2). Drag again once it answers.");
+    tell(said.arg(name, words));
 }
 
 void DragNotices::tellStoredAafUnread(const QString &name, const QString &why, bool refused, bool answered)
