@@ -1111,9 +1111,9 @@ void LoggingModelPrivate::applyFlush(FlushJob &job)
         m_mayBeStored.remove(uuid);
     }
     const int outcome = job.unreachable && job.otherAnswer ? int(LoggingModel::Unsent::OtherAnswer)
-        : job.unreachable                                   ? int(LoggingModel::Unsent::Unreachable)
-        : job.refused                   ? int(LoggingModel::Unsent::Refused)
-                                        : int(LoggingModel::Unsent::None);
+        : job.unreachable                                  ? int(LoggingModel::Unsent::Unreachable)
+        : job.refused                                      ? int(LoggingModel::Unsent::Refused)
+                                                           : int(LoggingModel::Unsent::None);
     m_outcome = outcome;
     m_failure = outcome == int(LoggingModel::Unsent::None) ? QString() : job.failure;
     m_slow = false;
@@ -1376,9 +1376,8 @@ void LoggingModelPrivate::announceUnsent()
         && now.setAside == m_announced.setAside)
         return;
     // The log tells what the window tells: when entries start to be held up, and when they are stored.
-    static const char *const reasons[]
-        = {"none", "on their way", "the service is slow", "the service cannot be reached", "the service refused them",
-            "the service answered with something else"};
+    static const char *const reasons[] = {"none", "on their way", "the service is slow",
+        "the service cannot be reached", "the service refused them", "the service answered with something else"};
     if (now.worthTelling() && (now.reason != m_announced.reason || now.notKept != m_announced.notKept))
         qCWarning(lcLibrary).noquote() << "Log entries not stored yet:" << now.count << "-" << reasons[now.reason]
                                        << now.detail

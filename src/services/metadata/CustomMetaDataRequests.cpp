@@ -225,9 +225,8 @@ QList<Qorm::CustomMetaDataFieldData> JSONClient::allCustomMetaDataFields(
         return {};
     // One field stands for a list of one; any other reply than a list or a field (an error
     // object, a number, no JSON) gives none and "Invalid reply".
-    return Requests::recordsFrom<Qorm::CustomMetaDataFieldData>(
-        Requests::recordElements(
-            reply, JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::CustomMetaDataFieldData>::many));
+    return Requests::recordsFrom<Qorm::CustomMetaDataFieldData>(Requests::recordElements(
+        reply, JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::CustomMetaDataFieldData>::many));
 }
 
 QList<Qorm::CustomMetaDataFieldData> JSONClient::allCustomMetaDataFields(Qorm::CustomMetaDataFieldData::Extends extends)

@@ -128,8 +128,8 @@ inline QVariantList recordElements(
         return value.toList();
     if (value.type() == QVariant::Map && !isErrorObject(value))
         return QVariantList {value};
-    answeredOtherwise(scope, reply, value, QStringLiteral("a list of ") + QLatin1String(what),
-        QStringLiteral("Invalid reply"));
+    answeredOtherwise(
+        scope, reply, value, QStringLiteral("a list of ") + QLatin1String(what), QStringLiteral("Invalid reply"));
     return {};
 }
 

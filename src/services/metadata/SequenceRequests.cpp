@@ -199,7 +199,8 @@ QList<Qorm::SequenceEntryData> JSONClient::getSequenceEntries(int id)
     if (!doGet(QStringLiteral("/sequences/%1").arg(id), scope, reply))
         return {};
     // The entries come inside their sequence.
-    if (!Requests::recordReply(reply, JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::SequenceData>::one))
+    if (!Requests::recordReply(
+            reply, JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::SequenceData>::one))
         return {};
     return Requests::sequenceEntriesFromReply(reply);
 }

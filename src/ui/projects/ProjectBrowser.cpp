@@ -71,7 +71,8 @@ QString notReadText(const ProjectsRead &read)
                         "once it answers.")
             .arg(read.why);
     if (read.answered)
-        return formText("The projects could not be read: %1. They are read again once the service gives them.").arg(read.why);
+        return formText("The projects could not be read: %1. They are read again once the service gives them.")
+            .arg(read.why);
     return formText("The projects could not be read: the metadata service cannot be reached (%1). They are read "
                     "again once it answers.")
         .arg(read.why);

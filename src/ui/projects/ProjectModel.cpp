@@ -1004,7 +1004,8 @@ void ProjectModel::ProjectModelPrivate::contentsNotRead(TreeItem *item, const Fo
         text = ProjectModel::tr("The contents of %1 could not be read: the metadata service refused them (%2). They "
                                 "are read again once it answers.");
     else if (result.answered)
-        text = ProjectModel::tr("The contents of %1 could not be read: %2. They are read again once the service gives them.");
+        text = ProjectModel::tr(
+            "The contents of %1 could not be read: %2. They are read again once the service gives them.");
     else
         text = ProjectModel::tr("The contents of %1 could not be read: the metadata service cannot be reached (%2). "
                                 "They are read again once it answers.");

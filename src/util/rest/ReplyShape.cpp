@@ -31,8 +31,8 @@ QByteArray leading(const QByteArray &body)
     // A byte-order mark and blanks before the first character.
     if (body.startsWith("\xEF\xBB\xBF"))
         start = 3;
-    while (start < body.size() && (body.at(start) == ' ' || body.at(start) == '\t' || body.at(start) == '\r'
-               || body.at(start) == '\n'))
+    while (start < body.size()
+        && (body.at(start) == ' ' || body.at(start) == '\t' || body.at(start) == '\r' || body.at(start) == '\n'))
         ++start;
     return body.mid(start, scannedBytes);
 }

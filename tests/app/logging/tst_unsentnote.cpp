@@ -196,7 +196,8 @@ private slots:
         unread.names = names;
         unread.reason = LoggingModel::Unsent::Reason(reason);
         unread.detail = reason == LoggingModel::Unsent::OtherAnswer
-            ? QStringLiteral("the metadata service answered with a web page titled \"Sign in\", not a list of log entries")
+            ? QStringLiteral(
+                "the metadata service answered with a web page titled \"Sign in\", not a list of log entries")
             : QStringLiteral("Connection refused");
         QCOMPARE(UnsentNote::text(unread), note);
     }

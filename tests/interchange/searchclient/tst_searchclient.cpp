@@ -1036,8 +1036,8 @@ void TestSearchClient::otherAnswerSaysWhatCame_data()
     QTest::addColumn<TestHttp::Reply>("reply");
     QTest::addColumn<QString>("words");
 
-    const TestHttp::Reply signIn = TestHttp::Reply::text(
-        200, "<!DOCTYPE html>\n<html><head><title>Sign in</title></head><body>\n<form></form></body></html>", "text/html");
+    const TestHttp::Reply signIn = TestHttp::Reply::text(200,
+        "<!DOCTYPE html>\n<html><head><title>Sign in</title></head><body>\n<form></form></body></html>", "text/html");
     const TestHttp::Reply error = TestHttp::Reply::json(R"({"error":"session expired"})");
     const TestHttp::Reply cut = TestHttp::Reply::json(R"({"total":3,"results":[{"clip_id":)");
     const TestHttp::Reply record = TestHttp::Reply::json(JSON::VariantToJSON(namedHit(4, QStringLiteral("A"))));
@@ -1057,13 +1057,15 @@ void TestSearchClient::otherAnswerSaysWhatCame_data()
             << request << signIn << "the search service answered with a web page titled \"Sign in\"" + end;
         QTest::addRow("%s: error object", name)
             << request << error << "the search service answered with an error object (\"session expired\")" + end;
-        QTest::addRow("%s: cut short", name) << request << cut << "the search service answered with JSON cut short" + end;
+        QTest::addRow("%s: cut short", name)
+            << request << cut << "the search service answered with JSON cut short" + end;
     }
     QTest::newRow("search: one record") << DirectSearch << record
                                         << "the search service answered with a single record, not a list of hits";
-    QTest::newRow("fields: one record") << Fields << record
-                                        << "the search service answered with a single record, not a list of search fields";
-    QTest::newRow("creation: a list") << CreateSearch << list << "the search service answered with a list, not a search";
+    QTest::newRow("fields: one record")
+        << Fields << record << "the search service answered with a single record, not a list of search fields";
+    QTest::newRow("creation: a list") << CreateSearch << list
+                                      << "the search service answered with a list, not a search";
     QTest::newRow("page: a list") << Page << list << "the search service answered with a list, not a page of hits";
 }
 

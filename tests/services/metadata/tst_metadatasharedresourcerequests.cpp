@@ -304,8 +304,7 @@ void TestMetadataSharedResourceRequests::readReplies_data()
 
     QTest::newRow("three, the second no object")
         << Reply::json(R"([{"id":3,"name":"a"}, 7, {"id":9}])") << QList<int> {3, -1, 9} << -1 << true;
-    QTest::newRow("one object, a list of one")
-        << Reply::json(R"({"id":3,"name":"a"})") << QList<int> {3} << 3 << false;
+    QTest::newRow("one object, a list of one") << Reply::json(R"({"id":3,"name":"a"})") << QList<int> {3} << 3 << false;
     QTest::newRow("empty array") << Reply::json("[]") << QList<int>() << -1 << true;
     QTest::newRow("not JSON") << Reply::json("<html>") << QList<int>() << -1 << true;
     QTest::newRow("failed") << Reply::json(R"([{"id":3}])", 500) << QList<int>() << -1 << true;

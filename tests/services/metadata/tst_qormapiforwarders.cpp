@@ -920,8 +920,7 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
         {"sequence's project entries", T::List, [=] { return count(QormAPI::getSequenceProjectEntries(3)); },
             "a list of project entries"},
         {"clips of a capture", T::List, [=] { return count(QormAPI::getCaptureClips(3)); }, "a list of clips"},
-        {"clips of a chunk group", T::List, [=] { return count(client->getChunkGroupClips(3, 2)); },
-            "a list of clips"},
+        {"clips of a chunk group", T::List, [=] { return count(client->getChunkGroupClips(3, 2)); }, "a list of clips"},
         {"chunk groups", T::List, [=] { return count(client->getChunkGroups(3)); }, "a list of chunk groups"},
         {"clip listing", T::List, [=] { return count(client->getClips(0, 10)); }, "a list of clip ids"},
         {"timeline thumbnails", T::List, [=] { return count(client->getClipTimelineThumbnails(3)); },
@@ -936,8 +935,7 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
         {"media spaces", T::List, [=] { return count(client->getAllMediaSpaces(false)); }, "a list of media spaces"},
         {"media space users", T::List, [=] { return count(client->getMediaSpaceUsers(3)); }, "a list of user names"},
         {"user names", T::List, [=] { return count(QormAPI::getAllUserNames()); }, "a list of user names"},
-        {"user group names", T::List, [=] { return count(client->getAllUserGroupNames()); },
-            "a list of user names"},
+        {"user group names", T::List, [=] { return count(client->getAllUserGroupNames()); }, "a list of user names"},
         {"log entry comments", T::List, [=] { return count(client->getLogEntryComments(3)); }, "a list of comments"},
         {"sequence marker comments", T::List, [=] { return count(client->getSequenceMarkerComments(3)); },
             "a list of comments"},
@@ -946,7 +944,8 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
         {"transcripts in a language", T::List,
             [=] { return count(client->getAllClipTranscriptsWithSpecificLanguage(3, QStringLiteral("en"))); },
             "a list of transcripts"},
-        {"custom metadata configurations", T::List, [=] { return count(QormAPI::getAllCustomMetaDataConfigurations()); },
+        {"custom metadata configurations", T::List,
+            [=] { return count(QormAPI::getAllCustomMetaDataConfigurations()); },
             "a list of custom metadata configurations"},
         {"user's custom metadata configurations", T::List,
             [=] { return count(client->getUserCustomMetaDataConfigurations(QStringLiteral("ada"))); },
@@ -972,16 +971,13 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
         {"UNC paths", T::List, [=] { return count(client->getFileLocationsAsUNCPaths(3)); }, "a list of UNC paths"},
         // Lists that take one record for a list of one.
         {"capture groups", T::ListOrOne, [=] { return count(client->getCaptureGroups(3)); }, "a list of captures"},
-        {"clips by mob id", T::ListOrOne, [=] { return count(client->getClipsByMasterMobId({})); },
-            "a list of clips"},
+        {"clips by mob id", T::ListOrOne, [=] { return count(client->getClipsByMasterMobId({})); }, "a list of clips"},
         {"clip of a file", T::ListOrOne, [=] { return valid(client->clipIdForAudioOrVideoEssenceFile(12)); },
             "a list of clips"},
         {"shared resources by name", T::ListOrOne,
-            [=] { return count(client->getSharedResourceByName(QStringLiteral("a"))); },
-            "a list of shared resources"},
+            [=] { return count(client->getSharedResourceByName(QStringLiteral("a"))); }, "a list of shared resources"},
         {"shared resources by type", T::ListOrOne,
-            [=] { return count(client->getSharedResourceByType(QStringLiteral("t"))); },
-            "a list of shared resources"},
+            [=] { return count(client->getSharedResourceByType(QStringLiteral("t"))); }, "a list of shared resources"},
         {"users", T::ListOrOne, [=] { return count(client->getAllUsers()); }, "a list of users"},
         {"users, basic", T::ListOrOne, [=] { return count(client->getAllUsersBasicDetails()); }, "a list of users"},
         {"users in a group", T::ListOrOne, [=] { return count(client->getUsersInGroup(group)); }, "a list of users"},
@@ -998,15 +994,14 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
         {"asset", T::Record, [=] { return valid(client->getAsset(3)); }, "an asset"},
         {"asset by uuid", T::Record, [=] { return valid(client->getAsset(someUuid)); }, "an asset"},
         {"clip by asset uuid", T::Record, [=] { return valid(client->getClip(someUuid)); }, "an asset"},
-        {"asset collection", T::Record, [=] { return valid(client->getAssetAssociation(3)); },
-            "an asset collection"},
+        {"asset collection", T::Record, [=] { return valid(client->getAssetAssociation(3)); }, "an asset collection"},
         {"asset collection by uuid", T::Record, [=] { return valid(client->getAssetAssociation(someUuid)); },
             "an asset collection"},
         {"capture", T::Record, [=] { return valid(client->getCapture(3)); }, "a capture"},
         {"capture by uuid", T::Record, [=] { return valid(client->getCapture(someUuid)); }, "a capture"},
         {"clip", T::Record, [=] { return valid(QormAPI::getClip(3)); }, "a clip"},
-        {"clip's proxy details", T::Record,
-            [=] { return QVariant(client->getClipProxyDetails(3).isValid() ? 1 : 0); }, "a clip"},
+        {"clip's proxy details", T::Record, [=] { return QVariant(client->getClipProxyDetails(3).isValid() ? 1 : 0); },
+            "a clip"},
         {"clip metadata", T::Record, [=] { return valid(QormAPI::getClipMetaData(3)); }, "a clip's metadata"},
         {"timeline thumbnail", T::Record, [=] { return valid(client->getTimelineThumbnail(3)); },
             "a timeline thumbnail"},
@@ -1015,7 +1010,8 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
         {"file", T::Record, [=] { return valid(QormAPI::getFile(3)); }, "a file"},
         {"file by hash", T::Record, [=] { return valid(client->getFile(QByteArray("ab:cd"))); }, "a file"},
         {"file locations", T::Record, [=] { return valid(client->getFileLocations(3)); }, "a file"},
-        {"UNC path", T::Record, [=] {
+        {"UNC path", T::Record,
+            [=] {
                 const Qorm::UNC::UNCPath path = client->getFileLocationAsUNCPath(3, 4);
                 return QVariant(path.uncPath() == Qorm::UNC::UNCPath().uncPath() ? 0 : 1);
             },
@@ -1106,9 +1102,11 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
             "a transcript's source data"},
         // A folder, as a JSON text or bare.
         {"default folder", T::Folder,
-            [=] { return QVariant(client->defaultDirectory(3, QStringLiteral("edit1"), QStringLiteral("linux"),
-                                                            Qorm::QuickTime)
-                                      .size()); },
+            [=] {
+                return QVariant(
+                    client->defaultDirectory(3, QStringLiteral("edit1"), QStringLiteral("linux"), Qorm::QuickTime)
+                        .size());
+            },
             "a folder"},
         // Pictures, of the metadata service and of the files service.
         {"clip thumbnail", T::Picture, [=] { return QVariant(client->getClipThumbnail(3, 0).isNull() ? 0 : 1); },

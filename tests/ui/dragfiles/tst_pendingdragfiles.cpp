@@ -645,11 +645,13 @@ void TestPendingDragFiles::dragReadAnsweredOtherwise_data()
     QTest::addColumn<QString>("path"); // of the read, answered with a sign-in page
     QTest::addColumn<QString>("told"); // what the notice says after the name
     QTest::newRow("a stored sequence's markers")
-        << "sequence" << "/sequence_markers"
+        << "sequence"
+        << "/sequence_markers"
         << "its markers could not be read, the metadata service answered with a web page titled \"Sign in\", not a "
            "list of sequence markers. Drag again once the service gives them.";
     QTest::newRow("a clip's log entries")
-        << "log" << "/log_entries"
+        << "log"
+        << "/log_entries"
         << "its log entries could not be read, the metadata service answered with a web page titled \"Sign in\", "
            "not a list of log entries. Drag again once the service gives them.";
 }

@@ -28,14 +28,13 @@ void TestReplyShape::shapes_data()
 
     QTest::newRow("nothing") << QByteArray() << "an empty reply";
     QTest::newRow("blanks") << QByteArray(" \r\n") << "an empty reply";
-    QTest::newRow("sign-in page")
-        << QByteArray("\xEF\xBB\xBF\n<!DOCTYPE html>\n<html><head><TITLE>\n  Sign   in\n</TITLE></head></html>")
-        << "a web page titled \"Sign in\"";
+    QTest::newRow("sign-in page") << QByteArray(
+        "\xEF\xBB\xBF\n<!DOCTYPE html>\n<html><head><TITLE>\n  Sign   in\n</TITLE></head></html>")
+                                  << "a web page titled \"Sign in\"";
     QTest::newRow("page without title") << QByteArray("<html><body>login</body></html>") << "a web page";
     QTest::newRow("title never closed") << QByteArray("<html><title>Sign in") << "a web page";
-    QTest::newRow("long title cut")
-        << QByteArray("<html><title>" + QByteArray(100, 'x') + "</title>")
-        << "a web page titled \"" + QString(60, 'x') + "...\"";
+    QTest::newRow("long title cut") << QByteArray("<html><title>" + QByteArray(100, 'x') + "</title>")
+                                    << "a web page titled \"" + QString(60, 'x') + "...\"";
     QTest::newRow("XML") << QByteArray("<?xml version=\"1.0\"?><error/>") << "markup";
     QTest::newRow("list cut short") << QByteArray(R"([{"id":3,"name":"A0)") << "JSON cut short";
     QTest::newRow("object cut short") << QByteArray(R"({"id":3,)") << "JSON cut short";
@@ -45,8 +44,8 @@ void TestReplyShape::shapes_data()
     QTest::newRow("plain words") << QByteArray("Service Unavailable") << "a reply that does not read";
     QTest::newRow("error text") << QByteArray(R"({"error":"session expired"})")
                                 << "an error object (\"session expired\")";
-    QTest::newRow("error object's message")
-        << QByteArray(R"({"error":{"code":401,"message":"Login\nrequired"}})") << "an error object (\"Login required\")";
+    QTest::newRow("error object's message") << QByteArray(R"({"error":{"code":401,"message":"Login\nrequired"}})")
+                                            << "an error object (\"Login required\")";
     QTest::newRow("error object without words") << QByteArray(R"({"error":{"code":401}})") << "an error object";
     QTest::newRow("a record with an error field") << QByteArray(R"({"id":3,"error":"none"})") << "a single record";
     QTest::newRow("record") << QByteArray(R"({"id":3})") << "a single record";
@@ -72,7 +71,8 @@ void TestReplyShape::dataStreamShapes()
     // What a data stream carries reads as its JSON would.
     const QVariant error = QVariantMap {{"error", "session expired"}};
     const QByteArray streamed = Util::qvariantToByteArray(error);
-    QCOMPARE(Util::replyShape(streamed, Util::qvariantFromByteArray(streamed)), "an error object (\"session expired\")");
+    QCOMPARE(
+        Util::replyShape(streamed, Util::qvariantFromByteArray(streamed)), "an error object (\"session expired\")");
     // A sign-in page in place of a data stream is still a page.
     const QByteArray page("<html><title>Sign in</title></html>");
     QCOMPARE(Util::replyShape(page, Util::qvariantFromByteArray(page)), "a web page titled \"Sign in\"");
@@ -93,12 +93,16 @@ void TestReplyShape::failureWords_data()
     const QString page = "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad "
                          "Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
     QTest::newRow("gateway's page") << 502 << page << "Bad Gateway";
-    QTest::newRow("page after blanks") << 504 << "\n  <!DOCTYPE html><html></html>" << "Gateway Timeout";
+    QTest::newRow("page after blanks") << 504 << "\n  <!DOCTYPE html><html></html>"
+                                       << "Gateway Timeout";
     QTest::newRow("page of an unknown status") << 599 << page << "an error page";
-    QTest::newRow("service's words") << 404 << "no clip 9" << "no clip 9";
-    QTest::newRow("lines joined") << 500 << "disk full\n  on /srv\n" << "disk full on /srv";
+    QTest::newRow("service's words") << 404 << "no clip 9"
+                                     << "no clip 9";
+    QTest::newRow("lines joined") << 500 << "disk full\n  on /srv\n"
+                                  << "disk full on /srv";
     QTest::newRow("long words cut") << 500 << QString(300, 'w') << QString(200, 'w') + "...";
-    QTest::newRow("network's words") << 0 << "Connection refused" << "Connection refused";
+    QTest::newRow("network's words") << 0 << "Connection refused"
+                                     << "Connection refused";
 }
 
 void TestReplyShape::failureWords()
