@@ -428,7 +428,8 @@ void TestSearchThread::failedPage_data()
     errorObject.pageErrorObject = true;
     QTest::newRow("500") << failing << "page failed";
     QTest::newRow("a search the service no longer holds") << dropped << "no such cached search";
-    QTest::newRow("an error object") << errorObject << "Invalid reply";
+    // What came in place of the page is named, not only "Invalid reply".
+    QTest::newRow("an error object") << errorObject << "the search service answered with an error object";
 }
 
 // A page that cannot be read is told with what the service said, at its first failure: a client
