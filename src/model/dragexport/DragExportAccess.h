@@ -108,10 +108,12 @@ public:
     // Empty when there is nothing to say.
     QString text() const { return m_text; }
     // A file of the drag not made because the log entries of the clip named could not be read:
-    // said at once (after what is said already), until the next drag starts. Any thread.
-    void tellLogEntriesUnread(const QString &name, const QString &why, bool refused);
+    // said at once (after what is said already), until the next drag starts. Any thread. refused:
+    // the service turned the read down; answered: it answered with something other than them
+    // (the words say what); neither: it could not be reached.
+    void tellLogEntriesUnread(const QString &name, const QString &why, bool refused, bool answered);
     // The same for a sequence whose markers could not be read.
-    void tellMarkersUnread(const QString &name, const QString &why, bool refused);
+    void tellMarkersUnread(const QString &name, const QString &why, bool refused, bool answered);
     // The same for a stored sequence whose kept AAF file could not be read; answered when the
     // files service answered without its bytes.
     void tellStoredAafUnread(const QString &name, const QString &why, bool refused, bool answered);

@@ -81,12 +81,16 @@ QByteArray JSONClient::getThumbnailData(const QString &name)
 
 QImage JSONClient::getThumbnailImage(const QString &name)
 {
-    return Requests::imageFromBytes(getThumbnailData(name));
+    Util::JSONClientLastError scope(this);
+    const QByteArray data = getThumbnailData(name);
+    if (didError())
+        return QImage();
+    return Requests::pictureFromReply(data, scope, QStringLiteral("the files service"));
 }
 
 QPixmap JSONClient::getThumbnailPixmap(const QString &name)
 {
-    return QPixmap::fromImage(Requests::imageFromBytes(getThumbnailData(name)));
+    return QPixmap::fromImage(getThumbnailImage(name));
 }
 
 QString JSONClient::postAaf(const QString &path, const QByteArray &data)
@@ -151,8 +155,13 @@ AafImport::AafQormData *JSONClient::readAafData(const QByteArray &data)
         qCWarning(lcLibrary) << "Failed to read aaf data";
         return nullptr;
     }
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (!Requests::recordReply(reply, value, scope, "a reading of an AAF file")) {
+        qCWarning(lcLibrary) << "Failed to read aaf data";
+        return nullptr;
+    }
     auto *reading = new AafImport::AafQormData;
-    reading->fromJSON(JSON::JSONToVariant(reply).toMap());
+    reading->fromJSON(value.toMap());
     return reading;
 }
 

@@ -206,6 +206,8 @@ public:
     QString getUserErrorMsg(bool wholeReply) const;
     bool didTimeout() const;
     int getHttpStatusCode() const;
+    // The last request went through, but its reply was not what the call asked for.
+    bool didAnswerOtherwise() const;
 
 protected:
     // One client is shared by the GUI and background threads while a login may change its

@@ -175,7 +175,7 @@ void TestPendingDragData::dropBeforeTheFilesAfterAFailure()
     (void)data->urls();
     QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     (void)data->urls();
-    notices->tellMarkersUnread(QStringLiteral("Cut"), QStringLiteral("HTTP 403: not yours"), true);
+    notices->tellMarkersUnread(QStringLiteral("Cut"), QStringLiteral("HTTP 403: not yours"), true, false);
     QTRY_VERIFY(!notices->text().isEmpty());
     const QString failure = notices->text();
     data.reset();
