@@ -525,7 +525,8 @@ void Zuredi::ZurediPrivate::watchSettingsStores()
         store->watchUnstored(this, [this] { tellSettings(); });
         tellSettings();
     }
-    if (auto *local = dynamic_cast<::SettingsStore *>(settings->store(Settings::LocalStore)); local && !localStoreWatch) {
+    if (auto *local = dynamic_cast<::SettingsStore *>(settings->store(Settings::LocalStore));
+        local && !localStoreWatch) {
         localStoreWatch = local->watchWriting(this, [this] { tellSettings(); });
         tellSettings();
     }
@@ -535,7 +536,8 @@ void Zuredi::ZurediPrivate::tellSettings(bool now)
 {
     auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore));
     const bool stored = !store || settingsStored;
-    const QString text = settingsNoticeText(stored, store ? store->unstored() : Qorm::SettingUpdateThreadManager::Unstored());
+    const QString text
+        = settingsNoticeText(stored, store ? store->unstored() : Qorm::SettingUpdateThreadManager::Unstored());
     if (stored && !text.isEmpty() && !now) {
         if (!settingsNoticeDelay.isActive())
             settingsNoticeDelay.start();
@@ -544,10 +546,12 @@ void Zuredi::ZurediPrivate::tellSettings(bool now)
         q->setNotice(QStringLiteral("settings"), text);
     }
     const ::SettingsStore::Unwritten local = localUnwrittenNow();
-    q->setNotice(QStringLiteral("settings-local"), local.count > 0 ? localNoticeText(local, localFileName()) : QString());
+    q->setNotice(
+        QStringLiteral("settings-local"), local.count > 0 ? localNoticeText(local, localFileName()) : QString());
 }
 
-QString Zuredi::ZurediPrivate::settingsNoticeText(bool stored, const Qorm::SettingUpdateThreadManager::Unstored &unstored)
+QString Zuredi::ZurediPrivate::settingsNoticeText(
+    bool stored, const Qorm::SettingUpdateThreadManager::Unstored &unstored)
 {
     if (stored) {
         // The database has not taken them yet (it has not answered for long enough to tell), and
@@ -741,8 +745,7 @@ bool Zuredi::ZurediPrivate::leaveWhatIsLeft()
         texts << localUnwrittenCloseText(local, localFileName());
         details << localUnwrittenCloseDetail(local);
     }
-    const bool kept
-        = (unsent.count == 0 || unsent.kept) && (unstored.count == 0 || unstored.kept) && local.count == 0;
+    const bool kept = (unsent.count == 0 || unsent.kept) && (unstored.count == 0 || unstored.kept) && local.count == 0;
     const bool closed = askToCloseWith(kept, texts.join(QLatin1Char('\n')), details.join(QStringLiteral("\n\n")));
     if (closed && unsent.count > 0)
         panel->leaveUnsent();

@@ -122,8 +122,8 @@ void startEndClock(EndClock *clock)
         std::this_thread::sleep_for(std::chrono::milliseconds(EndAfterAnswerMs));
         // Qt's logging may be gone by now.
         const std::string waits = Thread::waitsUnderWayText();
-        const std::string line = "Zuredi: the end still waits on " + (waits.empty() ? "a server or the database" : waits)
-            + "; the program ends now\n";
+        const std::string line = "Zuredi: the end still waits on "
+            + (waits.empty() ? "a server or the database" : waits) + "; the program ends now\n";
         (void)!::write(STDERR_FILENO, line.data(), line.size());
         ::_exit(clock->exitCode.load());
     }).detach();
@@ -329,8 +329,8 @@ void runDatabaseChecks(const std::shared_ptr<DatabaseStep> &step, const ServiceD
 QString databaseWaitText(const ServiceDetails &details, const QStringList &waits)
 {
     if (!waits.isEmpty())
-        return QCoreApplication::translate("Startup",
-            "Waiting for %1. Zuredi goes on without waiting after %2 s, or you can quit now.")
+        return QCoreApplication::translate(
+            "Startup", "Waiting for %1. Zuredi goes on without waiting after %2 s, or you can quit now.")
             .arg(waits.join(QStringLiteral("; ")))
             .arg(Qorm::SettingUpdateThreadManager::startLockWaitMs / 1000);
     return QCoreApplication::translate("Startup",
@@ -344,8 +344,7 @@ QString databaseWaitText(const ServiceDetails &details, const QStringList &waits
 // The box that names what the start waits for, with the way out.
 QMessageBox *databaseWaitBox(const QString &text)
 {
-    auto *box = new QMessageBox(
-        QMessageBox::Information, QCoreApplication::translate("Startup", "QORM Zuredi"), text);
+    auto *box = new QMessageBox(QMessageBox::Information, QCoreApplication::translate("Startup", "QORM Zuredi"), text);
     box->setObjectName(QStringLiteral("databaseWaitBox"));
     QPushButton *quit = box->addButton(QCoreApplication::translate("Startup", "Quit"), QMessageBox::RejectRole);
     quit->setObjectName(QStringLiteral("quitButton"));
@@ -554,9 +553,10 @@ bool initDatabaseConnection()
             loop.quit();
         });
         if (waits.isEmpty())
-            qCWarning(lcLibrary).noquote() << QStringLiteral("Startup: the database server at %1:%2 does not answer yet")
-                                                  .arg(details.address.toString())
-                                                  .arg(details.port);
+            qCWarning(lcLibrary).noquote()
+                << QStringLiteral("Startup: the database server at %1:%2 does not answer yet")
+                       .arg(details.address.toString())
+                       .arg(details.port);
         else
             qCWarning(lcLibrary).noquote() << "Startup: waiting for" << waits.join(QStringLiteral("; "));
         box->show();

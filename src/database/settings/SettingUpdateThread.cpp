@@ -664,6 +664,7 @@ void SettingUpdateThreadManager::shutdown()
 bool SettingUpdateThreadManager::finish(int milliseconds)
 {
     quit();
+    const Thread::WaitNote note(QStringLiteral("the settings database (the settings store's last write)"));
     bool ended = wait(QDeadlineTimer(milliseconds));
     if (!ended) {
         // Its pass waits on a server that does not answer: the wait is cut short, and the pass

@@ -519,13 +519,13 @@ struct SettingsFileWriter
                 failure = why;
             }
             if (!taken && before.isEmpty())
-                qCWarning(lcLibrary).noquote() << QStringLiteral(
-                    "Settings: cannot write the settings file %1 (%2); it is tried again every %3 ms")
-                                                      .arg(settings->fileName(), why)
-                                                      .arg(SettingsStore::RetryMs);
+                qCWarning(lcLibrary).noquote()
+                    << QStringLiteral("Settings: cannot write the settings file %1 (%2); it is tried again every %3 ms")
+                           .arg(settings->fileName(), why)
+                           .arg(SettingsStore::RetryMs);
             else if (taken && !before.isEmpty())
-                qCInfo(lcLibrary).noquote() << "Settings: the settings file" << settings->fileName()
-                                            << "is written again";
+                qCInfo(lcLibrary).noquote()
+                    << "Settings: the settings file" << settings->fileName() << "is written again";
             progress.notify_all();
             if (notifier && (count != unwrittenKeys.size() || before != failure))
                 emit notifier->changed(unwrittenKeys.size());

@@ -180,7 +180,8 @@ void TestMainWindowSettings::changeNeitherStoredNorKeptIsTold()
     DirectConnection direct;
     auto refused = std::make_unique<DatabaseTest::FailureInjector>(direct, QStringLiteral("settings.settings_values"));
     QVERIFY2(refused->isValid(), qPrintable(refused->error()));
-    Settings::instance()->setValue(Settings::Key("window-test/full"), QStringLiteral("changed"), Settings::DatabaseStore);
+    Settings::instance()->setValue(
+        Settings::Key("window-test/full"), QStringLiteral("changed"), Settings::DatabaseStore);
     store->flushSoon();
     const QString neither = QStringLiteral("cannot be kept on this computer either (%1)").arg(qt_error_string(ENOSPC));
     QTRY_VERIFY2(m_window->notice().contains(neither), qPrintable(m_window->notice()));
@@ -210,7 +211,8 @@ void TestMainWindowSettings::unwritableLocalSettingIsToldAndAsked()
     window()->privateObject()->modalCalls = &calls;
     Settings::instance()->setValue(Settings::Key("window-test/local"), true, Settings::LocalStore);
     const QString why = folder + QStringLiteral(" is no folder");
-    QTRY_VERIFY2(m_window->notice().contains(QStringLiteral("Settings kept in %1 cannot be written (%2)").arg(file, why)),
+    QTRY_VERIFY2(
+        m_window->notice().contains(QStringLiteral("Settings kept in %1 cannot be written (%2)").arg(file, why)),
         qPrintable(m_window->notice()));
 
     calls.answerNext(QMessageBox::Cancel);

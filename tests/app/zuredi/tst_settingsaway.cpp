@@ -330,7 +330,8 @@ void TestSettingsAway::changeOverACloseWithoutTheDatabase_data()
     QTest::newRow("lost, and the close says so") << false;
 }
 
-void TestSettingsAway::changeWithTheDatabaseStopped(Road::DrivenChild &child, const QTemporaryDir &home, const char *road)
+void TestSettingsAway::changeWithTheDatabaseStopped(
+    Road::DrivenChild &child, const QTemporaryDir &home, const char *road)
 {
     query(QStringLiteral("DELETE FROM settings.settings_values WHERE key_id IN (SELECT key_id FROM "
                          "settings.settings_keys WHERE keystring='%1')")
@@ -345,8 +346,8 @@ void TestSettingsAway::changeWithTheDatabaseStopped(Road::DrivenChild &child, co
     QVERIFY(m_stopped > 0 && ::kill(m_stopped, SIGSTOP) == 0);
     child.process.write("stopped\n");
     QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 120000);
-    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
-        ending(child).constData());
+    QVERIFY2(
+        child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0, ending(child).constData());
     QCOMPARE(child.line(QStringLiteral("changed: ")), QStringLiteral("remove button"));
     // What the child wrote to its standard error, whole.
     child.report();
@@ -464,8 +465,8 @@ void TestSettingsAway::lockHeldByAnotherZuredi()
     if (QTest::currentTestFailed())
         return;
     const QString start = child.line(QStringLiteral("start box: "));
-    QVERIFY2(start.contains(QStringLiteral("Waiting for another Zuredi on this computer, which holds the lock %1.")
-                                .arg(lock))
+    QVERIFY2(start.contains(
+                 QStringLiteral("Waiting for another Zuredi on this computer, which holds the lock %1.").arg(lock))
             && !start.contains(QLatin1String("database")),
         ending(child).constData());
     const QString box = child.line(QStringLiteral("close box: "));

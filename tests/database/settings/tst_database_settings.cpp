@@ -1674,7 +1674,8 @@ void TestDatabaseSettings::anotherProcessHoldsTheLock()
         QTRY_VERIFY_WITH_TIMEOUT(ended.returned, 60000);
         letGo.dismiss();
     }
-    QVERIFY(capture.mentions(QStringLiteral("shutdown: 1 settings not stored yet are not kept on this computer: ") + held));
+    QVERIFY(
+        capture.mentions(QStringLiteral("shutdown: 1 settings not stored yet are not kept on this computer: ") + held));
     holder.letGo();
     QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"ann k/earlier=kept QString"});
 }
@@ -1804,7 +1805,8 @@ void TestDatabaseSettings::endWithTheDiskHeld()
     store->set(gAnn, QStringLiteral("d/layout"), changed ? QStringLiteral("moved") : QStringLiteral("as stored"));
     store->flushSoon();
     if (changed)
-        QTRY_COMPARE_WITH_TIMEOUT(storedBytes(direct, gAnn, QStringLiteral("d/layout")), QByteArray("\"moved\""), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            storedBytes(direct, gAnn, QStringLiteral("d/layout")), QByteArray("\"moved\""), 30000);
     {
         Returning ended([&] { store->shutdown(); });
         auto letGo = qScopeGuard([&] { disk.letGo(); });
@@ -1812,7 +1814,8 @@ void TestDatabaseSettings::endWithTheDiskHeld()
         letGo.dismiss();
     }
     QCOMPARE(disk.syncs() > 0, changed);
-    QCOMPARE(capture.mentions(QStringLiteral("a keep of the settings not stored yet still waits on the disk")), changed);
+    QCOMPARE(
+        capture.mentions(QStringLiteral("a keep of the settings not stored yet still waits on the disk")), changed);
     QVERIFY(!capture.mentions(QStringLiteral("did you flush?")));
     QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("d/layout")),
         changed ? QByteArray("\"moved\"") : QByteArray("\"as stored\""));
