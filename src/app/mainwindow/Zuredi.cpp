@@ -47,6 +47,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
@@ -761,9 +762,11 @@ bool Zuredi::ZurediPrivate::leaveWhatIsLeft()
                                     << (unstored.kept ? "kept on this computer" : "not kept") << "-"
                                     << (closed ? "closed" : "kept open");
     if (local.count > 0)
-        qCInfo(lcLibrary).noquote() << "Closing with settings not written to" << localFileName() << ":" << local.count
-                                    << "(" + local.failure + ")"
-                                    << "-" << (closed ? "closed" : "kept open");
+        qCInfo(lcLibrary).noquote() << QStringLiteral("Closing with settings not written to %1: %2 (%3) - %4")
+                                           .arg(localFileName())
+                                           .arg(local.count)
+                                           .arg(local.failure,
+                                               closed ? QStringLiteral("closed") : QStringLiteral("kept open"));
     return closed;
 }
 
@@ -850,19 +853,21 @@ bool Zuredi::ZurediPrivate::leaveUnstoredSettings()
         connect(
             &unstoredGrace, &QTimer::timeout, this,
             [this] {
-                const bool stored = unstoredNow().count == 0;
-                if (!stored && ++unstoredGraceTicks < 10)
+                // The database's moment, then the disk's for what it did not take (the close's
+                // layout is kept once the database had its moment).
+                const Qorm::SettingUpdateThreadManager::Unstored unstored = unstoredNow();
+                const bool told = unstored.kept || !unstored.failure.isEmpty();
+                if (unstored.count > 0 && (++unstoredGraceTicks < 10 || (!told && unstoredGraceTicks < 20)))
                     return;
                 unstoredGrace.stop();
                 q->close();
             },
             Qt::UniqueConnection);
         unstoredGrace.start();
-        // Kept on this computer meanwhile, whatever the store's thread waits on.
-        if (auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore))) {
-            store->keepSoon();
+        // What the store's thread waits on holds up no keep: each change is kept as it comes (and
+        // the close's layout once the database had its moment).
+        if (auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore)))
             store->flushSoon();
-        }
         return false;
     }
     return true;
@@ -904,6 +909,15 @@ void Zuredi::ZurediPrivate::storeLayout()
 {
     if (!layoutRead || closing)
         return;
+    // The close's own rows go to the database first: only what it does not take at once asks the
+    // disk for a keep.
+    auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore));
+    if (store)
+        store->setSendFirst(true);
+    const auto sent = qScopeGuard([store] {
+        if (store)
+            store->setSendFirst(false);
+    });
     Settings *settings = Settings::instance();
     settings->setValue(ZurediKeys::window(), q->saveGeometry(), Settings::DatabaseStore);
     settings->setValue(ZurediKeys::fullScreen(), q->isFullScreen(), Settings::DatabaseStore);

@@ -524,22 +524,24 @@ bool initDatabaseConnection()
     QStringList waits;
     QObject::connect(&look, &QTimer::timeout, &loop, [&] {
         QString message;
+        QStringList now;
         {
             std::lock_guard<std::mutex> lock(step->mutex);
             message.swap(step->message);
             done = step->done;
-            const QStringList now = step->thread ? Thread::waitsUnderWay(step->thread) : QStringList();
-            if (now != waits) {
-                waits = now;
-                if (!waits.isEmpty())
-                    message = QCoreApplication::translate("Startup", "Waiting for %1...")
-                                  .arg(waits.join(QStringLiteral("; ")));
-                if (box)
-                    box->setText(databaseWaitText(details, waits));
-            }
+            if (step->thread)
+                now = Thread::waitsUnderWay(step->thread);
         }
         if (!message.isEmpty())
             splashMessage(message);
+        if (now != waits) {
+            waits = now;
+            if (!waits.isEmpty())
+                splashMessage(
+                    QCoreApplication::translate("Startup", "Waiting for %1...").arg(waits.join(QStringLiteral("; "))));
+            if (box)
+                box->setText(databaseWaitText(details, waits));
+        }
         // Done, or long enough to ask: the loop that takes the user's input comes next.
         if (done || (!box && waited.hasExpired(databaseWaitNoticeMs)))
             loop.quit();

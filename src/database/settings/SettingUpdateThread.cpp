@@ -243,8 +243,36 @@ void SettingUpdateThreadManager::set(const QString &root, const QString &key, co
         e->removed = false;
         e->change = ++m_changes;
     }
+    keepChange();
+}
+
+void SettingUpdateThreadManager::keepChange()
+{
+    {
+        QMutexLocker status(&m_keepStatusMutex);
+        if (m_sendFirst) {
+            m_sentFirst = true;
+            status.unlock();
+            requestKeep(sendFirstWaitMs);
+            return;
+        }
+    }
     // On this computer before the database hears of it, whatever the database does meanwhile.
     keepSoon();
+}
+
+void SettingUpdateThreadManager::setSendFirst(bool first)
+{
+    bool sent = false;
+    {
+        QMutexLocker status(&m_keepStatusMutex);
+        m_sendFirst = first;
+        sent = !first && m_sentFirst;
+        if (!first)
+            m_sentFirst = false;
+    }
+    if (sent)
+        requestPass();
 }
 
 QVariant SettingUpdateThreadManager::get(const QString &root, const QString &key)
@@ -280,7 +308,7 @@ void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
         m_entries.append(e);
     }
     lock.unlock();
-    keepSoon();
+    keepChange();
 }
 
 QList<Settings::Key> SettingUpdateThreadManager::keys(const QString &path)
@@ -535,13 +563,19 @@ void SettingUpdateThreadManager::keepSoon()
     requestKeep();
 }
 
-quint64 SettingUpdateThreadManager::requestKeep()
+quint64 SettingUpdateThreadManager::requestKeep(int afterMs)
 {
     QMutexLocker status(&m_keepStatusMutex);
     if (m_unstoredFile.isEmpty() || m_keeperClosed)
         return 0;
     // A keeper under way takes what changed meanwhile in one more write; one that waits to try
-    // again tries now.
+    // again tries now. A keep asked for later waits for that, unless one is asked for now.
+    const auto now = std::chrono::steady_clock::now();
+    const bool waiting = m_keepServed < m_keepRequests;
+    if (afterMs <= 0)
+        m_keepNotBefore = now;
+    else if (!waiting || m_keepNotBefore > now)
+        m_keepNotBefore = std::max(m_keepNotBefore, now + std::chrono::milliseconds(afterMs));
     const quint64 request = ++m_keepRequests;
     if (m_keeperRunning) {
         m_keeperChanged.wakeAll();
@@ -553,6 +587,12 @@ quint64 SettingUpdateThreadManager::requestKeep()
     m_keeper = std::thread([this] {
         QMutexLocker status(&m_keepStatusMutex);
         while (m_keepServed < m_keepRequests && !m_keeperClosed) {
+            const auto wait = m_keepNotBefore - std::chrono::steady_clock::now();
+            if (wait > std::chrono::milliseconds(0)) {
+                m_keeperChanged.wait(&m_keepStatusMutex,
+                    QDeadlineTimer(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count() + 1));
+                continue;
+            }
             const quint64 serving = m_keepRequests;
             status.unlock();
             const bool kept = keepUnstored();
@@ -571,6 +611,17 @@ quint64 SettingUpdateThreadManager::requestKeep()
         m_keeperChanged.wakeAll();
     });
     return request;
+}
+
+void SettingUpdateThreadManager::keepBeforeSending()
+{
+    {
+        // The changes the database is asked for first are kept after it had its moment.
+        QMutexLocker status(&m_keepStatusMutex);
+        if (m_keepNotBefore > std::chrono::steady_clock::now())
+            return;
+    }
+    keepAndWait();
 }
 
 void SettingUpdateThreadManager::keepAndWait()
@@ -707,7 +758,7 @@ void SettingUpdateThreadManager::pass()
     QMutexLocker passLock(&m_passLock);
     // What this pass is to write is on this computer first, in case the database never takes it
     // (a disk that takes long holds the pass up for a while only).
-    keepAndWait();
+    keepBeforeSending();
     QList<std::pair<QString, QList<SettingEntry>>> left;
     bool load = false;
     bool write = true;

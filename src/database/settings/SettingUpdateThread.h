@@ -113,6 +113,12 @@ public:
     // not wait on the disk, and a pass that waits on the server does not hold it up. Every set
     // and remove calls it.
     void keepSoon();
+    // While set (the close storing its layout), a set or remove asks the database first: a pass
+    // comes once it is cleared, and the file keeps what the database has not taken after
+    // sendFirstWaitMs (so that what it took asks the disk for nothing), as long as the close's
+    // moment; a keep asked for before is not held up.
+    void setSendFirst(bool first);
+    static constexpr int sendFirstWaitMs = 1000;
     // The files of changes an earlier run kept that could not be read, set aside since the start.
     QStringList setAside();
     // How long the start's read of what an earlier run kept waits for the lock of the file that
@@ -191,11 +197,16 @@ private:
     bool keepUnstored(bool last = false, QDeadlineTimer deadline = QDeadlineTimer(keepLockWaitMs));
     // Emits unstoredChanged when what unstored() says is not what it said when last told.
     void tellUnstored();
-    // Has the keeper keep what the changes are now; 0 when there is no keeper (no file, or the
-    // end), else the number of the request, which m_keepServed reaches once a keep has taken it.
-    quint64 requestKeep();
+    // Has the keeper keep what the changes are then, after the milliseconds (at once when none);
+    // 0 when there is no keeper (no file, or the end), else the number of the request, which
+    // m_keepServed reaches once a keep has taken it.
+    quint64 requestKeep(int afterMs = 0);
     // The same, waiting passKeepWaitMs at most for that keep.
     void keepAndWait();
+    // keepAndWait() unless the changes are asked of the database first.
+    void keepBeforeSending();
+    // After a set or remove.
+    void keepChange();
     // Whether the keeper has ended (and is joined).
     bool keeperEnded();
     // The watch of a pass's writes: begun before the pass talks to the database with changes to
@@ -243,6 +254,9 @@ private:
     bool m_keeperRunning = false; // with the status lock
     quint64 m_keepRequests = 0; // with the status lock
     quint64 m_keepServed = 0; // with the status lock
+    std::chrono::steady_clock::time_point m_keepNotBefore; // with the status lock
+    bool m_sendFirst = false; // with the status lock
+    bool m_sentFirst = false; // with the status lock
     bool m_keeperClosed = false; // with the status lock
     bool m_keepFinal = false; // with the status lock: only the end's keep writes
     Unstored m_toldUnstored; // with the status lock

@@ -124,6 +124,12 @@ void SettingsStore::keepSoon()
         m_manager->keepSoon();
 }
 
+void SettingsStore::setSendFirst(bool first)
+{
+    if (!isShutDown("setSendFirst"))
+        m_manager->setSendFirst(first);
+}
+
 QStringList SettingsStore::unstoredSetAside() const
 {
     return m_manager ? m_manager->setAside() : QStringList();

@@ -49,6 +49,8 @@ public:
     SettingUpdateThreadManager::Unstored unstored() const;
     // Brings the file in line with them at once, on a thread of its own.
     void keepSoon();
+    // SettingUpdateThreadManager::setSendFirst.
+    void setSendFirst(bool first);
     // The files of changes an earlier run kept that could not be read, set aside since the start.
     QStringList unstoredSetAside() const;
     // At the program's end (Database::Connection::closing()) a flush waits this long at most,

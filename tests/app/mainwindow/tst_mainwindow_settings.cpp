@@ -257,13 +257,14 @@ void TestMainWindowSettings::closeBoxCountsWhatTheCloseLeaves()
     QCOMPARE(store->unstored().count, counted.captured(1).toInt());
 }
 
-// The layout the close stores is what the store holds already: the close asks the disk for no
-// sync, however long the disk's syncs take, and leaves nothing to keep.
+// A close whose layout changed, the settings database answering: the database takes the layout
+// the close stores, and the close asks the disk for no sync, however long the disk's syncs take.
 void TestMainWindowSettings::closeWithNothingToKeepAsksNoSync()
 {
     Qorm::SettingsStore *store = installDatabaseStore(m_unstored);
     QVERIFY(store->loaded());
-    window()->privateObject()->storeLayout();
+    ScriptedModalCalls calls;
+    window()->privateObject()->modalCalls = &calls;
     store->flush();
     QTRY_COMPARE(store->unstored().count, 0);
     QTRY_VERIFY(!QFileInfo::exists(m_unstored));
@@ -290,11 +291,17 @@ void TestMainWindowSettings::closeWithNothingToKeepAsksNoSync()
         disk->released = true;
         disk->changed.notify_all();
     });
+    const QByteArray before
+        = Settings::instance()->value(ZurediKeys::window(), QVariant(), Settings::DatabaseStore).toByteArray();
+    m_window->resize(m_window->width() + 40, m_window->height() + 30);
     closeWindow();
     store->flush();
+    QVERIFY(calls.boxes().isEmpty());
+    QCOMPARE(store->unstored().count, 0);
+    QVERIFY(
+        Settings::instance()->value(ZurediKeys::window(), QVariant(), Settings::DatabaseStore).toByteArray() != before);
     std::lock_guard<std::mutex> lock(disk->mutex);
     QCOMPARE(disk->syncs, 0);
-    QCOMPARE(store->unstored().count, 0);
 }
 
 QTEST_MAIN(TestMainWindowSettings)
