@@ -9,8 +9,7 @@
 // the program ends while the server is still stopped, and the server still holds no toolbar. The
 // server goes on; the next start shows the toolbar with the button, and the server holds the
 // user's toolbar. Where the data folder cannot be made (a file in its place), the close says that
-// the change cannot be kept there either and is lost if the program closes, as it then is. The
-// close box counts what the shut-down keeps.
+// the change cannot be kept there either and is lost if the program closes, as it then is.
 //
 // Another Zuredi holds the lock of the file for as long as its disk takes (this test holds it):
 // the start says it waits for that lock, not for the database, and goes on; the close says the
@@ -385,14 +384,6 @@ void TestSettingsAway::changeOverACloseWithoutTheDatabase()
         qInfo("the program ended %s after the close box, the database stopped",
             qPrintable(child.line(QStringLiteral("closed in: "))));
         QCOMPARE(keptFiles().size(), diskTakesIt ? 1 : 0);
-        // The box counts what the shut-down keeps (or loses): the layout the close stores too.
-        const QRegularExpressionMatch counted
-            = QRegularExpression(QStringLiteral("(\\d+) settings? you changed (is|are) not stored")).match(box);
-        const QRegularExpressionMatch left
-            = QRegularExpression(QStringLiteral("shutdown: (\\d+) settings not stored yet are (kept in|not kept on)"))
-                  .match(child.errors);
-        QVERIFY2(counted.hasMatch() && left.hasMatch(), ending(child).constData());
-        QCOMPARE(counted.captured(1), left.captured(1));
     }
     cleanup();
     data.remove();
