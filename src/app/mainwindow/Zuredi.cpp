@@ -717,20 +717,22 @@ bool Zuredi::ZurediPrivate::leaveUnsent()
 
 bool Zuredi::ZurediPrivate::leaveWhatIsLeft()
 {
-    // The layout's rows are among the settings the close leaves: stored first, so that they get
-    // the moment too and the box counts them.
+    // The layout's rows are among the settings the close leaves: stored first, so that a box
+    // that asks counts them, and they get the moment too. They are no reason to ask of their own:
+    // what the database does not take, the end keeps.
     storeLayout();
     // Both moments run side by side; the close comes back once each is over.
     const bool entriesReady = leaveUnsent();
-    const bool settingsReady = leaveUnstoredSettings();
+    Logging::Panel *panel = Logging::Panel::instance();
+    const bool more = (panel && panel->unsent().count > 0) || localUnwrittenNow().count > 0;
+    const bool settingsReady = leaveUnstoredSettings(more);
     if (!entriesReady || !settingsReady)
         return false;
     // What is left now, in one box, at every close: an earlier Keep Open answered nothing.
-    Logging::Panel *panel = Logging::Panel::instance();
     const Logging::LoggingModel::Unsent unsent = panel ? panel->unsent() : Logging::LoggingModel::Unsent();
     const Qorm::SettingUpdateThreadManager::Unstored unstored = unstoredNow();
     const ::SettingsStore::Unwritten local = localUnwrittenNow();
-    if (unsent.count == 0 && unstored.count == 0 && local.count == 0)
+    if (unsent.count == 0 && unstored.count == unstored.byClose && local.count == 0)
         return true;
     QStringList texts;
     QStringList details;
@@ -838,9 +840,10 @@ Qorm::SettingUpdateThreadManager::Unstored Zuredi::ZurediPrivate::unstoredNow() 
     return store ? store->unstored() : Qorm::SettingUpdateThreadManager::Unstored();
 }
 
-bool Zuredi::ZurediPrivate::leaveUnstoredSettings()
+bool Zuredi::ZurediPrivate::leaveUnstoredSettings(bool more)
 {
-    if (unstoredNow().count == 0)
+    const Qorm::SettingUpdateThreadManager::Unstored now = unstoredNow();
+    if (now.count == 0 || (now.count == now.byClose && !more))
         return true;
     if (unstoredGrace.isActive())
         return false;

@@ -115,8 +115,9 @@ public:
     // are stored); false while it runs.
     bool leaveUnsent();
     // The same for settings the user changed that the settings database has not taken: a moment
-    // to store them (and keep them on this computer meanwhile).
-    bool leaveUnstoredSettings();
+    // to store them (and keep them on this computer meanwhile). The close's own layout gets it
+    // only where there is more to ask about (more).
+    bool leaveUnstoredSettings(bool more);
     // Whether the close goes ahead: once both moments are over, what is left then (entries held
     // up by the service or the disk, settings not stored) is told of in one box, with what
     // becomes of it, and the user may keep the window open; every close asks anew.

@@ -242,8 +242,15 @@ void SettingUpdateThreadManager::set(const QString &root, const QString &key, co
         e->value = value;
         e->removed = false;
         e->change = ++m_changes;
+        e->byClose = sendingFirst();
     }
     keepChange();
+}
+
+bool SettingUpdateThreadManager::sendingFirst()
+{
+    QMutexLocker status(&m_keepStatusMutex);
+    return m_sendFirst;
 }
 
 void SettingUpdateThreadManager::keepChange()
@@ -290,10 +297,12 @@ void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
     // The key and, for a group, the keys beneath it, as the local file removes them.
     const QString below = key.isEmpty() ? QString() : key + QLatin1Char('/');
     bool found = false;
+    const bool byClose = sendingFirst();
     for (SettingEntry &e : m_entries) {
         if (e.key == key || (!below.isEmpty() && e.key.startsWith(below))) {
             e.removed = true;
             e.change = ++m_changes;
+            e.byClose = byClose;
             found = found || e.key == key;
         }
     }
@@ -305,6 +314,7 @@ void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
         e.needsUpdate = false;
         e.removed = true;
         e.change = ++m_changes;
+        e.byClose = byClose;
         m_entries.append(e);
     }
     lock.unlock();
@@ -427,14 +437,18 @@ void SettingUpdateThreadManager::takeKept(const QString &root)
     }
 }
 
-QList<std::pair<UnstoredSettings::Change, quint64>> SettingUpdateThreadManager::unstoredChanges() const
+QList<std::pair<UnstoredSettings::Change, quint64>> SettingUpdateThreadManager::unstoredChanges(int *byClose) const
 {
     QList<std::pair<UnstoredSettings::Change, quint64>> changes;
-    const auto add = [&changes](const QString &root, const SettingEntry &e) {
+    if (byClose)
+        *byClose = 0;
+    const auto add = [&changes, byClose](const QString &root, const SettingEntry &e) {
         // What a load brought and no one changed is the database's already.
         if (e.change == 0 || (!e.removed && !e.needsUpdate && e.valueId != -1))
             return;
         changes.append({{root, e.key, e.removed, e.removed ? QVariant() : e.value}, e.change});
+        if (byClose && e.byClose)
+            ++*byClose;
     };
     for (const auto &[root, entries] : m_leftByRoots) {
         for (const SettingEntry &e : entries)
@@ -655,7 +669,7 @@ SettingUpdateThreadManager::Unstored SettingUpdateThreadManager::unstored()
     QList<std::pair<UnstoredSettings::Change, quint64>> changes;
     {
         QMutexLocker lock(&m_listMutex);
-        changes = unstoredChanges();
+        changes = unstoredChanges(&unstored.byClose);
     }
     unstored.count = changes.size();
     QMutexLocker status(&m_keepStatusMutex);

@@ -33,6 +33,7 @@ struct SettingEntry
     bool needsUpdate = true; // still to be written
     bool removed = false; // to be deleted from the database
     quint64 change = 0; // counts the set and remove calls, so that a pass tells what changed under it
+    bool byClose = false; // its last change was the close's own (SettingUpdateThreadManager::setSendFirst)
 };
 
 // The entry a stored row (value_id, key_id, setting_value) gives, its key named by keyText; a
@@ -107,6 +108,7 @@ public:
         int keptCount = 0;
         bool kept = false;
         QString failure;
+        int byClose = 0; // of count, those the close itself set (its layout)
     };
     Unstored unstored();
     // Brings the file in line with the changes at once, on a thread of its own: the caller does
@@ -190,7 +192,9 @@ private:
     void takeKept(const QString &root);
     // With the list lock held: the user's changes not written yet, of every root, each with its
     // place among the changes (SettingEntry::change).
-    QList<std::pair<UnstoredSettings::Change, quint64>> unstoredChanges() const;
+    QList<std::pair<UnstoredSettings::Change, quint64>> unstoredChanges(int *byClose = nullptr) const;
+    // Whether the changes now are the close's own (setSendFirst).
+    bool sendingFirst();
     // Brings the file in line with the changes not written yet, waiting for another process's
     // lock until the deadline; the last call (at the end) is final, and none after it writes.
     // False when the file does not keep them.

@@ -62,6 +62,7 @@ private slots:
     void lateStoreIsWatched();
     void changeNeitherStoredNorKeptIsTold();
     void unwritableLocalSettingIsToldAndAsked();
+    void closeBoxCountsWhatTheCloseLeaves_data();
     void closeBoxCountsWhatTheCloseLeaves();
     void closeWithNothingToKeepAsksNoSync();
 
@@ -231,23 +232,41 @@ void TestMainWindowSettings::unwritableLocalSettingIsToldAndAsked()
     QVERIFY(QFileInfo::exists(file));
 }
 
-// The close leaves the layout's rows with the settings the database does not take: the box
-// counts them with the rest, and the store holds as many once the window has gone.
+void TestMainWindowSettings::closeBoxCountsWhatTheCloseLeaves_data()
+{
+    QTest::addColumn<bool>("userChange");
+    QTest::newRow("a setting changed too") << true;
+    QTest::newRow("only the layout") << false;
+}
+
+// The close leaves the layout's rows with the settings the database does not take: a box that
+// asks about a setting the user changed counts them with it, and the store holds as many once
+// the window has gone; the layout alone is no reason to ask (the end keeps it).
 void TestMainWindowSettings::closeBoxCountsWhatTheCloseLeaves()
 {
+    QFETCH(bool, userChange);
     Qorm::SettingsStore *store = installDatabaseStore(m_unstored);
     QVERIFY(store->loaded());
     ScriptedModalCalls calls;
     window()->privateObject()->modalCalls = &calls;
+    store->flush();
+    QTRY_COMPARE(store->unstored().count, 0);
     DirectConnection direct;
     DatabaseTest::FailureInjector refused(direct, QStringLiteral("settings.settings_values"));
     QVERIFY2(refused.isValid(), qPrintable(refused.error()));
-    Settings::instance()->setValue(Settings::Key("window-test/changed"), 1, Settings::DatabaseStore);
+    if (userChange)
+        Settings::instance()->setValue(Settings::Key("window-test/changed"), 1, Settings::DatabaseStore);
     m_window->resize(m_window->width() + 40, m_window->height() + 30);
     calls.answerNext(QMessageBox::Close);
     m_window->close();
-    QTRY_COMPARE_WITH_TIMEOUT(calls.boxes().size(), 1, 20000);
-    QTRY_VERIFY(m_window.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.isNull(), 20000);
+    // At least the window's size is left.
+    QVERIFY(store->unstored().count >= 1);
+    if (!userChange) {
+        QVERIFY(calls.boxes().isEmpty());
+        return;
+    }
+    QCOMPARE(calls.boxes().size(), 1);
     const QRegularExpressionMatch counted
         = QRegularExpression(QStringLiteral("(\\d+) settings? you changed (is|are) not stored"))
               .match(calls.boxes().at(0).text);
