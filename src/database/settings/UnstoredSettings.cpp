@@ -370,7 +370,7 @@ bool sameChange(const Change &a, const Change &b)
     return sameKey(a, b) && a.removed == b.removed && (a.removed || qVariantToData(a.value) == qVariantToData(b.value));
 }
 
-QList<Change> read(const QString &path, QStringList *setAside, QDeadlineTimer lockDeadline, QString *heldBy)
+QList<Change> read(const QString &path, QStringList *setAside, QDeadlineTimer lockDeadline)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
@@ -387,8 +387,6 @@ QList<Change> read(const QString &path, QStringList *setAside, QDeadlineTimer lo
         // read that has the lock.
         qCWarning(lcLibrary).noquote()
             << QStringLiteral("Unstored settings: %1; the file is read as it stands").arg(error);
-        if (heldBy)
-            *heldBy = error;
         break;
     case FileLock::Failed:
         // A folder that takes no lock file takes no writer's file either: it is read as it is.

@@ -49,9 +49,9 @@ bool sameChange(const Change &a, const Change &b);
 // A file that cannot be read is set aside beside it (its name and ".unreadable", then
 // ".unreadable.2" and on, none replaced), with a warning; the names set aside are added to
 // setAside. When another process holds the lock past the deadline, the file is read as it stands
-// (a version it writes takes the file's place whole), with a warning, and heldBy says why.
-QList<Change> read(const QString &path, QStringList *setAside = nullptr,
-    QDeadlineTimer lockDeadline = QDeadlineTimer(LockWaitMs), QString *heldBy = nullptr);
+// (a version it writes takes the file's place whole), with a warning.
+QList<Change> read(
+    const QString &path, QStringList *setAside = nullptr, QDeadlineTimer lockDeadline = QDeadlineTimer(LockWaitMs));
 // Keeps the changes in the file in place of all it holds, or removes it when there are none;
 // false (with why) when the disk does not take them or another process holds the lock past the
 // deadline, and then the file holds what it held.
