@@ -48,6 +48,7 @@
 #include "util/app/CommandLineParser.h"
 #include "util/core/ResourceData.h"
 #include "util/http/EnvironmentCertificates.h"
+#include "util/logging/Log.h"
 #include "util/rest/JSONClient.h"
 #include "util/settings/Settings.h"
 #include "util/startup/SessionBus.h"
@@ -745,7 +746,8 @@ int run(int argc, char **argv)
     // short while, then the program ends without them.
     databaseWatch.reset();
     Thread::backgroundPool()->clear();
-    if (!Thread::backgroundPool()->waitForDone(BackgroundEndWaitMs))
+    const bool backgroundDone = Thread::backgroundPool()->waitForDone(BackgroundEndWaitMs);
+    if (!backgroundDone)
         qCWarning(lcLibrary) << "Zuredi: background work still waits on a server or the database after"
                              << BackgroundEndWaitMs << "ms; the program ends without it";
     DragExportAccess::install(nullptr);
@@ -753,6 +755,13 @@ int run(int argc, char **argv)
     DragUtil::cleanup();
     settings->shutdown();
     application->shutdown();
+    if (!backgroundDone) {
+        // What that work was given must outlive it: rather than free the asset register, the
+        // caches and the application under it, the program ends here, what it keeps kept.
+        qCInfo(lcLibrary) << "Zuredi: ends with background work still running";
+        closeLog();
+        ::_exit(result);
+    }
     proxyCache.reset();
     audio.reset();
     sequenceMessages.reset();
