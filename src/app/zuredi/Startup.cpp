@@ -646,6 +646,7 @@ int run(int argc, char **argv)
             archive->shutdown();
         Admin::Server::instance()->shutdown();
         Thread::backgroundPool()->clear();
+        Thread::picturePool()->clear();
         Thread::backgroundPool()->waitForDone(2000);
         settings->shutdown();
         application->shutdown();
@@ -709,9 +710,13 @@ int run(int argc, char **argv)
     // short while, then the program ends without them.
     databaseWatch.reset();
     Thread::backgroundPool()->clear();
+    Thread::picturePool()->clear();
     if (!Thread::backgroundPool()->waitForDone(BackgroundEndWaitMs))
         qCWarning(lcLibrary) << "Zuredi: background work still waits on a server or the database after"
                              << BackgroundEndWaitMs << "ms; the program ends without it";
+    if (!Thread::picturePool()->waitForDone(BackgroundEndWaitMs))
+        qCWarning(lcLibrary) << "Zuredi: pictures are still read after" << BackgroundEndWaitMs
+                             << "ms; the program ends without them";
     DragExportAccess::install(nullptr);
     Qorm::Avid::Aaf::AafDataAccess::install(nullptr);
     DragUtil::cleanup();

@@ -15,7 +15,9 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QThread>
 
 #include <algorithm>
 #include <climits>
@@ -311,6 +313,11 @@ SvgPicture takeSvg(QIODevice *device, const QByteArray &format)
 // its bytes are taken here, at most MaximumSvgBytes.
 QImage readSvg(QIODevice *device, const QSize &fitWithin, const QSize &limit)
 {
+    if (UtilImage::refusesSvgHere()) {
+        qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused: an SVG is not drawn on the GUI "
+                                          "thread, which would wait for its drawing; read it on a worker";
+        return QImage();
+    }
     const qint64 left = device->isSequential() ? device->bytesAvailable() : device->size() - device->pos();
     QByteArray bytes;
     if (left <= UtilImage::MaximumSvgBytes)
@@ -328,6 +335,13 @@ QImage readSvg(QIODevice *device, const QSize &fitWithin, const QSize &limit)
 }
 
 } // namespace
+
+bool UtilImage::refusesSvgHere()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread()
+        && qobject_cast<const QGuiApplication *>(application);
+}
 
 SvgChild::Drawn SvgChild::drawHere(const QByteArray &document, const QSize &fitWithin, const QSize &limit)
 {
