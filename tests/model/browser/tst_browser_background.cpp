@@ -98,8 +98,6 @@ void TestBrowserBackground::init()
     m_standIns.service.setIdKey(QStringLiteral("projects"), QStringLiteral("project_id"));
     m_standIns.files.server().clearRequests();
     m_standIns.files.setReplyDelay(0);
-    m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("wide.png"),
-        HostilePictures::encoded(QSize(64, 36), "PNG", Qt::green));
 }
 
 void TestBrowserBackground::thumbnails_data()
@@ -124,6 +122,10 @@ void TestBrowserBackground::thumbnails()
     QFETCH(QSize, placeholder);
     QFETCH(QSize, shown);
 
+    // A name of its own per row: the process keeps the pictures it fetched.
+    const QString name = QStringLiteral("wide-%1.png").arg(qHash(QString::fromLatin1(QTest::currentDataTag())));
+    m_standIns.files.putFile(
+        ResourceLocation::ResourceTypeImages, name, HostilePictures::encoded(QSize(64, 36), "PNG", Qt::green));
     m_standIns.files.setReplyDelay(lateMs);
     ClipRecord record;
     record.file.fileId = 40;
@@ -132,7 +134,7 @@ void TestBrowserBackground::thumbnails()
     if (capture)
         record.captureId = 5;
     Qorm::ClipPtr clip = makeClip(record);
-    clip->assetData().setThumbnailID(QStringLiteral("wide.png"));
+    clip->assetData().setThumbnailID(name);
 
     TestStore store;
     std::unique_ptr<MediaMetaDataModel> rows;
@@ -172,7 +174,7 @@ void TestBrowserBackground::thumbnails()
     QCOMPARE(qvariant_cast<QPixmap>(rows->data(top, Qt::DecorationRole)).toImage(), picture.toImage());
     QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
-    QCOMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("wide.png")), 1);
+    QCOMPARE(requestsFor(m_standIns.files.server(), name), 1);
     rows->setStore(nullptr);
 }
 

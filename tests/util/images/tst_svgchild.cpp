@@ -1,5 +1,6 @@
 #include "HostileSvg.h"
 #include "MessageCapture.h"
+#include "OffGuiThread.h"
 #include "TestHelpers.h"
 
 #include "util/images/SvgChild.h"
@@ -178,7 +179,7 @@ void TestSvgChild::drawnAsQtDrawsIt()
     MessageCapture capture;
     SvgChild::resetMostRunning();
     const QSize fit = thumbnail ? QSize(UtilImage::ThumbnailDecodeSide, UtilImage::ThumbnailDecodeSide) : QSize();
-    const QImage drawn = thumbnail ? UtilImage::readThumbnail(bytes) : UtilImage::readImage(bytes);
+    const QImage drawn = thumbnail ? OffGuiThread::readThumbnail(bytes) : OffGuiThread::readImage(bytes);
     const QImage own = qtsOwn(bytes, fit);
     QVERIFY(!own.isNull());
     QCOMPARE(drawn.size(), own.size());
@@ -231,7 +232,7 @@ void TestSvgChild::killedAtEachLimit()
     limits.residentBytes = residentBytes;
     SvgChild::setLimits(limits);
     MessageCapture capture;
-    QVERIFY(UtilImage::readImage(bytes).isNull());
+    QVERIFY(OffGuiThread::readImage(bytes).isNull());
     const QStringList warnings = capture.warnings();
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(
@@ -274,9 +275,9 @@ void TestSvgChild::everyReadEndsWithinItsBounds()
     for (int way = 0; way < 3; ++way) {
         const int told = capture.warnings().size();
         const qint64 cpuBefore = childrenCpuMs();
-        const QImage image = way == 0 ? UtilImage::readImage(bytes)
-            : way == 1                ? UtilImage::readImageFile(path)
-                                      : UtilImage::readThumbnail(bytes);
+        const QImage image = way == 0 ? OffGuiThread::readImage(bytes)
+            : way == 1                ? OffGuiThread::readImageFile(path)
+                                      : OffGuiThread::readThumbnail(bytes);
         // Drawn or refused, but within the bounds.
         const qint64 cpu = childrenCpuMs() - cpuBefore;
         QVERIFY2(cpu <= m_usual.cpuSeconds * 1000 + margin, qPrintable(QString::number(cpu)));
@@ -317,7 +318,7 @@ void TestSvgChild::earlyRefusalsCostLessThanDrawing()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, refused);
     MessageCapture capture;
-    const QImage image = UtilImage::readImage(bytes);
+    const QImage image = OffGuiThread::readImage(bytes);
     const QStringList warnings
         = refused.isEmpty() ? QStringList() : QStringList {"UtilImage::readImage: picture refused: " + refused};
     QCOMPARE(capture.warnings().filter("picture refused"), warnings);
@@ -347,14 +348,14 @@ void TestSvgChild::missingProgramRefusesEverySvg()
     SvgChild::setProgram(path);
     MessageCapture capture;
     for (int i = 0; i < 3; ++i)
-        QVERIFY(UtilImage::readImage(plainIcon()).isNull());
+        QVERIFY(OffGuiThread::readImage(plainIcon()).isNull());
     const QStringList warnings = capture.warnings();
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(
         warnings.first().startsWith("UtilImage::readImage: picture refused: " + refused), qPrintable(warnings.first()));
     QVERIFY(warnings.first().contains(path));
     // Other pictures read as ever.
-    QVERIFY(!UtilImage::readImage(UtilImage::imageToByteArray(QImage(4, 3, QImage::Format_RGB32))).isNull());
+    QVERIFY(!OffGuiThread::readImage(UtilImage::imageToByteArray(QImage(4, 3, QImage::Format_RGB32))).isNull());
 }
 
 // Many pictures at once: a few children run, the others wait for them, all are drawn.
