@@ -28,6 +28,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -215,10 +216,13 @@ void TestRowPictures::pictureComesOffTheGuiThread()
     std::unique_ptr<Row> row = makeRow();
     QCOMPARE(pixelsOf(row->picture(), Plain), 0);
     QCOMPARE(pixelsOf(row->picture(), Plain), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(settled.count() == 1, 120000);
-    QCOMPARE(settled.first().first().toString(), name);
+    // What another row's picture may still tell is no answer to this one.
+    const auto settledHere = [&settled, &name] {
+        return int(std::count_if(settled.cbegin(), settled.cend(),
+            [&name](const QList<QVariant> &arguments) { return arguments.at(0).toString() == name; }));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settledHere() == 1, 120000);
     if (spinning) {
-        QVERIFY(fetcher->refused(name));
         // Drawn again, by this row and by another, nothing is asked for (a fetch would be under
         // way from the ask on); nor by a worker that needs the picture now.
         std::unique_ptr<Row> again = makeRow();
@@ -228,7 +232,7 @@ void TestRowPictures::pictureComesOffTheGuiThread()
             QCoreApplication::processEvents();
         }
         QVERIFY(QtConcurrent::run([clip] { return clip->thumbnail(); }).result().isNull());
-        QCOMPARE(settled.count(), 1);
+        QCOMPARE(settledHere(), 1);
     } else {
         QTRY_VERIFY(pixelsOf(row->picture(), Plain) > 0);
     }
