@@ -4,9 +4,11 @@
 #include "CollectionsFixture.h"
 #include "FakeLauncher.h"
 #include "FixtureResources.h"
+#include "GuiGapProbe.h"
 #include "ScriptedModalCalls.h"
 
 #include "model/entries/DesktopLauncher.h"
+#include "util/images/UtilImage.h"
 #include "util/thread/GuiThreadCheck.h"
 
 #include <QContextMenuEvent>
@@ -124,6 +126,7 @@ private slots:
     void contextMenu();
     void assetChangesRebuild();
     void databaseOffTheGuiThread();
+    void picturesOffTheGuiThread();
     void entryForAsset_data();
     void entryForAsset();
     void clearLayout();
@@ -573,6 +576,48 @@ void TestAssetCollectionsPanel::databaseOffTheGuiThread()
     // The test's own look at the database comes after the check.
     QCOMPARE(Fixture::storedMembers(11), (QList<int> {100, 102}));
     QCOMPARE(m_bus->sent().size(), 1);
+}
+
+// A member's stored picture is fetched and read off the GUI thread, from a files service that
+// answers late: the member shows its placeholder meanwhile, then the picture.
+void TestAssetCollectionsPanel::picturesOffTheGuiThread()
+{
+    const int lateMs = 400;
+    QImage green(16, 9, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    m_fixture.service().putThumbnail(QStringLiteral("member-101.png"), UtilImage::imageToByteArray(green));
+    Qorm::ClipData member = CollectionsTest::clipRecord(CollectionsTest::clipOfAsset(101), 101,
+        CollectionsTest::clipName(101));
+    member.assetData().setThumbnailID(QStringLiteral("member-101.png"));
+    member.clearDirty();
+    m_fixture.service().put(QStringLiteral("clips"), CollectionsTest::clipOfAsset(101), member.toJSON(0).toMap());
+    QVERIFY(addCollections({"11|Day one|100c,101c"}));
+    m_fixture.files().setReplyDelay(lateMs);
+    const auto greenPixels = [](const QPixmap &pixmap) {
+        const QImage image = pixmap.toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == QColor(Qt::green) ? 1 : 0;
+        }
+        return count;
+    };
+
+    GuiGapProbe probe(lateMs);
+    Panel panel;
+    panel.setMessageBus(m_bus->handler());
+    panel.show();
+    panel.setAsset(m_fixture.ownClipAsset());
+    QVERIFY(CollectionsTest::waitForPanel(panel));
+    ClickableLabel *thumbnail = CollectionsTest::memberLabel(panel, 101, false);
+    QVERIFY(thumbnail);
+    // The placeholder until the picture has come through the event loop.
+    QVERIFY(!thumbnail->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(greenPixels(thumbnail->pixmap(Qt::ReturnByValue)), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(greenPixels(thumbnail->pixmap(Qt::ReturnByValue)) > 0, 30000);
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    QCOMPARE(m_fixture.files().server().requestCount(), 1);
 }
 
 void TestAssetCollectionsPanel::entryForAsset_data()
