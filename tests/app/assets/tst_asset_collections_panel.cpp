@@ -9,6 +9,7 @@
 
 #include "model/entries/DesktopLauncher.h"
 #include "util/images/UtilImage.h"
+#include "util/thread/BackgroundCall.h"
 #include "util/thread/GuiThreadCheck.h"
 
 #include <QContextMenuEvent>
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -578,30 +580,25 @@ void TestAssetCollectionsPanel::databaseOffTheGuiThread()
     QCOMPARE(m_bus->sent().size(), 1);
 }
 
-// A member's stored picture is fetched and read off the GUI thread, from a files service that
-// answers late: the member shows its placeholder meanwhile, then the picture.
+// A member whose picture the panel's read could not fetch (the files service answers late and
+// fails mid-reply): the member shows its placeholder, and the picture is asked for again off the
+// GUI thread, which never waits on the service.
 void TestAssetCollectionsPanel::picturesOffTheGuiThread()
 {
     const int lateMs = 400;
     QImage green(16, 9, QImage::Format_ARGB32);
     green.fill(Qt::green);
-    m_fixture.service().putThumbnail(QStringLiteral("member-101.png"), UtilImage::imageToByteArray(green));
-    Qorm::ClipData member = CollectionsTest::clipRecord(CollectionsTest::clipOfAsset(101), 101,
-        CollectionsTest::clipName(101));
+    m_fixture.files().putFile(
+        ResourceLocation::ResourceTypeImages, QStringLiteral("member-101.png"), UtilImage::imageToByteArray(green));
+    Qorm::ClipData member
+        = CollectionsTest::clipRecord(CollectionsTest::clipOfAsset(101), 101, CollectionsTest::clipName(101));
     member.assetData().setThumbnailID(QStringLiteral("member-101.png"));
     member.clearDirty();
     m_fixture.service().put(QStringLiteral("clips"), CollectionsTest::clipOfAsset(101), member.toJSON(0).toMap());
     QVERIFY(addCollections({"11|Day one|100c,101c"}));
     m_fixture.files().setReplyDelay(lateMs);
-    const auto greenPixels = [](const QPixmap &pixmap) {
-        const QImage image = pixmap.toImage();
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x)
-                count += image.pixelColor(x, y) == QColor(Qt::green) ? 1 : 0;
-        }
-        return count;
-    };
+    m_fixture.files().setMode(TestFilesService::Mode::Cut);
+    const auto normal = qScopeGuard([this] { m_fixture.files().setMode(TestFilesService::Mode::Normal); });
 
     GuiGapProbe probe(lateMs);
     Panel panel;
@@ -611,13 +608,15 @@ void TestAssetCollectionsPanel::picturesOffTheGuiThread()
     QVERIFY(CollectionsTest::waitForPanel(panel));
     ClickableLabel *thumbnail = CollectionsTest::memberLabel(panel, 101, false);
     QVERIFY(thumbnail);
-    // The placeholder until the picture has come through the event loop.
-    QVERIFY(!thumbnail->pixmap(Qt::ReturnByValue).isNull());
-    QCOMPARE(greenPixels(thumbnail->pixmap(Qt::ReturnByValue)), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(greenPixels(thumbnail->pixmap(Qt::ReturnByValue)) > 0, 30000);
+    const QImage placeholder = thumbnail->pixmap(Qt::ReturnByValue).toImage();
+    QVERIFY(!placeholder.isNull());
+    // The panel's read asked once, the member's picture once more.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.files().server().requestCount(), 2, 30000);
+    QTRY_COMPARE(Thread::picturePool()->activeThreadCount(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(thumbnail->pixmap(Qt::ReturnByValue).toImage(), placeholder);
     QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
-    QCOMPARE(m_fixture.files().server().requestCount(), 1);
 }
 
 void TestAssetCollectionsPanel::entryForAsset_data()
