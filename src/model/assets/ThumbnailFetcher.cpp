@@ -43,8 +43,8 @@ Thumbnail::Fetched fetchAndKeep(const QString &thumbnailID)
         if (fetched.refused)
             all.refused.insert(thumbnailID);
         else
-            all.pictures.insert(thumbnailID, new QImage(fetched.picture),
-                qMax(1, int(fetched.picture.sizeInBytes() / 1024)));
+            all.pictures.insert(
+                thumbnailID, new QImage(fetched.picture), qMax(1, int(fetched.picture.sizeInBytes() / 1024)));
     }
     return fetched;
 }

@@ -99,8 +99,8 @@ QString PendingDragData::waitedOn() const
             .arg(asking.join(QCoreApplication::translate("DragNotices", " and ")));
     }
     if (m_reads->waiting.load() > 0)
-        return QCoreApplication::translate("DragNotices",
-            "their reads had not begun, the program's other work held every thread they run on");
+        return QCoreApplication::translate(
+            "DragNotices", "their reads had not begun, the program's other work held every thread they run on");
     if (m_reads->running.load() > 0)
         return QCoreApplication::translate("DragNotices", "the database or the disks had not answered yet");
     return QCoreApplication::translate("DragNotices", "they were still being written");

@@ -221,7 +221,8 @@ bool SequenceEntry::syncFromDatabase()
         m_clip->refresh(false);
     if (!thumbnailID().isEmpty()) {
         const bool keep = thumbnailID() == old.thumbnailID() && !old.thumbnail().isNull();
-        SequenceEntryData::setThumbnail(keep ? old.thumbnail() : MediaMetaData::ThumbnailFetcher::fetchHere(thumbnailID()));
+        SequenceEntryData::setThumbnail(
+            keep ? old.thumbnail() : MediaMetaData::ThumbnailFetcher::fetchHere(thumbnailID()));
         clearDirty(SequenceEntryThumbnail);
     }
     return true;

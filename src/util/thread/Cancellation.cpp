@@ -65,7 +65,8 @@ Cancellation::Asking::~Asking()
         return;
     std::lock_guard<std::mutex> lock(m_cancellation->m_mutex);
     auto &asking = m_cancellation->m_asking;
-    asking.erase(std::remove_if(asking.begin(), asking.end(), [this](const auto &entry) { return entry.first == m_id; }),
+    asking.erase(
+        std::remove_if(asking.begin(), asking.end(), [this](const auto &entry) { return entry.first == m_id; }),
         asking.end());
 }
 

@@ -455,8 +455,8 @@ void TestDragRoad::dragOntoAnotherApplication()
         QVERIFY(m_standin.setFaults(QStringLiteral("silent=metadata")));
     if (silentService == QLatin1String("files")) {
         // The pictures wait on the silent service.
-        ROAD_WAIT(deadline,
-            !m_standin.inspect(QStringLiteral("/files/requests")).isEmpty() || child.ended(), child.report());
+        ROAD_WAIT(
+            deadline, !m_standin.inspect(QStringLiteral("/files/requests")).isEmpty() || child.ended(), child.report());
     }
     child.process.write(QStringLiteral("drag %1 %2\n").arg(middle.x()).arg(middle.y()).toUtf8());
     ROAD_WAIT(deadline, target.said(QStringLiteral("enter: ")) || child.ended(),

@@ -198,12 +198,15 @@ void TestPendingDragData::dropBeforeTheFilesNamesWhatTheyWaitOn_data()
 {
     QTest::addColumn<QString>("wait"); // what the drag's read waits on
     QTest::addColumn<QString>("said");
-    QTest::newRow("the metadata service") << "metadata" << "the metadata service had not answered yet";
-    QTest::newRow("the files service") << "files" << "the files service had not answered yet";
-    QTest::newRow("the database or a disk")
-        << "elsewhere" << "the database or the disks had not answered yet";
+    QTest::newRow("the metadata service") << "metadata"
+                                          << "the metadata service had not answered yet";
+    QTest::newRow("the files service") << "files"
+                                       << "the files service had not answered yet";
+    QTest::newRow("the database or a disk") << "elsewhere"
+                                            << "the database or the disks had not answered yet";
     QTest::newRow("a thread for the read, all held by other work")
-        << "thread" << "their reads had not begun, the program's other work held every thread they run on";
+        << "thread"
+        << "their reads had not begun, the program's other work held every thread they run on";
 }
 
 // Another application's drop took the file list while the drag's read was waiting: the notice

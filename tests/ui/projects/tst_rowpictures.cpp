@@ -171,7 +171,8 @@ void TestRowPictures::cleanup()
 
 void TestRowPictures::pictureComesOffTheGuiThread_data()
 {
-    QTest::addColumn<QString>("model"); // "tree", "sequence" (the clip's picture), "entry" (the entry's own) or "restore"
+    QTest::addColumn<QString>(
+        "model"); // "tree", "sequence" (the clip's picture), "entry" (the entry's own) or "restore"
     QTest::addColumn<bool>("spinning");
     for (const char *model : {"tree", "sequence", "entry", "restore"}) {
         QTest::addRow("%s, plain", model) << QString::fromLatin1(model) << false;
@@ -209,7 +210,8 @@ void TestRowPictures::pictureComesOffTheGuiThread()
     CountedSvgChildren children;
     QVERIFY(children.isCounting());
     MediaMetaData::ThumbnailFetcher *fetcher = MediaMetaData::ThumbnailFetcher::instance();
-    QSignalSpy settled(fetcher, spinning ? &MediaMetaData::ThumbnailFetcher::failed : &MediaMetaData::ThumbnailFetcher::arrived);
+    QSignalSpy settled(
+        fetcher, spinning ? &MediaMetaData::ThumbnailFetcher::failed : &MediaMetaData::ThumbnailFetcher::arrived);
 
     // The GUI thread answers within 100 ms throughout: half the probe's 200.
     GuiGapProbe probe(200);

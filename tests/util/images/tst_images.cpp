@@ -185,8 +185,8 @@ void TestImages::svgIsRefusedOnTheGuiThread_data()
     QTest::addColumn<bool>("drawn"); // drawn by the child
     const QByteArray svg = svgPicture();
     const QByteArray png = HostilePictures::encoded(QSize(4, 3), "PNG", Qt::blue);
-    for (const QString &entry : {QStringLiteral("bytes"), QStringLiteral("device"), QStringLiteral("thumbnail"),
-             QStringLiteral("file")}) {
+    for (const QString &entry :
+        {QStringLiteral("bytes"), QStringLiteral("device"), QStringLiteral("thumbnail"), QStringLiteral("file")}) {
         QTest::addRow("%s, an SVG", qPrintable(entry)) << entry << svg << true;
         QTest::addRow("%s, a compressed SVG", qPrintable(entry)) << entry << gzipped(svg) << true;
         QTest::addRow("%s, a PNG", qPrintable(entry)) << entry << png << false;
@@ -226,8 +226,9 @@ void TestImages::svgIsRefusedOnTheGuiThread()
         if (drawn) {
             QVERIFY(here.isNull());
             QCOMPARE(capture.warnings(),
-                QStringList {"UtilImage::readImage: picture refused: an SVG is not drawn on the GUI thread, which would "
-                             "wait for its drawing; read it on a worker"});
+                QStringList {
+                    "UtilImage::readImage: picture refused: an SVG is not drawn on the GUI thread, which would "
+                    "wait for its drawing; read it on a worker"});
         } else {
             QVERIFY(allBlue(here));
             QCOMPARE(capture.warnings(), QStringList());
