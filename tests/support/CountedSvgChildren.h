@@ -1,7 +1,8 @@
 #pragma once
 
-// Counts the SVG drawing children started while it lives: the drawing program is a script that
-// notes each start in a file of its own, then runs the real one in its place.
+// The SVG drawing children as tests watch them. CountedSvgChildren counts those started while it
+// lives: the drawing program is a script that notes each start in a file of its own, then runs
+// the real one in its place.
 //
 //     CountedSvgChildren children;
 //     ... draw pictures ...
@@ -46,4 +47,25 @@ private:
     QTemporaryDir m_dir;
     const QString m_program;
     bool m_counting = false;
+};
+
+// While it lives, the drawing children are held to a CPU limit of a second, which the spinning
+// pictures (HostileSvg::spinning) surely reach, on any machine and in any build; the usual
+// limits after.
+class SpinningSvgRefused
+{
+public:
+    SpinningSvgRefused()
+        : m_usual(SvgChild::limits())
+    {
+        SvgChild::Limits limits = m_usual;
+        limits.cpuSeconds = 1;
+        SvgChild::setLimits(limits);
+    }
+    ~SpinningSvgRefused() { SvgChild::setLimits(m_usual); }
+    SpinningSvgRefused(const SpinningSvgRefused &) = delete;
+    SpinningSvgRefused &operator=(const SpinningSvgRefused &) = delete;
+
+private:
+    const SvgChild::Limits m_usual;
 };

@@ -5,6 +5,7 @@
 // and every plain picture comes into its cell, in its own colour; the spinning ones are refused
 // and keep the placeholder.
 #include "BrowserRows.h"
+#include "CountedSvgChildren.h"
 #include "FixtureResources.h"
 #include "GuiGapProbe.h"
 #include "HostileSvg.h"
@@ -24,6 +25,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace BrowserRows;
 
@@ -90,7 +93,7 @@ private slots:
 private:
     QTemporaryDir m_settings;
     TestMetadata::StandInServices m_standIns;
-    SvgChild::Limits m_usual;
+    std::unique_ptr<SpinningSvgRefused> m_spinningRefused;
 };
 
 void TestSvgThumbnailsWindow::initTestCase()
@@ -101,16 +104,12 @@ void TestSvgThumbnailsWindow::initTestCase()
     QVERIFY(m_standIns.start());
     User::current().setUserName(QStringLiteral("editor"));
     QVERIFY2(QFileInfo(SvgChild::program()).isExecutable(), qPrintable(SvgChild::program()));
-    // A CPU limit the spinning pictures surely reach, on any machine and in any build.
-    m_usual = SvgChild::limits();
-    SvgChild::Limits limits = m_usual;
-    limits.cpuSeconds = 1;
-    SvgChild::setLimits(limits);
+    m_spinningRefused = std::make_unique<SpinningSvgRefused>();
 }
 
 void TestSvgThumbnailsWindow::cleanupTestCase()
 {
-    SvgChild::setLimits(m_usual);
+    m_spinningRefused.reset();
     m_standIns.stop();
 }
 

@@ -129,7 +129,7 @@ private:
     QTemporaryDir m_settings;
     TestMetadata::StandInServices m_standIns;
     std::unique_ptr<Qorm::AssetRegister> m_register;
-    SvgChild::Limits m_usual;
+    std::unique_ptr<SpinningSvgRefused> m_spinningRefused;
     int m_clipId = 900;
 };
 
@@ -141,11 +141,7 @@ void TestRowPictures::initTestCase()
     QVERIFY(m_standIns.start());
     User::current().setUserName(QStringLiteral("editor"));
     QVERIFY2(QFileInfo(SvgChild::program()).isExecutable(), qPrintable(SvgChild::program()));
-    // A CPU limit the spinning picture surely reaches, on any machine and in any build.
-    m_usual = SvgChild::limits();
-    SvgChild::Limits limits = m_usual;
-    limits.cpuSeconds = 1;
-    SvgChild::setLimits(limits);
+    m_spinningRefused = std::make_unique<SpinningSvgRefused>();
     // A failed fetch is asked again at once: only a refusal keeps a picture from being read again.
     MediaMetaData::ThumbnailFetcher::instance()->setRetryInterval(0);
 }
@@ -153,7 +149,7 @@ void TestRowPictures::initTestCase()
 void TestRowPictures::cleanupTestCase()
 {
     MediaMetaData::ThumbnailFetcher::instance()->setRetryInterval(MediaMetaData::ThumbnailFetcher::defaultRetryMs);
-    SvgChild::setLimits(m_usual);
+    m_spinningRefused.reset();
     m_standIns.stop();
 }
 
