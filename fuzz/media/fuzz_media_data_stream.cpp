@@ -1,6 +1,8 @@
 // Reads fuzzed bytes as the data-stream form of one media or service type, chosen by the
 // first byte, then uses the value: its text and debug forms, its arithmetic, and a second
-// write and read. A value that was read is written in a form that reads back to the same bytes.
+// write and read. A value that was read is written in a form that reads back to the same value:
+// the same bytes, or, for a descriptor's MXF data, a variant that holds the same (Qt writes a
+// hash in the order it iterates, which its per-process seed decides).
 #include "FuzzSupport.h"
 #include "media/audio/AudioEncoding.h"
 #include "media/audio/AudioInfo.h"
@@ -34,7 +36,9 @@
 #include <QDebug>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -47,16 +51,58 @@ void debugText(const T &value)
     QDebug(&text) << value;
 }
 
-// Reads the value; when the read went through, what it writes reads back and writes alike.
-template<typename T>
-void roundTrip(const QByteArray &bytes, T &value)
+// What a variant holds, written so that variants holding the same give the same bytes: the
+// entries of a hash or a map sorted (a key held several times comes back from a read with its
+// values in another order), each value by what it holds in turn.
+QByteArray held(const QVariant &value)
+{
+    const auto entries = [](const auto &container) {
+        QList<QByteArray> written;
+        for (auto entry = container.cbegin(); entry != container.cend(); ++entry)
+            written << streamed(entry.key()) + held(entry.value());
+        std::sort(written.begin(), written.end());
+        return streamed(quint32(written.size())) + written.join();
+    };
+    const QByteArray type = streamed(qint32(value.userType()));
+    switch (value.userType()) {
+    case QMetaType::QVariantHash:
+        return type + entries(value.toHash());
+    case QMetaType::QVariantMap:
+        return type + entries(value.toMap());
+    case QMetaType::QVariantList: {
+        QByteArray items = type + streamed(quint32(value.toList().size()));
+        for (const QVariant &item : value.toList())
+            items += held(item);
+        return items;
+    }
+    default:
+        return streamed(value);
+    }
+}
+
+// Reads the value; when the read went through, what it writes reads back to a value that holds
+// the same (what holds() gives), and, but for a variant's order, writes alike.
+template<typename T, typename Holds>
+void roundTrip(const QByteArray &bytes, T &value, Holds holds)
 {
     if (!readStream(bytes, value))
         return;
     const QByteArray once = streamed(value);
     T again = value;
     check(readStream(once, again));
-    check(streamed(again) == once);
+    check(holds(again) == holds(value));
+}
+
+template<typename T>
+void roundTrip(const QByteArray &bytes, T &value)
+{
+    roundTrip(bytes, value, [](const T &read) { return streamed(read); });
+}
+
+QByteArray descriptorHolds(const Media::AudioDescriptor &descriptor)
+{
+    return held(descriptor.mxfData()) + streamed(descriptor.masterMobId()) + streamed(descriptor.fileMobId())
+        + streamed(descriptor.sourceMobId());
 }
 
 void useRate(const Media::FrameRate &rate)
@@ -260,7 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     case 9: {
         Media::AudioDescriptor value;
-        roundTrip(bytes, value);
+        roundTrip(bytes, value, descriptorHolds);
         debugText(value);
         break;
     }

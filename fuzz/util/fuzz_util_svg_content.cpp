@@ -7,6 +7,7 @@
 #include "util/images/SvgContent.h"
 
 #include <QGuiApplication>
+#include <QSvgRenderer>
 #include <QXmlStreamReader>
 
 #include <cstdint>
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkNothingLoaded(content.bytes);
     const SvgContent::Content again = SvgContent::read(content.bytes);
     check(again.refused.isEmpty() && again.bytes == content.bytes);
-    SvgContent::drawingRefusal(content, 64, 64);
+    QSvgRenderer renderer;
+    if (renderer.load(content.bytes))
+        SvgContent::drawingRefusal(content, renderer, 64, 64);
     return 0;
 }

@@ -29,7 +29,15 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <QThread>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 const QString StandInStack::DemoUser = QStringLiteral("demo");
 const QString StandInStack::DemoPassword = QStringLiteral("demo");
@@ -59,6 +67,9 @@ TestHttp::Reply fileReply(const TestHttp::Request &request, QFile &file)
 }
 
 const int MediaSpaceId = 1;
+const int DemoUserId = 1;
+// How long a start waits for an earlier stack on the same folder to stop its servers.
+const int StateFolderWaitMs = 120000;
 const int DemoProjectId = 1;
 // The site's one metadata template, the default.
 const int SampleTemplateId = 1;
@@ -201,6 +212,8 @@ bool StandInStack::start(QString *error)
         return false;
     }
     QFile::setPermissions(m_state, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!holdStateFolder(error))
+        return false;
     // The same certificate from one start to the next: a program that trusts it goes on talking
     // to a restarted stack.
     QString certificateError;
@@ -229,6 +242,54 @@ bool StandInStack::start(QString *error)
     m_rpc.startPingingClients(ClientPingIntervalMs);
     m_ingestRpc.startPingingClients(ClientPingIntervalMs);
     return true;
+}
+
+bool StandInStack::holdStateFolder(QString *error)
+{
+    if (m_stateLock >= 0)
+        return true;
+    const QByteArray path = QFile::encodeName(QDir(m_state).filePath(QStringLiteral("standin.lock")));
+    // Close-on-exec: the servers the scripts start must not keep the folder held after the stack.
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = QStringLiteral("cannot open %1: %2")
+                     .arg(QFile::decodeName(path), QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    // An earlier stack stopping its servers takes seconds; one that still runs holds it for good.
+    const QDeadlineTimer deadline(StateFolderWaitMs);
+    bool told = false;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            *error = QStringLiteral("cannot lock %1: %2")
+                         .arg(QFile::decodeName(path), QString::fromLocal8Bit(strerror(errno)));
+            ::close(fd);
+            return false;
+        }
+        if (deadline.hasExpired()) {
+            *error = QStringLiteral("another qorm-standin still holds %1 after %2 s; stop it first")
+                         .arg(m_state)
+                         .arg(StateFolderWaitMs / 1000);
+            ::close(fd);
+            return false;
+        }
+        if (!told) {
+            qInfo().noquote()
+                << QStringLiteral("qorm-standin: another stack holds %1; waiting until it has stopped").arg(m_state);
+            told = true;
+        }
+        QThread::msleep(100);
+    }
+    m_stateLock = fd;
+    return true;
+}
+
+void StandInStack::releaseStateFolder()
+{
+    if (m_stateLock < 0)
+        return;
+    ::close(m_stateLock);
+    m_stateLock = -1;
 }
 
 bool StandInStack::holdPorts(QString *error)
@@ -579,7 +640,7 @@ void StandInStack::registerMedia()
     m_admin.addGroup(
         QStringLiteral("loggers"), {QStringLiteral("logging"), QStringLiteral("browse")}, {QStringLiteral("zuredi")});
     // The demo user may also download proxies and delete what is its own (the asset view's road).
-    m_admin.addUser(1, DemoUser, DemoPassword, {QStringLiteral("loggers")}, false,
+    m_admin.addUser(DemoUserId, DemoUser, DemoPassword, {QStringLiteral("loggers")}, false,
         {{QStringLiteral("features"), QStringList {QStringLiteral("download"), QStringLiteral("delete_own_files")}}});
     // A local directory space: its folder is the one the sample clips were made in, under the key
     // the service gives a local directory's folder.
@@ -615,6 +676,9 @@ void StandInStack::registerMedia()
     if (!m_metadata.setStoreFile(QDir(m_state).filePath(QStringLiteral("metadata-records.dat"))))
         qWarning("qorm-standin: the stored metadata records could not be read; they start empty");
     m_metadata.put(QStringLiteral("mediaspaces"), MediaSpaceId, space);
+    // The user record of each user the admin server lets log in, under the id the admin server
+    // gives it: the user button reads it by name.
+    m_metadata.put(QStringLiteral("users"), DemoUserId, m_admin.user(DemoUserId));
     // A project of the demo user's to file imports in, with the id keys the service's project,
     // folder, entry and sequence records carry; a new sequence is answered whole and filed in the
     // folder it names, as the service does.
@@ -889,4 +953,6 @@ void StandInStack::stop()
             {QStringLiteral("stop"), QDir(m_state).filePath(QStringLiteral("mariadb"))}, &ignored);
         m_databaseStarted = false;
     }
+    // Only now may another stack take the folder: its servers are stopped.
+    releaseStateFolder();
 }

@@ -113,6 +113,10 @@ private:
         int frames = 0;
     };
 
+    // Holds the state folder for this stack's life, so that a stack started while an earlier one
+    // still stops its servers waits for it rather than having them stopped under it.
+    bool holdStateFolder(QString *error);
+    void releaseStateFolder();
     // Binds the ports asked for (free ones for 0) without listening, before anything else
     // starts: false, naming each one taken.
     bool holdPorts(QString *error);
@@ -143,6 +147,7 @@ private:
     QList<Clip> m_clips;
     QMap<QString, QString> m_proxyFiles; // streaming proxy name: path
     std::vector<std::unique_ptr<QTcpSocket>> m_portHolds;
+    int m_stateLock = -1;
     bool m_databaseStarted = false;
     bool m_brokerStarted = false;
 

@@ -374,6 +374,9 @@ void TestStandIn::tlsServicesAnswer_data()
     QTest::newRow("admin media spaces") << QByteArray("GET") << int(AdminRest) << "/mediaspaces"
                                         << QByteArray("Demo Media");
     QTest::newRow("metadata clips") << QByteArray("GET") << int(Metadata) << "/clips/1" << QByteArray("Bars and Tone");
+    // The record the user button reads, with the id the admin server gives the user.
+    QTest::newRow("metadata user") << QByteArray("GET") << int(Metadata) << "/users?username=demo"
+                                   << QByteArray("\"user_id\":1");
     QTest::newRow("search cache") << QByteArray("POST") << int(Search) << "/search/cached"
                                   << QByteArray("\"results\":3");
     QTest::newRow("search listing") << QByteArray("GET") << int(Search) << "/search" << QByteArray("Colour Wheel");

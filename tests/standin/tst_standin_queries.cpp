@@ -50,6 +50,8 @@ private slots:
     void programRequestsGetTheirOwn();
     void sequencesFiledInTheirFolder_data();
     void sequencesFiledInTheirFolder();
+    void postedRecordsCarryTheirIdKey_data();
+    void postedRecordsCarryTheirIdKey();
 
 private:
     TestMetadataService m_service;
@@ -222,7 +224,8 @@ void TestStandInQueries::programRequestsGetTheirOwn_data()
                                       << QStringList {"log field", "plain field"};
     QTest::newRow("marker fields") << Ask::CustomFields << QVariant(int(Qorm::CustomMetaDataFieldData::Markers)) << any
                                    << QStringList {"marker field"};
-    QTest::newRow("user by name") << Ask::UserByName << QVariant(QStringLiteral("demo")) << any << QStringList {"demo"};
+    QTest::newRow("user by name") << Ask::UserByName << QVariant(QStringLiteral("demo")) << any
+                                  << QStringList {"demo #61"};
 }
 
 void TestStandInQueries::programRequestsGetTheirOwn()
@@ -257,12 +260,62 @@ void TestStandInQueries::programRequestsGetTheirOwn()
             client.allCustomMetaDataFields(Qorm::CustomMetaDataFieldData::Extends(argument.toInt())))
             listed << field.name();
         break;
-    case Ask::UserByName:
-        listed << client.getUser(argument.toString()).userName();
+    case Ask::UserByName: {
+        // Read as the program takes it: by name, and with the id its record carries.
+        const Qorm::UserData user = client.getUser(argument.toString());
+        listed << QStringLiteral("%1 #%2").arg(user.userName()).arg(user.databaseUserID());
         break;
+    }
     }
     QVERIFY2(!client.didError(), qPrintable(client.getError()));
     QCOMPARE(listed, rows);
+}
+
+void TestStandInQueries::postedRecordsCarryTheirIdKey_data()
+{
+    QTest::addColumn<QString>("collection");
+    QTest::addColumn<QString>("nameKey");
+    QTest::addColumn<QString>("idKey");
+
+    QTest::newRow("user") << "users"
+                          << "username"
+                          << "user_id";
+    QTest::newRow("group") << "groups"
+                           << "groupname"
+                           << "group_id";
+    QTest::newRow("log entry") << "log_entries"
+                               << "comment"
+                               << "log_entry_id";
+}
+
+// A record posted comes back, looked up by its name, with its id under the key the service
+// writes it under, as the program's records read it.
+void TestStandInQueries::postedRecordsCarryTheirIdKey()
+{
+    QFETCH(QString, collection);
+    QFETCH(QString, nameKey);
+    QFETCH(QString, idKey);
+
+    TestMetadataService service;
+    QVERIFY(service.start());
+    const QString base = QStringLiteral("http://127.0.0.1:%1/%2").arg(service.port()).arg(collection);
+    QNetworkRequest post {QUrl(base)};
+    post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    std::unique_ptr<QNetworkReply> created(
+        m_network.post(post, JSON::VariantToJSON(QVariantMap {{nameKey, QStringLiteral("cy")}})));
+    QSignalSpy createdDone(created.get(), &QNetworkReply::finished);
+    QVERIFY(created->isFinished() || createdDone.wait(10000));
+    QCOMPARE(created->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const int id = JSON::JSONToVariant(created->readAll()).toInt();
+    QVERIFY(id > 0);
+
+    std::unique_ptr<QNetworkReply> read(m_network.get(QNetworkRequest(QUrl(base + QStringLiteral("/%1").arg(id)))));
+    QSignalSpy readDone(read.get(), &QNetworkReply::finished);
+    QVERIFY(read->isFinished() || readDone.wait(10000));
+    const QVariantMap record = JSON::JSONToVariant(read->readAll()).toMap();
+    QCOMPARE(record.value(nameKey).toString(), QStringLiteral("cy"));
+    QCOMPARE(record.value(idKey).toInt(), id);
+    QVERIFY(!record.contains(QStringLiteral("id")));
 }
 
 void TestStandInQueries::sequencesFiledInTheirFolder_data()

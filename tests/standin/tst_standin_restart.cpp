@@ -96,6 +96,7 @@ private slots:
     void entriesStoredOnceAfterTheKeptOnes();
     void editChangesItsEntryOnly();
     void everythingOutlivesAnotherRestart();
+    void secondStackWaitsForTheFirstToStop();
 
 private:
     void launch(const QStringList &ports);
@@ -125,7 +126,7 @@ private:
     QList<QSslCertificate> m_certificates;
     std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
     std::unique_ptr<Metadata::JSONClient> m_client;
-    std::unique_ptr<Logging::QormLogDataProvider> m_provider;
+    std::shared_ptr<Logging::QormLogDataProvider> m_provider;
     std::unique_ptr<LoggingModel> m_model;
     std::unique_ptr<MessageCapture> m_quiet;
     QNetworkAccessManager m_network;
@@ -245,13 +246,13 @@ void TestStandInRestart::initTestCase()
     // after a failure, so that its tries come all through the stack's start.
     // The provider asks for database connections the stack's database does not give this process.
     m_quiet = std::make_unique<MessageCapture>();
-    m_provider = std::make_unique<Logging::QormLogDataProvider>();
+    m_provider = std::make_shared<Logging::QormLogDataProvider>();
     m_model = std::make_unique<LoggingModel>();
     m_model->impl()->shutdownWait = 200;
     m_model->impl()->flushInterval = 200;
     m_model->impl()->maximumBackoff = 400;
     m_model->impl()->setJournal(m_home.filePath(QStringLiteral("journal")));
-    m_model->setLogDataProviderInterface(m_provider.get());
+    m_model->setLogDataProviderInterface(m_provider);
     Qorm::SequencePtr sequence(new Qorm::Sequence(QList<int> {CaptureId}, Qorm::Sequence::SEQUENCE_LOGGING));
     sequence->setTimecodeStart(Media::Timecode(0, 0, 0, 0, rate25));
     sequence->setTimecodeEnd(Media::Timecode(1, 0, 0, 0, rate25));
@@ -448,6 +449,50 @@ void TestStandInRestart::everythingOutlivesAnotherRestart()
     QVERIFY2(startStack({QStringLiteral("-ports"), m_ports.toList()}), qPrintable(m_failure));
     QCOMPARE(records(), m_before);
     QVERIFY(stopStack());
+}
+
+// A stack started on the folder of one still running waits until the first has stopped its
+// servers: it stops none of them under the first, and the first, stopping, stops none of its.
+void TestStandInRestart::secondStackWaitsForTheFirstToStop()
+{
+    QVERIFY2(startStack({QStringLiteral("-free-ports")}), qPrintable(m_failure));
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray said;
+    connect(&second, &QProcess::readyRead, this, [&] { said += second.readAll(); });
+    const auto stopSecond = qScopeGuard([&] {
+        if (second.state() != QProcess::NotRunning) {
+            second.terminate();
+            second.waitForFinished(180000);
+        }
+    });
+    second.start(
+        QStringLiteral(QORM_STANDIN), {QStringLiteral("-state"), m_state.path(), QStringLiteral("-free-ports")});
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        said.contains("another stack holds") || second.state() == QProcess::NotRunning, said.constData(), 60000);
+    QVERIFY2(said.contains("another stack holds"), said.constData());
+    QVERIFY(!said.contains("qorm-standin: ready"));
+    // The first one's services still answer from its database and records.
+    QCOMPARE(records(), m_before);
+    const auto databaseAnswers = [this] {
+        QProcess ping;
+        ping.start(QStringLiteral("mariadb-admin"),
+            {QStringLiteral("--no-defaults"),
+                QStringLiteral("--socket=") + m_state.filePath(QStringLiteral("mariadb/sock")),
+                QStringLiteral("-uroot"), QStringLiteral("ping")});
+        return ping.waitForFinished(30000) && ping.exitCode() == 0;
+    };
+    QVERIFY(databaseAnswers());
+
+    QVERIFY(stopStack());
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        said.contains("qorm-standin: ready") || second.state() == QProcess::NotRunning, said.constData(), 300000);
+    QVERIFY2(said.contains("qorm-standin: ready"), said.constData());
+    // Its own database, which the first one's stop left alone.
+    QVERIFY(databaseAnswers());
+    second.terminate();
+    QVERIFY(second.waitForFinished(180000));
+    QCOMPARE(second.exitCode(), 0);
 }
 
 QTEST_MAIN(TestStandInRestart)

@@ -29,9 +29,9 @@ auto run(Call call)
 }
 
 inline QImage readImage(const QByteArray &data, const QByteArray &format = QByteArray(),
-    const QSize &fitWithin = QSize(), const QSize &limit = QSize())
+    const QSize &fitWithin = QSize(), const QSize &limit = QSize(), UtilImage::NotDrawn *notDrawn = nullptr)
 {
-    return run([&] { return UtilImage::readImage(data, format, fitWithin, limit); });
+    return run([&] { return UtilImage::readImage(data, format, fitWithin, limit, notDrawn); });
 }
 
 inline QImage readImage(QIODevice *device, const QByteArray &format = QByteArray(), const QSize &fitWithin = QSize(),
@@ -45,9 +45,10 @@ inline QImage readThumbnail(const QByteArray &data)
     return run([&] { return UtilImage::readThumbnail(data); });
 }
 
-inline QImage readImageFile(const QString &path, const QByteArray &format = QByteArray(), QImage into = QImage())
+inline QImage readImageFile(const QString &path, const QByteArray &format = QByteArray(), QImage into = QImage(),
+    UtilImage::NotDrawn *notDrawn = nullptr)
 {
-    return run([&] { return UtilImage::readImageFile(path, format, std::move(into)); });
+    return run([&] { return UtilImage::readImageFile(path, format, std::move(into), notDrawn); });
 }
 
 } // namespace OffGuiThread

@@ -30,7 +30,7 @@ inline int freshCaptureID(int base)
 struct LogEntryStandIn
 {
     // False when the stand-in did not start; the panel is then left as it was.
-    bool start(Logging::Panel *shown, Logging::LogDataProviderInterface *back, int replyDelayMs = 0)
+    bool start(Logging::Panel *shown, std::shared_ptr<Logging::LogDataProviderInterface> back, int replyDelayMs = 0)
     {
         service.setUuidKey("log_entries", "log_entry_uuid");
         service.addListFilter("log_entries", "capture_id");
@@ -42,7 +42,7 @@ struct LogEntryStandIn
         QormAPI::setClientForTesting(client.get());
         panel = shown;
         previous = back;
-        panel->setLogDataProviderInterface(&provider);
+        panel->setLogDataProviderInterface(provider);
         return true;
     }
     ~LogEntryStandIn()
@@ -62,7 +62,7 @@ struct LogEntryStandIn
 
     TestMetadataService service;
     std::unique_ptr<TestMetadata::StandInClient> client;
-    Logging::QormLogDataProvider provider;
+    std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
     Logging::Panel *panel = nullptr;
-    Logging::LogDataProviderInterface *previous = nullptr;
+    std::shared_ptr<Logging::LogDataProviderInterface> previous;
 };

@@ -151,7 +151,7 @@ void report(benchmark::State &state, const Figures &figures)
 // the entry to the stand-in while the comment is typed.
 WrappingTextEdit *startLogging(MainWindowTest::Fixture &fixture, LogEntryStandIn &standIn, int replyDelayMs)
 {
-    if (!standIn.start(fixture.panel, &fixture.provider, replyDelayMs))
+    if (!standIn.start(fixture.panel, fixture.provider, replyDelayMs))
         return nullptr;
     fixture.chooseClip();
     // What the choice leaves to the event loop comes before the sequence and the time are set.

@@ -92,7 +92,7 @@ void BM_TypedLogEntriesToStandIn(benchmark::State &state)
     // The provider also asks the asset database, which is not here: its warnings are kept quiet.
     MessageCapture quiet;
     LogEntryStandIn standIn;
-    if (!standIn.start(g->panel, &g->provider)) {
+    if (!standIn.start(g->panel, g->provider)) {
         state.SkipWithError("the metadata stand-in did not start");
         return;
     }

@@ -88,7 +88,7 @@ struct World
         }
         model.impl()->sequences = {sequence};
         model.impl()->entries = entries;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         if (shown) {
             sorted.setSourceModel(&model);
             sorted.setPeriodFromSequences({sequence});
@@ -102,7 +102,7 @@ struct World
     }
     ~World() { model.setLogDataProviderInterface(nullptr); }
 
-    StoredLogProvider provider;
+    std::shared_ptr<StoredLogProvider> provider = std::make_shared<StoredLogProvider>();
     Qorm::SequencePtr sequence;
     Logging::LoggingModel model;
     Logging::LoggingSortModel sorted;
@@ -187,24 +187,24 @@ void remoteUpdates(benchmark::State &state, bool shown)
     World &w = world(int(state.range(0)), shown);
     sortBy(w, Logging::ColumnComment);
     const Logging::LogListEntry *local = w.model.entry(w.model.index(w.model.rowCount() / 2, 0));
-    w.provider.remote = local->data(-1);
+    w.provider->remote = local->data(-1);
     const int databaseID = local->databaseID();
     const QString original = local->comments();
     // The two versions the service hands out in turn, made before the timing: pausing the clock
     // per update would cost more than the update itself at small sizes.
-    Qorm::LogEntryData versions[2] = {w.provider.remote, w.provider.remote};
+    Qorm::LogEntryData versions[2] = {w.provider->remote, w.provider->remote};
     versions[0].setComment(QStringLiteral("corner kick (remote)"));
     versions[1].setComment(QStringLiteral("yellow card (remote)"));
     for (Qorm::LogEntryData &version : versions)
         version.clearDirty();
     int flip = 0;
     for (auto _ : state) {
-        w.provider.remote = versions[flip++ % 2];
+        w.provider->remote = versions[flip++ % 2];
         w.model.impl()->onRemoteLogEntryUpdated(7, databaseID);
     }
-    if (local->comments() != w.provider.remote.comment())
+    if (local->comments() != w.provider->remote.comment())
         state.SkipWithError("the remote update was not applied");
-    w.provider.remote.setComment(original);
+    w.provider->remote.setComment(original);
     w.model.impl()->onRemoteLogEntryUpdated(7, databaseID);
 }
 
@@ -243,7 +243,7 @@ void BM_LoggingModelIdleFlush(benchmark::State &state)
     World &w = world(int(state.range(0)), false);
     for (auto _ : state)
         w.model.impl()->onTimeout();
-    if (w.provider.calls != 0)
+    if (w.provider->calls != 0)
         state.SkipWithError("an idle tick sent something");
 }
 

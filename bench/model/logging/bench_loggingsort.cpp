@@ -33,7 +33,7 @@ enum PlainColumn { PlainIn, PlainName, PlainComment, PlainKey, PlainColumns };
 
 struct World
 {
-    StoredLogProvider *provider = nullptr;
+    std::shared_ptr<StoredLogProvider> provider;
     Logging::LoggingModel *model = nullptr;
     Logging::LoggingSortModel *sorted = nullptr;
     QStandardItemModel *plain = nullptr;
@@ -211,17 +211,17 @@ int main(int argc, char **argv)
     sequence->setTimecodeStart(Media::Timecode(23, 0, 0, 0, rate25));
     sequence->setTimecodeEnd(Media::Timecode(3, 0, 0, 0, rate25));
 
-    StoredLogProvider provider;
+    const auto provider = std::make_shared<StoredLogProvider>();
     QStandardItemModel plain;
     Logging::LoggingModel model;
     fill(model, plain, sequence);
-    model.setLogDataProviderInterface(&provider);
+    model.setLogDataProviderInterface(provider);
     Logging::LoggingSortModel sorted;
     sorted.setSourceModel(&model);
     sorted.setPeriodFromSequences({sequence});
     QSortFilterProxyModel plainSorted;
     plainSorted.setSourceModel(&plain);
-    g = {&provider, &model, &sorted, &plain, &plainSorted};
+    g = {provider, &model, &sorted, &plain, &plainSorted};
     if (sorted.rowCount() != rowCount || plainSorted.rowCount() != rowCount || !sorted.period.isValid()) {
         std::fprintf(stderr, "the rows were not all shown\n");
         return 1;
@@ -234,8 +234,8 @@ int main(int argc, char **argv)
     for (const char *name : {"in", "name", "comment"})
         peers.push_back({std::string("BM_SortModelSort/") + name, std::string("BM_StandardModelSort/") + name});
     const int result = Bench::runWithPeers(argc, argv, peers);
-    if (provider.calls != 0) {
-        std::fprintf(stderr, "the idle flush sent %d entries\n", provider.calls);
+    if (provider->calls != 0) {
+        std::fprintf(stderr, "the idle flush sent %d entries\n", provider->calls);
         return 1;
     }
     model.setLogDataProviderInterface(nullptr);

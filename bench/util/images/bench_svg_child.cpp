@@ -1,10 +1,15 @@
 // Plain icons of 48 x 48 (gradients, curves, dashes, text) drawn by the SVG child, as every SVG
 // from outside now is, against the same drawing in this process (the child's own work, without
 // starting a program, writing the request and reading the reply). The ratio of the two is what
-// a child costs per picture.
+// a child costs per picture. Then the largest document the caps admit (a 4 x 3 picture and
+// blanks up to MaximumSvgBytes) drawn by the child against Qt's image reader reading it once in
+// this process: what the child's bounds and cleaning cost besides Qt's own reading.
 #include "util/images/SvgChild.h"
+#include "util/images/UtilImage.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImageReader>
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +59,40 @@ void inChild(benchmark::State &state)
     }
 }
 BENCHMARK(inChild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QByteArray largest()
+{
+    const QByteArray picture = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"3\">"
+                               "<rect width=\"4\" height=\"3\" fill=\"blue\"/></svg>\n";
+    return picture + QByteArray(int(UtilImage::MaximumSvgBytes) - picture.size(), ' ');
+}
+
+void largestByQtAlone(benchmark::State &state)
+{
+    QByteArray document = largest();
+    for (auto _ : state) {
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::ReadOnly);
+        const QImage image = QImageReader(&buffer, "svg").read();
+        if (image.isNull())
+            state.SkipWithError("not drawn");
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(largestByQtAlone)->Unit(benchmark::kMillisecond);
+
+void largestInChild(benchmark::State &state)
+{
+    SvgChild::setProgram(QStringLiteral(ZUREDI_SVG_RENDER_PROGRAM));
+    const QByteArray document = largest();
+    for (auto _ : state) {
+        const SvgChild::Drawn drawn = SvgChild::draw(document, QSize(), QSize());
+        if (drawn.image.isNull())
+            state.SkipWithError(qPrintable(drawn.refused));
+        benchmark::DoNotOptimize(drawn.image.constBits());
+    }
+}
+BENCHMARK(largestInChild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

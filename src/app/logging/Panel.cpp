@@ -606,7 +606,7 @@ Panel::~Panel()
         s_instance = nullptr;
 }
 
-void Panel::setLogDataProviderInterface(LogDataProviderInterface *provider)
+void Panel::setLogDataProviderInterface(std::shared_ptr<LogDataProviderInterface> provider)
 {
     // A provider that waits on a server may be slow, silent or gone while entries are made, and
     // the program may end before they are stored: each waits on disk from the moment it is made
@@ -617,7 +617,7 @@ void Panel::setLogDataProviderInterface(LogDataProviderInterface *provider)
             d->model->impl()->setJournal(
                 folder + QStringLiteral("/log-entry-journal"), folder + QStringLiteral("/unsent-log-entries"));
     }
-    d->model->setLogDataProviderInterface(provider);
+    d->model->setLogDataProviderInterface(std::move(provider));
 }
 
 LoggingModel::Unsent Panel::unsent() const
@@ -628,6 +628,11 @@ LoggingModel::Unsent Panel::unsent() const
 void Panel::sendUnsent()
 {
     d->model->impl()->onTimeout();
+}
+
+void Panel::keepChangesNow()
+{
+    d->model->impl()->journalChanges();
 }
 
 void Panel::leaveUnsent()

@@ -45,11 +45,14 @@ public:
     Panel(QObject *parent, QWidget *host);
     ~Panel() override;
 
-    void setLogDataProviderInterface(Logging::LogDataProviderInterface *provider);
+    void setLogDataProviderInterface(std::shared_ptr<Logging::LogDataProviderInterface> provider);
     // What the table has not stored on the metadata service yet, and why.
     Logging::LoggingModel::Unsent unsent() const;
     // Sends what is unsent now rather than at the next tick.
     void sendUnsent();
+    // Keeps the table's latest changes in the journal and counts them in unsent() now, not at
+    // the next turn of the event loop: for a close that has just changed an entry.
+    void keepChangesNow();
     // The user closes with entries unsent, told that they are kept: the close waits no longer
     // for the service's answers (the next start finds what they stored).
     void leaveUnsent();

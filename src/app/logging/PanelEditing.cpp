@@ -77,7 +77,8 @@ QModelIndex Panel::PanelPrivate::targetCell(int id, Column column) const
 
 QImage Panel::PanelPrivate::previewThumbnail() const
 {
-    if (!preview)
+    // A card the preview shows while the clip opens (or has no media) is no frame of it.
+    if (!preview || preview->showsCard())
         return QImage();
     const QImage picture = preview->getImage();
     if (picture.isNull())
@@ -91,7 +92,8 @@ void Panel::PanelPrivate::takeThumbnail(const QModelIndex &thumbCell)
     if (!logged)
         return;
     const QImage picture = previewThumbnail();
-    // An entry typed before the preview shows its first picture would keep an empty one.
+    // An entry typed before the preview shows its first frame would keep an empty picture, or the
+    // preview's card: it waits for the frame at its in point.
     if (picture.isNull())
         thumbnailsAwaited.insert(logged->id());
     else

@@ -62,6 +62,41 @@ QString counted(const LoggingModel::Unsent &unsent, const char *one, const char 
     return Util::countText(Context, one, many, qMax(1, unsent.count));
 }
 
+// The sentences about keeping them, singular and plural: all kept; some of them kept as they are;
+// kept only as they were before their latest change (its own for a single one); not kept at all
+// (these two with the reason).
+struct KeepingTexts
+{
+    const char *allKept[2];
+    const char *someKept[2];
+    const char *onlyEarlierAlone;
+    const char *onlyEarlier[2];
+    const char *lost[2];
+};
+
+// While they cannot all be kept: what is kept of them and what is not, each part counted in its
+// own words; empty when nothing of them is kept, for the caller's sentence about all of them.
+QString keptInParts(const LoggingModel::Unsent &unsent, const KeepingTexts &texts)
+{
+    const int whole = qBound(0, unsent.keptWhole, unsent.count);
+    const int earlier = qBound(0, unsent.keptEarlier, unsent.count - whole);
+    const int lost = unsent.count - whole - earlier;
+    if (lost == unsent.count)
+        return QString();
+    if (whole == unsent.count)
+        return counted(unsent, texts.allKept[0], texts.allKept[1]);
+    QStringList parts;
+    if (whole > 0)
+        parts << Util::countText(Context, texts.someKept[0], texts.someKept[1], whole);
+    if (earlier > 0)
+        parts << (unsent.count == 1 ? translated(texts.onlyEarlierAlone)
+                                    : Util::countText(Context, texts.onlyEarlier[0], texts.onlyEarlier[1], earlier))
+                     .arg(unsent.notKept);
+    if (lost > 0)
+        parts << Util::countText(Context, texts.lost[0], texts.lost[1], lost).arg(unsent.notKept);
+    return parts.join(QLatin1Char(' '));
+}
+
 QString reason(const LoggingModel::Unsent &unsent)
 {
     const QString detail = unsent.detail.isEmpty() ? translated("no word why") : unsent.detail;
@@ -131,7 +166,28 @@ QString UnsentNote::text(const LoggingModel::Unsent &unsent)
     if (!unsent.worthTelling())
         return aside;
     QString said = count(unsent) + QStringLiteral(": ") + reason(unsent);
-    if (!unsent.notKept.isEmpty())
+    const QString parts = unsent.notKept.isEmpty()
+        ? QString()
+        : keptInParts(unsent,
+            {{"It is kept on this computer meanwhile.",
+                 QT_TRANSLATE_N_NOOP("Logging::UnsentNote", "They are kept on this computer meanwhile.")},
+                {"%n of them is kept on this computer meanwhile.",
+                    QT_TRANSLATE_N_NOOP("Logging::UnsentNote", "%n of them are kept on this computer meanwhile.")},
+                QT_TRANSLATE_NOOP("Logging::UnsentNote",
+                    "It is kept on this computer as it was before its latest change, which cannot be kept (%1): "
+                    "that change is lost if Zuredi ends before it is stored."),
+                {"%n is kept on this computer as it was before its latest change, which cannot be kept (%1): that "
+                 "change is lost if Zuredi ends before it is stored.",
+                    QT_TRANSLATE_N_NOOP("Logging::UnsentNote",
+                        "%n are kept on this computer as they were before their latest changes, which cannot be "
+                        "kept (%1): those changes are lost if Zuredi ends before they are stored.")},
+                {"%n cannot be kept on this computer (%1): it is lost if Zuredi ends before it is stored.",
+                    QT_TRANSLATE_N_NOOP("Logging::UnsentNote",
+                        "%n cannot be kept on this computer (%1): they are lost if Zuredi ends before they are "
+                        "stored.")}});
+    if (!parts.isEmpty())
+        said += QLatin1Char(' ') + parts;
+    else if (!unsent.notKept.isEmpty())
         said += QLatin1Char(' ')
             + counted(unsent, "It cannot be kept on this computer (%1): it is lost if Zuredi ends before it is stored.",
                 QT_TRANSLATE_N_NOOP("Logging::UnsentNote",
@@ -181,6 +237,28 @@ QString UnsentNote::closeDetail(const LoggingModel::Unsent &unsent)
     const QString why = unsent.reason > LoggingModel::Unsent::Sending
         ? translated("Why: ") + reason(unsent) + QLatin1Char(' ')
         : QString();
+    const QString parts = unsent.notKept.isEmpty()
+        ? QString()
+        : keptInParts(unsent,
+            {{"It is kept on this computer and will be sent at the next start.",
+                 QT_TRANSLATE_N_NOOP(
+                     "Logging::UnsentNote", "They are kept on this computer and will be sent at the next start.")},
+                {"%n of them is kept on this computer and will be sent at the next start.",
+                    QT_TRANSLATE_N_NOOP("Logging::UnsentNote",
+                        "%n of them are kept on this computer and will be sent at the next start.")},
+                QT_TRANSLATE_NOOP("Logging::UnsentNote",
+                    "It is kept on this computer as it was before its latest change, which cannot be kept (%1): "
+                    "closing now loses that change, and the next start sends it as it was."),
+                {"%n is kept on this computer as it was before its latest change, which cannot be kept (%1): "
+                 "closing now loses that change.",
+                    QT_TRANSLATE_N_NOOP("Logging::UnsentNote",
+                        "%n are kept on this computer as they were before their latest changes, which cannot be "
+                        "kept (%1): closing now loses those changes.")},
+                {"%n cannot be kept on this computer (%1): closing now loses it.",
+                    QT_TRANSLATE_N_NOOP(
+                        "Logging::UnsentNote", "%n cannot be kept on this computer (%1): closing now loses them.")}});
+    if (!parts.isEmpty())
+        return why + parts;
     if (!unsent.notKept.isEmpty())
         return why
             + counted(unsent, "It cannot be kept on this computer (%1): closing now loses it.",

@@ -409,6 +409,16 @@ void Zuredi::ZurediPrivate::keepTypedText()
     QormUndoStack::instance()->push(step);
 }
 
+void Zuredi::ZurediPrivate::finishTypedEntry()
+{
+    if (currentLogEntryId < 0)
+        return;
+    onLoggingTextReturnPressed();
+    // Counted by the close that follows at once.
+    if (Logging::Panel *panel = loggingPanel())
+        panel->keepChangesNow();
+}
+
 void Zuredi::ZurediPrivate::onLogOrMarkerAdded(int id)
 {
     if (addedLogEntryId < 0)

@@ -107,20 +107,47 @@ void Zuredi::ZurediPrivate::onLoggedInChanged()
     if (!userButton)
         return;
     // The record comes from the metadata service in the background; meanwhile the button shows
-    // the name alone and opens nothing. Only the latest request's answer is shown.
+    // the name alone and opens nothing.
+    Qorm::UserData placeholder;
+    placeholder.setUserName(User::current().userName());
+    userButton->setUser(placeholder);
+    readUserRecord();
+}
+
+void Zuredi::ZurediPrivate::readUserRecord()
+{
+    // Only the latest request's answer is shown.
     const QString name = User::current().userName();
     const int serial = ++userRequestSerial;
-    Qorm::UserData placeholder;
-    placeholder.setUserName(name);
-    userButton->setUser(placeholder);
-    userButton->setEnabled(false);
+    userButton->setReading();
+    struct Read
+    {
+        Qorm::UserData user;
+        QString failure;
+    };
     Thread::runInBackground(
-        userButton, [name] { return QormAPI::client()->getUser(name); },
-        [this, serial](const Qorm::UserData &user) {
+        userButton,
+        [name] {
+            Read read;
+            read.user = QormAPI::client()->getUser(name);
+            // Asked on this thread, before any other request here.
+            if (QormAPI::lastRequestFailed())
+                read.failure = QormAPI::lastFailureText();
+            else if (!read.user.isValid())
+                read.failure = tr("the metadata service gave no record of %1").arg(name);
+            return read;
+        },
+        [this, serial, name](const Read &read) {
             if (serial != userRequestSerial)
                 return;
-            userButton->setUser(user);
-            userButton->setEnabled(true);
+            if (read.failure.isEmpty()) {
+                userButton->setUser(read.user);
+                userButton->setEnabled(true);
+                return;
+            }
+            qCWarning(lcLibrary).noquote()
+                << "Zuredi: the user record of" << name << "could not be read:" << read.failure;
+            userButton->setUnread(read.failure);
         });
 }
 

@@ -220,8 +220,8 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     panel->showColumn(Logging::ColumnMark, false);
     panel->showColumn(Logging::ColumnEvent, false);
     panel->showColumn(Logging::ColumnColor, true);
-    logDataProvider = std::make_unique<Logging::QormLogDataProvider>();
-    panel->setLogDataProviderInterface(logDataProvider.get());
+    logDataProvider = std::make_shared<Logging::QormLogDataProvider>();
+    panel->setLogDataProviderInterface(logDataProvider);
     panel->setLogDefaultValueInterface(&messageHandler);
     panel->restore();
     if (databaseSetting(SettingsDialog::LOGS_ENABLED, true))
@@ -317,13 +317,7 @@ Zuredi::ZurediPrivate::~ZurediPrivate()
             Logging::LogList::setInstance(nullptr);
         delete panel;
     }
-    // A flush or read its model left waiting on the service calls the provider again once its
-    // request ends (at the latest when the program closes): the provider stays for it.
-    if (Logging::LoggingModelPrivate::flushThreads() > 0) {
-        // Never freed, as the threads left running are not.
-        static auto *const kept = new QList<Logging::QormLogDataProvider *>;
-        kept->append(logDataProvider.release());
-    }
+    // A flush or read its model left waiting on the service holds the provider until it ends.
 }
 
 QSize Zuredi::ZurediPrivate::iconSize() const
@@ -448,6 +442,7 @@ void Zuredi::ZurediPrivate::fillToolbar()
     toolbar->addWidget(templateCombo);
     userButton = new UserButton(toolbar);
     toolbar->addWidget(userButton);
+    connect(userButton, &UserButton::readAgainRequested, this, &ZurediPrivate::readUserRecord);
     auto *settings = new ImageButton(toolbar);
     settings->setObjectName(QStringLiteral("settings"));
     settings->setMinimumWidth(30);
@@ -910,6 +905,8 @@ void Zuredi::paintEvent(QPaintEvent *event)
 
 void Zuredi::closeEvent(QCloseEvent *event)
 {
+    if (!d->closing)
+        d->finishTypedEntry();
     if (!d->closing && !d->leaveWhatIsLeft()) {
         event->ignore();
         return;

@@ -167,6 +167,9 @@ public:
     // and when the text entry loses the focus, not only at Return.
     QTimer typingPause;
     void keepTypedText();
+    // At a close: an entry being typed is finished as Return finishes it (its text as the entry
+    // field holds it, and its out point), before the close counts what is left unsent.
+    void finishTypedEntry();
     QHBoxLayout *predefinedMarkersLayout = nullptr;
     QGraphicsScene *timelineScene = nullptr;
     QGraphicsView *timelineView = nullptr;
@@ -187,7 +190,7 @@ public:
     PlayerActionHandler playerActions;
     LoggingPanelActionHandler loggingPanelActions;
     ZurediMessageHandler messageHandler;
-    std::unique_ptr<Logging::QormLogDataProvider> logDataProvider;
+    std::shared_ptr<Logging::QormLogDataProvider> logDataProvider;
     QMenu *contextMenu = nullptr;
     QSignalMapper *captureMapper = nullptr;
     int currentLogEntryId = -1;
@@ -239,6 +242,8 @@ public:
 
 public slots:
     void onLoggedInChanged();
+    // Reads the logged-in user's record for the user button, which says so when it cannot.
+    void readUserRecord();
     void onToggleFullScreen();
     void onLockDockableWindows();
     void onResetLayout();

@@ -88,6 +88,11 @@ void Clip::unRegisterClip()
 
 ClipPtr Clip::getClip(int id, PopulateMethod method)
 {
+    return getClip(id, method, Attempts::Retried);
+}
+
+ClipPtr Clip::getClip(int id, PopulateMethod method, Attempts attempts)
+{
     AssetRegister *assets = AssetRegister::instance();
     bool created = true;
     ClipPtr clip = assets ? assets->getOrCreateClip(id, created) : ClipPtr(new Clip(id, false));
@@ -95,6 +100,7 @@ ClipPtr Clip::getClip(int id, PopulateMethod method)
         return clip;
     if (!created && clip->isValid())
         return clip;
+    clip->askForLoad(attempts);
     AssetDataGenerator *generator = AssetDataGenerator::instance();
     if (method == Synchronous) {
         if (generator && !created)
@@ -193,11 +199,34 @@ int Clip::generate()
 
 void Clip::refresh(bool moveToFront)
 {
+    refresh(moveToFront, Attempts::Retried);
+}
+
+void Clip::refresh(bool moveToFront, Attempts attempts)
+{
     if (needsGenerate())
         return;
-    if (Database::Util::isValidDatabaseID(clipID()))
+    if (Database::Util::isValidDatabaseID(clipID())) {
         m_impl->syncPending = true;
+        askForLoad(attempts);
+    }
     Asset::refresh(moveToFront);
+}
+
+void Clip::askForLoad(Attempts attempts)
+{
+    // A load asked for is under way: no failure stands until it has failed.
+    m_impl->syncFailed = false;
+    if (attempts == Attempts::Once)
+        m_impl->loadOnce = true;
+}
+
+QString Clip::loadFailure() const
+{
+    if (!m_impl || m_impl->valid || !m_impl->syncFailed)
+        return QString();
+    QMutexLocker locker(&m_impl->mutex);
+    return m_impl->loadFailure;
 }
 
 bool Clip::isValid() const

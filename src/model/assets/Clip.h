@@ -38,7 +38,13 @@ public:
     Clip(const Media::ClipFiles &files, bool addToRegister);
     ~Clip() override;
 
+    // How a load of the record meets a service that fails: tried again after the client's
+    // pauses, or tried once, for callers that say at once that it could not be read and read it
+    // again after a pause of their own.
+    enum class Attempts { Retried, Once };
+
     static ClipPtr getClip(int id, PopulateMethod method);
+    static ClipPtr getClip(int id, PopulateMethod method, Attempts attempts);
     static ClipPtr getClip(const ClipData &data);
     static ClipPtr createClip(const QFileInfo &file);
     static ClipPtr createClip(const Media::ClipFiles &files);
@@ -47,6 +53,7 @@ public:
 
     int generate() override;
     void refresh(bool moveToFront) override;
+    void refresh(bool moveToFront, Attempts attempts);
     bool isValid() const override;
     void makeInvalid() override;
     QString debugName() const override;
@@ -61,6 +68,9 @@ public:
 
     // False when the load failed: the record and its id are kept and the next load tries again.
     bool syncFromDatabase();
+    // Why the last load of the record failed, for people (the network's or the service's words);
+    // empty while the clip is valid, while a load is asked for, and when none failed.
+    virtual QString loadFailure() const;
     // Replaces the record, adds to the revision and signals FieldValid.
     void update(const ClipData &data);
     using UpdateThreadItem::update;
@@ -159,6 +169,9 @@ protected:
 
 private:
     friend class ClipImpl;
+
+    // The next load is asked for: it is under way until it fails, and tried as said.
+    void askForLoad(Attempts attempts);
 
     // Stores one value under the mutex unless equal, then writes (Immediate), adds to the
     // revision and signals.

@@ -12,6 +12,11 @@
 #include "util/filehash/Hash.h"
 #include "util/filetypes/FileType.h"
 #include "util/images/UtilImage.h"
+#include "util/rest/JSONClient.h"
+
+#include <QCoreApplication>
+
+#include <optional>
 
 namespace Qorm {
 
@@ -248,9 +253,20 @@ bool ClipImpl::syncFromDatabase()
         QMutexLocker locker(&mutex);
         id = data.clipID();
     }
+    std::optional<Util::JSONClient::SingleAttempts> once;
+    if (loadOnce.exchange(false))
+        once.emplace();
     const ClipData fetched = QormAPI::getClip(id);
     if (fetched.clipID() <= 0) {
-        qCWarning(lcLibrary) << "ClipImpl::syncFromDatabase: could not load clip" << id;
+        // Asked at once, before any other request of this thread.
+        const QString why = QormAPI::lastRequestFailed()
+            ? QormAPI::lastFailureText()
+            : QCoreApplication::translate("Qorm::Clip", "the metadata service gave no record of the clip");
+        qCWarning(lcLibrary).noquote() << "ClipImpl::syncFromDatabase: could not load clip" << id << "-" << why;
+        {
+            QMutexLocker locker(&mutex);
+            loadFailure = why;
+        }
         syncFailed = true;
         return false;
     }

@@ -49,6 +49,8 @@ public:
     std::atomic<bool> fullScanPending {false};
     std::atomic<bool> syncPending {false};
     std::atomic<bool> syncFailed {false};
+    // The next load of the record is tried once (Clip::Attempts::Once).
+    std::atomic<bool> loadOnce {false};
     std::atomic<bool> recording {false};
     std::atomic<int> status {-1};
     bool fromLocalFiles = false;
@@ -59,6 +61,8 @@ public:
     // What the service last refused for good of the metadata and capture parts (see writePart).
     QVariant refusedMetaData;
     QVariant refusedCapture;
+    // Why the last load of the record failed.
+    QString loadFailure;
     QList<QExplicitlySharedDataPointer<Clip>> childClips;
     QString extension;
     QString localProxyFilePath;

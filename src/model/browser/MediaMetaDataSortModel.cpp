@@ -138,11 +138,53 @@ MediaMetaDataSortModel::MediaMetaDataSortModel(QObject *parent)
 
 void MediaMetaDataSortModel::setSourceModel(QAbstractItemModel *model)
 {
+    if (QAbstractItemModel *previous = sourceModel()) {
+        disconnect(previous, &QAbstractItemModel::columnsInserted, this, &MediaMetaDataSortModel::columnsInserted);
+        disconnect(previous, &QAbstractItemModel::columnsRemoved, this, &MediaMetaDataSortModel::columnsRemoved);
+    }
     if (auto *previous = qobject_cast<Model *>(sourceModel()))
         disconnect(previous, &Model::excludeSubclipsChanged, this, &MediaMetaDataSortModel::invalidateFilter);
     QSortFilterProxyModel::setSourceModel(model);
+    // After the proxy's own handlers, which these mend.
+    if (model) {
+        connect(model, &QAbstractItemModel::columnsInserted, this, &MediaMetaDataSortModel::columnsInserted);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, &MediaMetaDataSortModel::columnsRemoved);
+    }
     if (auto *browser = qobject_cast<Model *>(model))
         connect(browser, &Model::excludeSubclipsChanged, this, &MediaMetaDataSortModel::invalidateFilter);
+}
+
+void MediaMetaDataSortModel::sort(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column;
+    m_sortOrder = order;
+    QSortFilterProxyModel::sort(column, order);
+}
+
+void MediaMetaDataSortModel::columnsInserted(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    if (m_sortColumn >= first)
+        m_sortColumn += last - first + 1;
+    keepSort();
+}
+
+void MediaMetaDataSortModel::columnsRemoved(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    if (m_sortColumn > last)
+        m_sortColumn -= last - first + 1;
+    else if (m_sortColumn >= first)
+        m_sortColumn = -1;
+    keepSort();
+}
+
+void MediaMetaDataSortModel::keepSort()
+{
+    if (m_sortColumn >= 0 && (sortColumn() != m_sortColumn || sortOrder() != m_sortOrder))
+        QSortFilterProxyModel::sort(m_sortColumn, m_sortOrder);
 }
 
 bool MediaMetaDataSortModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const

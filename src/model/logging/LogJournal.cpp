@@ -374,6 +374,8 @@ struct LogJournalState
     QMap<QString, Work> pending;
     // The last hand-over of each key whose outcome is still to come.
     QHash<QString, quint64> latest;
+    // The keys of which a version is in place in the run's folder.
+    QSet<QString> inPlace;
     bool deletionsPending = false;
     QList<int> deletionIDs;
     QList<QUuid> deletionUuids;
@@ -859,6 +861,11 @@ void LogJournalState::adopt(QList<LogJournal::Kept> *kept)
     if (setAside > 0)
         post([setAside, aside](LogJournal *journal) { emit journal->setAside(setAside, aside); });
     QList<LogJournal::Kept> entries = *kept;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (const LogJournal::Kept &one : qAsConst(entries))
+            inPlace.insert(one.key);
+    }
     post([entries, ids, uuids](LogJournal *journal) { emit journal->restored(entries, ids, uuids); });
 }
 
@@ -1000,6 +1007,12 @@ void LogJournalState::settle(SyncJob &job, std::unique_lock<std::mutex> &guard)
     // pending, or written by a later batch already): that one is the one to keep.
     bool requeued = false;
     for (auto it = job.batch.cbegin(); it != job.batch.cend(); ++it) {
+        if (!job.failed.contains(it.key())) {
+            if (it->remove)
+                inPlace.remove(it.key());
+            else
+                inPlace.insert(it.key());
+        }
         const auto last = latest.constFind(it.key());
         const bool newest = last != latest.cend() && last.value() == it->handover;
         if (!newest)
@@ -1242,6 +1255,14 @@ QString LogJournal::failure() const
 {
     std::lock_guard<std::mutex> guard(m_state->mutex);
     return m_state->failure;
+}
+
+LogJournal::Held LogJournal::held(const QString &key) const
+{
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    if (!m_state->inPlace.contains(key))
+        return Held::None;
+    return m_state->latest.contains(key) ? Held::Earlier : Held::Latest;
 }
 
 void LogJournal::setRetryInterval(int milliseconds)

@@ -59,6 +59,10 @@ public:
     // Why the last write failed, until one goes through again; empty while everything handed
     // over is kept (or on its way).
     QString failure() const;
+    // What is on disk of the entry of that key: the version handed over last, only an earlier
+    // one (the last still on its way or refused), or none.
+    enum class Held { Latest, Earlier, None };
+    Held held(const QString &key) const;
     // Writes that failed are tried again this often, and whenever more is handed over.
     void setRetryInterval(int milliseconds);
     // The folder this run writes into; empty until the thread has made it.

@@ -588,20 +588,20 @@ void LoggingModel::setLogDefaultValueInterface(LogDefaultValueProviderInterface 
     m_impl->defaultValueProvider = provider;
 }
 
-void LoggingModel::setLogDataProviderInterface(LogDataProviderInterface *provider)
+void LoggingModel::setLogDataProviderInterface(std::shared_ptr<LogDataProviderInterface> provider)
 {
     if (m_impl->dataProvider)
-        disconnect(m_impl->dataProvider, nullptr, m_impl, nullptr);
+        disconnect(m_impl->dataProvider.get(), nullptr, m_impl, nullptr);
     m_impl->dataProvider = provider;
     if (!provider)
         return;
     provider->setCustomColumns(m_impl->customColumns);
-    connect(provider, SIGNAL(entryAdded(Logging::LogListEntry *)), m_impl, SLOT(onEntryAdded(Logging::LogListEntry *)));
+    LogDataProviderInterface *given = provider.get();
+    connect(given, SIGNAL(entryAdded(Logging::LogListEntry *)), m_impl, SLOT(onEntryAdded(Logging::LogListEntry *)));
     connect(
-        provider, SIGNAL(entryFetched(Logging::LogListEntry *)), m_impl, SLOT(onEntryFetched(Logging::LogListEntry *)));
-    connect(
-        provider, SIGNAL(entryEdited(Logging::LogListEntry *)), m_impl, SLOT(onEntryEdited(Logging::LogListEntry *)));
-    connect(provider, SIGNAL(entryDeleted(int)), m_impl, SLOT(onEntryDeleted(int)));
+        given, SIGNAL(entryFetched(Logging::LogListEntry *)), m_impl, SLOT(onEntryFetched(Logging::LogListEntry *)));
+    connect(given, SIGNAL(entryEdited(Logging::LogListEntry *)), m_impl, SLOT(onEntryEdited(Logging::LogListEntry *)));
+    connect(given, SIGNAL(entryDeleted(int)), m_impl, SLOT(onEntryDeleted(int)));
 }
 
 void LoggingModel::setSequences(const QList<Qorm::SequencePtr> &sequences)

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
+
 class QMimeData;
 class PreviewInterface;
 
@@ -89,7 +91,9 @@ public:
     void setReadOnly(bool readOnly);
     void setDragReorder(bool dragReorder);
     void setLogDefaultValueInterface(Logging::LogDefaultValueProviderInterface *provider);
-    void setLogDataProviderInterface(Logging::LogDataProviderInterface *provider);
+    // Shared: a flush or a read out on the model's worker keeps the provider until it ends, also
+    // after the model let go of it (another provider, or the model's close).
+    void setLogDataProviderInterface(std::shared_ptr<Logging::LogDataProviderInterface> provider);
     void setLoggingEntryTimeout(int milliseconds);
 
     // What is not stored on the metadata service yet, and why, for the window to say.
@@ -115,6 +119,11 @@ public:
         QString detail;
         // Why they cannot be kept on this computer meanwhile; empty while they are.
         QString notKept;
+        // While they cannot all be kept (notKept): how many are on this computer as they are, and
+        // how many only as they were before their latest change; the others (the deletions among
+        // them) have nothing there.
+        int keptWhole = 0;
+        int keptEarlier = 0;
         // A journal keeps them on this computer until they are stored.
         bool kept = false;
         // Files of unsent entries earlier runs left that could not be read, set aside in that folder.

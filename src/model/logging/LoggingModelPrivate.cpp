@@ -121,8 +121,8 @@ std::atomic<int> flushThreadsRunning {0};
 // takes the last writes in milliseconds.
 const int JournalCloseWaitMs = 2000;
 
-// Sends one entry's addition or update. An abandoned flush's provider may be gone once its call
-// returns: it is asked nothing more.
+// Sends one entry's addition or update. An abandoned flush asks the provider nothing more once its
+// call returns: nobody takes its results.
 SendResult sendEntry(LogDataProviderInterface *provider, FlushItem &item, FlushJob &job)
 {
     LogListEntry &entry = item.sent;
@@ -737,7 +737,7 @@ void LoggingModelPrivate::syncFromDataProvider(const QList<Qorm::SequencePtr> &l
             stored ? sequence->db_id() : sequence->logID(), sequence->project(), sequence->name()};
     }
     if (!dataProvider->waitsOnService()) {
-        EntryRead read = readEntries(dataProvider, loads);
+        EntryRead read = readEntries(dataProvider.get(), loads);
         entries << std::exchange(read.entries, {});
         restoreFromOutbox();
         setUnread(read);
@@ -873,7 +873,8 @@ void LoggingModelPrivate::onWorker(Work &&work, Done &&done, Drop &&drop)
 {
     startWorker();
     const std::shared_ptr<WorkerLink> link = workerLink;
-    LogDataProviderInterface *provider = dataProvider;
+    // The call keeps the provider: the model may let go of it (or go) while the call runs.
+    const std::shared_ptr<LogDataProviderInterface> provider = dataProvider;
     QMetaObject::invokeMethod(
         flushContext,
         [this, link, provider, work, done, drop] {
@@ -882,7 +883,7 @@ void LoggingModelPrivate::onWorker(Work &&work, Done &&done, Drop &&drop)
                 if (!link->alive)
                     return;
             }
-            auto result = work(provider);
+            auto result = work(provider.get());
             QMutexLocker lock(&link->mutex);
             if (!link->alive) {
                 drop(result);
@@ -904,8 +905,16 @@ void LoggingModelPrivate::startWorker()
     flushContext = new QObject;
     flushContext->moveToThread(flushThread);
     ++flushThreadsRunning;
+    // The calls queued behind the last one to run (a close leaves them) go with the context, on
+    // the worker as it ends, and with them what they hold: the provider among it.
+    QObject *context = flushContext;
     connect(
-        flushThread, &QThread::finished, flushThread, [] { --flushThreadsRunning; }, Qt::DirectConnection);
+        flushThread, &QThread::finished, flushThread,
+        [context] {
+            delete context;
+            --flushThreadsRunning;
+        },
+        Qt::DirectConnection);
     flushThread->start();
 }
 
@@ -1004,13 +1013,15 @@ void LoggingModelPrivate::onTimeout()
     for (const FlushItem &item : qAsConst(job->items))
         inFlight.insert(item.local);
 
-    LogDataProviderInterface *provider = dataProvider;
+    // The flush keeps the provider: a close or another provider may abandon the flush while it
+    // is out, and it still calls the provider until it ends.
+    const std::shared_ptr<LogDataProviderInterface> provider = dataProvider;
     if (!provider->waitsOnService()) {
         // Provider calls may re-enter (a provider's signal asking for an immediate flush): that
         // flush waits for the next tick.
         flushing = true;
-        runFlush(provider, *job);
-        rereadAfterFlush(provider, *job);
+        runFlush(provider.get(), *job);
+        rereadAfterFlush(provider.get(), *job);
         flushing = false;
         applyFlush(*job);
         return;
@@ -1021,8 +1032,8 @@ void LoggingModelPrivate::onTimeout()
     QMetaObject::invokeMethod(
         flushContext,
         [this, job, provider] {
-            runFlush(provider, *job);
-            rereadAfterFlush(provider, *job);
+            runFlush(provider.get(), *job);
+            rereadAfterFlush(provider.get(), *job);
             QMutexLocker lock(&job->mutex);
             // An abandoned flush's model may be gone: nothing of it is touched.
             if (job->abandoned)
@@ -1172,12 +1183,11 @@ void LoggingModelPrivate::shutdown(int milliseconds)
         if (hung) {
             // Still waiting on the service: it ends when the request does. Kept, not deleted:
             // a running thread must not be destroyed.
-            static QList<QObject *> *const left = new QList<QObject *>;
-            *left << flushThread << flushContext;
+            static QList<QThread *> *const left = new QList<QThread *>;
+            *left << flushThread;
             qCWarning(lcLibrary) << "The log-entry flush did not end in" << milliseconds << "ms; left to finish";
         } else {
             flushThread->wait();
-            delete flushContext;
             delete flushThread;
         }
         flushThread = nullptr;
@@ -1321,6 +1331,24 @@ LoggingModel::Unsent LoggingModelPrivate::unsent() const
     state.kept = m_journal && m_notKept.isEmpty();
     if (state.count == 0)
         return state;
+    if (!state.notKept.isEmpty()) {
+        // Each entry by what the journal holds of it.
+        int whole = 0;
+        int earlier = 0;
+        for (const QList<LogListEntry *> *list : {&entries, &outbox}) {
+            for (const LogListEntry *entry : *list) {
+                if (!stillToSend(entry))
+                    continue;
+                const auto journalled = m_journalled.constFind(entry);
+                const LogJournal::Held held
+                    = journalled == m_journalled.cend() ? LogJournal::Held::None : m_journal->held(journalled->key);
+                whole += held == LogJournal::Held::Latest ? 1 : 0;
+                earlier += held == LogJournal::Held::Earlier ? 1 : 0;
+            }
+        }
+        state.keptWhole = qMin(whole, state.count - m_unsentDeletions);
+        state.keptEarlier = qMin(earlier, state.count - m_unsentDeletions - state.keptWhole);
+    }
     if (m_outcome != int(LoggingModel::Unsent::None)) {
         state.reason = LoggingModel::Unsent::Reason(m_outcome);
         state.detail = m_failure;
@@ -1335,6 +1363,7 @@ void LoggingModelPrivate::announceUnsent()
     const LoggingModel::Unsent now = unsent();
     if (now.count == m_announced.count && now.deletions == m_announced.deletions && now.reason == m_announced.reason
         && now.detail == m_announced.detail && now.notKept == m_announced.notKept && now.kept == m_announced.kept
+        && now.keptWhole == m_announced.keptWhole && now.keptEarlier == m_announced.keptEarlier
         && now.setAside == m_announced.setAside)
         return;
     // The log tells what the window tells: when entries start to be held up, and when they are stored.
@@ -1579,7 +1608,7 @@ void LoggingModelPrivate::onRemoteLogEntryUpdated(int captureID, int databaseID)
         QormSignals::instance()->emitSignalLogUpdated(local->id());
     };
     if (!dataProvider->waitsOnService()) {
-        apply(fetchUpdated(dataProvider, types, databaseID));
+        apply(fetchUpdated(dataProvider.get(), types, databaseID));
         return;
     }
     // The picture too, when it is not the one at hand: the merge takes it from the fetched entry.

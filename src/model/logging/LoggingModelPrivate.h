@@ -206,7 +206,8 @@ public:
     bool dragReorder = false;
     bool acceptFileDrops = true;
     PreviewInterface *previewInterface = nullptr;
-    LogDataProviderInterface *dataProvider = nullptr;
+    // Shared with the flushes and reads out on the worker, which may end after the model.
+    std::shared_ptr<LogDataProviderInterface> dataProvider;
     LogDefaultValueProviderInterface *defaultValueProvider = nullptr;
     // Database ids of stored records whose deletion is still to be sent.
     QList<int> pendingDeletions;

@@ -10,6 +10,11 @@ PreviewInterface::PreviewInterface(QObject *parent)
 
 PreviewInterface::~PreviewInterface() = default;
 
+bool PreviewInterface::showsCard() const
+{
+    return false;
+}
+
 PreviewInterface::State PreviewInterface::state() const
 {
     return Invalid;

@@ -35,6 +35,9 @@ public:
 
     // The picture shown now; null when there is none.
     virtual QImage getImage() const = 0;
+    // The picture shown is a card of the player's own (the clip is opening, has no media, or what
+    // it has could not be opened), not a frame of what it plays.
+    virtual bool showsCard() const;
     virtual Media::Timecode currentTime() const = 0;
     // Invalid until the player has something to play.
     virtual State state() const;

@@ -293,9 +293,13 @@ void Thread::runCachedSearches(SearchThreadImpl &impl)
     if (request.cacheID.isNull())
         return;
     bool failed = true;
-    const Search::ResultFromCache page = makeClient()->getSearchResults(request, failed);
+    const std::unique_ptr<Search::JSONClient> client = makeClient();
+    // Tried once, as the creation is: the store tells the failure and runs the search again after
+    // its pause.
+    const Util::JSONClient::SingleAttempts once;
+    const Search::ResultFromCache page = client->getSearchResults(request, failed);
     if (failed) {
-        emit rangeRequestFailed(request.requestID);
+        emit rangeRequestFailed(request.requestID, failureText(*client));
         return;
     }
     {

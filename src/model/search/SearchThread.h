@@ -52,7 +52,8 @@ signals:
     void completed(Search::Description);
     void searchCreated(const QUuid &cache_id, int results);
     void rangeRequestCompleted(QUuid request_id);
-    void rangeRequestFailed(QUuid request_id);
+    // A page could not be read: what the service said, or why it could not be asked.
+    void rangeRequestFailed(QUuid request_id, QString message);
     // A direct or cached search failed: what the service said, or why it could not be asked;
     // refused when the service answered it with a refusal (a status from 400 to 499), which the
     // same search meets again.

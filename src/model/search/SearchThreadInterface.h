@@ -16,11 +16,13 @@ namespace Search {
 //     completed( Search::Description )
 //     searchCreated( const QUuid&, int )
 //     rangeRequestCompleted( QUuid )
-//     rangeRequestFailed( QUuid )
+//     rangeRequestFailed( QUuid, QString )
 //     failed( Search::Description, QString, bool )
 // emitted from its own thread; the store connects them by signature, so they arrive queued. A
 // search the service answered with an error (or never answered) ends with failed, carrying what
-// went wrong and whether the service refused it (400 to 499), never with an empty result.
+// went wrong and whether the service refused it (400 to 499), never with an empty result; a page
+// that could not be read ends with rangeRequestFailed and what went wrong. Each is tried once:
+// the store runs it again after its own pause.
 class ThreadInterface
 {
 public:

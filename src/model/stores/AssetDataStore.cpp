@@ -2,12 +2,15 @@
 
 #include "LibraryLogging.h"
 #include "interchange/searchclient/SearchJSONClient.h"
+#include "model/assets/Clip.h"
 #include "model/entries/AssetEntry.h"
 #include "model/search/ResultsNotifier.h"
 #include "model/stores/AssetDataStoreEntryUpdateThread.h"
 #include "model/users/User.h"
 #include "util/core/CheckedConnect.h"
 #include "util/thread/BackgroundCall.h"
+
+#include <utility>
 
 AssetDataStore::AssetDataStore(QObject *parent)
     : QObject(parent)
@@ -18,6 +21,7 @@ AssetDataStore::AssetDataStore(QObject *parent)
     m_updateThread->waitForWorker();
     checked_connect(m_updateThread, SIGNAL(entryChanged(AssetEntry *, Qorm::Field)), this,
         SLOT(onEntryChanged(AssetEntry *, Qorm::Field)));
+    connect(m_reread.timer(), &QTimer::timeout, this, &AssetDataStore::rereadUnread);
 
     readExcludeSubclips();
 }
@@ -176,6 +180,9 @@ void AssetDataStore::addEntry(AssetEntry *entry)
     } else {
         pendingEntries.append(entry);
         took(entry, true);
+        // A clip whose load failed before the entry came is not read by itself.
+        if (entry->clip && !entry->clip->loadFailure().isEmpty())
+            takeUnread(entry);
         emit waitingChanged();
     }
 }
@@ -262,7 +269,64 @@ int AssetDataStore::count() const
 
 int AssetDataStore::waitingCount() const
 {
-    return pendingEntries.count();
+    return pendingEntries.count() - m_unread.size();
+}
+
+int AssetDataStore::unreadCount() const
+{
+    return m_unread.size();
+}
+
+QString AssetDataStore::unreadReason() const
+{
+    return m_unread.isEmpty() ? QString() : m_unreadReason;
+}
+
+void AssetDataStore::setRereadPauses(int firstMs, int longestMs)
+{
+    m_reread.setPauses(firstMs, longestMs);
+}
+
+int AssetDataStore::rereadPause() const
+{
+    return m_reread.waitingMs();
+}
+
+bool AssetDataStore::takeUnread(AssetEntry *entry)
+{
+    if (m_unread.contains(entry))
+        return false;
+    m_unreadReason = entry->clip->loadFailure();
+    qCDebug(lcLibrary).noquote() << "AssetDataStore: could not read" << entry->clip->debugName() << "-"
+                                 << m_unreadReason;
+    m_unread.insert(entry);
+    --m_clipsLoading;
+    rereadRoundChanged();
+    return true;
+}
+
+void AssetDataStore::rereadRoundChanged()
+{
+    // The pause starts once none of the clips is being read, so that a round of failures doubles
+    // it once; a round in which all came ends the waits.
+    if (m_clipsLoading > 0)
+        return;
+    if (m_unread.isEmpty())
+        m_reread.reset();
+    else
+        m_reread.startUnlessWaiting();
+}
+
+// The clips of the entries not read go to the generator again, tried once: a failure is counted
+// again at once rather than after the client's own pauses.
+void AssetDataStore::rereadUnread()
+{
+    const QSet<AssetEntry *> unread = std::exchange(m_unread, {});
+    qCDebug(lcLibrary) << "AssetDataStore: reading" << unread.size() << "clip record(s) again";
+    m_clipsLoading += unread.size();
+    for (AssetEntry *entry : unread)
+        entry->clip->refresh(false, Qorm::Clip::Attempts::Once);
+    emit waitingChanged();
 }
 
 AssetEntry *AssetDataStore::entry(int row)
@@ -310,6 +374,9 @@ void AssetDataStore::onEntryChanged(AssetEntry *entry, Qorm::Field field)
     if (rows.isEmpty()) {
         if (entry->isValid())
             entryBecameValid(entry);
+        else if (m_held.value(entry).pending > 0 && entry->clip && !entry->clip->loadFailure().isEmpty()
+            && takeUnread(entry))
+            emit waitingChanged();
         return;
     }
     if (!entry->isValid()) {
@@ -369,6 +436,8 @@ void AssetDataStore::took(AssetEntry *entry, bool pending)
         held.key = keyOf(entry);
         m_byKey.insert(held.key, entry);
     }
+    if (pending && held.pending == 0 && entry->clip)
+        ++m_clipsLoading;
     ++(pending ? held.pending : held.current);
 }
 
@@ -381,6 +450,11 @@ void AssetDataStore::dropped(AssetEntry *entry, bool pending)
     count = qMax(0, count - 1);
     if (held->current == 0)
         m_rowOf.remove(entry);
+    if (pending && held->pending == 0 && entry->clip) {
+        if (!m_unread.remove(entry))
+            --m_clipsLoading;
+        rereadRoundChanged();
+    }
     if (held->pending == 0 && held->current == 0) {
         m_byKey.remove(held->key, entry);
         m_held.erase(held);
@@ -389,6 +463,9 @@ void AssetDataStore::dropped(AssetEntry *entry, bool pending)
 
 void AssetDataStore::forgetAll()
 {
+    m_unread.clear();
+    m_clipsLoading = 0;
+    m_reread.reset();
     m_held.clear();
     m_byKey.clear();
     m_rowOf.clear();

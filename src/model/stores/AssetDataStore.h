@@ -2,10 +2,13 @@
 
 #include "database/core/Field.h"
 #include "records/searchresults/SearchResults.h"
+#include "util/core/GrowingPause.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QString>
 #include <QUuid>
 
 class AssetEntry;
@@ -56,8 +59,19 @@ public:
     void removeInvalidEntries();
 
     int count() const;
-    // The entries waiting for their assets to be read: results the list does not show yet.
+    // The entries waiting for their assets to be read: results the list does not show yet, whose
+    // reads are under way.
     virtual int waitingCount() const;
+    // The entries whose clip records could not be read (the load failed), and why the last of them
+    // failed: not waiting, and read again after a growing pause (the first pause, each round that
+    // fails again doubling it up to the longest) until they come. Tests shorten the pauses.
+    int unreadCount() const;
+    QString unreadReason() const;
+    static constexpr int firstRereadPause = 2000;
+    static constexpr int longestRereadPause = 60000;
+    void setRereadPauses(int firstMs, int longestMs);
+    // The pause before the next reread (milliseconds); 0 when none waits.
+    int rereadPause() const;
     AssetEntry *entry(int row);
     QList<AssetEntry *> entries();
     QList<int> indicesOf(AssetEntry *entry) const;
@@ -78,7 +92,7 @@ signals:
     void beginClear();
     void endClear();
     void pageChanged(int page);
-    // waitingCount() changed.
+    // waitingCount() or unreadCount() changed.
     void waitingChanged();
     // The setting came and changed excludeSubclips().
     void excludeSubclipsChanged(bool exclude);
@@ -125,6 +139,12 @@ private:
     };
 
     static Key keyOf(const AssetEntry *entry);
+    // A pending entry whose clip's load failed: counted as unread, and the pause started once no
+    // clip is being read. True when it was not counted so yet.
+    bool takeUnread(AssetEntry *entry);
+    // The pause starts, or the waits end, once no clip is being read.
+    void rereadRoundChanged();
+    void rereadUnread();
     // Shows the entry at its display row.
     void appendCurrent(AssetEntry *entry);
     void readExcludeSubclips();
@@ -149,6 +169,13 @@ private:
     mutable QHash<AssetEntry *, int> m_rowOf;
     mutable int m_validRows = 0;
     int m_rowBase = 0;
+
+    // Pending entries whose clip could not be read, and the number of the other pending entries
+    // with a clip (read, or read again, now).
+    QSet<AssetEntry *> m_unread;
+    int m_clipsLoading = 0;
+    QString m_unreadReason;
+    Util::GrowingPause m_reread {firstRereadPause, longestRereadPause};
 
     bool m_excludeSubclips = false;
     bool m_excludeSubclipsRead = false;

@@ -101,7 +101,8 @@ SearchStore::SearchStore(QObject *parent)
         thread, SIGNAL(completed(Search::Description)), this, SLOT(onBasicSearchCompleted(Search::Description)));
     checked_connect(thread, SIGNAL(searchCreated(const QUuid &, int)), this, SLOT(onSearchCreated(const QUuid &, int)));
     checked_connect(thread, SIGNAL(rangeRequestCompleted(QUuid)), this, SLOT(onRangeRequestCompleted(QUuid)));
-    checked_connect(thread, SIGNAL(rangeRequestFailed(QUuid)), this, SLOT(onRangeRequestFailed(QUuid)));
+    checked_connect(
+        thread, SIGNAL(rangeRequestFailed(QUuid, QString)), this, SLOT(onRangeRequestFailed(QUuid, QString)));
     checked_connect(thread, SIGNAL(failed(Search::Description, QString, bool)), this,
         SLOT(onSearchFailed(Search::Description, QString, bool)));
     m_paged = Settings::instance()->value(pagedResultsKey(), false).toBool();
@@ -138,9 +139,21 @@ bool SearchStore::rerunWaiting() const
     return m_rerun.isWaiting();
 }
 
+int SearchStore::rerunPause() const
+{
+    return m_rerun.waitingMs();
+}
+
 void SearchStore::answered()
 {
     m_rerun.reset();
+}
+
+void SearchStore::tellFailure(const QString &message, bool again)
+{
+    if (again)
+        m_rerun.start();
+    Search::ResultsNotifier::instance()->notifySearchFailed(m_description, message, again);
 }
 
 void SearchStore::init()
@@ -273,10 +286,7 @@ void SearchStore::onBasicSearchCompleted(Search::Description)
 void SearchStore::onSearchFailed(Search::Description, QString message, bool refused)
 {
     qCWarning(lcLibrary) << "search failed:" << message << (refused ? "(refused)" : "");
-    Search::ResultsNotifier::instance()->notifySearchFailed(m_description, message, !refused);
-    if (refused)
-        return;
-    m_rerun.start();
+    tellFailure(message, !refused);
 }
 
 // As a refresh, but the failure stays told until the answer comes.
@@ -297,7 +307,10 @@ void SearchStore::onAddSomeMatches()
     for (const Search::Result &match : batch) {
         switch (kindOf(match)) {
         case Kind::Clip: {
-            Qorm::ClipPtr clip = Qorm::Clip::getClip(match.clipID, Qorm::Asset::Asynchronous);
+            // Tried once: a record that cannot be read is counted so at once, and read again
+            // after the store's pause.
+            Qorm::ClipPtr clip
+                = Qorm::Clip::getClip(match.clipID, Qorm::Asset::Asynchronous, Qorm::Clip::Attempts::Once);
             if (!refreshedClips.contains(match.clipID)) {
                 refreshedClips.insert(match.clipID);
                 clip->refresh(false);
@@ -338,12 +351,17 @@ void SearchStore::onAddSomeMatches()
 
 void SearchStore::onSearchCreated(const QUuid &cacheID, int total)
 {
-    answered();
-    clearAllEntries();
+    if (total == 0) {
+        answered();
+        clearAllEntries();
+    }
     Search::ResultsNotifier::instance()->notifySearchMessage(
         tr("%n result(s) found", "%n is number of results (0 or more)", total));
     if (total == 0)
         return;
+    // Answered once its page is read, which replaces the rows: a search whose pages fail keeps
+    // its rows and its pause growing.
+    m_rerun.timer()->stop();
     m_request.requestID = createRandomUuid();
     m_request.cacheID = cacheID;
     m_request.count = m_pageSize;
@@ -361,6 +379,7 @@ void SearchStore::onRangeRequestCompleted(const QUuid &requestID)
     if (requestID != m_request.requestID)
         return;
 
+    answered();
     m_lastPage = page;
     clearAllEntries();
     if (!page.complete) {
@@ -376,12 +395,16 @@ void SearchStore::onRangeRequestCompleted(const QUuid &requestID)
     QTimer::singleShot(10, this, &SearchStore::onAddSomeResults);
 }
 
-void SearchStore::onRangeRequestFailed(const QUuid &)
+// A page that could not be read (the service no longer holds the search, answered something
+// else, or failed) is told as a failed search is, and the search is created again after the
+// growing pause: at once, a service that keeps failing would be sent creations without end. The
+// rows shown stay.
+void SearchStore::onRangeRequestFailed(const QUuid &, const QString &message)
 {
-    qCDebug(lcLibrary) << "store: range request failed";
+    qCWarning(lcLibrary) << "a page of the search could not be read:" << message;
     m_request.requestID = QUuid();
     m_request.cacheID = QUuid();
-    refresh();
+    tellFailure(message, true);
 }
 
 void SearchStore::onAddSomeResults()

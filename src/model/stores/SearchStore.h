@@ -41,14 +41,17 @@ public:
     void setSorting(Search::SortDescription sort) override;
     QUuid mediaSpaceUUID() const override;
 
-    // A search that could not be run (the service not reached, or failing) is run again after
-    // the first pause, each further failure doubling it up to the longest; an answer ends the
-    // waits. A search the service refused is not run again by itself. Tests shorten them.
+    // A search that could not be run (the service not reached, or failing), or whose page could
+    // not be read, is run again after the first pause, each further failure doubling it up to
+    // the longest; an answer ends the waits (in paged mode the page, not the creation before it).
+    // A search the service refused is not run again by itself. Tests shorten them.
     static constexpr int firstRerunPause = 2000;
     static constexpr int longestRerunPause = 60000;
     void setRerunPauses(int firstMs, int longestMs);
     // Whether a search that failed waits to be run again.
     bool rerunWaiting() const;
+    // The pause the rerun waits (milliseconds); 0 when none waits.
+    int rerunPause() const;
 
 protected:
     // Direct mode: the order the search thread sorts matches by (clip id, largest first), else by
@@ -59,7 +62,7 @@ private slots:
     void onBasicSearchCompleted(Search::Description description);
     void onSearchCreated(const QUuid &cacheID, int total);
     void onRangeRequestCompleted(const QUuid &requestID);
-    void onRangeRequestFailed(const QUuid &requestID);
+    void onRangeRequestFailed(const QUuid &requestID, const QString &message);
     void onSearchFailed(Search::Description description, QString message, bool refused);
     void onAddSomeResults();
     void onAddSomeMatches();
@@ -71,6 +74,8 @@ private:
     void sendRangeRequest();
     // The search was answered: no rerun waits, and the next failure waits the first pause.
     void answered();
+    // Tells the failure, the rerun's pause started first when it is run again.
+    void tellFailure(const QString &message, bool again);
 
     Search::ThreadInterface *m_thread = nullptr;
     bool m_paged = false;

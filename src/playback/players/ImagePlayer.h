@@ -34,6 +34,8 @@ public:
     static QImage placeholder(const Qorm::ClipPtr &clip, Words words = Words::NoProxy);
     static QString text(Words words);
     Words words() const { return m_words; }
+    // Its pictures are all cards.
+    bool showsCard() const override { return true; }
 
 public slots:
     // The clip's placeholder over the clip's time; an empty or invalid clip gives the invalid

@@ -886,6 +886,8 @@ public:
     {
         Media::OwnedPicture picture;
         int position = 0;
+        // A card of a placeholder player, not a frame of the clip.
+        bool card = false;
     };
     std::deque<DelayedPicture> delayed;
     int lastRead = -1;
@@ -901,6 +903,8 @@ public:
     Media::OwnedInterleavedAudio givenAudio;
     // The position of the picture given last while pictures are delayed; -1 while they are not.
     std::atomic<int> shown {-1};
+    // Whether the picture given last is a card.
+    std::atomic<bool> shownCard {false};
     std::atomic<bool> normalSpeed {false};
     // The last seek went to a position of its own, not a step from the last one.
     std::atomic<bool> jumped {false};
@@ -966,6 +970,11 @@ int SequencePlayer::shownPosition() const
     return shown >= 0 ? shown : d->position.load();
 }
 
+bool SequencePlayer::showsCard() const
+{
+    return d && d->shownCard.load();
+}
+
 void SequencePlayer::seek(int n, bool relative)
 {
     d->jumped = !relative;
@@ -1007,6 +1016,7 @@ Media::Frame SequencePlayer::getFrame()
         if (d->delayed.size() > 1)
             d->delayed.pop_front();
         d->shown = d->delayed.front().position;
+        d->shownCard = d->delayed.front().card;
         d->silence = Media::OwnedInterleavedAudio();
         if (!d->lastAudioSpec.isNull() && d->lastAudioSets > 0) {
             d->silence = Media::OwnedInterleavedAudio(d->lastAudioSpec, d->lastAudioSets);
@@ -1014,15 +1024,18 @@ Media::Frame SequencePlayer::getFrame()
         }
         return Media::Frame(d->delayed.front().picture.picture(), d->silence.audio(), Media::Data());
     }
-    const Media::Frame frame = d->currentPlayerLocked()->getFrame();
+    FilePlayer *player = d->currentPlayerLocked();
+    const Media::Frame frame = player->getFrame();
     if (frame.isNull())
         return frame;
+    const bool card = player->showsCard();
     d->lastRead = at;
     const Media::InterleavedAudio read = frame.audio();
     d->givenAudio = read.isNull() ? Media::OwnedInterleavedAudio() : Media::OwnedInterleavedAudio::createByCopy(read);
     const Media::InterleavedAudio audio = read.isNull() ? read : d->givenAudio.audio();
     if (!normal) {
         d->shown = -1;
+        d->shownCard = card;
         d->given = Media::OwnedPicture::createByCopying(frame.picture());
         return Media::Frame(d->given.picture(), audio, frame.data());
     }
@@ -1030,8 +1043,9 @@ Media::Frame SequencePlayer::getFrame()
     d->lastAudioSets = audio.channelCount() > 0 ? audio.sampleSetCount() : 0;
     if (int(d->delayed.size()) >= maximumDelayedPictures)
         d->delayed.pop_front();
-    d->delayed.push_back({Media::OwnedPicture::createByCopying(frame.picture()), at});
+    d->delayed.push_back({Media::OwnedPicture::createByCopying(frame.picture()), at, card});
     d->shown = d->delayed.front().position;
+    d->shownCard = d->delayed.front().card;
     return Media::Frame(d->delayed.front().picture.picture(), audio, Media::Data());
 }
 

@@ -35,6 +35,8 @@ public:
     // Where reading stops (the end), the pictures read ahead still come, one a call, in silence.
     // Play at another speed starts from the picture shown last.
     Media::Frame getFrame() override;
+    // Whether the picture getFrame() gave last is a card (a clip opening or without media).
+    bool showsCard() const override;
     void setInputSpeed(double speed) override;
 
     Qorm::SequencePtr sequence() const;

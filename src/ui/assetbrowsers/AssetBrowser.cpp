@@ -474,6 +474,29 @@ void AssetBrowser::AssetBrowserPrivate::showCount()
     // answer) are no rows: the count says so, and whom it waits on, rather than promise rows the
     // list lacks.
     const int waiting = countedStore ? countedStore->waitingCount() : 0;
+    const int unread = countedStore ? countedStore->unreadCount() : 0;
+    if (unread > 0) {
+        // Those that could not be read are no loads under way: they are read again after a pause.
+        const QString reason = countedStore->unreadReason();
+        if (waiting > 0) {
+            //: %n is the number of results found; %1 those still loading, %2 those that could not be
+            //: read, %3 why (the network's or the service's words)
+            showResultsText(tr("%n result(s) found, %1 still loading; %2 could not be read from the metadata "
+                               "service: %3. They are read again once it answers.",
+                                nullptr, shownCount)
+                                .arg(QString::number(waiting), QString::number(unread), reason),
+                true);
+        } else {
+            //: %n is the number of results found; %1 those that could not be read, %2 why (the
+            //: network's or the service's words)
+            showResultsText(tr("%n result(s) found; %1 could not be read from the metadata service: %2. They are "
+                               "read again once it answers.",
+                                nullptr, shownCount)
+                                .arg(QString::number(unread), reason),
+                true);
+        }
+        return;
+    }
     if (waiting > 0) {
         //: %n is the number of results found, an integer (0 or more); %1 those not shown yet
         showResultsText(

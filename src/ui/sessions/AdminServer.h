@@ -177,8 +177,10 @@ public:
     // the command line, the login override address, the daemon's service list and the admin
     // service's and admin server's answers.
     void initialiseServiceDetails(const Credentials &credentials);
-    // The same without waiting: the REST reads on a worker, the admin server's answers from the
-    // event loop, the same requests in the same order; serviceDetailsInitialised follows.
+    // The same without waiting: the REST reads side by side on workers, the admin server's
+    // questions all sent at once from the event loop, the same requests; serviceDetailsInitialised
+    // follows from the event loop once every one has answered (or failed), so that services that
+    // are late hold the login up about as long as the latest of them.
     void startServiceDetails(const Credentials &credentials);
 
     // Asked of the admin server once and kept until the next disconnection; empty details are

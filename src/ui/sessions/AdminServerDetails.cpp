@@ -20,7 +20,10 @@
 #include <QtConcurrent>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace Admin {
 
@@ -129,23 +132,53 @@ const QList<Qorm::Service> &daemonWanted()
     return kinds;
 }
 
-// Steps 3 and 4's requests, in their order: the daemon's list, then the admin service's details.
+// Runs each read on a thread of its own and returns once all have ended: reads that wait on a
+// late service wait side by side, so that the login waits for the slowest read, not for their sum.
+// Each read makes its own client, whose outcome is its thread's.
+void readAtOnce(const std::vector<std::function<void()>> &reads)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(reads.size());
+    for (const std::function<void()> &read : reads)
+        threads.emplace_back(read);
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+// Steps 3 and 4's requests: the daemon's list beside the broker's details, then the admin
+// service's details of every kind the daemon does not run, all at once. The results keep the
+// kinds' order.
 void readServiceDetails(ServiceDetailsReads &reads, const Credentials &credentials)
 {
-    if (reads.overridePath && !reads.location.isNull()) {
-        QList<Qorm::Service> wanted = daemonWanted();
-        reads.daemonKinds = daemonServices(reads.location);
-        for (const Qorm::Service kind : qAsConst(reads.daemonKinds))
-            wanted.removeAll(kind);
+    const bool daemon = reads.overridePath && !reads.location.isNull();
+    std::vector<std::function<void()>> first {[&reads, &credentials] {
         const std::unique_ptr<JSONClient> client = Server::makeAdminClient(QHostAddress(), credentials);
-        for (const Qorm::Service kind : qAsConst(wanted))
-            reads.details << qMakePair(kind, client->serviceDetails(kind));
-        for (const Qorm::Service kind : {Qorm::IngestService, Qorm::ProxyWorkerService, Qorm::TranscodeService})
-            reads.lists << qMakePair(kind, client->serviceDetailsList(kind));
-    }
-    const std::unique_ptr<JSONClient> client = Server::makeAdminClient(QHostAddress(), credentials);
-    reads.broker = client->serviceDetails(Qorm::AmqpService);
-    reads.brokerFailed = client->didError();
+        reads.broker = client->serviceDetails(Qorm::AmqpService);
+        reads.brokerFailed = client->didError();
+    }};
+    if (daemon)
+        first.emplace_back([&reads] { reads.daemonKinds = daemonServices(reads.location); });
+    readAtOnce(first);
+    if (!daemon)
+        return;
+    QList<Qorm::Service> wanted = daemonWanted();
+    for (const Qorm::Service kind : qAsConst(reads.daemonKinds))
+        wanted.removeAll(kind);
+    const QList<Qorm::Service> listed {Qorm::IngestService, Qorm::ProxyWorkerService, Qorm::TranscodeService};
+    for (const Qorm::Service kind : qAsConst(wanted))
+        reads.details << qMakePair(kind, ServiceDetails());
+    for (const Qorm::Service kind : listed)
+        reads.lists << qMakePair(kind, QList<ServiceDetails>());
+    std::vector<std::function<void()>> each;
+    for (auto &entry : reads.details)
+        each.emplace_back([&entry, &credentials] {
+            entry.second = Server::makeAdminClient(QHostAddress(), credentials)->serviceDetails(entry.first);
+        });
+    for (auto &entry : reads.lists)
+        each.emplace_back([&entry, &credentials] {
+            entry.second = Server::makeAdminClient(QHostAddress(), credentials)->serviceDetailsList(entry.first);
+        });
+    readAtOnce(each);
 }
 
 } // namespace
@@ -320,51 +353,40 @@ void Server::startServiceDetails(const Credentials &credentials)
     const quint64 epoch = m_d->connectionEpoch;
     auto reads = std::make_shared<ServiceDetailsReads>(beginServiceDetails());
     auto answers = std::make_shared<ServiceDetailsAnswers>();
-    // The REST reads on a worker; then the admin server's answers, in the same order as the
-    // blocking form asks them; then everything is applied here.
+    // The REST reads on a worker; then the admin server's answers, asked at once in the order the
+    // blocking form asks them; once the last has come everything is applied here.
     auto *watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, reads, answers, epoch] {
         watcher->deleteLater();
-        const auto current = [this, epoch] { return m_d && m_d->connectionEpoch == epoch; };
         const auto finish = [this, reads, answers] {
             if (m_d)
                 applyServiceDetails(*reads, *answers);
             emit serviceDetailsInitialised();
         };
-        const auto ingest = [this, answers, current, finish] {
-            if (!current())
-                return finish();
-            m_d->client.getIngestServersDetailsAsync([answers, finish](const QRPC::Reply<QList<ServiceDetails>> &r) {
-                try {
-                    answers->ingest = r.get();
-                } catch (const QRPC::Exception &e) {
-                    qCWarning(lcLibrary) << "[getIngestServersDetails] - caught exception:" << e.type() << e.reason();
-                }
-                finish();
-            });
-        };
-        const auto scan = [this, answers, current, ingest, finish] {
-            if (!current())
-                return finish();
-            m_d->client.getScanServerDetailsAsync([answers, ingest](const QRPC::Reply<ServiceDetails> &r) {
-                try {
-                    answers->scan = r.get();
-                } catch (const QRPC::Exception &e) {
-                    qCWarning(lcLibrary) << "[getScanServerDetails] - caught exception:" << e.type() << e.reason();
-                }
-                ingest();
-            });
-        };
-        if (!current())
+        if (!m_d || m_d->connectionEpoch != epoch)
             return finish();
-        m_d->client.getAutomationServerDetailsAsync([answers, scan](const QRPC::Reply<ServiceDetails> &r) {
-            try {
-                answers->automation = r.get();
-            } catch (const QRPC::Exception &e) {
-                qCWarning(lcLibrary) << "[getAutomationServerDetails] - caught exception:" << e.type() << e.reason();
-            }
-            scan();
-        });
+        auto waiting = std::make_shared<int>(3);
+        const auto answered = [waiting, finish] {
+            if (--*waiting == 0)
+                finish();
+        };
+        // Each answer into its place; a call that fails is warned of and leaves it empty.
+        const auto into = [answers, answered](auto place, const char *warning) {
+            return [answers, answered, place, warning](const auto &reply) {
+                try {
+                    (*answers).*place = reply.get();
+                } catch (const QRPC::Exception &e) {
+                    qCWarning(lcLibrary) << warning << e.type() << e.reason();
+                }
+                answered();
+            };
+        };
+        m_d->client.getAutomationServerDetailsAsync(
+            into(&ServiceDetailsAnswers::automation, "[getAutomationServerDetails] - caught exception:"));
+        m_d->client.getScanServerDetailsAsync(
+            into(&ServiceDetailsAnswers::scan, "[getScanServerDetails] - caught exception:"));
+        m_d->client.getIngestServersDetailsAsync(
+            into(&ServiceDetailsAnswers::ingest, "[getIngestServersDetails] - caught exception:"));
     });
     watcher->setFuture(QtConcurrent::run([reads, credentials] { readServiceDetails(*reads, credentials); }));
 }

@@ -2,6 +2,7 @@
 
 #include "util/images/UtilImage.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
@@ -24,11 +25,11 @@ QPixmap loadPicture(const QString &path)
     return QPixmap::fromImage(loadImage(path));
 }
 
-QImage loadImage(const QString &path)
+QImage loadImage(const QString &path, UtilImage::NotDrawn *notDrawn)
 {
     if (path.isEmpty() || !isRegularFile(path))
         return QImage();
-    return UtilImage::readImageFile(path);
+    return UtilImage::readImageFile(path, QByteArray(), QImage(), notDrawn);
 }
 
 QStringList readValueLines(QIODevice *device, int maxLines)
@@ -92,14 +93,50 @@ QList<QByteArray> encodedPictures(const QMimeData *mime)
     return encoded;
 }
 
-QImage readEncodedPicture(const QList<QByteArray> &encoded)
+QImage readEncodedPicture(const QList<QByteArray> &encoded, UtilImage::NotDrawn *notDrawn)
 {
     for (const QByteArray &bytes : encoded) {
-        const QImage image = UtilImage::readImage(bytes);
+        UtilImage::NotDrawn stopped = UtilImage::NotDrawn::No;
+        const QImage image = UtilImage::readImage(bytes, QByteArray(), QSize(), QSize(), &stopped);
+        if (notDrawn && stopped != UtilImage::NotDrawn::No)
+            *notDrawn = stopped;
         if (!image.isNull())
             return image;
     }
     return QImage();
+}
+
+QString notShown(const QString &fileName, UtilImage::NotDrawn notDrawn)
+{
+    switch (notDrawn) {
+    case UtilImage::NotDrawn::NoDrawingProgram:
+        return QCoreApplication::translate("DroppedFiles",
+            "%1 is an SVG picture, and the program that draws SVG pictures is missing or does not start.")
+            .arg(fileName);
+    case UtilImage::NotDrawn::DrawingLimit:
+        return QCoreApplication::translate(
+            "DroppedFiles", "%1 is an SVG picture that takes more to draw than a picture is allowed.")
+            .arg(fileName);
+    case UtilImage::NotDrawn::No:
+        break;
+    }
+    return QCoreApplication::translate("DroppedFiles", "%1 holds no picture that can be shown.").arg(fileName);
+}
+
+QString droppedNotShown(UtilImage::NotDrawn notDrawn)
+{
+    switch (notDrawn) {
+    case UtilImage::NotDrawn::NoDrawingProgram:
+        return QCoreApplication::translate("DroppedFiles",
+            "The picture dropped is an SVG picture, and the program that draws SVG pictures is missing or does "
+            "not start.");
+    case UtilImage::NotDrawn::DrawingLimit:
+        return QCoreApplication::translate(
+            "DroppedFiles", "The picture dropped is an SVG picture that takes more to draw than a picture is allowed.");
+    case UtilImage::NotDrawn::No:
+        break;
+    }
+    return QCoreApplication::translate("DroppedFiles", "The picture dropped cannot be shown.");
 }
 
 QImage imageFromMimeData(const QMimeData *mime)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "util/images/UtilImage.h"
+
 class QIODevice;
 class QMimeData;
 
@@ -23,8 +25,9 @@ const int MaximumLineBytes = 1024;
 // The picture in a regular file, read header first (UtilImage::readImage): null when the file is
 // missing, not a regular file, unreadable, no picture or declares a size beyond the program's caps.
 QPixmap loadPicture(const QString &path);
-// The same as an image: usable on any thread.
-QImage loadImage(const QString &path);
+// The same as an image: usable on any thread. notDrawn, when given, is told whether an SVG was
+// left undrawn by its drawing program (UtilImage::NotDrawn).
+QImage loadImage(const QString &path, UtilImage::NotDrawn *notDrawn = nullptr);
 
 // The first maxLines lines of the text, each trimmed, blank ones skipped, within the caps above.
 QStringList readValueLines(QIODevice *device, int maxLines);
@@ -39,6 +42,12 @@ QImage imageFromMimeData(const QMimeData *mime);
 // GUI thread (the drag's data is reached through it), in the drag's order, and the first of
 // them that reads, on any thread.
 QList<QByteArray> encodedPictures(const QMimeData *mime);
-QImage readEncodedPicture(const QList<QByteArray> &encoded);
+QImage readEncodedPicture(const QList<QByteArray> &encoded, UtilImage::NotDrawn *notDrawn = nullptr);
+
+// What a notice says of a file the user gave (by its name) or a picture dropped that shows
+// nothing: that it holds no picture, or that it is an SVG whose drawing program is missing or
+// reached its limits.
+QString notShown(const QString &fileName, UtilImage::NotDrawn notDrawn);
+QString droppedNotShown(UtilImage::NotDrawn notDrawn);
 
 } // namespace DroppedFiles

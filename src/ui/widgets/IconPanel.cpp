@@ -64,7 +64,13 @@ public:
     // read. New values from the caller supersede the reads under way.
     void read(const QList<Wanted> &wanted);
     void startRead();
-    void took(const QList<Wanted> &wanted, const QList<QImage> &images);
+    // A file's picture, or why an SVG gave none.
+    struct Read
+    {
+        QImage image;
+        UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
+    };
+    void took(const QList<Wanted> &wanted, const QList<Read> &images);
     void setNotice(const QString &text);
     void placeNotice();
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -212,12 +218,15 @@ void IconPanel::IconPanelPrivate::startRead()
         [paths, hook] {
             if (hook)
                 hook();
-            QList<QImage> images;
-            for (const QString &path : paths)
-                images << DroppedFiles::loadImage(path);
+            QList<Read> images;
+            for (const QString &path : paths) {
+                Read read;
+                read.image = DroppedFiles::loadImage(path, &read.notDrawn);
+                images << read;
+            }
             return images;
         },
-        [this, wanted, started](const QList<QImage> &images) {
+        [this, wanted, started](const QList<Read> &images) {
             if (started == generation)
                 took(wanted, images);
             else
@@ -228,17 +237,19 @@ void IconPanel::IconPanelPrivate::startRead()
         });
 }
 
-void IconPanel::IconPanelPrivate::took(const QList<Wanted> &wanted, const QList<QImage> &images)
+void IconPanel::IconPanelPrivate::took(const QList<Wanted> &wanted, const QList<Read> &images)
 {
     QStringList refused;
+    UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
     bool changed = false;
     for (int i = 0; i < wanted.size() && i < images.size(); ++i) {
         const Wanted &each = wanted.at(i);
-        if (images.at(i).isNull()) {
+        if (images.at(i).image.isNull()) {
             refused << QFileInfo(each.path).fileName();
+            notDrawn = images.at(i).notDrawn;
             continue;
         }
-        const QPixmap picture = QPixmap::fromImage(images.at(i));
+        const QPixmap picture = QPixmap::fromImage(images.at(i).image);
         const int row = each.replaces ? names.indexOf(each.name) : -1;
         if (row >= 0) {
             pictures[row] = picture;
@@ -255,7 +266,7 @@ void IconPanel::IconPanelPrivate::took(const QList<Wanted> &wanted, const QList<
     if (changed)
         scheduleRebuild();
     if (refused.size() == 1)
-        setNotice(IconPanel::tr("%1 holds no picture that can be shown.").arg(refused.first()));
+        setNotice(DroppedFiles::notShown(refused.first(), notDrawn));
     else if (!refused.isEmpty())
         setNotice(IconPanel::tr("%n of the files hold no picture that can be shown.", nullptr, refused.size()));
     else

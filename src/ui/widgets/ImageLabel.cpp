@@ -55,11 +55,19 @@ public:
             emit label->readingChanged(false);
     }
 
+    // A picture read, or why an SVG read gave none (of files, the file's name).
+    struct Read
+    {
+        QImage image;
+        UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
+        QString name;
+    };
+
     // Reads the user's picture on a background thread and fits it to the label as it is now;
     // it is taken when it comes unless a later one was given meanwhile. The label says so while
-    // it is read, and with refusal when it does not read. The read touches nothing of the label:
-    // a label destroyed meanwhile is not called back.
-    void read(std::function<QImage()> readPicture, const QString &refusal)
+    // it is read, and what refusal says when it does not read. The read touches nothing of the
+    // label: a label destroyed meanwhile is not called back.
+    void read(std::function<Read()> readPicture, std::function<QString(const Read &)> refusal)
     {
         const quint64 read = ++reads;
         const bool wasReading = reading;
@@ -75,41 +83,50 @@ public:
             [readPicture = std::move(readPicture), box, hook] {
                 if (hook)
                     hook();
-                QImage image = readPicture();
-                if (!image.isNull() && !box.isEmpty())
-                    image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                return image;
+                Read got = readPicture();
+                if (!got.image.isNull() && !box.isEmpty())
+                    got.image = got.image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                return got;
             },
-            [this, read, refusal](const QImage &image) {
+            [this, read, refusal = std::move(refusal)](const Read &got) {
                 if (read != reads)
                     return; // a later picture's read supersedes this one
                 reading = false;
-                notice = image.isNull() ? refusal : QString();
-                if (image.isNull())
+                notice = got.image.isNull() ? refusal(got) : QString();
+                if (got.image.isNull())
                     label->update();
                 else
-                    take(QPixmap::fromImage(image));
+                    take(QPixmap::fromImage(got.image));
                 emit label->readingChanged(false);
                 emit label->readFinished();
             });
     }
 
-    // The files, read in their order until one holds a picture.
+    // The files, read in their order until one holds a picture. The notice names the first SVG
+    // among them that its drawing program left undrawn, and why.
     void readFiles(const QStringList &paths)
     {
-        const QString refusal = paths.size() == 1
-            ? ImageLabel::tr("%1 holds no picture that can be shown.").arg(QFileInfo(paths.first()).fileName())
-            : ImageLabel::tr("None of the files holds a picture that can be shown.");
         read(
             [paths] {
+                Read got;
+                got.name = QFileInfo(paths.first()).fileName();
                 for (const QString &path : paths) {
-                    const QImage image = DroppedFiles::loadImage(path);
-                    if (!image.isNull())
-                        return image;
+                    UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
+                    got.image = DroppedFiles::loadImage(path, &notDrawn);
+                    if (!got.image.isNull())
+                        return got;
+                    if (got.notDrawn == UtilImage::NotDrawn::No && notDrawn != UtilImage::NotDrawn::No) {
+                        got.notDrawn = notDrawn;
+                        got.name = QFileInfo(path).fileName();
+                    }
                 }
-                return QImage();
+                return got;
             },
-            refusal);
+            [several = paths.size() > 1](const Read &got) {
+                if (several && got.notDrawn == UtilImage::NotDrawn::No)
+                    return ImageLabel::tr("None of the files holds a picture that can be shown.");
+                return DroppedFiles::notShown(got.name, got.notDrawn);
+            });
     }
 
     ImageLabel *label;
@@ -240,8 +257,13 @@ void ImageLabel::dropEvent(QDropEvent *event)
             return;
         }
         const QList<QByteArray> encoded = DroppedFiles::encodedPictures(mime);
-        d->read([encoded] { return DroppedFiles::readEncodedPicture(encoded); },
-            tr("The picture dropped cannot be shown."));
+        d->read(
+            [encoded] {
+                ImageLabelPrivate::Read got;
+                got.image = DroppedFiles::readEncodedPicture(encoded, &got.notDrawn);
+                return got;
+            },
+            [](const ImageLabelPrivate::Read &got) { return DroppedFiles::droppedNotShown(got.notDrawn); });
         return;
     }
     if (!mime->hasUrls())

@@ -26,6 +26,8 @@ public:
     ModalCalls *calls = nullptr;
     // The thumbnail id being fetched; the default picture shows meanwhile.
     QString fetching;
+    // Why the record could not be read; empty while it was read or is being read.
+    QString unread;
 
 public slots:
     void onClicked();
@@ -81,6 +83,10 @@ void UserButton::UserButtonPrivate::updateDisplay()
 
 void UserButton::UserButtonPrivate::onClicked()
 {
+    if (!unread.isEmpty()) {
+        emit button->readAgainRequested();
+        return;
+    }
     if (!user.isValid())
         return;
     UserDetailsDialog dialog;
@@ -107,8 +113,37 @@ UserButton::~UserButton() = default;
 void UserButton::setUser(const Qorm::UserData &user)
 {
     d->user = user;
+    d->unread.clear();
+    setToolTip(QString());
+    setAccessibleDescription(QString());
     d->updateDisplay();
     d->fetchPicture();
+}
+
+void UserButton::setUnread(const QString &reason)
+{
+    d->unread = reason.isEmpty() ? tr("no reason given") : reason;
+    const QString text = tr("Your user record could not be read (%1), so your details cannot be shown. "
+                            "Click to read it again.")
+                             .arg(d->unread);
+    // Rich text of escaped words: the reason shows as written, never as markup.
+    setToolTip(QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
+    setAccessibleDescription(text);
+    setEnabled(true);
+}
+
+bool UserButton::isUnread() const
+{
+    return !d->unread.isEmpty();
+}
+
+void UserButton::setReading()
+{
+    d->unread.clear();
+    const QString text = tr("Reading your user record...");
+    setToolTip(text);
+    setAccessibleDescription(text);
+    setEnabled(false);
 }
 
 Qorm::UserData UserButton::user() const

@@ -22,6 +22,18 @@ public:
     void setUser(const Qorm::UserData &user);
     Qorm::UserData user() const;
 
+    // The user's record could not be read (the reason, for people): the button keeps the name
+    // it shows, says why it opens nothing, and a click asks for the record again
+    // (readAgainRequested) instead of opening the details. The next setUser() ends this.
+    void setUnread(const QString &reason);
+    bool isUnread() const;
+    // The record is being read: the button keeps its name, waits and says so.
+    void setReading();
+
+signals:
+    void readAgainRequested();
+
+public:
     // The details dialog runs through these calls (and its warnings and file dialog); null for
     // real ones.
     void setModalCalls(ModalCalls *calls);

@@ -19,12 +19,17 @@ public:
 
     QTimer *timer() { return &m_timer; }
     bool isWaiting() const { return m_timer.isActive(); }
+    // The pause under way (milliseconds), 0 when none is.
+    int waitingMs() const { return m_timer.isActive() ? m_timer.interval() : 0; }
 
+    // A pause under way waits the new first pause from now.
     void setPauses(int firstMs, int longestMs)
     {
         m_first = qMax(0, firstMs);
         m_longest = qMax(m_first, longestMs);
         m_next = m_first;
+        if (m_timer.isActive())
+            start();
     }
 
     // Starts the pause, again when one is under way.

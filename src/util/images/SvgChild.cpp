@@ -17,13 +17,16 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -50,7 +53,8 @@ const int requestHeaderBytes = 4 + 4 * 4;
 const int replyHeaderBytes = 4 + 4 + 4 + 4 + 4 + 8;
 const int maximumReasonBytes = 4096;
 
-enum Kind : quint32 { Picture = 0, Refused = 1, Unread = 2 };
+// A refusal for a limit the child reached (its memory) is told apart from one for the document.
+enum Kind : quint32 { Picture = 0, Refused = 1, Unread = 2, OverLimit = 3 };
 
 void put32(QByteArray &out, qint64 value)
 {
@@ -110,6 +114,8 @@ std::condition_variable freed;
 int runningNow = 0;
 int mostNow = 0;
 QSet<pid_t> children;
+// Once the program closes, no child starts.
+bool closed = false;
 bool hooked = false;
 QSet<QString> missingLogged;
 
@@ -118,8 +124,8 @@ void killAllAtExit()
     killAll();
 }
 
-// On the first child: children still running when the application quits or the process exits
-// are killed. Called with lock held.
+// On the first read: children still running when the application quits or the process exits
+// are killed, and the queue closed. Called with lock held.
 void hookShutdown()
 {
     if (hooked)
@@ -130,19 +136,29 @@ void hookShutdown()
         QObject::connect(application, &QCoreApplication::aboutToQuit, application, &killAll, Qt::DirectConnection);
 }
 
-// A slot among mostAtOnce(), held while its child runs.
+QString closingRefusal()
+{
+    return QStringLiteral("the program is closing: no SVG is drawn");
+}
+
+// A slot among mostAtOnce(), held while its child runs; none once the queue is closed.
 class Slot
 {
 public:
     Slot()
     {
         std::unique_lock<std::mutex> held(lock);
-        freed.wait(held, [] { return runningNow < mostAtOnce(); });
+        freed.wait(held, [] { return closed || runningNow < mostAtOnce(); });
+        if (closed)
+            return;
+        taken = true;
         ++runningNow;
         mostNow = std::max(mostNow, runningNow);
     }
     ~Slot()
     {
+        if (!taken)
+            return;
         {
             std::lock_guard<std::mutex> held(lock);
             --runningNow;
@@ -151,6 +167,8 @@ public:
     }
     Slot(const Slot &) = delete;
     Slot &operator=(const Slot &) = delete;
+
+    bool taken = false;
 };
 
 // The start of one of the child's /proc files into text (zero-terminated); false where it
@@ -204,8 +222,9 @@ QString megabytes(qint64 bytes)
     return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
 }
 
-// The child started, fed and read; its pid registered while it runs.
-Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, const QSize &limit, bool *started)
+// The child started, fed and read; its pid registered while it runs. The input is let go once
+// the child has it.
+Drawn run(const QString &path, QByteArray input, const QSize &fitWithin, const QSize &limit, bool *started)
 {
     *started = false;
     const Limits held = limits();
@@ -225,21 +244,33 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
     const QByteArray file = QFile::encodeName(path);
     const QByteArray cpu = QByteArray::number(held.cpuSeconds);
     const QByteArray address = QByteArray::number(held.addressBytes);
+    const QByteArray data = QByteArray::number(held.residentBytes);
     char *arguments[] = {const_cast<char *>(file.constData()), const_cast<char *>("--cpu-seconds"),
         const_cast<char *>(cpu.constData()), const_cast<char *>("--address-bytes"),
-        const_cast<char *>(address.constData()), nullptr};
+        const_cast<char *>(address.constData()), const_cast<char *>("--data-bytes"),
+        const_cast<char *>(data.constData()), nullptr};
     pid_t pid = -1;
     int spawned = 0;
+    bool closing = false;
     {
+        // Not started once the queue is closed: the close kills what is registered.
         std::lock_guard<std::mutex> registry(lock);
-        hookShutdown();
-        spawned = posix_spawn(&pid, file.constData(), &actions, nullptr, arguments, environ);
-        if (spawned == 0)
-            children.insert(pid);
+        closing = closed;
+        if (!closing) {
+            spawned = posix_spawn(&pid, file.constData(), &actions, nullptr, arguments, environ);
+            if (spawned == 0)
+                children.insert(pid);
+        }
     }
     posix_spawn_file_actions_destroy(&actions);
     closeFd(in[0]);
     closeFd(out[1]);
+    if (closing) {
+        *started = true;
+        closeFd(in[1]);
+        closeFd(out[0]);
+        return {QImage(), closingRefusal()};
+    }
     *started = spawned == 0;
     if (spawned != 0) {
         closeFd(in[1]);
@@ -258,6 +289,7 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
     const Clock::time_point lastDeadline = begun + std::chrono::milliseconds(4 * qint64(held.deadlineMs));
     ReplyReader reader(fitWithin, limit);
     QString killedFor;
+    bool badReply = false;
     qint64 written = 0;
     int status = 0;
     bool reaped = false;
@@ -287,8 +319,10 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
                 in[1], input.constData() + written, size_t(input.size() - written), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (sent > 0)
                 written += sent;
-            if ((sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || written == input.size())
+            if ((sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || written == input.size()) {
                 closeFd(in[1]);
+                input = QByteArray();
+            }
         }
         bool faulty = false;
         if (out[0] >= 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) {
@@ -307,6 +341,7 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
         }
         if (faulty) {
             killedFor = reader.result().refused;
+            badReply = true;
             break;
         }
         if (out[0] < 0) {
@@ -324,27 +359,34 @@ Drawn run(const QString &path, const QByteArray &input, const QSize &fitWithin, 
     }
     closeFd(in[1]);
     closeFd(out[0]);
+    input = QByteArray();
+    bool closedMeanwhile = false;
     {
         std::lock_guard<std::mutex> registry(lock);
         children.remove(pid);
+        closedMeanwhile = closed;
     }
+    const UtilImage::NotDrawn overLimit = closedMeanwhile ? UtilImage::NotDrawn::No : UtilImage::NotDrawn::DrawingLimit;
     if (!reaped) {
         ::kill(pid, SIGKILL);
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
         if (killedFor.isEmpty())
             killedFor = QStringLiteral("the SVG drawing program was stopped");
-        return {QImage(), killedFor};
+        // A reply out of bounds is the child's fault, not a limit's.
+        return {QImage(), killedFor, badReply ? UtilImage::NotDrawn::No : overLimit};
     }
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
         if (signal == SIGXCPU)
             return {QImage(),
-                QStringLiteral("the SVG drawing program reached its CPU time limit of %1 s").arg(held.cpuSeconds)};
+                QStringLiteral("the SVG drawing program reached its CPU time limit of %1 s").arg(held.cpuSeconds),
+                overLimit};
         if (signal == SIGKILL)
             return {QImage(),
                 QStringLiteral("the SVG drawing program was killed (its CPU time limit of %1 s, "
                                "the program closing or the system)")
-                    .arg(held.cpuSeconds)};
+                    .arg(held.cpuSeconds),
+                overLimit};
         return {QImage(), QStringLiteral("the SVG drawing program died of signal %1").arg(signal)};
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -413,10 +455,21 @@ void resetMostRunning()
 
 void killAll()
 {
+    {
+        std::lock_guard<std::mutex> held(lock);
+        closed = true;
+        // Registered children are not reaped yet: their pids are theirs still.
+        for (const pid_t pid : qAsConst(children))
+            ::kill(pid, SIGKILL);
+    }
+    // Those waiting for a slot are refused now.
+    freed.notify_all();
+}
+
+void reopen()
+{
     std::lock_guard<std::mutex> held(lock);
-    // Registered children are not reaped yet: their pids are theirs still.
-    for (const pid_t pid : qAsConst(children))
-        ::kill(pid, SIGKILL);
+    closed = false;
 }
 
 namespace {
@@ -426,26 +479,41 @@ namespace {
 Drawn notStarted(const QString &path, const QString &reason)
 {
     std::lock_guard<std::mutex> held(lock);
-    if (missingLogged.contains(path))
-        return {};
+    const bool told = missingLogged.contains(path);
     missingLogged.insert(path);
-    return {QImage(), reason};
+    return {QImage(), told ? QString() : reason, UtilImage::NotDrawn::NoDrawingProgram};
+}
+
+// Whether the queue is closed; on the first read, the close is hooked before any read waits.
+bool isClosed()
+{
+    std::lock_guard<std::mutex> held(lock);
+    hookShutdown();
+    return closed;
 }
 
 } // namespace
 
 Drawn draw(const QByteArray &document, const QSize &fitWithin, const QSize &limit)
 {
+    return drawRequested(request(document, fitWithin, limit), fitWithin, limit);
+}
+
+Drawn drawRequested(QByteArray request, const QSize &fitWithin, const QSize &limit)
+{
+    if (isClosed())
+        return {QImage(), closingRefusal()};
     const QString path = program();
     const QFileInfo info(path);
     if (path.isEmpty())
         return notStarted(path, QStringLiteral("no SVG drawing program without an application"));
     if (!info.isFile() || !info.isExecutable())
         return notStarted(path, QStringLiteral("no SVG drawing program at %1").arg(path));
-    const QByteArray input = request(document, fitWithin, limit);
     const Slot slot;
+    if (!slot.taken)
+        return {QImage(), closingRefusal()};
     bool started = false;
-    const Drawn drawn = run(path, input, fitWithin, limit, &started);
+    const Drawn drawn = run(path, std::move(request), fitWithin, limit, &started);
     return started ? drawn : notStarted(path, drawn.refused);
 }
 
@@ -462,7 +530,8 @@ QByteArray request(const QByteArray &document, const QSize &fitWithin, const QSi
 
 namespace {
 
-Drawn drawRequest(const QByteArray &request)
+// The request's document is drawn in its place, and let go once read.
+Drawn drawRequest(QByteArray request)
 {
     if (request.size() < requestHeaderBytes || std::memcmp(request.constData(), requestMagic, 4) != 0)
         return {QImage(), QStringLiteral("no request to draw an SVG")};
@@ -470,9 +539,8 @@ Drawn drawRequest(const QByteArray &request)
     const QSize limit = sizeAt(request.constData() + 12);
     if (request.size() - requestHeaderBytes > UtilImage::MaximumSvgBytes)
         return {QImage(), QStringLiteral("an SVG of more than %1 bytes").arg(UtilImage::MaximumSvgBytes)};
-    const QByteArray document
-        = QByteArray::fromRawData(request.constData() + requestHeaderBytes, request.size() - requestHeaderBytes);
-    return drawHere(document, fitWithin, limit);
+    request.remove(0, requestHeaderBytes);
+    return drawHere(std::move(request), fitWithin, limit);
 }
 
 // The reply's header and what follows it but the pixels; image is the picture to send, if any.
@@ -482,7 +550,8 @@ QByteArray replyHead(const Drawn &drawn, QImage *image)
     out.append(replyMagic, 4);
     if (!drawn.refused.isEmpty() || drawn.image.isNull()) {
         const QByteArray reason = drawn.refused.toUtf8().left(maximumReasonBytes);
-        put32(out, drawn.refused.isEmpty() ? Unread : Refused);
+        const bool overLimit = drawn.notDrawn == UtilImage::NotDrawn::DrawingLimit;
+        put32(out, drawn.refused.isEmpty() ? Unread : overLimit ? OverLimit : Refused);
         put32(out, 0);
         put32(out, 0);
         put32(out, 0);
@@ -566,7 +635,7 @@ bool ReplyReader::readHeader()
     const quint32 height = get32(at + 12);
     const quint32 format = get32(at + 16);
     const quint64 count = qFromLittleEndian<quint64>(at + 20);
-    if (kind == Refused || kind == Unread) {
+    if (kind == Refused || kind == OverLimit || kind == Unread) {
         if (width != 0 || height != 0 || format != 0 || count > quint64(maximumReasonBytes)
             || (kind == Unread && count != 0)) {
             m_fault = QStringLiteral("the SVG drawing program wrote a refusal out of bounds");
@@ -621,9 +690,10 @@ Drawn ReplyReader::result() const
         return {QImage(), m_fault};
     if (!whole())
         return {QImage(), QStringLiteral("the SVG drawing program wrote a reply cut short")};
-    if (m_kind == Refused) {
+    if (m_kind == Refused || m_kind == OverLimit) {
         const QString reason = QString::fromUtf8(m_reason);
-        return {QImage(), reason.isEmpty() ? QStringLiteral("the SVG drawing program gave no reason") : reason};
+        return {QImage(), reason.isEmpty() ? QStringLiteral("the SVG drawing program gave no reason") : reason,
+            m_kind == OverLimit ? UtilImage::NotDrawn::DrawingLimit : UtilImage::NotDrawn::No};
     }
     if (m_kind == Unread)
         return {};
@@ -634,11 +704,11 @@ namespace {
 
 void quietChild(QtMsgType, const QMessageLogContext &, const QString &) { }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const char *bytes, qint64 size)
 {
     qint64 written = 0;
-    while (written < bytes.size()) {
-        const ssize_t sent = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+    while (written < size) {
+        const ssize_t sent = ::write(fd, bytes + written, size_t(size - written));
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent <= 0)
@@ -646,6 +716,61 @@ bool writeAll(int fd, const QByteArray &bytes)
         written += sent;
     }
     return true;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    return writeAll(fd, bytes.constData(), bytes.size());
+}
+
+// The pixels written as they lie, not copied into the reply first; the pages of those written
+// are handed back as it goes, so that the picture is held about once, whether here or by the
+// caller reading it.
+bool writePixels(int fd, const QImage &image)
+{
+    const qint64 page = sysconf(_SC_PAGESIZE);
+    const auto *pixels = reinterpret_cast<const char *>(image.constBits());
+    const qint64 size = qint64(image.width()) * 4 * image.height();
+    // bytesPerLine is width * 4 for the formats sent: the rows lie one after the other.
+    const qint64 piece = qint64(4) << 20;
+    // Only whole pages within the picture: nothing else of the heap shares them.
+    quintptr handedBack = (quintptr(pixels) + quintptr(page) - 1) & ~quintptr(page - 1);
+    for (qint64 at = 0; at < size; at += piece) {
+        const qint64 now = std::min(piece, size - at);
+        if (!writeAll(fd, pixels + at, now))
+            return false;
+        const quintptr end = (quintptr(pixels) + quintptr(at + now)) & ~quintptr(page - 1);
+        if (end > handedBack) {
+            ::madvise(reinterpret_cast<void *>(handedBack), size_t(end - handedBack), MADV_DONTNEED);
+            handedBack = end;
+        }
+    }
+    return true;
+}
+
+// The reply a child out of memory gives, made before anything is read: nothing can be made then.
+QByteArray overLimitReply;
+bool replying = false;
+
+[[noreturn]] void outOfMemory()
+{
+    if (!replying)
+        writeAll(STDOUT_FILENO, overLimitReply);
+    ::_exit(replying ? 4 : 0);
+}
+
+// Memory refused by its data limit throws where Qt or the C++ library asks for it; thrown
+// through code that takes no exceptions, it ends here.
+[[noreturn]] void terminated()
+{
+    try {
+        if (std::exception_ptr thrown = std::current_exception())
+            std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc &) {
+        outOfMemory();
+    } catch (...) {
+    }
+    std::abort();
 }
 
 } // namespace
@@ -659,14 +784,23 @@ int childMain(int argc, char **argv)
             held.cpuSeconds = std::max(std::atoi(argv[i + 1]), 1);
         else if (std::strcmp(argv[i], "--address-bytes") == 0)
             held.addressBytes = std::max<qint64>(std::atoll(argv[i + 1]), 1);
+        else if (std::strcmp(argv[i], "--data-bytes") == 0)
+            held.residentBytes = std::max<qint64>(std::atoll(argv[i + 1]), 1);
     }
     const rlimit cpu = {rlim_t(held.cpuSeconds), rlim_t(held.cpuSeconds + 1)};
     const rlimit none = {0, 0};
     if (setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_CORE, &none) != 0)
         return 3;
+    overLimitReply = reply({QImage(),
+        QStringLiteral("the SVG drawing program reached its memory limit of %1").arg(megabytes(held.residentBytes)),
+        UtilImage::NotDrawn::DrawingLimit});
+    std::set_terminate(terminated);
 #ifndef ZUREDI_SVG_CHILD_SANITIZED
+    // The sanitizers map terabytes for their own bookkeeping; their children are held to their
+    // resident memory by the caller alone.
     const rlimit address = {rlim_t(held.addressBytes), rlim_t(held.addressBytes)};
-    if (setrlimit(RLIMIT_AS, &address) != 0)
+    const rlimit data = {rlim_t(held.residentBytes), rlim_t(held.residentBytes)};
+    if (setrlimit(RLIMIT_AS, &address) != 0 || setrlimit(RLIMIT_DATA, &data) != 0)
         return 3;
 #endif
     qInstallMessageHandler(quietChild);
@@ -688,13 +822,19 @@ int childMain(int argc, char **argv)
         if (input.size() >= most)
             break;
     }
-    // The pixels are written as they lie, not copied into the reply first.
+    Drawn drawn;
+    try {
+        drawn = drawRequest(std::move(input));
+    } catch (const std::bad_alloc &) {
+        outOfMemory();
+    }
+    if (drawn.notDrawn == UtilImage::NotDrawn::DrawingLimit)
+        outOfMemory();
     QImage image;
-    bool written = writeAll(STDOUT_FILENO, replyHead(drawRequest(input), &image));
-    const int row = image.width() * 4;
-    for (int y = 0; written && y < image.height(); ++y)
-        written = writeAll(
-            STDOUT_FILENO, QByteArray::fromRawData(reinterpret_cast<const char *>(image.constScanLine(y)), row));
+    const QByteArray head = replyHead(drawn, &image);
+    drawn = Drawn();
+    replying = true;
+    const bool written = writeAll(STDOUT_FILENO, head) && writePixels(STDOUT_FILENO, image);
     // Nothing is left to tidy that the system does not take back.
     ::_exit(written ? 0 : 4);
 }

@@ -5,11 +5,13 @@
 #include <QSize>
 #include <QString>
 
+#include "util/images/UtilImage.h"
+
 // SVG pictures from outside are cleaned and drawn by zuredi-svg-render, a program of this
 // project's own installed beside the program, never in the program's own process: what Qt's
 // renderer spends on a document cannot be known before drawing it, so the child is held to hard
-// limits instead (CPU time and address space it sets itself, resident memory and a deadline the
-// caller watches, killing it past either). A few children run at a time; the others wait.
+// limits instead (CPU time, address space and data it sets itself, resident memory and a deadline
+// the caller watches, killing it past either). A few children run at a time; the others wait.
 //
 // The child reads a request on its standard input (a header, then the document) and writes a
 // reply on its standard output: a header (width, height, format, byte count) then the raw
@@ -22,6 +24,8 @@ struct Drawn
     QImage image;
     // Why it is refused; empty when drawn or not read. Worded for "picture refused: ...".
     QString refused;
+    // Whether the program or its limits, not the document, stopped it.
+    UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
 };
 
 struct Limits
@@ -32,7 +36,9 @@ struct Limits
     // waits for a CPU on a busy machine (up to four times this in all).
     int deadlineMs = 3000;
     // Resident memory past which the caller kills it (address space limits do not work under
-    // AddressSanitizer, which reserves terabytes of it).
+    // AddressSanitizer, which reserves terabytes of it). Where no sanitizer runs in it, the child
+    // also holds its data (RLIMIT_DATA) to this, so that memory taken faster than the caller
+    // looks is refused by the kernel.
     qint64 residentBytes = qint64(352) * 1024 * 1024;
     // RLIMIT_AS of the child where no sanitizer runs in it.
     qint64 addressBytes = qint64(1) << 30;
@@ -54,20 +60,27 @@ int mostAtOnce();
 int running();
 int mostRunning();
 void resetMostRunning();
-// Kills every child running (SIGKILL); their callers are given a refusal. Done at the
-// application's aboutToQuit and at exit.
+// Closes the queue and kills every child running (SIGKILL): their callers, those still waiting
+// for a child and those that come later are given a refusal, and no child starts after it.
+// Done at the application's aboutToQuit and at exit.
 void killAll();
+// Opens the queue again after killAll, for tests that go on drawing after a close.
+void reopen();
 
 // The document drawn by a child, at most fitWithin (when valid, keeping its aspect ratio) and
 // refused beyond limit (when valid). Blocks the calling thread, which must not be the GUI's,
 // until a child is free and has answered or was killed.
 Drawn draw(const QByteArray &document, const QSize &fitWithin, const QSize &limit);
+// As draw, for a request made already (request()), the only copy of the document then held: it
+// is let go once the child has it.
+Drawn drawRequested(QByteArray request, const QSize &fitWithin, const QSize &limit);
 
 // The child's side: a request as the caller writes it, and the reply to it (defined with the
-// picture reader, whose SVG path it is). drawHere runs in the child only.
+// picture reader, whose SVG path it is). drawHere runs in the child only; it lets the document go
+// once it is read.
 QByteArray request(const QByteArray &document, const QSize &fitWithin, const QSize &limit);
 QByteArray answer(const QByteArray &request);
-Drawn drawHere(const QByteArray &document, const QSize &fitWithin, const QSize &limit);
+Drawn drawHere(QByteArray document, const QSize &fitWithin, const QSize &limit);
 QByteArray reply(const Drawn &drawn);
 
 // The caller's reader of a reply, fed as the bytes come. A reply is taken only when it is whole:

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QVector>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <vector>
@@ -76,6 +75,119 @@ qint64 numbersIn(const QStringRef &value)
     return count;
 }
 
+// The document written again, in UTF-8, straight from what the reader holds: a writer of Qt's
+// would copy each value twice more first (a 32 MiB attribute took 100 MiB more).
+class Written
+{
+public:
+    enum Escape { AsIs, InText, InAttribute };
+
+    void start(const QStringRef &name)
+    {
+        bytes += '<';
+        append(name, AsIs);
+    }
+    void attribute(const QStringRef &name, const QStringRef &value)
+    {
+        bytes += ' ';
+        append(name, AsIs);
+        bytes += "=\"";
+        append(value, InAttribute);
+        bytes += '"';
+    }
+    void startEnds() { bytes += '>'; }
+    void end(const QStringRef &name)
+    {
+        bytes += "</";
+        append(name, AsIs);
+        bytes += '>';
+    }
+    void text(const QStringRef &text) { append(text, InText); }
+    void cdata(const QStringRef &text)
+    {
+        bytes += "<![CDATA[";
+        append(text, AsIs);
+        bytes += "]]>";
+    }
+    // Between runs of text, so that they are read as runs again.
+    void apart() { bytes += "<!---->"; }
+
+    QByteArray bytes;
+
+private:
+    // What the reader would not give back as written: markup, and in values the blanks it would
+    // turn into spaces; a carriage return (which only a reference gives) anywhere.
+    static const char *escaped(char16_t c, Escape escape)
+    {
+        switch (c) {
+        case '&':
+            return escape == AsIs ? nullptr : "&amp;";
+        case '<':
+            return escape == AsIs ? nullptr : "&lt;";
+        case '>':
+            return escape == AsIs ? nullptr : "&gt;";
+        case '"':
+            return escape == InAttribute ? "&quot;" : nullptr;
+        case '\t':
+            return escape == InAttribute ? "&#9;" : nullptr;
+        case '\n':
+            return escape == InAttribute ? "&#10;" : nullptr;
+        case '\r':
+            return escape == AsIs ? nullptr : "&#13;";
+        default:
+            return nullptr;
+        }
+    }
+
+    // The characters (whole, see whole()) in UTF-8, through a buffer of a few KiB.
+    void append(const QStringRef &text, Escape escape)
+    {
+        char buffer[4096];
+        int used = 0;
+        const QChar *at = text.unicode();
+        const int size = text.size();
+        for (int i = 0; i < size; ++i) {
+            if (used > int(sizeof buffer) - 8) {
+                bytes.append(buffer, used);
+                used = 0;
+            }
+            const char16_t c = at[i].unicode();
+            if (const char *replacement = escaped(c, escape)) {
+                while (*replacement)
+                    buffer[used++] = *replacement++;
+            } else if (c < 0x80) {
+                buffer[used++] = char(c);
+            } else if (c < 0x800) {
+                buffer[used++] = char(0xc0 | (c >> 6));
+                buffer[used++] = char(0x80 | (c & 0x3f));
+            } else if (QChar::isHighSurrogate(c) && i + 1 < size) {
+                const uint code = QChar::surrogateToUcs4(c, at[++i].unicode());
+                buffer[used++] = char(0xf0 | (code >> 18));
+                buffer[used++] = char(0x80 | ((code >> 12) & 0x3f));
+                buffer[used++] = char(0x80 | ((code >> 6) & 0x3f));
+                buffer[used++] = char(0x80 | (code & 0x3f));
+            } else {
+                buffer[used++] = char(0xe0 | (c >> 12));
+                buffer[used++] = char(0x80 | ((c >> 6) & 0x3f));
+                buffer[used++] = char(0x80 | (c & 0x3f));
+            }
+        }
+        bytes.append(buffer, used);
+    }
+};
+
+// Whether the characters are whole: a wide document's code units may decode to halves of
+// characters, which Qt's reader takes as they are but which cannot be written again.
+bool whole(const QStringRef &text)
+{
+    return QStringView(text.unicode(), text.size()).isValidUtf16();
+}
+
+QString broken()
+{
+    return QStringLiteral("an SVG holding characters that are no Unicode characters");
+}
+
 qint64 capped(qint64 a, qint64 b)
 {
     return std::min(a + b, MaximumWeight + 1);
@@ -85,47 +197,6 @@ QString heavier()
 {
     return QStringLiteral("an SVG drawing more than %1 elements, characters of text and gradient stops")
         .arg(MaximumWeight);
-}
-
-// The document as Qt's reader sees it, without the <image> elements and processing instructions
-// (entities expanded, defaults of its document type written out).
-QByteArray withoutLoads(const QByteArray &document)
-{
-    QByteArray out;
-    QXmlStreamWriter writer(&out);
-    QXmlStreamReader reader(document);
-    reader.setNamespaceProcessing(false);
-    int dropped = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (dropped > 0 || isLoaded(reader.name())) {
-                ++dropped;
-                break;
-            }
-            writer.writeStartElement(reader.qualifiedName().toString());
-            for (const QXmlStreamAttribute &attribute : reader.attributes())
-                writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-            break;
-        case QXmlStreamReader::EndElement:
-            if (dropped > 0)
-                --dropped;
-            else
-                writer.writeEndElement();
-            break;
-        case QXmlStreamReader::Characters:
-            if (dropped > 0)
-                break;
-            if (reader.isCDATA())
-                writer.writeCDATA(reader.text().toString());
-            else
-                writer.writeCharacters(reader.text().toString());
-            break;
-        default:
-            break;
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -147,11 +218,17 @@ Content read(const QByteArray &document)
     int inStyle = 0;
     std::vector<int> gradients;
     int dropped = 0;
-    bool loads = false;
     qint64 styleSheet = 0;
     bool siblingSelectors = false;
     int mostChildren = 0;
 
+    // What Qt's reader is given is written as the document is read: its elements and their
+    // attributes (entities expanded, defaults of its document type written out) and the text Qt
+    // takes, that of text and style elements. Text runs stay apart as they came (Qt takes each
+    // as a piece of its own). What Qt would load, and what it passes over (blanks and text
+    // elsewhere, comments, instructions, the document type), is left out: it is read only once.
+    Written written;
+    bool lastWasText = false;
     QXmlStreamReader reader(document);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
@@ -160,7 +237,6 @@ Content read(const QByteArray &document)
             const QStringRef name = reader.name();
             if (dropped > 0 || isLoaded(name)) {
                 ++dropped;
-                loads = true;
                 break;
             }
             if (qint64(elements.size()) >= MaximumWeight) {
@@ -182,7 +258,18 @@ Content read(const QByteArray &document)
                 mostChildren = std::max(mostChildren, ++parent.children);
             }
             const QXmlStreamAttributes attributes = reader.attributes();
+            if (!whole(reader.qualifiedName())) {
+                content.refused = broken();
+                return content;
+            }
+            written.start(reader.qualifiedName());
+            lastWasText = false;
             for (const QXmlStreamAttribute &attribute : attributes) {
+                if (!whole(attribute.qualifiedName()) || !whole(attribute.value())) {
+                    content.refused = broken();
+                    return content;
+                }
+                written.attribute(attribute.qualifiedName(), attribute.value());
                 content.numbers += numbersIn(attribute.value());
                 if (attribute.qualifiedName() == QLatin1String("style")
                     && attribute.value().size() > MaximumStyleAttribute) {
@@ -191,6 +278,7 @@ Content read(const QByteArray &document)
                     return content;
                 }
             }
+            written.startEnds();
             if (content.numbers > MaximumNumbers) {
                 content.refused = QStringLiteral("an SVG of more than %1 numbers").arg(MaximumNumbers);
                 return content;
@@ -224,6 +312,8 @@ Content read(const QByteArray &document)
             if (dropped > 0) {
                 --dropped;
             } else if (!open.empty()) {
+                written.end(reader.qualifiedName());
+                lastWasText = false;
                 inText -= open.back().text;
                 inStyle -= open.back().style;
                 if (open.back().gradient)
@@ -244,10 +334,19 @@ Content read(const QByteArray &document)
                 Element &element = elements[size_t(open.back().index)];
                 element.own = capped(element.own, reader.text().size());
             }
-            break;
-        case QXmlStreamReader::ProcessingInstruction:
-            // Qt reads the style sheet an "xml-stylesheet" instruction names, from any path.
-            loads = true;
+            if (inText > 0 || inStyle > 0) {
+                if (!whole(reader.text())) {
+                    content.refused = broken();
+                    return content;
+                }
+                if (lastWasText)
+                    written.apart();
+                if (reader.isCDATA())
+                    written.cdata(reader.text());
+                else
+                    written.text(reader.text());
+                lastWasText = true;
+            }
             break;
         default:
             break;
@@ -375,11 +474,12 @@ Content read(const QByteArray &document)
         return content;
     }
     content.weight = total;
-    content.bytes = loads ? withoutLoads(document) : document;
+    written.bytes.squeeze();
+    content.bytes = written.bytes;
     return content;
 }
 
-QString drawingRefusal(const Content &content, int width, int height)
+QString drawingRefusal(const Content &content, QSvgRenderer &renderer, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return QString();
@@ -389,7 +489,7 @@ QString drawingRefusal(const Content &content, int width, int height)
             .arg(width)
             .arg(height);
     }
-    if (drawingCost(content.bytes, width, height, double(MaximumDrawingCost)) > double(MaximumDrawingCost)) {
+    if (drawingCost(renderer, width, height, double(MaximumDrawingCost)) > double(MaximumDrawingCost)) {
         return QStringLiteral("an SVG whose outlines take more than %1 steps to draw into %2 x %3 pixels")
             .arg(MaximumDrawingCost)
             .arg(width)

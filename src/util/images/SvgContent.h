@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QSvgRenderer;
+
 // What Qt's SVG reader would do with an SVG from outside, found in one streaming pass (over a
 // document already held to the bounds of XML from outside) before that reader sees it. Qt's
 // reader loads what the document names: an <image>'s picture, decoded whole whatever its size
@@ -37,7 +39,10 @@ const qint64 MaximumDashes = 200000;
 
 struct Content
 {
-    // What Qt's reader is to read: the document as it came, or a copy without what it would load.
+    // What Qt's reader is to read: the document written again, in UTF-8, without what it would
+    // load and without what it passes over (text outside text and style elements, comments,
+    // instructions, the document type, its entities expanded), so that Qt reads no more than
+    // it builds.
     QByteArray bytes;
     // Why the document is refused; empty when it is taken.
     QString refused;
@@ -47,12 +52,14 @@ struct Content
 
 Content read(const QByteArray &document);
 
-// Why drawing the content into width x height pixels is refused; empty when it is taken.
-QString drawingRefusal(const Content &content, int width, int height);
+// Why drawing the content, loaded by renderer, into width x height pixels is refused; empty when
+// it is taken.
+QString drawingRefusal(const Content &content, QSvgRenderer &renderer, int width, int height);
 
-// What drawing the document into width x height pixels costs Qt's raster engine, found by
-// drawing it with an engine that only measures; past limit it stops measuring (and more than
-// limit is returned). Past MaximumDashes dashes, more than limit.
-double drawingCost(const QByteArray &document, int width, int height, double limit);
+// What drawing the document the renderer holds into width x height pixels costs Qt's raster
+// engine, found by drawing it with an engine that only measures; past limit it stops measuring
+// (and more than limit is returned). Past MaximumDashes dashes, more than limit. The renderer
+// is left as it was, to draw the picture.
+double drawingCost(QSvgRenderer &renderer, int width, int height, double limit);
 
 } // namespace SvgContent

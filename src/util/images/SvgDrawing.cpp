@@ -451,12 +451,9 @@ private:
 
 } // namespace
 
-double drawingCost(const QByteArray &bytes, int width, int height, double limit)
+double drawingCost(QSvgRenderer &renderer, int width, int height, double limit)
 {
-    if (width <= 0 || height <= 0)
-        return 0;
-    QSvgRenderer renderer;
-    if (!renderer.load(bytes))
+    if (width <= 0 || height <= 0 || !renderer.isValid())
         return 0;
     MeasuredDevice device(width, height, limit);
     {

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QThread>
 
 #include <algorithm>
@@ -262,56 +264,10 @@ QByteArray inflateSvg(const QByteArray &compressed, QString *refused)
     return out;
 }
 
-// A picture Qt's SVG reader may take, taken from its device whole, at most MaximumSvgBytes, and
-// held to the bounds of documents from outside before it is read: that reader expands entity
-// references without bound and recurses once per level of nesting. A compressed one is
-// inflated here, within MaximumSvgBytes too. The document held to the bounds is then held to
-// what that reader would load, build and draw (SvgContent), and what is left of it read as SVG.
-struct SvgPicture
-{
-    bool taken = false;
-    QByteArray bytes;
-    QString refused;
-    SvgContent::Content content;
-};
-
-SvgPicture takeSvg(QIODevice *device, const QByteArray &format)
-{
-    SvgPicture svg;
-    if (!device->isReadable() || !readsAsSvg(device, format))
-        return svg;
-    svg.taken = true;
-    const qint64 left = device->isSequential() ? device->bytesAvailable() : device->size() - device->pos();
-    if (left <= UtilImage::MaximumSvgBytes)
-        svg.bytes = device->readAll();
-    if (left > UtilImage::MaximumSvgBytes || svg.bytes.size() > UtilImage::MaximumSvgBytes) {
-        svg.refused = QStringLiteral("an SVG of more than %1 bytes").arg(UtilImage::MaximumSvgBytes);
-        svg.bytes.clear();
-        return svg;
-    }
-    if (svg.bytes.startsWith(gzipSignature)) {
-        svg.bytes = inflateSvg(svg.bytes, &svg.refused);
-        if (!svg.refused.isEmpty())
-            return svg;
-        // Qt's reader inflates what inflates to compressed bytes again, and again.
-        if (svg.bytes.startsWith(gzipSignature)) {
-            svg.refused = QStringLiteral("a compressed SVG holding compressed bytes");
-            svg.bytes.clear();
-            return svg;
-        }
-    }
-    svg.refused = XmlUtils::boundsError(svg.bytes);
-    if (svg.refused.isEmpty()) {
-        svg.content = SvgContent::read(svg.bytes);
-        svg.refused = svg.content.refused;
-    }
-    svg.bytes = svg.refused.isEmpty() ? svg.content.bytes : QByteArray();
-    return svg;
-}
-
 // An SVG from outside is cleaned and drawn by a child (SvgChild), never in this process: only
-// its bytes are taken here, at most MaximumSvgBytes.
-QImage readSvg(QIODevice *device, const QSize &fitWithin, const QSize &limit)
+// its bytes are taken here, at most MaximumSvgBytes, read straight into the child's request,
+// which is let go once the child has it.
+QImage readSvg(QIODevice *device, const QSize &fitWithin, const QSize &limit, UtilImage::NotDrawn *notDrawn)
 {
     if (UtilImage::refusesSvgHere()) {
         qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused: an SVG is not drawn on the GUI "
@@ -319,19 +275,43 @@ QImage readSvg(QIODevice *device, const QSize &fitWithin, const QSize &limit)
         return QImage();
     }
     const qint64 left = device->isSequential() ? device->bytesAvailable() : device->size() - device->pos();
-    QByteArray bytes;
-    if (left <= UtilImage::MaximumSvgBytes)
-        bytes = device->readAll();
-    if (left > UtilImage::MaximumSvgBytes || bytes.size() > UtilImage::MaximumSvgBytes) {
+    QByteArray request;
+    bool over = left > UtilImage::MaximumSvgBytes;
+    if (!over) {
+        request = SvgChild::request(QByteArray(), fitWithin, limit);
+        const int head = request.size();
+        if (device->isSequential()) {
+            request += device->readAll();
+        } else {
+            request.resize(head + int(left));
+            const qint64 got = device->read(request.data() + head, left);
+            request.resize(head + int(std::max<qint64>(got, 0)));
+        }
+        over = request.size() - head > UtilImage::MaximumSvgBytes;
+    }
+    if (over) {
         qCWarning(lcLibrary).noquote()
             << "UtilImage::readImage: picture refused:"
             << QStringLiteral("an SVG of more than %1 bytes").arg(UtilImage::MaximumSvgBytes);
         return QImage();
     }
-    const SvgChild::Drawn drawn = SvgChild::draw(bytes, fitWithin, limit);
+    const SvgChild::Drawn drawn = SvgChild::drawRequested(std::move(request), fitWithin, limit);
     if (!drawn.refused.isEmpty())
         qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:" << drawn.refused;
+    if (notDrawn)
+        *notDrawn = drawn.notDrawn;
     return drawn.image;
+}
+
+// Why a picture of that size is refused, as the child says it.
+QString sizeRefusal(const QSize &size, const QSize &limit)
+{
+    const QString refused = refusal(size, limit);
+    if (refused.isEmpty())
+        return refused;
+    QString said;
+    QDebug(&said).noquote() << refused << size;
+    return said.trimmed();
 }
 
 } // namespace
@@ -343,49 +323,64 @@ bool UtilImage::refusesSvgHere()
         && qobject_cast<const QGuiApplication *>(application);
 }
 
-SvgChild::Drawn SvgChild::drawHere(const QByteArray &document, const QSize &fitWithin, const QSize &limit)
+// A picture Qt's SVG reader may take, held to the bounds of documents from outside before it
+// is read: that reader expands entity references without bound and recurses once per level of
+// nesting. A compressed one is inflated first, within MaximumSvgBytes too. The document held to
+// the bounds is then held to what that reader would load, build and draw (SvgContent), and what
+// is left of it read once by Qt's renderer, which then measures the drawing and draws it, as
+// Qt's image reader does (its size, the scaled size, a transparent picture drawn over).
+SvgChild::Drawn SvgChild::drawHere(QByteArray document, const QSize &fitWithin, const QSize &limit)
 {
-    QByteArray bytes(document);
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    const SvgPicture svg = takeSvg(&device, "svg");
-    if (!svg.refused.isEmpty())
-        return {QImage(), svg.refused};
-    QBuffer plain;
-    plain.setData(svg.bytes);
-    plain.open(QIODevice::ReadOnly);
-    QImageReader reader(&plain, "svg");
-    const QSize declared = reader.size();
-    const QString refused = refusal(declared, limit);
-    if (!refused.isEmpty()) {
-        // A reader that cannot even name a format has nothing to refuse: the bytes are no picture.
-        if (!reader.canRead())
-            return {};
-        QString said;
-        QDebug(&said).noquote() << refused << declared;
-        return {QImage(), said.trimmed()};
+    if (document.size() > UtilImage::MaximumSvgBytes)
+        return {QImage(), QStringLiteral("an SVG of more than %1 bytes").arg(UtilImage::MaximumSvgBytes)};
+    QString refused;
+    if (document.startsWith(gzipSignature)) {
+        document = inflateSvg(document, &refused);
+        if (!refused.isEmpty())
+            return {QImage(), refused};
+        // Qt's reader inflates what inflates to compressed bytes again, and again.
+        if (document.startsWith(gzipSignature))
+            return {QImage(), QStringLiteral("a compressed SVG holding compressed bytes")};
     }
-    if (fitWithin.isValid() && (declared.width() > fitWithin.width() || declared.height() > fitWithin.height()))
-        reader.setScaledSize(declared.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    refused = XmlUtils::boundsError(document);
+    if (!refused.isEmpty())
+        return {QImage(), refused};
+    SvgContent::Content content = SvgContent::read(document);
+    document = QByteArray();
+    if (!content.refused.isEmpty())
+        return {QImage(), content.refused};
+    QSvgRenderer renderer;
+    const bool loaded = renderer.load(content.bytes);
+    content.bytes = QByteArray();
+    // What Qt's reader cannot load is no picture: nothing to refuse.
+    if (!loaded)
+        return {};
+    const QSize declared = renderer.defaultSize();
+    refused = sizeRefusal(declared, limit);
+    if (!refused.isEmpty())
+        return {QImage(), refused};
+    QSize size = declared;
+    QRectF bounds;
+    if (fitWithin.isValid() && (declared.width() > fitWithin.width() || declared.height() > fitWithin.height())) {
+        size = declared.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        QTransform scale;
+        scale.scale(qreal(size.width()) / declared.width(), qreal(size.height()) / declared.height());
+        bounds = scale.mapRect(QRectF(QPointF(0, 0), QSizeF(declared)));
+    }
     // What an SVG draws costs in proportion to the pixels it is drawn into; what is plainly too
     // much is refused before drawing (the child's limits bound the rest).
-    const QSize drawn = reader.scaledSize().isValid() ? reader.scaledSize() : declared;
-    const QString heavy = SvgContent::drawingRefusal(svg.content, drawn.width(), drawn.height());
-    if (!heavy.isEmpty())
-        return {QImage(), heavy};
-    QImage image;
-    if (!reader.read(&image))
-        return {};
-    const QString grown = refusal(image.size(), limit);
-    if (!grown.isEmpty()) {
-        QString said;
-        QDebug(&said).noquote() << grown << image.size();
-        return {QImage(), said.trimmed()};
+    refused = SvgContent::drawingRefusal(content, renderer, size.width(), size.height());
+    if (!refused.isEmpty())
+        return {QImage(), refused};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return {QImage(), QStringLiteral("no memory for a picture of %1 x %2").arg(size.width()).arg(size.height()),
+            UtilImage::NotDrawn::DrawingLimit};
     }
-    if (fitWithin.isValid() && (image.width() > fitWithin.width() || image.height() > fitWithin.height())) {
-        const QSize fitted = image.size().scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, bounds);
+    painter.end();
     return {image, QString()};
 }
 
@@ -401,8 +396,8 @@ QImage UtilImage::readImage(QIODevice *device, const QByteArray &format, const Q
     return readImage(device, format, fitWithin, limit, QImage());
 }
 
-QImage UtilImage::readImage(
-    QIODevice *device, const QByteArray &format, const QSize &fitWithin, const QSize &limit, QImage into)
+QImage UtilImage::readImage(QIODevice *device, const QByteArray &format, const QSize &fitWithin, const QSize &limit,
+    QImage into, NotDrawn *notDrawn)
 {
     if (!device)
         return QImage();
@@ -412,7 +407,7 @@ QImage UtilImage::readImage(
         return QImage();
     }
     if (device->isReadable() && readsAsSvg(device, format))
-        return readSvg(device, fitWithin, limit);
+        return readSvg(device, fitWithin, limit, notDrawn);
     QImageReader reader(device, format);
     const QSize declared = reader.size();
     const QString refused = refusal(declared, limit);
@@ -443,13 +438,13 @@ QImage UtilImage::readImage(
 }
 
 QImage UtilImage::readImage(
-    const QByteArray &data, const QByteArray &format, const QSize &fitWithin, const QSize &limit)
+    const QByteArray &data, const QByteArray &format, const QSize &fitWithin, const QSize &limit, NotDrawn *notDrawn)
 {
     QByteArray bytes(data);
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
-    return readImage(&buffer, format, fitWithin, limit);
+    return readImage(&buffer, format, fitWithin, limit, QImage(), notDrawn);
 }
 
 namespace {
@@ -475,14 +470,14 @@ QByteArray formatByName(QIODevice *file, const QString &path)
 
 } // namespace
 
-QImage UtilImage::readImageFile(const QString &path, const QByteArray &format, QImage into)
+QImage UtilImage::readImageFile(const QString &path, const QByteArray &format, QImage into, NotDrawn *notDrawn)
 {
     // Only a regular file: a FIFO or a device named like a picture would hold the reader for good.
     QFile file;
     if (!FileUtils::openRegularFile(file, path))
         return QImage();
     const QByteArray chosen = format.isEmpty() ? formatByName(&file, path) : format;
-    return readImage(&file, chosen, QSize(), QSize(), std::move(into));
+    return readImage(&file, chosen, QSize(), QSize(), std::move(into), notDrawn);
 }
 
 QImage UtilImage::readStreamedImage(QDataStream &stream, const QSize &limit)

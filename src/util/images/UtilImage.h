@@ -46,22 +46,29 @@ public:
     // Thumbnails are decoded to fit this box: twice the largest preview the program shows.
     static const int ThumbnailDecodeSide = 1024;
 
+    // Why a read gave no picture where the bytes are not what stopped it: an SVG left undrawn
+    // because the program that draws SVGs is missing or does not start, or because drawing it
+    // reached that program's limits (CPU time, memory, deadline).
+    enum class NotDrawn { No, NoDrawingProgram, DrawingLimit };
+
     // The picture in the device, in the format named (empty: the one its content shows). A
     // limit, when valid, refuses larger pictures too. With a valid fitWithin box a larger
     // picture is decoded scaled into it, keeping its aspect ratio (JPEG decodes at that size).
     // A null image, with a warning, when it is refused or cannot be read.
     static QImage readImage(QIODevice *device, const QByteArray &format = QByteArray(),
         const QSize &fitWithin = QSize(), const QSize &limit = QSize());
+    // notDrawn, when given, is told whether an SVG was left undrawn (NotDrawn).
     static QImage readImage(const QByteArray &data, const QByteArray &format = QByteArray(),
-        const QSize &fitWithin = QSize(), const QSize &limit = QSize());
-    static QImage readImage(
-        QIODevice *device, const QByteArray &format, const QSize &fitWithin, const QSize &limit, QImage into);
+        const QSize &fitWithin = QSize(), const QSize &limit = QSize(), NotDrawn *notDrawn = nullptr);
+    static QImage readImage(QIODevice *device, const QByteArray &format, const QSize &fitWithin, const QSize &limit,
+        QImage into, NotDrawn *notDrawn = nullptr);
     // As readImage; an image of the picture's size and format already, over writable pixels
     // of the caller's that nothing else shares, is decoded into (the pixels of the image
     // returned show whether that happened). Only a regular file is read. Without a format, the
     // one the file's suffix names is read when it takes the bytes, as Qt chooses for a file it
     // opens (some formats, TGA among them, are known by name alone); an SVG by its content only.
-    static QImage readImageFile(const QString &path, const QByteArray &format = QByteArray(), QImage into = QImage());
+    static QImage readImageFile(const QString &path, const QByteArray &format = QByteArray(), QImage into = QImage(),
+        NotDrawn *notDrawn = nullptr);
     // A picture in QImage's data-stream form (unless the stream is older than Qt 3.1, a marker
     // that is 0 for a null image; then PNG bytes), read as readImage reads one, and the stream
     // left after it. A refused picture makes the stream ReadCorruptData, one that does not read

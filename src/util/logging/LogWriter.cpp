@@ -11,8 +11,12 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -190,6 +194,22 @@ Existing examine(const QString &path, QStringList *headerParts)
     return Existing::OurLog;
 }
 
+// Whether another writer holds the file open as its log (its flock()); false for a file nobody
+// writes, and where the file cannot be opened to ask.
+bool heldByAnotherWriter(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    const bool held = locked != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 // "name-N.suffix" beside the path, the number before the first dot of the file name.
 QString numberedPath(const QString &path, int number)
 {
@@ -215,6 +235,12 @@ LogWriter::Target LogWriter::targetInFolder(const QDir &folder) const
     for (int number = 0; number <= MaximumNumberedPaths; ++number) {
         const QString candidate = number == 0 ? path : numberedPath(path, number);
         target.existing = examine(candidate, &target.headerParts);
+        // Another writer's open log is its own, whatever it holds.
+        if (target.existing != Existing::Nothing && target.existing != Existing::Folder
+            && heldByAnotherWriter(candidate)) {
+            target.besideHeldLog = target.besideHeldLog || number == 0;
+            continue;
+        }
         // Without archiving an existing file is appended to, which loses nothing; the file this
         // writer filled last is its own even without a header.
         if (target.existing != Existing::OtherFile || !m_archive || candidate == m_currentPath) {
@@ -223,6 +249,7 @@ LogWriter::Target LogWriter::targetInFolder(const QDir &folder) const
             return target;
         }
     }
+    target.existing = Existing::Nothing;
     return target;
 }
 
@@ -237,6 +264,7 @@ QIODevice *LogWriter::outputDevice()
             return m_output.get();
         if (m_headerAndFooter)
             m_output->write("\nLog file limit exceeded.  Starting new file");
+        moveOutputAside();
         closeOutput();
         rotation = true;
     }
@@ -248,23 +276,18 @@ QIODevice *LogWriter::outputDevice()
     const QString &path = target.path;
     QString notice;
     if (target.replacesOtherFile && !rotation) {
-        notice = QStringLiteral("%1 is not a log file of this program: it is kept, and the log goes to %2")
-                     .arg(folders.first().absoluteFilePath(m_name), path);
+        notice = target.besideHeldLog
+            ? QStringLiteral("%1 is the log of another run of this program, which still writes it: it is left alone, "
+                             "and the log goes to %2")
+                  .arg(folders.first().absoluteFilePath(m_name), path)
+            : QStringLiteral("%1 is not a log file of this program: it is kept, and the log goes to %2")
+                  .arg(folders.first().absoluteFilePath(m_name), path);
         writeStd(stderr, QFile::encodeName(elidedForLog(notice)) + '\n');
     }
 
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
-    if (rotation && info.isFile()) {
-        if (m_archive) {
-            QFile::rename(path,
-                archiveFileName(folder, info.baseName(), info.suffix(), archiveTimeStamp(m_startTime), m_counter - 1));
-        } else {
-            const QString stamp = archiveTimeStamp(LogClock::now().toUTC());
-            QFile::rename(path, folder.filePath(QStringLiteral("%1-%2.%3").arg(info.baseName(), stamp, info.suffix())));
-        }
-        removeOldLogArchives(folder, info.baseName(), info.suffix());
-    } else if (!rotation && m_archive && target.existing == Existing::OurLog) {
+    if (!rotation && m_archive && target.existing == Existing::OurLog) {
         // A log left by an earlier run: archived under the time and number of its header.
         const QDateTime time
             = QDateTime::fromString(target.headerParts.at(0).trimmed(), QLatin1String(HeaderTimeFormat));
@@ -285,6 +308,9 @@ QIODevice *LogWriter::outputDevice()
             continue;
         auto file = std::make_unique<QFile>(candidate);
         if (file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
+            // Held while open: other writers leave it alone (a lock that cannot be taken, as on a
+            // share that has none, changes nothing here).
+            ::flock(file->handle(), LOCK_EX | LOCK_NB);
             writeStd(stdout, "tryOpen: opened file for writing: " + pathText(file->fileName()) + "\n");
             m_output = std::move(file);
             break;
@@ -332,6 +358,23 @@ bool LogWriter::canOpen(QString *reason)
     return false;
 }
 
+void LogWriter::moveOutputAside()
+{
+    if (!QFileInfo::exists(m_currentPath))
+        return;
+    const QFileInfo info(m_currentPath);
+    const QDir folder = info.absoluteDir();
+    if (m_archive) {
+        QFile::rename(m_currentPath,
+            archiveFileName(folder, info.baseName(), info.suffix(), archiveTimeStamp(m_startTime), m_counter - 1));
+    } else {
+        const QString stamp = archiveTimeStamp(LogClock::now().toUTC());
+        QFile::rename(
+            m_currentPath, folder.filePath(QStringLiteral("%1-%2.%3").arg(info.baseName(), stamp, info.suffix())));
+    }
+    removeOldLogArchives(folder, info.baseName(), info.suffix());
+}
+
 void LogWriter::closeOutput()
 {
     outputChanged(-1);
@@ -345,14 +388,10 @@ void LogWriter::close()
         return;
     if (m_headerAndFooter)
         m_output->write("\n\n*************exit***************");
+    // Archived while still held, so that no other writer takes it for a leftover meanwhile.
+    if (m_archive)
+        moveOutputAside();
     closeOutput();
-    if (m_archive && QFileInfo::exists(m_currentPath)) {
-        const QFileInfo info(m_currentPath);
-        QFile::rename(m_currentPath,
-            archiveFileName(
-                info.absoluteDir(), info.baseName(), info.suffix(), archiveTimeStamp(m_startTime), m_counter - 1));
-        removeOldLogArchives(info.absoluteDir(), info.baseName(), info.suffix());
-    }
 }
 
 void LogWriter::retire()

@@ -43,7 +43,11 @@ void removeOldLogArchives(const QDir &folder, const QString &baseName, const QSt
 
 // Base of all writers: one output file, opened on demand, rotated past the size limit and
 // archived when closed. The lock guards the output, the counter and the paths; nothing done
-// under it logs through Qt (diagnostics go straight to the standard streams).
+// under it logs through Qt (diagnostics go straight to the standard streams). The open file is
+// held with an exclusive flock(), which ends with its process: a file another writer holds (a
+// second run of the program on the same home, the process log of another run) is never moved,
+// archived or written to, and the log goes to a numbered name beside it, as beside a file that
+// is not ours. A writer moves its own file aside before it lets go of it.
 class LogWriter
 {
 public:
@@ -111,8 +115,13 @@ private:
         Existing existing = Existing::Nothing;
         QStringList headerParts; // start time and number of an own log
         bool replacesOtherFile = false;
+        // The file at the name is held by another writer, not foreign.
+        bool besideHeldLog = false;
     };
     Target targetInFolder(const QDir &folder) const;
+    // Lock held: renames the open file to its archive name (or, without archiving, to a name
+    // with the time), then keeps the folder's newest archives.
+    void moveOutputAside();
     void closeOutput();
 
     int m_counter = 0;

@@ -1,14 +1,36 @@
 #include "util/thread/BackgroundCall.h"
 
+#include <QCoreApplication>
+
 namespace Thread {
 
 namespace {
 
-QThreadPool *madePool(int threads)
+QThreadPool *backgroundMade = nullptr;
+QThreadPool *picturesMade = nullptr;
+
+// The pools' idle threads end with the application object, so that what they keep for their
+// next calls goes before it, as the main thread's does: their HTTP clients, each with a network
+// thread running an event loop. Calls still running are not waited for.
+void endIdleThreads()
 {
-    auto *made = new QThreadPool;
-    made->setMaxThreadCount(threads);
-    return made;
+    for (QThreadPool *pool : {backgroundMade, picturesMade}) {
+        if (pool) {
+            pool->clear();
+            pool->waitForDone(0);
+        }
+    }
+}
+
+QThreadPool *madePool(int threads, QThreadPool **made)
+{
+    auto *pool = new QThreadPool;
+    pool->setMaxThreadCount(threads);
+    // Once, for both pools.
+    if (!backgroundMade && !picturesMade)
+        qAddPostRoutine(endIdleThreads);
+    *made = pool;
+    return pool;
 }
 
 std::function<void()> &hookForTesting()
@@ -21,13 +43,13 @@ std::function<void()> &hookForTesting()
 
 QThreadPool *backgroundPool()
 {
-    static QThreadPool *const pool = madePool(4);
+    static QThreadPool *const pool = madePool(4, &backgroundMade);
     return pool;
 }
 
 QThreadPool *picturePool()
 {
-    static QThreadPool *const pool = madePool(PictureReads);
+    static QThreadPool *const pool = madePool(PictureReads, &picturesMade);
     return pool;
 }
 

@@ -61,7 +61,7 @@ struct Fixture
         // The commands reach the panel as the process's log list.
         Logging::LogList::setInstance(&panel);
         panel.setModalCalls(&calls);
-        panel.setLogDataProviderInterface(&provider);
+        panel.setLogDataProviderInterface(provider);
         preview.time = tc("10:00:05:00");
         if (bind) {
             panel.setSequence(sequence);
@@ -111,7 +111,7 @@ struct Fixture
     }
 
     QWidget host;
-    MemoryLogProvider provider;
+    std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
     FakePreview preview;
     ScriptedModalCalls calls;
     Qorm::SequencePtr sequence = loggingSequence("10:00:00:00", "10:10:00:00");

@@ -67,8 +67,8 @@ void TestLoggingPanelWindow::typeALogEntry()
     QCOMPARE(stack->command(1)->text(), QStringLiteral("Update Log"));
 
     // The model's flush hands the entry to the provider.
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.provider.stored.size(), 1, 10000);
-    const Qorm::LogEntryData record = fixture.provider.stored.first();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.provider->stored.size(), 1, 10000);
+    const Qorm::LogEntryData record = fixture.provider->stored.first();
     QCOMPARE(record.name(), QStringLiteral("Goal"));
     QCOMPARE(record.captureID(), 7);
     QCOMPARE(record.inTime(), tc("10:02:00:00"));

@@ -70,6 +70,7 @@ private slots:
     void addEntryThumbnail_data();
     void addEntryThumbnail();
     void thumbnailOnceTheFrameAtTheInPointShows();
+    void cardIsNoThumbnail();
     void addEntryRefused_data();
     void addEntryRefused();
     void confirmation_data();
@@ -132,9 +133,9 @@ void TestLoggingPanelEditing::addEntry()
 void TestLoggingPanelEditing::loadingShown()
 {
     Fixture fixture(false);
-    fixture.provider.onWorker = true;
-    fixture.provider.store("stored", tc("10:01:00:00"), tc("10:02:00:00"));
-    fixture.panel.setLogDataProviderInterface(&fixture.provider);
+    fixture.provider->onWorker = true;
+    fixture.provider->store("stored", tc("10:01:00:00"), tc("10:02:00:00"));
+    fixture.panel.setLogDataProviderInterface(fixture.provider);
     fixture.panel.setSequence(fixture.sequence);
     fixture.panel.setInterface(&fixture.preview);
     QCOMPARE(fixture.table()->viewport()->cursor().shape(), Qt::BusyCursor);
@@ -196,8 +197,8 @@ void TestLoggingPanelEditing::thumbnailOnceTheFrameAtTheInPointShows()
     QVERIFY(fixture.model()->entry(early)->thumbnail().isNull());
     fixture.panel.setThumbnail(picture(40, 20), given);
     fixture.model()->impl()->onTimeout();
-    QTRY_COMPARE(fixture.provider.stored.size(), 2);
-    fixture.provider.takeCalls();
+    QTRY_COMPARE(fixture.provider->stored.size(), 2);
+    fixture.provider->takeCalls();
 
     // A picture at another time is not the entry's.
     fixture.preview.time = tc("10:00:04:00");
@@ -212,8 +213,8 @@ void TestLoggingPanelEditing::thumbnailOnceTheFrameAtTheInPointShows()
     QCOMPARE(fixture.model()->data(cell, Qt::DecorationRole).value<QImage>().size(), QSize(300, 150));
     fixture.model()->impl()->onTimeout();
     const int stored = fixture.model()->entry(early)->databaseID(7);
-    QTRY_COMPARE(fixture.provider.callsMade(), QStringList {QStringLiteral("update %1").arg(stored)});
-    QCOMPARE(fixture.provider.stored.value(stored).thumbnail().size(), QSize(300, 150));
+    QTRY_COMPARE(fixture.provider->callsMade(), QStringList {QStringLiteral("update %1").arg(stored)});
+    QCOMPARE(fixture.provider->stored.value(stored).thumbnail().size(), QSize(300, 150));
 
     // Taken once; the given picture stays.
     fixture.preview.image = picture(600, 600);
@@ -223,6 +224,35 @@ void TestLoggingPanelEditing::thumbnailOnceTheFrameAtTheInPointShows()
     emit fixture.preview.frameShown();
     QCOMPARE(fixture.model()->entry(early)->thumbnail().size(), QSize(300, 150));
     QCOMPARE(fixture.model()->entry(given)->thumbnail().size(), QSize(40, 20));
+}
+
+// An entry typed while the preview shows its card ("Opening..." as the clip opens) does not take
+// the card as its picture: it waits for the frame at its in point, in the table and on the service.
+void TestLoggingPanelEditing::cardIsNoThumbnail()
+{
+    Fixture fixture;
+    fixture.preview.time = tc("10:00:05:00");
+    fixture.preview.image = picture(600, 300);
+    fixture.preview.card = true;
+    const int id = fixture.add({"10:00:05:00"}).value(0);
+    QVERIFY(fixture.model()->entry(id)->thumbnail().isNull());
+    fixture.model()->impl()->onTimeout();
+    QTRY_COMPARE(fixture.provider->stored.size(), 1);
+    const int stored = fixture.model()->entry(id)->databaseID(7);
+    QVERIFY(fixture.provider->stored.value(stored).thumbnail().isNull());
+    fixture.provider->takeCalls();
+
+    // Another card at the in point is no frame either.
+    emit fixture.preview.frameShown();
+    QVERIFY(fixture.model()->entry(id)->thumbnail().isNull());
+
+    fixture.preview.card = false;
+    fixture.preview.image = picture(600, 600);
+    emit fixture.preview.frameShown();
+    QCOMPARE(fixture.model()->entry(id)->thumbnail().size(), QSize(300, 300));
+    fixture.model()->impl()->onTimeout();
+    QTRY_COMPARE(fixture.provider->callsMade(), QStringList {QStringLiteral("update %1").arg(stored)});
+    QCOMPARE(fixture.provider->stored.value(stored).thumbnail().size(), QSize(300, 300));
 }
 
 void TestLoggingPanelEditing::addEntryRefused_data()
@@ -546,7 +576,7 @@ void TestLoggingPanelEditing::editors()
 void TestLoggingPanelEditing::storedSequenceIsReadOnly()
 {
     Fixture fixture;
-    fixture.provider.store(QStringLiteral("stored"), tc("10:00:10:00"), tc("10:00:20:00"), 77);
+    fixture.provider->store(QStringLiteral("stored"), tc("10:00:10:00"), tc("10:00:20:00"), 77);
     fixture.panel.setSequence(Qorm::SequencePtr(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, 77)));
     QCOMPARE(fixture.panel.count(), 1);
     const Logging::LogListEntry shown = fixture.panel.at(0);

@@ -544,13 +544,13 @@ void TestLoggingPanelImport::unreadEntriesImportNothing()
     QFETCH(bool, markers);
     QFETCH(bool, replace);
     Fixture fixture(false);
-    fixture.provider.store(QStringLiteral("stored"), tc("10:01:00:00"), tc("10:02:00:00"));
-    fixture.provider.readFailures = 1;
+    fixture.provider->store(QStringLiteral("stored"), tc("10:01:00:00"), tc("10:02:00:00"));
+    fixture.provider->readFailures = 1;
     fixture.sequence->setName(QStringLiteral("Bars and Tone"), false);
     fixture.panel.setSequence(fixture.sequence);
     fixture.panel.setInterface(&fixture.preview);
     QTRY_VERIFY(fixture.model()->unread().worthTelling());
-    fixture.provider.takeCalls();
+    fixture.provider->takeCalls();
     const auto import = [&] {
         if (markers)
             fixture.panel.importMarkers(
@@ -572,7 +572,7 @@ void TestLoggingPanelImport::unreadEntriesImportNothing()
     QCOMPARE(QormUndoStack::instance()->count(), 0);
     fixture.model()->impl()->onTimeout();
     QTRY_COMPARE(fixture.panel.count(), 1);
-    QCOMPARE(fixture.provider.takeCalls().filter(QRegularExpression(QStringLiteral("^(add|update|delete) "))),
+    QCOMPARE(fixture.provider->takeCalls().filter(QRegularExpression(QStringLiteral("^(add|update|delete) "))),
         QStringList());
 }
 

@@ -44,11 +44,11 @@ private:
 void TestLoggingPanelSelection::sequenceWaitsForTheFirstPreview()
 {
     Fixture fixture(false);
-    fixture.provider.store(QStringLiteral("stored"), tc("10:00:10:00"), tc("10:00:20:00"));
+    fixture.provider->store(QStringLiteral("stored"), tc("10:00:10:00"), tc("10:00:20:00"));
     fixture.panel.setSequence(fixture.sequence);
     QCOMPARE(fixture.panel.sequence(), fixture.sequence);
     QCOMPARE(fixture.panel.count(), 0);
-    QVERIFY(!fixture.provider.callsMade().contains(QStringLiteral("entries 7")));
+    QVERIFY(!fixture.provider->callsMade().contains(QStringLiteral("entries 7")));
 
     fixture.panel.setInterface(&fixture.preview);
     QCOMPARE(fixture.panel.count(), 1);
@@ -103,8 +103,8 @@ void TestLoggingPanelSelection::validityChangesReload()
 void TestLoggingPanelSelection::gangedSequences()
 {
     Fixture fixture;
-    fixture.provider.store(QStringLiteral("seven"), tc("10:00:10:00"), tc("10:00:20:00"), 7);
-    fixture.provider.store(QStringLiteral("eight"), tc("10:00:30:00"), tc("10:00:40:00"), 8);
+    fixture.provider->store(QStringLiteral("seven"), tc("10:00:10:00"), tc("10:00:20:00"), 7);
+    fixture.provider->store(QStringLiteral("eight"), tc("10:00:30:00"), tc("10:00:40:00"), 8);
     const QList<Qorm::SequencePtr> ganged {
         loggingSequence("10:00:00:00", "10:10:00:00", 7), loggingSequence("10:00:00:00", "10:10:00:00", 8)};
     fixture.panel.setSequences(ganged);
@@ -302,7 +302,7 @@ void fillTall(Fixture &fixture, QList<int> *ids)
 // Stores an entry at that in point as another client would, and announces it.
 void remoteAdd(Fixture &fixture, const QString &in)
 {
-    const int stored = fixture.provider.store(QStringLiteral("remote"), tc(in), Media::Timecode());
+    const int stored = fixture.provider->store(QStringLiteral("remote"), tc(in), Media::Timecode());
     fixture.model()->impl()->onRemoteLogEntryAdded(7, stored);
 }
 

@@ -17,6 +17,22 @@
 using Logging::LoggingModel;
 using Logging::UnsentNote;
 
+namespace {
+
+// That many entries unsent, the service out of reach ("Connection refused"), and why the disk
+// does not keep them (empty while it does).
+LoggingModel::Unsent outOfReach(int count, const QString &notKept)
+{
+    LoggingModel::Unsent unsent;
+    unsent.count = count;
+    unsent.reason = LoggingModel::Unsent::Unreachable;
+    unsent.detail = QStringLiteral("Connection refused");
+    unsent.notKept = notKept;
+    return unsent;
+}
+
+} // namespace
+
 class TestUnsentNote : public QObject
 {
     Q_OBJECT
@@ -227,12 +243,83 @@ private slots:
         QFETCH(QString, notKept);
         QFETCH(bool, kept);
         QFETCH(QString, detail);
-        LoggingModel::Unsent unsent;
-        unsent.count = count;
-        unsent.reason = LoggingModel::Unsent::Unreachable;
-        unsent.detail = QStringLiteral("Connection refused");
-        unsent.notKept = notKept;
+        LoggingModel::Unsent unsent = outOfReach(count, notKept);
         unsent.kept = kept;
+        QCOMPARE(UnsentNote::closeDetail(unsent), detail);
+    }
+
+    // While the disk refuses the journal's writes, what it kept before is counted as kept: the
+    // entries on it as they are, those on it only as they were before their latest change, and
+    // those with nothing on it, each in its own number, under the table and in the close box.
+    void partlyKept_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("keptWhole");
+        QTest::addColumn<int>("keptEarlier");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("detail");
+
+        const QString said = QStringLiteral("the metadata service cannot be reached (Connection refused).");
+        const QString line = QStringLiteral(" are not stored yet: ") + said + QLatin1Char(' ');
+        const QString why = QStringLiteral("Why: ") + said + QLatin1Char(' ');
+        const QString full = QStringLiteral("No space left on device");
+        QTest::newRow("one, as it was before its latest change")
+            << 1 << 0 << 1
+            << "1 log entry is not stored yet: " + said
+                + " It is kept on this computer as it was before its latest change, which cannot be kept (" + full
+                + "): that change is lost if Zuredi ends before it is stored."
+            << why + "It is kept on this computer as it was before its latest change, which cannot be kept (" + full
+                + "): closing now loses that change, and the next start sends it as it was.";
+        QTest::newRow("three: one as it is, one as before, one not at all") << 3 << 1 << 1
+                                                                            << "3 log entries" + line
+                + "1 of them is kept on this computer meanwhile. 1 is kept on this computer as "
+                  "it was before its latest change, which cannot be kept ("
+                + full
+                + "): that change is lost if Zuredi ends before it is stored. 1 cannot be kept on this computer ("
+                + full + "): it is lost if Zuredi ends before it is stored."
+                                                                            << why
+                + "1 of them is kept on this computer and will be sent at the next start. 1 is kept on this "
+                  "computer as it was before its latest change, which cannot be kept ("
+                + full + "): closing now loses that change. 1 cannot be kept on this computer (" + full
+                + "): closing now loses it.";
+        QTest::newRow("five: three as they are, two not at all") << 5 << 3 << 0
+                                                                 << "5 log entries" + line
+                + "3 of them are kept on this computer meanwhile. 2 cannot be kept on this "
+                  "computer ("
+                + full + "): they are lost if Zuredi ends before they are stored."
+                                                                 << why
+                + "3 of them are kept on this computer and will be sent at the next start. 2 cannot be kept on "
+                  "this computer ("
+                + full + "): closing now loses them.";
+        QTest::newRow("four: two as before, two not at all")
+            << 4 << 0 << 2
+            << "4 log entries" + line
+                + "2 are kept on this computer as they were before their latest changes, "
+                  "which cannot be kept ("
+                + full
+                + "): those changes are lost if Zuredi ends before they are stored. "
+                  "2 cannot be kept on this computer ("
+                + full + "): they are lost if Zuredi ends before they are stored."
+            << why + "2 are kept on this computer as they were before their latest changes, which cannot be kept ("
+                + full + "): closing now loses those changes. 2 cannot be kept on this computer (" + full
+                + "): closing now loses them.";
+        // The failed write was of something else: all of them are there as they are.
+        QTest::newRow("two, both as they are")
+            << 2 << 2 << 0 << "2 log entries" + line + "They are kept on this computer meanwhile."
+            << why + "They are kept on this computer and will be sent at the next start.";
+    }
+
+    void partlyKept()
+    {
+        QFETCH(int, count);
+        QFETCH(int, keptWhole);
+        QFETCH(int, keptEarlier);
+        QFETCH(QString, note);
+        QFETCH(QString, detail);
+        LoggingModel::Unsent unsent = outOfReach(count, QStringLiteral("No space left on device"));
+        unsent.keptWhole = keptWhole;
+        unsent.keptEarlier = keptEarlier;
+        QCOMPARE(UnsentNote::text(unsent), note);
         QCOMPARE(UnsentNote::closeDetail(unsent), detail);
     }
 
@@ -249,7 +336,7 @@ private slots:
 
         fixture.add({"10:01:00:00"});
         for (int i = 0; i < 5; ++i)
-            fixture.provider.script << MemoryLogProvider::Failure::Unreachable;
+            fixture.provider->script << MemoryLogProvider::Failure::Unreachable;
         fixture.model()->impl()->onTimeout();
         QTRY_VERIFY(note->isVisible());
         QVERIFY2(note->text().startsWith(QStringLiteral("1 log entry is not stored yet: the metadata service cannot be "
@@ -258,11 +345,11 @@ private slots:
         QVERIFY(note->y() >= fixture.table()->geometry().bottom());
         QCOMPARE(note->accessibleName(), QStringLiteral("Log entries not stored yet"));
 
-        fixture.provider.script.clear();
+        fixture.provider->script.clear();
         fixture.model()->impl()->onTimeout();
         QTRY_VERIFY(!note->isVisible());
         QVERIFY(note->text().isEmpty());
-        QCOMPARE(fixture.provider.stored.size(), 1);
+        QCOMPARE(fixture.provider->stored.size(), 1);
     }
 
     // A clip whose entries could not be read: the line and the table say so, and both stop saying
@@ -273,9 +360,9 @@ private slots:
         fixture.host.show();
         auto *note = fixture.host.findChild<QLabel *>(QStringLiteral("unsentNote"));
         QVERIFY(note);
-        const int stored = fixture.provider.store(
+        const int stored = fixture.provider->store(
             QStringLiteral("stored"), PanelTest::tc("10:02:00:00"), PanelTest::tc("10:03:00:00"));
-        fixture.provider.readFailures = 1;
+        fixture.provider->readFailures = 1;
         fixture.sequence->setName(QStringLiteral("Bars and Tone"), false);
         fixture.panel.setSequence(fixture.sequence);
         fixture.panel.setInterface(&fixture.preview);
@@ -298,8 +385,8 @@ private slots:
         QCOMPARE(selected.size(), 1);
         QCOMPARE(fixture.panel.at(static_cast<unsigned int>(selected.first().row())).databaseID(), stored);
         QVERIFY(fixture.table()->accessibleDescription().isEmpty());
-        QCOMPARE(fixture.provider.stored.size(), 2);
-        QCOMPARE(fixture.provider.takeCalls().filter(QStringLiteral("delete")), QStringList());
+        QCOMPARE(fixture.provider->stored.size(), 2);
+        QCOMPARE(fixture.provider->takeCalls().filter(QStringLiteral("delete")), QStringList());
     }
 
     // A clip opened while the metadata service is silent: a moment later the line says its entries
@@ -316,9 +403,9 @@ private slots:
         standIn.service.setSilent(true);
         UnsentNote::setReadWaitForTesting(100);
         const auto restore = qScopeGuard([] { UnsentNote::setReadWaitForTesting(0); });
-        Logging::QormLogDataProvider provider;
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         PanelTest::Fixture fixture(false);
-        fixture.panel.setLogDataProviderInterface(&provider);
+        fixture.panel.setLogDataProviderInterface(provider);
         fixture.host.show();
         auto *note = fixture.host.findChild<QLabel *>(QStringLiteral("unsentNote"));
         QVERIFY(note);

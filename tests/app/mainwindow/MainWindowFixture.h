@@ -85,7 +85,7 @@ struct Fixture
         window = new Zuredi;
         d = window->privateObject();
         panel = Logging::Panel::instance();
-        panel->setLogDataProviderInterface(&provider);
+        panel->setLogDataProviderInterface(provider);
         // The window's own preview gives way to one over the fake players.
         delete d->capturePreview;
         preview = new Logging::Preview(d->timelineSlider, d->previewView, &makers);
@@ -95,7 +95,9 @@ struct Fixture
     ~Fixture()
     {
         QormUndoStack::instance()->clear();
-        panel->setLogDataProviderInterface(nullptr);
+        // A window the test closed is gone with its panel.
+        if (window)
+            panel->setLogDataProviderInterface(nullptr);
         Logging::LogList::setInstance(nullptr);
         delete window;
         Settings::instance()->setDefaultStoreType(Settings::LocalStore);
@@ -123,10 +125,10 @@ struct Fixture
 
     QTemporaryDir dataHome;
     MapSettingsStores stores;
-    MemoryLogProvider provider;
+    std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
     FakePlayers::Script script;
     Makers makers;
-    Zuredi *window = nullptr;
+    QPointer<Zuredi> window;
     Zuredi::ZurediPrivate *d = nullptr;
     Logging::Panel *panel = nullptr;
     Logging::Preview *preview = nullptr;

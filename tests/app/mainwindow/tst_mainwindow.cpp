@@ -930,7 +930,7 @@ void TestMainWindow::closeWithUnsentEntries()
     QFETCH(bool, diskFull);
     QFETCH(int, answer);
     QFETCH(QString, said);
-    MemoryLogProvider provider;
+    const auto provider = std::make_shared<MemoryLogProvider>();
     ScriptedModalCalls calls;
     window()->privateObject()->modalCalls = &calls;
     window()->show();
@@ -942,14 +942,14 @@ void TestMainWindow::closeWithUnsentEntries()
     const QString full = QDir(model->journal()->runFolder()).filePath(QStringLiteral("write.tmp"));
     if (diskFull)
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), full));
-    panel->setLogDataProviderInterface(&provider);
+    panel->setLogDataProviderInterface(provider);
     panel->setSequences({LogFixtures::loggingSequence("10:00:00:00", "10:10:00:00")});
     panel->addEntry(Logging::LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Goal"),
                         LogFixtures::tc("10:01:00:00"), LogFixtures::tc("10:02:00:00"), QStringLiteral("late"), 3),
         -1);
     QCOMPARE(panel->count(), 1);
     for (int i = 0; i < (reachable ? 0 : 10); ++i)
-        provider.script << MemoryLogProvider::Failure::Unreachable;
+        provider->script << MemoryLogProvider::Failure::Unreachable;
     const bool onItsWay = QByteArray(QTest::currentDataTag()) == "on its way, stored";
     if (onItsWay)
         model->flushTimer->stop();
@@ -975,7 +975,7 @@ void TestMainWindow::closeWithUnsentEntries()
     if (answer == int(QMessageBox::Cancel)) {
         QVERIFY(m_window->isVisible());
         // Once the service answers, the close goes without a word.
-        provider.script.clear();
+        provider->script.clear();
         model->onTimeout();
         QTRY_COMPARE(panel->unsent().count, 0);
         m_window->close();
@@ -986,11 +986,12 @@ void TestMainWindow::closeWithUnsentEntries()
 
 // Log entries the service holds up and a setting the settings database has not taken: each close
 // asks about both in one box, and a Keep Open answers nothing for the next close, which asks again
-// about what is left then: the entry the journal kept at the first can no longer be kept by the
-// second (its writes refused), and the box says that closing loses it.
+// about what is left then: the entry the journal kept at the first is changed and its change can
+// no longer be kept by the second (its writes refused), and the box says that the entry is kept
+// as it was before and that closing loses the change (not the entry, which the next start sends).
 void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
 {
-    MemoryLogProvider provider;
+    const auto provider = std::make_shared<MemoryLogProvider>();
     ScriptedModalCalls calls;
     Zuredi::ZurediPrivate *d = window()->privateObject();
     d->modalCalls = &calls;
@@ -1007,14 +1008,14 @@ void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
     Logging::LoggingModelPrivate *model = panel->impl()->model->impl();
     QVERIFY(model->journal());
     QTRY_VERIFY(!model->journal()->runFolder().isEmpty());
-    panel->setLogDataProviderInterface(&provider);
+    panel->setLogDataProviderInterface(provider);
     panel->setSequences({LogFixtures::loggingSequence("10:00:00:00", "10:10:00:00")});
     const int id = panel->addEntry(
         Logging::LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Goal"), LogFixtures::tc("10:01:00:00"),
             LogFixtures::tc("10:02:00:00"), QStringLiteral("late"), 3),
         -1);
     for (int i = 0; i < 100; ++i)
-        provider.script << MemoryLogProvider::Failure::Unreachable;
+        provider->script << MemoryLogProvider::Failure::Unreachable;
     model->onTimeout();
     QTRY_COMPARE(panel->unsent().count, 1);
     QTRY_VERIFY(panel->unsent().kept);
@@ -1050,9 +1051,10 @@ void TestMainWindow::closeAsksAgainAboutWhatIsLeft()
     QTRY_COMPARE_WITH_TIMEOUT(calls.boxes().size(), 2, 10000);
     const ModalCalls::MessageBox second = calls.boxes().at(1);
     QCOMPARE(second.text, entries + QLatin1Char('\n') + settings);
-    QVERIFY2(
-        second.informativeText.contains(
-            QStringLiteral("cannot be kept on this computer (%1): closing now loses").arg(qt_error_string(ENOSPC))),
+    QVERIFY2(second.informativeText.contains(
+                 QStringLiteral("It is kept on this computer as it was before its latest change, which cannot be kept "
+                                "(%1): closing now loses that change, and the next start sends it as it was.")
+                     .arg(qt_error_string(ENOSPC))),
         qPrintable(second.informativeText));
     QCOMPARE(second.defaultButton, QMessageBox::Cancel);
     QCOMPARE(second.icon, QMessageBox::Warning);

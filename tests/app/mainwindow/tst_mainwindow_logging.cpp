@@ -8,6 +8,7 @@
 #include "HostilePictures.h"
 #include "MainWindowFixture.h"
 #include "MarkupNames.h"
+#include "ScriptedModalCalls.h"
 #include "StandInServices.h"
 
 #include "app/logging/PanelPrivate.h"
@@ -49,6 +50,20 @@ QString described(const Logging::LogListEntry &entry)
     return text(entry.in()) + QLatin1Char('|') + text(entry.out()) + QLatin1Char('|') + entry.comments();
 }
 
+// The entries a journal's run folder holds, as "in|out|comment".
+QStringList journalled(const QString &runFolder)
+{
+    QStringList entries;
+    const QDir run(runFolder);
+    for (const QString &name : run.entryList({QStringLiteral("*.entry")}, QDir::Files)) {
+        QFile file(run.filePath(name));
+        Logging::LogListEntry entry;
+        if (file.open(QIODevice::ReadOnly) && Logging::LogJournal::readEntryFile(file.readAll(), &entry))
+            entries << described(entry);
+    }
+    return entries;
+}
+
 } // namespace
 
 class TestMainWindowLogging : public QObject
@@ -84,6 +99,9 @@ private slots:
     void typedTextKeptBeforeReturn_data();
     void typedTextKeptBeforeReturn();
     void storedPicturesWhileTyping();
+    // Last: each row closes the window.
+    void typedTextKeptAtTheClose_data();
+    void typedTextKeptAtTheClose();
 
 private:
     QStringList entries() const;
@@ -102,6 +120,11 @@ void TestMainWindowLogging::initTestCase()
 
 void TestMainWindowLogging::init()
 {
+    // After a test that closed the window, a window of the next one's own.
+    if (!f->window) {
+        delete f;
+        initTestCase();
+    }
     Settings::instance()->setValue(SettingsDialog::LOGS_ENABLED, true, Settings::DatabaseStore);
     Settings::instance()->setValue(SettingsDialog::MARKER_REACTION_TIME, 0, Settings::DatabaseStore);
     f->chooseClip();
@@ -588,9 +611,9 @@ void TestMainWindowLogging::storedPicturesWhileTyping()
     standIns.files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("stored.png"),
         HostilePictures::encoded(QSize(64, 36), "PNG", Qt::green));
     standIns.files.setReplyDelay(1000);
-    const int stored = f->provider.store(QStringLiteral("earlier"), tc("10:00:00:10"), tc("10:00:00:20"));
-    f->provider.stored[stored].setThumbnailID(QStringLiteral("stored.png"));
-    f->provider.stored[stored].clearDirty();
+    const int stored = f->provider->store(QStringLiteral("earlier"), tc("10:00:00:10"), tc("10:00:00:20"));
+    f->provider->stored[stored].setThumbnailID(QStringLiteral("stored.png"));
+    f->provider->stored[stored].clearDirty();
 
     f->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f->window));
@@ -625,7 +648,7 @@ void TestMainWindowLogging::storedPicturesWhileTyping()
         requests += request.path.endsWith(QStringLiteral("/stored.png")) ? 1 : 0;
     QCOMPARE(requests, 1);
     f->window->hide();
-    f->provider.stored.remove(stored);
+    f->provider->stored.remove(stored);
     standIns.stop();
 }
 
@@ -649,16 +672,11 @@ void TestMainWindowLogging::typedTextKeptBeforeReturn()
     QTRY_VERIFY(!model->journal()->runFolder().isEmpty());
     // The service out of reach: what is typed stays in the journal.
     for (int i = 0; i < 100; ++i)
-        f->provider.script << MemoryLogProvider::Failure::Unreachable;
-    const auto journalled = [model] {
+        f->provider->script << MemoryLogProvider::Failure::Unreachable;
+    const auto journalledComments = [model] {
         QStringList comments;
-        const QDir run(model->journal()->runFolder());
-        for (const QString &name : run.entryList({QStringLiteral("*.entry")}, QDir::Files)) {
-            QFile file(run.filePath(name));
-            Logging::LogListEntry entry;
-            if (file.open(QIODevice::ReadOnly) && Logging::LogJournal::readEntryFile(file.readAll(), &entry))
-                comments << entry.comments();
-        }
+        for (const QString &entry : journalled(model->journal()->runFolder()))
+            comments << entry.section(QLatin1Char('|'), 2);
         return comments;
     };
     WrappingTextEdit *edit = f->d->loggingText;
@@ -676,7 +694,8 @@ void TestMainWindowLogging::typedTextKeptBeforeReturn()
         QVERIFY(!f->d->typingPause.isActive());
     }
     QTRY_COMPARE(f->panel->byID(unsigned(entry)).comments(), QStringLiteral("kp-partial"));
-    QTRY_VERIFY2(journalled().contains(QStringLiteral("kp-partial")), qPrintable(journalled().join(',')));
+    QTRY_VERIFY2(
+        journalledComments().contains(QStringLiteral("kp-partial")), qPrintable(journalledComments().join(',')));
 
     // The next start takes the text from the journal the killed run left.
     QTemporaryDir next;
@@ -708,7 +727,65 @@ void TestMainWindowLogging::typedTextKeptBeforeReturn()
     QormUndoStack::instance()->undo();
     QormUndoStack::instance()->undo();
     QCOMPARE(f->panel->byID(unsigned(entry)).comments(), made);
-    f->provider.script.clear();
+    f->provider->script.clear();
+}
+
+void TestMainWindowLogging::typedTextKeptAtTheClose_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::newRow("the service answers: stored") << true;
+    QTest::newRow("the service away: kept in the journal") << false;
+}
+
+// A close just after the last key, before the typing's pause, takes what the entry field holds
+// as Return takes it: the whole text, and the out point at the time shown; the service stores
+// that entry, or, out of reach, the journal keeps it for the next start.
+void TestMainWindowLogging::typedTextKeptAtTheClose()
+{
+    QFETCH(bool, reachable);
+    // Only this row's entry on the capture.
+    f->provider->stored.clear();
+    f->chooseClip(QStringLiteral("10:00:01:00"), 7);
+    Logging::LoggingModelPrivate *model = f->panel->impl()->model->impl();
+    QVERIFY(model->journal());
+    QTRY_VERIFY(!model->journal()->runFolder().isEmpty());
+    const QString runFolder = model->journal()->runFolder();
+    ScriptedModalCalls calls;
+    f->d->modalCalls = &calls;
+    if (!reachable) {
+        for (int i = 0; i < 100; ++i)
+            f->provider->script << MemoryLogProvider::Failure::Unreachable;
+        calls.answerNext(QMessageBox::Close);
+    }
+    WrappingTextEdit *edit = f->d->loggingText;
+    edit->insertPlainText(QStringLiteral("kp-"));
+    QVERIFY(f->d->currentLogEntryId >= 0);
+    f->setTime(QStringLiteral("10:00:04:00"));
+    edit->insertPlainText(QStringLiteral("partial"));
+    QVERIFY(f->d->typingPause.isActive());
+    const QString wanted = QStringLiteral("10:00:01:00|10:00:04:00|kp-partial");
+
+    QPointer<Zuredi> window = f->window;
+    window->close();
+
+    QTRY_VERIFY(window.isNull());
+    if (reachable) {
+        QStringList stored;
+        for (const Qorm::LogEntryData &record : qAsConst(f->provider->stored))
+            stored << text(record.inTime()) + QLatin1Char('|') + text(record.outTime()) + QLatin1Char('|')
+                    + record.comment();
+        QCOMPARE(stored, QStringList {wanted});
+        QVERIFY(calls.boxes().isEmpty());
+    } else {
+        QCOMPARE(journalled(runFolder), QStringList {wanted});
+        // The close counted it, and said it is kept.
+        QCOMPARE(calls.boxes().size(), 1);
+        QCOMPARE(calls.boxes().first().text, QStringLiteral("1 log entry is not stored on the metadata service yet."));
+        QVERIFY2(calls.boxes().first().informativeText.endsWith(
+                     QStringLiteral("It is kept on this computer and will be sent at the next start.")),
+            qPrintable(calls.boxes().first().informativeText));
+    }
+    f->provider->script.clear();
 }
 
 QTEST_MAIN(TestMainWindowLogging)

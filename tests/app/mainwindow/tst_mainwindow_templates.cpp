@@ -1,7 +1,8 @@
 // The toolbar's template combo over the templates the metadata stand-in offers: "None" first and
 // the templates by name, the current template chosen, the choice following the current template,
 // and choosing an item pushing a set-template command on a cleared undo stack. The toolbar's user
-// button, whose record comes from the stand-in while the window runs on.
+// button, whose record comes from the stand-in while the window runs on, and says why it opens
+// nothing when the record could not be read.
 #include "GuiGapProbe.h"
 #include "MapSettingsStore.h"
 #include "StandInTemplates.h"
@@ -32,6 +33,8 @@ private slots:
     void followsCurrent();
     void chosen();
     void userRecordComesLater();
+    void userRecordNotRead_data();
+    void userRecordNotRead();
 
 private:
     QStringList items() const;
@@ -153,6 +156,45 @@ void TestMainWindowTemplates::userRecordComesLater()
     m_service.service().setReplyDelay(0);
     QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+}
+
+void TestMainWindowTemplates::userRecordNotRead_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("no record of the user") << 0 << QStringLiteral("HTTP 404");
+    QTest::newRow("service failing") << 500 << QStringLiteral("HTTP 500");
+}
+
+// A record that could not be read leaves the user's name on the button, which says why it opens
+// nothing; a click reads it again.
+void TestMainWindowTemplates::userRecordNotRead()
+{
+    QFETCH(int, failure);
+    QFETCH(QString, said);
+
+    const QString name = QStringLiteral("bea-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), '-');
+    User::current().setUserName(name);
+    if (failure)
+        m_service.service().failNext("GET", QStringLiteral("/users"), failure);
+    UserButton *button = m_window->privateObject()->userButton;
+    m_window->privateObject()->onLoggedInChanged();
+    QTRY_VERIFY(button->isEnabled());
+    QVERIFY(button->isUnread());
+    QCOMPARE(button->text(), name);
+    QVERIFY2(button->toolTip().contains(QStringLiteral("could not be read")), qPrintable(button->toolTip()));
+    QVERIFY2(button->toolTip().contains(said), qPrintable(button->toolTip()));
+    QVERIFY(button->accessibleDescription().contains(said));
+
+    // Clicked: no dialog, the record read again, and now it is there.
+    const int id = 70 + failure / 100;
+    m_service.service().put(QStringLiteral("users"), id, {{"username", name}, {"fullname", "Bea Bright"}});
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(button->isEnabled() && !button->isUnread());
+    QCOMPARE(button->text(), QStringLiteral("Bea Bright"));
+    QVERIFY(button->user().isValid());
+    QVERIFY(button->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindowTemplates)

@@ -698,10 +698,12 @@ private:
     int m_unknownResults = -1;
 };
 
-// A window of another application as the drag road's drop target: it takes a drag that carries
-// local files, once their URLs are there (the browser's data may come a moment after the drag
-// starts), and reads each file it is given, as an editing application does, into a copy in the
-// test's folder.
+// A window of another application as the drag road's drop target. It answers a drag's enter by
+// the formats offered, as a program in another process does (it learns no more then): the file
+// list is offered from the drag's start and its files are written a moment later, often after the
+// enter on a busy machine, and a window that refuses the enter gets no further move of that drag.
+// It takes the drag once its URLs are there and local files, and reads each file it is given, as
+// an editing application does, into a copy in the test's folder.
 class DropTarget : public QWidget
 {
 public:
@@ -724,8 +726,19 @@ public:
     void forget() { m_taking = false; }
 
 protected:
-    void dragEnterEvent(QDragEnterEvent *event) override { take(event); }
-    void dragMoveEvent(QDragMoveEvent *event) override { take(event); }
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (event->mimeData() && event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+        take(event);
+    }
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        if (!take(event))
+            event->ignore();
+    }
     void dropEvent(QDropEvent *event) override
     {
         if (!takes(event->mimeData())) {
@@ -758,14 +771,14 @@ private:
         return true;
     }
 
-    void take(QDragMoveEvent *event)
+    // Whether the drag carries its files by now.
+    bool take(QDragMoveEvent *event)
     {
-        if (takes(event->mimeData())) {
-            m_taking = true;
-            event->acceptProposedAction();
-        } else {
-            event->ignore();
-        }
+        if (!takes(event->mimeData()))
+            return false;
+        m_taking = true;
+        event->acceptProposedAction();
+        return true;
     }
 
     const QString m_copies;
@@ -777,7 +790,9 @@ private:
 // runs in the platform's loop, which follows them only): the space's clips listed, the first
 // dragged onto the test's drop target with no key held, then the first two rows chosen with a
 // click and a Control-click and dragged there with Alt held; then the close, whose clean-up takes
-// the drag files away.
+// the drag files away. Each step waits for what it needs (over the target: the target's answer
+// that takes the files); a road that has not got there well inside the test's own limit says the
+// step it gave up at, as the test's report shows first.
 class DragRoad : public QObject
 {
 public:
@@ -828,9 +843,14 @@ public:
         connect(&m_poll, &QTimer::timeout, this, [this] { step(); });
         m_poll.start(20);
         m_since.start();
+        m_road.start();
     }
 
 private:
+    // A bound to give up by, not a wait: the road starts after the login and ends with the close,
+    // both within the test function's limit.
+    static constexpr int GiveUpMs = Road::Deadline::functionMs / 2;
+
     void step()
     {
         if (m_step >= m_steps.size())
@@ -843,10 +863,12 @@ private:
         }
         // A road that stops says where, lets go of what it holds and closes, so that the test
         // reads the reason rather than waiting for its own time-out.
-        if (m_since.hasExpired(SettleMs)) {
-            LoginDriver::say(QStringLiteral("stuck at: %1, target %2")
+        if (!m_gaveUp && m_road.hasExpired(GiveUpMs)) {
+            m_gaveUp = true;
+            LoginDriver::say(QStringLiteral("drag road at: %1, target %2")
                                  .arg(QLatin1String(m_steps.at(m_step).first),
                                      m_target.taking() ? QStringLiteral("taking") : QStringLiteral("not taking")));
+            Road::sayStuckStep(m_step, int(m_steps.size()), m_since.elapsed());
             m_input.button(1, false);
             m_input.key(FakeInput::AltKey, false);
             m_step = m_steps.size() - 1;
@@ -985,7 +1007,10 @@ private:
     int m_moves = 0;
     QPoint m_pressed;
     QStringList m_seenRows;
+    // Since the step began, and since the road did.
     QElapsedTimer m_since;
+    QElapsedTimer m_road;
+    bool m_gaveUp = false;
     QTimer m_poll;
 };
 
@@ -2302,8 +2327,12 @@ void TestEndToEnd::loggingReachesTheStandIn()
     QCOMPARE(line(QStringLiteral("logged: ")), QStringLiteral("Presenter walks in | %1 | %2").arg(in, out));
 
     // The stand-in's store holds it, and its request log shows how it came.
+    // The entry is handed over as it is typed: the out point Return gave may come in a later
+    // hand-over than the comment's last key.
     const auto stored = [&] { return storedEntries(); };
-    ROAD_WAIT(deadline, stored().contains(QStringLiteral("Presenter walks in")), child.report());
+    ROAD_WAIT(deadline,
+        stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("out_time")) == out,
+        child.report());
     QVariantMap entry = stored().value(QStringLiteral("Presenter walks in")).toMap();
     QCOMPARE(entry.value(QStringLiteral("in_time")).toString(), in);
     QCOMPARE(entry.value(QStringLiteral("out_time")).toString(), out);
@@ -2577,7 +2606,8 @@ void TestEndToEnd::dragsCarryFilesToAnotherApplication()
         {{QLatin1String(DropsVariable), drops}, {QStringLiteral("TMPDIR"), temporary}});
 
     ROAD_WAIT(deadline, child.ended(), child.report());
-    QVERIFY2(!child.said(QStringLiteral("stuck at: ")) && !child.said(QStringLiteral("no fake input: ")),
+    QVERIFY2(!child.said(QLatin1String(Road::DrivenChild::FailedStepPrefix))
+            && !child.said(QStringLiteral("no fake input: ")),
         child.report().constData());
     QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
         child.report().constData());

@@ -7,8 +7,9 @@
 // The child logs in as the demo user, opens the first clip and then does what the test's lines
 // on its standard input say: "type <prefix> <n> [<first>]" types n entries "<prefix>-01"... (or
 // from the first number given) into the text entry, each with Return, as a user does; "close" closes the window and
-// answers a question about unsent entries with Close ("close keep": with Keep Open); "list" says the comments the panel
-// shows. It says the line under the log table whenever it changes ("note: "), and the folder
+// answers a question about unsent entries with Close ("close keep": with Keep Open); "type-and-close <text>" types
+// the text without Return and closes in the same turn of the event loop, before the typing's pause; "list" says the
+// comments the panel shows. It says the line under the log table whenever it changes ("note: "), and the folder
 // its journal writes into ("journal: "). A data folder that is full is the kernel's full device
 // in place of the journal's temporary file: every write fails with ENOSPC until the link goes.
 //
@@ -137,14 +138,16 @@ private:
         } else if (words.value(0) == QLatin1String("close")) {
             m_closeAnswer = words.value(1) == QLatin1String("keep") ? QMessageBox::Cancel : QMessageBox::Close;
             m_steps << [this] {
-                LoginDriver::say(QStringLiteral("closing"));
-                // From a timer of its own: the question's event loop runs the road's ticks, which
-                // a tick that is running itself would not get.
-                QTimer::singleShot(0, m_window, [this] {
-                    m_window->close();
-                    if (m_window->isVisible())
-                        LoginDriver::say(QStringLiteral("kept open"));
-                });
+                closeSoon();
+                return true;
+            };
+        } else if (words.value(0) == QLatin1String("type-and-close") && words.size() == 2) {
+            const QString text = words.at(1);
+            m_steps << [this] { return Road::focusEntry(m_window) || gaveUp(QStringLiteral("the text entry")); };
+            m_steps << [this, text] {
+                for (const QChar key : text)
+                    QTest::keyClick(m_window->windowHandle(), key.toLatin1());
+                closeSoon();
                 return true;
             };
         } else if (words.value(0) == QLatin1String("list")) {
@@ -152,6 +155,18 @@ private:
         } else {
             LoginDriver::say(QStringLiteral("gave up: unknown command %1").arg(command));
         }
+    }
+
+    void closeSoon()
+    {
+        LoginDriver::say(QStringLiteral("closing"));
+        // From a timer of its own: the question's event loop runs the road's ticks, which a tick
+        // that is running itself would not get.
+        QTimer::singleShot(0, m_window, [this] {
+            m_window->close();
+            if (m_window->isVisible())
+                LoginDriver::say(QStringLiteral("kept open"));
+        });
     }
 
     void typeEntry(const QString &text)
@@ -287,6 +302,7 @@ private slots:
 
     void slowCloseAndRestart();
     void killRightAfterTyping();
+    void typedAndClosedAtOnce();
     void killWhileTheServiceIsSilent();
     void fullDataFolder();
     void waitingIndicator();
@@ -541,6 +557,22 @@ void TestOutbox::killRightAfterTyping()
         qInfo("stored before the kill: %d", int(stored(QStringLiteral("K")).size()));
     }
     nextStartStoresEach(home, QStringLiteral("K"), 5, QStringLiteral("SIGKILL right after typing"), mark);
+}
+
+// An entry typed and the window closed at once, before the typing's pause: the close takes the
+// whole text, as Return would, and the stand-in stores it (the clip is not playing, so that, as
+// after Return on the frame the typing began, the entry keeps its in point alone).
+void TestOutbox::typedAndClosedAtOnce()
+{
+    QTemporaryDir home;
+    Road::DrivenChild child;
+    startChild(child, home);
+    QVERIFY(waitFor(child, QStringLiteral("ready")));
+    child.process.write("type-and-close TC-partial\n");
+    QVERIFY(waitFor(child, QStringLiteral("ended: ")));
+    QTRY_VERIFY_WITH_TIMEOUT(child.ended(), budget(30000));
+    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+    SETTLE((stored(QStringLiteral("TC")) == QMap<QString, int> {{QStringLiteral("TC-partial"), 1}}), child, 60000);
 }
 
 // The metadata service silent: five entries typed, the window says they wait, and the program is

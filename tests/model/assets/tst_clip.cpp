@@ -676,12 +676,15 @@ void TestClip::failedLoadKeepsRecordAndIsRetried()
     QVERIFY(!clip->isValid());
     QCOMPARE(clip->clipID(), 71);
     QCOMPARE(m_register->findClip(71), clip);
+    // Why, in the service's words.
+    QVERIFY2(clip->loadFailure().startsWith(QStringLiteral("HTTP 404")), qPrintable(clip->loadFailure()));
     QVERIFY(!clip->syncFromDatabase());
 
     m_service.put(QStringLiteral("clips"), 71, record(71, QString(), QStringLiteral("back")).toJSON(0).toMap());
     QCOMPARE(Clip::getClip(71, Asset::Synchronous), clip);
     QVERIFY(clip->isValid());
     QCOMPARE(clip->clipName(), QStringLiteral("back"));
+    QVERIFY(clip->loadFailure().isEmpty());
 }
 
 void TestClip::recordForLiveClipReplacesData()

@@ -386,6 +386,8 @@ private slots:
     void excludeSubclips_data();
     void excludeSubclips();
     void noSourceModel();
+    void sortStaysOverColumnChanges_data();
+    void sortStaysOverColumnChanges();
 
 private:
     StandInTemplates::Service m_service;
@@ -681,6 +683,86 @@ void TestBrowserSortModel::noSourceModel()
     sorted.sort(0);
     QCOMPARE(sorted.index(0, 0).data().toString(), QStringLiteral("a"));
     QCOMPARE(sorted.index(2, 0).data().toString(), QStringLiteral("c"));
+}
+
+enum class ColumnChange { AddedAfter, AddedBefore, RemovedAfter, RemovedBefore, SortedRemoved };
+Q_DECLARE_METATYPE(ColumnChange)
+
+void TestBrowserSortModel::sortStaysOverColumnChanges_data()
+{
+    QTest::addColumn<ColumnChange>("change");
+    QTest::addColumn<bool>("rowsBefore");
+    QTest::addColumn<int>("sortedColumn");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList sorted {"d", "c", "b", "a"};
+    const QStringList withRow {"m", "d", "c", "b", "a"};
+    for (bool rows : {false, true}) {
+        const QString held = rows ? QStringLiteral(", a row held") : QStringLiteral(", empty");
+        const QStringList expected = rows ? withRow : sorted;
+        QTest::newRow(qPrintable("columns added after it" + held)) << ColumnChange::AddedAfter << rows << 1 << expected;
+        QTest::newRow(qPrintable("a column added before it" + held))
+            << ColumnChange::AddedBefore << rows << 2 << expected;
+        QTest::newRow(qPrintable("a column removed after it" + held))
+            << ColumnChange::RemovedAfter << rows << 1 << expected;
+        QTest::newRow(qPrintable("a column removed before it" + held))
+            << ColumnChange::RemovedBefore << rows << 0 << expected;
+    }
+    // Gone with its column, as Qt's proxy has it: the source's order.
+    QTest::newRow("the sorted column removed")
+        << ColumnChange::SortedRemoved << false << -1 << QStringList {"b", "d", "a", "c"};
+}
+
+// The sort the view asked for (here the second column, descending) stays over columns the source
+// adds or removes, as custom columns come and go with the template, also while it holds no rows:
+// the rows that come afterwards stand in its order.
+void TestBrowserSortModel::sortStaysOverColumnChanges()
+{
+    QFETCH(ColumnChange, change);
+    QFETCH(bool, rowsBefore);
+    QFETCH(int, sortedColumn);
+    QFETCH(QStringList, shown);
+    QStandardItemModel source(0, 3);
+    Probe sorted;
+    QAbstractItemModelTester tester(&sorted, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    sorted.setSourceModel(&source);
+    sorted.sort(1, Qt::DescendingOrder);
+    // The keys stand in the column that holds them after the change.
+    int keyColumn = 1;
+    const auto add = [&source, &keyColumn](const QString &key) {
+        QList<QStandardItem *> row;
+        for (int column = 0; column < source.columnCount(); ++column)
+            row << new QStandardItem(column == keyColumn ? key : QStringLiteral("x"));
+        source.appendRow(row);
+    };
+    if (rowsBefore)
+        add(QStringLiteral("m"));
+    switch (change) {
+    case ColumnChange::AddedAfter:
+        source.insertColumns(3, 2);
+        break;
+    case ColumnChange::AddedBefore:
+        source.insertColumns(0, 1);
+        keyColumn = 2;
+        break;
+    case ColumnChange::RemovedAfter:
+        source.removeColumns(2, 1);
+        break;
+    case ColumnChange::RemovedBefore:
+        source.removeColumns(0, 1);
+        keyColumn = 0;
+        break;
+    case ColumnChange::SortedRemoved:
+        source.removeColumns(1, 1);
+        keyColumn = 0;
+        break;
+    }
+    QCOMPARE(sorted.sortColumn(), sortedColumn);
+    for (const char *key : {"b", "d", "a", "c"})
+        add(QString::fromLatin1(key));
+    QStringList order;
+    for (int row = 0; row < sorted.rowCount(); ++row)
+        order << sorted.index(row, keyColumn).data().toString();
+    QCOMPARE(order, shown);
 }
 
 QTEST_MAIN(TestBrowserSortModel)

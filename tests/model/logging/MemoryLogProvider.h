@@ -16,6 +16,8 @@
 #include <QSemaphore>
 #include <QStringList>
 
+#include <atomic>
+
 class MemoryLogProvider : public Logging::LogDataProviderInterface
 {
 public:
@@ -35,6 +37,8 @@ public:
     QSemaphore *gate = nullptr;
     // The same for each read of a capture's entries: a load stays out.
     QSemaphore *loadGate = nullptr;
+    // The calls that came to a gate: a job held there is inside a call of the provider.
+    mutable std::atomic<int> atGate {0};
     int readFailures = 0;
     QList<CustomModelField> columns;
 
@@ -55,8 +59,10 @@ public:
 
     QList<Logging::LogListEntry *> getEntries(Qorm::Sequence::SequenceType, int id, const QString &) const override
     {
-        if (loadGate)
+        if (loadGate) {
+            ++atGate;
             loadGate->acquire();
+        }
         QMutexLocker lock(&m_lock);
         note(QStringLiteral("entries %1").arg(id));
         m_readFailed = readFailures > 0;
@@ -162,8 +168,10 @@ private:
 
     void pass()
     {
-        if (gate)
+        if (gate) {
+            ++atGate;
             gate->acquire();
+        }
     }
 
     // With the lock held.

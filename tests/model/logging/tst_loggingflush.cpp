@@ -44,8 +44,8 @@ private slots:
         const int id = model.addEntry(given(1), -1);
         model.impl()->onTimeout();
         QVERIFY(!model.entry(id)->haveDatabaseID());
-        MemoryLogProvider provider;
-        model.setLogDataProviderInterface(&provider);
+        const auto provider = std::make_shared<MemoryLogProvider>();
+        model.setLogDataProviderInterface(provider);
         model.impl()->onTimeout();
         QCOMPARE(model.entry(id)->databaseID(), 100);
         QVERIFY(!model.entry(id)->needsUpdate());
@@ -53,11 +53,11 @@ private slots:
         model.setData(model.index(0, Logging::ColumnName), "a", Qt::EditRole);
         model.setData(model.index(0, Logging::ColumnName), "b", Qt::EditRole);
         model.setData(model.index(0, Logging::ColumnComment), "c2", Qt::EditRole);
-        provider.takeCalls();
+        provider->takeCalls();
         model.impl()->onTimeout();
-        QCOMPARE(provider.takeCalls(), QStringList({"update 100"}));
+        QCOMPARE(provider->takeCalls(), QStringList({"update 100"}));
         model.impl()->onTimeout();
-        QVERIFY(provider.takeCalls().isEmpty());
+        QVERIFY(provider->takeCalls().isEmpty());
         model.setLogDataProviderInterface(nullptr);
     }
 
@@ -79,20 +79,20 @@ private slots:
         QFETCH(int, backoffAfterFirst);
         QFETCH(int, backoffAfterSecond);
 
-        MemoryLogProvider provider;
+        const auto provider = std::make_shared<MemoryLogProvider>();
         LoggingModel model;
         model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});
         for (int minute = 0; minute < 3; ++minute)
             model.addEntry(given(minute), -1);
-        model.setLogDataProviderInterface(&provider);
-        failNext(provider, failures);
+        model.setLogDataProviderInterface(provider);
+        failNext(*provider, failures);
         model.impl()->onTimeout();
-        QCOMPARE(provider.takeCalls().size(), callsInFirstTick);
+        QCOMPARE(provider->takeCalls().size(), callsInFirstTick);
         QCOMPARE(model.impl()->backoff, backoffAfterFirst);
         QCOMPARE(model.impl()->flushTimer->interval(), 2000 + backoffAfterFirst);
         model.impl()->onTimeout();
         QCOMPARE(model.impl()->backoff, backoffAfterSecond);
-        provider.script.clear();
+        provider->script.clear();
         model.impl()->onTimeout();
         QCOMPARE(model.impl()->backoff, 0);
         QCOMPARE(model.impl()->flushTimer->interval(), 2000);
@@ -121,21 +121,21 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QStringList, calls);
 
-        MemoryLogProvider provider;
+        const auto provider = std::make_shared<MemoryLogProvider>();
         LoggingModel model;
         model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         const int first = model.addEntry(given(1), -1);
         model.addEntry(given(2), -1);
         model.impl()->onTimeout();
-        QCOMPARE(provider.takeCalls(), QStringList({"add 7", "add 7"}));
+        QCOMPARE(provider->takeCalls(), QStringList({"add 7", "add 7"}));
         // Made before the idle ticks, so that only their being put in place is a change.
         LogListEntry changedCopy = *model.entry(first);
         changedCopy.setComments(QStringLiteral("changed elsewhere"));
         auto *unsent = new LogListEntry(given(5));
         model.impl()->onTimeout();
         model.impl()->onTimeout();
-        QVERIFY(provider.takeCalls().isEmpty());
+        QVERIFY(provider->takeCalls().isEmpty());
 
         QList<LogListEntry *> &entries = model.impl()->entries;
         if (change == QLatin1String("edit")) {
@@ -152,26 +152,26 @@ private slots:
             QVERIFY(model.removeEntry(first));
         }
         model.impl()->onTimeout();
-        QCOMPARE(provider.takeCalls(), calls);
+        QCOMPARE(provider->takeCalls(), calls);
         model.impl()->onTimeout();
-        QVERIFY(provider.takeCalls().isEmpty());
+        QVERIFY(provider->takeCalls().isEmpty());
         delete unsent;
         model.setLogDataProviderInterface(nullptr);
     }
 
     void gangedRemovalDeletesEveryRecord()
     {
-        MemoryLogProvider provider;
+        const auto provider = std::make_shared<MemoryLogProvider>();
         LoggingModel model;
         model.setSequences({SequencePtr(new Sequence(QList<int> {4, 5}, Sequence::SEQUENCE_LOGGING))});
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         const int id = model.addEntry(given(1), -1);
         model.impl()->onTimeout();
         QCOMPARE(model.entry(id)->databaseID(4), 100);
         QCOMPARE(model.entry(id)->databaseID(5), 101);
         QVERIFY(model.removeEntry(id));
         model.impl()->onTimeout();
-        QCOMPARE(provider.takeCalls().filter("delete"), QStringList({"delete 100", "delete 101"}));
+        QCOMPARE(provider->takeCalls().filter("delete"), QStringList({"delete 100", "delete 101"}));
         QVERIFY(model.impl()->pendingDeletions.isEmpty());
         model.setLogDataProviderInterface(nullptr);
     }
@@ -189,20 +189,20 @@ private slots:
     // Changes the flush could not send survive a change of sequences and go out with a later flush.
     void unsentChangesKeptInOutbox()
     {
-        MemoryLogProvider provider;
+        const auto provider = std::make_shared<MemoryLogProvider>();
         LoggingModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});
         const int id = model.addEntry(given(1), -1);
-        failNext(provider, 1);
+        failNext(*provider, 1);
         model.setSequences({SequencePtr(new Sequence(QList<int> {8}, Sequence::SEQUENCE_LOGGING))});
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.impl()->outbox.size(), 1);
         QCOMPARE(model.impl()->outbox.first()->id(), id);
         model.impl()->onTimeout();
         QVERIFY(model.impl()->outbox.isEmpty());
-        QCOMPARE(provider.nextID, 101);
+        QCOMPARE(provider->nextID, 101);
         model.setLogDataProviderInterface(nullptr);
     }
 

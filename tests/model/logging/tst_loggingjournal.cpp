@@ -210,7 +210,8 @@ struct StandIn : WorkerTest::StandIn
 
 // A model of the program as it starts: its journal in the folder (under the temporary one; none
 // without a folder), the provider, capture 7 shown.
-std::unique_ptr<LoggingModel> started(const QString &folder, Logging::LogDataProviderInterface *provider)
+std::unique_ptr<LoggingModel> started(
+    const QString &folder, const std::shared_ptr<Logging::LogDataProviderInterface> &provider)
 {
     auto model = std::make_unique<LoggingModel>();
     model->impl()->shutdownWait = 200;
@@ -307,11 +308,11 @@ int journalHeldThenEnd(int argc, char **argv)
 int modelHeldThenClose(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
-    MemoryLogProvider provider;
-    provider.onWorker = true;
+    const auto provider = std::make_shared<MemoryLogProvider>();
+    provider->onWorker = true;
     for (int i = 0; i < 50; ++i)
-        provider.script << MemoryLogProvider::Failure::Unreachable;
-    auto model = started(QString::fromLocal8Bit(argv[2]), &provider);
+        provider->script << MemoryLogProvider::Failure::Unreachable;
+    auto model = started(QString::fromLocal8Bit(argv[2]), provider);
     if (!journalOpened(*model))
         return 3;
     auto *const hold = new HeldSync;
@@ -1067,13 +1068,13 @@ private slots:
     {
         QTemporaryDir dir;
         QSemaphore gate;
-        MemoryLogProvider provider;
-        provider.onWorker = true;
-        auto model = started(dir.path(), &provider);
+        const auto provider = std::make_shared<MemoryLogProvider>();
+        provider->onWorker = true;
+        auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
         const QString runFolder = model->impl()->journal()->runFolder();
 
-        provider.gate = &gate;
+        provider->gate = &gate;
         const int id = model->addEntry(typed(QStringLiteral("typed")), -1);
         QTRY_VERIFY(filesIn(runFolder).contains("typed"));
         QVERIFY(!filesIn(runFolder).value("typed").data(7).uuid().isNull());
@@ -1084,8 +1085,8 @@ private slots:
         gate.release(100);
         QVERIFY(flushed(*model));
         QTRY_VERIFY(filesIn(runFolder).isEmpty());
-        QCOMPARE(provider.stored.size(), 1);
-        provider.gate = nullptr;
+        QCOMPARE(provider->stored.size(), 1);
+        provider->gate = nullptr;
         model.reset();
         QCOMPARE(runFolders(dir.filePath(QStringLiteral("journal"))), QStringList());
     }
@@ -1101,13 +1102,13 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
 
-        MemoryLogProvider provider;
-        provider.onWorker = true;
-        auto model = started(dir.path(), &provider);
+        const auto provider = std::make_shared<MemoryLogProvider>();
+        provider->onWorker = true;
+        auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
         QVERIFY(flushed(*model));
-        QCOMPARE(provider.stored.size(), 1);
-        QCOMPARE(provider.stored.first().comment(), QStringLiteral("typed before the close"));
+        QCOMPARE(provider->stored.size(), 1);
+        QCOMPARE(provider->stored.first().comment(), QStringLiteral("typed before the close"));
         QCOMPARE(model->unsent().count, 0);
     }
 
@@ -1129,11 +1130,11 @@ private slots:
         QFETCH(QString, left);
         QFETCH(QStringList, calls);
         QTemporaryDir dir;
-        MemoryLogProvider provider;
-        provider.onWorker = true;
+        const auto provider = std::make_shared<MemoryLogProvider>();
+        provider->onWorker = true;
         {
             MessageCapture quiet;
-            auto model = started(dir.path(), &provider);
+            auto model = started(dir.path(), provider);
             if (left == "ganged") {
                 Qorm::SequencePtr ganged(new Qorm::Sequence(QList<int> {7, 9}, Qorm::Sequence::SEQUENCE_LOGGING));
                 model->setSequences({ganged});
@@ -1144,7 +1145,7 @@ private slots:
                 QVERIFY(flushed(*model));
             // The service out of reach from now on, to the end of the run.
             for (int i = 0; i < 20; ++i)
-                provider.script << MemoryLogProvider::Failure::Unreachable;
+                provider->script << MemoryLogProvider::Failure::Unreachable;
             if (left == "change")
                 QVERIFY(model->setData(model->indexForEntry(id, Logging::ColumnRating), 2, Qt::EditRole));
             else if (left == "ganged")
@@ -1154,23 +1155,23 @@ private slots:
             QVERIFY(flushed(*model));
             QVERIFY(model->unsent().count > 0);
         }
-        provider.script.clear();
-        provider.takeCalls();
+        provider->script.clear();
+        provider->takeCalls();
 
-        auto model = started(dir.path(), &provider);
+        auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
         QVERIFY(flushed(*model));
-        QStringList made = provider.takeCalls();
+        QStringList made = provider->takeCalls();
         made.removeAll(QStringLiteral("entries 7"));
         made.removeAll(QStringLiteral("entries 9"));
         QCOMPARE(made, calls);
         QCOMPARE(model->unsent().count, 0);
         QVERIFY(flushed(*model));
-        QCOMPARE(provider.takeCalls(), QStringList());
+        QCOMPARE(provider->takeCalls(), QStringList());
         if (left == "new")
-            QCOMPARE(provider.stored.size(), 1);
+            QCOMPARE(provider->stored.size(), 1);
         if (left == "deletion")
-            QVERIFY(provider.stored.isEmpty());
+            QVERIFY(provider->stored.isEmpty());
     }
 
     // A create whose answer never came back (the program closed while it was out, the service
@@ -1195,9 +1196,9 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        Logging::QormLogDataProvider provider;
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         {
-            auto model = started(dir.path(), &provider);
+            auto model = started(dir.path(), provider);
             QVERIFY(flushed(*model));
             model->addEntry(typed(comment), -1);
             if (loss == "timeout") {
@@ -1228,7 +1229,7 @@ private slots:
             }
         }
         if (loss != "timeout") {
-            auto model = started(dir.path(), &provider);
+            auto model = started(dir.path(), provider);
             QVERIFY(journalOpened(*model));
             QVERIFY(flushed(*model));
             QCOMPARE(model->unsent().count, 0);
@@ -1248,9 +1249,9 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        Logging::QormLogDataProvider provider;
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         {
-            auto model = started(dir.path(), &provider);
+            auto model = started(dir.path(), provider);
             QVERIFY(flushed(*model));
             const int id = model->addEntry(typed(QStringLiteral("taken back")), -1);
             standIn.service.holdNext("POST", "/log_entries");
@@ -1261,7 +1262,7 @@ private slots:
             standIn.service.releaseHeld();
             QTRY_COMPARE(standIn.stored(QStringLiteral("taken back")), 1);
         }
-        auto model = started(dir.path(), &provider);
+        auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
         QVERIFY(flushed(*model));
         QCOMPARE(standIn.stored(QStringLiteral("taken back")), 0);
@@ -1288,8 +1289,8 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        Logging::QormLogDataProvider provider;
-        const auto shown = started(QString(), &provider);
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto shown = started(QString(), provider);
         LoggingModel &model = *shown;
         QVERIFY(flushed(model));
         const int id = model.addEntry(typed(QStringLiteral("typed")), -1);
@@ -1343,8 +1344,8 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        Logging::QormLogDataProvider provider;
-        const auto shown = started(QString(), &provider);
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
+        const auto shown = started(QString(), provider);
         LoggingModel &model = *shown;
         model.impl()->slowAfter = 50;
         QVERIFY(flushed(model));
@@ -1383,9 +1384,9 @@ private slots:
     {
         QTemporaryDir dir;
         QSemaphore gate;
-        MemoryLogProvider provider;
-        provider.onWorker = true;
-        auto model = started(dir.path(), &provider);
+        const auto provider = std::make_shared<MemoryLogProvider>();
+        provider->onWorker = true;
+        auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
         model->impl()->journal()->setRetryInterval(50);
         const QString runFolder = model->impl()->journal()->runFolder();
@@ -1393,7 +1394,7 @@ private slots:
         QVERIFY(full.made);
 
         MessageCapture quiet;
-        provider.gate = &gate;
+        provider->gate = &gate;
         model->addEntry(typed(QStringLiteral("on a full disk")), -1);
         QTRY_COMPARE(model->unsent().notKept, qt_error_string(ENOSPC));
         QVERIFY(!model->unsent().kept);
@@ -1406,8 +1407,54 @@ private slots:
         gate.release(100);
         QVERIFY(flushed(*model));
         QTRY_COMPARE(model->unsent().count, 0);
-        QCOMPARE(provider.stored.size(), 1);
-        provider.gate = nullptr;
+        QCOMPARE(provider->stored.size(), 1);
+        provider->gate = nullptr;
+    }
+
+    // While the disk refuses the journal's writes, what it kept before still counts as kept:
+    // entries on it as they are, one there only as it was before its latest change, and one new
+    // since, which is on it not at all. Once there is room all of them are kept as they are.
+    void whatTheDiskKeptIsCounted()
+    {
+        QTemporaryDir dir;
+        const auto provider = std::make_shared<MemoryLogProvider>();
+        for (int i = 0; i < 1000; ++i)
+            provider->script << MemoryLogProvider::Failure::Unreachable;
+        auto model = started(dir.path(), provider);
+        QVERIFY(journalOpened(*model));
+        model->impl()->journal()->setRetryInterval(50);
+        const QString runFolder = model->impl()->journal()->runFolder();
+        MessageCapture quiet;
+        int changed = -1;
+        for (const char *comment : {"kept one", "kept two", "changed"}) {
+            const int id = model->addEntry(typed(QLatin1String(comment)), -1);
+            if (qstrcmp(comment, "changed") == 0)
+                changed = id;
+        }
+        QTRY_COMPARE(filesIn(runFolder).size(), 3);
+        QTRY_COMPARE(model->unsent().count, 3);
+        QVERIFY(model->unsent().kept);
+
+        FullDisk full(runFolder);
+        QVERIFY(full.made);
+        QVERIFY(model->setData(
+            model->indexForEntry(changed, Logging::ColumnComment), QStringLiteral("changed again"), Qt::EditRole));
+        model->addEntry(typed(QStringLiteral("new on a full disk")), -1);
+        QTRY_COMPARE(model->unsent().notKept, qt_error_string(ENOSPC));
+        QTRY_COMPARE(model->unsent().count, 4);
+        const LoggingModel::Unsent unsent = model->unsent();
+        QVERIFY(!unsent.kept);
+        QCOMPARE(unsent.keptWhole, 2);
+        QCOMPARE(unsent.keptEarlier, 1);
+        // What the next start would find.
+        QCOMPARE(filesIn(runFolder).keys(), (QStringList {"changed", "kept one", "kept two"}));
+
+        full.space();
+        QTRY_VERIFY(model->unsent().notKept.isEmpty());
+        QVERIFY(model->unsent().kept);
+        QTRY_COMPARE(
+            filesIn(runFolder).keys(), (QStringList {"changed again", "kept one", "kept two", "new on a full disk"}));
+        provider->script.clear();
     }
 
     // What a close leaves is sent at the next start in the order it was typed, also for
@@ -1415,15 +1462,15 @@ private slots:
     void nextStartSendsInTypedOrder()
     {
         QTemporaryDir dir;
-        MemoryLogProvider provider;
-        provider.onWorker = true;
+        const auto provider = std::make_shared<MemoryLogProvider>();
+        provider->onWorker = true;
         QStringList typedNames;
         {
             MessageCapture quiet;
-            auto model = started(dir.path(), &provider);
+            auto model = started(dir.path(), provider);
             QVERIFY(flushed(*model));
             for (int i = 0; i < 50; ++i)
-                provider.script << MemoryLogProvider::Failure::Unreachable;
+                provider->script << MemoryLogProvider::Failure::Unreachable;
             for (int i = 1; i <= 20; ++i) {
                 typedNames << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
                 model->addEntry(LogListEntry(QList<int> {7}, QImage(), typedNames.last(), tc("10:01:00:00"),
@@ -1433,12 +1480,12 @@ private slots:
             QVERIFY(flushed(*model));
             QCOMPARE(model->unsent().count, 20);
         }
-        provider.script.clear();
-        auto model = started(dir.path(), &provider);
+        provider->script.clear();
+        auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
         QVERIFY(flushed(*model));
         QStringList sent;
-        for (const Qorm::LogEntryData &record : qAsConst(provider.stored))
+        for (const Qorm::LogEntryData &record : qAsConst(provider->stored))
             sent << record.name();
         QCOMPARE(sent, typedNames);
     }
@@ -1467,10 +1514,10 @@ private slots:
                 file.resize(10);
         }
         MessageCapture quiet;
-        MemoryLogProvider provider;
+        const auto provider = std::make_shared<MemoryLogProvider>();
         for (int i = 0; i < 20; ++i)
-            provider.script << MemoryLogProvider::Failure::Unreachable;
-        auto model = started(dir.path(), &provider);
+            provider->script << MemoryLogProvider::Failure::Unreachable;
+        auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
         QTRY_COMPARE(model->unsent().setAside, 1);
         QCOMPARE(model->unsent().setAsideFolder, QDir(folder).filePath(QStringLiteral("unreadable")));
@@ -1532,8 +1579,8 @@ private slots:
         if (odd.contains(service))
             standIn.service.server().route("GET", "/log_entries/*", TestMetadata::oddReply(odd.value(service)));
 
-        Logging::QormLogDataProvider provider;
-        auto model = started(dir.path(), &provider);
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
+        auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
         QVERIFY(flushed(*model));
         QVERIFY(flushed(*model));

@@ -93,7 +93,8 @@ QString recordsText(const QList<LogEntryRecord> &records)
 // point: missing). Row n is named "Entry n" with the comment "Note n", counted from 1.
 struct Fixture
 {
-    explicit Fixture(const QStringList &ranges = {}, Logging::LogDataProviderInterface *provider = nullptr)
+    explicit Fixture(
+        const QStringList &ranges = {}, std::shared_ptr<Logging::LogDataProviderInterface> provider = nullptr)
     {
         if (provider)
             model.setLogDataProviderInterface(provider);
@@ -489,18 +490,18 @@ private slots:
 
     void dropRangeFlushesAtOnce()
     {
-        MemoryLogProvider provider;
-        provider.immediate = true;
-        Fixture fixture({"10:00:10:00-10:01:00:00"}, &provider);
-        QCOMPARE(provider.callsMade().filter("add").size(), 1);
+        const auto provider = std::make_shared<MemoryLogProvider>();
+        provider->immediate = true;
+        Fixture fixture({"10:00:10:00-10:01:00:00"}, provider);
+        QCOMPARE(provider->callsMade().filter("add").size(), 1);
         QVERIFY(fixture.model.dropMimeData(
             rangeDrop("10:03:00:00", "10:04:00:00").get(), Qt::CopyAction, -1, -1, QModelIndex()));
-        QCOMPARE(provider.callsMade().filter("add").size(), 2);
+        QCOMPARE(provider->callsMade().filter("add").size(), 2);
         QVERIFY(fixture.at(1)->haveDatabaseID());
         QVERIFY(fixture.model.dropMimeData(
             rangeDrop("10:00:10:00", "10:01:00:00", picture(QSize(6, 4), qRgb(1, 2, 3))).get(), Qt::CopyAction, -1, -1,
             QModelIndex()));
-        QCOMPARE(provider.callsMade().filter("update").size(), 1);
+        QCOMPARE(provider->callsMade().filter("update").size(), 1);
         QVERIFY(!fixture.at(0)->needsUpdate());
     }
 

@@ -71,10 +71,10 @@ private slots:
         MessageCapture quiet;
         m_service.put("log_entries", 1, storedLogEntry(7, "Other client"));
 
-        Logging::QormLogDataProvider provider;
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});
         // Read on the model's worker.
         QVERIFY(model.impl()->isLoading());
@@ -129,9 +129,9 @@ private slots:
     void serviceFailures()
     {
         MessageCapture quiet;
-        Logging::QormLogDataProvider provider;
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});
         const int id = model.addEntry(
             LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Late"), at(3), at(4), QString(), 3), -1);

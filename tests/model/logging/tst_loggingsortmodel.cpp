@@ -78,7 +78,7 @@ struct Fixture
 {
     Fixture()
     {
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         sorted.setSourceModel(&model);
     }
 
@@ -114,7 +114,7 @@ struct Fixture
         return texts;
     }
 
-    ListProvider provider;
+    std::shared_ptr<ListProvider> provider = std::make_shared<ListProvider>();
     LoggingModel model;
     LoggingSortModel sorted;
     std::unique_ptr<QAbstractItemModelTester> tester;
@@ -323,9 +323,9 @@ private slots:
         QFETCH(QStringList, numbers);
         Fixture fixture;
         fixture.watch();
-        fixture.provider.store("00:05:00:00");
-        fixture.provider.store("23:51:00:00");
-        fixture.provider.store("23:55:00:00");
+        fixture.provider->store("00:05:00:00");
+        fixture.provider->store("23:51:00:00");
+        fixture.provider->store("23:55:00:00");
         fixture.load();
         fixture.sorted.sort(Logging::ColumnIn, Qt::SortOrder(order));
         QCOMPARE(fixture.shownRows(), sourceRows);
@@ -394,7 +394,7 @@ private slots:
         Fixture fixture;
         fixture.watch();
         for (const QString &value : values)
-            setValue(fixture.provider.store("23:59:00:00", "23:59:30:00"), column, value);
+            setValue(fixture.provider->store("23:59:00:00", "23:59:30:00"), column, value);
         // The entries come with the sequence; the period only from the shown list.
         fixture.model.setSequences({loggingSequence("23:50:00:00", "00:20:00:00")});
         const QList<SequencePtr> shown
@@ -473,7 +473,7 @@ private slots:
         QFETCH(QList<int>, expected);
         Fixture fixture;
         fixture.watch();
-        storeFilterRows(fixture.provider);
+        storeFilterRows(*fixture.provider);
         fixture.load();
         // Shown newest first; matchingRows still answers in source order.
         fixture.sorted.sort(Logging::ColumnIn, Qt::DescendingOrder);
@@ -521,7 +521,7 @@ private slots:
         QFETCH(QList<int>, expected);
         Fixture fixture;
         fixture.watch();
-        storeFilterRows(fixture.provider);
+        storeFilterRows(*fixture.provider);
         fixture.load();
         fixture.sorted.filter = {{Logging::ColumnRating, 99}};
         fixture.sorted.selective = true;
@@ -626,7 +626,7 @@ private slots:
         QFETCH(QString, commentFilter);
         QFETCH(QStringList, steps);
         Fixture fixture;
-        storeChangeRows(fixture.provider);
+        storeChangeRows(*fixture.provider);
         fixture.load();
         fixture.sorted.sort(column, Qt::SortOrder(order));
         if (!commentFilter.isEmpty()) {
@@ -781,8 +781,8 @@ private slots:
         QFETCH(QString, commentFilter);
         QFETCH(bool, batch);
         Fixture fixture;
-        storeChangeRows(fixture.provider);
-        storeChangeRows(fixture.provider);
+        storeChangeRows(*fixture.provider);
+        storeChangeRows(*fixture.provider);
         fixture.load();
         fixture.sorted.sort(column, Qt::SortOrder(order));
         if (!commentFilter.isEmpty()) {
@@ -938,7 +938,7 @@ private slots:
         Fixture fixture;
         fixture.watch();
         for (const char *name : {"delta", "alpha", "charlie"})
-            setValue(fixture.provider.store("23:55:00:00", "23:56:00:00"), Logging::ColumnName, name);
+            setValue(fixture.provider->store("23:55:00:00", "23:56:00:00"), Logging::ColumnName, name);
         fixture.load();
         qRegisterMetaType<QList<QPersistentModelIndex>>();
         qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>();
@@ -974,8 +974,8 @@ private slots:
     {
         Fixture fixture;
         fixture.watch();
-        fixture.provider.store("00:05:00:00", "00:06:00:00");
-        fixture.provider.store("23:51:00:00", "23:52:00:00");
+        fixture.provider->store("00:05:00:00", "00:06:00:00");
+        fixture.provider->store("23:51:00:00", "23:52:00:00");
         fixture.load();
         fixture.sorted.sort(Logging::ColumnIn, Qt::DescendingOrder);
         QCOMPARE(fixture.shownRows(), rows({0, 1}));
@@ -1011,9 +1011,9 @@ private slots:
         QCOMPARE(fixture.shown(Logging::ColumnName), (QStringList {"quiet", "late", "e1"}));
 
         // A new load replaces the rows and keeps the sorting.
-        fixture.provider.stored.clear();
-        fixture.provider.store("10:07:00:00", "10:08:00:00");
-        fixture.provider.store("10:03:00:00", "10:04:00:00");
+        fixture.provider->stored.clear();
+        fixture.provider->store("10:07:00:00", "10:08:00:00");
+        fixture.provider->store("10:03:00:00", "10:04:00:00");
         fixture.load("10:00:00:00", "10:10:00:00");
         QCOMPARE(fixture.shownRows(), rows({0, 1}));
         fixture.sorted.sort(Logging::ColumnIn, Qt::AscendingOrder);
@@ -1046,9 +1046,9 @@ private slots:
         QFETCH(QList<int>, afterInsert);
         QFETCH(QList<int>, afterRemove);
         Fixture fixture;
-        fixture.provider.store("23:51:00:00", "23:52:00:00");
-        fixture.provider.store("23:55:00:00", "23:56:00:00");
-        fixture.provider.store("00:05:00:00", "00:06:00:00");
+        fixture.provider->store("23:51:00:00", "23:52:00:00");
+        fixture.provider->store("23:55:00:00", "23:56:00:00");
+        fixture.provider->store("00:05:00:00", "00:06:00:00");
         fixture.load();
         fixture.sorted.sort(Logging::ColumnIn, Qt::SortOrder(order));
         QSignalSpy changed(&fixture.sorted, &QAbstractItemModel::dataChanged);

@@ -59,7 +59,7 @@ public:
 // a timer the test fires.
 struct Fixture
 {
-    MemoryLogProvider provider;
+    std::shared_ptr<MemoryLogProvider> provider = std::make_shared<MemoryLogProvider>();
     LoggingModel model;
     QAbstractItemModelTester tester {&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
     ManualFlushTimer *timer = nullptr;
@@ -69,7 +69,7 @@ struct Fixture
         auto manual = std::make_unique<ManualFlushTimer>();
         timer = manual.get();
         model.impl()->setFlushTimer(std::move(manual));
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
     }
 
     ~Fixture() { model.setLogDataProviderInterface(nullptr); }
@@ -121,8 +121,8 @@ private slots:
     void loadsTheShownCaptures()
     {
         Fixture fixture;
-        fixture.provider.store(QStringLiteral("Theirs"), at(1), at(2));
-        fixture.provider.store(QStringLiteral("Elsewhere"), at(1), at(2), 8);
+        fixture.provider->store(QStringLiteral("Theirs"), at(1), at(2));
+        fixture.provider->store(QStringLiteral("Elsewhere"), at(1), at(2), 8);
         fixture.show();
         QCOMPARE(fixture.model.rowCount(), 1);
         QCOMPARE(fixture.row(0)->name(), QStringLiteral("Theirs"));
@@ -138,19 +138,19 @@ private slots:
         QCOMPARE(fixture.timer->starts, QList<int>({2000}));
         fixture.model.addEntry(given(1), -1);
         fixture.model.addEntry(given(2), -1);
-        fixture.provider.script = {MemoryLogProvider::Failure::Unreachable, MemoryLogProvider::Failure::Unreachable,
+        fixture.provider->script = {MemoryLogProvider::Failure::Unreachable, MemoryLogProvider::Failure::Unreachable,
             MemoryLogProvider::Failure::Unreachable};
-        fixture.provider.takeCalls();
+        fixture.provider->takeCalls();
 
         // Service down: one call per tick, and each tick waits longer.
         fixture.timer->fire();
-        QCOMPARE(fixture.provider.takeCalls(), QStringList({"add 7"}));
+        QCOMPARE(fixture.provider->takeCalls(), QStringList({"add 7"}));
         fixture.timer->fire();
         fixture.timer->fire();
         QCOMPARE(fixture.timer->starts, QList<int>({2000, 4000, 6000, 10000}));
         // Back up: everything goes out and the plain interval returns.
         fixture.timer->fire();
-        QCOMPARE(fixture.provider.takeCalls(), QStringList({"add 7", "add 7", "add 7", "add 7"}));
+        QCOMPARE(fixture.provider->takeCalls(), QStringList({"add 7", "add 7", "add 7", "add 7"}));
         QCOMPARE(fixture.timer->starts.last(), 2000);
         QVERIFY(fixture.row(0)->haveDatabaseID());
         QVERIFY(fixture.row(1)->haveDatabaseID());
@@ -165,7 +165,7 @@ private slots:
         fixture.show();
         fixture.model.addEntry(given(1), -1);
         for (int tick = 0; tick < 8; ++tick) {
-            fixture.provider.script = {MemoryLogProvider::Failure::Unreachable};
+            fixture.provider->script = {MemoryLogProvider::Failure::Unreachable};
             fixture.timer->fire();
         }
         QCOMPARE(fixture.timer->starts.last(), 2000 + 60000);
@@ -178,10 +178,10 @@ private slots:
         fixture.show();
         fixture.model.addEntry(given(1), -1);
         fixture.model.addEntry(given(2), -1);
-        fixture.provider.script = {MemoryLogProvider::Failure::Refused};
-        fixture.provider.takeCalls();
+        fixture.provider->script = {MemoryLogProvider::Failure::Refused};
+        fixture.provider->takeCalls();
         fixture.timer->fire();
-        QCOMPARE(fixture.provider.takeCalls(), QStringList({"add 7", "add 7"}));
+        QCOMPARE(fixture.provider->takeCalls(), QStringList({"add 7", "add 7"}));
         QVERIFY(!fixture.row(0)->haveDatabaseID());
         QVERIFY(fixture.row(1)->haveDatabaseID());
         QCOMPARE(fixture.timer->starts.last(), 2000);
@@ -193,15 +193,15 @@ private slots:
     {
         Fixture fixture;
         fixture.show();
-        fixture.provider.canAdd = false;
+        fixture.provider->canAdd = false;
         fixture.model.addEntry(given(1), -1);
-        fixture.provider.takeCalls();
-        const int inits = fixture.provider.inits;
+        fixture.provider->takeCalls();
+        const int inits = fixture.provider->inits;
         fixture.timer->fire();
         fixture.timer->fire();
-        QVERIFY(fixture.provider.takeCalls().isEmpty());
+        QVERIFY(fixture.provider->takeCalls().isEmpty());
         // Every tick gives the provider the rate, also with nothing to send.
-        QCOMPARE(fixture.provider.inits, inits + 2);
+        QCOMPARE(fixture.provider->inits, inits + 2);
     }
 
     // A deletion the service does not take stays queued; one it cannot be reached for ends the tick.
@@ -234,18 +234,18 @@ private slots:
         QVERIFY(fixture.model.removeEntry(first));
         QCOMPARE(fixture.model.impl()->pendingDeletions, QList<int>({101, 100}));
         for (int failure : failures)
-            fixture.provider.script << MemoryLogProvider::Failure(failure);
-        fixture.provider.takeCalls();
+            fixture.provider->script << MemoryLogProvider::Failure(failure);
+        fixture.provider->takeCalls();
         fixture.timer->fire();
-        QCOMPARE(fixture.provider.takeCalls(), firstTick);
+        QCOMPARE(fixture.provider->takeCalls(), firstTick);
         QCOMPARE(fixture.model.impl()->pendingDeletions, pendingAfterFirst);
         fixture.timer->fire();
         QVERIFY(fixture.model.impl()->pendingDeletions.isEmpty());
-        QVERIFY(fixture.provider.stored.isEmpty());
+        QVERIFY(fixture.provider->stored.isEmpty());
         // Once taken, nothing is sent again.
-        fixture.provider.takeCalls();
+        fixture.provider->takeCalls();
         fixture.timer->fire();
-        QVERIFY(fixture.provider.takeCalls().isEmpty());
+        QVERIFY(fixture.provider->takeCalls().isEmpty());
     }
 
     void deletionOfARecordAlreadyGone()
@@ -254,7 +254,7 @@ private slots:
         fixture.show();
         const int id = fixture.addStored(1);
         const int databaseID = fixture.model.entry(id)->databaseID();
-        fixture.provider.stored.remove(databaseID);
+        fixture.provider->stored.remove(databaseID);
         fixture.model.removeEntry(id);
         fixture.timer->fire();
         QVERIFY(fixture.model.impl()->pendingDeletions.isEmpty());
@@ -263,38 +263,38 @@ private slots:
     void immediateProviderSendsAtOnce()
     {
         Fixture fixture;
-        fixture.provider.immediate = true;
+        fixture.provider->immediate = true;
         fixture.show();
         const int id = fixture.model.addEntry(given(1), -1);
         QVERIFY(fixture.model.entry(id)->haveDatabaseID());
         const int databaseID = fixture.model.entry(id)->databaseID();
         QVERIFY(fixture.model.setData(fixture.model.index(0, Logging::ColumnComment), "now", Qt::EditRole));
-        QCOMPARE(fixture.provider.stored.value(databaseID).comment(), QStringLiteral("now"));
+        QCOMPARE(fixture.provider->stored.value(databaseID).comment(), QStringLiteral("now"));
         QVERIFY(fixture.model.removeEntry(id));
-        QVERIFY(!fixture.provider.stored.contains(databaseID));
+        QVERIFY(!fixture.provider->stored.contains(databaseID));
     }
 
     // Unsent changes leave with the sequence and come back with it, then go out.
     void unsentChangesShownAgain()
     {
         Fixture fixture;
-        const int databaseID = fixture.provider.store(QStringLiteral("Stored"), at(1), at(2));
+        const int databaseID = fixture.provider->store(QStringLiteral("Stored"), at(1), at(2));
         fixture.show();
         QVERIFY(fixture.model.setData(fixture.model.index(0, Logging::ColumnName), "edited", Qt::EditRole));
         const int fresh = fixture.model.addEntry(given(5), -1);
-        fixture.provider.script = {MemoryLogProvider::Failure::Unreachable};
+        fixture.provider->script = {MemoryLogProvider::Failure::Unreachable};
         fixture.show(8);
         QCOMPARE(fixture.model.rowCount(), 0);
         QCOMPARE(fixture.model.impl()->outbox.size(), 2);
 
-        fixture.provider.script = {MemoryLogProvider::Failure::Unreachable};
+        fixture.provider->script = {MemoryLogProvider::Failure::Unreachable};
         fixture.show(7);
         QCOMPARE(fixture.model.rowCount(), 2);
         QVERIFY(fixture.model.impl()->outbox.isEmpty());
         QCOMPARE(fixture.model.index(0, Logging::ColumnName).data().toString(), QStringLiteral("edited"));
         QVERIFY(fixture.model.entry(fresh));
         fixture.timer->fire();
-        QCOMPARE(fixture.provider.stored.value(databaseID).name(), QStringLiteral("edited"));
+        QCOMPARE(fixture.provider->stored.value(databaseID).name(), QStringLiteral("edited"));
         QVERIFY(fixture.model.entry(fresh)->haveDatabaseID());
     }
 
@@ -304,12 +304,12 @@ private slots:
         Fixture fixture;
         fixture.show();
         fixture.model.addEntry(given(1), -1);
-        fixture.provider.script = {MemoryLogProvider::Failure::Unreachable};
+        fixture.provider->script = {MemoryLogProvider::Failure::Unreachable};
         fixture.show(8);
         QCOMPARE(fixture.model.impl()->outbox.size(), 1);
         fixture.timer->fire();
         QVERIFY(fixture.model.impl()->outbox.isEmpty());
-        QCOMPARE(fixture.provider.stored.size(), 1);
+        QCOMPARE(fixture.provider->stored.size(), 1);
     }
 
     void remoteAddition_data()
@@ -338,7 +338,7 @@ private slots:
         fixture.show(shownCapture);
         const int own = fixture.addStored(1);
         const int databaseID = echo ? fixture.model.entry(own)->databaseID()
-                                    : fixture.provider.store(QStringLiteral("Theirs"), at(3), at(4), notifiedCapture);
+                                    : fixture.provider->store(QStringLiteral("Theirs"), at(3), at(4), notifiedCapture);
         QStringList seen;
         connect(&fixture.model, &LoggingModel::remoteLogEntryChangeStart, this, [&] { seen << "start"; });
         connect(&fixture.model, &LoggingModel::remoteLogEntryChangeEnd, this, [&] { seen << "end"; });
@@ -395,14 +395,14 @@ private slots:
                 fixture.model.setData(fixture.model.index(0, editedColumn), typed.value(editedColumn), Qt::EditRole));
 
         // Another client changes every field.
-        Qorm::LogEntryData theirs = fixture.provider.stored.value(databaseID);
+        Qorm::LogEntryData theirs = fixture.provider->stored.value(databaseID);
         theirs.setInTime(at(2));
         theirs.setOutTime(at(8));
         theirs.setComment(QStringLiteral("their comment"));
         theirs.setName(QStringLiteral("their name"), true);
         theirs.setRating(5);
         theirs.clearDirty();
-        fixture.provider.stored.insert(databaseID, theirs);
+        fixture.provider->stored.insert(databaseID, theirs);
 
         HubLog hub;
         QSignalSpy changed(&fixture.model, &QAbstractItemModel::dataChanged);
@@ -427,7 +427,7 @@ private slots:
         fixture.timer->fire();
         QVERIFY(!fixture.model.entry(id)->needsUpdate());
         if (editedColumn == Logging::ColumnComment)
-            QCOMPARE(fixture.provider.stored.value(databaseID).comment(), QStringLiteral("typed here"));
+            QCOMPARE(fixture.provider->stored.value(databaseID).comment(), QStringLiteral("typed here"));
     }
 
     // A remote change that names the picture at hand leaves it there; a new one replaces it.
@@ -459,7 +459,7 @@ private slots:
         const int databaseID = entry->databaseID();
 
         // The service's copy names its picture by id only, as a fetched record does.
-        Qorm::LogEntryData theirs = fixture.provider.stored.value(databaseID);
+        Qorm::LogEntryData theirs = fixture.provider->stored.value(databaseID);
         theirs.setThumbnailID(theirID);
         QImage picture;
         if (theirPicture.isValid()) {
@@ -469,7 +469,7 @@ private slots:
         theirs.setThumbnail(picture);
         theirs.setComment(QStringLiteral("their comment"));
         theirs.clearDirty();
-        fixture.provider.stored.insert(databaseID, theirs);
+        fixture.provider->stored.insert(databaseID, theirs);
 
         emit Markers::MarkerRegister::instance()->clipLogEntryUpdated(7, databaseID);
         entry = fixture.model.entry(id);
@@ -484,9 +484,9 @@ private slots:
         Fixture fixture;
         fixture.show();
         fixture.addStored(1);
-        fixture.provider.takeCalls();
+        fixture.provider->takeCalls();
         emit Markers::MarkerRegister::instance()->clipLogEntryUpdated(7, 999);
-        QVERIFY(fixture.provider.takeCalls().isEmpty());
+        QVERIFY(fixture.provider->takeCalls().isEmpty());
     }
 
     // Removed even with unsent changes; nothing is queued, since the service no longer has it.
@@ -520,9 +520,9 @@ private slots:
     void removalRenumbersLaterRows()
     {
         QFETCH(bool, remote);
-        MemoryLogProvider provider;
+        const auto provider = std::make_shared<MemoryLogProvider>();
         LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({capture(7)});
         const int first = model.addEntry(given(1), -1);
         model.addEntry(given(2), -1);
@@ -578,7 +578,7 @@ private slots:
         QSignalSpy loaded(&fixture.model, &LoggingModel::loadEntry);
         HubLog hub;
 
-        emit fixture.provider.entryAdded(entry);
+        emit fixture.provider->entryAdded(entry);
         QCOMPARE(selected.count(), 1);
         QCOMPARE(hub.events, QStringList({QStringLiteral("added %1").arg(id)}));
 
@@ -587,7 +587,7 @@ private slots:
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::red);
         edited.setThumbnail(picture);
-        emit fixture.provider.entryEdited(&edited);
+        emit fixture.provider->entryEdited(&edited);
         QCOMPARE(entry->thumbnail(), picture);
         QCOMPARE(selected.count(), 2);
         QCOMPARE(loaded.count(), 1);
@@ -596,23 +596,23 @@ private slots:
         unknown.setDatabaseID(555);
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression("^LoggingModelPrivate::onEntryEdited: no model entry with id 555"));
-        emit fixture.provider.entryEdited(&unknown);
+        emit fixture.provider->entryEdited(&unknown);
 
         // A fetched entry is the model's: a row when its capture is shown, deleted otherwise.
         auto *fetched = new LogListEntry(given(6));
-        emit fixture.provider.entryFetched(fetched);
+        emit fixture.provider->entryFetched(fetched);
         QCOMPARE(fixture.model.rowCount(), 2);
         QCOMPARE(fixture.row(1), fetched);
         auto *elsewhere = new LogListEntry(QList<int> {9}, QImage(), "x", at(1), at(2), "c", 1);
-        emit fixture.provider.entryFetched(elsewhere);
+        emit fixture.provider->entryFetched(elsewhere);
         QCOMPARE(fixture.model.rowCount(), 2);
 
         // A provider that is replaced is no longer heard.
-        MemoryLogProvider other;
-        fixture.model.setLogDataProviderInterface(&other);
-        emit fixture.provider.entryAdded(entry);
+        const auto other = std::make_shared<MemoryLogProvider>();
+        fixture.model.setLogDataProviderInterface(other);
+        emit fixture.provider->entryAdded(entry);
         QCOMPARE(selected.count(), 2);
-        fixture.model.setLogDataProviderInterface(&fixture.provider);
+        fixture.model.setLogDataProviderInterface(fixture.provider);
     }
 
     void sequenceValidityRepaintsThumbnails()
@@ -634,13 +634,13 @@ private slots:
 
     void destructionNamesWhatWasNotSent()
     {
-        MemoryLogProvider provider;
+        const auto provider = std::make_shared<MemoryLogProvider>();
         auto model = std::make_unique<LoggingModel>();
-        model->setLogDataProviderInterface(&provider);
+        model->setLogDataProviderInterface(provider);
         model->setSequences({capture(7)});
         model->addEntry(given(1), -1);
         model->addEntry(given(2), -1);
-        provider.script = {MemoryLogProvider::Failure::Unreachable};
+        provider->script = {MemoryLogProvider::Failure::Unreachable};
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Entry was still to be updated: \"10:01:00:00\""));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Entry was still to be updated: \"10:02:00:00\""));
         model.reset();

@@ -38,16 +38,16 @@ private slots:
     void columnsFollowTheTemplate()
     {
         StandInTemplates::Service::use(4);
-        MemoryLogProvider provider;
+        const auto provider = std::make_shared<MemoryLogProvider>();
         Defaults defaults;
         LoggingModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setLogDefaultValueInterface(&defaults);
         QCOMPARE(model.columnCount(), 13);
         QCOMPARE(model.headerData(12, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("SHOT"));
         QCOMPARE(model.customColumn(QStringLiteral("shot")), 12);
-        QCOMPARE(provider.columns.size(), 1);
+        QCOMPARE(provider->columns.size(), 1);
 
         model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});
         const Logging::LogListEntry given(QList<int> {7}, QImage(), QStringLiteral("Entry"),
@@ -61,7 +61,7 @@ private slots:
         StandInTemplates::Service::use(5);
         model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});
         QCOMPARE(model.columnCount(), 12);
-        QVERIFY(provider.columns.isEmpty());
+        QVERIFY(provider->columns.isEmpty());
         StandInTemplates::Service::use(4);
         model.setSequences({});
         QCOMPARE(model.columnCount(), 13);

@@ -72,7 +72,7 @@ int requestsOf(TestMetadataService &service, const QByteArray &method, int mark 
 struct Fixture
 {
     StandIn standIn;
-    Logging::QormLogDataProvider provider;
+    std::shared_ptr<Logging::QormLogDataProvider> provider = std::make_shared<Logging::QormLogDataProvider>();
     LoggingModel model;
 
     Fixture()
@@ -81,7 +81,7 @@ struct Fixture
         standIn.service.put("log_entries", 2, {{"capture_id", 7}, {"comment", "stored two"}});
         standIn.service.put("log_entries", 3, {{"capture_id", 8}, {"comment", "of another clip"}});
         model.impl()->setFlushTimer(std::make_unique<ManualFlushTimer>());
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
     }
     ~Fixture() { model.setLogDataProviderInterface(nullptr); }
 

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -100,16 +101,16 @@ private slots:
 
         QSemaphore gate;
         QSemaphore loads;
-        MemoryLogProvider provider;
-        provider.onWorker = true;
+        const auto provider = std::make_shared<MemoryLogProvider>();
+        provider->onWorker = true;
         LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
         QVERIFY(flushed(model));
-        provider.takeCalls();
+        provider->takeCalls();
         const int id = model.addEntry(typed(QStringLiteral("typed")), -1);
 
-        provider.gate = &gate;
+        provider->gate = &gate;
         model.impl()->onTimeout();
         QVERIFY(model.impl()->flushRunning());
         if (meanwhile == "edit")
@@ -120,7 +121,7 @@ private slots:
             model.impl()->onTimeout();
         else if (meanwhile == "other capture") {
             // Its load goes out on the worker after the flush, and is still out when the flush is back.
-            provider.loadGate = &loads;
+            provider->loadGate = &loads;
             model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", 8)});
         }
         gate.release(100);
@@ -128,8 +129,8 @@ private slots:
         QCOMPARE(model.impl()->isLoading(), meanwhile == "other capture");
         loads.release(100);
         QTRY_VERIFY(!model.impl()->isLoading());
-        provider.loadGate = nullptr;
-        QCOMPARE(provider.takeCalls(), firstCalls);
+        provider->loadGate = nullptr;
+        QCOMPARE(provider->takeCalls(), firstCalls);
         if (meanwhile == "other capture") {
             QCOMPARE(model.rowCount(), 0);
             QVERIFY(model.impl()->outbox.isEmpty());
@@ -139,13 +140,13 @@ private slots:
         }
 
         QVERIFY(flushed(model));
-        QCOMPARE(provider.takeCalls(), nextCalls);
-        QCOMPARE(provider.stored.value(100).comment(), storedComment);
+        QCOMPARE(provider->takeCalls(), nextCalls);
+        QCOMPARE(provider->stored.value(100).comment(), storedComment);
         if (model.entry(id))
             QVERIFY(!model.entry(id)->needsUpdate());
         QVERIFY(flushed(model));
-        QCOMPARE(provider.takeCalls(), QStringList());
-        provider.gate = nullptr;
+        QCOMPARE(provider->takeCalls(), QStringList());
+        provider->gate = nullptr;
     }
 
     // Typing goes on at the GUI thread's pace while the service takes 2 s to answer each request;
@@ -155,9 +156,9 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        Logging::QormLogDataProvider provider;
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
         QVERIFY(flushed(model));
         standIn.service.setReplyDelay(2000);
@@ -213,9 +214,9 @@ private slots:
         QVERIFY(standIn.client);
         standIn.service.put("log_entries", 1, {{"capture_id", 7}, {"name", "seven"}});
         standIn.service.put("log_entries", 2, {{"capture_id", 8}, {"name", "eight"}});
-        Logging::QormLogDataProvider provider;
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({});
         QVERIFY(flushed(model));
         standIn.service.setReplyDelay(300);
@@ -264,9 +265,9 @@ private slots:
         StandIn standIn;
         QVERIFY(standIn.client);
         standIn.service.put("log_entries", 1, {{"capture_id", 7}, {"comment", "mine"}, {"log_entry_uuid", uuid()}});
-        Logging::QormLogDataProvider provider;
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
         QTRY_COMPARE(model.rowCount(), 1);
         QVERIFY(flushed(model));
@@ -323,9 +324,9 @@ private slots:
         MessageCapture quiet;
         StandIn standIn;
         QVERIFY(standIn.client);
-        Logging::QormLogDataProvider provider;
+        const auto provider = std::make_shared<Logging::QormLogDataProvider>();
         LoggingModel model;
-        model.setLogDataProviderInterface(&provider);
+        model.setLogDataProviderInterface(provider);
         model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
         QVERIFY(flushed(model));
         const int id = model.addEntry(typed(QStringLiteral("kept")), -1);
@@ -345,6 +346,87 @@ private slots:
         if (!otherCapture)
             QCOMPARE(model.entry(id)->databaseID(), 1);
         model.setLogDataProviderInterface(nullptr);
+    }
+
+    // A flush or a read held in a call of the provider on the worker while the model closes (the
+    // provider goes with the model) or lets go of its provider: the provider stays until the job
+    // ends, then goes, also with the close's own flush queued behind the held job. Many times, as
+    // a thread's end may race.
+    void abandonedJobsKeepTheProvider_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("closed");
+
+        QTest::newRow("a create, model closed") << "create" << true;
+        QTest::newRow("a read again after the flush, model closed") << "read again" << true;
+        QTest::newRow("a load, model closed") << "load" << true;
+        QTest::newRow("a create, provider let go") << "create" << false;
+        QTest::newRow("a read again after the flush, provider let go") << "read again" << false;
+    }
+
+    void abandonedJobsKeepTheProvider()
+    {
+        QFETCH(QString, held);
+        QFETCH(bool, closed);
+
+        MessageCapture quiet;
+        // Outlive every job: the provider waits on them.
+        QSemaphore gate;
+        QSemaphore loads;
+        // A check that fails leaves no job waiting on them as they go.
+        const auto letGo = qScopeGuard([&] {
+            gate.release(100);
+            loads.release(100);
+            (void)QTest::qWaitFor([] { return LoggingModelPrivate::flushThreads() == 0; }, 10000);
+        });
+        for (int round = 0; round < 20; ++round) {
+            auto provider = std::make_shared<MemoryLogProvider>();
+            provider->onWorker = true;
+            auto model = std::make_unique<LoggingModel>();
+            model->impl()->shutdownWait = 0;
+            model->setLogDataProviderInterface(provider);
+            if (held == "read again")
+                provider->readFailures = 1;
+            if (held == "load")
+                provider->loadGate = &loads;
+            model->setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
+            if (held == "create") {
+                QTRY_VERIFY(!model->impl()->isLoading());
+                model->addEntry(typed(QStringLiteral("typed")), -1);
+                provider->gate = &gate;
+                model->impl()->onTimeout();
+                QVERIFY(model->impl()->flushRunning());
+            } else if (held == "read again") {
+                QTRY_VERIFY(!model->impl()->isLoading());
+                QCOMPARE(model->unread().names.size(), 1);
+                provider->loadGate = &loads;
+                model->impl()->onTimeout();
+                QVERIFY(model->impl()->flushRunning());
+            } else {
+                QVERIFY(model->impl()->isLoading());
+            }
+            // Inside the provider's call when it is let go.
+            QTRY_COMPARE(provider->atGate.load(), 1);
+
+            const std::weak_ptr<MemoryLogProvider> watched = provider;
+            provider.reset();
+            if (closed)
+                model.reset();
+            else
+                model->setLogDataProviderInterface(nullptr);
+            QVERIFY2(!watched.expired(), "the provider went while a job held on the worker was to call it");
+
+            gate.release(100);
+            loads.release(100);
+            QTRY_VERIFY_WITH_TIMEOUT(watched.expired(), 10000);
+            if (!closed) {
+                QTRY_VERIFY(!model->impl()->flushRunning());
+                model.reset();
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(LoggingModelPrivate::flushThreads(), 0, 10000);
+            gate.acquire(gate.available());
+            loads.acquire(loads.available());
+        }
     }
 };
 

@@ -12,7 +12,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+
+Q_DECLARE_METATYPE(TestSearch::Service::Faults)
 
 namespace {
 
@@ -68,7 +71,7 @@ signals:
     void completed(Search::Description);
     void searchCreated(const QUuid &cache_id, int results);
     void rangeRequestCompleted(QUuid request_id);
-    void rangeRequestFailed(QUuid request_id);
+    void rangeRequestFailed(QUuid request_id, QString message);
     void failed(Search::Description, QString, bool);
 };
 
@@ -96,6 +99,7 @@ private slots:
     void cachedSearchAndPages();
     void cachedSearchWithoutResults();
     void onlyTheNewestRangeRequestIsServed();
+    void failedPage_data();
     void failedPage();
     void destroyedAsItStarts();
     void installedForTheStores();
@@ -366,17 +370,44 @@ void TestSearchThread::onlyTheNewestRangeRequestIsServed()
     QVERIFY(thread->takeRangeRequestResults().results.isEmpty());
 }
 
+void TestSearchThread::failedPage_data()
+{
+    QTest::addColumn<TestSearch::Service::Faults>("faults");
+    QTest::addColumn<QString>("said");
+    TestSearch::Service::Faults failing;
+    failing.pageStatus = 500;
+    TestSearch::Service::Faults dropped;
+    dropped.dropCaches = true;
+    TestSearch::Service::Faults errorObject;
+    errorObject.pageErrorObject = true;
+    QTest::newRow("500") << failing << "page failed";
+    QTest::newRow("a search the service no longer holds") << dropped << "no such cached search";
+    QTest::newRow("an error object") << errorObject << "Invalid reply";
+}
+
+// A page that cannot be read is told with what the service said, at its first failure: a client
+// that tries again after its pauses, as the program's does, makes none (the store has its own).
 void TestSearchThread::failedPage()
 {
-    const auto thread = makeThread(true);
+    QFETCH(TestSearch::Service::Faults, faults);
+    QFETCH(QString, said);
+    auto thread = std::make_unique<Search::Thread>(nullptr);
+    const quint16 port = m_server.port();
+    const auto pauses = std::make_shared<std::atomic<int>>(0);
+    thread->setClientMaker([port, pauses] {
+        auto client = std::make_unique<TestHttp::PlainServiceClient<Search::JSONClient>>(port);
+        client->setRetryEnabled(true);
+        client->setSleeper([pauses](int) { ++*pauses; });
+        return client;
+    });
+    thread->enableCaching(true);
+    m_search.setFaults(faults);
+    const int creations = m_search.createdCount();
     QSignalSpy created(hear(thread.get()), &Heard::searchCreated);
     QSignalSpy failed(hear(thread.get()), &Heard::rangeRequestFailed);
     QSignalSpy served(hear(thread.get()), &Heard::rangeRequestCompleted);
     thread->search(named(QStringLiteral("page fails")));
     QVERIFY(created.wait());
-    TestSearch::Service::Faults faults;
-    faults.pageStatus = 503;
-    m_search.setFaults(faults);
 
     Search::ResultRequest request;
     request.requestID = QUuid::createUuid();
@@ -384,7 +415,11 @@ void TestSearchThread::failedPage()
     thread->requestRange(request);
     QVERIFY(failed.wait());
     QCOMPARE(failed.first().first().toUuid(), request.requestID);
+    const QString message = failed.first().at(1).toString();
+    QVERIFY2(message.contains(said), qPrintable(message));
     QCOMPARE(served.size(), 0);
+    QCOMPARE(pauses->load(), 0);
+    QCOMPARE(m_search.createdCount(), creations + 1);
 }
 
 void TestSearchThread::destroyedAsItStarts()

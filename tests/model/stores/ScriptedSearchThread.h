@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <QUuid>
 
 // A search thread whose replies the test gives: it records what the store asks and emits the
@@ -44,7 +45,10 @@ public:
         pages.append(page);
         emit rangeRequestCompleted(requestID);
     }
-    void fail(const QUuid &requestID) { emit rangeRequestFailed(requestID); }
+    void fail(const QUuid &requestID, const QString &message = QStringLiteral("HTTP 500: page failed"))
+    {
+        emit rangeRequestFailed(requestID, message);
+    }
     void failSearch(const QString &message, bool refused = false)
     {
         emit failed(Search::Description(), message, refused);
@@ -63,5 +67,5 @@ signals:
     void searchCreated(const QUuid &, int);
     void rangeRequestCompleted(QUuid);
     void failed(Search::Description, QString, bool);
-    void rangeRequestFailed(QUuid);
+    void rangeRequestFailed(QUuid, QString);
 };

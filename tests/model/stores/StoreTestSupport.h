@@ -6,6 +6,7 @@
 #include "model/stores/AssetDataStore.h"
 #include "model/stores/AssetDataStoreEntryUpdateThread.h"
 
+#include <QMutex>
 #include <QStringList>
 
 #include <atomic>
@@ -23,11 +24,26 @@ public:
     }
 
     bool isValid() const override { return m_valid.load(); }
+    QString loadFailure() const override
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_valid.load() ? QString() : m_failure;
+    }
     // As a load or a removal on the server does: the validity changes, then field 46.
     void setValid(bool valid)
     {
         m_valid.store(valid);
         emitValueChanged(Qorm::FieldValid);
+    }
+    // As a load the service did not answer (empty: a load asked for again, under way).
+    void setFailure(const QString &reason, bool announce = true)
+    {
+        {
+            QMutexLocker locker(&m_mutex);
+            m_failure = reason;
+        }
+        if (announce)
+            emitValueChanged(Qorm::FieldValid);
     }
 
 private:
@@ -40,6 +56,8 @@ private:
     }
 
     std::atomic<bool> m_valid;
+    mutable QMutex m_mutex;
+    QString m_failure;
 };
 
 inline QExplicitlySharedDataPointer<TestClip> makeClip(int clipId, bool valid)

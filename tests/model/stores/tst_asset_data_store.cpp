@@ -52,6 +52,7 @@ private slots:
     void refresh_data();
     void refresh();
     void clear();
+    void unreadClipsAreNotWaiting();
     void addingTheSameEntryTwiceKeepsIt();
     void duplicatesAfterChanges_data();
     void duplicatesAfterChanges();
@@ -368,6 +369,60 @@ void TestAssetDataStore::clear()
 }
 
 // Handing over an entry the store already holds keeps it (it is not deleted as a duplicate).
+// Pending entries whose clips could not be read are counted apart from those loading, with the
+// reason; the pause before they are read again starts once no clip is loading, and ends with
+// them. One whose clip had failed before it came counts at once.
+void TestAssetDataStore::unreadClipsAreNotWaiting()
+{
+    RecordingStore store;
+    store.setRereadPauses(3600000, 3600000);
+    const ClipPtr failing = makeClip(1, false);
+    const ClipPtr loading = makeClip(2, false);
+    const ClipPtr late = makeClip(3, false);
+    for (const ClipPtr &clip : {failing, loading, late})
+        store.addEntry(entryOf(clip));
+    const auto counts = [&store] {
+        return QStringLiteral("waiting %1, unread %2, pause %3: %4")
+            .arg(store.waitingCount())
+            .arg(store.unreadCount())
+            .arg(store.rereadPause())
+            .arg(store.unreadReason());
+    };
+    QCOMPARE(counts(), QStringLiteral("waiting 3, unread 0, pause 0: "));
+    QSignalSpy told(&store, &AssetDataStore::waitingChanged);
+
+    failing->setFailure(QStringLiteral("Connection refused"));
+    QTRY_COMPARE(counts(), QStringLiteral("waiting 2, unread 1, pause 0: Connection refused"));
+    QVERIFY(told.count() > 0);
+    loading->setValid(true);
+    QTRY_COMPARE(store.count(), 1);
+    QCOMPARE(counts(), QStringLiteral("waiting 1, unread 1, pause 0: Connection refused"));
+    late->setFailure(QStringLiteral("HTTP 503: busy"));
+    QTRY_COMPARE(counts(), QStringLiteral("waiting 0, unread 2, pause 3600000: HTTP 503: busy"));
+
+    const ClipPtr failedBefore = makeClip(4, false);
+    failedBefore->setFailure(QStringLiteral("no answer in 30 s"), false);
+    store.addEntry(entryOf(failedBefore));
+    QCOMPARE(counts(), QStringLiteral("waiting 0, unread 3, pause 3600000: no answer in 30 s"));
+
+    // Read after all: the pause ends with the last of them.
+    for (const ClipPtr &clip : {failing, late})
+        clip->setValid(true);
+    QTRY_COMPARE(store.count(), 3);
+    QCOMPARE(counts(), QStringLiteral("waiting 0, unread 1, pause 3600000: no answer in 30 s"));
+    failedBefore->setValid(true);
+    QTRY_COMPARE(store.count(), 4);
+    QCOMPARE(counts(), QStringLiteral("waiting 0, unread 0, pause 0: "));
+
+    // Cleared, nothing is left to read again.
+    const ClipPtr cleared = makeClip(5, false);
+    store.addEntry(entryOf(cleared));
+    cleared->setFailure(QStringLiteral("Connection refused"));
+    QTRY_COMPARE(counts(), QStringLiteral("waiting 0, unread 1, pause 3600000: Connection refused"));
+    store.clearAllEntries();
+    QCOMPARE(counts(), QStringLiteral("waiting 0, unread 0, pause 0: "));
+}
+
 void TestAssetDataStore::addingTheSameEntryTwiceKeepsIt()
 {
     RecordingStore store;

@@ -9,6 +9,7 @@
 #include "MessageCapture.h"
 #include "TestHttpServer.h"
 #include "interchange/searchclient/SearchJSONClient.h"
+#include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetRegister.h"
 #include "model/assets/Clip.h"
 #include "model/assets/Image.h"
@@ -36,6 +37,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(Search::Result)
+Q_DECLARE_METATYPE(TestSearch::Service::Faults)
 
 using namespace Qorm;
 
@@ -142,6 +144,25 @@ Search::Description namedSearch(const QString &text)
     return description;
 }
 
+// The stores' search threads ask the stand-in on that port through a client that tries again
+// after a pause, as the program's does; the pauses are only counted, in what this returns.
+std::shared_ptr<std::atomic<int>> useRetryingSearchThreads(quint16 port)
+{
+    const auto pauses = std::make_shared<std::atomic<int>>(0);
+    Search::installThreadMaker([port, pauses](QObject *parent) -> Search::ThreadInterface * {
+        auto *thread = new Search::Thread(parent);
+        thread->setClientMaker([port, pauses] {
+            auto client = std::make_unique<TestHttp::PlainServiceClient<Search::JSONClient>>(port);
+            client->setTimeout(5);
+            client->setRetryEnabled(true);
+            client->setSleeper([pauses](int) { ++*pauses; });
+            return client;
+        });
+        return thread;
+    });
+    return pauses;
+}
+
 void addSome(QObject *store, const char *slot, int times = 1)
 {
     for (int i = 0; i < times; ++i)
@@ -171,11 +192,15 @@ private slots:
     void directModeRefreshAddsToEntriesHeld();
     void directModeOrderIsStable_data();
     void directModeOrderIsStable();
+    void clipRecordsNotReadAreReadAgain_data();
+    void clipRecordsNotReadAreReadAgain();
     void pagedModeNoResults();
     void pagedModeShowsPage();
     void pagedModeSupersededReplyIsIgnored();
     void pagedModeIncompletePageIsAskedAgain();
     void pagedModeFailureRerunsSearch();
+    void failedPagesWaitTheGrowingPause_data();
+    void failedPagesWaitTheGrowingPause();
     void failedSearchIsToldAsAFailure_data();
     void failedSearchIsToldAsAFailure();
     void serviceAwayKeepsTheRowsUntilItAnswers_data();
@@ -479,6 +504,115 @@ void TestSearchStore::directModeOrderIsStable()
             "image Apple", "image Berry"}));
 }
 
+enum class ClipReadFault { Refused, Failing, SignInPage };
+Q_DECLARE_METATYPE(ClipReadFault)
+
+void TestSearchStore::clipRecordsNotReadAreReadAgain_data()
+{
+    QTest::addColumn<ClipReadFault>("fault");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("refused") << ClipReadFault::Refused << "refused";
+    QTest::newRow("503") << ClipReadFault::Failing << "HTTP 503";
+    // What it says is the facade's reader's.
+    QTest::newRow("a proxy's sign-in page") << ClipReadFault::SignInPage << QString();
+}
+
+// A media space's clips whose records the metadata service does not give are counted as not
+// read, never as loading while nothing loads, with the reason; each is tried once (the client,
+// which tries again after its own pauses, makes none) and read again after a pause that grows
+// with each round that fails (here 1, 2, 4, 8 ms), until the service gives them: then they fill
+// the list by themselves and no pause waits.
+void TestSearchStore::clipRecordsNotReadAreReadAgain()
+{
+    QFETCH(ClipReadFault, fault);
+    QFETCH(QString, said);
+    static TestMetadataService service;
+    static const bool started = service.start();
+    QVERIFY(started);
+    service.reset();
+    ServiceMonitorAccess::install(std::make_shared<LocalMetadataMonitor>());
+    for (int id : {10, 20, 30})
+        service.put(QStringLiteral("clips"), id, clipRecord(id).toJSON(0).toMap());
+    const auto sleeps = std::make_shared<std::atomic<int>>(0);
+    TestMetadata::StandInClient client(service.port());
+    // As the program's client: it tries again after a pause, which here is only counted.
+    client.setRetryEnabled(true);
+    client.setSleeper([sleeps](int) { ++*sleeps; });
+    QormAPI::setClientForTesting(&client);
+    const auto restore = qScopeGuard([] {
+        QormAPI::setClientForTesting(nullptr);
+        QVERIFY(service.server().setRefusing(false));
+        service.reset();
+    });
+    switch (fault) {
+    case ClipReadFault::Refused:
+        QVERIFY(service.server().setRefusing(true));
+        break;
+    case ClipReadFault::Failing:
+        service.failNext("GET", QStringLiteral("/clips/"), 503, 1000000);
+        break;
+    case ClipReadFault::SignInPage:
+        service.answerNext("GET", QStringLiteral("/clips/"),
+            TestHttp::Reply::text(200, "<html><body><form action=\"/login\">Sign in</form></body></html>", "text/html"),
+            1000000);
+        break;
+    }
+
+    AssetRegister assets;
+    AssetDataGenerator loads;
+    auto store = makeStore(false);
+    store->setDescription(Search::buildMediaSpaceSearch(MediaSpaceData()));
+    store->setRereadPauses(1, 8);
+    // What the list would say at each change: those not read, those loading, the pause waited.
+    QStringList states;
+    QStringList reasons;
+    connect(store.get(), &AssetDataStore::waitingChanged, this, [&] {
+        if (store->unreadCount() > 0)
+            reasons << store->unreadReason();
+        const QString state = QStringLiteral("unread %1, loading %2, pause %3")
+                                  .arg(store->unreadCount())
+                                  .arg(store->waitingCount())
+                                  .arg(store->rereadPause());
+        if (states.isEmpty() || states.last() != state)
+            states << state;
+    });
+    const auto waited = [&states] {
+        QStringList pauses;
+        for (const QString &state : states) {
+            if (!state.endsWith(QLatin1String("pause 0")))
+                pauses << state;
+        }
+        return pauses;
+    };
+    store->init();
+    m_thread->finishDirect({match(10, -1, -1, -1), match(20, -1, -1, -1), match(30, -1, -1, -1)});
+    addSome(store.get(), "onAddSomeMatches");
+    QTRY_VERIFY2_WITH_TIMEOUT(waited().size() >= 5, qPrintable(states.join(QLatin1Char('\n'))), 20000);
+    QCOMPARE(waited().mid(0, 5),
+        QStringList({"unread 3, loading 0, pause 1", "unread 3, loading 0, pause 2", "unread 3, loading 0, pause 4",
+            "unread 3, loading 0, pause 8", "unread 3, loading 0, pause 8"}));
+    QCOMPARE(store->count(), 0);
+    QVERIFY(!reasons.isEmpty());
+    for (const QString &reason : qAsConst(reasons)) {
+        QVERIFY(!reason.isEmpty());
+        QVERIFY2(reason.contains(said, Qt::CaseInsensitive), qPrintable(reason));
+    }
+    QCOMPARE(sleeps->load(), 0);
+
+    // The service gives them again.
+    if (fault == ClipReadFault::Refused)
+        QVERIFY(service.server().setRefusing(false));
+    else
+        service.reset();
+    for (int id : {10, 20, 30})
+        service.put(QStringLiteral("clips"), id, clipRecord(id).toJSON(0).toMap());
+    QTRY_COMPARE_WITH_TIMEOUT(store->count(), 3, 60000);
+    QCOMPARE(store->unreadCount(), 0);
+    QCOMPARE(store->waitingCount(), 0);
+    QVERIFY(store->unreadReason().isEmpty());
+    QCOMPARE(store->rereadPause(), 0);
+}
+
 void TestSearchStore::pagedModeNoResults()
 {
     auto store = makeStore(true);
@@ -672,20 +806,7 @@ void TestSearchStore::refusalIsToldAtOnce()
     TestHttp::Server server;
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QVERIFY(server.setRefusing(true));
-    const quint16 port = server.port();
-    const auto pauses = std::make_shared<std::atomic<int>>(0);
-    Search::installThreadMaker([port, pauses](QObject *parent) -> Search::ThreadInterface * {
-        auto *thread = new Search::Thread(parent);
-        thread->setClientMaker([port, pauses] {
-            auto client = std::make_unique<TestHttp::PlainServiceClient<Search::JSONClient>>(port);
-            client->setTimeout(5);
-            // As the program's client: it tries again after a pause, which here is only counted.
-            client->setRetryEnabled(true);
-            client->setSleeper([pauses](int) { ++*pauses; });
-            return client;
-        });
-        return thread;
-    });
+    const std::shared_ptr<std::atomic<int>> pauses = useRetryingSearchThreads(server.port());
     setSetting("mediabrowser/paged-search-results", paged);
     AssetRegister assets;
     ProbeStore store;
@@ -807,6 +928,8 @@ void TestSearchStore::pagedModeIncompletePageIsAskedAgain()
     QTRY_COMPARE(store->count(), 100);
 }
 
+// A page that could not be read is told as a failed search is, the rows shown stay, and the
+// search is created again only after the pause, asked for the same range.
 void TestSearchStore::pagedModeFailureRerunsSearch()
 {
     auto store = makeStore(true);
@@ -814,22 +937,39 @@ void TestSearchStore::pagedModeFailureRerunsSearch()
     store->init();
     m_thread->create(cacheA, 250);
     m_thread->answer(m_thread->requests.last().requestID, page(cacheA, 250, 0, 4));
+    QTRY_COMPARE(store->count(), 4);
     store->setCurrentPage(2);
     const Search::ResultRequest failing = m_thread->requests.last();
     QSignalSpy started(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchStarted);
+    QSignalSpy failed(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchFailed);
+    QSignalSpy cleared(store.get(), &AssetDataStore::beginClear);
+    store->setRerunPauses(3600000, 3600000);
 
-    // Any failure, whatever its id, runs the search again.
-    m_thread->fail(QUuid());
-    QCOMPARE(started.count(), 1);
-    QCOMPARE(m_thread->searches.size(), 2);
+    // Any failure, whatever its id.
+    m_thread->fail(QUuid(), QStringLiteral("no such cached search"));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().at(0).value<Search::Description>(), namedSearch(QStringLiteral("interview")));
+    QCOMPARE(failed.first().at(1).toString(), QStringLiteral("no such cached search"));
+    QVERIFY(failed.first().at(2).toBool());
+    QCOMPARE(started.count(), 0);
+    QVERIFY(store->rerunWaiting());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_thread->searches.size(), 1);
+    QCOMPARE(store->count(), 4);
+    QCOMPARE(cleared.count(), 0);
     // The failed request is forgotten: its late reply is not shown.
     QSignalSpy pageChanged(store.get(), &AssetDataStore::pageChanged);
     m_thread->answer(failing.requestID, page(cacheA, 250, 200, 4));
     QCOMPARE(pageChanged.count(), 0);
 
-    // The new cached search is asked for the same range.
+    // After the pause (shortened now) the search is created again, without a new start, and the
+    // new cached search is asked for the same range; its creation leaves the rows until the page.
+    store->setRerunPauses(0, 0);
+    QTRY_COMPARE(m_thread->searches.size(), 2);
+    QCOMPARE(started.count(), 0);
     const QUuid cacheB(QStringLiteral("{22222222-2222-4333-8444-555555555555}"));
     m_thread->create(cacheB, 250);
+    QCOMPARE(store->count(), 4);
     const Search::ResultRequest retry = m_thread->requests.last();
     QCOMPARE(retry.cacheID, cacheB);
     QCOMPARE(retry.start, 200);
@@ -837,6 +977,86 @@ void TestSearchStore::pagedModeFailureRerunsSearch()
     m_thread->answer(retry.requestID, page(cacheB, 250, 200, 4));
     QCOMPARE(pageChanged.count(), 1);
     QCOMPARE(store->currentPage(), 2);
+    QVERIFY(!store->rerunWaiting());
+}
+
+void TestSearchStore::failedPagesWaitTheGrowingPause_data()
+{
+    QTest::addColumn<TestSearch::Service::Faults>("faults");
+    TestSearch::Service::Faults dropped;
+    dropped.dropCaches = true;
+    TestSearch::Service::Faults errorObject;
+    errorObject.pageErrorObject = true;
+    TestSearch::Service::Faults failing;
+    failing.pageStatus = 500;
+    QTest::newRow("404, a search the service no longer holds") << dropped;
+    QTest::newRow("an error object") << errorObject;
+    QTest::newRow("500") << failing;
+}
+
+// Through the search thread and the search service's stand-in, whose cached searches are counted:
+// each page that cannot be read is told at once (the client, which tries again after its own
+// pauses, makes none), and the search is created again only after the growing pause, never at
+// once. When the pages are read again the rows are those of the service, and the next failure
+// waits the first pause again.
+void TestSearchStore::failedPagesWaitTheGrowingPause()
+{
+    QFETCH(TestSearch::Service::Faults, faults);
+    TestHttp::Server server;
+    TestSearch::Service search;
+    search.attach(server);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QVariantList hits;
+    for (int id = 1; id <= 3; ++id)
+        hits << TestSearch::clipHit(id, clipRecord(id).toJSON(0).toMap());
+    search.setHits(hits);
+    const std::shared_ptr<std::atomic<int>> pauses = useRetryingSearchThreads(server.port());
+    Search::Description all(QStringLiteral("all"));
+    all.search.filters.append(Search::Filter(Search::CLIP_ID, Search::GREATER_THAN, 0));
+    setSetting("mediabrowser/paged-search-results", true);
+    AssetRegister assets;
+    ProbeStore store;
+    store.setDescription(all);
+    store.setMaxPageSize(100);
+    store.setRerunPauses(1, 8);
+    store.init();
+    QTRY_COMPARE(store.count(), 3);
+    QCOMPARE(search.createdCount(), 1);
+
+    // At each failure told: the searches created so far and the pause the rerun waits. The next
+    // creation can only come after this, once the pause has passed.
+    QStringList told;
+    QStringList messages;
+    const QMetaObject::Connection listening = connect(Search::ResultsNotifier::instance(),
+        &Search::ResultsNotifier::searchFailed, this, [&](Search::Description, QString message, bool again) {
+            told << QStringLiteral("created %1, pause %2%3")
+                        .arg(search.createdCount())
+                        .arg(store.rerunPause())
+                        .arg(again ? QString() : QStringLiteral(", not again"));
+            messages << message;
+        });
+    const auto disconnectListening = qScopeGuard([&] { disconnect(listening); });
+    QSignalSpy cleared(&store, &AssetDataStore::beginClear);
+    search.setFaults(faults);
+    store.refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(told.size() >= 5, 30000);
+    const QStringList first = told.mid(0, 5);
+    QCOMPARE(first,
+        QStringList({"created 2, pause 1", "created 3, pause 2", "created 4, pause 4", "created 5, pause 8",
+            "created 6, pause 8"}));
+    QVERIFY2(!messages.first().isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QCOMPARE(pauses->load(), 0);
+    QCOMPARE(store.count(), 3);
+    QCOMPARE(cleared.count(), 0);
+
+    // The service reads its pages again.
+    search.setFaults({});
+    QTRY_VERIFY_WITH_TIMEOUT(!store.rerunWaiting() && store.count() == 3 && cleared.count() > 0, 30000);
+    told.clear();
+    search.setFaults(faults);
+    store.refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 30000);
+    QVERIFY2(told.first().endsWith(QStringLiteral("pause 1")), qPrintable(told.first()));
 }
 
 void TestSearchStore::paging_data()

@@ -585,6 +585,41 @@ private slots:
         QCOMPARE(QByteArray(read.audio().data().charPtr(), read.audio().data().size()), sound);
     }
 
+    // Whether the picture given last is a card (the clip's "Opening..." while its player is made)
+    // or a frame of the clip, picture by picture, also while normal play gives pictures read
+    // earlier.
+    void cardsAreToldFromFrames_data() { framesOutliveThePlayerThatGaveThem_data(); }
+    void cardsAreToldFromFrames()
+    {
+        QFETCH(double, speed);
+        setSetting("async-players", true);
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        sequence->insertEntry(localClip(QStringLiteral("sounding.mov")), frame(0), frame(59), -1);
+        player.setSequence(sequence);
+        player.setInputSpeed(speed);
+
+        QPointer<FilePlayer> placeholder = player.playerOfEntry(0);
+        QVERIFY(qobject_cast<ImagePlayer *>(placeholder.data()));
+        const QImage card = imageOf(player.getFrame());
+        QVERIFY(!card.isNull());
+        QVERIFY(player.showsCard());
+        QTRY_VERIFY(!placeholder);
+
+        bool frameGiven = false;
+        for (int i = 0; i < 20 && !frameGiven; ++i) {
+            // As the player thread steps on.
+            player.seek(speed == 0.0 ? 1 : int(speed), true);
+            const Media::Frame given = player.getFrame();
+            if (given.isNull())
+                continue;
+            frameGiven = imageOf(given) != card;
+            QCOMPARE(player.showsCard(), !frameGiven);
+        }
+        QVERIFY(frameGiven);
+    }
+
     void destroyedWhileCreating()
     {
         setSetting("async-players", true);

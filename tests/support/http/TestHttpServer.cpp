@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 
@@ -165,6 +166,9 @@ struct Shared
     int connections = 0;
     int replyDelayMs = 0;
     bool silent = false;
+    // Requests read and not yet answered, and the most of them at one time.
+    int inFlight = 0;
+    int mostInFlight = 0;
 };
 
 struct Certificate
@@ -342,6 +346,8 @@ public:
             QTimer::singleShot(0, this, [this] { readMore(); });
     }
 
+    ~Connection() override { answered(); }
+
     void drop() { m_socket->abort(); }
 
 private:
@@ -456,6 +462,8 @@ private:
             m_shared->requests.append(request);
             delayMs = m_shared->replyDelayMs;
             silent = m_shared->silent;
+            m_shared->mostInFlight = std::max(m_shared->mostInFlight, ++m_shared->inFlight);
+            m_inFlight = true;
         }
         // A silent server keeps the connection busy for good: nothing more is read or answered.
         if (silent)
@@ -496,6 +504,7 @@ private:
         if (reply.fault == Fault::Stall)
             return;
         if (reply.fault == Fault::CloseBeforeReply) {
+            answered();
             m_socket->disconnectFromHost();
             return;
         }
@@ -505,8 +514,19 @@ private:
             send(request, reply, closing);
     }
 
+    // The request in hand is no longer in flight: answered, refused or its connection gone.
+    void answered()
+    {
+        if (!m_inFlight)
+            return;
+        m_inFlight = false;
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        --m_shared->inFlight;
+    }
+
     void send(const Request &request, const Reply &reply, bool closing)
     {
+        answered();
         const bool noBody = reply.status < 200 || reply.status == 204 || reply.status == 304;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
         for (const auto &pair : reply.headers)
@@ -639,6 +659,7 @@ private:
     bool m_chunked = false;
     qint64 m_length = 0;
     bool m_busy = false;
+    bool m_inFlight = false;
     std::function<QByteArray(qint64, qint64)> m_stream; // the body being streamed, if any
     qint64 m_streamAt = 0;
     qint64 m_streamEnd = 0;
@@ -920,6 +941,13 @@ void Server::clearRequests()
 {
     std::lock_guard<std::mutex> lock(d->shared.mutex);
     d->shared.requests.clear();
+    d->shared.mostInFlight = d->shared.inFlight;
+}
+
+int Server::mostInFlight() const
+{
+    std::lock_guard<std::mutex> lock(d->shared.mutex);
+    return d->shared.mostInFlight;
 }
 
 int Server::connectionCount() const

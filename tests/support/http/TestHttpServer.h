@@ -147,6 +147,10 @@ public:
     Request lastRequest() const; // an empty request when none came
     void clearRequests();
     int connectionCount() const; // TCP connections accepted so far
+    // The most requests read and not yet answered at one time (a client's requests side by
+    // side), since the start or clearRequests(); a request stays in flight until it is answered,
+    // refused or its connection ends.
+    int mostInFlight() const;
 
 private:
     std::unique_ptr<ServerPrivate> d;

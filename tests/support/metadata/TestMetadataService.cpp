@@ -119,7 +119,8 @@ void TestMetadataService::reset()
         {QStringLiteral("captures"), QStringLiteral("capture_id")},
         {QStringLiteral("metadata"), QStringLiteral("metadata_id")},
         {QStringLiteral("assets/associations"), QStringLiteral("asset_collection_id")},
-        {QStringLiteral("mediaspaces"), QStringLiteral("mediaspace_id")}};
+        {QStringLiteral("mediaspaces"), QStringLiteral("mediaspace_id")},
+        {QStringLiteral("users"), QStringLiteral("user_id")}, {QStringLiteral("groups"), QStringLiteral("group_id")}};
     // Log entries and sequence markers carry their UUIDs under keys of their own, as the service's
     // records do: "GET /log_entries/<uuid>" finds the entry whose "log_entry_uuid" it is.
     m_uuidKeys = {{QStringLiteral("assets/associations"), QStringLiteral("asset_collection_uuid")},
@@ -204,8 +205,14 @@ void TestMetadataService::addListFilter(const QString &collection, const QString
 
 void TestMetadataService::failNext(const QByteArray &method, const QString &pathPrefix, int status, int times)
 {
+    answerNext(method, pathPrefix, TestHttp::Reply::text(status, "failing as asked"), times);
+}
+
+void TestMetadataService::answerNext(
+    const QByteArray &method, const QString &pathPrefix, const TestHttp::Reply &reply, int times)
+{
     QMutexLocker lock(&m_mutex);
-    m_failures.append({method, pathPrefix, status, times});
+    m_failures.append({method, pathPrefix, reply, times});
 }
 
 void TestMetadataService::setIdKey(const QString &collection, const QString &key)
@@ -406,7 +413,7 @@ Reply TestMetadataService::handle(const Request &request)
     for (Failure &failure : m_failures) {
         if (failure.times > 0 && failure.method == request.method && request.path.startsWith(failure.pathPrefix)) {
             --failure.times;
-            return Reply::text(failure.status, "failing as asked");
+            return failure.reply;
         }
     }
     if (aafReading) {

@@ -112,7 +112,7 @@ public:
     TestHttp::Server &server() { return m_server; }
 
     // The key a collection's records hold their id under: "id" unless set ("log_entries" uses
-    // "log_entry_id").
+    // "log_entry_id", "users" "user_id", as the service writes them).
     void setIdKey(const QString &collection, const QString &key);
     void setUuidKey(const QString &collection, const QString &key);
     // A GET of the collection with the query item answers the first record (in id order) whose
@@ -126,6 +126,8 @@ public:
     // The next `times` requests of that method whose path starts with the prefix answer the
     // status and change nothing; the request log still holds them.
     void failNext(const QByteArray &method, const QString &pathPrefix, int status, int times = 1);
+    // The same with that reply in place of the service's (a proxy's sign-in page, an error object).
+    void answerNext(const QByteArray &method, const QString &pathPrefix, const TestHttp::Reply &reply, int times = 1);
     // A POST to that collection answers the stored record (with its new id) instead of the id;
     // with assignUuid a record stored without a UUID (under its UUID key) is given one.
     void setPostAnswersRecord(const QString &collection, bool assignUuid = false);
@@ -217,7 +219,7 @@ private:
     {
         QByteArray method;
         QString pathPrefix;
-        int status = 500;
+        TestHttp::Reply reply;
         int times = 0;
     };
     QList<Failure> m_failures;

@@ -12,6 +12,7 @@ public:
     using PreviewInterface::PreviewInterface;
 
     QImage getImage() const override { return image; }
+    bool showsCard() const override { return card; }
     Media::Timecode currentTime() const override { return time; }
     bool canRecord() const override { return recordable; }
     bool haveTransportControl() const override { return transportControl; }
@@ -74,6 +75,8 @@ public:
     }
 
     QImage image;
+    // The picture is a card of the preview's own, not a frame.
+    bool card = false;
     Media::Timecode time;
     PreviewInterface::State playState = Invalid;
     bool recordable = false;

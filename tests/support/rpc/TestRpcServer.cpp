@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <mutex>
 
 namespace TestRpc {
@@ -145,6 +146,9 @@ struct Shared
     int pings = 0;
     int replyDelayMs = 0;
     bool silent = false;
+    // Calls read and not yet answered, and the most of them at one time.
+    int inFlight = 0;
+    int mostInFlight = 0;
 };
 
 class Core;
@@ -170,6 +174,8 @@ public:
         if (socket->bytesAvailable() > 0)
             QTimer::singleShot(0, this, [this] { readMore(); });
     }
+
+    ~Connection() override { answered(m_inFlight); }
 
     bool isLinked() const { return m_linked; }
     QString object() const { return m_object; }
@@ -322,7 +328,9 @@ private:
             m_shared->calls.append(call);
             delayMs = m_shared->replyDelayMs;
             silent = m_shared->silent;
+            m_shared->mostInFlight = std::max(m_shared->mostInFlight, ++m_shared->inFlight);
         }
+        ++m_inFlight;
         if (silent)
             return;
         if (delayMs > 0)
@@ -377,6 +385,7 @@ private:
         }
         for (const QByteArray &held : qAsConst(m_held))
             bytes += held;
+        answered(1 + m_held.size());
         m_held.clear();
         if (answer.cutAt >= 0) {
             write(bytes.left(answer.cutAt), true);
@@ -385,9 +394,22 @@ private:
         write(bytes, answer.closeAfter);
     }
 
+    // Calls of this connection no longer in flight: answered, or the connection gone.
+    void answered(int calls)
+    {
+        calls = std::min(calls, m_inFlight);
+        if (calls <= 0)
+            return;
+        m_inFlight -= calls;
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->inFlight -= calls;
+    }
+
     QTcpSocket *m_socket;
     Shared *m_shared;
     int m_serial;
+    // Calls read and not answered yet, held replies among them.
+    int m_inFlight = 0;
     QByteArray m_in;
     bool m_named = false;
     bool m_linked = false;
@@ -724,6 +746,13 @@ void Server::clearCalls()
     std::lock_guard<std::mutex> lock(d->shared.mutex);
     d->shared.calls.clear();
     d->shared.handshakes.clear();
+    d->shared.mostInFlight = d->shared.inFlight;
+}
+
+int Server::mostInFlight() const
+{
+    std::lock_guard<std::mutex> lock(d->shared.mutex);
+    return d->shared.mostInFlight;
 }
 
 QStringList Server::handshakes() const

@@ -242,6 +242,10 @@ public:
     // Requests of the object (any object for an empty name) and method (-1: any method).
     int callCount(const QString &object = QString(), qint32 method = -1) const;
     void clearCalls();
+    // The most calls read and not yet answered at one time (a client's calls side by side),
+    // pings included, since the start or clearCalls(); a call stays in flight until its reply is
+    // written or its connection ends.
+    int mostInFlight() const;
     // The object names asked for in handshakes, in order.
     QStringList handshakes() const;
     int connectionCount() const; // TCP connections accepted so far

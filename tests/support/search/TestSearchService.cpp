@@ -194,8 +194,10 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
         QVariantMap reply {{QStringLiteral("results"), hits.size()}};
         if (!hits.isEmpty()) {
             const QUuid cache = QUuid::createUuid();
-            m_live.append(cache);
-            m_cached.insert(cache, hits);
+            if (!m_faults.dropCaches) {
+                m_live.append(cache);
+                m_cached.insert(cache, hits);
+            }
             ++m_created;
             reply.insert(QStringLiteral("cache_id"), cache.toString(QUuid::WithoutBraces));
         }
@@ -216,6 +218,11 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
         ++m_pages;
         if (m_faults.pageStatus && (m_faults.failPage == 0 || m_faults.failPage == m_pages))
             return TestHttp::Reply::text(m_faults.pageStatus, "page failed");
+        if (m_faults.pageErrorObject) {
+            const QVariantMap error {{QStringLiteral("code"), 503},
+                {QStringLiteral("message"), QStringLiteral("the result cache is not available")}};
+            return valueReply(request, QVariantMap {{QStringLiteral("error"), error}});
+        }
         TestHttp::Reply reply = page(request, cache);
         reply.withDelay(m_faults.pageDelayMs);
         return reply;

@@ -10,9 +10,9 @@
 // "include_hidden_fields=true"; "POST /search/cached" (also followed by further text, with an
 // empty body then) keeps a cached search of the hits its tree finds under a new cache id and
 // answers its total; "GET /search/cached/<id>" answers a page ("start", "max_results");
-// "DELETE" forgets it. Hits are result maps as the service writes them ("clip_id", "data" ...).
-// It remembers the search trees it was sent and which cached searches live, and has switches
-// for failures.
+// "DELETE" forgets it; one it does not hold answers 404 "no such cached search". Hits are result maps as the service
+// writes them ("clip_id", "data" ...). It remembers the search trees it was sent and which cached searches live, and
+// has switches for failures.
 //
 //     TestHttp::Server server;
 //     TestSearch::Service search;
@@ -47,6 +47,12 @@ public:
         int pageStatus = 0;
         int pageDelayMs = 0;
         int failPage = 0; // only the nth page request from now (from 1) answers pageStatus
+        // Page reads answer 200 with an error object in place of the page, as a service whose
+        // result cache failed behind it.
+        bool pageErrorObject = false;
+        // Each cached search is forgotten as soon as it is created, as by a service that lost
+        // it: its pages and its deletion answer 404 "no such cached search".
+        bool dropCaches = false;
         bool omitStart = false; // page replies leave "start" out
         bool ignoreStart = false; // every page starts at the first hit, whatever was asked
         // A faulty service that answers every hit, whatever the search: for replies that no
@@ -77,8 +83,9 @@ public:
     // The "search" trees of the direct and cached searches, in the order they came, as JSON values.
     QVariantList searchTrees() const;
     void clearTrees();
-    // The cached searches created and not deleted, oldest first.
+    // The cached searches created and not deleted (nor dropped), oldest first.
     QList<QUuid> liveCaches() const;
+    // Every creation that made a cached search, dropped ones too.
     int createdCount() const;
     int deletedCount() const;
 

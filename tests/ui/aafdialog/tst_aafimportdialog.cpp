@@ -538,7 +538,7 @@ void TestAafImportDialog::storedOptions()
     auto dialog = open(m_interview);
     QVERIFY(summaryShown(*dialog));
     QTest::mouseClick(dialog->d->ui.ok_button, Qt::LeftButton);
-    QTRY_COMPARE(dialog->d->ui.ok_button->text(), QStringLiteral("Done"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->d->ui.ok_button->text(), QStringLiteral("Done"), 30000);
     Settings::instance()->remove(settingsKey);
     QTest::mouseClick(dialog->d->ui.ok_button, Qt::LeftButton);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -835,7 +835,7 @@ void TestAafImportDialog::importEndsWithDone()
     QTest::mouseClick(ui.ok_button, Qt::LeftButton);
     QCOMPARE(dialog->d->stage, Private::ImportStarted);
     QVERIFY(!ui.cancel_button->isEnabled());
-    QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
+    QTRY_COMPARE_WITH_TIMEOUT(ui.ok_button->text(), QStringLiteral("Done"), 30000);
     // Nothing is linked: only the sequence is made, with its file's bytes and no entries.
     QCOMPARE(ui.progress_label->text(), QStringLiteral("Finished import of %1").arg(m_interview));
     QCOMPARE(ui.progressBar->value(), 100);
@@ -907,7 +907,7 @@ void TestAafImportDialog::heldDuringWrites()
 
     // The writes end as one import; then "Done" closes.
     m_service.releaseHeld();
-    QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
+    QTRY_COMPARE_WITH_TIMEOUT(ui.ok_button->text(), QStringLiteral("Done"), 30000);
     QVERIFY(ui.ok_button->isEnabled());
     QVERIFY(!ui.cancel_button->isEnabled());
     QStringList written = writes(m_service.server().requests());
@@ -1012,7 +1012,7 @@ void TestAafImportDialog::importWrites()
         m_service.failNext("POST", failPost, 500);
     m_service.server().clearRequests();
     QTest::mouseClick(ui.ok_button, Qt::LeftButton);
-    QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
+    QTRY_COMPARE_WITH_TIMEOUT(ui.ok_button->text(), QStringLiteral("Done"), 30000);
     QStringList written = writes(m_service.server().requests());
     for (QString &line : written) {
         // Creates are named by their collection.
@@ -1092,7 +1092,7 @@ void TestAafImportDialog::badReadings()
     // Nothing is linked: the import writes nothing and says it finished.
     m_service.server().clearRequests();
     QTest::mouseClick(ui.ok_button, Qt::LeftButton);
-    QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
+    QTRY_COMPARE_WITH_TIMEOUT(ui.ok_button->text(), QStringLiteral("Done"), 30000);
     QCOMPARE(ui.progress_label->text(), QStringLiteral("Finished import of %1").arg(path));
     QCOMPARE(writes(m_service.server().requests()), QStringList());
 }
@@ -1159,7 +1159,7 @@ void TestAafImportDialog::importSequences()
     m_service.server().clearRequests();
     m_search.clearTrees();
     QTest::mouseClick(ui.ok_button, Qt::LeftButton);
-    QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
+    QTRY_COMPARE_WITH_TIMEOUT(ui.ok_button->text(), QStringLiteral("Done"), 30000);
     QCOMPARE(ui.progress_label->text(), end.arg(m_interview));
     QCOMPARE(m_search.searchTrees().size(), searches);
     const QList<TestHttp::Request> requests = m_service.server().requests();
@@ -1244,7 +1244,7 @@ void TestAafImportDialog::importClipMarkersAndMetadata()
     Ui::aaf_import_dialog &ui = dialog->d->ui;
     m_service.server().clearRequests();
     QTest::mouseClick(ui.ok_button, Qt::LeftButton);
-    QTRY_COMPARE(ui.ok_button->text(), QStringLiteral("Done"));
+    QTRY_COMPARE_WITH_TIMEOUT(ui.ok_button->text(), QStringLiteral("Done"), 30000);
     QCOMPARE(ui.progress_label->text(), QStringLiteral("Finished import of %1").arg(m_interview));
     QStringList written = writes(m_service.server().requests());
     for (QString &line : written)

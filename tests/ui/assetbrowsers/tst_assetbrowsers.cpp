@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMutex>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSlider>
@@ -44,14 +45,30 @@ public:
     {
     }
     bool isValid() const override { return m_read.load(); }
+    QString loadFailure() const override
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_read.load() ? QString() : m_failure;
+    }
     void read()
     {
         m_read.store(true);
         emitValueChanged(Qorm::FieldValid);
     }
+    // As a load the service did not answer.
+    void fail(const QString &reason)
+    {
+        {
+            QMutexLocker locker(&m_mutex);
+            m_failure = reason;
+        }
+        emitValueChanged(Qorm::FieldValid);
+    }
 
 private:
     std::atomic<bool> m_read {false};
+    mutable QMutex m_mutex;
+    QString m_failure;
 };
 
 // Each space the browser opens gets a store the test fills, held in store.
@@ -100,6 +117,7 @@ private slots:
     void countFollowsRemovedRows_data();
     void countFollowsRemovedRows();
     void countNamesResultsNotShownYet();
+    void countNamesResultsNotRead();
     void failureSaysWhatCouldNotBeRead_data();
     void failureSaysWhatCouldNotBeRead();
     void failureAsWritten_data();
@@ -262,6 +280,54 @@ void TestAssetBrowsers::countNamesResultsNotShownYet()
     QCOMPARE(label->text(), QStringLiteral("Showing 1-2 of 40 results"));
     Search::ResultsNotifier::instance()->notifySearchResults(Search::Description(), 0);
     QCOMPARE(label->text(), QStringLiteral("0 result(s) found"));
+}
+
+// Results whose clip records could not be read are not counted as loading: the count names them
+// and why, in the error colour, beside those still loading; once read, the count is plain again.
+void TestAssetBrowsers::countNamesResultsNotRead()
+{
+    AssetBrowser browser;
+    QPointer<BrowserRows::TestStore> store;
+    useTestStores(browser, store);
+    browser.setMediaSpace(space(3, "News"));
+    QVERIFY(store);
+    // They are read again after an hour: not while the test looks.
+    store->setRereadPauses(3600000, 3600000);
+    auto *label = browser.findChild<QLabel *>(QStringLiteral("search_results"));
+    QVERIFY(label);
+    Search::ResultsNotifier::instance()->notifySearchResults(Search::Description(), 3);
+    QList<QExplicitlySharedDataPointer<LoadingClip>> clips;
+    for (int id : {41, 42}) {
+        BrowserRows::ClipRecord record;
+        record.clipId = id;
+        record.assetId = 10 * id;
+        record.name = QStringLiteral("clip %1").arg(id);
+        clips << QExplicitlySharedDataPointer<LoadingClip>(new LoadingClip(record));
+    }
+    store->add(BrowserRows::entryOf(BrowserRows::makeClip(BrowserRows::ClipRecord())));
+    for (const auto &clip : qAsConst(clips))
+        store->add(BrowserRows::entryOf(Qorm::ClipPtr(clip.data())));
+    QTRY_COMPARE(itemView(browser)->model()->rowCount(), 1);
+    QCOMPARE(label->text(), QStringLiteral("3 result(s) found, 2 still loading from the metadata service"));
+    QVERIFY(!label->property("failed").toBool());
+
+    clips.at(0)->fail(QStringLiteral("Connection refused"));
+    QTRY_COMPARE(label->text(),
+        QStringLiteral("3 result(s) found, 1 still loading; 1 could not be read from the metadata service: "
+                       "Connection refused. They are read again once it answers."));
+    QVERIFY(label->property("failed").toBool());
+    clips.at(1)->fail(QStringLiteral("HTTP 503: busy"));
+    QTRY_COMPARE(label->text(),
+        QStringLiteral("3 result(s) found; 2 could not be read from the metadata service: HTTP 503: busy. They are "
+                       "read again once it answers."));
+    QCOMPARE(store->rereadPause(), 3600000);
+
+    for (const auto &clip : qAsConst(clips))
+        clip->read();
+    QTRY_COMPARE(itemView(browser)->model()->rowCount(), 3);
+    QCOMPARE(label->text(), QStringLiteral("3 result(s) found"));
+    QVERIFY(!label->property("failed").toBool());
+    QCOMPARE(store->rereadPause(), 0);
 }
 
 void TestAssetBrowsers::failureSaysWhatCouldNotBeRead_data()

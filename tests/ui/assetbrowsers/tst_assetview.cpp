@@ -46,6 +46,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace BrowserRows;
@@ -72,6 +73,25 @@ AssetEntry *clipEntry(int id, const QString &name)
     spec.file.fileId = id;
     return entryOf(makeClip(spec));
 }
+
+// A clip whose record is not read yet, until the test says it has come.
+class LoadingClip : public Qorm::Clip
+{
+public:
+    explicit LoadingClip(const ClipRecord &spec)
+        : Qorm::Clip(BrowserRows::clipData(spec), false)
+    {
+    }
+    bool isValid() const override { return m_read.load(); }
+    void read()
+    {
+        m_read.store(true);
+        emitValueChanged(Qorm::FieldValid);
+    }
+
+private:
+    std::atomic<bool> m_read {false};
+};
 
 // A view in a mode over a store of clips named by their numbers.
 struct ViewFixture
@@ -278,6 +298,7 @@ private slots:
     void selectedEntriesInRowOrder();
     void contextMenuContents_data();
     void contextMenuContents();
+    void lateRowsFollowTheHeaderSort_data();
     void lateRowsFollowTheHeaderSort();
     void searchesOfferedOnlyWhereTheyCanBeSent_data();
     void searchesOfferedOnlyWhereTheyCanBeSent();
@@ -1294,10 +1315,30 @@ void TestAssetView::selectAllReplacesTheSelection()
     QCOMPARE(table->selectionModel()->selectedIndexes().size(), 4 * columns);
 }
 
+void TestAssetView::lateRowsFollowTheHeaderSort_data()
+{
+    QTest::addColumn<int>("templateBefore");
+    QTest::addColumn<int>("templateAfter");
+    QTest::addColumn<bool>("readLater");
+    QTest::newRow("a new model") << 4 << -1 << false;
+    QTest::newRow("a new model, records read later") << 4 << -1 << true;
+    // The template's custom columns come (or go) while the table is still empty, as when the
+    // template is read once the metadata service answers.
+    QTest::newRow("the template's columns come later") << 0 << 4 << false;
+    QTest::newRow("the template's columns come later, records read later") << 0 << 4 << true;
+    QTest::newRow("the template's columns go, records read later") << 4 << 5 << true;
+}
+
 // Clips that come after the table is shown stand as its header's sort indicator says, from the
-// first, as they do once the user clicks the header.
+// first, as they do once the user clicks the header: also when their records are read later than
+// the rows were added, and when the template's columns changed in between.
 void TestAssetView::lateRowsFollowTheHeaderSort()
 {
+    QFETCH(int, templateBefore);
+    QFETCH(int, templateAfter);
+    QFETCH(bool, readLater);
+    const auto restore = qScopeGuard([] { QVERIFY(StandInTemplates::Service::use(4)); });
+    QVERIFY(StandInTemplates::Service::use(templateBefore));
     ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
     fixture.view.resize(600, 400);
     fixture.view.show();
@@ -1306,9 +1347,28 @@ void TestAssetView::lateRowsFollowTheHeaderSort()
     QVERIFY(header->isSortIndicatorShown());
     const int column = header->sortIndicatorSection();
     QCOMPARE(header->model()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    if (templateAfter >= 0) {
+        const int columns = header->count();
+        QVERIFY(StandInTemplates::Service::use(templateAfter));
+        QTRY_VERIFY(header->count() != columns);
+    }
     int id = 0;
-    for (const char *name : {"mine", "yours", "locked", "expired"})
-        fixture.store->add(ownedClip(++id, QLatin1String(name), QStringLiteral("me")));
+    QList<QExplicitlySharedDataPointer<LoadingClip>> loading;
+    for (const char *name : {"mine", "yours", "locked", "expired"}) {
+        if (!readLater) {
+            fixture.store->add(ownedClip(++id, QLatin1String(name), QStringLiteral("me")));
+            continue;
+        }
+        ClipRecord spec;
+        spec.clipId = ++id;
+        spec.assetId = 1000 + id;
+        spec.name = QLatin1String(name);
+        spec.file.fileId = id;
+        loading << QExplicitlySharedDataPointer<LoadingClip>(new LoadingClip(spec));
+        fixture.store->add(entryOf(Qorm::ClipPtr(loading.last().data())));
+    }
+    for (const auto &clip : qAsConst(loading))
+        clip->read();
     QAbstractItemView *table = fixture.current();
     QTRY_COMPARE(table->model()->rowCount(), 4);
     QStringList shown;

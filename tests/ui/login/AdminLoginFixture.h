@@ -100,15 +100,20 @@ class Fixture : public QObject
 protected:
     static Admin::Server *session() { return Admin::Server::instance(); }
 
+    // A bound to give up by on the login's answers, not a wait: the login and the reads of the
+    // other services' details come as soon as the stand-ins answer, which on a busy two-core
+    // machine running the whole suite takes some seconds.
+    static constexpr int LoginGiveUpMs = 60000;
+
     // OK, and the login it starts answered.
     static void acceptAndWait(LoginDialog &dialog)
     {
         QSignalSpy details(session(), &Admin::Server::serviceDetailsInitialised);
         dialog.accept();
-        QTRY_VERIFY(!session()->loginPending());
+        QTRY_VERIFY_WITH_TIMEOUT(!session()->loginPending(), LoginGiveUpMs);
         // Logged in: the dialog ends once the other services' hosts are fixed.
         if (session()->loggedIn())
-            QTRY_COMPARE(details.count(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(details.count(), 1, LoginGiveUpMs);
     }
 
     static void parseArguments(const QStringList &arguments)

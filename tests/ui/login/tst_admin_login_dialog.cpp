@@ -122,6 +122,59 @@ private slots:
         QVERIFY2(!capture.mentions(QStringLiteral("hunter2")), "a log line holds the password");
     }
 
+    // With every service late, the login asks the services' details side by side, so that it
+    // waits about one service's delay, not one per read: every details read of the admin service
+    // (past the daemon's list) and the admin server's three questions are in flight at once.
+    void lateServicesAskedAtOnce()
+    {
+        const int lateMs = 1500;
+        TestHttp::Server daemon;
+        QVERIFY(daemon.start());
+        daemon.route("GET", "/services", TestHttp::Reply::json(R"({"data":[{"name":"orl"}]})"));
+        daemon.setReplyDelay(lateMs);
+        Admin::Server::setDaemonPortForTesting(daemon.port());
+        const auto daemonBack = qScopeGuard([] { Admin::Server::setDaemonPortForTesting(0); });
+        m_script->setServiceDetails(TestRpc::AdminServerScript::ScanServer, at("127.0.0.5"));
+        m_script->setServiceDetails(TestRpc::AdminServerScript::AutomationServer, at("127.0.0.6"));
+        m_script->setServiceDetailsList(TestRpc::AdminServerScript::IngestServers, {at("127.0.0.4")});
+        parseArguments({QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
+        auto dialog = makeDialog();
+        QTRY_VERIFY(okEnabled(*dialog));
+        dialog->setUsername(QStringLiteral("grace"));
+        dialog->setPassword(QStringLiteral("hunter2"));
+        m_rest.setDelay(lateMs);
+        m_rpc.setReplyDelay(lateMs);
+        const auto onTime = qScopeGuard([this] { m_rpc.setReplyDelay(0); });
+        m_rest.server().clearRequests();
+        m_rpc.clearCalls();
+        acceptAndWait(*dialog);
+        QCOMPARE(int(dialog->loginResult()), 0);
+        QCOMPARE(session()->overrideAddress(), localhost);
+
+        QStringList asked;
+        for (const TestHttp::Request &request : m_rest.server().requests()) {
+            if (request.path.startsWith(QLatin1String("/service-details/")) && !request.path.endsWith("/amqp"))
+                asked << request.path + QLatin1Char('?') + request.query;
+        }
+        // The kinds the daemon does not run (all but one of eleven), and three lists; the dialog
+        // asks for single sign-on's details of its own as well.
+        asked.removeDuplicates();
+        QVERIFY2(asked.size() == 13, qPrintable(asked.join(QStringLiteral(", "))));
+        QVERIFY2(m_rest.server().mostInFlight() >= asked.size(),
+            qPrintable(QStringLiteral("at most %1 at once of: %2")
+                           .arg(m_rest.server().mostInFlight())
+                           .arg(asked.join(QStringLiteral(", ")))));
+        QVERIFY2(m_rpc.mostInFlight() >= 3, qPrintable(QString::number(m_rpc.mostInFlight())));
+        // Each answer taken as before.
+        for (const auto &[kind, address] :
+            {std::pair {Qorm::ScanService, "127.0.0.5"}, std::pair {Qorm::AutomationService, "127.0.0.6"},
+                std::pair {Qorm::IngestService, "127.0.0.4"}, std::pair {Qorm::OrlService, "127.0.0.1"}}) {
+            const QList<Qorm::ServerData> hosts = ServiceMonitor::instance()->hosts(kind);
+            QVERIFY2(!hosts.isEmpty(), qPrintable(Qorm::nameFromService(kind)));
+            QCOMPARE(hosts.first().address, QHostAddress(QLatin1String(address)));
+        }
+    }
+
     void wrongPassword()
     {
         MessageCapture capture;

@@ -9,6 +9,7 @@
 #include "FieldPanelsTestSupport.h"
 #include "FixtureResources.h"
 #include "HostilePictures.h"
+#include "HostileSvg.h"
 #include "MarkupNames.h"
 #include "MessageCapture.h"
 #include "ScriptedModalCalls.h"
@@ -18,6 +19,7 @@
 #include "ui/widgets/IconPanel.h"
 #include "ui/widgets/IconPanelItemDelegate.h"
 #include "ui/widgets/IconPanelView.h"
+#include "util/images/SvgChild.h"
 #include "util/thread/BackgroundCall.h"
 
 #include <QLabel>
@@ -591,21 +593,27 @@ void TestIconPanel::droppedPictures_data()
     QTest::addColumn<QStringList>("emitted");
     QTest::addColumn<bool>("warned");
     QTest::addColumn<QString>("notice"); // what the panel tells afterwards
+    QTest::addColumn<bool>("noSvgProgram");
 
     const QString none;
-    QTest::newRow("complete base name") << QStringList {"a.b.png"} << QStringList {"added a.b"} << false << none;
-    QTest::newRow("name already a value") << QStringList {"b.png"} << QStringList() << false << none;
+    QTest::newRow("complete base name") << QStringList {"a.b.png"} << QStringList {"added a.b"} << false << none
+                                        << false;
+    QTest::newRow("name already a value") << QStringList {"b.png"} << QStringList() << false << none << false;
     QTest::newRow("two at once") << QStringList {"x.png", "y.jpg"} << QStringList {"added x", "added y"} << false
-                                 << none;
+                                 << none << false;
     QTest::newRow("not a picture") << QStringList {"notes.txt"} << QStringList() << false
-                                   << "notes.txt holds no picture that can be shown.";
+                                   << "notes.txt holds no picture that can be shown." << false;
     QTest::newRow("a folder") << QStringList {"folder"} << QStringList() << false
-                              << "folder holds no picture that can be shown.";
+                              << "folder holds no picture that can be shown." << false;
     QTest::newRow("two refused, one taken") << QStringList {"notes.txt", "x.png", "folder"} << QStringList {"added x"}
-                                            << false << "2 of the files hold no picture that can be shown.";
+                                            << false << "2 of the files hold no picture that can be shown." << false;
     // Refused from its header, before gigabytes are decoded.
     QTest::newRow("declares 30000 x 30000")
-        << QStringList {"huge.jpg"} << QStringList() << true << "huge.jpg holds no picture that can be shown.";
+        << QStringList {"huge.jpg"} << QStringList() << true << "huge.jpg holds no picture that can be shown." << false;
+    // An SVG left undrawn is told as such.
+    QTest::newRow("an SVG without its drawing program")
+        << QStringList {"icon.svg"} << QStringList() << true
+        << "icon.svg is an SVG picture, and the program that draws SVG pictures is missing or does not start." << true;
 }
 
 void TestIconPanel::droppedPictures()
@@ -614,8 +622,13 @@ void TestIconPanel::droppedPictures()
     QFETCH(QStringList, emitted);
     QFETCH(bool, warned);
     QFETCH(QString, notice);
+    QFETCH(bool, noSvgProgram);
 
     QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("icon.svg")), HostileSvg::blueUnder(QByteArray())));
+    if (noSvgProgram)
+        SvgChild::setProgram(dir.filePath(QStringLiteral("missing")));
+    const auto restored = qScopeGuard([] { SvgChild::setProgram(QString()); });
     for (const char *name : {"a.b.png", "b.png", "x.png"})
         QVERIFY(!savePicture(dir, QString::fromLatin1(name), Qt::green).isEmpty());
     QImage jpeg(8, 8, QImage::Format_RGB32);

@@ -11,6 +11,7 @@
 #include "WidgetEvents.h"
 
 #include "ui/widgets/ImageLabel.h"
+#include "util/images/SvgChild.h"
 #include "util/thread/BackgroundCall.h"
 
 #include <QBuffer>
@@ -107,6 +108,23 @@ private:
     QSemaphore m_release;
 };
 
+// The SVG dropped on the label as the file picture.svg in dir, or as another program's picture;
+// true once the label has read it.
+bool dropSvg(ImageLabel &label, const QTemporaryDir &dir, const QByteArray &svg, bool asFile)
+{
+    const QString path = dir.filePath(QStringLiteral("picture.svg"));
+    if (!writeFile(path, svg))
+        return false;
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path)});
+    ForeignDrag foreign(svg);
+    QMimeData *mime = asFile ? &files : static_cast<QMimeData *>(&foreign);
+    if (!WidgetEvents::dragEnter(&label, QPoint(1, 1), mime, Qt::CopyAction))
+        return false;
+    WidgetEvents::drop(&label, QPoint(1, 1), mime, Qt::CopyAction);
+    return QTest::qWaitFor([&label] { return !label.isReading(); }, 30000);
+}
+
 QString savedTga(const QTemporaryDir &dir, const QString &name, const QColor &colour)
 {
     const QString path = dir.filePath(name);
@@ -130,6 +148,8 @@ private slots:
     void foreignPictures();
     void svgPicturesLoadNothing_data();
     void svgPicturesLoadNothing();
+    void undrawnSvgSaysWhy_data();
+    void undrawnSvgSaysWhy();
     void disabledRefuses();
     void clickChooses_data();
     void clickChooses();
@@ -325,20 +345,65 @@ void TestImageLabel::svgPicturesLoadNothing()
         svg = HostileSvg::embeddingHugeSvg();
     else
         svg = HostileSvg::blueUnder(HostileSvg::image(fifo.toUtf8()));
-    const QString path = dir.filePath(QStringLiteral("picture.svg"));
-    QVERIFY(writeFile(path, svg));
-    QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(path)});
-    ForeignDrag foreign(svg);
-    QMimeData *mime = asFile ? &files : static_cast<QMimeData *>(&foreign);
-
     ImageLabel label;
     label.resize(40, 30);
-    QVERIFY(WidgetEvents::dragEnter(&label, QPoint(1, 1), mime, Qt::CopyAction));
-    WidgetEvents::drop(&label, QPoint(1, 1), mime, Qt::CopyAction);
-    QTRY_VERIFY(!label.isReading());
+    QVERIFY(dropSvg(label, dir, svg, asFile));
     QCOMPARE(label.newImage().size(), QSize(40, 30));
     QCOMPARE(label.newImage().toImage().pixelColor(20, 15), QColor(Qt::blue));
+}
+
+void TestImageLabel::undrawnSvgSaysWhy_data()
+{
+    QTest::addColumn<QString>("program"); // "missing", "hanging" (past its deadline) or the real one
+    QTest::addColumn<bool>("asFile");
+    QTest::addColumn<QString>("notice");
+    for (const bool asFile : {true, false}) {
+        const char *way = asFile ? "dropped file" : "another program's drag";
+        const QString what = asFile ? QStringLiteral("picture.svg is") : QStringLiteral("The picture dropped is");
+        QTest::addRow("%s: no drawing program", way)
+            << "missing" << asFile
+            << what + " an SVG picture, and the program that draws SVG pictures is missing or does not start.";
+        QTest::addRow("%s: past the drawing program's limits", way)
+            << "hanging" << asFile << what + " an SVG picture that takes more to draw than a picture is allowed.";
+        QTest::addRow("%s: a document refused", way)
+            << "" << asFile
+            << (asFile ? QStringLiteral("picture.svg holds no picture that can be shown.")
+                       : QStringLiteral("The picture dropped cannot be shown."));
+    }
+}
+
+// An SVG the drawing program leaves undrawn is told as such: its program missing, or its limits
+// reached, and not as a file that holds no picture.
+void TestImageLabel::undrawnSvgSaysWhy()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, asFile);
+    QFETCH(QString, notice);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const SvgChild::Limits usual = SvgChild::limits();
+    const auto restored = qScopeGuard([usual] {
+        SvgChild::setProgram(QString());
+        SvgChild::setLimits(usual);
+    });
+    if (program == QLatin1String("missing")) {
+        SvgChild::setProgram(dir.filePath(QStringLiteral("missing")));
+    } else if (program == QLatin1String("hanging")) {
+        const QString path = dir.filePath(QStringLiteral("hanging.sh"));
+        QVERIFY(writeFile(path, "#!/bin/sh\nexec sleep 120\n"));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SvgChild::setProgram(path);
+        SvgChild::Limits limits = usual;
+        limits.deadlineMs = 200;
+        SvgChild::setLimits(limits);
+    }
+    // Drawn by the real program, when it is the one asked; nested past the bounds otherwise.
+    const QByteArray svg = program.isEmpty() ? HostilePictures::svgNested(1000) : HostileSvg::blueUnder(QByteArray());
+    ImageLabel label;
+    label.resize(40, 30);
+    QVERIFY(dropSvg(label, dir, svg, asFile));
+    QVERIFY(label.newImage().isNull());
+    QCOMPARE(label.notice(), notice);
 }
 
 void TestImageLabel::disabledRefuses()

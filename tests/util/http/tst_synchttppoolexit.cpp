@@ -1,9 +1,11 @@
 #include "util/http/SyncHttp.h"
 #include "util/http/SyncHttpPool.h"
+#include "util/thread/BackgroundCall.h"
 
 #include "TestHttpServer.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 #include <chrono>
@@ -65,10 +67,11 @@ bool requestWithoutApplicationEnds()
 
 } // namespace
 
-// Clients left in the main thread's shared table or in a pool that outlives the application
-// object must be gone before the object is: their network threads (and the network layer's own
-// threads below them) deliver events until then, and an event delivered as the application
-// object goes reads it as it disappears. The checks run in main(), once the object is gone.
+// Clients left in the main thread's shared table, in a pool that outlives the application object
+// or in the table of an idle thread of the background pool must be gone before the object is:
+// their network threads (and the network layer's own threads below them) deliver events until
+// then, and an event delivered as the application object goes reads it as it disappears. The
+// checks run in main(), once the object is gone.
 class TestSyncHttpPoolExit : public QObject
 {
     Q_OBJECT
@@ -77,6 +80,7 @@ private slots:
     void initTestCase();
     void clientsLeftInTables_data();
     void clientsLeftInTables();
+    void clientsLeftInBackgroundThreads();
 
 private:
     TestHttp::Server m_server;
@@ -112,6 +116,27 @@ void TestSyncHttpPoolExit::clientsLeftInTables()
     });
 }
 
+// A background call's client stays in the table of the pool's thread for its next calls: the
+// idle thread, which the pool keeps, lets it go with the application object.
+void TestSyncHttpPoolExit::clientsLeftInBackgroundThreads()
+{
+    const quint16 port = m_server.port();
+    const bool answered = QtConcurrent::run(Thread::backgroundPool(), [port] {
+        SyncHttpPool pool;
+        pool.setGlobalPool(true);
+        SyncHttp *client = pool._connection("127.0.0.1", port, Http::HTTP, "background", "pw", false);
+        QByteArray out;
+        const bool got = client->syncGet("/hello", out) && out == "hi";
+        QObject::connect(client, &QObject::destroyed, [] {
+            ++gDestroyed;
+            if (!QCoreApplication::instance())
+                ++gDestroyedWithoutApplication;
+        });
+        return got;
+    }).result();
+    QVERIFY(answered);
+}
+
 int main(int argc, char **argv)
 {
     int result;
@@ -124,7 +149,7 @@ int main(int argc, char **argv)
         return 1;
     std::printf(
         "clients destroyed: %d, of them after the application object: %d\n", gDestroyed, gDestroyedWithoutApplication);
-    if (result == 0 && (gDestroyed != 2 || gDestroyedWithoutApplication != 0)) {
+    if (result == 0 && (gDestroyed != 3 || gDestroyedWithoutApplication != 0)) {
         std::printf("FAIL: the clients left in the tables must go before the application object\n");
         return 1;
     }

@@ -6,8 +6,10 @@
 #include "TestHelpers.h"
 
 #include "util/core/Rational.h"
+#include "util/documents/XmlUtils.h"
 #include "util/images/HasImpl.h"
 #include "util/images/ImplPrivate.h"
+#include "util/images/SvgContent.h"
 #include "util/images/UtilImage.h"
 
 #include <QBuffer>
@@ -138,6 +140,8 @@ private slots:
     void thumbnailsDecodeAtThumbnailSize();
     void svgIsHeldToDocumentBounds_data();
     void svgIsHeldToDocumentBounds();
+    void svgPassedOverIsReadOnce_data();
+    void svgPassedOverIsReadOnce();
     void svgInEveryFormQtTakesIsHeld_data();
     void svgInEveryFormQtTakesIsHeld();
     void filesReadAsTheirNamesChoose_data();
@@ -769,6 +773,58 @@ void TestImages::svgIsHeldToDocumentBounds_data()
     QTest::newRow("compressed, named SVGZ") << gzipped(svgPicture()) << QByteArray("svgz") << "";
     QTest::newRow("compressed, inflating to the cap")
         << svgzInflatingTo(UtilImage::MaximumSvgBytes) << QByteArray() << "";
+    // A wide document whose code units decode to halves of characters is not written again.
+    QByteArray halves = encoded(QString::fromLatin1(svgPicture()), "UTF-32BE");
+    halves.replace(halves.indexOf(QByteArray("\0\0\0x\0\0\0m\0\0\0l\0\0\0n", 16)) + 4, 4, QByteArray("\0\x20\0m", 4));
+    QTest::newRow("UTF-32, a character beyond Unicode in a name")
+        << halves << QByteArray() << "an SVG holding characters that are no Unicode characters";
+    QTest::newRow("at the cap") << svgPicture() + QByteArray(int(UtilImage::MaximumSvgBytes - svgPicture().size()), ' ')
+                                << QByteArray() << "";
+    // Qt keeps this one whole, and so does what it is written again as: within the memory bound.
+    QTest::newRow("at the cap, one attribute")
+        << QByteArray(svgPicture())
+               .replace("<rect ",
+                   "<rect class=\"" + QByteArray(int(UtilImage::MaximumSvgBytes) - svgPicture().size() - 9, 'a')
+                       + "\" ")
+        << QByteArray() << "";
+}
+
+// What Qt's reader would pass over is not given to it: the largest document the caps admit is
+// read whole once (beyond the bounds' own pass), and what Qt reads after is no more than it
+// builds, whatever fills the document.
+void TestImages::svgPassedOverIsReadOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray picture = svgPicture();
+    const int cap = int(UtilImage::MaximumSvgBytes);
+    const int rect = picture.indexOf("<rect");
+    // The picture at the cap, what fills it between open and close.
+    const auto within = [&picture, cap, rect](const QByteArray &open, char fill, const QByteArray &close) {
+        const int room = cap - picture.size() - open.size() - close.size();
+        return picture.left(rect) + open + QByteArray(room, fill) + close + picture.mid(rect);
+    };
+    QTest::newRow("blanks after the picture") << picture + QByteArray(cap - picture.size(), ' ');
+    QTest::newRow("blanks within it") << within("", ' ', "");
+    QTest::newRow("a comment") << within("<!--", 'x', "-->");
+    QTest::newRow("text outside any text element") << within("<g>", 'x', "</g>");
+    const QByteArray type = "<!DOCTYPE svg [<!---->]>\n";
+    QTest::newRow("a document type") << svgPicture(
+        QByteArray(type).insert(19, QByteArray(cap - picture.size() - type.size(), 'x')));
+}
+
+void TestImages::svgPassedOverIsReadOnce()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(bytes.size() <= UtilImage::MaximumSvgBytes);
+    QCOMPARE(XmlUtils::boundsError(bytes), QString());
+    const SvgContent::Content content = SvgContent::read(bytes);
+    QCOMPARE(content.refused, QString());
+    QVERIFY2(content.bytes.size() < 1024, qPrintable(QString::number(content.bytes.size())));
+    MessageCapture capture;
+    const QImage image = OffGuiThread::readImage(bytes);
+    QCOMPARE(capture.warnings(), QStringList());
+    QCOMPARE(image.size(), QSize(4, 3));
+    QCOMPARE(image.pixelColor(2, 1), QColor(Qt::blue));
 }
 
 void TestImages::svgIsHeldToDocumentBounds()

@@ -7,6 +7,7 @@
 #include "util/images/UtilImage.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QScopeGuard>
@@ -18,8 +19,26 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define SANITIZED_CHILD 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZED_CHILD 1
+#endif
 
 namespace {
+
+// Where no sanitizer runs in the child, the kernel holds its data to the memory bound.
+#ifdef SANITIZED_CHILD
+const bool dataLimited = false;
+#else
+const bool dataLimited = true;
+#endif
 
 QByteArray square(int side, const QByteArray &content)
 {
@@ -91,6 +110,24 @@ qint64 childrenPeak()
     return qint64(usage.ru_maxrss) * 1024;
 }
 
+// The processes this one started that are not reaped yet (running or ended), from /proc.
+QStringList ownChildren()
+{
+    QStringList found;
+    const QString own = QString::number(getpid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == own.toLatin1())
+            found << entry + " " + line.left(line.lastIndexOf(')') + 1) + " " + fields.at(0);
+    }
+    return found;
+}
+
 // The CPU time of all children reaped so far, in milliseconds.
 qint64 childrenCpuMs()
 {
@@ -123,6 +160,8 @@ private slots:
     void fewChildrenAtATime();
     void childrenAreKilledAtClose_data();
     void childrenAreKilledAtClose();
+    void readsWaitingAreRefusedAtClose();
+    void pictureIsHeldOnce();
     void replyIsTakenOnlyWhole_data();
     void replyIsTakenOnlyWhole();
     void requestIsAnswered();
@@ -145,6 +184,7 @@ void TestSvgChild::initTestCase()
 
 void TestSvgChild::cleanup()
 {
+    SvgChild::reopen();
     SvgChild::setProgram(QString());
     SvgChild::setLimits(m_usual);
 }
@@ -167,6 +207,28 @@ void TestSvgChild::drawnAsQtDrawsIt_data()
     QTest::newRow("an icon with text")
         << QByteArray(plainIcon()).replace("</svg>", "<text x=\"4\" y=\"46\" font-size=\"8\">Zuredi</text></svg>")
         << false;
+    // What Qt's reader is given is the document written again: text runs, entities, the
+    // document type's defaults, prefixes and style sheets come as Qt reads them from the original.
+    QTest::newRow("text in runs")
+        << QByteArray(plainIcon())
+               .replace("</svg>",
+                   "<text x=\"2\" y=\"20\" font-size=\"9\">Zu<!-- a -->re<![CDATA[di]]> &amp; <?pi x?>"
+                   "<tspan fill=\"red\"> &lt;log&gt;</tspan>  <title>t</title> ok </text>"
+                   "<text x=\"2\" y=\"40\" font-size=\"9\" xml:space=\"preserve\">a \t b&#13;&#10;c  d</text></svg>")
+        << false;
+    // Qt reads each run of a style sheet as a sheet of its own.
+    QTest::newRow("a style sheet in runs") << square(8,
+        "<style>rect { fi<!-- a -->ll: red } circle { fill: <![CDATA[green]]> }</style>"
+        "<rect width=\"8\" height=\"4\"/><circle cx=\"4\" cy=\"6\" r=\"2\"/>")
+                                           << false;
+    QTest::newRow("a document type, prefixes and a style sheet") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!DOCTYPE svg [<!ENTITY ns "
+        "\"http://www.w3.org/2000/svg\"><!ENTITY blue \"#00f\"><!ATTLIST svg:rect fill CDATA "
+        "\"green\">]>\n<!-- made by hand -->\n<svg:svg xmlns:svg=\"&ns;\" width=\"60\" height=\"40\">"
+        "<svg:style type=\"text/css\"><![CDATA[ .a { fill: &blue; } ]]> .b { stroke: red }</svg:style>"
+        "<svg:rect width=\"30\" height=\"40\"/><svg:rect class=\"a b\" x=\"30\" width=\"30\" "
+        "height=\"20\" stroke-width=\"3\"/>\n  <svg:text x=\"2\" y=\"38\" font-size=\"9\">\xe9t\xe9"
+        "</svg:text></svg:svg>\n<!-- end -->\n") << false;
     QTest::newRow("a picture as a thumbnail, drawn smaller") << square(
         2000, "<circle cx=\"1000\" cy=\"1000\" r=\"900\" fill=\"green\" stroke=\"black\" stroke-width=\"40\"/>")
                                                              << true;
@@ -197,23 +259,30 @@ void TestSvgChild::killedAtEachLimit_data()
     QTest::addColumn<int>("deadlineMs");
     QTest::addColumn<qint64>("residentBytes");
     QTest::addColumn<QString>("refused");
+    // Whether a limit, not the child's own fault, stopped it.
+    QTest::addColumn<bool>("overLimit");
     const qint64 ample = qint64(4) << 30;
-    QTest::newRow("a document that spins")
-        << spinning() << "" << 1 << 60000 << ample << "the SVG drawing program reached its CPU time limit of 1 s";
-    QTest::newRow("a document that grows") << growing() << "" << 60 << 60000 << qint64(160) * 1024 * 1024
-                                           << "the SVG drawing program outgrew its memory limit of 160 MiB";
-    QTest::newRow("a child that stops answering") << plainIcon() << "exec sleep 120" << 60 << 1000 << ample
-                                                  << "the SVG drawing program did not answer within its deadline "
-                                                     "of 1000 ms";
+    QTest::newRow("a document that spins") << spinning() << "" << 1 << 60000 << ample
+                                           << "the SVG drawing program reached its CPU time limit of 1 s" << true;
+    // The kernel refuses the picture's memory at once where it can, so that the child never
+    // holds more than its bound; elsewhere the caller kills it soon after it outgrows it.
+    QTest::newRow("a document that grows")
+        << growing() << "" << 60 << 60000 << qint64(160) * 1024 * 1024
+        << (dataLimited ? "the SVG drawing program reached its memory limit of 160 MiB"
+                        : "the SVG drawing program outgrew its memory limit of 160 MiB")
+        << true;
+    QTest::newRow("a child that stops answering")
+        << plainIcon() << "exec sleep 120" << 60 << 1000 << ample
+        << "the SVG drawing program did not answer within its deadline of 1000 ms" << true;
     QTest::newRow("a child that writes no picture")
         << plainIcon() << "cat >/dev/null; echo this is no picture, nor any reply" << 60 << 60000 << ample
-        << "the SVG drawing program wrote no reply";
+        << "the SVG drawing program wrote no reply" << false;
     QTest::newRow("a child that dies") << plainIcon() << "kill -SEGV $$" << 60 << 60000 << ample
-                                       << "the SVG drawing program died of signal 11";
+                                       << "the SVG drawing program died of signal 11" << false;
     // The rest of the document is not written to a child that is gone.
     QTest::newRow("a child that dies before reading a large document")
         << QByteArray(plainIcon()).replace("</svg>", QByteArray(8 << 20, ' ') + "</svg>") << "kill -SEGV $$" << 60
-        << 60000 << ample << "the SVG drawing program died of signal 11";
+        << 60000 << ample << "the SVG drawing program died of signal 11" << false;
 }
 
 void TestSvgChild::killedAtEachLimit()
@@ -224,6 +293,7 @@ void TestSvgChild::killedAtEachLimit()
     QFETCH(int, deadlineMs);
     QFETCH(qint64, residentBytes);
     QFETCH(QString, refused);
+    QFETCH(bool, overLimit);
     if (!program.isEmpty())
         SvgChild::setProgram(script("child.sh", program.toUtf8()));
     SvgChild::Limits limits = m_usual;
@@ -232,12 +302,20 @@ void TestSvgChild::killedAtEachLimit()
     limits.residentBytes = residentBytes;
     SvgChild::setLimits(limits);
     MessageCapture capture;
-    QVERIFY(OffGuiThread::readImage(bytes).isNull());
+    const qint64 peakBefore = childrenPeak();
+    UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
+    QVERIFY(OffGuiThread::readImage(bytes, QByteArray(), QSize(), QSize(), &notDrawn).isNull());
     const QStringList warnings = capture.warnings();
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(
         warnings.first().startsWith("UtilImage::readImage: picture refused: " + refused), qPrintable(warnings.first()));
+    QCOMPARE(notDrawn, overLimit ? UtilImage::NotDrawn::DrawingLimit : UtilImage::NotDrawn::No);
     QCOMPARE(SvgChild::running(), 0);
+    // Held by the kernel, the child never had more data than its bound, besides its program's
+    // own code (unless one reaped before had more).
+    const qint64 code = qint64(48) << 20;
+    if (dataLimited && peakBefore <= residentBytes + code)
+        QVERIFY2(childrenPeak() <= residentBytes + code, qPrintable(QString::number(childrenPeak())));
 }
 
 // Whatever the document holds, each way of reading a picture ends within the child's limits:
@@ -415,6 +493,99 @@ void TestSvgChild::childrenAreKilledAtClose()
     QVERIFY(image.isNull());
     QCOMPARE(capture.warnings().filter("the SVG drawing program was killed").size(), 1);
     QCOMPARE(SvgChild::running(), 0);
+}
+
+// A close closes the queue: the children running are killed, the reads waiting for one are
+// refused at once, and no child starts after it; none is left, running or unreaped.
+void TestSvgChild::readsWaitingAreRefusedAtClose()
+{
+    // Each child says it started, then never answers.
+    const QString started = m_dir.filePath("started");
+    QFile::remove(started);
+    SvgChild::setProgram(script("counted.sh", "echo started >> '" + QFile::encodeName(started) + "'\nexec sleep 120"));
+    SvgChild::Limits limits = m_usual;
+    limits.deadlineMs = 120000;
+    SvgChild::setLimits(limits);
+    MessageCapture capture;
+    const int reads = 3 * SvgChild::mostAtOnce();
+    std::atomic<int> done {0};
+    std::vector<QImage> drawn(static_cast<size_t>(reads), QImage(1, 1, QImage::Format_RGB32));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < reads; ++i) {
+        threads.emplace_back([&drawn, &done, i] {
+            drawn[size_t(i)] = UtilImage::readImage(plainIcon());
+            ++done;
+        });
+    }
+    // Also when a check fails: every read ends before its thread goes.
+    const auto ended = qScopeGuard([&threads, &done, reads] {
+        while (done.load() < reads) {
+            SvgChild::killAll();
+            QTest::qWait(20);
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+    });
+    const auto startedChildren = [&started] {
+        QFile counted(started);
+        return counted.open(QIODevice::ReadOnly) ? int(counted.readAll().count("started")) : 0;
+    };
+    QTRY_COMPARE(startedChildren(), SvgChild::mostAtOnce());
+    QCOMPARE(SvgChild::running(), SvgChild::mostAtOnce());
+    SvgChild::killAll();
+    QTRY_COMPARE_WITH_TIMEOUT(done.load(), reads, 30000);
+    for (const QImage &image : drawn)
+        QVERIFY(image.isNull());
+    QCOMPARE(capture.warnings().filter("the SVG drawing program was killed").size(), SvgChild::mostAtOnce());
+    QCOMPARE(
+        capture.warnings().filter("the program is closing: no SVG is drawn").size(), reads - SvgChild::mostAtOnce());
+    QCOMPARE(SvgChild::running(), 0);
+    QCOMPARE(ownChildren(), QStringList());
+    QCOMPARE(startedChildren(), SvgChild::mostAtOnce());
+    // And a read after the close is refused at once.
+    capture.clear();
+    QVERIFY(OffGuiThread::readImage(plainIcon()).isNull());
+    QCOMPARE(capture.warnings(),
+        QStringList {"UtilImage::readImage: picture refused: the program is closing: no SVG "
+                     "is drawn"});
+}
+
+// A large picture is held about once while the caller takes it: the child hands back the pages
+// it has written. A filter between them stops passing the reply on a little before its end and
+// looks at how much the child holds then.
+void TestSvgChild::pictureIsHeldOnce()
+{
+    const qint64 picture = qint64(8192) * 8192 * 4;
+    const qint64 passed = picture - (qint64(32) << 20);
+    const QString resident = m_dir.filePath("resident");
+    const QString fifo = m_dir.filePath("reply");
+    QFile::remove(resident);
+    QFile::remove(fifo);
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray q = "'";
+    // A job in the background reads nothing unless given its input by another name.
+    SvgChild::setProgram(script("filtered.sh",
+        "exec 3<&0\n" + q + QFile::encodeName(m_program) + q + " \"$@\" <&3 > " + q + QFile::encodeName(fifo) + q
+            + " &\nchild=$!\n{ dd bs=65536 count=" + QByteArray::number(passed / 65536)
+            + " iflag=fullblock status=none; grep VmRSS /proc/$child/status > " + q + QFile::encodeName(resident) + q
+            + "; cat; } < " + q + QFile::encodeName(fifo) + q + "\nwait $child"));
+    SvgChild::Limits limits = m_usual;
+    limits.residentBytes = 2 * picture;
+    limits.deadlineMs = 60000;
+    SvgChild::setLimits(limits);
+    MessageCapture capture;
+    const QImage image = OffGuiThread::readImage(growing());
+    QCOMPARE(capture.warnings(), QStringList());
+    QCOMPARE(image.size(), QSize(8192, 8192));
+    QCOMPARE(image.pixelColor(8000, 8000), QColor(Qt::blue));
+    QFile said(resident);
+    QVERIFY(said.open(QIODevice::ReadOnly));
+    // "VmRSS:    123456 kB"
+    const QList<QByteArray> fields = said.readAll().simplified().split(' ');
+    QCOMPARE(fields.size(), 3);
+    const qint64 held = fields.at(1).toLongLong() * 1024;
+    // What is left to write, and what the child holds besides, well under the whole picture.
+    QVERIFY2(held < picture / 2, qPrintable(QString::number(held)));
 }
 
 // The caller's reader of a reply takes only a whole picture of the size its header announces.

@@ -115,6 +115,7 @@ private slots:
     void otherFilesAreKept();
     void emptyFileIsUsed();
     void rotationLeavesOtherFileAlone();
+    void logAnotherRunWritesIsLeftAlone();
     void leftOverWhoseArchiveNameIsTaken();
     void closingUnopenedWriterDoesNothing();
     void logFileMisuse();
@@ -652,6 +653,65 @@ void TestLogFile::rotationLeavesOtherFileAlone()
         QStringList({"user-1-20240502.140307250.000.txt", "user-1-20240502.140307250.001.txt",
             "user-1-20240502.140307250.002.txt", "user.txt"}));
     QVERIFY(readFile(dir.filePath("user-1-20240502.140307250.001.txt")) == header(1) + "two\n" + RotationLine);
+}
+
+// Two runs of the program on one home, the second started while the first writes its log: the
+// second leaves the first's open log alone (it is no leftover to archive) and writes beside it,
+// saying so; as both rotate and close, neither moves, archives or removes the other's files, so
+// that each run's log keeps every line of that run, in order. (Two writers of one process hold
+// their files as two processes do.)
+void TestLogFile::logAnotherRunWritesIsLeftAlone()
+{
+    const QDir dir(m_root.filePath("files"));
+    const auto opened = [&dir](LogFile &log) {
+        log.setLogDirectory(dir);
+        log.setMaximumLogFileSize(100);
+        log.open("shared.log");
+    };
+    QByteArrayList firstLines;
+    QByteArrayList secondLines;
+    const auto write = [](LogFile &log, QByteArrayList &lines, const QByteArray &line) {
+        lines << line;
+        log.write(line + "\n");
+    };
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    LogFile first;
+    opened(first);
+    for (int i = 0; i < 5; ++i)
+        write(first, firstLines, "first " + QByteArray::number(i));
+    fakeTime() = fakeTime().addSecs(60);
+    LogFile second;
+    opened(second);
+    for (int i = 0; i < 20; ++i) {
+        write(second, secondLines, "second " + QByteArray::number(i));
+        write(first, firstLines, "first " + QByteArray::number(5 + i));
+    }
+    second.close();
+    first.close();
+    out.take();
+    const QByteArray said = err.take();
+
+    // A run's files, oldest first (archive names sort by start time, then number), and the lines
+    // they hold.
+    const auto linesIn = [&dir](const QString &form) {
+        QByteArrayList lines;
+        const QRegularExpression name(QStringLiteral("^%1$").arg(form));
+        for (const QString &file : fileNames(dir)) {
+            if (!name.match(file).hasMatch())
+                continue;
+            for (const QByteArray &line : readFile(dir.filePath(file)).split('\n')) {
+                if (line.startsWith("first ") || line.startsWith("second "))
+                    lines << line;
+            }
+        }
+        return lines;
+    };
+    QCOMPARE(linesIn(QStringLiteral("shared-20240502\\.140307250\\.\\d{3}\\.log")), firstLines);
+    QCOMPARE(linesIn(QStringLiteral("shared-1-20240502\\.140407250\\.\\d{3}\\.log")), secondLines);
+    const QStringList all = fileNames(dir);
+    QCOMPARE(all.filter(QRegularExpression(QStringLiteral("^shared(-1)?-2024"))).size(), all.size());
+    QCOMPARE(said.count("is the log of another run of this program, which still writes it"), 1);
 }
 
 void TestLogFile::leftOverWhoseArchiveNameIsTaken()
