@@ -679,6 +679,7 @@ int run(int argc, char **argv)
             archive->shutdown();
         Admin::Server::instance()->shutdown();
         Thread::backgroundPool()->clear();
+        Thread::picturePool()->clear();
         Thread::backgroundPool()->waitForDone(2000);
         settings->shutdown();
         application->shutdown();
@@ -746,10 +747,16 @@ int run(int argc, char **argv)
     // short while, then the program ends without them.
     databaseWatch.reset();
     Thread::backgroundPool()->clear();
-    const bool backgroundDone = Thread::backgroundPool()->waitForDone(BackgroundEndWaitMs);
+    Thread::picturePool()->clear();
+    bool backgroundDone = Thread::backgroundPool()->waitForDone(BackgroundEndWaitMs);
     if (!backgroundDone)
         qCWarning(lcLibrary) << "Zuredi: background work still waits on a server or the database after"
                              << BackgroundEndWaitMs << "ms; the program ends without it";
+    if (!Thread::picturePool()->waitForDone(BackgroundEndWaitMs)) {
+        qCWarning(lcLibrary) << "Zuredi: pictures are still read after" << BackgroundEndWaitMs
+                             << "ms; the program ends without them";
+        backgroundDone = false;
+    }
     DragExportAccess::install(nullptr);
     Qorm::Avid::Aaf::AafDataAccess::install(nullptr);
     DragUtil::cleanup();

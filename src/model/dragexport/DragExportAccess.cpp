@@ -70,11 +70,14 @@ PendingDragData::PendingDragData()
 
 PendingDragData::~PendingDragData()
 {
+    // Asked before the reads are ended: what they wait on goes with them.
+    const QString why = m_takenEmpty.isEmpty() ? QString() : waitedOn();
     // The drag has ended: what its reads still wait for would come to nothing.
     m_cancellation->cancel();
     if (m_takenEmpty.isEmpty())
         return;
-    qCWarning(lcLibrary) << "A drop took" << m_takenEmpty << "before the drag's files were made";
+    qCWarning(lcLibrary).noquote() << "A drop took" << m_takenEmpty.join(QStringLiteral(", "))
+                                   << "before the drag's files were made:" << why;
     DragNotices *notices = DragNotices::instance();
     // A read that failed has said what happened (a refusal, say): that stays, and is not taken for
     // a service that had not answered yet.
@@ -83,9 +86,24 @@ PendingDragData::~PendingDragData()
             QCoreApplication::translate("DragNotices", "A drop came before the dragged files were made and got none."));
         return;
     }
-    notices->setText(QCoreApplication::translate("DragNotices",
-        "A drop came before the dragged files were made and got none: the metadata service or the "
-        "database had not answered yet. Drag again in a moment."));
+    notices->setText(QCoreApplication::translate(
+        "DragNotices", "A drop came before the dragged files were made and got none: %1. Drag again in a moment.")
+                         .arg(why));
+}
+
+QString PendingDragData::waitedOn() const
+{
+    const QStringList asking = m_cancellation->asking();
+    if (!asking.isEmpty()) {
+        return QCoreApplication::translate("DragNotices", "%1 had not answered yet")
+            .arg(asking.join(QCoreApplication::translate("DragNotices", " and ")));
+    }
+    if (m_reads->waiting.load() > 0)
+        return QCoreApplication::translate(
+            "DragNotices", "their reads had not begun, the program's other work held every thread they run on");
+    if (m_reads->running.load() > 0)
+        return QCoreApplication::translate("DragNotices", "the database or the disks had not answered yet");
+    return QCoreApplication::translate("DragNotices", "they were still being written");
 }
 
 void PendingDragData::offerPending(const QString &format)

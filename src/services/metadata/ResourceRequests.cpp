@@ -5,7 +5,9 @@
 #include "services/metadata/RecordRequests.h"
 #include "services/metadata/ReplyReaders.h"
 #include "util/http/SyncHttp.h"
+#include "util/thread/Cancellation.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -54,6 +56,7 @@ QByteArray JSONClient::getResourceData(ResourceLocation::ResourceType type, cons
     }
     const QString path = QStringLiteral("/") + ResourceLocation::dirForFilename(type, name) + QStringLiteral("/")
         + Requests::pathSegment(name);
+    const Thread::Cancellation::Asking asking(QCoreApplication::translate("Metadata::JSONClient", "the files service"));
     QElapsedTimer timer;
     timer.start();
     SyncHttp connection(host, Http::HTTP, filesHttpPort(), true);

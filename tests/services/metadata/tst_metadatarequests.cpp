@@ -2,6 +2,7 @@
 #include "HostileSvg.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
+#include "OffGuiThread.h"
 #include "OwnConnections.h"
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
@@ -695,7 +696,8 @@ void TestMetadataRequests::svgThumbnailsLoadNothing()
     m_files.putFile(ResourceLocation::ResourceTypeImages, name, bytes);
     Client client(m_service.port());
     MessageCapture capture;
-    const QImage image = client.getThumbnailImage(name);
+    // As the program's workers read it: an SVG is refused on the GUI thread.
+    const QImage image = OffGuiThread::run([&] { return client.getThumbnailImage(name); });
     QCOMPARE(image.size(), QSize(4, 3));
     QCOMPARE(image.pixelColor(2, 1), QColor(Qt::blue));
 }
