@@ -28,6 +28,8 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -35,6 +37,9 @@
 #include <QTextOption>
 #include <QThread>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 #include <atomic>
 #include <memory>
@@ -131,19 +136,73 @@ struct Preview
     std::shared_ptr<DocumentHandOver> document;
 };
 
+// What the dialog and its preview builds share. A build lays out its text (with the GUI's fonts)
+// only while it holds the lock and the dialog is there: the dialog, going, waits for at most one
+// chunk's layout, and no build lays out text or holds a document after it, nor after the
+// application.
+struct PreviewGate
+{
+    static constexpr int ChunkCharacters = 64 * 1024;
+    // Called on the worker after each chunk but the last, outside the lock; for tests.
+    static std::function<void()> chunkLaidOut;
+    std::mutex mutex;
+    bool closed = false;
+};
+
+std::function<void()> PreviewGate::chunkLaidOut;
+
+// Where the preview's text is cut for its layout: after the last line break in the chunk, else
+// not inside a surrogate pair.
+int chunkEnd(const QString &text, int from)
+{
+    const int end = qMin(text.size(), from + PreviewGate::ChunkCharacters);
+    if (end == text.size())
+        return end;
+    const int lineEnd = text.lastIndexOf(QLatin1Char('\n'), end - 1);
+    if (lineEnd >= from)
+        return lineEnd + 1;
+    return text.at(end - 1).isHighSurrogate() ? end - 1 : end;
+}
+
 Preview buildPreview(ImportExportFormat format, const Content &content, const AssetIO::ExportOptions &options,
-    const QFont &font, const QString &nothing, QThread *gui)
+    const QString &font, const QString &nothing, QThread *gui, const std::shared_ptr<PreviewGate> &gate)
 {
     Preview preview;
     preview.bytes = exportBytes(format, content, options);
-    auto *document = new QTextDocument;
-    document->setUndoRedoEnabled(false);
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-    document->setDefaultFont(font);
-    QTextOption option = document->defaultTextOption();
-    option.setWrapMode(QTextOption::NoWrap);
-    document->setDefaultTextOption(option);
-    document->setPlainText(holdsNothing(preview.bytes) ? nothing : QString::fromUtf8(preview.bytes));
+    const QString text = holdsNothing(preview.bytes) ? nothing : QString::fromUtf8(preview.bytes);
+    // Fonts and layout are the GUI's: only while the dialog is there, a chunk at a time.
+    QTextDocument *document = nullptr;
+    QTextCursor cursor;
+    for (int at = 0; at == 0 || at < text.size();) {
+        if (at > 0 && PreviewGate::chunkLaidOut)
+            PreviewGate::chunkLaidOut();
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        if (gate->closed) {
+            delete document;
+            return preview;
+        }
+        if (!document) {
+            document = new QTextDocument;
+            document->setUndoRedoEnabled(false);
+            document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+            QFont given;
+            given.fromString(font);
+            document->setDefaultFont(given);
+            QTextOption option = document->defaultTextOption();
+            option.setWrapMode(QTextOption::NoWrap);
+            document->setDefaultTextOption(option);
+            cursor = QTextCursor(document);
+        }
+        const int end = chunkEnd(text, at);
+        cursor.insertText(text.mid(at, end - at));
+        at = qMax(end, 1);
+    }
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    if (gate->closed) {
+        delete document;
+        return preview;
+    }
+    cursor = QTextCursor();
     document->moveToThread(gui);
     preview.document = std::make_shared<DocumentHandOver>(document);
     return preview;
@@ -252,6 +311,7 @@ public:
     bool previewRunning = false;
     QByteArray shown;
     QTextDocument *previewDocument = nullptr;
+    std::shared_ptr<PreviewGate> previewGate = std::make_shared<PreviewGate>();
     bool exporting = false;
     // An existing file chosen in the file dialog, which asked before replacing it.
     QString confirmedPath;
@@ -455,9 +515,9 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::startPreview()
     const int building = state;
     Thread::runInBackground(
         this,
-        [format = format(), content = content, options = options(), font = plainTextEdit->font(),
-            nothing = tr("Nothing to export"),
-            gui = thread()] { return buildPreview(format, content, options, font, nothing, gui); },
+        [format = format(), content = content, options = options(), font = plainTextEdit->font().toString(),
+            nothing = tr("Nothing to export"), gui = thread(),
+            gate = previewGate] { return buildPreview(format, content, options, font, nothing, gui, gate); },
         [this, building](const Preview &preview) {
             previewRunning = false;
             if (building != state) {
@@ -611,17 +671,21 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::exportDone(
 // MetaDataExportDialog
 
 void MetaDataExportDialog::warnLogEntriesUnread(
-    ModalCalls *calls, QWidget *parent, const QString &name, const QString &why, bool refused)
+    ModalCalls *calls, QWidget *parent, const QString &name, const QString &why, bool refused, bool answered)
 {
     using Private = MetaDataExportDialogPrivate;
     const QString words = why.isEmpty() ? Private::tr("no word why") : why;
-    ModalCalls::warning(calls, parent, Private::tr("Export"),
-        refused ? Private::tr("The log entries of %1 could not be read: the metadata service refused to give them "
-                              "(%2). No file was written: export again in a moment.")
-                      .arg(name, words)
-                : Private::tr("The log entries of %1 could not be read: the metadata service cannot be reached "
-                              "(%2). No file was written: export again once it answers.")
-                      .arg(name, words));
+    QString said;
+    if (refused)
+        said = Private::tr("The log entries of %1 could not be read: the metadata service refused to give them "
+                           "(%2). No file was written: export again in a moment.");
+    else if (answered)
+        said = Private::tr("The log entries of %1 could not be read: %2. No file was written: export again once "
+                           "the service gives them.");
+    else
+        said = Private::tr("The log entries of %1 could not be read: the metadata service cannot be reached "
+                           "(%2). No file was written: export again once it answers.");
+    ModalCalls::warning(calls, parent, Private::tr("Export"), said.arg(name, words));
 }
 
 MetaDataExportDialog::MetaDataExportDialog(QWidget *parent, Qt::WindowFlags flags)
@@ -633,7 +697,17 @@ MetaDataExportDialog::MetaDataExportDialog(QWidget *parent, Qt::WindowFlags flag
 }
 
 // The private object is a Qt child and goes with the dialog.
-MetaDataExportDialog::~MetaDataExportDialog() = default;
+MetaDataExportDialog::~MetaDataExportDialog()
+{
+    // A build laying out a chunk now ends that chunk first, then stops.
+    std::lock_guard<std::mutex> lock(d->previewGate->mutex);
+    d->previewGate->closed = true;
+}
+
+void MetaDataExportDialog::setPreviewChunkHookForTesting(std::function<void()> hook)
+{
+    PreviewGate::chunkLaidOut = std::move(hook);
+}
 
 void MetaDataExportDialog::setModalCalls(ModalCalls *calls)
 {

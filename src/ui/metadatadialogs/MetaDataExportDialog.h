@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class ModalCalls;
 
 // The dialog that writes log entries (or markers) of one clip or sequence, or a choice of
@@ -62,9 +64,13 @@ public:
 
     // An export that does not open because the log entries of the clip named could not be read
     // (a file without them would read as a clip without any): the error box says so, with the
-    // service's words.
+    // service's words. refused: it turned the read down; answered: it answered with something else.
     static void warnLogEntriesUnread(
-        ModalCalls *calls, QWidget *parent, const QString &name, const QString &why, bool refused);
+        ModalCalls *calls, QWidget *parent, const QString &name, const QString &why, bool refused, bool answered);
+
+    // Called on the worker after each chunk but the last of a preview's text is laid out (its
+    // text is laid out in chunks of 64 Ki characters); for tests.
+    static void setPreviewChunkHookForTesting(std::function<void()> hook);
 
 signals:
     // The preview shows the dialog's current state.

@@ -11,6 +11,7 @@
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "services/metadata/QormAPI.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -180,6 +182,7 @@ private slots:
     void previewFollowsEveryChange();
     void refreshRacesRefreshAndClose_data();
     void refreshRacesRefreshAndClose();
+    void closedWhileThePreviewIsLaidOut();
     void settingsRoundTrip();
     void folderButton();
     void noDesktopFolder();
@@ -672,6 +675,43 @@ void TestMetaDataExportDialog::refreshRacesRefreshAndClose()
     }
     // Documents left to a deferred delete go before the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A dialog closed while the worker lays out its preview: the build lays out no more of it (the
+// fonts it lays out with go with the application, which may follow at once) and lets the
+// document go; a preview of many chunks is whole when the dialog stays.
+void TestMetaDataExportDialog::closedWhileThePreviewIsLaidOut()
+{
+    QList<Qorm::LogEntryData> entries;
+    for (int i = 0; i < 40; ++i)
+        entries << Qorm::LogEntryData(tc(i), tc(i + 1), QStringLiteral("Long %1").arg(i),
+            QString(10000, QLatin1Char('a' + i % 26)), QColor(Qt::red));
+    QSemaphore reached;
+    QSemaphore release;
+    QAtomicInt laidOut = 0;
+    const auto unhook = qScopeGuard([] { MetaDataExportDialog::setPreviewChunkHookForTesting(nullptr); });
+    MetaDataExportDialog::setPreviewChunkHookForTesting([&] {
+        if (laidOut.fetchAndAddOrdered(1) == 0) {
+            reached.release();
+            release.acquire();
+        }
+    });
+    {
+        auto dialog = std::make_unique<MetaDataExportDialog>();
+        dialog->setModalCalls(&m_calls);
+        dialog->setLogEntries(entries);
+        dialog->init();
+        QVERIFY(reached.tryAcquire(1, 30000));
+    }
+    release.release();
+    QVERIFY(Thread::backgroundPool()->waitForDone(30000));
+    QCOMPARE(laidOut.loadAcquire(), 1);
+
+    // Left open, the same preview comes whole.
+    laidOut = 1;
+    auto dialog = open(AssetIO::ImportExportLogEntries, QStringLiteral("Long"), entries);
+    QVERIFY(laidOut.loadAcquire() > 3);
+    QCOMPARE(dialog->findChild<QPlainTextEdit *>()->toPlainText(), QString::fromUtf8(dialog->previewBytes()));
 }
 
 void TestMetaDataExportDialog::settingsRoundTrip()
