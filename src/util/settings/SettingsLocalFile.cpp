@@ -111,11 +111,12 @@ QString Settings::checkLocalFile(const QString &file)
 
 void Settings::installLocalStore()
 {
+    SettingsStore *local = nullptr;
     const QString explicitFile = SettingsImpl::confFile();
     if (!explicitFile.isEmpty()) {
         qCDebug(lcLibrary) << "Using explicit path:" << explicitFile;
         d->localFileError = checkLocalFile(explicitFile);
-        setStore(LocalStore, new SettingsStore(explicitFile));
+        local = new SettingsStore(explicitFile);
     } else {
         const QString userFolder = SettingsStore::userFolder();
         const QString application = QCoreApplication::applicationName();
@@ -139,13 +140,18 @@ void Settings::installLocalStore()
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userFolder);
 
         d->localFileError = checkLocalFile(settingsFolder + QLatin1Char('/') + application + QStringLiteral(".conf"));
-        setStore(LocalStore, new SettingsStore(QCoreApplication::organizationName(), application));
+        local = new SettingsStore(QCoreApplication::organizationName(), application);
         QCoreApplication::setOrganizationName(savedOrganization);
     }
 
+    // The migration clears the file and writes the kept values back: the disk sees both in one
+    // write, or a process ended between them would lose the kept values.
+    local->hold();
+    setStore(LocalStore, local);
     qCDebug(lcLibrary) << "Using local settings:" << storeFile(LocalStore);
 
     migrate();
+    local->release();
     // Written by the store's thread: the start does not wait on the disk.
     flushSoon();
 }

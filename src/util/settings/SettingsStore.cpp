@@ -358,6 +358,9 @@ struct SettingsFileWriter
     QVector<Change> changes;
     quint64 requested = 0;
     quint64 written = 0;
+    // Changes made during a hold, in order: read at once, handed to the thread when it ends.
+    int holds = 0;
+    QVector<Change> held;
     // Changes handed to writes the disk did not take, in order, their keys and why.
     QVector<Change> unwritten;
     QSet<QString> unwrittenKeys;
@@ -401,7 +404,22 @@ struct SettingsFileWriter
     void hand(Change change)
     {
         apply(own, change);
+        if (holds > 0) {
+            held.append(std::move(change));
+            return;
+        }
         changes.append(std::move(change));
+        ++requested;
+        wake.notify_all();
+    }
+
+    // Called with the lock held: what the holds kept back goes to the next write, in one.
+    void handHeld()
+    {
+        if (held.isEmpty())
+            return;
+        changes += held;
+        held.clear();
         ++requested;
         wake.notify_all();
     }
@@ -438,9 +456,12 @@ struct SettingsFileWriter
                 fallbackValues.insert(key, settings.value(key));
         }
         std::lock_guard<std::mutex> lock(mutex);
-        // Changes handed over while the file was written go on top, as they will be written.
-        for (const Change &change : qAsConst(changes))
-            apply(ownValues, change);
+        // Changes handed over while the file was written go on top, as they will be written,
+        // and those a hold keeps back on top of them.
+        for (const QVector<Change> *pending : {&changes, &held}) {
+            for (const Change &change : *pending)
+                apply(ownValues, change);
+        }
         own = std::move(ownValues);
         fallback = std::move(fallbackValues);
     }
@@ -575,6 +596,9 @@ SettingsStore::~SettingsStore()
 {
     const std::shared_ptr<SettingsFileWriter> writer = m_writer;
     std::unique_lock<std::mutex> lock(writer->mutex);
+    // What a hold still keeps back is written with the rest.
+    writer->holds = 0;
+    writer->handHeld();
     writer->stop = true;
     writer->wake.notify_all();
     writer->progress.wait_for(lock, std::chrono::milliseconds(EndingMilliseconds), [&] { return writer->ended; });
@@ -663,6 +687,21 @@ bool SettingsStore::flushBefore(QDeadlineTimer deadline)
     ++m_writer->requested;
     m_writer->wake.notify_all();
     return m_writer->waitWritten(lock, deadline);
+}
+
+void SettingsStore::hold()
+{
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    ++m_writer->holds;
+}
+
+void SettingsStore::release()
+{
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    if (m_writer->holds == 0)
+        return;
+    if (--m_writer->holds == 0)
+        m_writer->handHeld();
 }
 
 SettingsStore::Unwritten SettingsStore::unwritten() const

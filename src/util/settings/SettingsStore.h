@@ -19,11 +19,11 @@ struct SettingsFileWriter;
 // The file is read and written on a thread of the store's own, which alone uses the QSettings
 // object: writing it takes a lock file and a save file, each synced to the disk, and the caller
 // (the GUI thread) must not wait on them. A change is seen by reads at once; changes handed over
-// while a write is under way go to the disk together with the next one, in the order they came.
-// What another process wrote is read in with each write, as QSettings merges it. A write the disk
-// does not take (a full or read-only folder) is tried again every RetryMs, with no other change
-// needed, until it does; meanwhile unwritten() says how many changes wait and why, and those who
-// watch the writes hear of it.
+// while a write is under way go to the disk together with the next one, in the order they came,
+// and so do those made during a hold. What another process wrote is read in with each write, as
+// QSettings merges it. A write the disk does not take (a full or read-only folder) is tried again
+// every RetryMs, with no other change needed, until it does; meanwhile unwritten() says how many
+// changes wait and why, and those who watch the writes hear of it.
 class SettingsStore : public Settings::Store
 {
 public:
@@ -45,6 +45,14 @@ public:
     void clear(const QString &root) override;
     void shutdown() override;
     QString fileName() const override;
+
+    // Changes made from hold() to the matching release() read at once, but go to the disk only
+    // then, together in one write: a change of several keys (the start's migration clears the
+    // file and writes the kept values back) never leaves the file half made, also when the
+    // process is killed between them. A flush meanwhile writes what came before the hold; the
+    // store's end writes what a hold kept back. Holds nest.
+    void hold();
+    void release();
 
     // A key as written in the file ("consul\\token", "pass%77ord") as a key path ("consul/token",
     // "password").

@@ -118,8 +118,12 @@ private:
     bool clipShown()
     {
         Logging::Preview *preview = m_zuredi->preview();
+        // The frame too, which the display takes in a moment after the time: an entry typed
+        // before it gets its picture later, in an update of its own that the road would count as
+        // one more entry waiting.
         const bool shown = preview && panel() && preview->previewInterface() && panel()->sequence()
-            && panel()->sequence()->name() == QLatin1String(ClipName) && !preview->currentTime().isNull();
+            && panel()->sequence()->name() == QLatin1String(ClipName) && !preview->currentTime().isNull()
+            && !preview->previewInterface()->showsCard() && !preview->previewInterface()->getImage().isNull();
         return shown || gaveUp(QStringLiteral("%1 not shown").arg(QLatin1String(ClipName)));
     }
 

@@ -2,8 +2,8 @@
 // one Base64 line: a QVariantMap in QDataStream form. An argument "+key=text" sets the key to
 // the text first (written before the keys are read), as another process on the file would.
 // With "--generations" it writes generation after generation of 200 long values, each key of
-// a generation holding its number, and prints each number as the write of it begins, until
-// it is killed.
+// a generation holding its number and each generation in one write, and prints each number as
+// the write of it begins, until it is killed.
 
 #include "util/settings/SettingsStore.h"
 
@@ -25,8 +25,11 @@ int main(int argc, char **argv)
     if (argc == 3 && qstrcmp(argv[2], "--generations") == 0) {
         for (int generation = 1;; ++generation) {
             const QString value = QString::number(generation) + QString(2000, QLatin1Char('x'));
+            // Held, so that each generation goes to the disk in one write.
+            store.hold();
             for (int k = 0; k < 200; ++k)
                 store.set(QString(), QStringLiteral("generation/k%1").arg(k, 3, 10, QLatin1Char('0')), value);
+            store.release();
             std::printf("%d\n", generation);
             std::fflush(stdout);
             store.flush();

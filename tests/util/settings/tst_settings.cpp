@@ -202,7 +202,9 @@ void TestSettings::startUpClearedAndRecorded()
     QCOMPARE(settings()->storeFile(Settings::LocalStore), m_file);
     QVERIFY(!settings()->haveValue(Settings::Key("stale"), Settings::LocalStore));
 
-    // What the file holds, read by a new process.
+    // What the file holds, read by a new process once the start's write, which it left to the
+    // store's thread, is done.
+    settings()->flush();
     QString error;
     const QVariantMap stored = readSettingsFileInChild(m_file, {"version", "build", "stale"}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));

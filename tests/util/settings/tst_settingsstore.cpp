@@ -80,6 +80,8 @@ private slots:
     void plainSecretsAreMarkedAtTheNextSave();
     void writesLeaveTheCallerAlone();
     void changesDuringAWriteAreWrittenInOrder();
+    void changesOfAHoldReachTheDiskTogether_data();
+    void changesOfAHoldReachTheDiskTogether();
     void twoProcessesReadEachOthersChanges();
     void killedWriterLeavesAWholeFile();
     void refusedWriteIsToldAndTriedAgain();
@@ -443,6 +445,56 @@ void TestSettingsStore::changesDuringAWriteAreWrittenInOrder()
     QCOMPARE(onDisk.value("later/b"), QVariant("2"));
     QCOMPARE(onDisk.value("gone/below"), QVariant());
     QCOMPARE(onDisk.value("gone/again"), QVariant("3"));
+}
+
+// A file cleared and given back one of its keys during a hold (as the start's migration does)
+// reads so at once, while the disk keeps the file as it was, also through a flush; the hold's
+// end, or the store's, writes the changes together.
+void TestSettingsStore::changesOfAHoldReachTheDiskTogether_data()
+{
+    QTest::addColumn<bool>("released");
+    QTest::newRow("hold released") << true;
+    QTest::newRow("store ended during the hold") << false;
+}
+
+void TestSettingsStore::changesOfAHoldReachTheDiskTogether()
+{
+    QFETCH(bool, released);
+    const QStringList keys {"kept", "dropped", "before", "version"};
+    QString error;
+    {
+        SettingsStore store(m_file);
+        store.set(QString(), "kept", "1");
+        store.set(QString(), "dropped", "1");
+        store.set(QString(), "version", "old");
+        store.flush();
+        store.set(QString(), "before", "1");
+
+        store.hold();
+        store.clear(QString());
+        store.hold(); // holds nest
+        store.set(QString(), "version", "new");
+        store.release();
+        QCOMPARE(store.get(QString(), "kept"), QVariant());
+        QCOMPARE(store.get(QString(), "version"), QVariant("new"));
+        // The flush writes the change made before the hold, and the reads stay those of the hold.
+        store.flush();
+        QCOMPARE(store.get(QString(), "kept"), QVariant());
+        QCOMPARE(store.get(QString(), "before"), QVariant());
+        QCOMPARE(store.get(QString(), "version"), QVariant("new"));
+        const QVariantMap during = readSettingsFileInChild(m_file, keys, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(during, (QVariantMap {{"kept", "1"}, {"dropped", "1"}, {"before", "1"}, {"version", "old"}}));
+
+        store.set(QString(), "kept", "1");
+        if (released) {
+            store.release();
+            store.flush();
+        }
+    }
+    const QVariantMap after = readSettingsFileInChild(m_file, keys, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(after, (QVariantMap {{"kept", "1"}, {"dropped", QVariant()}, {"before", QVariant()}, {"version", "new"}}));
 }
 
 // Two processes on one file see each other's changes as QSettings has them: the other's once

@@ -40,6 +40,9 @@ void TestStartupBuild::initTestCase()
     QTest::ignoreMessage(
         QtWarningMsg, qPrintable(QStringLiteral("Settings: removing empty lock file \"%1\"").arg(m_lock)));
     QVERIFY(Settings::instance());
+    // The start leaves its write to the store's thread, which holds QSettings' own lock file
+    // while it writes: the files are looked at once it is done.
+    Settings::instance()->flush();
 }
 
 void TestStartupBuild::emptyLockFileRemoved()

@@ -44,6 +44,8 @@ void TestStartupKeep::initTestCase()
     Settings::setResetOnVersionChange(true);
     Settings::setConfFile(m_file);
     QVERIFY(Settings::instance());
+    // The start leaves its write to the store's thread: the file is read once it is done.
+    Settings::instance()->flush();
 }
 
 void TestStartupKeep::releaseChangeClears()

@@ -36,6 +36,8 @@ void TestStartupUserFile::initTestCase()
 
     Settings::setResetOnVersionChange(true);
     QVERIFY(Settings::instance());
+    // The start leaves its write to the store's thread: the file is looked at once it is done.
+    Settings::instance()->flush();
 }
 
 void TestStartupUserFile::fileInTheUserConfigFolder()
@@ -51,8 +53,7 @@ void TestStartupUserFile::foldersAndFileAreOwnerOnly()
 {
     QCOMPARE(modeOf(m_dir.filePath("config/velmorant")), 0700);
     QCOMPARE(modeOf(m_dir.filePath("config/velmorant/qorm")), 0700);
-    // The store's thread writes the file: the start does not wait for it.
-    QTRY_COMPARE(modeOf(m_file), 0600);
+    QCOMPARE(modeOf(m_file), 0600);
 }
 
 void TestStartupUserFile::organisationIsRestored()
