@@ -50,6 +50,9 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
         // A reader still waiting in its open goes on (there is none unless a reader waits).
+        struct stat status;
+        if (::lstat(m_path.constData(), &status) != 0 || !S_ISFIFO(status.st_mode))
+            return;
         const int writer = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (writer >= 0)
             ::close(writer);
