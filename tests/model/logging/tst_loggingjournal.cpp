@@ -1417,10 +1417,10 @@ private slots:
     void whatTheDiskKeptIsCounted()
     {
         QTemporaryDir dir;
-        MemoryLogProvider provider;
+        const auto provider = std::make_shared<MemoryLogProvider>();
         for (int i = 0; i < 1000; ++i)
-            provider.script << MemoryLogProvider::Failure::Unreachable;
-        auto model = started(dir.path(), &provider);
+            provider->script << MemoryLogProvider::Failure::Unreachable;
+        auto model = started(dir.path(), provider);
         QVERIFY(journalOpened(*model));
         model->impl()->journal()->setRetryInterval(50);
         const QString runFolder = model->impl()->journal()->runFolder();
@@ -1454,7 +1454,7 @@ private slots:
         QVERIFY(model->unsent().kept);
         QTRY_COMPARE(
             filesIn(runFolder).keys(), (QStringList {"changed again", "kept one", "kept two", "new on a full disk"}));
-        provider.script.clear();
+        provider->script.clear();
     }
 
     // What a close leaves is sent at the next start in the order it was typed, also for
