@@ -9,11 +9,14 @@
 
 #include "MessageCapture.h"
 #include "PicturesInTurn.h"
+#include "TestFifo.h"
 #include "TestPictures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <mutex>
 #include <thread>
 
 using Media::AspectRatio;
@@ -74,6 +77,7 @@ private slots:
     void emptyPicturesGiveNoTexture();
     void shaderSources_data();
     void shaderSources();
+    void shaderFifoNotWaitedOn();
     void splashMessage();
     void softwareRenderers_data();
     void softwareRenderers();
@@ -432,6 +436,36 @@ void TestGLPlayer::shaderSources()
         QVERIFY(source.isEmpty());
         QCOMPARE(capture.warnings(displayCategory), QStringList {"Could not read shader: \"" + name + "\""});
     }
+}
+
+// A FIFO nobody writes where a shader's file would be, while debugging shaders: it is not waited
+// on (the GUI thread reads shaders), and the built-in shader is taken.
+void TestGLPlayer::shaderFifoNotWaitedOn()
+{
+    TestFifo fifo(m_settingsFolder + "/FragmentShader.txt", TestFifo::Left);
+    QVERIFY(fifo.made());
+    setSetting("debug-shader", true);
+    // Read on a thread of its own, so that a read that waits fails the test instead of holding it.
+    struct Outcome
+    {
+        std::mutex lock;
+        bool done = false;
+        QString source;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    std::thread([outcome] {
+        const QString source = GLPlayer::readShader(QStringLiteral("FragmentShader"));
+        std::lock_guard<std::mutex> locker(outcome->lock);
+        outcome->done = true;
+        outcome->source = source;
+    }).detach();
+    const auto done = [&outcome] {
+        std::lock_guard<std::mutex> locker(outcome->lock);
+        return outcome->done;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(done(), 30000);
+    std::lock_guard<std::mutex> locker(outcome->lock);
+    QVERIFY2(outcome->source.contains("uniform float Brightness;"), qPrintable(outcome->source));
 }
 
 void TestGLPlayer::splashMessage()
