@@ -13,10 +13,15 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTest>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 class TestFifo
@@ -83,3 +88,36 @@ private:
     int m_fd = -1;
     QByteArray m_waiting;
 };
+
+// Runs work on a thread of its own and waits for it up to giveUpMs, the events going on: true,
+// with its result, when it returned; false when it still waits (on a FIFO, say), so that a
+// reader that waits fails its test instead of holding it. Such a thread is left to end once
+// its FIFO lets it go, holding nothing of the caller's.
+template<typename Result>
+bool returnsWithin(int giveUpMs, std::function<Result()> work, Result *result)
+{
+    struct Outcome
+    {
+        std::mutex lock;
+        bool done = false;
+        Result value {};
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    std::thread([outcome, work = std::move(work)] {
+        Result value = work();
+        std::lock_guard<std::mutex> locker(outcome->lock);
+        outcome->value = std::move(value);
+        outcome->done = true;
+    }).detach();
+    const bool returned = QTest::qWaitFor(
+        [&outcome] {
+            std::lock_guard<std::mutex> locker(outcome->lock);
+            return outcome->done;
+        },
+        giveUpMs);
+    if (returned) {
+        std::lock_guard<std::mutex> locker(outcome->lock);
+        *result = outcome->value;
+    }
+    return returned;
+}

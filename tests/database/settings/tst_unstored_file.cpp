@@ -6,12 +6,9 @@
 #include "database/settings/UnstoredSettings.h"
 
 #include <QDir>
+#include <QPair>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
-#include <mutex>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -33,34 +30,20 @@ void TestUnstoredFile::fifoInItsPlace()
     TestFifo fifo(file, TestFifo::Left);
     QVERIFY(fifo.made());
 
-    // Read on a thread of its own, so that a read that waits fails the test instead of holding it.
-    struct Outcome
-    {
-        std::mutex lock;
-        bool done = false;
-        int changes = -1;
-        QStringList aside;
-    };
-    const auto outcome = std::make_shared<Outcome>();
+    using Read = QPair<int, QStringList>; // the changes read, the files set aside
     MessageCapture capture;
-    std::thread([outcome, file] {
-        QStringList aside;
-        const int changes = Qorm::UnstoredSettings::read(file, &aside).size();
-        std::lock_guard<std::mutex> locker(outcome->lock);
-        outcome->done = true;
-        outcome->changes = changes;
-        outcome->aside = aside;
-    }).detach();
-    const auto done = [&outcome] {
-        std::lock_guard<std::mutex> locker(outcome->lock);
-        return outcome->done;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(done(), 30000);
-
-    std::lock_guard<std::mutex> locker(outcome->lock);
-    QCOMPARE(outcome->changes, 0);
+    Read read;
+    QVERIFY(returnsWithin<Read>(
+        30000,
+        [file] {
+            QStringList aside;
+            const int changes = Qorm::UnstoredSettings::read(file, &aside).size();
+            return Read(changes, aside);
+        },
+        &read));
+    QCOMPARE(read.first, 0);
     const QString unreadable = file + QStringLiteral(".unreadable");
-    QCOMPARE(outcome->aside, QStringList {unreadable});
+    QCOMPARE(read.second, QStringList {unreadable});
     struct stat status;
     QCOMPARE(::lstat(QFile::encodeName(unreadable).constData(), &status), 0);
     QVERIFY(S_ISFIFO(status.st_mode));

@@ -15,8 +15,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
-#include <mutex>
 #include <thread>
 
 using Media::AspectRatio;
@@ -445,27 +443,10 @@ void TestGLPlayer::shaderFifoNotWaitedOn()
     TestFifo fifo(m_settingsFolder + "/FragmentShader.txt", TestFifo::Left);
     QVERIFY(fifo.made());
     setSetting("debug-shader", true);
-    // Read on a thread of its own, so that a read that waits fails the test instead of holding it.
-    struct Outcome
-    {
-        std::mutex lock;
-        bool done = false;
-        QString source;
-    };
-    const auto outcome = std::make_shared<Outcome>();
-    std::thread([outcome] {
-        const QString source = GLPlayer::readShader(QStringLiteral("FragmentShader"));
-        std::lock_guard<std::mutex> locker(outcome->lock);
-        outcome->done = true;
-        outcome->source = source;
-    }).detach();
-    const auto done = [&outcome] {
-        std::lock_guard<std::mutex> locker(outcome->lock);
-        return outcome->done;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(done(), 30000);
-    std::lock_guard<std::mutex> locker(outcome->lock);
-    QVERIFY2(outcome->source.contains("uniform float Brightness;"), qPrintable(outcome->source));
+    QString source;
+    QVERIFY(returnsWithin<QString>(
+        30000, [] { return GLPlayer::readShader(QStringLiteral("FragmentShader")); }, &source));
+    QVERIFY2(source.contains("uniform float Brightness;"), qPrintable(source));
 }
 
 void TestGLPlayer::splashMessage()
