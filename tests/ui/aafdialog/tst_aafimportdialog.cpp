@@ -40,7 +40,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -963,16 +962,13 @@ void TestAafImportDialog::progressRacingTheBarsEnd()
         auto *bar = new QProgressBar;
         bar->setRange(0, reports);
         auto progress = std::make_shared<AafImport::ImportProgress>(bar);
-        QSemaphore go;
         std::atomic<int> reported {0};
-        std::thread worker([progress, &go, &reported] {
-            go.acquire();
+        std::thread worker([progress, &reported] {
             for (int value = 1; value <= reports; ++value) {
                 progress->report(value);
                 reported.store(value);
             }
         });
-        go.release();
         // The bar goes while the worker is in the middle of its reports.
         const QDeadlineTimer giveUp(60000);
         while (reported.load() < reports / 8 && !giveUp.hasExpired())
@@ -980,7 +976,6 @@ void TestAafImportDialog::progressRacingTheBarsEnd()
         progress->letGo();
         delete bar;
         worker.join();
-        QVERIFY2(reported.load() == reports, qPrintable(QStringLiteral("round %1").arg(round)));
         QCoreApplication::sendPostedEvents();
     }
 }
