@@ -3,6 +3,7 @@
 
 #include "database/settings/SettingValue.h"
 #include "util/files/FileDescriptors.h"
+#include "util/files/FileUtils.h"
 #include "util/thread/WaitNotes.h"
 
 #include <QCryptographicHash>
@@ -199,10 +200,9 @@ Thread::WaitNote diskNote(const QString &path)
 bool readBytes(const QString &path, QByteArray *bytes, QString *why)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = file.errorString();
+    // Not waited on: a FIFO in the file's place is one that does not read.
+    if (!FileUtils::openRegularFile(file, path, why))
         return false;
-    }
     if (file.size() > MaximumFileBytes) {
         *why = QStringLiteral("%1 bytes, too large").arg(file.size());
         return false;

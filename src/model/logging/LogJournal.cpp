@@ -1,6 +1,7 @@
 #include "LogJournal.h"
 
 #include "LibraryLogging.h"
+#include "util/files/FileUtils.h"
 #include "util/images/UtilImage.h"
 #include "util/json/VariantBody.h"
 
@@ -216,14 +217,13 @@ QString errorText(int error)
     return qt_error_string(error);
 }
 
-// Reads a whole journal file; false (with the reason) when it cannot be read or is too large.
+// Reads a whole journal file; false (with the reason) when it cannot be read or is too large. A
+// FIFO in its place is not waited on.
 bool readWhole(const QString &path, QByteArray *bytes, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    QFile file;
+    if (!FileUtils::openRegularFile(file, path, error))
         return false;
-    }
     if (file.size() > MaximumFileBytes) {
         *error = QStringLiteral("%1 bytes, too large for a journal file").arg(file.size());
         return false;
@@ -555,7 +555,8 @@ bool syncDirectory(const QString &path)
 // descriptor is handed back (held) for a run that ended, so that no other start takes it too.
 bool runIsLive(const QString &lockPath, int *held)
 {
-    *held = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting, should a FIFO stand in the lock's place.
+    *held = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (*held < 0)
         return errno != ENOENT;
     if (::flock(*held, LOCK_EX | LOCK_NB) == 0)

@@ -5,6 +5,7 @@
 
 #include "media/pictures/OwnedPicture.h"
 #include "util/core/ResourceData.h"
+#include "util/files/FileUtils.h"
 #include "util/settings/Settings.h"
 
 #include <QCoreApplication>
@@ -317,10 +318,13 @@ QString GLPlayer::readShader(const QString &name)
         const QString folder = userShaderFolder();
         // A name with a separator would reach outside the folder.
         if (!folder.isEmpty() && !name.isEmpty() && !name.contains(QLatin1Char('/'))) {
-            QFile file(QDir(folder).filePath(name + QStringLiteral(".txt")));
-            if (file.exists() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            const QString path = QDir(folder).filePath(name + QStringLiteral(".txt"));
+            // Read on the GUI thread: a FIFO of that name is not waited on.
+            QFile file;
+            if (QFileInfo::exists(path) && FileUtils::openRegularFile(file, path)) {
+                file.setTextModeEnabled(true);
                 qCDebug(lcLibrary) << "readShader: reading shader information from file:"
-                                   << QFileInfo(file).absoluteFilePath();
+                                   << QFileInfo(path).absoluteFilePath();
                 return shaderText(file.readAll());
             }
         }

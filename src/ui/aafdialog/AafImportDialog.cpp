@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPixmap>
-#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -75,6 +74,7 @@ AafImportDialog::AafImportDialogPrivate::AafImportDialogPrivate(AafImportDialog 
     makeSearchClient = [credentials] { return std::make_unique<Search::JSONClient>(credentials); };
     client.setSendOrigin(false);
     ui.setupUi(dialog);
+    progress = std::make_shared<AafImport::ImportProgress>(ui.progressBar);
     ui.progressBar->hide();
     ui.cancel_button->setText(tr("Cancel"));
     ui.progress_label->clear();
@@ -93,6 +93,8 @@ AafImportDialog::AafImportDialogPrivate::AafImportDialogPrivate(AafImportDialog 
 
 AafImportDialog::AafImportDialogPrivate::~AafImportDialogPrivate()
 {
+    // The import's writes may go on: what they report from here on reaches nothing.
+    progress->letGo();
     delete aafData;
     aafData = nullptr;
     delete progressUpdater;
@@ -790,21 +792,14 @@ void AafImportDialog::AafImportDialogPrivate::onImportToQorm()
     }
 
     // The writes wait on the service: they run on a worker, the bar follows them.
-    QPointer<QProgressBar> bar(ui.progressBar);
     Thread::runInBackground(
         this,
-        [plan, bar, makeClient = makeWorkerClient, makeSearch = makeSearchClient, captureClips = captureClips] {
+        [plan, progress = progress, makeClient = makeWorkerClient, makeSearch = makeSearchClient,
+            captureClips = captureClips] {
             const std::unique_ptr<Metadata::JSONClient> worker = makeClient();
             const std::unique_ptr<Search::JSONClient> search = makeSearch();
-            return AafImport::runImportPlan(plan, *worker, *search, captureClips, [bar](int value) {
-                QMetaObject::invokeMethod(
-                    bar.data(),
-                    [bar, value] {
-                        if (bar)
-                            bar->setValue(value);
-                    },
-                    Qt::QueuedConnection);
-            });
+            return AafImport::runImportPlan(
+                plan, *worker, *search, captureClips, [&progress](int value) { progress->report(value); });
         },
         [this](const AafImport::ImportOutcome &outcome) {
             importing = false;

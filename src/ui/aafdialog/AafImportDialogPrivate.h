@@ -9,6 +9,7 @@
 #include "ui/aafdialog/AafImportDialogForm.h"
 #include "ui/aafdialog/AafImportRun.h"
 #include "ui/aafdialog/AafRelinking.h"
+#include "ui/aafdialog/ImportProgress.h"
 
 #include <QImage>
 #include <QMap>
@@ -75,6 +76,8 @@ public:
     std::function<std::unique_ptr<Search::JSONClient>()> makeSearchClient;
     // The clips of a RED clip's capture, on the import's worker.
     AafImport::CaptureClips captureClips = AafImport::clipsOfCapture;
+    // The bar's share of the import's progress, which the import's worker holds too.
+    std::shared_ptr<AafImport::ImportProgress> progress;
     // Counts the builds: a result that comes after a newer build began is dropped.
     int buildSerial = 0;
     bool building = false;

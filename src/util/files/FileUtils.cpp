@@ -539,25 +539,34 @@ QByteArray readAtMost(QIODevice &device, qint64 limit)
     return bytes;
 }
 
-bool openRegularFile(QFile &file, const QString &path)
+bool openRegularFile(QFile &file, const QString &path, QString *why)
 {
+    const auto refuse = [why](const QString &words) {
+        if (why)
+            *why = words;
+        return false;
+    };
     const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        return refuse(qt_error_string(ENOENT));
     struct stat status;
     // Looked at first, so that no device is opened at all.
-    if (name.isEmpty() || ::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
+    if (::stat(name.constData(), &status) != 0)
+        return refuse(qt_error_string(errno));
+    if (!S_ISREG(status.st_mode))
+        return refuse(QStringLiteral("not a regular file"));
     // Non-blocking, so that a FIFO put in the file's place meanwhile does not hang the open.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return refuse(qt_error_string(errno));
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return false;
+        return refuse(QStringLiteral("not a regular file"));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return false;
+        return refuse(file.errorString());
     }
     return true;
 }

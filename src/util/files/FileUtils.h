@@ -50,8 +50,9 @@ bool createDirectoryIfNecessary(
 QByteArray readAtMost(QIODevice &device, qint64 limit);
 // Opens the file at path (links followed) into file, read-only, when it is a regular file; false
 // for a FIFO, a device or a socket in its place, which would hold the reader or never end, and
-// for a file that cannot be opened. The open does not wait on a FIFO. file keeps no name.
-bool openRegularFile(QFile &file, const QString &path);
+// for a file that cannot be opened, with why ("not a regular file", or the system's words) when
+// asked. The open does not wait on a FIFO. file keeps no name.
+bool openRegularFile(QFile &file, const QString &path, QString *why = nullptr);
 
 // File systems take names of up to this many bytes (UTF-8).
 constexpr int MaxFileNameBytes = 255;

@@ -1,6 +1,7 @@
 #include "util/logging/LogWriter.h"
 
 #include "util/core/Helpers.h"
+#include "util/files/FileUtils.h"
 #include "util/logging/Log.h"
 #include "util/settings/Settings.h"
 #include "util/unix/SignalHandler.h"
@@ -177,9 +178,12 @@ Existing examine(const QString &path, QStringList *headerParts)
         return Existing::Nothing;
     if (info.isDir())
         return Existing::Folder;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Existing::OtherFile;
+    // Reading a FIFO would wait for a writer for ever, and opening a device may do anything.
+    if (!info.isFile())
+        return Existing::NotAFile;
+    QFile file;
+    if (!FileUtils::openRegularFile(file, path))
+        return QFileInfo(path).isFile() ? Existing::OtherFile : Existing::NotAFile;
     QByteArray line = file.readLine(4096);
     if (line.isEmpty() && file.atEnd())
         return Existing::EmptyFile;
@@ -235,6 +239,8 @@ LogWriter::Target LogWriter::targetInFolder(const QDir &folder) const
     for (int number = 0; number <= MaximumNumberedPaths; ++number) {
         const QString candidate = number == 0 ? path : numberedPath(path, number);
         target.existing = examine(candidate, &target.headerParts);
+        if (target.existing == Existing::NotAFile)
+            continue;
         // Another writer's open log is its own, whatever it holds.
         if (target.existing != Existing::Nothing && target.existing != Existing::Folder
             && heldByAnotherWriter(candidate)) {

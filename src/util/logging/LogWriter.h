@@ -90,6 +90,7 @@ public:
         EmptyFile,
         OurLog, // its first line is a log header
         OtherFile, // not one of our logs, or unreadable: never moved, removed or written to
+        NotAFile, // a FIFO, a device or a socket: never opened, read or written, archiving or not
         Folder,
     };
 

@@ -52,9 +52,13 @@ QString keepUnreadableFile(const QString &file)
     QString kept = base;
     for (int number = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++number)
         kept = base + QLatin1Char('-') + QString::number(number);
-    if (!QFile::rename(file, kept) && !QFile::copy(file, kept))
+    // What is no regular file is moved only: a copy would read it, and its mode is not ours to set
+    // (a link to a device would change the device).
+    const bool regular = QFileInfo(file).isFile();
+    if (!QFile::rename(file, kept) && (!regular || !QFile::copy(file, kept)))
         return QString();
-    QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+    if (regular)
+        QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
     return kept;
 }
 
@@ -81,23 +85,29 @@ QString Settings::checkLocalFile(const QString &file)
         qCCritical(lcLibrary).noquote() << "Settings:" << error;
         return error;
     }
-    if (!info.isFile() || info.size() == 0)
+    // A FIFO, a device or a socket in the file's place is never opened: Qt's reader would wait on
+    // a FIFO for ever.
+    const bool special = info.exists() && !info.isFile();
+    if (!special && (!info.isFile() || info.size() == 0))
         return QString();
     QFile content(file);
-    const bool opened = content.open(QIODevice::ReadOnly);
+    const bool opened = !special && content.open(QIODevice::ReadOnly);
     const QByteArray bytes = opened ? fileBytes(content) : QByteArray();
-    const QString reason = opened ? SettingsStore::unreadableReason(bytes)
-                                  : QStringLiteral("cannot open: %1").arg(content.errorString());
-    // Qt's reader would crash on such a value: the file must not stay where QSettings reads it.
-    const bool unsafe = opened && !SettingsStore::unsafeTypedValueReason(bytes).isEmpty();
+    const QString reason = special ? QStringLiteral("not a regular file")
+        : opened                   ? SettingsStore::unreadableReason(bytes)
+                                   : QStringLiteral("cannot open: %1").arg(content.errorString());
+    // Qt's reader would crash on such a value, or wait on it: the file must not stay where
+    // QSettings reads it.
+    const bool unsafe = special || (opened && !SettingsStore::unsafeTypedValueReason(bytes).isEmpty());
     content.close();
     if (reason.isEmpty())
         return QString();
     const QString kept = keepUnreadableFile(file);
     if (unsafe && QFileInfo::exists(file) && !QFile::remove(file)) {
-        const QString error = QStringLiteral("the settings file \"%1\" holds a value that cannot be read safely, and "
-                                             "it cannot be moved aside")
-                                  .arg(file);
+        const QString error = QStringLiteral("the settings file \"%1\" %2, and it cannot be moved aside")
+                                  .arg(file,
+                                      special ? QStringLiteral("is not a regular file")
+                                              : QStringLiteral("holds a value that cannot be read safely"));
         qCCritical(lcLibrary).noquote() << "Settings:" << error;
         return error;
     }

@@ -8,6 +8,7 @@
 #include "LogFixtures.h"
 #include "MemoryLogProvider.h"
 #include "MessageCapture.h"
+#include "TestFifo.h"
 #include "TestMetadataService.h"
 #include "WorkerStandIn.h"
 
@@ -1028,6 +1029,43 @@ private slots:
         QCOMPARE(comments, QStringList({"new one", "stored"}));
         QVERIFY(!QFile::exists(old));
         QCOMPARE(restore(folder).entries.size(), 2);
+    }
+
+    // A FIFO where the start reads a file (the outbox of older versions, an ended run's lock or
+    // deletions) is neither waited on nor read: the start restores what there is, and the FIFO
+    // is left, or set aside as a file that does not read.
+    void fifoNotWaitedOn_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("old outbox file") << "outbox";
+        QTest::newRow("an ended run's lock") << "lock";
+        QTest::newRow("an ended run's deletions") << "deletions";
+    }
+
+    void fifoNotWaitedOn()
+    {
+        QFETCH(QString, where);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("journal"));
+        const QDir run(QDir(folder).filePath(QStringLiteral("run-ended")));
+        leaveRun(run, {QStringLiteral("k.entry=left")}, QUuid::createUuid());
+        const QString old = dir.filePath(QStringLiteral("unsent-log-entries"));
+        const QString at = where == "outbox" ? old : run.filePath(where);
+        // Nobody holds the lock's FIFO, so that an open of it waits; the others are held with
+        // bytes waiting, so that a read takes some.
+        TestFifo fifo(at, where == "lock" ? TestFifo::Left : TestFifo::Held);
+        QVERIFY(fifo.made());
+
+        MessageCapture quiet;
+        const Restored restored = restore(folder, nullptr, where == "outbox" ? old : QString());
+        QVERIFY(restored.came);
+        QCOMPARE(commentsOf(restored), QStringList {"left"});
+        if (where == "outbox") {
+            QVERIFY(QFileInfo(old).exists());
+            QVERIFY2(quiet.warnings().join('\n').contains("not a regular file"), qPrintable(quiet.all().join('\n')));
+        }
+        if (where != "lock")
+            QVERIFY2(fifo.untouched(), "the FIFO was read");
     }
 
     // A run that crashed while it had the PID this start has (as in a container, where a program

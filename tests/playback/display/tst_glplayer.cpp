@@ -9,6 +9,7 @@
 
 #include "MessageCapture.h"
 #include "PicturesInTurn.h"
+#include "TestFifo.h"
 #include "TestPictures.h"
 
 #include <QTemporaryDir>
@@ -74,6 +75,7 @@ private slots:
     void emptyPicturesGiveNoTexture();
     void shaderSources_data();
     void shaderSources();
+    void shaderFifoNotWaitedOn();
     void splashMessage();
     void softwareRenderers_data();
     void softwareRenderers();
@@ -432,6 +434,19 @@ void TestGLPlayer::shaderSources()
         QVERIFY(source.isEmpty());
         QCOMPARE(capture.warnings(displayCategory), QStringList {"Could not read shader: \"" + name + "\""});
     }
+}
+
+// A FIFO nobody writes where a shader's file would be, while debugging shaders: it is not waited
+// on (the GUI thread reads shaders), and the built-in shader is taken.
+void TestGLPlayer::shaderFifoNotWaitedOn()
+{
+    TestFifo fifo(m_settingsFolder + "/FragmentShader.txt", TestFifo::Left);
+    QVERIFY(fifo.made());
+    setSetting("debug-shader", true);
+    QString source;
+    QVERIFY(returnsWithin<QString>(
+        30000, [] { return GLPlayer::readShader(QStringLiteral("FragmentShader")); }, &source));
+    QVERIFY2(source.contains("uniform float Brightness;"), qPrintable(source));
 }
 
 void TestGLPlayer::splashMessage()

@@ -1,7 +1,8 @@
 // The AAF import dialog against the metadata stand-in: the reading on its thread with the
 // "aaf:import" progress that arrives meanwhile, the options and where they are stored, Cancel,
 // Escape during the reading, an unreadable file and a service that cannot read the bytes, the
-// summary the reading gives, and a dialog that stays while the import writes.
+// summary the reading gives, a dialog that stays while the import writes, and one that goes
+// while they run (the worker's progress then reaches nothing).
 #include "FixtureResources.h"
 #include "LocalServices.h"
 #include "MarkupNames.h"
@@ -28,19 +29,23 @@
 #include "ui/aafdialog/AafImportDialogPrivate.h"
 #include "ui/aafdialog/AafImportRun.h"
 #include "ui/aafdialog/AafImportThreadRemote.h"
+#include "ui/aafdialog/ImportProgress.h"
 #include "ui/aafdialog/ProgressUpdater.h"
 #include "util/images/UtilPixmap.h"
 #include "util/json/JSON.h"
 #include "util/settings/Settings.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -186,6 +191,8 @@ private slots:
     void importEndsWithDone();
     void heldDuringWrites_data();
     void heldDuringWrites();
+    void progressAfterTheDialogWent();
+    void progressRacingTheBarsEnd();
     void importOfADrop();
     void importWrites_data();
     void importWrites();
@@ -918,6 +925,59 @@ void TestAafImportDialog::heldDuringWrites()
     QTest::mouseClick(ui.ok_button, Qt::LeftButton);
     QCOMPARE(accepted.count(), 1);
     QCOMPARE(rejected.count(), 0);
+}
+
+// The dialog goes while the import's writes run (as when quitting ends its exec()): the worker
+// reports its further steps to nothing and ends, letting go of what it was given.
+void TestAafImportDialog::progressAfterTheDialogWent()
+{
+    serveImportCollections();
+    auto dialog = open(m_interview);
+    QVERIFY(summaryShown(*dialog));
+    m_service.server().clearRequests();
+    m_service.holdNext("POST", QStringLiteral("/sequences"));
+    QTest::mouseClick(dialog->d->ui.ok_button, Qt::LeftButton);
+    QTRY_VERIFY(m_service.heldWaiting());
+    // What came before the sequence's write is on the bar.
+    QTRY_COMPARE(dialog->d->ui.progressBar->value(), 20);
+    const std::weak_ptr<AafImport::ImportProgress> given = dialog->d->progress;
+    dialog.reset();
+
+    m_service.releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(given.expired(), 30000);
+    QStringList written = writes(m_service.server().requests());
+    for (QString &line : written)
+        line = line.section(QLatin1Char('?'), 0, 0);
+    QCOMPARE(written, (QStringList {QStringLiteral("POST /sequences"), QStringLiteral("PUT /sequences/1/aaf")}));
+    // Nothing queued to the dialog's widgets is left to run.
+    QCoreApplication::sendPostedEvents();
+}
+
+// A worker reporting as fast as it can while the bar goes, many times: each value reaches the
+// bar before it went, or nothing.
+void TestAafImportDialog::progressRacingTheBarsEnd()
+{
+    const int reports = 4000;
+    for (int round = 0; round < 100; ++round) {
+        auto *bar = new QProgressBar;
+        bar->setRange(0, reports);
+        auto progress = std::make_shared<AafImport::ImportProgress>(bar);
+        std::atomic<int> reported {0};
+        std::thread worker([progress, &reported] {
+            for (int value = 1; value <= reports; ++value) {
+                progress->report(value);
+                reported.store(value);
+            }
+        });
+        // The bar goes while the worker is in the middle of its reports.
+        const QDeadlineTimer giveUp(60000);
+        while (reported.load() < reports / 8 && !giveUp.hasExpired())
+            QThread::yieldCurrentThread();
+        progress->letGo();
+        delete bar;
+        worker.join();
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 void TestAafImportDialog::importOfADrop()

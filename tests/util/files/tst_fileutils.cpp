@@ -761,19 +761,21 @@ void TestFileUtils::openRegularFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("why");
 
-    QTest::newRow("regular file") << "file" << true;
-    QTest::newRow("link to a regular file") << "link" << true;
-    QTest::newRow("FIFO") << "fifo" << false;
-    QTest::newRow("link to a device") << "device" << false;
-    QTest::newRow("folder") << "folder" << false;
-    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("regular file") << "file" << true << "";
+    QTest::newRow("link to a regular file") << "link" << true << "";
+    QTest::newRow("FIFO") << "fifo" << false << "not a regular file";
+    QTest::newRow("link to a device") << "device" << false << "not a regular file";
+    QTest::newRow("folder") << "folder" << false << "not a regular file";
+    QTest::newRow("missing") << "missing" << false << "No such file or directory";
 }
 
 void TestFileUtils::openRegularFile()
 {
     QFETCH(QString, kind);
     QFETCH(bool, opened);
+    QFETCH(QString, why);
 
     const QByteArray content("<ClipInfo/>");
     make({QStringLiteral("sidecar.xml")}, content);
@@ -795,10 +797,12 @@ void TestFileUtils::openRegularFile()
     }
 
     QFile file;
-    QCOMPARE(FileUtils::openRegularFile(file, at), opened);
+    QString said;
+    QCOMPARE(FileUtils::openRegularFile(file, at, &said), opened);
     if (writer >= 0)
         ::close(writer);
     QCOMPARE(file.isOpen(), opened);
+    QCOMPARE(said, why);
     if (opened) {
         QVERIFY(!file.isSequential());
         QCOMPARE(file.size(), qint64(content.size()));

@@ -1,4 +1,5 @@
 #include "LogTestSupport.h"
+#include "TestFifo.h"
 
 #include "util/logging/Log.h"
 #include "util/logging/LogFile.h"
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 using namespace LogTest;
@@ -113,6 +115,8 @@ private slots:
     void leftOverFileIsArchived();
     void otherFilesAreKept_data();
     void otherFilesAreKept();
+    void notAFileIsLeftAlone_data();
+    void notAFileIsLeftAlone();
     void emptyFileIsUsed();
     void rotationLeavesOtherFileAlone();
     void logAnotherRunWritesIsLeftAlone();
@@ -127,6 +131,7 @@ private slots:
     void mainLogDebugNameAddsContext();
     void mainLogFallsBackToTemporaryFolder();
     void mainLogWithEmptyName();
+    void mainLogKeepsOtherFileInLogFolder_data();
     void mainLogKeepsOtherFileInLogFolder();
     void canOpenLog_data();
     void canOpenLog();
@@ -616,6 +621,54 @@ void TestLogFile::otherFilesAreKept()
     next.close();
 }
 
+// A FIFO or a link to a device at the log's name is no log and no file to append to: it is
+// neither opened nor waited on, archiving or not, and the log goes beside it.
+void TestLogFile::notAFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("archive");
+    QTest::newRow("FIFO") << "fifo" << true;
+    QTest::newRow("FIFO, appended to without archiving") << "fifo" << false;
+    QTest::newRow("link to a device") << "device" << true;
+    QTest::newRow("link to a device, appended to without archiving") << "device" << false;
+}
+
+void TestLogFile::notAFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, archive);
+    const QDir dir(m_root.filePath("files"));
+    const QString at = dir.filePath("special.log");
+    std::unique_ptr<TestFifo> fifo;
+    if (kind == "fifo") {
+        fifo = std::make_unique<TestFifo>(at, TestFifo::Held);
+        QVERIFY(fifo->made());
+    } else {
+        QVERIFY(QFile::link("/dev/null", at));
+    }
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.setArchiveOnOpenAndClose(archive);
+    log.open("special.log");
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    log.write("new\n");
+    log.close();
+    const QByteArray errors = err.take();
+    out.take();
+    const QString numbered = dir.filePath("special-1.log");
+    QCOMPARE(errors,
+        QFile::encodeName(at) + " is not a log file of this program: it is kept, and the log goes to "
+            + QFile::encodeName(numbered) + "\n");
+    if (fifo)
+        QVERIFY2(fifo->untouched(), "the FIFO was read or written");
+    else
+        QCOMPARE(QFileInfo(at).symLinkTarget(), QString("/dev/null"));
+    const QStringList names = fileNames(dir).filter(QRegularExpression("^special-1"));
+    QCOMPARE(names.size(), 1);
+    QVERIFY(readFile(dir.filePath(names.first())).contains("new\n"));
+}
+
 void TestLogFile::emptyFileIsUsed()
 {
     // Nothing to lose: the log goes into it.
@@ -880,14 +933,31 @@ void TestLogFile::mainLogWithEmptyName()
     QCOMPARE(fileNames(QDir(logFolder())), QStringList());
 }
 
+void TestLogFile::mainLogKeepsOtherFileInLogFolder_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("file") << false;
+    QTest::newRow("FIFO") << true;
+}
+
 void TestLogFile::mainLogKeepsOtherFileInLogFolder()
 {
-    // A file of someone else's where the log of an earlier run would be.
+    QFETCH(bool, fifo);
+    // A file of someone else's where the log of an earlier run would be; a FIFO there is neither
+    // read nor waited on, by the start's check either.
     const QString other = logFolder() + "/qorm-zuredi.log";
-    QVERIFY(writeFile(other, "not a log\n"));
-    createLog("auto", LogMode::File, 0);
+    std::unique_ptr<TestFifo> held;
+    if (fifo) {
+        held = std::make_unique<TestFifo>(other, TestFifo::Held);
+        QVERIFY(held->made());
+    } else {
+        QVERIFY(writeFile(other, "not a log\n"));
+    }
     StdCapture out(stdout);
     StdCapture err(stderr);
+    QString reason;
+    QVERIFY(::canOpenLog("auto", &reason));
+    createLog("auto", LogMode::File, 0);
     qWarning("logged");
     const QByteArray errors = err.take();
     out.take();
@@ -896,7 +966,10 @@ void TestLogFile::mainLogKeepsOtherFileInLogFolder()
     QCOMPARE(errors,
         QFile::encodeName(other) + " is not a log file of this program: it is kept, and the log goes to "
             + QFile::encodeName(logFolder()) + "/qorm-zuredi-1.log\n");
-    QCOMPARE(readFile(other), QByteArray("not a log\n"));
+    if (held)
+        QVERIFY2(held->untouched(), "the FIFO was read or written");
+    else
+        QCOMPARE(readFile(other), QByteArray("not a log\n"));
     QCOMPARE(
         fileNames(QDir(logFolder())), QStringList({"qorm-zuredi-1-20240502.140307250.000.log", "qorm-zuredi.log"}));
     QVERIFY(readFile(logFolder() + "/qorm-zuredi-1-20240502.140307250.000.log").endsWith("logged\n" + Footer));

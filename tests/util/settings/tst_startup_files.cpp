@@ -2,6 +2,7 @@
 // to others; each start-up runs in a child process of its own.
 
 #include "SettingsTestSupport.h"
+#include "TestFifo.h"
 #include "TestHelpers.h"
 #include "util/app/Build.h"
 
@@ -9,10 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <memory>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +72,8 @@ private slots:
     void readableFileIsUsed();
     void folderInPlaceOfFile_data();
     void folderInPlaceOfFile();
+    void notAFileInPlaceOfFile_data();
+    void notAFileInPlaceOfFile();
     void settingsFoldersAreOwnerOnly_data();
     void settingsFoldersAreOwnerOnly();
 };
@@ -192,6 +201,70 @@ void TestStartupFiles::folderInPlaceOfFile()
     QCOMPARE(modeOf(file), 0755);
     QCOMPARE(readFile(file + "/inside"), QByteArray("mine\n"));
     QCOMPARE(QDir(file).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList("inside"));
+}
+
+// A FIFO nobody writes (which Qt's reader would wait on for ever) or a socket where the file should
+// be cannot be read back as settings: it is moved aside as it is, never opened, and the settings
+// start afresh. (No device is put there: as root, Qt's writer would replace the device itself.)
+void TestStartupFiles::notAFileInPlaceOfFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("explicitFile");
+    QTest::newRow("FIFO") << "fifo" << false;
+    QTest::newRow("FIFO, explicit file") << "fifo" << true;
+    QTest::newRow("socket") << "socket" << false;
+}
+
+void TestStartupFiles::notAFileInPlaceOfFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, explicitFile);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = explicitFile ? dir.filePath("explicit/settings.conf")
+                                      : dir.filePath("config/velmorant/qorm/zuredi-files.conf");
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    std::unique_ptr<TestFifo> fifo;
+    int socket = -1;
+    const auto closed = qScopeGuard([&socket] {
+        if (socket >= 0)
+            ::close(socket);
+    });
+    if (kind == "fifo") {
+        fifo = std::make_unique<TestFifo>(file, TestFifo::Left);
+        QVERIFY(fifo->made());
+    } else {
+        socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(socket >= 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(file);
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    }
+
+    const Start start = startSettings(dir.filePath("config"), explicitFile ? file : QString());
+    QCOMPARE(start.exitCode, 0);
+    QVERIFY(start.error.isEmpty());
+
+    const QFileInfo info(file);
+    const QStringList kept
+        = QDir(info.path()).entryList({info.fileName() + ".unreadable-*"}, QDir::Files | QDir::System | QDir::Hidden);
+    QCOMPARE(kept.size(), 1);
+    const QString aside = info.path() + "/" + kept.first();
+    struct stat status;
+    QCOMPARE(::lstat(QFile::encodeName(aside).constData(), &status), 0);
+    QVERIFY(fifo ? S_ISFIFO(status.st_mode) : S_ISSOCK(status.st_mode));
+    const QString warning
+        = QStringLiteral("W Settings: cannot read the settings file \"%1\" (not a regular file); it is kept as \"%2\"")
+              .arg(file, aside);
+    QVERIFY2(start.messages.count(warning) == 1, qPrintable(start.messages.join('\n')));
+
+    QString error;
+    const QVariantMap stored = readSettingsFileInChild(file, {"version"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(stored.value("version"), QVariant(Build::releaseID().toString(Version::All)));
 }
 
 void TestStartupFiles::settingsFoldersAreOwnerOnly_data()
