@@ -103,6 +103,14 @@ struct EndClock
     std::atomic<int> exitCode {0};
 };
 
+std::atomic<void (*)(int)> s_endsAtOnce {nullptr};
+
+void tellEndAtOnce(int result)
+{
+    if (void (*told)(int) = s_endsAtOnce.exchange(nullptr))
+        told(result);
+}
+
 // Never freed: the clock runs on while the program's statics go.
 EndClock *makeEndClock()
 {
@@ -126,6 +134,7 @@ void startEndClock(EndClock *clock)
         const std::string line = "Zuredi: the end still waits on "
             + (waits.empty() ? "a server or the database" : waits) + "; the program ends now\n";
         (void)!::write(STDERR_FILENO, line.data(), line.size());
+        tellEndAtOnce(clock->exitCode.load());
         ::_exit(clock->exitCode.load());
     }).detach();
 }
@@ -192,6 +201,11 @@ void splashMessage(const QString &message)
 }
 
 } // namespace
+
+void setEndsAtOnce(void (*told)(int result))
+{
+    s_endsAtOnce = told;
+}
 
 void setLoginDialog(LoginDialog run)
 {
@@ -767,6 +781,7 @@ int run(int argc, char **argv)
         // caches and the application under it, the program ends here, what it keeps kept.
         qCInfo(lcLibrary) << "Zuredi: ends with background work still running";
         closeLog();
+        tellEndAtOnce(result);
         ::_exit(result);
     }
     proxyCache.reset();

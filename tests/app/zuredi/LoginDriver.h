@@ -36,6 +36,14 @@ inline void say(const QString &line)
     std::fflush(stdout);
 }
 
+// The run's end as a road waits for it: given to Startup::setEndsAtOnce as well, since a program
+// that ends at once never returns from its run. Uses no Qt.
+inline void sayEnded(int result)
+{
+    std::printf("ended: %d\n", result);
+    std::fflush(stdout);
+}
+
 inline ZurediLoginDialog *shownLoginDialog()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {

@@ -280,8 +280,9 @@ int runChild(int argc, char **argv)
             LoginDriver::driveLogin(QString(), [](QMainWindow *window) { new OutboxRoad(window); });
         return Startup::runZurediLoginDialog();
     });
+    Startup::setEndsAtOnce(LoginDriver::sayEnded);
     const int result = Startup::run(count, arguments.data());
-    LoginDriver::say(QStringLiteral("ended: %1").arg(result));
+    LoginDriver::sayEnded(result);
     return result;
 }
 
