@@ -61,7 +61,8 @@ int main(int argc, char *argv[])
             ok = false;
         if (!ok || delayMs < 0 || (!silent.isEmpty() && !StandInStack::serviceNames().contains(silent))) {
             err << "usage: qorm-standin [-state <folder>] [-free-ports | -ports "
-                   "<admin RPC>,<admin REST>,<daemon>,<metadata>,<search>,<files>] [-delay <ms>] [-silent <"
+                   "<admin RPC>,<admin REST>,<daemon>,<metadata>,<search>,<files>,<ingest RPC>,<ingest REST>] [-delay "
+                   "<ms>] [-silent <"
                 << StandInStack::serviceNames().join(QLatin1Char('|')) << ">]\n";
             return 2;
         }
