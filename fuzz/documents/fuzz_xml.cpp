@@ -1,10 +1,12 @@
 // Feeds fuzzed bytes to the XML document reader and the helpers that walk what it read, and
-// checks that a document it took is written as XML that it takes again.
+// checks that a document it took is written as XML that it takes again. A document read as
+// characters reads the same as the bytes readers that take only bytes are given.
 #include "FuzzSupport.h"
 #include "util/documents/XmlUtils.h"
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QXmlStreamReader>
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,11 +29,39 @@ void walk(const QDomElement &element, int depth)
     }
 }
 
+// Every token the reader gives, as text; the declaration's encoding is left out.
+QStringList tokens(QXmlStreamReader &reader)
+{
+    QStringList read;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        QString item = reader.tokenString() + QLatin1Char(' ') + reader.qualifiedName() + QLatin1Char(' ')
+            + reader.text() + QLatin1Char(' ') + reader.processingInstructionData();
+        if (token == QXmlStreamReader::StartElement) {
+            for (const QXmlStreamAttribute &attribute : reader.attributes())
+                item += QLatin1Char(' ') + attribute.qualifiedName() + QLatin1Char('=') + attribute.value();
+        }
+        read << item;
+    }
+    read << reader.errorString();
+    return read;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size);
+    QString refused;
+    const QString text = XmlUtils::boundedText(bytes, &refused);
+    if (refused.isEmpty()) {
+        const QByteArray readable = XmlUtils::boundedBytes(bytes, &refused);
+        if (refused.isEmpty()) {
+            QXmlStreamReader characters(text);
+            QXmlStreamReader fromBytes(readable);
+            check(tokens(characters) == tokens(fromBytes));
+        }
+    }
     QDomDocument document;
     if (!XmlUtils::loadDomDocument(document, bytes))
         return 0;

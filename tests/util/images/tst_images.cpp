@@ -1,5 +1,6 @@
 #include "HostilePictures.h"
 #include "HostileSvg.h"
+#include "HostileXml.h"
 #include "MessageCapture.h"
 #include "TestHelpers.h"
 
@@ -124,6 +125,8 @@ private slots:
     void thumbnailsDecodeAtThumbnailSize();
     void svgIsHeldToDocumentBounds_data();
     void svgIsHeldToDocumentBounds();
+    void svgEncodingSwitchesAreRefused_data();
+    void svgEncodingSwitchesAreRefused();
     void svgPassedOverIsReadOnce_data();
     void svgPassedOverIsReadOnce();
     void svgInEveryFormQtTakesIsHeld_data();
@@ -781,6 +784,33 @@ void TestImages::svgIsHeldToDocumentBounds()
     QCOMPARE(capture.warnings(), warnings);
     if (format.isEmpty())
         QCOMPARE(UtilImage::readThumbnail(bytes).size(), image.size());
+}
+
+void TestImages::svgEncodingSwitchesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");
+    // The entity bomb after its declaration.
+    const QString bomb
+        = QString::fromLatin1(svgPicture("<!DOCTYPE svg [<!ENTITY a \"" + QByteArray(4000, 'a') + "\">]>\n",
+                                  QByteArray("&a;").repeated(3000)))
+              .section('\n', 1);
+    for (const HostileXml::Form &form : HostileXml::encodingSwitches([&bomb](QChar) { return bomb; }))
+        QTest::newRow(qPrintable(form.name)) << form.bytes << form.refusal;
+}
+
+// An SVG whose declaration switches the encoding part way is refused before the drawing child's
+// readers see it, with what it is.
+void TestImages::svgEncodingSwitchesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    MessageCapture capture;
+    QVERIFY(UtilImage::readImage(bytes, "svg").isNull());
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY2(capture.warnings().first().startsWith("UtilImage::readImage: picture refused: ")
+            && capture.warnings().first().contains(refusal),
+        qPrintable(capture.warnings().first()));
 }
 
 // Qt's reader takes a document as SVG by its first characters, whatever the file is called:
