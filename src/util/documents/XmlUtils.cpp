@@ -1133,6 +1133,10 @@ QString decoded(const QByteArray &bytes, QString *refused, bool *asUtf8)
     }
     if (text.contains(QChar(0)))
         return refuse(QObject::tr("The XML document holds a character no XML document may hold (U+0000)."));
+    // Code units that are no characters (Qt's decoders give halves of characters for them) are
+    // written as "?" when a reader is given the text: the reader would read other characters.
+    if (!QStringView(text).isValidUtf16())
+        return refuse(QObject::tr("The XML document holds code units that are no Unicode characters."));
     if (asUtf8)
         *asUtf8 = codec->mibEnum() == 106 && !wide;
     return text;

@@ -165,6 +165,8 @@ private slots:
     void documentsReadInTheirEncoding();
     void undecodableDocumentsAreRefused_data();
     void undecodableDocumentsAreRefused();
+    void halvesOfCharactersAreRefused_data();
+    void halvesOfCharactersAreRefused();
     void namespacesAreBounded_data();
     void namespacesAreBounded();
     void charactersAsXmlReadsThem_data();
@@ -770,6 +772,63 @@ void TestXmlUtils::undecodableDocumentsAreRefused()
     QVERIFY(!XmlUtils::loadDomDocument(document, xml, &message));
     QVERIFY2(message.contains(refusal), qPrintable(message));
     QVERIFY(document.documentElement().isNull());
+}
+
+void TestXmlUtils::halvesOfCharactersAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("witness");
+    QTest::addColumn<QByteArray>("hostile");
+    QTest::addColumn<QString>("codec");
+
+    // A reader given the characters reads "?" for the half, which ends the instruction there:
+    // the element after it is read, where the scan passes over it in the instruction.
+    const auto hiding = [](QChar half, int count) {
+        return "<?x " + QString(half) + "> " + HostileXml::elementOf(count) + " ?><r/>";
+    };
+    const int bound = XmlUtils::MaximumAttributes;
+    for (const char *codec : {"UTF-16LE", "UTF-16BE"}) {
+        QTest::newRow(qPrintable(QStringLiteral("a half in %1").arg(QLatin1String(codec))))
+            << HostileXml::encoded(codec, hiding(QChar(0xD800), bound + 1))
+            << HostileXml::encoded(codec, hiding(QChar(0xDC00), 100000)) << codec;
+    }
+    // Qt's decoder gives halves of characters for a unit past U+10FFFF.
+    const auto beyond = [&](int count) {
+        QByteArray bytes = HostileXml::encoded("UTF-32BE", hiding(QLatin1Char('~'), count));
+        return bytes.replace(QByteArray("\0\0\0~", 4), QByteArray("\0\x20\0~", 4));
+    };
+    QTest::newRow("UTF-32BE past U+10FFFF") << beyond(bound + 1) << beyond(100000) << "UTF-32BE";
+}
+
+// The characters a document decodes to are whole, so that every reader given them reads them
+// as the bounds were taken on them.
+void TestXmlUtils::halvesOfCharactersAreRefused()
+{
+    QFETCH(QByteArray, witness);
+    QFETCH(QByteArray, hostile);
+    QFETCH(QString, codec);
+
+    QXmlStreamReader given(QTextCodec::codecForName(codec.toLatin1())->toUnicode(witness));
+    int attributes = -1;
+    while (!given.atEnd() && attributes < 0) {
+        if (given.readNext() == QXmlStreamReader::StartElement)
+            attributes = given.attributes().size();
+    }
+    QCOMPARE(attributes, XmlUtils::MaximumAttributes + 1);
+
+    const QString refusal = QStringLiteral("The XML document holds code units that are no Unicode characters.");
+    QString refused;
+    QVERIFY(XmlUtils::documentText(hostile, &refused).isNull());
+    QCOMPARE(refused, refusal);
+    QCOMPARE(XmlUtils::boundsError(hostile), refusal);
+    QDomDocument document;
+    QString message;
+    QVERIFY(!XmlUtils::loadDomDocument(document, hostile, &message));
+    QVERIFY2(message.startsWith(refusal), qPrintable(message));
+    QVERIFY(document.documentElement().isNull());
+    QXmlStreamReader reader;
+    XmlUtils::addBoundedData(reader, hostile);
+    QCOMPARE(reader.readNext(), QXmlStreamReader::Invalid);
+    QCOMPARE(reader.errorString(), refusal);
 }
 
 void TestXmlUtils::namespacesAreBounded_data()

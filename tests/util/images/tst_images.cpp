@@ -711,7 +711,7 @@ void TestImages::svgIsHeldToDocumentBounds_data()
     QByteArray halves = encoded(QString::fromLatin1(svgPicture()), "UTF-32BE");
     halves.replace(halves.indexOf(QByteArray("\0\0\0x\0\0\0m\0\0\0l\0\0\0n", 16)) + 4, 4, QByteArray("\0\x20\0m", 4));
     QTest::newRow("UTF-32, a character beyond Unicode in a name")
-        << halves << QByteArray() << "an SVG holding characters that are no Unicode characters";
+        << halves << QByteArray() << "The XML document holds code units that are no Unicode characters.";
     QTest::newRow("at the cap") << svgPicture() + QByteArray(int(UtilImage::MaximumSvgBytes - svgPicture().size()), ' ')
                                 << QByteArray() << "";
     // Qt keeps this one whole, and so does what it is written again as: within the memory bound.
