@@ -6,6 +6,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QVector>
 #include <QXmlStreamReader>
 
 #include <cstdint>
@@ -29,18 +30,33 @@ void walk(const QDomElement &element, int depth)
     }
 }
 
-// Every token the reader gives, as text; the declaration's encoding is left out.
-QStringList tokens(QXmlStreamReader &reader)
+// Every token the reader gives, as text; the declaration's encoding is left out. What it reads
+// keeps to the bounds the scan took: attributes on an element, namespace declarations in scope,
+// text beyond the document's own.
+QStringList tokens(QXmlStreamReader &reader, qint64 documentSize)
 {
     QStringList read;
+    QVector<int> declared;
+    int inScope = 0;
+    qint64 made = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         QString item = reader.tokenString() + QLatin1Char(' ') + reader.qualifiedName() + QLatin1Char(' ')
             + reader.text() + QLatin1Char(' ') + reader.processingInstructionData();
+        made += reader.text().size();
         if (token == QXmlStreamReader::StartElement) {
-            for (const QXmlStreamAttribute &attribute : reader.attributes())
+            check(reader.attributes().size() <= XmlUtils::MaximumAttributes);
+            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
                 item += QLatin1Char(' ') + attribute.qualifiedName() + QLatin1Char('=') + attribute.value();
+                made += attribute.value().size();
+            }
+            declared << reader.namespaceDeclarations().size();
+            inScope += declared.constLast();
+            check(inScope <= XmlUtils::MaximumNamespaces);
+        } else if (token == QXmlStreamReader::EndElement && !declared.isEmpty()) {
+            inScope -= declared.takeLast();
         }
+        check(made <= documentSize + XmlUtils::MaximumEntityText);
         read << item;
     }
     read << reader.errorString();
@@ -59,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (refused.isEmpty()) {
             QXmlStreamReader characters(text);
             QXmlStreamReader fromBytes(readable);
-            check(tokens(characters) == tokens(fromBytes));
+            check(tokens(characters, text.size()) == tokens(fromBytes, text.size()));
         }
     }
     QDomDocument document;

@@ -56,8 +56,8 @@ constexpr int MaximumDeclaredAttributes = 64;
 // declaration names its encoding twice, writes it with a reference, names one this program does
 // not read or one the document is not written in (read in the encoding it is read in, the
 // declaration must name that encoding), or when the bytes are no characters in it or hold
-// U+0000 or halves of characters. A reader given the text (QXmlStreamReader(const QString &), addData(const QString &))
-// keeps to its characters whatever the declaration names.
+// U+0000 or halves of characters. A reader given the text (QXmlStreamReader(const QString &),
+// addData(const QString &)) keeps to its characters whatever the declaration names.
 QString documentText(const QByteArray &bytes, QString *refused);
 
 // Why reading the document would expand it past MaximumEntityText (the entities and attribute
