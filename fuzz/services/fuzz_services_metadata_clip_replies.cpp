@@ -23,20 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray reply = fuzzBytes(data, size, 1);
     using namespace Metadata::Requests;
+    Util::JSONClientLastError unbound;
     switch (data[0] % 9) {
     case 0: {
         // A reply that is no JSON gives no links.
-        const QList<Qorm::ProxyLinkData> links = proxyLinksFromReply(reply);
+        const QList<Qorm::ProxyLinkData> links = proxyLinksFromReply(reply, unbound);
         if (!JSON::JSONToVariant(reply).isValid())
             check(links.isEmpty());
         break;
     }
     case 1:
-        clipProxyLinkDataFromReply(reply);
+        clipProxyLinkDataFromReply(reply, unbound);
         break;
     case 2: {
         // One record or a list of them; anything else is no clip. Read unmarked.
-        Util::JSONClientLastError unbound;
         const QVariant value = JSON::JSONToVariant(reply);
         const QList<Qorm::ClipData> clips = clipsListOrSingleFromReply(reply, unbound);
         if (value.type() != QVariant::List && value.type() != QVariant::Map)
@@ -46,18 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     }
     case 3:
-        check(!defaultDirectoryFromReply(reply).contains(QLatin1Char('"')));
+        check(!defaultDirectoryFromReply(reply, unbound).contains(QLatin1Char('"')));
         break;
     case 4: {
         const QVariant value = JSON::JSONToVariant(reply);
         const int expected = value.type() == QVariant::List ? value.toList().size() : 0;
-        check(commentsFromReply(reply).size() == expected);
-        embeddedCommentsFromReply(reply);
+        check(commentsFromReply(reply, unbound).size() == expected);
+        embeddedCommentsFromReply(reply, unbound, "a log entry");
         break;
     }
     case 5:
-        clipLogEntryCommentsFromReply(reply, 0);
-        clipLogEntryCommentsFromReply(reply, 5);
+        clipLogEntryCommentsFromReply(reply, 0, unbound);
+        clipLogEntryCommentsFromReply(reply, 5, unbound);
         break;
     case 6:
         check(commentIdFromReply(reply) >= 0);

@@ -34,11 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const QByteArray reply = fuzzBytes(data, size, 1);
+    Util::JSONClientLastError unbound;
     switch (data[0] % 7) {
     case 0: {
         // One entry per element of a list, none otherwise.
         const QVariant value = JSON::JSONToVariant(reply);
-        const int entries = Metadata::basicDetailsFromReply(reply).size();
+        const int entries = Metadata::basicDetailsFromReply(reply, unbound).size();
         check(entries == (value.type() == QVariant::List ? value.toList().size() : 0));
         break;
     }

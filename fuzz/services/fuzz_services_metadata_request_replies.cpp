@@ -1,7 +1,8 @@
 // Feeds fuzzed bytes to the readers of the metadata service's replies to the media-space,
 // asset, capture, project, file and transcript requests: id and text lists, capture groups,
 // asset events, UNC paths as JSON or data stream, transcript, project-entry and media-space
-// lists, and pictures. The first byte picks the reader.
+// lists, and pictures; and to the words that say what came when a reply is not what was asked.
+// The first byte picks the reader.
 #include "FuzzSupport.h"
 
 #include "records/assets/AssetCollectionData.h"
@@ -14,6 +15,7 @@
 #include "services/metadata/ReplyReaders.h"
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
+#include "util/rest/ReplyShape.h"
 
 #include <QByteArray>
 
@@ -26,31 +28,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray reply = fuzzBytes(data, size, 1);
     const QString dataStream = QString::fromLatin1(Util::QVariantContentType);
     using namespace Metadata::Requests;
-    switch (data[0] % 8) {
+    Util::JSONClientLastError unbound;
+    switch (data[0] % 9) {
     case 0: {
         // None skipped: one id per element of a list.
         const QVariant value = JSON::JSONToVariant(reply);
-        const QList<int> ids = idsFromReply(reply);
+        const QList<int> ids = idsFromReply(reply, unbound, "clip ids");
         check(ids.size() == (value.type() == QVariant::List ? value.toList().size() : 0));
         break;
     }
-    case 1:
-        textsFromReply(reply);
+    case 1: {
+        const QVariant value = JSON::JSONToVariant(reply);
+        const QStringList texts = textsFromReply(reply, unbound, "project names");
+        check(texts.size() == (value.type() == QVariant::List ? value.toList().size() : 0));
         break;
+    }
     case 2: {
-        Util::JSONClientLastError unbound;
         for (const Qorm::CaptureData &capture : capturesFromReply(reply, unbound))
             check(!capture.isDirty());
         break;
     }
     case 3:
-        assetEventsFromReply(reply);
+        assetEventsFromReply(reply, unbound);
         break;
     case 4:
-        uncPathsFromReply(reply, QString());
+        uncPathsFromReply(reply, QString(), unbound);
         break;
     case 5:
-        uncPathsFromReply(reply, dataStream);
+        uncPathsFromReply(reply, dataStream, unbound);
         break;
     case 6:
         for (const Qorm::TranscriptionData &transcript : listFromReply<Qorm::TranscriptionData>(reply, QString()))
@@ -60,10 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const Qorm::MediaSpaceData &space : listFromReply<Qorm::MediaSpaceData>(reply, QString()))
             check(!space.isDirty());
         break;
+    case 7: {
+        // What came, in a few words on one line, whatever the bytes; a gateway's page is never shown.
+        for (const QVariant &value : {JSON::JSONToVariant(reply), Util::qvariantFromContent(reply, dataStream)}) {
+            const QString shape = Util::replyShape(reply, value);
+            check(!shape.isEmpty() && !shape.contains(QLatin1Char('\n')) && shape.size() < 200);
+        }
+        const QString words = Util::failureWords(502, QString::fromUtf8(reply));
+        check(!words.contains(QLatin1Char('\n')) && words.size() <= 203);
+        check(!Util::isMarkup(QString::fromUtf8(reply)) || words == QLatin1String("Bad Gateway"));
+        break;
+    }
     default:
         // Small pictures only: the decoders' own limits are not what is tested here.
         if (reply.size() < 4096)
-            imageFromBytes(reply);
+            pictureFromReply(reply, unbound, QStringLiteral("the metadata service"));
         break;
     }
     return 0;

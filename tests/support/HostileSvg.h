@@ -3,6 +3,7 @@
 #include "HostilePictures.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QSize>
 #include <QString>
 
@@ -35,6 +36,27 @@ inline QByteArray dataUrl(const QByteArray &type, const QByteArray &bytes)
 inline QByteArray red(const QSize &size, const char *format)
 {
     return HostilePictures::encoded(size, format, Qt::red);
+}
+
+// Thin lines across the whole picture, each nearly upright: small, but Qt's rasterizer spends
+// seconds of CPU time over them, past the drawing child's limit.
+inline QByteArray spinning()
+{
+    QByteArray lines;
+    for (int i = 0; i < 8000; ++i) {
+        lines += "<line x1=\"" + QByteArray::number(i % 1024) + "\" y1=\"0\" x2=\""
+            + QByteArray::number(1023 - i % 1024) + "\" y2=\"1024\" stroke=\"black\" stroke-width=\"0.5\"/>";
+    }
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1024\" height=\"1024\"><g transform=\"skewX(0.001)\">"
+        + lines + "</g></svg>";
+}
+
+// A picture of one colour, 64 x 36.
+inline QByteArray plain(const QColor &colour)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"36\"><rect width=\"64\" height=\"36\" "
+           "fill=\""
+        + colour.name().toLatin1() + "\"/></svg>";
 }
 
 // An SVG of one red rectangle that declares the size given: 23000 x 23000 takes Qt 2 GB.

@@ -12,6 +12,7 @@
 #include "model/assets/Image.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "ui/modal/ModalCalls.h"
+#include "util/thread/BackgroundCall.h"
 #include "util/uuid/Uuid.h"
 
 #include <QContextMenuEvent>
@@ -135,6 +136,8 @@ public:
     // Deletes a widget of the last build; the one whose signal is being handled goes once its
     // handler has returned.
     void retire(QWidget *widget);
+    // The member's picture: fetched and read off the GUI thread when it is not at hand.
+    void showPicture(ClickableLabel *label, AssetEntry entry);
     void sendCollectionMessage(const Qorm::AssetCollectionData &collection, const QString &action);
     SystemMessageHandler *messageBus() const { return bus ? bus.data() : SystemMessageHandler::instance(); }
 
@@ -270,6 +273,22 @@ void Panel::PanelPrivate::showRead(int answered, const QList<ReadCollection> &co
     emit panel->rebuilt();
 }
 
+void Panel::PanelPrivate::showPicture(ClickableLabel *label, AssetEntry entry)
+{
+    label->setPixmap(entry.smallThumbIfReady());
+    if (entry.thumbReady())
+        return;
+    // Read on the picture pool, the member's placeholder showing meanwhile; nothing comes to a
+    // label gone with a rebuild.
+    const AssetEntry::ThumbFetch fetch = entry.beginThumbFetch();
+    Thread::readPictureInBackground(
+        label, [fetch] { return fetch.load(); },
+        [label, entry, fetch](const QImage &image) mutable {
+            if (entry.endThumbFetch(fetch, image))
+                label->setPixmap(entry.getSmallThumb());
+        });
+}
+
 void Panel::PanelPrivate::addAssetCollection(const ReadCollection &read)
 {
     const Qorm::AssetCollectionData &collection = read.collection;
@@ -303,7 +322,7 @@ void Panel::PanelPrivate::addAssetCollection(const ReadCollection &read)
             continue;
 
         auto *thumbnail = new ClickableLabel(entry, memberId);
-        thumbnail->setPixmap(entry.getSmallThumb());
+        showPicture(thumbnail, entry);
         auto *name = new ClickableLabel(entry, memberId);
         name->setTextFormat(Qt::PlainText);
         name->setText(entry.getName());

@@ -109,6 +109,9 @@ QString reason(const LoggingModel::Unsent &unsent)
         return counted(unsent, "the metadata service refused it (%1).",
             QT_TRANSLATE_N_NOOP("Logging::UnsentNote", "the metadata service refused them (%1)."))
             .arg(detail);
+    case LoggingModel::Unsent::OtherAnswer:
+        // The words say who answered with what.
+        return translated("%1.").arg(detail);
     case LoggingModel::Unsent::None:
     case LoggingModel::Unsent::Sending:
         break;
@@ -216,6 +219,9 @@ QString UnsentNote::text(const LoggingModel::Unread &unread)
     if (unread.reason == LoggingModel::Unsent::Refused)
         return translated("The log entries of %1 could not be read: the metadata service refused to give them (%2). "
                           "They are asked for again shortly.")
+            .arg(names, detail);
+    if (unread.reason == LoggingModel::Unsent::OtherAnswer)
+        return translated("The log entries of %1 could not be read: %2. They are asked for again shortly.")
             .arg(names, detail);
     return translated("The log entries of %1 could not be read: the metadata service cannot be reached (%2). They "
                       "are read again once it answers.")

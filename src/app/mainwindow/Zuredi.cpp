@@ -47,6 +47,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
@@ -265,20 +266,12 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     noticeLabel->setStyleSheet(QStringLiteral(
         "QLabel#windowNotice {background: #262c33; color: #f0f0f0; border-top: 1px solid #6b7580; padding: 4px 8px}"));
     noticeLabel->hide();
-    // Settings the user changes are kept in memory while the settings database takes none: the
-    // window says so, and stops saying it once they are stored.
-    if (auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore))) {
-        store->watchStoring(this, [this, store](bool stored) {
-            q->setNotice(QStringLiteral("settings"),
-                stored ? QString()
-                    : store->unstored().failure.isEmpty()
-                    ? tr("Settings cannot be stored: the settings database does not answer. "
-                         "What you change is kept on this computer until it does.")
-                    : tr("Settings cannot be stored: the settings database does not answer. "
-                         "What you change is kept until it does, and lost if Zuredi ends "
-                         "before."));
-        });
-    }
+    // Settings the user changes are kept on this computer while the settings database takes none,
+    // and in memory while the disk does not take them either: the window says so, and stops
+    // saying it once they are stored.
+    settingsNoticeDelay.setSingleShot(true);
+    settingsNoticeDelay.setInterval(SettingsNoticeDelayMs);
+    connect(&settingsNoticeDelay, &QTimer::timeout, this, [this] { tellSettings(true); });
 
     // A drop that took a drag before its files were made got none: the window says so.
     connect(DragNotices::instance(), &DragNotices::changed, this,
@@ -511,8 +504,90 @@ void Zuredi::ZurediPrivate::holdPreviewSize(Settings::StoreType type)
     previewSizeHeld = true;
 }
 
+void Zuredi::ZurediPrivate::watchSettingsStores()
+{
+    // From the end of the window's making (its parts may run events before).
+    if (!storesWatched)
+        return;
+    Settings *settings = Settings::instance();
+    // A store that went took its connections with it: the one in its place is watched anew.
+    if (auto *store = dynamic_cast<Qorm::SettingsStore *>(settings->store(Settings::DatabaseStore));
+        store && !databaseStoreWatch) {
+        settingsStored = store->storing();
+        databaseStoreWatch = store->watchStoring(this, [this](bool stored) {
+            settingsStored = stored;
+            tellSettings();
+        });
+        store->watchUnstored(this, [this] { tellSettings(); });
+        tellSettings();
+    }
+    if (auto *local = dynamic_cast<::SettingsStore *>(settings->store(Settings::LocalStore));
+        local && !localStoreWatch) {
+        localStoreWatch = local->watchWriting(this, [this] { tellSettings(); });
+        tellSettings();
+    }
+}
+
+void Zuredi::ZurediPrivate::tellSettings(bool now)
+{
+    auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore));
+    const bool stored = !store || settingsStored;
+    const QString text
+        = settingsNoticeText(stored, store ? store->unstored() : Qorm::SettingUpdateThreadManager::Unstored());
+    if (stored && !text.isEmpty() && !now) {
+        if (!settingsNoticeDelay.isActive())
+            settingsNoticeDelay.start();
+    } else {
+        settingsNoticeDelay.stop();
+        q->setNotice(QStringLiteral("settings"), text);
+    }
+    const ::SettingsStore::Unwritten local = localUnwrittenNow();
+    q->setNotice(
+        QStringLiteral("settings-local"), local.count > 0 ? localNoticeText(local, localFileName()) : QString());
+}
+
+QString Zuredi::ZurediPrivate::settingsNoticeText(
+    bool stored, const Qorm::SettingUpdateThreadManager::Unstored &unstored)
+{
+    if (stored) {
+        // The database has not taken them yet (it has not answered for long enough to tell), and
+        // the disk does not keep them.
+        if (unstored.count > 0 && !unstored.kept && !unstored.failure.isEmpty())
+            return tr("Settings cannot be kept on this computer (%1), and the settings database has not taken them "
+                      "yet: what you change is lost if Zuredi ends before it does.")
+                .arg(unstored.failure);
+        return QString();
+    }
+    if (unstored.failure.isEmpty())
+        return tr("Settings cannot be stored: the settings database does not answer. What you change is kept on "
+                  "this computer until it does.");
+    return tr("Settings cannot be stored: the settings database does not answer. What you change cannot be kept on "
+              "this computer either (%1): it is lost if Zuredi ends before the database answers.")
+        .arg(unstored.failure);
+}
+
+QString Zuredi::ZurediPrivate::localNoticeText(const ::SettingsStore::Unwritten &unwritten, const QString &file)
+{
+    return tr("Settings kept in %1 cannot be written (%2): what you change there is lost if Zuredi ends before the "
+              "file takes it.")
+        .arg(file, unwritten.failure);
+}
+
+::SettingsStore::Unwritten Zuredi::ZurediPrivate::localUnwrittenNow() const
+{
+    auto *local = dynamic_cast<::SettingsStore *>(Settings::instance()->store(Settings::LocalStore));
+    return local ? local->unwritten() : ::SettingsStore::Unwritten();
+}
+
+QString Zuredi::ZurediPrivate::localFileName() const
+{
+    return Settings::instance()->storeFile(Settings::LocalStore);
+}
+
 void Zuredi::ZurediPrivate::onSettingsArrived()
 {
+    // A settings database store installed after the window was made is watched from now.
+    watchSettingsStores();
     // Until the settings that keep them answer, new markers have the defaults read at start.
     if (!closing && Settings::instance()->storeLoaded())
         SettingsDialog::readMarkerDefaults();
@@ -637,16 +712,22 @@ bool Zuredi::ZurediPrivate::leaveUnsent()
 
 bool Zuredi::ZurediPrivate::leaveWhatIsLeft()
 {
+    // The layout's rows are among the settings the close leaves: stored first, so that a box
+    // that asks counts them, and they get the moment too. They are no reason to ask of their own:
+    // what the database does not take, the end keeps.
+    storeLayout();
     // Both moments run side by side; the close comes back once each is over.
     const bool entriesReady = leaveUnsent();
-    const bool settingsReady = leaveUnstoredSettings();
+    Logging::Panel *panel = Logging::Panel::instance();
+    const bool more = (panel && panel->unsent().count > 0) || localUnwrittenNow().count > 0;
+    const bool settingsReady = leaveUnstoredSettings(more);
     if (!entriesReady || !settingsReady)
         return false;
     // What is left now, in one box, at every close: an earlier Keep Open answered nothing.
-    Logging::Panel *panel = Logging::Panel::instance();
     const Logging::LoggingModel::Unsent unsent = panel ? panel->unsent() : Logging::LoggingModel::Unsent();
     const Qorm::SettingUpdateThreadManager::Unstored unstored = unstoredNow();
-    if (unsent.count == 0 && unstored.count == 0)
+    const ::SettingsStore::Unwritten local = localUnwrittenNow();
+    if (unsent.count == 0 && unstored.count == unstored.byClose && local.count == 0)
         return true;
     QStringList texts;
     QStringList details;
@@ -658,7 +739,11 @@ bool Zuredi::ZurediPrivate::leaveWhatIsLeft()
         texts << unstoredCloseText(unstored);
         details << unstoredCloseDetail(unstored);
     }
-    const bool kept = (unsent.count == 0 || unsent.kept) && (unstored.count == 0 || unstored.kept);
+    if (local.count > 0) {
+        texts << localUnwrittenCloseText(local, localFileName());
+        details << localUnwrittenCloseDetail(local);
+    }
+    const bool kept = (unsent.count == 0 || unsent.kept) && (unstored.count == 0 || unstored.kept) && local.count == 0;
     const bool closed = askToCloseWith(kept, texts.join(QLatin1Char('\n')), details.join(QStringLiteral("\n\n")));
     if (closed && unsent.count > 0)
         panel->leaveUnsent();
@@ -673,7 +758,27 @@ bool Zuredi::ZurediPrivate::leaveWhatIsLeft()
         qCInfo(lcLibrary).noquote() << "Closing with settings not stored in the settings database:" << unstored.count
                                     << (unstored.kept ? "kept on this computer" : "not kept") << "-"
                                     << (closed ? "closed" : "kept open");
+    if (local.count > 0)
+        qCInfo(lcLibrary).noquote() << QStringLiteral("Closing with settings not written to %1: %2 (%3) - %4")
+                                           .arg(localFileName())
+                                           .arg(local.count)
+                                           .arg(local.failure,
+                                               closed ? QStringLiteral("closed") : QStringLiteral("kept open"));
     return closed;
+}
+
+QString Zuredi::ZurediPrivate::localUnwrittenCloseText(const ::SettingsStore::Unwritten &unwritten, const QString &file)
+{
+    return Util::countText("Zuredi::ZurediPrivate", "%n setting you changed cannot be written to %1 (%2).",
+        QT_TRANSLATE_N_NOOP("Zuredi::ZurediPrivate", "%n settings you changed cannot be written to %1 (%2)."),
+        unwritten.count)
+        .arg(file, unwritten.failure);
+}
+
+QString Zuredi::ZurediPrivate::localUnwrittenCloseDetail(const ::SettingsStore::Unwritten &unwritten)
+{
+    return Util::countText("Zuredi::ZurediPrivate", "It is lost if Zuredi closes now.",
+        QT_TRANSLATE_N_NOOP("Zuredi::ZurediPrivate", "They are lost if Zuredi closes now."), qMax(1, unwritten.count));
 }
 
 QString Zuredi::ZurediPrivate::unstoredCloseText(const Qorm::SettingUpdateThreadManager::Unstored &unstored)
@@ -730,9 +835,10 @@ Qorm::SettingUpdateThreadManager::Unstored Zuredi::ZurediPrivate::unstoredNow() 
     return store ? store->unstored() : Qorm::SettingUpdateThreadManager::Unstored();
 }
 
-bool Zuredi::ZurediPrivate::leaveUnstoredSettings()
+bool Zuredi::ZurediPrivate::leaveUnstoredSettings(bool more)
 {
-    if (unstoredNow().count == 0)
+    const Qorm::SettingUpdateThreadManager::Unstored now = unstoredNow();
+    if (now.count == 0 || (now.count == now.byClose && !more))
         return true;
     if (unstoredGrace.isActive())
         return false;
@@ -745,19 +851,21 @@ bool Zuredi::ZurediPrivate::leaveUnstoredSettings()
         connect(
             &unstoredGrace, &QTimer::timeout, this,
             [this] {
-                const bool stored = unstoredNow().count == 0;
-                if (!stored && ++unstoredGraceTicks < 10)
+                // The database's moment, then the disk's for what it did not take (the close's
+                // layout is kept once the database had its moment).
+                const Qorm::SettingUpdateThreadManager::Unstored unstored = unstoredNow();
+                const bool told = unstored.kept || !unstored.failure.isEmpty();
+                if (unstored.count > 0 && (++unstoredGraceTicks < 10 || (!told && unstoredGraceTicks < 20)))
                     return;
                 unstoredGrace.stop();
                 q->close();
             },
             Qt::UniqueConnection);
         unstoredGrace.start();
-        // Kept on this computer meanwhile, whatever the store's thread waits on.
-        if (auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore))) {
-            store->keepSoon();
+        // What the store's thread waits on holds up no keep: each change is kept as it comes (and
+        // the close's layout once the database had its moment).
+        if (auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore)))
             store->flushSoon();
-        }
         return false;
     }
     return true;
@@ -784,26 +892,40 @@ void Zuredi::ZurediPrivate::close()
         && predefinedMarksDock->isFloating() && predefinedMarksDock->isHidden())
         predefinedMarksDock->show();
 
-    Settings *settings = Settings::instance();
     // What the settings database keeps was never shown (it has not answered since the start):
     // the defaults shown instead do not replace it.
-    if (!layoutRead) {
+    if (!layoutRead)
         qCInfo(lcLibrary) << "Zuredi: the layout the settings database keeps was not read; it is left as it is";
-    } else {
-        settings->setValue(ZurediKeys::window(), q->saveGeometry(), Settings::DatabaseStore);
-        settings->setValue(ZurediKeys::fullScreen(), q->isFullScreen(), Settings::DatabaseStore);
-        settings->setValue(ZurediKeys::dockLayout(), q->saveState(0), Settings::DatabaseStore);
-        QAction *lock = ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows"));
-        settings->setValue(ZurediKeys::dockLocked(), lock && lock->isChecked(), Settings::DatabaseStore);
-        settings->setValue(ZurediKeys::LoggingMode, loggingMode, Settings::DatabaseStore);
-        if (QWidget *central = q->centralWidget(); central && central->isVisible())
-            settings->setValue(ZurediKeys::PreviewRect,
-                QStringLiteral("%1,%2").arg(central->width()).arg(central->height()), Settings::DatabaseStore);
-    }
+    storeLayout();
     // Handed to the stores' threads: the window closes without waiting on the database. What
     // is still pending then is written by the settings' shut-down after the event loop.
-    settings->flushSoon();
+    Settings::instance()->flushSoon();
     closing = true;
+}
+
+void Zuredi::ZurediPrivate::storeLayout()
+{
+    if (!layoutRead || closing)
+        return;
+    // The close's own rows go to the database first: only what it does not take at once asks the
+    // disk for a keep.
+    auto *store = dynamic_cast<Qorm::SettingsStore *>(Settings::instance()->store(Settings::DatabaseStore));
+    if (store)
+        store->setSendFirst(true);
+    const auto sent = qScopeGuard([store] {
+        if (store)
+            store->setSendFirst(false);
+    });
+    Settings *settings = Settings::instance();
+    settings->setValue(ZurediKeys::window(), q->saveGeometry(), Settings::DatabaseStore);
+    settings->setValue(ZurediKeys::fullScreen(), q->isFullScreen(), Settings::DatabaseStore);
+    settings->setValue(ZurediKeys::dockLayout(), q->saveState(0), Settings::DatabaseStore);
+    QAction *lock = ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows"));
+    settings->setValue(ZurediKeys::dockLocked(), lock && lock->isChecked(), Settings::DatabaseStore);
+    settings->setValue(ZurediKeys::LoggingMode, loggingMode, Settings::DatabaseStore);
+    if (QWidget *central = q->centralWidget(); central && central->isVisible())
+        settings->setValue(ZurediKeys::PreviewRect,
+            QStringLiteral("%1,%2").arg(central->width()).arg(central->height()), Settings::DatabaseStore);
 }
 
 void Zuredi::ZurediPrivate::placeNotice()
@@ -865,6 +987,8 @@ Zuredi::Zuredi(QWidget *parent)
                    "set aside as %1.")
                     .arg(aside.join(QStringLiteral(", "))));
     }
+    d->storesWatched = true;
+    d->watchSettingsStores();
     qCDebug(lcLibrary) << "Zuredi::CTOR <<<";
 }
 
@@ -903,6 +1027,11 @@ void Zuredi::paintEvent(QPaintEvent *event)
     QMainWindow::paintEvent(event);
 }
 
+void Zuredi::setCloseGoesAhead(std::function<void()> call)
+{
+    d->closeGoesAhead = std::move(call);
+}
+
 void Zuredi::closeEvent(QCloseEvent *event)
 {
     if (!d->closing)
@@ -911,6 +1040,8 @@ void Zuredi::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (!d->closing && d->closeGoesAhead)
+        d->closeGoesAhead();
     d->close();
     QMainWindow::closeEvent(event);
 }

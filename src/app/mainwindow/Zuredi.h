@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+
 // The program's one top-level window: the panels as docks around the central preview, the
 // toolbar, the context menu and the text entry for live logging. Its geometry, dock layout,
 // full-screen and lock states and logging mode are kept in the settings database between runs.
@@ -22,6 +24,9 @@ public:
     // the caller's; an empty text takes that line away. The foot shows while it holds any.
     void setNotice(const QString &name, const QString &text);
     QString notice() const;
+    // Called once, when the close goes ahead (the user answered its box, or it had nothing to
+    // ask): the end of the program counts from there.
+    void setCloseGoesAhead(std::function<void()> call);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

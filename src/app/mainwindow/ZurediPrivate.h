@@ -11,6 +11,7 @@
 #include "records/ingestserver/CaptureDescription.h"
 #include "ui/loggingactions/LoggingPanelActionHandler.h"
 #include "util/settings/Settings.h"
+#include "util/settings/SettingsStore.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -114,8 +115,9 @@ public:
     // are stored); false while it runs.
     bool leaveUnsent();
     // The same for settings the user changed that the settings database has not taken: a moment
-    // to store them (and keep them on this computer meanwhile).
-    bool leaveUnstoredSettings();
+    // to store them (and keep them on this computer meanwhile). The close's own layout gets it
+    // only where there is more to ask about (more).
+    bool leaveUnstoredSettings(bool more);
     // Whether the close goes ahead: once both moments are over, what is left then (entries held
     // up by the service or the disk, settings not stored) is told of in one box, with what
     // becomes of it, and the user may keep the window open; every close asks anew.
@@ -128,11 +130,39 @@ public:
     // in the number of the settings.
     static QString unstoredCloseText(const Qorm::SettingUpdateThreadManager::Unstored &unstored);
     static QString unstoredCloseDetail(const Qorm::SettingUpdateThreadManager::Unstored &unstored);
+    // The local settings file's changes the disk has not taken, and what the close box says of
+    // them: the line, and the one under it.
+    ::SettingsStore::Unwritten localUnwrittenNow() const;
+    QString localFileName() const;
+    static QString localUnwrittenCloseText(const ::SettingsStore::Unwritten &unwritten, const QString &file);
+    static QString localUnwrittenCloseDetail(const ::SettingsStore::Unwritten &unwritten);
     // Asks whether the window closes with what is not stored yet: Close is the default while it
     // is kept on this computer, Keep Open while it would be lost.
     bool askToCloseWith(bool kept, const QString &text, const QString &detail);
+    // The layout the close stores (geometry, docks, lock, logging mode, preview size), once the
+    // settings database's was read: before the close asks, so that what it says it leaves is
+    // what the close leaves, and again as it closes (a value the store holds already is no change).
+    void storeLayout();
     // Saves the layout and ends the sessions.
     void close();
+    std::function<void()> closeGoesAhead;
+
+    // The settings stores are watched, the settings database's whenever one is installed (at the
+    // start or when the database answers later), and the window's foot says what they cannot do:
+    // store or keep the settings database's, write the local file's.
+    void watchSettingsStores();
+    bool storesWatched = false;
+    QMetaObject::Connection databaseStoreWatch;
+    QMetaObject::Connection localStoreWatch;
+    bool settingsStored = true;
+    // A change the database takes at once needs no word of a disk that cannot keep it: that is
+    // told once it has lasted settingsNoticeDelay.
+    void tellSettings(bool now = false);
+    QTimer settingsNoticeDelay;
+    static constexpr int SettingsNoticeDelayMs = 500;
+    // The foot's line of the settings database's settings, and of the local file's.
+    static QString settingsNoticeText(bool stored, const Qorm::SettingUpdateThreadManager::Unstored &unstored);
+    static QString localNoticeText(const ::SettingsStore::Unwritten &unwritten, const QString &file);
 
     Zuredi *q;
     // The window's foot: the notices by their names, in one label that lies over the bottom of

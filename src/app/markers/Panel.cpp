@@ -95,15 +95,18 @@ void Panel::PanelPrivate::showReadFailure()
         const QString detail = model->readFailure().isEmpty()
             ? QCoreApplication::translate("Markers::Panel", "no word why")
             : model->readFailure();
-        said = model->readRefused()
-            ? QCoreApplication::translate("Markers::Panel",
+        if (model->readRefused())
+            said = QCoreApplication::translate("Markers::Panel",
                 "The markers of %1 could not be read: the metadata service refused to give them (%2). They are "
-                "asked for again shortly.")
-                  .arg(model->sequenceName(), detail)
-            : QCoreApplication::translate("Markers::Panel",
+                "asked for again shortly.");
+        else if (model->readAnswered())
+            said = QCoreApplication::translate(
+                "Markers::Panel", "The markers of %1 could not be read: %2. They are asked for again shortly.");
+        else
+            said = QCoreApplication::translate("Markers::Panel",
                 "The markers of %1 could not be read: the metadata service cannot be reached (%2). They are read "
-                "again once it answers.")
-                  .arg(model->sequenceName(), detail);
+                "again once it answers.");
+        said = said.arg(model->sequenceName(), detail);
     }
     if (unreadNote) {
         unreadNote->setText(said);

@@ -48,10 +48,12 @@
 #include "util/app/CommandLineParser.h"
 #include "util/core/ResourceData.h"
 #include "util/http/EnvironmentCertificates.h"
+#include "util/logging/Log.h"
 #include "util/rest/JSONClient.h"
 #include "util/settings/Settings.h"
 #include "util/startup/SessionBus.h"
 #include "util/thread/BackgroundCall.h"
+#include "util/thread/WaitNotes.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -69,10 +71,11 @@
 #include <QUuid>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <pthread.h>
@@ -82,46 +85,49 @@ namespace Startup {
 
 namespace {
 
-// The end after the close: once what must be kept is kept (the log entries' journal at the
-// window's end, the settings not stored yet at the settings' shut-down), threads still waiting on
-// a server or the database (a connect under way, which nothing cuts short, or a statement on a
-// stopped server) hold the process up no longer than this after the event loop's end. The
-// process then ends at once, without the static destructors such a thread may still use.
-constexpr int EndAfterCloseMs = 2000;
+// The end after the close: from the user's answer to the close's box (or the close itself when it
+// asked nothing), what is still to be kept (the log entries' journal as the window goes, the
+// settings not stored yet and the local settings file at the settings' shut-down) and threads
+// still waiting on a server or the database (a connect under way, which nothing cuts short, or a
+// statement on a stopped server) hold the process up no longer than this. The process then ends
+// at once, naming what it still waited on, without the static destructors such a thread may
+// still use.
+constexpr int EndAfterAnswerMs = 2500;
 // What the background work still running at the end gets.
 constexpr int BackgroundEndWaitMs = 500;
 
 struct EndClock
 {
     std::mutex mutex;
-    std::condition_variable changed;
-    bool kept = false;
+    bool started = false;
+    std::atomic<int> exitCode {0};
 };
 
 // Never freed: the clock runs on while the program's statics go.
-EndClock *startEndClock(int exitCode)
+EndClock *makeEndClock()
 {
-    auto *clock = new EndClock;
-    std::thread([clock, exitCode] {
-        pthread_setname_np(pthread_self(), "EndClock");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(EndAfterCloseMs);
-        std::unique_lock<std::mutex> lock(clock->mutex);
-        while (std::chrono::steady_clock::now() < deadline)
-            clock->changed.wait_until(lock, deadline);
-        clock->changed.wait(lock, [clock] { return clock->kept; });
-        // Qt's logging may be gone by now.
-        static const char line[] = "Zuredi: the end still waits on a server or the database; the program ends now\n";
-        (void)!::write(STDERR_FILENO, line, sizeof line - 1);
-        ::_exit(exitCode);
-    }).detach();
-    return clock;
+    return new EndClock;
 }
 
-void endClockKept(EndClock *clock)
+// From now; a clock started once runs on.
+void startEndClock(EndClock *clock)
 {
-    std::lock_guard<std::mutex> lock(clock->mutex);
-    clock->kept = true;
-    clock->changed.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(clock->mutex);
+        if (clock->started)
+            return;
+        clock->started = true;
+    }
+    std::thread([clock] {
+        pthread_setname_np(pthread_self(), "EndClock");
+        std::this_thread::sleep_for(std::chrono::milliseconds(EndAfterAnswerMs));
+        // Qt's logging may be gone by now.
+        const std::string waits = Thread::waitsUnderWayText();
+        const std::string line = "Zuredi: the end still waits on "
+            + (waits.empty() ? "a server or the database" : waits) + "; the program ends now\n";
+        (void)!::write(STDERR_FILENO, line.data(), line.size());
+        ::_exit(clock->exitCode.load());
+    }).detach();
 }
 
 const Settings::Key RegionFrameRate("region-framerate");
@@ -319,16 +325,27 @@ void runDatabaseChecks(const std::shared_ptr<DatabaseStep> &step, const ServiceD
     step->thread = nullptr;
 }
 
-// The box that names the database server while the start waits for it, with the way out.
-QMessageBox *databaseWaitBox(const ServiceDetails &details)
+// What the start waits on: the database server, or what the database step's worker says it waits
+// on (another Zuredi's lock of the settings kept on this computer).
+QString databaseWaitText(const ServiceDetails &details, const QStringList &waits)
 {
-    auto *box = new QMessageBox(QMessageBox::Information, QCoreApplication::translate("Startup", "QORM Zuredi"),
-        QCoreApplication::translate("Startup",
-            "Waiting for the database server at %1:%2. It does not answer yet; Zuredi gives up after %3 s "
-            "and starts without it, or you can quit now.")
-            .arg(details.address.toString())
-            .arg(details.port)
-            .arg(::Database::Connection::connectTimeoutSeconds));
+    if (!waits.isEmpty())
+        return QCoreApplication::translate(
+            "Startup", "Waiting for %1. Zuredi goes on without waiting after %2 s, or you can quit now.")
+            .arg(waits.join(QStringLiteral("; ")))
+            .arg(Qorm::SettingUpdateThreadManager::startLockWaitMs / 1000);
+    return QCoreApplication::translate("Startup",
+        "Waiting for the database server at %1:%2. It does not answer yet; Zuredi gives up after %3 s "
+        "and starts without it, or you can quit now.")
+        .arg(details.address.toString())
+        .arg(details.port)
+        .arg(::Database::Connection::connectTimeoutSeconds);
+}
+
+// The box that names what the start waits for, with the way out.
+QMessageBox *databaseWaitBox(const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, QCoreApplication::translate("Startup", "QORM Zuredi"), text);
     box->setObjectName(QStringLiteral("databaseWaitBox"));
     QPushButton *quit = box->addButton(QCoreApplication::translate("Startup", "Quit"), QMessageBox::RejectRole);
     quit->setObjectName(QStringLiteral("quitButton"));
@@ -505,15 +522,27 @@ bool initDatabaseConnection()
     QElapsedTimer waited;
     waited.start();
     QTimer look;
+    QStringList waits;
     QObject::connect(&look, &QTimer::timeout, &loop, [&] {
         QString message;
+        QStringList now;
         {
             std::lock_guard<std::mutex> lock(step->mutex);
             message.swap(step->message);
             done = step->done;
+            if (step->thread)
+                now = Thread::waitsUnderWay(step->thread);
         }
         if (!message.isEmpty())
             splashMessage(message);
+        if (now != waits) {
+            waits = now;
+            if (!waits.isEmpty())
+                splashMessage(
+                    QCoreApplication::translate("Startup", "Waiting for %1...").arg(waits.join(QStringLiteral("; "))));
+            if (box)
+                box->setText(databaseWaitText(details, waits));
+        }
         // Done, or long enough to ask: the loop that takes the user's input comes next.
         if (done || (!box && waited.hasExpired(databaseWaitNoticeMs)))
             loop.quit();
@@ -521,14 +550,18 @@ bool initDatabaseConnection()
     look.start(20);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!done) {
-        box.reset(databaseWaitBox(details));
+        box.reset(databaseWaitBox(databaseWaitText(details, waits)));
         QObject::connect(box.get(), &QMessageBox::buttonClicked, &loop, [&] {
             quit = true;
             loop.quit();
         });
-        qCWarning(lcLibrary).noquote() << QStringLiteral("Startup: the database server at %1:%2 does not answer yet")
-                                              .arg(details.address.toString())
-                                              .arg(details.port);
+        if (waits.isEmpty())
+            qCWarning(lcLibrary).noquote()
+                << QStringLiteral("Startup: the database server at %1:%2 does not answer yet")
+                       .arg(details.address.toString())
+                       .arg(details.port);
+        else
+            qCWarning(lcLibrary).noquote() << "Startup: waiting for" << waits.join(QStringLiteral("; "));
         box->show();
         // From here the user's input is taken: the box answers it.
         loop.exec();
@@ -646,6 +679,7 @@ int run(int argc, char **argv)
             archive->shutdown();
         Admin::Server::instance()->shutdown();
         Thread::backgroundPool()->clear();
+        Thread::picturePool()->clear();
         Thread::backgroundPool()->waitForDone(2000);
         settings->shutdown();
         application->shutdown();
@@ -680,6 +714,8 @@ int run(int argc, char **argv)
 
     auto *window = new Zuredi();
     new CloseOutsideNestedLoops(window);
+    EndClock *const endClock = makeEndClock();
+    window->setCloseGoesAhead([endClock] { startEndClock(endClock); });
     window->setWindowTitle(QCoreApplication::translate("Startup", "QORM Zuredi"));
     const QString windowStyle = styleSheet(QStringLiteral(":/zuredi/style/style"));
     if (!windowStyle.isEmpty())
@@ -697,7 +733,9 @@ int run(int argc, char **argv)
 
     qCDebug(lcLibrary) << "Execute app...";
     const int result = QCoreApplication::exec();
-    EndClock *const endClock = startEndClock(result);
+    endClock->exitCode = result;
+    // Ended otherwise than by the window's close.
+    startEndClock(endClock);
     // From here a hung database holds nothing up: each wait on it ends with its time-out, and
     // none is tried again. Nor does a service that is away: the HTTP requests under way end at
     // once, none is sent or tried again, and the pauses between attempts end (what a log entry's
@@ -709,16 +747,28 @@ int run(int argc, char **argv)
     // short while, then the program ends without them.
     databaseWatch.reset();
     Thread::backgroundPool()->clear();
-    if (!Thread::backgroundPool()->waitForDone(BackgroundEndWaitMs))
+    Thread::picturePool()->clear();
+    bool backgroundDone = Thread::backgroundPool()->waitForDone(BackgroundEndWaitMs);
+    if (!backgroundDone)
         qCWarning(lcLibrary) << "Zuredi: background work still waits on a server or the database after"
                              << BackgroundEndWaitMs << "ms; the program ends without it";
+    if (!Thread::picturePool()->waitForDone(BackgroundEndWaitMs)) {
+        qCWarning(lcLibrary) << "Zuredi: pictures are still read after" << BackgroundEndWaitMs
+                             << "ms; the program ends without them";
+        backgroundDone = false;
+    }
     DragExportAccess::install(nullptr);
     Qorm::Avid::Aaf::AafDataAccess::install(nullptr);
     DragUtil::cleanup();
     settings->shutdown();
-    // The journal was kept as the window went, the settings not stored yet now.
-    endClockKept(endClock);
     application->shutdown();
+    if (!backgroundDone) {
+        // What that work was given must outlive it: rather than free the asset register, the
+        // caches and the application under it, the program ends here, what it keeps kept.
+        qCInfo(lcLibrary) << "Zuredi: ends with background work still running";
+        closeLog();
+        ::_exit(result);
+    }
     proxyCache.reset();
     audio.reset();
     sequenceMessages.reset();

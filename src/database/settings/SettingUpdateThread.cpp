@@ -6,6 +6,7 @@
 #include "database/settings/SettingValue.h"
 #include "database/settings/SettingsIds.h"
 #include "util/thread/ThreadSanitizer.h"
+#include "util/thread/WaitNotes.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -100,6 +101,16 @@ SettingUpdateThreadManager::~SettingUpdateThreadManager()
     shutdown();
     quit();
     wait();
+    // Not left by finish(): what the keeper does is waited for, however long the disk takes.
+    if (m_keeper.joinable())
+        m_keeper.join();
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        m_writeWatchEnded = true;
+        m_writeChanged.notify_all();
+    }
+    if (m_writeWatch.joinable())
+        m_writeWatch.join();
     Thread::takeOver(this);
     qCDebug(lcLibrary) << "SettingUpdateThreadManager << DTOR";
     if (isRunning() || (m_started && !isFinished()))
@@ -218,6 +229,10 @@ void SettingUpdateThreadManager::set(const QString &root, const QString &key, co
     {
         QMutexLocker lock(&m_listMutex);
         SettingEntry *e = entry(key);
+        // What it holds already (the database's, or a change on its way): nothing is to be
+        // written or kept for it.
+        if (e && !e->removed && qVariantToData(e->value) == qVariantToData(value))
+            return;
         if (!e) {
             m_entries.append(SettingEntry());
             e = &m_entries.last();
@@ -227,9 +242,44 @@ void SettingUpdateThreadManager::set(const QString &root, const QString &key, co
         e->value = value;
         e->removed = false;
         e->change = ++m_changes;
+        e->byClose = sendingFirst();
+    }
+    keepChange();
+}
+
+bool SettingUpdateThreadManager::sendingFirst()
+{
+    QMutexLocker status(&m_keepStatusMutex);
+    return m_sendFirst;
+}
+
+void SettingUpdateThreadManager::keepChange()
+{
+    {
+        QMutexLocker status(&m_keepStatusMutex);
+        if (m_sendFirst) {
+            m_sentFirst = true;
+            status.unlock();
+            requestKeep(sendFirstWaitMs);
+            return;
+        }
     }
     // On this computer before the database hears of it, whatever the database does meanwhile.
     keepSoon();
+}
+
+void SettingUpdateThreadManager::setSendFirst(bool first)
+{
+    bool sent = false;
+    {
+        QMutexLocker status(&m_keepStatusMutex);
+        m_sendFirst = first;
+        sent = !first && m_sentFirst;
+        if (!first)
+            m_sentFirst = false;
+    }
+    if (sent)
+        requestPass();
 }
 
 QVariant SettingUpdateThreadManager::get(const QString &root, const QString &key)
@@ -247,10 +297,12 @@ void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
     // The key and, for a group, the keys beneath it, as the local file removes them.
     const QString below = key.isEmpty() ? QString() : key + QLatin1Char('/');
     bool found = false;
+    const bool byClose = sendingFirst();
     for (SettingEntry &e : m_entries) {
         if (e.key == key || (!below.isEmpty() && e.key.startsWith(below))) {
             e.removed = true;
             e.change = ++m_changes;
+            e.byClose = byClose;
             found = found || e.key == key;
         }
     }
@@ -262,10 +314,11 @@ void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
         e.needsUpdate = false;
         e.removed = true;
         e.change = ++m_changes;
+        e.byClose = byClose;
         m_entries.append(e);
     }
     lock.unlock();
-    keepSoon();
+    keepChange();
 }
 
 QList<Settings::Key> SettingUpdateThreadManager::keys(const QString &path)
@@ -294,6 +347,7 @@ void SettingUpdateThreadManager::waitForPass(quint64 begunBefore, int millisecon
 {
     // A pass begun after the request holds every change made before it.
     QDeadlineTimer deadline(milliseconds);
+    const Thread::WaitNote note(QStringLiteral("the settings database (a write of the settings)"));
     QMutexLocker lock(&m_passMutex);
     while (m_passesEnded <= begunBefore && !m_runEnded) {
         if (!m_passEnded.wait(&m_passMutex, deadline)) {
@@ -341,7 +395,8 @@ void SettingUpdateThreadManager::takeKept(const QString &root)
         return;
     m_keepTaken = true;
     QStringList aside;
-    const QList<UnstoredSettings::Change> kept = UnstoredSettings::read(m_unstoredFile, &aside);
+    const QList<UnstoredSettings::Change> kept
+        = UnstoredSettings::read(m_unstoredFile, &aside, QDeadlineTimer(startLockWaitMs));
     {
         QMutexLocker status(&m_keepStatusMutex);
         m_setAside << aside;
@@ -382,14 +437,18 @@ void SettingUpdateThreadManager::takeKept(const QString &root)
     }
 }
 
-QList<std::pair<UnstoredSettings::Change, quint64>> SettingUpdateThreadManager::unstoredChanges() const
+QList<std::pair<UnstoredSettings::Change, quint64>> SettingUpdateThreadManager::unstoredChanges(int *byClose) const
 {
     QList<std::pair<UnstoredSettings::Change, quint64>> changes;
-    const auto add = [&changes](const QString &root, const SettingEntry &e) {
+    if (byClose)
+        *byClose = 0;
+    const auto add = [&changes, byClose](const QString &root, const SettingEntry &e) {
         // What a load brought and no one changed is the database's already.
         if (e.change == 0 || (!e.removed && !e.needsUpdate && e.valueId != -1))
             return;
         changes.append({{root, e.key, e.removed, e.removed ? QVariant() : e.value}, e.change});
+        if (byClose && e.byClose)
+            ++*byClose;
     };
     for (const auto &[root, entries] : m_leftByRoots) {
         for (const SettingEntry &e : entries)
@@ -400,21 +459,43 @@ QList<std::pair<UnstoredSettings::Change, quint64>> SettingUpdateThreadManager::
     return changes;
 }
 
-bool SettingUpdateThreadManager::keepUnstored(bool last)
+bool SettingUpdateThreadManager::keepUnstored(bool last, QDeadlineTimer deadline)
 {
-    QMutexLocker keepLock(&m_keepMutex);
+    // A keep under way may wait on a slow disk: the end's waits for it until its deadline only,
+    // and the keeper's (only the end's can be under way then) for a while, then tries again.
+    if (!m_keepMutex.tryLock(last ? int(qBound<qint64>(0, deadline.remainingTime(), endKeepWaitMs)) : passKeepWaitMs)) {
+        if (!last) {
+            keepSoon();
+            return false;
+        }
+        const QString waits = Thread::waitsUnderWay().join(QStringLiteral("; "));
+        QMutexLocker status(&m_keepStatusMutex);
+        m_keepFailure = QStringLiteral("a keep under way still waits on %1")
+                            .arg(waits.isEmpty() ? QStringLiteral("the disk") : waits);
+        return false;
+    }
+    const auto unlock = qScopeGuard([this] {
+        m_keepMutex.unlock();
+        tellUnstored();
+    });
     QString failure;
     {
         QMutexLocker status(&m_keepStatusMutex);
         if (m_unstoredFile.isEmpty())
             return false;
         failure = m_keepFailure;
+        // Once the end has begun, only its own keep writes.
+        if (m_keepFinal && !last)
+            return failure.isEmpty();
     }
     if (m_keepEnded)
         return failure.isEmpty();
     QList<std::pair<UnstoredSettings::Change, quint64>> changes;
     {
         QMutexLocker lock(&m_listMutex);
+        // The end has dropped the entries: what the file holds stays.
+        if (m_shutdown)
+            return failure.isEmpty();
         changes = unstoredChanges();
     }
     m_keepEnded = last;
@@ -442,7 +523,7 @@ bool SettingUpdateThreadManager::keepUnstored(bool last)
     QList<UnstoredSettings::Change> onDisk;
     QString error;
     QStringList aside;
-    const bool kept = UnstoredSettings::merge(m_unstoredFile, merge, &onDisk, &error, &aside);
+    const bool kept = UnstoredSettings::merge(m_unstoredFile, merge, &onDisk, &error, &aside, deadline);
     if (kept) {
         QHash<QString, Put> put;
         for (const auto &[change, sequence] : qAsConst(changes)) {
@@ -477,28 +558,109 @@ bool SettingUpdateThreadManager::keepUnstored(bool last)
     return kept;
 }
 
+void SettingUpdateThreadManager::tellUnstored()
+{
+    const Unstored now = unstored();
+    {
+        QMutexLocker status(&m_keepStatusMutex);
+        if (m_unstoredTold && now.count == m_toldUnstored.count && now.keptCount == m_toldUnstored.keptCount
+            && now.kept == m_toldUnstored.kept && now.failure == m_toldUnstored.failure)
+            return;
+        m_unstoredTold = true;
+        m_toldUnstored = now;
+    }
+    emit unstoredChanged();
+}
+
 void SettingUpdateThreadManager::keepSoon()
+{
+    requestKeep();
+}
+
+quint64 SettingUpdateThreadManager::requestKeep(int afterMs)
 {
     QMutexLocker status(&m_keepStatusMutex);
     if (m_unstoredFile.isEmpty() || m_keeperClosed)
-        return;
-    // A keeper under way takes what changed meanwhile in one more write.
-    m_keepAgain = true;
-    if (m_keeperRunning)
-        return;
+        return 0;
+    // A keeper under way takes what changed meanwhile in one more write; one that waits to try
+    // again tries now. A keep asked for later waits for that, unless one is asked for now.
+    const auto now = std::chrono::steady_clock::now();
+    const bool waiting = m_keepServed < m_keepRequests;
+    if (afterMs <= 0)
+        m_keepNotBefore = now;
+    else if (!waiting || m_keepNotBefore > now)
+        m_keepNotBefore = std::max(m_keepNotBefore, now + std::chrono::milliseconds(afterMs));
+    const quint64 request = ++m_keepRequests;
+    if (m_keeperRunning) {
+        m_keeperChanged.wakeAll();
+        return request;
+    }
     if (m_keeper.joinable())
         m_keeper.join();
     m_keeperRunning = true;
     m_keeper = std::thread([this] {
-        QMutexLocker again(&m_keepStatusMutex);
-        while (m_keepAgain) {
-            m_keepAgain = false;
-            again.unlock();
-            keepUnstored();
-            again.relock();
+        QMutexLocker status(&m_keepStatusMutex);
+        while (m_keepServed < m_keepRequests && !m_keeperClosed) {
+            const auto wait = m_keepNotBefore - std::chrono::steady_clock::now();
+            if (wait > std::chrono::milliseconds(0)) {
+                m_keeperChanged.wait(&m_keepStatusMutex,
+                    QDeadlineTimer(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count() + 1));
+                continue;
+            }
+            const quint64 serving = m_keepRequests;
+            status.unlock();
+            const bool kept = keepUnstored();
+            status.relock();
+            m_keepServed = serving;
+            m_keeperChanged.wakeAll();
+            // The file did not take them (a full or read-only disk, another process's lock): tried
+            // again in a while, no other change needed, until it does or the end comes.
+            if (!kept && m_keepServed == m_keepRequests && !m_keeperClosed) {
+                m_keeperChanged.wait(&m_keepStatusMutex, keepRetryMs);
+                if (m_keepServed == m_keepRequests)
+                    ++m_keepRequests;
+            }
         }
         m_keeperRunning = false;
+        m_keeperChanged.wakeAll();
     });
+    return request;
+}
+
+void SettingUpdateThreadManager::keepBeforeSending()
+{
+    {
+        // The changes the database is asked for first are kept after it had its moment.
+        QMutexLocker status(&m_keepStatusMutex);
+        if (m_keepNotBefore > std::chrono::steady_clock::now())
+            return;
+    }
+    keepAndWait();
+}
+
+void SettingUpdateThreadManager::keepAndWait()
+{
+    const quint64 request = requestKeep();
+    if (request == 0)
+        return;
+    const QDeadlineTimer deadline(passKeepWaitMs);
+    QMutexLocker status(&m_keepStatusMutex);
+    while (m_keepServed < request && !m_keeperClosed) {
+        if (!m_keeperChanged.wait(&m_keepStatusMutex, deadline))
+            return;
+    }
+}
+
+bool SettingUpdateThreadManager::keeperEnded()
+{
+    QMutexLocker status(&m_keepStatusMutex);
+    if (m_keeperRunning)
+        return false;
+    if (m_keeper.joinable()) {
+        status.unlock();
+        m_keeper.join();
+    }
+    return true;
 }
 
 SettingUpdateThreadManager::Unstored SettingUpdateThreadManager::unstored()
@@ -507,7 +669,7 @@ SettingUpdateThreadManager::Unstored SettingUpdateThreadManager::unstored()
     QList<std::pair<UnstoredSettings::Change, quint64>> changes;
     {
         QMutexLocker lock(&m_listMutex);
-        changes = unstoredChanges();
+        changes = unstoredChanges(&unstored.byClose);
     }
     unstored.count = changes.size();
     QMutexLocker status(&m_keepStatusMutex);
@@ -525,15 +687,23 @@ SettingUpdateThreadManager::Unstored SettingUpdateThreadManager::unstored()
 
 void SettingUpdateThreadManager::shutdown()
 {
+    // One deadline for the keep under way and the end's own, lock and all.
+    const QDeadlineTimer deadline(endKeepWaitMs);
+    bool keeperLeft = false;
     {
         QMutexLocker status(&m_keepStatusMutex);
         m_keeperClosed = true;
-        if (m_keeper.joinable()) {
-            status.unlock();
-            m_keeper.join();
+        m_keepFinal = true;
+        m_keeperChanged.wakeAll();
+        while (m_keeperRunning) {
+            if (!m_keeperChanged.wait(&m_keepStatusMutex, deadline))
+                break;
         }
+        keeperLeft = m_keeperRunning;
     }
-    keepUnstored(true);
+    if (!keeperLeft)
+        keeperEnded();
+    keepUnstored(true, deadline);
     // Only what the file does not hold is lost; what a load brought and nobody changed is the
     // database's.
     const Unstored left = unstored();
@@ -544,6 +714,9 @@ void SettingUpdateThreadManager::shutdown()
             if (m_keptStatus.value(keyOf(change)) != sequence)
                 qCWarning(lcLibrary) << "shutdown: entry was still to be updated:" << change.key << " - did you flush?";
         }
+        if (!left.failure.isEmpty())
+            qCWarning(lcLibrary).noquote() << "shutdown:" << left.count - left.keptCount
+                                           << "settings not stored yet are not kept on this computer:" << left.failure;
     }
     if (left.keptCount > 0)
         qCInfo(lcLibrary).noquote() << "shutdown:" << left.keptCount << "settings not stored yet are kept in"
@@ -556,26 +729,33 @@ void SettingUpdateThreadManager::shutdown()
 bool SettingUpdateThreadManager::finish(int milliseconds)
 {
     quit();
-    if (wait(QDeadlineTimer(milliseconds)))
-        return true;
-    // Its pass waits on a server that does not answer: the wait is cut short, and the pass makes
-    // no other statement. A connect under way cannot be cut short: it takes its time-out, which
-    // the program's end does not wait out.
-    const bool closing = Database::Connection::closing();
-    const int cut = Database::Connection::interruptWaits(this);
-    if (cut > 0)
-        qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread still waits on the database after"
-                             << milliseconds << "ms; its wait is cut short";
-    else
-        qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread still waits on the database after"
-                             << milliseconds << "ms, in a connect or a step no wait of which can be cut short"
-                             << (closing ? "; the program ends without it" : "");
-    const int again = closing ? qMin(milliseconds, closingFinishMs)
-                              : milliseconds + Database::Connection::connectTimeoutSeconds * 1000;
-    if (wait(QDeadlineTimer(again)))
-        return true;
-    qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread did not end; it ends by itself";
-    return false;
+    const Thread::WaitNote note(QStringLiteral("the settings database (the settings store's last write)"));
+    bool ended = wait(QDeadlineTimer(milliseconds));
+    if (!ended) {
+        // Its pass waits on a server that does not answer: the wait is cut short, and the pass
+        // makes no other statement. A connect under way cannot be cut short: it takes its
+        // time-out, which the program's end does not wait out.
+        const bool closing = Database::Connection::closing();
+        const int cut = Database::Connection::interruptWaits(this);
+        if (cut > 0)
+            qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread still waits on the database after"
+                                 << milliseconds << "ms; its wait is cut short";
+        else
+            qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread still waits on the database after"
+                                 << milliseconds << "ms, in a connect or a step no wait of which can be cut short"
+                                 << (closing ? "; the program ends without it" : "");
+        const int again = closing ? qMin(milliseconds, closingFinishMs)
+                                  : milliseconds + Database::Connection::connectTimeoutSeconds * 1000;
+        ended = wait(QDeadlineTimer(again));
+        if (!ended)
+            qCWarning(lcLibrary) << "SettingUpdateThreadManager: the store's thread did not end; it ends by itself";
+    }
+    if (!keeperEnded()) {
+        qCWarning(lcLibrary) << "SettingUpdateThreadManager: a keep of the settings not stored yet still waits on the "
+                                "disk; it ends by itself";
+        return false;
+    }
+    return ended;
 }
 
 void SettingUpdateThreadManager::pass()
@@ -590,11 +770,13 @@ void SettingUpdateThreadManager::pass()
         m_passEnded.wakeAll();
     });
     QMutexLocker passLock(&m_passLock);
-    // What this pass is to write is on this computer first, in case the database never takes it.
-    keepUnstored();
+    // What this pass is to write is on this computer first, in case the database never takes it
+    // (a disk that takes long holds the pass up for a while only).
+    keepBeforeSending();
     QList<std::pair<QString, QList<SettingEntry>>> left;
     bool load = false;
     bool write = true;
+    bool pending = false;
     {
         QMutexLocker lock(&m_listMutex);
         if (m_shutdown)
@@ -604,7 +786,12 @@ void SettingUpdateThreadManager::pass()
         load = m_needsLoad;
         // Set before the load came: written once the load has answered, as they are newer.
         write = !load || !m_entries.isEmpty();
+        pending = !unstoredChanges().isEmpty();
     }
+    // The user's changes are to be written: a database that keeps the pass waiting is told of
+    // while it waits.
+    if (pending)
+        beginWriting();
     prepareConnection();
     QList<std::pair<QString, QList<SettingEntry>>> unwritten;
     for (auto &[root, entries] : left) {
@@ -656,9 +843,58 @@ void SettingUpdateThreadManager::pass()
         QMutexLocker lock(&m_listMutex);
         loaded = !m_needsLoad;
     }
-    if (write && loaded)
-        writePass();
-    keepUnstored();
+    const bool written = write && loaded ? writePass() : !write;
+    endWriting(!pending || (unwritten.isEmpty() && loaded && written));
+    keepAndWait();
+}
+
+bool SettingUpdateThreadManager::storing()
+{
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    return m_stored;
+}
+
+void SettingUpdateThreadManager::beginWriting()
+{
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    if (!m_writeWatch.joinable() && !m_writeWatchEnded)
+        m_writeWatch = std::thread([this] { watchWrites(); });
+    m_writing = true;
+    ++m_writes;
+    m_writeBegun = std::chrono::steady_clock::now();
+    m_writeChanged.notify_all();
+}
+
+void SettingUpdateThreadManager::endWriting(bool stored)
+{
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    m_writing = false;
+    m_writeChanged.notify_all();
+    if (stored != m_stored) {
+        m_stored = stored;
+        emit storingChanged(stored);
+    }
+}
+
+void SettingUpdateThreadManager::watchWrites()
+{
+    std::unique_lock<std::mutex> lock(m_writeMutex);
+    while (!m_writeWatchEnded) {
+        if (!m_writing) {
+            m_writeChanged.wait(lock);
+            continue;
+        }
+        const quint64 write = m_writes;
+        const auto over = [this, write] { return m_writeWatchEnded || !m_writing || m_writes != write; };
+        if (m_writeChanged.wait_until(lock, m_writeBegun + std::chrono::milliseconds(storingNoticeMs), over))
+            continue;
+        // Still waiting on the server: told now, not when the statement's time-out comes.
+        if (m_stored) {
+            m_stored = false;
+            emit storingChanged(false);
+        }
+        m_writeChanged.wait(lock, over);
+    }
 }
 
 void SettingUpdateThreadManager::loadPass()
@@ -716,7 +952,7 @@ bool SettingUpdateThreadManager::hasLoaded()
     return !m_needsLoad;
 }
 
-void SettingUpdateThreadManager::writePass()
+bool SettingUpdateThreadManager::writePass()
 {
     QString root;
     QList<SettingEntry> pending;
@@ -729,7 +965,7 @@ void SettingUpdateThreadManager::writePass()
         }
     }
     if (pending.isEmpty())
-        return;
+        return true;
     QList<bool> deleted;
     writeEntries(root, pending, deleted);
     bool stored = true;
@@ -738,14 +974,10 @@ void SettingUpdateThreadManager::writePass()
         if (e.removed ? !deleted.at(i) : (e.needsUpdate || e.valueId == -1))
             stored = false;
     }
-    if (stored != m_stored) {
-        m_stored = stored;
-        emit storingChanged(stored);
-    }
 
     QMutexLocker lock(&m_listMutex);
     if (m_shutdown || m_root != root)
-        return;
+        return stored;
     for (int i = 0; i < pending.size(); ++i) {
         const SettingEntry &written = pending.at(i);
         for (int k = 0; k < m_entries.size(); ++k) {
@@ -769,6 +1001,7 @@ void SettingUpdateThreadManager::writePass()
             break;
         }
     }
+    return stored;
 }
 
 void SettingUpdateThreadManager::writeEntries(const QString &root, QList<SettingEntry> &entries, QList<bool> &deleted)

@@ -15,7 +15,10 @@
 #include <QVariant>
 #include <QWaitCondition>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace Qorm {
@@ -30,6 +33,7 @@ struct SettingEntry
     bool needsUpdate = true; // still to be written
     bool removed = false; // to be deleted from the database
     quint64 change = 0; // counts the set and remove calls, so that a pass tells what changed under it
+    bool byClose = false; // its last change was the close's own (SettingUpdateThreadManager::setSendFirst)
 };
 
 // The entry a stored row (value_id, key_id, setting_value) gives, its key named by keyText; a
@@ -104,21 +108,43 @@ public:
         int keptCount = 0;
         bool kept = false;
         QString failure;
+        int byClose = 0; // of count, those the close itself set (its layout)
     };
     Unstored unstored();
     // Brings the file in line with the changes at once, on a thread of its own: the caller does
     // not wait on the disk, and a pass that waits on the server does not hold it up. Every set
     // and remove calls it.
     void keepSoon();
+    // While set (the close storing its layout), a set or remove asks the database first: a pass
+    // comes once it is cleared, and the file keeps what the database has not taken after
+    // sendFirstWaitMs (so that what it took asks the disk for nothing), as long as the close's
+    // moment; a keep asked for before is not held up.
+    void setSendFirst(bool first);
+    static constexpr int sendFirstWaitMs = 1000;
     // The files of changes an earlier run kept that could not be read, set aside since the start.
     QStringList setAside();
+    // How long the start's read of what an earlier run kept waits for the lock of the file that
+    // another process holds (it may wait on a slow disk): then the file is read as it stands.
+    static constexpr int startLockWaitMs = 5000;
+    // How long a keep waits for that lock. A keep that fails (the lock, a full or read-only
+    // disk) is tried again every keepRetryMs until the file takes the changes, no other change
+    // needed; unstored() says why meanwhile.
+    static constexpr int keepLockWaitMs = 500;
+    static constexpr int keepRetryMs = 1000;
+    // The keeper alone writes the file while the store runs: a pass has it keep what the pass is
+    // to write before it writes, and what the database took after, and waits that long at most
+    // for each (a slow disk holds the pass up no longer).
+    static constexpr int passKeepWaitMs = 2000;
     // Keeps in the file what is still to be written, warns about what is lost (entries still to
-    // be written that the file does not keep) and drops every entry.
+    // be written that the file does not keep) and drops every entry. It waits endKeepWaitMs at
+    // most, for a keep under way and for the lock; a keep that still waits on the disk then is
+    // left to end by itself, and what it keeps is not counted as kept.
     void shutdown();
+    static constexpr int endKeepWaitMs = 1000;
     // Stops the thread: waits the milliseconds, then cuts its wait on the server short (the pass
     // makes no other statement) and waits again, also for a connect under way to time out (at the
     // program's end, Database::Connection::closing(), only closingFinishMs more); false when it
-    // runs still, and the object must then be left to it.
+    // (or a keep that waits on the disk) runs still, and the object must then be left to it.
     bool finish(int milliseconds);
     static constexpr int finishWaitMs = 2000;
     static constexpr int closingFinishMs = 250;
@@ -128,10 +154,19 @@ public:
     void pass();
     // Whether a load of the current root has answered.
     bool hasLoaded();
+    // False while the writes fail or wait (what storingChanged told last).
+    bool storing();
+    // A pass whose writes to the database have not answered after this long tells that they are
+    // not stored, without waiting for their time-out.
+    static constexpr int storingNoticeMs = 3000;
 
 signals:
-    // A write pass left settings unwritten (false), or wrote them all after one that did (true).
+    // A write pass left settings unwritten, or its writes have waited storingNoticeMs (false);
+    // or it wrote them all after one that did not (true).
     void storingChanged(bool stored);
+    // What unstored() says changed: after a keep, or a write that took changes. Emitted on the
+    // keeping thread.
+    void unstoredChanged();
     // A load of the root answered; emitted on the store's thread.
     void rootLoaded();
 
@@ -146,7 +181,8 @@ private:
     // With the pass lock held and the list lock not: they take the list only to copy from it
     // and to merge what the database answered.
     void loadPass();
-    void writePass();
+    // True when it left nothing unwritten.
+    bool writePass();
     // Writes the entries under the root; each entry as it is after its write (ids learnt, marks
     // cleared), and whether its row is gone.
     void writeEntries(const QString &root, QList<SettingEntry> &entries, QList<bool> &deleted);
@@ -156,17 +192,38 @@ private:
     void takeKept(const QString &root);
     // With the list lock held: the user's changes not written yet, of every root, each with its
     // place among the changes (SettingEntry::change).
-    QList<std::pair<UnstoredSettings::Change, quint64>> unstoredChanges() const;
-    // Brings the file in line with the changes not written yet; the last call (at the end)
-    // is final, and none after it writes. False when the file does not keep them.
-    bool keepUnstored(bool last = false);
+    QList<std::pair<UnstoredSettings::Change, quint64>> unstoredChanges(int *byClose = nullptr) const;
+    // Whether the changes now are the close's own (setSendFirst).
+    bool sendingFirst();
+    // Brings the file in line with the changes not written yet, waiting for another process's
+    // lock until the deadline; the last call (at the end) is final, and none after it writes.
+    // False when the file does not keep them.
+    bool keepUnstored(bool last = false, QDeadlineTimer deadline = QDeadlineTimer(keepLockWaitMs));
+    // Emits unstoredChanged when what unstored() says is not what it said when last told.
+    void tellUnstored();
+    // Has the keeper keep what the changes are then, after the milliseconds (at once when none);
+    // 0 when there is no keeper (no file, or the end), else the number of the request, which
+    // m_keepServed reaches once a keep has taken it.
+    quint64 requestKeep(int afterMs = 0);
+    // The same, waiting passKeepWaitMs at most for that keep.
+    void keepAndWait();
+    // keepAndWait() unless the changes are asked of the database first.
+    void keepBeforeSending();
+    // After a set or remove.
+    void keepChange();
+    // Whether the keeper has ended (and is joined).
+    bool keeperEnded();
+    // The watch of a pass's writes: begun before the pass talks to the database with changes to
+    // write, ended after with whether they are all written.
+    void beginWriting();
+    void endWriting(bool stored);
+    void watchWrites();
 
     const int m_intervalMs;
     const int m_passWaitMs;
     const Database::ConnectionOptions m_options;
 
     QMutex m_passLock; // one pass at a time
-    bool m_stored = true; // what the last write pass told; with the pass lock held
     QMutex m_listMutex; // the entries and the root, never held over a statement
     QList<SettingEntry> m_entries;
     QString m_root;
@@ -197,9 +254,27 @@ private:
     QHash<QString, quint64> m_keptStatus; // the sequences of m_put
     QStringList m_setAside;
     std::thread m_keeper;
+    QWaitCondition m_keeperChanged; // with the status lock: the keeper ended, or is to look again
     bool m_keeperRunning = false; // with the status lock
-    bool m_keepAgain = false; // with the status lock
+    quint64 m_keepRequests = 0; // with the status lock
+    quint64 m_keepServed = 0; // with the status lock
+    std::chrono::steady_clock::time_point m_keepNotBefore; // with the status lock
+    bool m_sendFirst = false; // with the status lock
+    bool m_sentFirst = false; // with the status lock
     bool m_keeperClosed = false; // with the status lock
+    bool m_keepFinal = false; // with the status lock: only the end's keep writes
+    Unstored m_toldUnstored; // with the status lock
+    bool m_unstoredTold = false; // with the status lock
+
+    // The watch of the writes, on a thread of its own while a pass waits on the server.
+    std::mutex m_writeMutex;
+    std::condition_variable m_writeChanged;
+    std::thread m_writeWatch;
+    bool m_stored = true; // what storingChanged told last
+    bool m_writing = false;
+    quint64 m_writes = 0;
+    std::chrono::steady_clock::time_point m_writeBegun;
+    bool m_writeWatchEnded = false;
 
     QMutex m_workerMutex;
     SettingUpdateThreadImpl *m_worker = nullptr;

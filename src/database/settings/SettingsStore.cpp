@@ -60,9 +60,10 @@ void SettingsStore::flush()
 {
     if (isShutDown("flush"))
         return;
-    // At the end what the database does not take at once stays kept on this computer: the close
+    // At the end what the database does not take at once stays kept on this computer (or, where
+    // the disk does not take it either, is lost at the end's deadline all the same): the close
     // does not wait on it.
-    if (Database::Connection::closing() && m_manager->unstored().failure.isEmpty())
+    if (Database::Connection::closing())
         m_manager->update(closingWaitMs);
     else
         m_manager->update();
@@ -86,6 +87,7 @@ void SettingsStore::shutdown()
         return;
     // Nobody hears of the writes after the end.
     QObject::disconnect(m_manager, &SettingUpdateThreadManager::storingChanged, nullptr, nullptr);
+    QObject::disconnect(m_manager, &SettingUpdateThreadManager::unstoredChanged, nullptr, nullptr);
     QObject::disconnect(m_manager, &SettingUpdateThreadManager::rootLoaded, nullptr, nullptr);
     m_manager->shutdown();
     // A thread whose wait on a hung server could not be cut short is not waited for: the program
@@ -122,6 +124,12 @@ void SettingsStore::keepSoon()
         m_manager->keepSoon();
 }
 
+void SettingsStore::setSendFirst(bool first)
+{
+    if (!isShutDown("setSendFirst"))
+        m_manager->setSendFirst(first);
+}
+
 QStringList SettingsStore::unstoredSetAside() const
 {
     return m_manager ? m_manager->setAside() : QStringList();
@@ -132,12 +140,25 @@ bool SettingsStore::loaded() const
     return m_manager && m_manager->hasLoaded();
 }
 
-void SettingsStore::watchStoring(QObject *context, std::function<void(bool stored)> function)
+QMetaObject::Connection SettingsStore::watchStoring(QObject *context, std::function<void(bool stored)> function)
 {
     if (isShutDown("watchStoring") || !context || !function)
-        return;
-    QObject::connect(
+        return {};
+    return QObject::connect(
         m_manager, &SettingUpdateThreadManager::storingChanged, context, std::move(function), Qt::QueuedConnection);
+}
+
+bool SettingsStore::storing() const
+{
+    return !m_manager || m_manager->storing();
+}
+
+QMetaObject::Connection SettingsStore::watchUnstored(QObject *context, std::function<void()> function)
+{
+    if (isShutDown("watchUnstored") || !context || !function)
+        return {};
+    return QObject::connect(
+        m_manager, &SettingUpdateThreadManager::unstoredChanged, context, std::move(function), Qt::QueuedConnection);
 }
 
 bool SettingsStore::isShutDown(const char *call) const

@@ -3,6 +3,8 @@
 #include "database/settings/SettingUpdateThread.h"
 #include "util/settings/Settings.h"
 
+#include <QMetaObject>
+
 #include <functional>
 
 class QObject;
@@ -47,6 +49,8 @@ public:
     SettingUpdateThreadManager::Unstored unstored() const;
     // Brings the file in line with them at once, on a thread of its own.
     void keepSoon();
+    // SettingUpdateThreadManager::setSendFirst.
+    void setSendFirst(bool first);
     // The files of changes an earlier run kept that could not be read, set aside since the start.
     QStringList unstoredSetAside() const;
     // At the program's end (Database::Connection::closing()) a flush waits this long at most,
@@ -54,9 +58,17 @@ public:
     // is still to write.
     static constexpr int closingWaitMs = 1000;
 
-    // Calls the function in the context's thread whenever the writes begin to fail (false) and
-    // when they succeed again (true), until the context or the store goes.
-    void watchStoring(QObject *context, std::function<void(bool stored)> function);
+    // Calls the function in the context's thread whenever the writes begin to fail or have
+    // waited SettingUpdateThreadManager::storingNoticeMs on the server (false) and when they
+    // succeed again (true), until the context or the store goes (then the connection no longer
+    // holds).
+    QMetaObject::Connection watchStoring(QObject *context, std::function<void(bool stored)> function);
+    // What the last such call told: false while the writes fail or wait.
+    bool storing() const;
+    // Calls the function in the context's thread whenever what unstored() says changes: at once
+    // when a change can be kept on this computer or cannot (and why), when the database took
+    // changes. Until the context or the store goes.
+    QMetaObject::Connection watchUnstored(QObject *context, std::function<void()> function);
 
 private:
     bool isShutDown(const char *call) const;

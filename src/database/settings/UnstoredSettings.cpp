@@ -3,6 +3,7 @@
 
 #include "database/settings/SettingValue.h"
 #include "util/files/FileDescriptors.h"
+#include "util/thread/WaitNotes.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -15,7 +16,12 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -130,10 +136,13 @@ namespace {
 
 // The lock every process holds over the file's reads and writes: flock on a file beside it that
 // is never removed, so that two processes always lock the same one. The kernel drops it with the
-// process.
+// process. Another process may hold it over a sync that takes long: it is tried again and again,
+// until a deadline.
 class FileLock
 {
 public:
+    enum Taken { Locked, Held, Failed };
+
     FileLock() = default;
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
@@ -142,25 +151,49 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    bool take(const QString &path, QString *error)
+    Taken take(const QString &path, QDeadlineTimer deadline, QString *error)
     {
         const QString name = path + QStringLiteral(".lock");
         m_fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        int code = m_fd < 0 ? errno : 0;
-        while (code == 0 && ::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR)
-                code = errno;
+        if (m_fd < 0) {
+            *error = QStringLiteral("cannot lock %1: %2").arg(name, errorText(errno));
+            return Failed;
         }
-        if (code != 0) {
-            *error = QStringLiteral("cannot lock %1: %2").arg(name, errorText(code));
-            return false;
+        std::unique_ptr<Thread::WaitNote> waiting;
+        auto pause = std::chrono::milliseconds(5);
+        for (;;) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                return Locked;
+            const int code = errno;
+            if (code == EINTR)
+                continue;
+            if (code != EWOULDBLOCK) {
+                *error = QStringLiteral("cannot lock %1: %2").arg(name, errorText(code));
+                return Failed;
+            }
+            faultAt("held");
+            if (deadline.hasExpired()) {
+                *error = QStringLiteral("the lock %1 is held by another Zuredi on this computer").arg(name);
+                return Held;
+            }
+            if (!waiting)
+                waiting = std::make_unique<Thread::WaitNote>(
+                    QStringLiteral("another Zuredi on this computer, which holds the lock %1").arg(name));
+            std::this_thread::sleep_for(
+                std::min(pause, std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime()))));
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
         }
-        return true;
     }
 
 private:
     int m_fd = -1;
 };
+
+// Names the disk as what a writer waits on, for as long as it writes, syncs and renames.
+Thread::WaitNote diskNote(const QString &path)
+{
+    return Thread::WaitNote(QStringLiteral("the disk (keeping the settings not stored yet in %1)").arg(path));
+}
 
 // Reads the whole file; false (with why) when it cannot be read or is too large for one.
 bool readBytes(const QString &path, QByteArray *bytes, QString *why)
@@ -218,6 +251,7 @@ void settle(const QString &path, QStringList *setAside)
             QFile::remove(name);
             continue;
         }
+        const auto note = diskNote(path);
         const QByteArray from = QFile::encodeName(name);
         const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
         int code = fd < 0 ? errno : 0;
@@ -259,6 +293,7 @@ bool replace(const QString &path, const QList<Change> &changes, QString *error)
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     const QByteArray target = QFile::encodeName(path);
+    const auto note = diskNote(path);
     if (changes.isEmpty()) {
         if (::unlink(target.constData()) != 0) {
             if (errno == ENOENT)
@@ -335,48 +370,62 @@ bool sameChange(const Change &a, const Change &b)
     return sameKey(a, b) && a.removed == b.removed && (a.removed || qVariantToData(a.value) == qVariantToData(b.value));
 }
 
-QList<Change> read(const QString &path, QStringList *setAside)
+QList<Change> read(const QString &path, QStringList *setAside, QDeadlineTimer lockDeadline)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         return {};
     FileLock lock;
     QString error;
-    // A folder that takes no lock file takes no writer's file either: it is read as it is.
-    if (!lock.take(path, &error))
+    switch (lock.take(path, lockDeadline, &error)) {
+    case FileLock::Locked:
+        settle(path, setAside);
+        break;
+    case FileLock::Held:
+        // Its writer puts each version in place whole: what the file holds now is one of them.
+        // What a writer that did not live to put its version in place left is taken by the next
+        // read that has the lock.
+        qCWarning(lcLibrary).noquote()
+            << QStringLiteral("Unstored settings: %1; the file is read as it stands").arg(error);
+        break;
+    case FileLock::Failed:
+        // A folder that takes no lock file takes no writer's file either: it is read as it is.
         qCWarning(lcLibrary).noquote() << "Unstored settings:" << error << "; read without it";
-    settle(path, setAside);
+        settle(path, setAside);
+        break;
+    }
     return readHeld(path, setAside);
 }
 
 namespace {
 
 // The folder made and the file's lock taken, for a writer; false (with why) where either fails.
-bool takeForWriting(const QString &path, FileLock *lock, QString *error)
+bool takeForWriting(const QString &path, FileLock *lock, QDeadlineTimer deadline, QString *error)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("cannot make %1").arg(folder);
         return false;
     }
-    return lock->take(path, error);
+    return lock->take(path, deadline, error) == FileLock::Locked;
 }
 
 } // namespace
 
-bool keep(const QString &path, const QList<Change> &changes, QString *error)
+bool keep(const QString &path, const QList<Change> &changes, QString *error, QDeadlineTimer lockDeadline)
 {
     FileLock lock;
-    if (!takeForWriting(path, &lock, error))
+    if (!takeForWriting(path, &lock, lockDeadline, error))
         return false;
     settle(path, nullptr);
     return replace(path, changes, error);
 }
 
-bool merge(const QString &path, const Merge &merge, QList<Change> *onDisk, QString *error, QStringList *setAside)
+bool merge(const QString &path, const Merge &merge, QList<Change> *onDisk, QString *error, QStringList *setAside,
+    QDeadlineTimer lockDeadline)
 {
     FileLock lock;
-    if (!takeForWriting(path, &lock, error))
+    if (!takeForWriting(path, &lock, lockDeadline, error))
         return false;
     settle(path, setAside);
     const QList<Change> held = readHeld(path, setAside);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,13 @@ namespace Qorm {
 // over the old one and the folder synced, so that what the file held stays until the new version
 // is on disk. Every process on this home that reads or writes the file holds a lock on a file
 // beside it ("<name>.lock", which stays) while it does; each writes what it holds merged by key
-// into what the file holds, so that no process undoes another's changes.
+// into what the file holds, so that no process undoes another's changes. A process waits for
+// another's lock until a deadline only (the other may wait on a slow disk for as long as it
+// takes): then a read reads the file as it stands, and a keep or a merge fails, saying so.
 namespace UnstoredSettings {
+
+// How long a read, keep or merge waits for the lock another process holds, unless told.
+constexpr int LockWaitMs = 2000;
 
 struct Change
 {
@@ -42,11 +48,15 @@ bool sameChange(const Change &a, const Change &b);
 // live to put in place (a kill, a crash) is the newest and is taken; one cut short is set aside.
 // A file that cannot be read is set aside beside it (its name and ".unreadable", then
 // ".unreadable.2" and on, none replaced), with a warning; the names set aside are added to
-// setAside.
-QList<Change> read(const QString &path, QStringList *setAside = nullptr);
+// setAside. When another process holds the lock past the deadline, the file is read as it stands
+// (a version it writes takes the file's place whole), with a warning.
+QList<Change> read(
+    const QString &path, QStringList *setAside = nullptr, QDeadlineTimer lockDeadline = QDeadlineTimer(LockWaitMs));
 // Keeps the changes in the file in place of all it holds, or removes it when there are none;
-// false (with why) when the disk does not take them, and then the file holds what it held.
-bool keep(const QString &path, const QList<Change> &changes, QString *error);
+// false (with why) when the disk does not take them or another process holds the lock past the
+// deadline, and then the file holds what it held.
+bool keep(const QString &path, const QList<Change> &changes, QString *error,
+    QDeadlineTimer lockDeadline = QDeadlineTimer(LockWaitMs));
 
 // One writer's changes to what the file holds, merged by key.
 struct Merge
@@ -57,15 +67,16 @@ struct Merge
 };
 // Merges under the lock; onDisk is what the file holds after (or still holds, when the disk does
 // not take the merge: then false, with why).
-bool merge(
-    const QString &path, const Merge &merge, QList<Change> *onDisk, QString *error, QStringList *setAside = nullptr);
+bool merge(const QString &path, const Merge &merge, QList<Change> *onDisk, QString *error,
+    QStringList *setAside = nullptr, QDeadlineTimer lockDeadline = QDeadlineTimer(LockWaitMs));
 
 // The file of the program's store, in the user's data folder.
 QString defaultPath();
 
 // A failure put in the way of a step ("write", halfway through the bytes; "sync", before the new
 // version is synced; "rename", before it takes the file's place): an errno, 0 to go on. Called
-// with the lock held. For tests.
+// with the lock held. Also called with "held" (its answer not taken) each time the lock is found
+// held by another process, without it. For tests.
 using Fault = std::function<int(const QString &step)>;
 void setFault(const Fault &fault);
 

@@ -12,6 +12,7 @@
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 #include "util/rest/JSONClientLastError.h"
+#include "util/rest/ReplyShape.h"
 #include "util/uuid/Uuid.h"
 
 #include <QMap>
@@ -157,17 +158,15 @@ bool countOf(const QVariant &value, int &count)
     }
 }
 
-// An error object in place of what was asked: an object whose "error" holds an object, or that
-// holds nothing but a non-null "error" (a search without results is no such thing).
-bool isErrorObject(const QVariant &value)
+using Util::isErrorObject;
+
+// A reply that went through but is not what was asked (what names it, "a list of hits"): the last
+// error "Invalid reply", and for people words that say what came instead.
+void answeredOtherwise(
+    Util::JSONClientLastError &scope, const QByteArray &reply, const QVariant &value, const char *what)
 {
-    if (value.userType() != QMetaType::QVariantMap)
-        return false;
-    const QVariantMap map = value.toMap();
-    const auto error = map.constFind(QStringLiteral("error"));
-    if (error == map.cend())
-        return false;
-    return error->userType() == QMetaType::QVariantMap || (map.size() == 1 && !error->isNull());
+    scope.setOtherAnswer(QString::fromLatin1(invalidReply),
+        Util::otherAnswer(QStringLiteral("the search service"), reply, value, QLatin1String(what)));
 }
 
 // The reply to a creation: an object whose "results" (0 when absent) is the total and whose
@@ -218,7 +217,7 @@ QList<Search::Result> JSONClient::search(const Search::Description &description)
         qCDebug(lcLibrary).noquote() << "output:" << reply;
     const QVariant value = replyValue(reply, headers, replyType());
     if (value.userType() != QMetaType::QVariantList) {
-        scope.set(QString::fromLatin1(invalidReply));
+        answeredOtherwise(scope, reply, value, "a list of hits");
         return {};
     }
     QList<Search::Result> results;
@@ -243,8 +242,9 @@ Search::ResultFromCache JSONClient::createSearch(const Search::Description &desc
     if (logging())
         qCDebug(lcLibrary).noquote() << "output:" << reply;
     Search::ResultFromCache created;
-    if (!createdFromReply(replyValue(reply, headers, replyType()), created))
-        scope.set(QString::fromLatin1(invalidReply));
+    const QVariant value = replyValue(reply, headers, replyType());
+    if (!createdFromReply(value, created))
+        answeredOtherwise(scope, reply, value, "a search");
     return created;
 }
 
@@ -265,7 +265,7 @@ QList<Search::Result> JSONClient::search(const QList<QPair<QString, QString>> &i
     const QVariant value = replyValue(reply, headers, QString());
     if ((value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QVariantMap)
         || isErrorObject(value)) {
-        scope.set(QString::fromLatin1(invalidReply));
+        answeredOtherwise(scope, reply, value, "a list of hits");
         return {};
     }
     const QVariantList elements = value.type() == QVariant::List ? value.toList() : QVariantList {value};
@@ -296,7 +296,7 @@ QList<Search::SearchField> JSONClient::searchFields(bool all, bool includeHidden
         return {};
     const QVariant value = replyValue(reply, headers, QString());
     if (value.userType() != QMetaType::QVariantList) {
-        scope.set(QString::fromLatin1(invalidReply));
+        answeredOtherwise(scope, reply, value, "a list of search fields");
         return {};
     }
     QList<Search::SearchField> fields;
@@ -320,8 +320,9 @@ Search::ResultFromCache JSONClient::createCachedSearch(const QString &text)
             QStringLiteral("/cached") + pathSegment(text), scope, QByteArray(), reply, replyType(), QString(), headers))
         return {};
     Search::ResultFromCache created;
-    if (!createdFromReply(replyValue(reply, headers, replyType()), created))
-        scope.set(QString::fromLatin1(invalidReply));
+    const QVariant value = replyValue(reply, headers, replyType());
+    if (!createdFromReply(value, created))
+        answeredOtherwise(scope, reply, value, "a search");
     return created;
 }
 
@@ -334,8 +335,9 @@ Search::ResultFromCache JSONClient::readPage(const QString &path, Util::JSONClie
     if (!doGet(path, scope, reply, asked, QString(), headers))
         return {};
     Search::ResultFromCache page;
-    if (!pageFromReply(replyValue(reply, headers, asked), page)) {
-        scope.set(QString::fromLatin1(invalidReply));
+    const QVariant value = replyValue(reply, headers, asked);
+    if (!pageFromReply(value, page)) {
+        answeredOtherwise(scope, reply, value, "a page of hits");
         return {};
     }
     failed = false;

@@ -38,7 +38,8 @@ public:
     // Every reply is read in the form its Content-Type declares (a data stream for
     // "application/x-qvariant", JSON otherwise; the form asked for when it declares none). A
     // reply of another shape than the request's gives the failure result and the last error
-    // "Invalid reply".
+    // "Invalid reply", whose details say what came instead ("the search service answered with a
+    // web page titled "Sign in", not a page of hits").
     //
     // The root node's JSON as the body of a GET to the service's own prefix. Every element of a
     // list reply is one hit, valid or not; a failure or a reply that is no list gives none.

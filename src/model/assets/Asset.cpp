@@ -3,6 +3,7 @@
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetRegister.h"
 #include "model/assets/Thumbnail.h"
+#include "model/assets/ThumbnailFetcher.h"
 #include "model/assets/WrittenMarks.h"
 #include "records/assets/AssetData.h"
 #include "services/metadata/JSONClient.h"
@@ -46,15 +47,46 @@ QImage Asset::thumbnail() const
     }
 
     // The request is made without the record's lock, so that readers are not held up.
-    const QImage image = MediaMetaData::Thumbnail::fetch(id);
+    return takeThumbnail(id, MediaMetaData::ThumbnailFetcher::fetchHere(id));
+}
 
+QImage Asset::takeThumbnail(const QString &thumbnailID, const QImage &image) const
+{
     QMutexLocker locker(&recordMutex());
     AssetData &data = const_cast<Asset *>(this)->assetData();
-    if (!image.isNull() && data.thumbnailID() == id && data.thumbnail().isNull()) {
+    if (!image.isNull() && data.thumbnailID() == thumbnailID && data.thumbnail().isNull()) {
         data.setThumbnail(image);
         data.clearDirty(AssetThumbnail);
     }
     return data.thumbnail();
+}
+
+QImage Asset::thumbnailAtHand(QString *missing) const
+{
+    QString id;
+    {
+        QMutexLocker locker(&recordMutex());
+        const AssetData &data = assetData();
+        if (!data.thumbnail().isNull() || data.thumbnailID().isEmpty()) {
+            if (missing)
+                missing->clear();
+            return data.thumbnail();
+        }
+        id = data.thumbnailID();
+    }
+    const QImage kept = MediaMetaData::ThumbnailFetcher::cached(id);
+    if (missing)
+        *missing = kept.isNull() ? id : QString();
+    return kept.isNull() ? kept : takeThumbnail(id, kept);
+}
+
+QImage Asset::shownThumbnail() const
+{
+    QString missing;
+    const QImage picture = thumbnailAtHand(&missing);
+    if (!missing.isEmpty())
+        MediaMetaData::ThumbnailFetcher::instance()->request(missing);
+    return picture;
 }
 
 void Asset::setThumbnail(const QImage &image, Database::UpdateOption option)

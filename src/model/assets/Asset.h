@@ -44,8 +44,17 @@ public:
     virtual QString debugName() const = 0;
     virtual QString displayName() const = 0;
     // Loads the image on first use, blocking the caller on the request; a 404 stores the
-    // blank thumbnail so that it is not asked for again.
+    // blank thumbnail so that it is not asked for again, and one whose bytes were refused is not
+    // read again either (MediaMetaData::ThumbnailFetcher::fetchHere).
     virtual QImage thumbnail() const;
+    // The picture without fetching anything: the record's, else the one the thumbnail fetcher
+    // keeps for the record's id (taken into the record). Null when there is neither; missing is
+    // then the id still to fetch (empty when there is none). Any thread.
+    QImage thumbnailAtHand(QString *missing = nullptr) const;
+    // What a view drawn now shows, never waiting (GUI thread): the picture at hand; else null,
+    // and the fetcher asked for the missing one (off the GUI thread; ThumbnailFetcher::arrived
+    // tells when it has come).
+    virtual QImage shownThumbnail() const;
     virtual void setThumbnail(const QImage &image, Database::UpdateOption option);
     // The record behind these is guarded by recordMutex().
     virtual const AssetData &assetData() const = 0;
@@ -97,6 +106,10 @@ protected:
     static void populate(Asset *asset, PopulateMethod method);
 
 private:
+    // The picture fetched under that id taken into the record, when the record still names it
+    // and has none; the record's picture then.
+    QImage takeThumbnail(const QString &thumbnailID, const QImage &image) const;
+
     mutable QMutex m_recordMutex;
     // The changes of the last write the service refused for good (no such record), under the
     // record's lock; null when none. They are not sent again until they differ.

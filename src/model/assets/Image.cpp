@@ -1,7 +1,7 @@
 #include "model/assets/Image.h"
 #include "LibraryLogging.h"
 #include "model/assets/AssetRegister.h"
-#include "model/assets/Thumbnail.h"
+#include "model/assets/ThumbnailFetcher.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
 
@@ -117,7 +117,7 @@ QImage Image::previewThumbnail() const
             return m_record.previewThumbnail();
         id = m_record.previewThumbnailID();
     }
-    const QImage image = MediaMetaData::Thumbnail::fetch(id);
+    const QImage image = MediaMetaData::ThumbnailFetcher::fetchHere(id);
 
     QMutexLocker locker(&recordMutex());
     ImageEssenceData &record = const_cast<Image *>(this)->m_record;

@@ -3,6 +3,7 @@
 #include "services/metadata/QormAPI.h"
 #include "util/filetypes/FileType.h"
 #include "util/icons/FileIcon.h"
+#include "util/images/UtilImage.h"
 #include "util/images/UtilPixmap.h"
 
 #include <QFileInfo>
@@ -91,11 +92,22 @@ QImage blank()
 
 QImage fetch(const QString &thumbnailID)
 {
+    return fetchPicture(thumbnailID).picture;
+}
+
+Fetched fetchPicture(const QString &thumbnailID)
+{
     Metadata::JSONClient *client = QormAPI::client();
-    QImage image = client->getThumbnailImage(thumbnailID);
-    if (image.isNull() && client->getHttpStatusCode() == 404)
-        image = blank();
-    return image;
+    const QByteArray bytes = client->getThumbnailData(thumbnailID);
+    Fetched fetched;
+    if (bytes.isEmpty()) {
+        if (client->getHttpStatusCode() == 404)
+            fetched.picture = blank();
+        return fetched;
+    }
+    fetched.picture = UtilImage::readThumbnail(bytes);
+    fetched.refused = fetched.picture.isNull() && !UtilImage::refusesSvgHere();
+    return fetched;
 }
 
 QSize adjustForAspectRatio(QSize size, Media::AspectRatio aspectRatio)

@@ -30,6 +30,16 @@ QImage blank();
 // answers 404, a null image on any other failure. Blocks the caller on the request: views ask
 // ThumbnailFetcher, which calls it in the background.
 QImage fetch(const QString &thumbnailID);
+// The same, telling a picture refused from a request that failed: refused when the service
+// gave bytes that hold no picture that can be shown (asked again, it would give the same), not
+// when the request failed (a later one may not) nor when the bytes were an SVG refused only
+// for the thread that read them (UtilImage::refusesSvgHere).
+struct Fetched
+{
+    QImage picture;
+    bool refused = false;
+};
+Fetched fetchPicture(const QString &thumbnailID);
 
 // Clip status bits as the callers pass them; a negative flags value draws no frame and no icons.
 enum StatusFlag {

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QSet>
 
 namespace MediaMetaData {
 
@@ -21,6 +22,8 @@ struct Kept
 {
     QMutex mutex;
     QCache<QString, QImage> pictures {KeptKilobytes};
+    // Ids whose bytes are refused: a few bytes each, kept for the process.
+    QSet<QString> refused;
 };
 
 Kept &kept()
@@ -29,11 +32,21 @@ Kept &kept()
     return pictures;
 }
 
-void keep(const QString &thumbnailID, const QImage &picture)
+// Fetched here; kept, or its refusal kept, before anyone hears of it: a copy read meanwhile
+// finds it.
+Thumbnail::Fetched fetchAndKeep(const QString &thumbnailID)
 {
-    Kept &all = kept();
-    QMutexLocker lock(&all.mutex);
-    all.pictures.insert(thumbnailID, new QImage(picture), qMax(1, int(picture.sizeInBytes() / 1024)));
+    const Thumbnail::Fetched fetched = Thumbnail::fetchPicture(thumbnailID);
+    if (!fetched.picture.isNull() || fetched.refused) {
+        Kept &all = kept();
+        QMutexLocker lock(&all.mutex);
+        if (fetched.refused)
+            all.refused.insert(thumbnailID);
+        else
+            all.pictures.insert(
+                thumbnailID, new QImage(fetched.picture), qMax(1, int(fetched.picture.sizeInBytes() / 1024)));
+    }
+    return fetched;
 }
 
 } // namespace
@@ -59,6 +72,29 @@ QImage ThumbnailFetcher::cached(const QString &thumbnailID)
     return picture ? *picture : QImage();
 }
 
+bool ThumbnailFetcher::refused(const QString &thumbnailID)
+{
+    Kept &all = kept();
+    QMutexLocker lock(&all.mutex);
+    return all.refused.contains(thumbnailID);
+}
+
+QImage ThumbnailFetcher::fetchHere(const QString &thumbnailID)
+{
+    if (thumbnailID.isEmpty() || refused(thumbnailID))
+        return QImage();
+    const QImage known = cached(thumbnailID);
+    return known.isNull() ? fetchAndKeep(thumbnailID).picture : known;
+}
+
+QImage ThumbnailFetcher::picture(const QString &thumbnailID)
+{
+    const QImage kept = cached(thumbnailID);
+    if (kept.isNull())
+        request(thumbnailID);
+    return kept;
+}
+
 bool ThumbnailFetcher::isFetching(const QString &thumbnailID) const
 {
     return m_fetching.contains(thumbnailID);
@@ -66,7 +102,8 @@ bool ThumbnailFetcher::isFetching(const QString &thumbnailID) const
 
 void ThumbnailFetcher::request(const QString &thumbnailID)
 {
-    if (thumbnailID.isEmpty() || m_fetching.contains(thumbnailID) || !cached(thumbnailID).isNull())
+    if (thumbnailID.isEmpty() || m_fetching.contains(thumbnailID) || !cached(thumbnailID).isNull()
+        || refused(thumbnailID))
         return;
     const auto failure = m_failedSince.constFind(thumbnailID);
     if (failure != m_failedSince.constEnd()) {
@@ -84,25 +121,26 @@ void ThumbnailFetcher::startWaiting()
     while (m_running < maxRunning && !m_waiting.isEmpty()) {
         const QString thumbnailID = m_waiting.takeFirst();
         ++m_running;
-        Thread::runInBackground(
+        Thread::readPictureInBackground(
             this,
             [thumbnailID] {
-                const QImage picture = Thumbnail::fetch(thumbnailID);
-                // Kept before the GUI thread hears of it: a copy read meanwhile finds it.
-                if (!picture.isNull())
-                    keep(thumbnailID, picture);
-                return !picture.isNull();
+                const Thumbnail::Fetched fetched = fetchAndKeep(thumbnailID);
+                if (!fetched.picture.isNull())
+                    return Outcome::Fetched;
+                return fetched.refused ? Outcome::Refused : Outcome::Failed;
             },
-            [this, thumbnailID](bool fetched) { finished(thumbnailID, fetched); });
+            [this, thumbnailID](Outcome outcome) { finished(thumbnailID, outcome); });
     }
 }
 
-void ThumbnailFetcher::finished(const QString &thumbnailID, bool fetched)
+void ThumbnailFetcher::finished(const QString &thumbnailID, Outcome outcome)
 {
     --m_running;
     m_fetching.remove(thumbnailID);
-    if (fetched) {
+    if (outcome == Outcome::Fetched) {
         emit arrived(thumbnailID);
+    } else if (outcome == Outcome::Refused) {
+        emit failed(thumbnailID);
     } else {
         QElapsedTimer since;
         since.start();
@@ -118,6 +156,7 @@ void ThumbnailFetcher::forget()
     Kept &all = kept();
     QMutexLocker lock(&all.mutex);
     all.pictures.clear();
+    all.refused.clear();
 }
 
 } // namespace MediaMetaData

@@ -47,7 +47,8 @@ void collectClip(const AssetEntry &entry, const SequenceEntry &logRecord, Collec
         out.inOutClipIds << clipId;
     } else if (isSubclipRange(entry)) {
         SequenceEntry record(clip, entry.inTime, entry.outTime);
-        record.setThumbnail(clip->thumbnail(), Database::Deferred);
+        // The picture at hand: a drag waits on no picture (the entry falls back to the clip's).
+        record.setThumbnail(clip->thumbnailAtHand(), Database::Deferred);
         record.setName(entry.name, Database::Deferred);
         record.clearDirty();
         out.records << record;

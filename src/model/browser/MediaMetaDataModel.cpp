@@ -125,8 +125,9 @@ QPixmap MediaMetaDataModel::entryThumb(AssetEntry *entry, bool small) const
         QPointer<AssetDataStore> store = m_store;
         QPointer<MediaMetaDataModel> model = const_cast<MediaMetaDataModel *>(this);
         const AssetEntry::ThumbFetch fetch = entry->beginThumbFetch();
-        // The store owns the entry: the result is dropped with it.
-        Thread::runInBackground(
+        // The store owns the entry: the result is dropped with it. On the picture pool: the
+        // rows' pictures never hold the threads of what the user asked for.
+        Thread::readPictureInBackground(
             store.data(), [fetch] { return fetch.load(); },
             [store, model, entry, fetch](const QImage &image) {
                 if (!store || !store->holds(entry) || !entry->endThumbFetch(fetch, image))

@@ -70,11 +70,14 @@ PendingDragData::PendingDragData()
 
 PendingDragData::~PendingDragData()
 {
+    // Asked before the reads are ended: what they wait on goes with them.
+    const QString why = m_takenEmpty.isEmpty() ? QString() : waitedOn();
     // The drag has ended: what its reads still wait for would come to nothing.
     m_cancellation->cancel();
     if (m_takenEmpty.isEmpty())
         return;
-    qCWarning(lcLibrary) << "A drop took" << m_takenEmpty << "before the drag's files were made";
+    qCWarning(lcLibrary).noquote() << "A drop took" << m_takenEmpty.join(QStringLiteral(", "))
+                                   << "before the drag's files were made:" << why;
     DragNotices *notices = DragNotices::instance();
     // A read that failed has said what happened (a refusal, say): that stays, and is not taken for
     // a service that had not answered yet.
@@ -83,9 +86,24 @@ PendingDragData::~PendingDragData()
             QCoreApplication::translate("DragNotices", "A drop came before the dragged files were made and got none."));
         return;
     }
-    notices->setText(QCoreApplication::translate("DragNotices",
-        "A drop came before the dragged files were made and got none: the metadata service or the "
-        "database had not answered yet. Drag again in a moment."));
+    notices->setText(QCoreApplication::translate(
+        "DragNotices", "A drop came before the dragged files were made and got none: %1. Drag again in a moment.")
+                         .arg(why));
+}
+
+QString PendingDragData::waitedOn() const
+{
+    const QStringList asking = m_cancellation->asking();
+    if (!asking.isEmpty()) {
+        return QCoreApplication::translate("DragNotices", "%1 had not answered yet")
+            .arg(asking.join(QCoreApplication::translate("DragNotices", " and ")));
+    }
+    if (m_reads->waiting.load() > 0)
+        return QCoreApplication::translate(
+            "DragNotices", "their reads had not begun, the program's other work held every thread they run on");
+    if (m_reads->running.load() > 0)
+        return QCoreApplication::translate("DragNotices", "the database or the disks had not answered yet");
+    return QCoreApplication::translate("DragNotices", "they were still being written");
 }
 
 void PendingDragData::offerPending(const QString &format)
@@ -154,50 +172,71 @@ DragNotices *DragNotices::instance()
     return notices;
 }
 
-void DragNotices::tellLogEntriesUnread(const QString &name, const QString &why, bool refused)
+namespace {
+
+// The sentences of a file not made because a read failed: the service refused it, answered with
+// something else (the words say what), or could not be reached.
+struct UnreadWords
 {
-    const QString words = why.isEmpty() ? QCoreApplication::translate("DragNotices", "no word why") : why;
-    const QString said = refused
-        ? QCoreApplication::translate("DragNotices",
-            "The dragged file of %1 was not made: its log entries could not be read, the metadata service "
-            "refused to give them (%2). Drag again in a moment.")
-              .arg(name, words)
-        : QCoreApplication::translate("DragNotices",
-            "The dragged file of %1 was not made: its log entries could not be read, the metadata service "
-            "cannot be reached (%2). Drag again once it answers.")
-              .arg(name, words);
-    tell(said);
+    const char *refused;
+    const char *answered;
+    const char *unreached;
+};
+
+QString unreadSentence(const UnreadWords &words, const QString &name, const QString &why, bool refused, bool answered)
+{
+    const char *chosen = refused ? words.refused : answered ? words.answered : words.unreached;
+    const QString said = why.isEmpty() ? QCoreApplication::translate("DragNotices", "no word why") : why;
+    return QCoreApplication::translate("DragNotices", chosen).arg(name, said);
 }
 
-void DragNotices::tellMarkersUnread(const QString &name, const QString &why, bool refused)
+} // namespace
+
+void DragNotices::tellLogEntriesUnread(const QString &name, const QString &why, bool refused, bool answered)
 {
-    const QString words = why.isEmpty() ? QCoreApplication::translate("DragNotices", "no word why") : why;
-    tell(refused ? QCoreApplication::translate("DragNotices",
-             "The dragged file of %1 was not made: its markers could not be read, the metadata service "
-             "refused to give them (%2). Drag again in a moment.")
-                       .arg(name, words)
-                 : QCoreApplication::translate("DragNotices",
-                     "The dragged file of %1 was not made: its markers could not be read, the metadata service "
-                     "cannot be reached (%2). Drag again once it answers.")
-                       .arg(name, words));
+    static const UnreadWords words {
+        QT_TRANSLATE_NOOP("DragNotices",
+            "The dragged file of %1 was not made: its log entries could not be read, the metadata service refused to "
+            "give them (%2). Drag again in a moment."),
+        QT_TRANSLATE_NOOP("DragNotices",
+            "The dragged file of %1 was not made: its log entries could not be read, %2. Drag again once the service "
+            "gives them."),
+        QT_TRANSLATE_NOOP("DragNotices",
+            "The dragged file of %1 was not made: its log entries could not be read, the metadata service cannot be "
+            "reached (%2). Drag again once it answers."),
+    };
+    tell(unreadSentence(words, name, why, refused, answered));
+}
+
+void DragNotices::tellMarkersUnread(const QString &name, const QString &why, bool refused, bool answered)
+{
+    static const UnreadWords words {
+        QT_TRANSLATE_NOOP("DragNotices",
+            "The dragged file of %1 was not made: its markers could not be read, the metadata service refused to give "
+            "them (%2). Drag again in a moment."),
+        QT_TRANSLATE_NOOP("DragNotices",
+            "The dragged file of %1 was not made: its markers could not be read, %2. Drag again once the service "
+            "gives them."),
+        QT_TRANSLATE_NOOP("DragNotices",
+            "The dragged file of %1 was not made: its markers could not be read, the metadata service cannot be "
+            "reached (%2). Drag again once it answers."),
+    };
+    tell(unreadSentence(words, name, why, refused, answered));
 }
 
 void DragNotices::tellStoredAafUnread(const QString &name, const QString &why, bool refused, bool answered)
 {
-    const QString words = why.isEmpty() ? QCoreApplication::translate("DragNotices", "no word why") : why;
-    QString said;
-    if (refused)
-        said = QCoreApplication::translate("DragNotices",
-            "The dragged file of %1 was not made: the AAF file stored for it could not be read, the files "
-            "service refused to give it (%2). Drag again in a moment.");
-    else if (answered)
-        said = QCoreApplication::translate(
-            "DragNotices", "The dragged file of %1 was not made: the AAF file stored for it could not be read (%2).");
-    else
-        said = QCoreApplication::translate("DragNotices",
-            "The dragged file of %1 was not made: the AAF file stored for it could not be read, the files "
-            "service cannot be reached (%2). Drag again once it answers.");
-    tell(said.arg(name, words));
+    static const UnreadWords words {
+        QT_TRANSLATE_NOOP("DragNotices",
+            "The dragged file of %1 was not made: the AAF file stored for it could not be read, the files service "
+            "refused to give it (%2). Drag again in a moment."),
+        QT_TRANSLATE_NOOP(
+            "DragNotices", "The dragged file of %1 was not made: the AAF file stored for it could not be read (%2)."),
+        QT_TRANSLATE_NOOP("DragNotices",
+            "The dragged file of %1 was not made: the AAF file stored for it could not be read, the files service "
+            "cannot be reached (%2). Drag again once it answers."),
+    };
+    tell(unreadSentence(words, name, why, refused, answered));
 }
 
 void DragNotices::tell(const QString &said)

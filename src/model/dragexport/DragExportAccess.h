@@ -14,6 +14,7 @@
 #include <QModelIndex>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class QAbstractItemModel;
@@ -67,14 +68,17 @@ public:
     // this: work() on a thread of the background pool, then done() here, unless the drag has
     // ended. The work runs under the drag's cancellation: when the drag ends (its data goes), the
     // requests it makes end at once and are not tried again, so that an ended drag holds no
-    // thread of the pool. GUI thread only.
+    // thread of the pool. What a read waits on (not begun yet, or the service it asks) is what
+    // the window says of a drop that came before the files. GUI thread only.
     template<typename Work, typename Done>
     void readInBackground(Work work, Done done)
     {
+        m_reads->waiting.fetch_add(1);
         Thread::runInBackground(
             this,
-            [cancellation = m_cancellation, work = std::move(work)]() mutable {
+            [cancellation = m_cancellation, reads = m_reads, work = std::move(work)]() mutable {
                 const Thread::Cancellation::Scope scope(cancellation);
+                const Reading reading(*reads);
                 return work();
             },
             std::move(done));
@@ -88,9 +92,36 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The drag's reads waiting for a thread, and those under way.
+    struct Reads
+    {
+        std::atomic<int> waiting {0};
+        std::atomic<int> running {0};
+    };
+    // A read under way, from its start on its thread.
+    class Reading
+    {
+    public:
+        explicit Reading(Reads &reads)
+            : m_reads(reads)
+        {
+            m_reads.running.fetch_add(1);
+            m_reads.waiting.fetch_sub(1);
+        }
+        ~Reading() { m_reads.running.fetch_sub(1); }
+        Reading(const Reading &) = delete;
+        Reading &operator=(const Reading &) = delete;
+
+    private:
+        Reads &m_reads;
+    };
+    // Why the files were not there yet, as the notice says it.
+    QString waitedOn() const;
+
     bool m_complete = false;
     bool m_droppedHere = false;
     const std::shared_ptr<Thread::Cancellation> m_cancellation = std::make_shared<Thread::Cancellation>();
+    const std::shared_ptr<Reads> m_reads = std::make_shared<Reads>();
     QStringList m_pending;
     // The pending formats last taken before they were written.
     mutable QStringList m_takenEmpty;
@@ -108,10 +139,12 @@ public:
     // Empty when there is nothing to say.
     QString text() const { return m_text; }
     // A file of the drag not made because the log entries of the clip named could not be read:
-    // said at once (after what is said already), until the next drag starts. Any thread.
-    void tellLogEntriesUnread(const QString &name, const QString &why, bool refused);
+    // said at once (after what is said already), until the next drag starts. Any thread. refused:
+    // the service turned the read down; answered: it answered with something other than them
+    // (the words say what); neither: it could not be reached.
+    void tellLogEntriesUnread(const QString &name, const QString &why, bool refused, bool answered);
     // The same for a sequence whose markers could not be read.
-    void tellMarkersUnread(const QString &name, const QString &why, bool refused);
+    void tellMarkersUnread(const QString &name, const QString &why, bool refused, bool answered);
     // The same for a stored sequence whose kept AAF file could not be read; answered when the
     // files service answered without its bytes.
     void tellStoredAafUnread(const QString &name, const QString &why, bool refused, bool answered);

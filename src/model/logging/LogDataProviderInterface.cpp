@@ -24,6 +24,11 @@ bool LogDataProviderInterface::lastFailureWasRefusal() const
     return false;
 }
 
+bool LogDataProviderInterface::lastFailureWasOtherAnswer() const
+{
+    return false;
+}
+
 QString LogDataProviderInterface::lastFailureText() const
 {
     return QString();

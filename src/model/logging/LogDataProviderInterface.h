@@ -59,6 +59,9 @@ public slots:
     // After a call that failed: true when the service answered and refused that request, so
     // other requests may still go through; false when it could not be reached.
     virtual bool lastFailureWasRefusal() const;
+    // After a read that failed: true when the service answered it with something other than
+    // what was asked (a sign-in page, an error object), neither refusing nor out of reach.
+    virtual bool lastFailureWasOtherAnswer() const;
     // After a call that failed: the network's or the service's word on it, for people.
     virtual QString lastFailureText() const;
     // True asks the model to send each change at once instead of collecting them.

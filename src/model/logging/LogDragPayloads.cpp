@@ -156,7 +156,8 @@ LogEntryRecord logEntryRecord(Qorm::SequenceEntry &entry)
     record.name = entry.name();
     record.comment = entry.comment();
     record.logEntryId = entry.logEntryID();
-    record.thumbnail = entry.thumbnail();
+    // The picture at hand: a drag waits on no picture.
+    record.thumbnail = entry.thumbnailAtHand();
     return record;
 }
 

@@ -196,7 +196,7 @@ QImage LogListEntry::fetchThumbnail(int captureID) const
     // A 404 gives the blank picture, so a missing thumbnail is asked for once; any other
     // failure leaves the picture null and the next call asks again.
     Qorm::LogEntryData &record = m_records[index];
-    takeFetched(record, MediaMetaData::Thumbnail::fetch(record.thumbnailID()));
+    takeFetched(record, MediaMetaData::ThumbnailFetcher::fetchHere(record.thumbnailID()));
     return record.thumbnail();
 }
 

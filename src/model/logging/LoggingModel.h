@@ -108,7 +108,10 @@ public:
             // The last flush could not reach the service.
             Unreachable,
             // The service answered and refused a request.
-            Refused
+            Refused,
+            // The service answered a read with something other than what was asked (a sign-in
+            // page, an error object, a list cut short).
+            OtherAnswer
         };
         // New or changed entries, and deletions, not stored yet.
         int count = 0;
@@ -140,7 +143,7 @@ public:
     {
         // The names of the clips, captures or sequences, in the order they are shown.
         QStringList names;
-        // Unreachable or Refused; None while everything shown was read.
+        // Unreachable, Refused or OtherAnswer; None while everything shown was read.
         Unsent::Reason reason = Unsent::None;
         // The network's or the service's word on the last failure.
         QString detail;

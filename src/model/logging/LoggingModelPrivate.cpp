@@ -80,6 +80,9 @@ struct FlushJob
     QList<QUuid> deletedUuids;
     bool unreachable = false;
     bool refused = false;
+    // The read again after the flush was answered with something other than the entries: the
+    // pause grows as for a service out of reach, but it answered.
+    bool otherAnswer = false;
     // The network's or the service's word on the last failure.
     QString failure;
     // Shown sequences whose entries could not be read, for the load of that serial: read again
@@ -211,6 +214,7 @@ void rereadAfterFlush(LogDataProviderInterface *provider, FlushJob &job)
     job.readTried = true;
     if (!job.read.failed.isEmpty() && !job.read.refused) {
         job.unreachable = true;
+        job.otherAnswer = job.read.otherAnswer;
         job.failure = job.read.failure;
     }
 }
@@ -781,6 +785,7 @@ EntryRead LoggingModelPrivate::readEntries(
             read.failed << load;
             read.failure = provider->lastFailureText();
             read.refused = provider->lastFailureWasRefusal();
+            read.otherAnswer = provider->lastFailureWasOtherAnswer();
         }
     }
     return read;
@@ -792,6 +797,7 @@ void LoggingModelPrivate::setUnread(const EntryRead &read)
     m_unread = read.failed;
     m_unreadSerial = loadSerial;
     m_unreadRefused = read.refused;
+    m_unreadOtherAnswer = read.otherAnswer;
     m_unreadFailure = read.failed.isEmpty() ? QString() : read.failure;
     const LoggingModel::Unread now = unread();
     if (now.names == before.names && now.reason == before.reason && now.detail == before.detail)
@@ -812,7 +818,9 @@ LoggingModel::Unread LoggingModelPrivate::unread() const
         return state;
     for (const EntryLoad &load : m_unread)
         state.names << load.name;
-    state.reason = m_unreadRefused ? LoggingModel::Unsent::Refused : LoggingModel::Unsent::Unreachable;
+    state.reason = m_unreadRefused ? LoggingModel::Unsent::Refused
+        : m_unreadOtherAnswer      ? LoggingModel::Unsent::OtherAnswer
+                                   : LoggingModel::Unsent::Unreachable;
     state.detail = m_unreadFailure;
     return state;
 }
@@ -1102,9 +1110,10 @@ void LoggingModelPrivate::applyFlush(FlushJob &job)
         pendingUuidDeletions.removeOne(uuid);
         m_mayBeStored.remove(uuid);
     }
-    const int outcome = job.unreachable ? int(LoggingModel::Unsent::Unreachable)
-        : job.refused                   ? int(LoggingModel::Unsent::Refused)
-                                        : int(LoggingModel::Unsent::None);
+    const int outcome = job.unreachable && job.otherAnswer ? int(LoggingModel::Unsent::OtherAnswer)
+        : job.unreachable                                  ? int(LoggingModel::Unsent::Unreachable)
+        : job.refused                                      ? int(LoggingModel::Unsent::Refused)
+                                                           : int(LoggingModel::Unsent::None);
     m_outcome = outcome;
     m_failure = outcome == int(LoggingModel::Unsent::None) ? QString() : job.failure;
     m_slow = false;
@@ -1367,8 +1376,8 @@ void LoggingModelPrivate::announceUnsent()
         && now.setAside == m_announced.setAside)
         return;
     // The log tells what the window tells: when entries start to be held up, and when they are stored.
-    static const char *const reasons[]
-        = {"none", "on their way", "the service is slow", "the service cannot be reached", "the service refused them"};
+    static const char *const reasons[] = {"none", "on their way", "the service is slow",
+        "the service cannot be reached", "the service refused them", "the service answered with something else"};
     if (now.worthTelling() && (now.reason != m_announced.reason || now.notKept != m_announced.notKept))
         qCWarning(lcLibrary).noquote() << "Log entries not stored yet:" << now.count << "-" << reasons[now.reason]
                                        << now.detail

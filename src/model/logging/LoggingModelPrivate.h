@@ -58,6 +58,8 @@ struct EntryRead
     QList<EntryLoad> failed;
     QString failure;
     bool refused = false;
+    // The service answered with something other than the entries.
+    bool otherAnswer = false;
 };
 
 bool timecodeIsInFile(const Media::Timecode &timecode, Qorm::ClipPtr clip);
@@ -284,6 +286,7 @@ private:
     QList<EntryLoad> m_unread;
     int m_unreadSerial = 0;
     bool m_unreadRefused = false;
+    bool m_unreadOtherAnswer = false;
     QString m_unreadFailure;
 
     // The table as it stood when a tick's walk last found nothing in it to send or to warn of,

@@ -166,6 +166,11 @@ bool QormLogDataProvider::lastFailureWasRefusal() const
     return QormAPI::lastFailureWasRefusal();
 }
 
+bool QormLogDataProvider::lastFailureWasOtherAnswer() const
+{
+    return QormAPI::lastFailureWasOtherAnswer();
+}
+
 QString QormLogDataProvider::lastFailureText() const
 {
     return QormAPI::lastFailureText();

@@ -45,6 +45,7 @@ public slots:
     bool deleteEntry(const Logging::LogListEntry &entry) override;
     // The service answered the last failed request with a status below 500.
     bool lastFailureWasRefusal() const override;
+    bool lastFailureWasOtherAnswer() const override;
     QString lastFailureText() const override;
     bool preferImmediateUpdates() const override;
     bool waitsOnService() const override;

@@ -791,6 +791,11 @@ bool MarkersModel::readRefused() const
     return d->markers && d->markers->readRefused();
 }
 
+bool MarkersModel::readAnswered() const
+{
+    return d->markers && d->markers->readAnswered();
+}
+
 QString MarkersModel::sequenceName() const
 {
     const Qorm::SequencePtr sequence = d->markers ? d->markers->sequence() : Qorm::SequencePtr();

@@ -68,10 +68,12 @@ public:
     // The shown sequence's markers are still being read: the rows come when they are in.
     bool isLoading() const;
     // The shown sequence's markers could not be read (the rows are those shown before), the
-    // network's or the service's words, whether the service refused; and the sequence's name.
+    // network's or the service's words, whether the service refused or answered with something
+    // else; and the sequence's name.
     bool readFailed() const;
     QString readFailure() const;
     bool readRefused() const;
+    bool readAnswered() const;
     QString sequenceName() const;
 
 public slots:

@@ -453,6 +453,7 @@ void SequenceMarkers::MarkersImpl::readList(bool timesAfter)
         bool failed = false;
         QString failure;
         bool refused = false;
+        bool answered = false;
     };
     auto *watcher = new QFutureWatcher<Read>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, timesAfter] {
@@ -469,7 +470,7 @@ void SequenceMarkers::MarkersImpl::readList(bool timesAfter)
             firstRead(fresh, read.failed);
         else
             mergeRead(fresh, read.failed);
-        setReadOutcome(read.failed, read.failure, read.refused);
+        setReadOutcome(read.failed, read.failure, read.refused, read.answered);
         if (timesAfter)
             emit owner->timesChanged();
         if (refreshAgain) {
@@ -489,19 +490,21 @@ void SequenceMarkers::MarkersImpl::readList(bool timesAfter)
         if (read.failed) {
             read.failure = QormAPI::lastFailureText();
             read.refused = QormAPI::lastFailureWasRefusal();
+            read.answered = QormAPI::lastFailureWasOtherAnswer();
         }
         return read;
     }));
 }
 
-void SequenceMarkers::MarkersImpl::setReadOutcome(bool failed, const QString &failure, bool refused)
+void SequenceMarkers::MarkersImpl::setReadOutcome(bool failed, const QString &failure, bool refused, bool answered)
 {
     const QString words = failed ? failure : QString();
-    if (failed == readFailed && words == readFailure && refused == readRefused)
+    if (failed == readFailed && words == readFailure && refused == readRefused && answered == readAnswered)
         return;
     readFailed = failed;
     readFailure = words;
     readRefused = failed && refused;
+    readAnswered = failed && answered;
     emit owner->readFailureChanged();
 }
 
@@ -1191,6 +1194,11 @@ QString SequenceMarkers::readFailure() const
 bool SequenceMarkers::readRefused() const
 {
     return d->readRefused;
+}
+
+bool SequenceMarkers::readAnswered() const
+{
+    return d->readAnswered;
 }
 
 bool SequenceMarkers::waitForRequests(int milliseconds)

@@ -101,11 +101,13 @@ public:
     // The first read of the markers is on its way.
     bool isLoading() const;
     // The last read of a stored sequence's list failed, the network's or the service's words on
-    // it, and whether the service answered and refused it. The list shown stays as it was; it is
-    // read again with each update until the service gives it.
+    // it, and whether the service answered and refused it, or answered with something other than
+    // the list. The list shown stays as it was; it is read again with each update until the
+    // service gives it.
     bool readFailed() const;
     QString readFailure() const;
     bool readRefused() const;
+    bool readAnswered() const;
     // Waits (serving no events) until every request handed over so far, of any list,
     // has been sent and answered; false when that took longer than the time. For the end of the
     // program and for tests.

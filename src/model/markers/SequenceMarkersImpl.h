@@ -125,9 +125,11 @@ public:
     // the service answered: the list is read again with each update until it answers.
     bool readFailed = false;
     bool readRefused = false;
+    // It answered with something other than the list.
+    bool readAnswered = false;
     QString readFailure;
     // Keeps what the last read of the list came to, telling when that changes.
-    void setReadOutcome(bool failed, const QString &failure, bool refused);
+    void setReadOutcome(bool failed, const QString &failure, bool refused, bool answered);
     bool refreshAgain = false;
     bool timesAgain = false;
     // By internal id, the record of each marker whose update is on its way.

@@ -6,6 +6,7 @@
 #include "records/searchdescription/SearchBuilders.h"
 #include "services/metadata/QormAPI.h"
 #include "util/rest/JSONClient.h"
+#include "util/rest/ReplyShape.h"
 #include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
@@ -23,12 +24,19 @@ constexpr int pollMs = 10;
 
 std::atomic<int> searchCalls {0};
 
-// What the user is shown of a failed request: the service's own words, else the client's.
+// What the user is shown of a failed request: the service's own words, else the client's, on one
+// line. A gateway's error page is no words: its status and reason stand for it.
 QString failureText(const Search::JSONClient &client)
 {
     const QString said = client.getErrorResponseDetails().trimmed();
     const QString text = said.isEmpty() ? client.getError().trimmed() : said;
-    return text.isEmpty() ? QCoreApplication::translate("Search::Thread", "the search service did not answer") : text;
+    if (text.isEmpty())
+        return QCoreApplication::translate("Search::Thread", "the search service did not answer");
+    const int status = client.getHttpStatusCode();
+    const QString words = Util::failureWords(status, text);
+    if (Util::isMarkup(text) && status > 0)
+        return QCoreApplication::translate("Search::Thread", "HTTP %1: %2").arg(status).arg(words);
+    return words;
 }
 
 // The service answered the request, and turned it down.

@@ -3,7 +3,7 @@
 #include "database/capture/Capture.h"
 #include "database/core/DatabaseUtil.h"
 #include "model/assets/AssetRegister.h"
-#include "model/assets/Thumbnail.h"
+#include "model/assets/ThumbnailFetcher.h"
 #include "model/sequences/SequenceImpl.h"
 #include "records/assets/AssetData.h"
 #include "records/users/UserAndGroupData.h"
@@ -346,7 +346,7 @@ QImage Sequence::thumbnail() const
         thumbnailId = asset.thumbnailID();
     }
     if (!thumbnailId.isEmpty()) {
-        const QImage image = MediaMetaData::Thumbnail::fetch(thumbnailId);
+        const QImage image = MediaMetaData::ThumbnailFetcher::fetchHere(thumbnailId);
         if (!image.isNull()) {
             QMutexLocker locker(&m_impl->recordMutex);
             AssetData &asset = m_impl->record.assetData();

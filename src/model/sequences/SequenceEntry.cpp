@@ -1,7 +1,7 @@
 #include "model/sequences/SequenceEntry.h"
 #include "LibraryLogging.h"
 #include "database/core/DatabaseUtil.h"
-#include "model/assets/Thumbnail.h"
+#include "model/assets/ThumbnailFetcher.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
 
@@ -155,7 +155,7 @@ Media::TimecodePeriod SequenceEntry::period() const
 QImage SequenceEntry::thumbnail()
 {
     if (!thumbnailID().isEmpty() && SequenceEntryData::thumbnail().isNull()) {
-        const QImage image = MediaMetaData::Thumbnail::fetch(thumbnailID());
+        const QImage image = MediaMetaData::ThumbnailFetcher::fetchHere(thumbnailID());
         SequenceEntryData::setThumbnail(image);
         clearDirty(SequenceEntryThumbnail);
     }
@@ -163,6 +163,30 @@ QImage SequenceEntry::thumbnail()
     if (own.isNull() && m_clip)
         return m_clip->thumbnail();
     return own;
+}
+
+QImage SequenceEntry::thumbnailAtHand() const
+{
+    QImage own = SequenceEntryData::thumbnail();
+    if (own.isNull() && !thumbnailID().isEmpty())
+        own = MediaMetaData::ThumbnailFetcher::cached(thumbnailID());
+    if (own.isNull() && m_clip)
+        return m_clip->thumbnailAtHand();
+    return own;
+}
+
+QImage SequenceEntry::shownThumbnail() const
+{
+    const QImage own = SequenceEntryData::thumbnail();
+    if (!own.isNull())
+        return own;
+    if (!thumbnailID().isEmpty()) {
+        MediaMetaData::ThumbnailFetcher *fetcher = MediaMetaData::ThumbnailFetcher::instance();
+        const QImage kept = fetcher->picture(thumbnailID());
+        if (!kept.isNull() || fetcher->isFetching(thumbnailID()))
+            return kept;
+    }
+    return m_clip ? m_clip->shownThumbnail() : QImage();
 }
 
 bool SequenceEntry::isValid() const
@@ -197,7 +221,8 @@ bool SequenceEntry::syncFromDatabase()
         m_clip->refresh(false);
     if (!thumbnailID().isEmpty()) {
         const bool keep = thumbnailID() == old.thumbnailID() && !old.thumbnail().isNull();
-        SequenceEntryData::setThumbnail(keep ? old.thumbnail() : MediaMetaData::Thumbnail::fetch(thumbnailID()));
+        SequenceEntryData::setThumbnail(
+            keep ? old.thumbnail() : MediaMetaData::ThumbnailFetcher::fetchHere(thumbnailID()));
         clearDirty(SequenceEntryThumbnail);
     }
     return true;
@@ -214,7 +239,7 @@ SequenceEntry SequenceEntry::fromLogEntry(int logEntryId, ClipPtr clip)
     SequenceEntry entry;
     entry.m_clip = clip;
     entry.setClipID(clipIdOf(clip));
-    entry.setThumbnail(QormAPI::client()->getThumbnailImage(row.at(0).toString()), Database::Deferred);
+    entry.setThumbnail(MediaMetaData::ThumbnailFetcher::fetchHere(row.at(0).toString()), Database::Deferred);
     const Media::FrameRate anyRate;
     entry.setStart(Media::Timecode::fromString(row.at(1).toString(), Media::Timecode::FormatWithRate, anyRate),
         Database::Deferred);

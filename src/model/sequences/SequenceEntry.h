@@ -64,6 +64,13 @@ public:
     // Fetches the stored picture on first use (blocking); the clip's thumbnail stands in
     // while there is none.
     QImage thumbnail();
+    // The same without fetching anything: the record's own picture, else the one kept for its id
+    // (MediaMetaData::ThumbnailFetcher), else the clip's at hand. Any thread.
+    QImage thumbnailAtHand() const;
+    // What a view drawn now shows, never waiting (GUI thread): the record's own picture, else the
+    // one kept for its id, asked for off the GUI thread when there is none (null while it is on
+    // its way); else, when the record has no picture to come, the clip's (Asset::shownThumbnail).
+    QImage shownThumbnail() const;
 
     // Placed in a sequence and cut from a valid clip.
     bool isValid() const override;

@@ -307,6 +307,13 @@ QString JSONClient::pingUrl() const
     return QStringLiteral("/ping");
 }
 
+QString JSONClient::askedOf() const
+{
+    if (m_service == NoService)
+        return QString();
+    return QCoreApplication::translate("Qorm::JSONClient", "the %1 service").arg(nameFromService(m_service));
+}
+
 QString JSONClient::versionUrl() const
 {
     return QStringLiteral("/version");

@@ -43,6 +43,8 @@ public:
     quint16 port() const override;
     QString makeUrl(const QString &path) override;
     QString pingUrl() const override;
+    // "the <kind> service": "the metadata service", "the search service".
+    QString askedOf() const override;
     virtual ::Version version();
     virtual QString versionUrl() const;
 

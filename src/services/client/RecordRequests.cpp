@@ -8,6 +8,7 @@
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 #include "util/rest/JSONClientLastError.h"
+#include "util/rest/ReplyShape.h"
 
 #include <QDebug>
 
@@ -15,21 +16,31 @@ namespace Qorm {
 
 namespace {
 
+// A reply that went through but is not what was asked (what names it, "a media space"): the
+// last error "Invalid reply", which the clients' callers compare, and words for people that say
+// what came instead.
+void answeredOtherwise(
+    Util::JSONClientLastError &scope, const QByteArray &reply, const QVariant &value, const char *what)
+{
+    scope.setOtherAnswer(QStringLiteral("Invalid reply"),
+        Util::otherAnswer(QStringLiteral("the service"), reply, value, QLatin1String(what)));
+}
+
 // A typed read of one record: the record as read, its marks cleared, when the reply decodes to
 // a JSON object that is no error object; otherwise the default record and "Invalid reply" (the
 // records' readers take any value, so a list, a number or no JSON at all would read as an empty
 // record, and an error object as one without id).
 template<class Record>
 Record readOne(JSONClient &client, const QString &path, Util::JSONClientLastError &scope, const QString &acceptType,
-    const Thread::CallSite &site)
+    const Thread::CallSite &site, const char *what)
 {
     Record record;
     QByteArray reply;
     if (!client.doGet(path, scope, reply, acceptType, QString(), site))
         return record;
     const QVariant value = Util::qvariantFromContent(reply, acceptType);
-    if (value.userType() != QMetaType::QVariantMap || Util::JSONClient::isErrorReply(reply)) {
-        scope.set(QStringLiteral("Invalid reply"));
+    if (value.userType() != QMetaType::QVariantMap || Util::isErrorObject(value)) {
+        answeredOtherwise(scope, reply, value, what);
         return Record();
     }
     if (!record.fromJSON(value)) {
@@ -76,7 +87,7 @@ UserData userFrom(const QVariant &value)
 MediaSpaceData JSONClient::getMediaSpace(
     const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
-    return readOne<MediaSpaceData>(*this, path, scope, acceptType, site);
+    return readOne<MediaSpaceData>(*this, path, scope, acceptType, site, "a media space");
 }
 
 QList<MediaSpaceData> JSONClient::getMediaSpaceList(
@@ -89,7 +100,7 @@ QList<MediaSpaceData> JSONClient::getMediaSpaceList(
     const QVariant value = Util::qvariantFromContent(reply, acceptType);
     // No list (no JSON at all, an error object) must not pass for a server without spaces.
     if (value.userType() != QMetaType::QVariantList) {
-        scope.set(QStringLiteral("Invalid reply"));
+        answeredOtherwise(scope, reply, value, "a list of media spaces");
         return spaces;
     }
     for (const QVariant &element : value.toList()) {
@@ -105,7 +116,7 @@ QList<MediaSpaceData> JSONClient::getMediaSpaceList(
 UserData JSONClient::getUserData(
     const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
-    return readOne<UserData>(*this, path, scope, acceptType, site);
+    return readOne<UserData>(*this, path, scope, acceptType, site, "a user");
 }
 
 bool JSONClient::postUser(
@@ -168,7 +179,7 @@ bool JSONClient::postUserGroup(
 UserGroupData JSONClient::getUserGroupData(
     const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
-    return readOne<UserGroupData>(*this, path, scope, acceptType, site);
+    return readOne<UserGroupData>(*this, path, scope, acceptType, site, "a user group");
 }
 
 QList<SiteData> JSONClient::getSiteList(
@@ -186,9 +197,11 @@ QList<UserData> JSONClient::getUserList(const QString &path, Util::JSONClientLas
     if (!doGet(path, scope, reply, QString(), QString(), site))
         return {};
     const QVariant value = JSON::JSONToVariant(reply);
-    // A caller must not take a reply that holds no users for an empty list.
-    if (value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QVariantMap) {
-        scope.set(QStringLiteral("Invalid reply"));
+    // A caller must not take a reply that holds no users (an error object among them) for an
+    // empty list.
+    if ((value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QVariantMap)
+        || Util::isErrorObject(value)) {
+        answeredOtherwise(scope, reply, value, "a list of users");
         return {};
     }
     return userListFromJSON(value);

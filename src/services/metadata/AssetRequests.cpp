@@ -171,7 +171,7 @@ QList<Qorm::AssetEventData> JSONClient::getAssetEvents(int assetId)
     QByteArray reply;
     if (!doGet(QStringLiteral("/assets/%1/events").arg(assetId), scope, reply))
         return {};
-    return Requests::assetEventsFromReply(reply);
+    return Requests::assetEventsFromReply(reply, scope);
 }
 
 bool JSONClient::createAssetAssociation(Qorm::AssetCollectionData &association)
@@ -215,7 +215,8 @@ Qorm::AssetCollectionData JSONClient::getAssetAssociation(const QUuid &uuid)
 
 namespace {
 
-QList<int> getIds(JSONClient &client, const char *call, int id, const QString &label, const QString &path)
+QList<int> getIds(
+    JSONClient &client, const char *call, int id, const QString &label, const QString &path, const char *what)
 {
     Util::JSONClientLastError scope(&client);
     Requests::logLabel(client, label);
@@ -224,7 +225,7 @@ QList<int> getIds(JSONClient &client, const char *call, int id, const QString &l
     QByteArray reply;
     if (!client.doGet(path, scope, reply))
         return {};
-    return Requests::idsFromReply(reply);
+    return Requests::idsFromReply(reply, scope, what);
 }
 
 } // namespace
@@ -232,7 +233,7 @@ QList<int> getIds(JSONClient &client, const char *call, int id, const QString &l
 QList<int> JSONClient::getAssetAssociationMemberIds(int id)
 {
     return getIds(*this, "getAssetAssociationMemberIds", id, QStringLiteral("API::getAssetAssociationMemberIds:"),
-        QStringLiteral("/assets/associations/%1?ids_only=true").arg(id));
+        QStringLiteral("/assets/associations/%1?ids_only=true").arg(id), "asset ids");
 }
 
 bool JSONClient::deleteAssetAssociation(int id)
@@ -276,7 +277,7 @@ bool JSONClient::deleteAssetAssociationFromAsset(int assetId, int associationId)
 QList<int> JSONClient::getAssetsAssociatedToAsset(int assetId)
 {
     return getIds(*this, "getAssetsAssociatedToAsset", assetId, QStringLiteral("API::getAssetsAssociatedToAsset:"),
-        QStringLiteral("/assets/%1/associations?ids_only=true").arg(assetId));
+        QStringLiteral("/assets/%1/associations?ids_only=true").arg(assetId), "asset collection ids");
 }
 
 QList<Qorm::AssetCollectionData> JSONClient::getAssetsAssociationsFomAsset(int assetId)
@@ -289,7 +290,10 @@ QList<Qorm::AssetCollectionData> JSONClient::getAssetsAssociationsFomAsset(int a
     if (!doGet(QStringLiteral("/assets/%1/associations").arg(assetId), scope, reply))
         return {};
     QList<Qorm::AssetCollectionData> associations;
-    const QVariantList elements = JSON::JSONToVariant(reply).toList();
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (!Requests::listReply(reply, value, scope, Requests::RecordWords<Qorm::AssetCollectionData>::many))
+        return {};
+    const QVariantList elements = value.toList();
     for (const QVariant &element : elements) {
         Qorm::AssetCollectionData association;
         association.fromJSON(element);

@@ -52,7 +52,7 @@ QList<int> JSONClient::getClips(int offset, int limit)
     QByteArray reply;
     if (!doGet(QStringLiteral("/clips?offset=%1&limit=%2").arg(offset).arg(limit), scope, reply, QString(), QString()))
         return {};
-    return Requests::idsFromReply(reply);
+    return Requests::idsFromReply(reply, scope, "clip ids");
 }
 
 QString JSONClient::defaultDirectory(
@@ -72,7 +72,7 @@ QString JSONClient::defaultDirectory(
     QByteArray reply;
     if (!doGet(path, scope, reply, QString(), QString()))
         return QString();
-    return Requests::defaultDirectoryFromReply(reply);
+    return Requests::defaultDirectoryFromReply(reply, scope);
 }
 
 QList<Qorm::ClipData> JSONClient::getClipsByMasterMobId(const QList<Qorm::Avid::MobID> &masterMobIds)

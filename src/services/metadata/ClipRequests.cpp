@@ -45,9 +45,7 @@ QList<Qorm::ClipData> clipsListedAt(
         QByteArray reply;
         if (!client.doGet(path, scope, reply))
             return {};
-        if (!Requests::listReply(JSON::JSONToVariant(reply), scope, "clips"))
-            return {};
-        ids = Requests::idsFromReply(reply);
+        ids = Requests::idsFromReply(reply, scope, "clips");
     }
     QList<Qorm::ClipData> clips;
     for (const int id : qAsConst(ids)) {
@@ -86,7 +84,10 @@ QList<Qorm::ChunkGroupData> JSONClient::getChunkGroups(const int &captureId)
     if (!doGet(QStringLiteral("/captures/%1/groups").arg(captureId), scope, reply))
         return {};
     QList<Qorm::ChunkGroupData> groups;
-    const QVariantList elements = JSON::JSONToVariant(reply).toList();
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (!Requests::listReply(reply, value, scope, "chunk groups"))
+        return {};
+    const QVariantList elements = value.toList();
     for (const QVariant &element : elements) {
         Qorm::ChunkGroupData group;
         if (group.fromJSON(element))
@@ -201,7 +202,10 @@ QVariant JSONClient::getClipProxyDetails(int id)
     QByteArray reply;
     if (!doGet(QStringLiteral("/clips/%1?proxy_details=true").arg(id), scope, reply))
         return QVariant();
-    return JSON::JSONToVariant(reply).toMap().value(QStringLiteral("proxy_details"));
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (!Requests::recordReply(reply, value, scope, Requests::RecordWords<Qorm::ClipData>::one))
+        return QVariant();
+    return value.toMap().value(QStringLiteral("proxy_details"));
 }
 
 QImage JSONClient::getClipThumbnail(int id, int frame)
@@ -213,7 +217,7 @@ QImage JSONClient::getClipThumbnail(int id, int frame)
     QByteArray reply;
     if (!doGet(QStringLiteral("/clips/%1/thumbnail?frame=%2").arg(id).arg(frame), scope, reply))
         return QImage();
-    return Requests::imageFromBytes(reply);
+    return Requests::pictureFromReply(reply, scope, Requests::metadataService());
 }
 
 QList<Qorm::TimelineThumbnailData> JSONClient::getClipTimelineThumbnails(int id)
@@ -346,7 +350,7 @@ Qorm::ClipMetaData JSONClient::getClipMetaData(int id)
     if (!doGet(QStringLiteral("/metadata/%1").arg(id), scope, reply))
         return metaData;
     const QVariant value = JSON::JSONToVariant(reply);
-    if (!Requests::recordReply(value, scope, Requests::RecordWords<Qorm::ClipMetaData>::one))
+    if (!Requests::recordReply(reply, value, scope, Requests::RecordWords<Qorm::ClipMetaData>::one))
         return metaData;
     if (metaData.fromJSON(value))
         metaData.clearDirty();

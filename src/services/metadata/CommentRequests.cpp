@@ -67,7 +67,7 @@ Comments getComments(JSONClient &client, const QString &kind, int entryId)
     QByteArray reply;
     if (!client.doGet(threadPath(kind, entryId), scope, reply, QString(), QString()))
         return {};
-    return Requests::commentsFromReply(reply);
+    return Requests::commentsFromReply(reply, scope);
 }
 
 Comments getEmbeddedComments(JSONClient &client, const QString &kind, int entryId, bool includeComments)
@@ -82,7 +82,9 @@ Comments getEmbeddedComments(JSONClient &client, const QString &kind, int entryI
         = QStringLiteral("/%1/%2?include_comments=%3").arg(kind).arg(entryId).arg(Requests::trueFalse(includeComments));
     if (!client.doGet(path, scope, reply, QString(), QString()))
         return {};
-    return Requests::embeddedCommentsFromReply(reply);
+    return Requests::embeddedCommentsFromReply(reply, scope,
+        kind == logEntries ? Requests::RecordWords<Qorm::LogEntryData>::one
+                           : Requests::RecordWords<Qorm::SequenceMarkerData>::one);
 }
 
 bool getComment(JSONClient &client, const QString &kind, int entryId, int commentId, Comment &comment)
@@ -95,7 +97,10 @@ bool getComment(JSONClient &client, const QString &kind, int entryId, int commen
     QByteArray reply;
     if (!client.doGet(commentPath(kind, entryId, commentId), scope, reply, QString(), QString()))
         return false;
-    return comment.fromJSON(JSON::JSONToVariant(reply));
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (!Requests::recordReply(reply, value, scope, "a comment"))
+        return false;
+    return comment.fromJSON(value);
 }
 
 bool updateComment(JSONClient &client, const QString &kind, int entryId, int commentId, const Comment &comment)
@@ -189,7 +194,7 @@ QList<Qorm::LogEntryCommentThreadData> JSONClient::getClipLogEntryComments(int c
     if (!doGet(QStringLiteral("/clips/%1?markers=true&marker_comments=true").arg(clipId), scope, reply, QString(),
             QString()))
         return {};
-    return Requests::clipLogEntryCommentsFromReply(reply, logEntryId);
+    return Requests::clipLogEntryCommentsFromReply(reply, logEntryId, scope);
 }
 
 } // namespace Metadata

@@ -1,14 +1,16 @@
 #include "services/metadata/CustomMetaDataConfigurationBasicDetails.h"
+#include "services/metadata/RecordRequests.h"
 #include "util/json/JSON.h"
 
 #include <QVariant>
 
 namespace Metadata {
 
-QList<CustomMetaDataConfigurationBasicDetails> basicDetailsFromReply(const QByteArray &reply)
+QList<CustomMetaDataConfigurationBasicDetails> basicDetailsFromReply(
+    const QByteArray &reply, Util::JSONClientLastError &scope)
 {
     const QVariant value = JSON::JSONToVariant(reply);
-    if (value.type() != QVariant::List)
+    if (!Requests::listReply(reply, value, scope, "custom metadata configurations"))
         return {};
     QList<CustomMetaDataConfigurationBasicDetails> list;
     for (const QVariant &element : value.toList()) {

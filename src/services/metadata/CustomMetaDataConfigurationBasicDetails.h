@@ -4,6 +4,10 @@
 #include <QList>
 #include <QString>
 
+namespace Util {
+class JSONClientLastError;
+}
+
 namespace Metadata {
 
 // One custom-metadata template as the template lists name it, without its fields: enough
@@ -26,7 +30,8 @@ struct CustomMetaDataConfigurationBasicDetails
 
 // A JSON list of templates ("configuration_id", "name", "is_default", "is_enabled",
 // "is_public"), one entry per element; a missing key, or an element that is no object, gives
-// 0, empty or false for that field. A reply that is no list gives none.
-QList<CustomMetaDataConfigurationBasicDetails> basicDetailsFromReply(const QByteArray &reply);
+// 0, empty or false for that field. A reply that is no list gives none and is a failed read.
+QList<CustomMetaDataConfigurationBasicDetails> basicDetailsFromReply(
+    const QByteArray &reply, Util::JSONClientLastError &scope);
 
 } // namespace Metadata

@@ -39,7 +39,7 @@ Qorm::CustomMetaDataConfigurationData JSONClient::getCustomMetaDataConfiguration
             reply))
         return configuration;
     const QVariant value = JSON::JSONToVariant(reply);
-    if (!Requests::recordReply(value, scope, Requests::RecordWords<Qorm::CustomMetaDataConfigurationData>::one))
+    if (!Requests::recordReply(reply, value, scope, Requests::RecordWords<Qorm::CustomMetaDataConfigurationData>::one))
         return configuration;
     // A template reads whatever keys it finds; what it read is taken as stored.
     configuration.fromJSON(value);
@@ -79,7 +79,7 @@ QList<CustomMetaDataConfigurationBasicDetails> JSONClient::getUserCustomMetaData
     QByteArray reply;
     if (!doGet(configurationsPath + QStringLiteral("?basic=true"), scope, reply))
         return {};
-    return basicDetailsFromReply(reply);
+    return basicDetailsFromReply(reply, scope);
 }
 
 QList<CustomMetaDataConfigurationBasicDetails> JSONClient::getAllCustomMetaDataConfigurationsBasicDetails()
@@ -89,7 +89,7 @@ QList<CustomMetaDataConfigurationBasicDetails> JSONClient::getAllCustomMetaDataC
     QByteArray reply;
     if (!doGet(configurationsPath + QStringLiteral("?basic=true&all=true"), scope, reply))
         return {};
-    return basicDetailsFromReply(reply);
+    return basicDetailsFromReply(reply, scope);
 }
 
 bool JSONClient::createCustomMetaDataConfiguration(Qorm::CustomMetaDataConfigurationData &configuration)
@@ -225,8 +225,8 @@ QList<Qorm::CustomMetaDataFieldData> JSONClient::allCustomMetaDataFields(
         return {};
     // One field stands for a list of one; any other reply than a list or a field (an error
     // object, a number, no JSON) gives none and "Invalid reply".
-    return Requests::recordsFrom<Qorm::CustomMetaDataFieldData>(
-        Requests::recordElements(JSON::JSONToVariant(reply), scope));
+    return Requests::recordsFrom<Qorm::CustomMetaDataFieldData>(Requests::recordElements(
+        reply, JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::CustomMetaDataFieldData>::many));
 }
 
 QList<Qorm::CustomMetaDataFieldData> JSONClient::allCustomMetaDataFields(Qorm::CustomMetaDataFieldData::Extends extends)

@@ -67,7 +67,7 @@ Qorm::FileLocationData JSONClient::getFileLocationsAt(const QString &path)
     if (!doGet(path, scope, reply, QString(), contentType))
         return file;
     const QVariant value = Util::qvariantFromContent(reply, contentType);
-    if (!Requests::recordReply(value, scope, Requests::RecordWords<Qorm::FileLocationData>::one))
+    if (!Requests::recordReply(reply, value, scope, Requests::RecordWords<Qorm::FileLocationData>::one))
         return file;
     file.fromJSON(value);
     file.clearDirty();
@@ -104,7 +104,7 @@ QList<Qorm::UNC::UNCPath> JSONClient::getFileLocationsAsUNCPaths(int fileId)
     const QString contentType = dataStreamType();
     if (!doGet(QStringLiteral("/files/%1/unc").arg(fileId), scope, reply, QString(), contentType))
         return {};
-    return Requests::uncPathsFromReply(reply, contentType);
+    return Requests::uncPathsFromReply(reply, contentType, scope);
 }
 
 Qorm::UNC::UNCPath JSONClient::getFileLocationAsUNCPath(int fileId, int locationId)
@@ -119,9 +119,12 @@ Qorm::UNC::UNCPath JSONClient::getFileLocationAsUNCPath(int fileId, int location
         return path;
     QByteArray reply;
     const QString contentType = dataStreamType();
-    if (doGet(QStringLiteral("/files/%1/unc?location_id=%2").arg(fileId).arg(locationId), scope, reply, QString(),
+    if (!doGet(QStringLiteral("/files/%1/unc?location_id=%2").arg(fileId).arg(locationId), scope, reply, QString(),
             contentType))
-        path.fromJSON(Util::qvariantFromContent(reply, contentType));
+        return path;
+    const QVariant value = Util::qvariantFromContent(reply, contentType);
+    if (Requests::recordReply(reply, value, scope, "a UNC path"))
+        path.fromJSON(value);
     return path;
 }
 

@@ -113,8 +113,11 @@ QUrlQuery buildDeleteQueryParameters(QFlags<DeleteOption> options);
 // result and the calling thread's last error. A request that would name a stored record by an id
 // of 0 or less or by the null UUID (a record not stored yet) is refused before anything is sent:
 // the result is failure and the last error names the call (and the id). A create whose reply
-// names no new record fails with a last error ("Invalid reply" or "Invalid id in reply"). The request forms shared by
-// all requests live in RecordRequests.h.
+// names no new record fails with a last error ("Invalid reply" or "Invalid id in reply"). A read
+// whose reply went through but is not what it asked for (a sign-in page, an error object, a reply
+// cut short, one record where a list belongs or a list where one record does) fails too: the
+// last error's details say what came instead, and didAnswerOtherwise() is true. An empty list is
+// an empty answer. The request forms shared by all requests live in RecordRequests.h.
 class JSONClient : public Qorm::JSONClient
 {
 public:
@@ -157,7 +160,8 @@ public:
     // failure; a name that is not one path component is refused without a request.
     QByteArray getResourceData(ResourceLocation::ResourceType type, const QString &name);
     QByteArray getThumbnailData(const QString &name);
-    // PNG first, then whatever format the bytes show; null when neither reads.
+    // PNG first, then whatever format the bytes show; null when neither reads (a failed read when
+    // bytes came that are no picture).
     QImage getThumbnailImage(const QString &name);
     QPixmap getThumbnailPixmap(const QString &name);
 
@@ -433,7 +437,8 @@ public:
     // The comments of the clip's capture markers that carry that log entry id.
     QList<Qorm::LogEntryCommentThreadData> getClipLogEntryComments(int clipId, int logEntryId);
 
-    // Proxy links of clips. A reply that is no JSON gives no links.
+    // Proxy links of clips. JSON null gives no links; a reply that is no JSON or an error object
+    // gives none and "Invalid reply".
     QList<Qorm::ClipProxyLinkData> getClipProxyLinkData(int clipId);
     bool createClipProxyLink(Qorm::ProxyLinkData &link);
     QList<Qorm::ProxyLinkData> getClipProxyLinks(int clipId);
@@ -508,7 +513,7 @@ public:
     bool createUser_Test(Qorm::UserData &user);
     Qorm::UserData getUser(const QString &userName);
     Qorm::UserData getUserWithDetails(const QString &userName, const QString &details);
-    // Whatever the reply holds, unmarked; id 0 or less sends nothing.
+    // Whatever the reply's object holds, unmarked; id 0 or less sends nothing.
     Qorm::UserData getUser(int id);
     bool deleteUser(const Qorm::UserData &user);
     bool updateUser(Qorm::UserData &user);

@@ -180,7 +180,7 @@ QStringList JSONClient::getMediaSpaceUsers(int id)
     QByteArray reply;
     if (!doGet(QStringLiteral("/mediaspaces/%1/users").arg(id), scope, reply))
         return {};
-    return Requests::textsFromReply(reply);
+    return Requests::textsFromReply(reply, scope, "user names");
 }
 
 bool JSONClient::linkUsersToMediaSpace(int id, const QStringList &users)

@@ -112,7 +112,7 @@ QStringList JSONClient::getAllMetadataMappingNames()
     QByteArray reply;
     if (!doGet(QStringLiteral("%1?names=true").arg(mappingsPath), scope, reply))
         return {};
-    return Requests::textsFromReply(reply);
+    return Requests::textsFromReply(reply, scope, "metadata mapping names");
 }
 
 QList<Qorm::MetadataMapping> JSONClient::getMetadataMappings(bool enabled, bool allowManualImport)

@@ -18,13 +18,13 @@ QString countItemsSuffix(bool countItems)
     return countItems ? QStringLiteral("?countitems=true") : QString();
 }
 
-QStringList getTexts(JSONClient &client, const QString &path)
+QStringList getTexts(JSONClient &client, const QString &path, const char *what)
 {
     Util::JSONClientLastError scope(&client);
     QByteArray reply;
     if (!client.doGet(path, scope, reply))
         return {};
-    return Requests::textsFromReply(reply);
+    return Requests::textsFromReply(reply, scope, what);
 }
 
 bool getRaw(
@@ -84,14 +84,14 @@ QStringList JSONClient::getProjectUsers(const int &id)
 {
     if (Requests::refusesId(*this, "getProjectUsers", id))
         return {};
-    return getTexts(*this, QStringLiteral("/projects/%1/users").arg(id));
+    return getTexts(*this, QStringLiteral("/projects/%1/users").arg(id), "user names");
 }
 
 QStringList JSONClient::getProjectUsers(const QUuid &uuid)
 {
     if (Requests::refusesUuid(*this, "getProjectUsers", uuid))
         return {};
-    return getTexts(*this, QStringLiteral("/projects/%1/users").arg(uuidToStrippedString(uuid)));
+    return getTexts(*this, QStringLiteral("/projects/%1/users").arg(uuidToStrippedString(uuid)), "user names");
 }
 
 QList<Qorm::ProjectData> JSONClient::getAllProjects()
@@ -102,7 +102,7 @@ QList<Qorm::ProjectData> JSONClient::getAllProjects()
 
 QStringList JSONClient::getAllProjectNames()
 {
-    return getTexts(*this, QStringLiteral("/projects?names=true"));
+    return getTexts(*this, QStringLiteral("/projects?names=true"), "project names");
 }
 
 Qorm::FolderData JSONClient::getProjectFolder(const int &id)
@@ -358,7 +358,7 @@ Qorm::ProjectEntryData JSONClient::getProjectContentsAsTree(int projectId)
             contentType))
         return root;
     const QVariant value = Util::qvariantFromContent(reply, contentType);
-    if (Requests::recordReply(value, scope, Requests::RecordWords<Qorm::ProjectEntryData>::one))
+    if (Requests::recordReply(reply, value, scope, Requests::RecordWords<Qorm::ProjectEntryData>::one))
         root.fromJSON(value);
     return root;
 }

@@ -27,7 +27,7 @@ QList<Qorm::ProxyLinkData> getLinks(JSONClient &client, int clipId, const QStrin
     QByteArray reply;
     if (!client.doGet(path, scope, reply, QString(), QString()))
         return {};
-    return Requests::proxyLinksFromReply(reply);
+    return Requests::proxyLinksFromReply(reply, scope);
 }
 
 bool deleteLinks(JSONClient &client, int clipId, const QString &path)
@@ -48,7 +48,7 @@ QList<Qorm::ClipProxyLinkData> JSONClient::getClipProxyLinkData(int clipId)
     QByteArray reply;
     if (!doGet(QStringLiteral("/clips/%1/locations").arg(clipId), scope, reply, QString(), QString()))
         return {};
-    return Requests::clipProxyLinkDataFromReply(reply);
+    return Requests::clipProxyLinkDataFromReply(reply, scope);
 }
 
 bool JSONClient::createClipProxyLink(Qorm::ProxyLinkData &link)

@@ -23,6 +23,7 @@
 #include "services/messages/SystemMessage.h"
 #include "services/metadata/JSONClient.h"
 #include "util/images/UtilPixmap.h"
+#include "util/rest/ReplyShape.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -69,11 +70,13 @@ QString QormAPI::lastFailureText()
     const Metadata::JSONClient *client = client_();
     if (client->didTimeout())
         return QCoreApplication::translate("QormAPI", "no answer in %n s", nullptr, client->timeout());
+    // What came in place of what was asked, said whole: the status was a success.
+    if (client->didAnswerOtherwise())
+        return client->getUserErrorMsg(true);
     const int status = client->getHttpStatusCode();
-    // The network layer's words, or the service's, without the request's own.
-    QString text = client->getUserErrorMsg(false).trimmed();
-    if (text.size() > 200)
-        text = text.left(200) + QStringLiteral("...");
+    // The network layer's words, or the service's, without the request's own, on one line; a
+    // gateway's error page gives way to the status's reason.
+    const QString text = Util::failureWords(status, client->getUserErrorMsg(false).trimmed());
     return status > 0 ? QCoreApplication::translate("QormAPI", "HTTP %1: %2").arg(status).arg(text) : text;
 }
 
@@ -81,7 +84,12 @@ bool QormAPI::lastFailureWasRefusal()
 {
     const Metadata::JSONClient *client = client_();
     const int status = client->getHttpStatusCode();
-    return !client->didTimeout() && status >= 400 && status < 500;
+    return !client->didTimeout() && !client->didAnswerOtherwise() && status >= 400 && status < 500;
+}
+
+bool QormAPI::lastFailureWasOtherAnswer()
+{
+    return client_()->didAnswerOtherwise();
 }
 
 void QormAPI::setUser(const QString &user, const QString &password)

@@ -71,10 +71,13 @@ public:
     // begins; a read that sends nothing, for an id below 1, has not failed). A caller on a worker
     // asks on the worker. The words are the network's or the service's, for people ("no answer
     // in 30 s", "HTTP 503: ...", "Connection refused"); a refusal is an answer with a status from
-    // 400 to 499, any other failure leaves the service unreached.
+    // 400 to 499; an answer that went through but is not what was asked (a sign-in page, an
+    // error object, a list cut short) is another answer, whose words say what came; any other
+    // failure leaves the service unreached.
     static bool lastRequestFailed();
     static QString lastFailureText();
     static bool lastFailureWasRefusal();
+    static bool lastFailureWasOtherAnswer();
 
     // Forwarders to the process-wide client: each calls the client's request of the same name
     // with the same arguments and returns its result, unless said otherwise.

@@ -8,6 +8,7 @@
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 #include "util/rest/JSONClientLastError.h"
+#include "util/rest/ReplyShape.h"
 
 #include <QDebug>
 #include <QImage>
@@ -79,48 +80,56 @@ inline bool refusesUuid(Util::JSONClient &client, const char *call, const QUuid 
 }
 
 // Whether a decoded reply is an error object in place of what was asked: an object whose
-// "error" holds an object, or that holds nothing but a non-null "error" (as
-// Util::JSONClient::isErrorReply tells of the bytes).
+// "error" holds an object, or that holds nothing but a non-null "error".
 inline bool isErrorObject(const QVariant &value)
 {
-    if (value.type() != QVariant::Map)
-        return false;
-    const QVariantMap map = value.toMap();
-    const auto error = map.constFind(QStringLiteral("error"));
-    if (error == map.constEnd())
-        return false;
-    return error->type() == QVariant::Map || (map.size() == 1 && !error->isNull());
+    return Util::isErrorObject(value);
+}
+
+// The failure of a read whose reply (status 200) is not what it asked for: a failed read whose
+// words say what came and what was asked ("the metadata service answered with a web page titled
+// "Sign in", not a list of log entries"). error, when given, is the last error callers compare
+// ("Invalid reply"); the words are then the details people are shown.
+inline void answeredOtherwise(Util::JSONClientLastError &scope, const QByteArray &reply, const QVariant &value,
+    const QString &what, const QString &error = QString())
+{
+    const QString words = Util::otherAnswer(metadataService(), reply, value, what);
+    scope.setOtherAnswer(error.isEmpty() ? words : error, words);
 }
 
 // Whether a decoded reply can be one record: an object that is no error object. Anything else
 // (a sign-in page, a list, a reply cut short, an error object) is a failed read naming what was asked.
-inline bool recordReply(const QVariant &value, Util::JSONClientLastError &scope, const char *what)
+inline bool recordReply(
+    const QByteArray &reply, const QVariant &value, Util::JSONClientLastError &scope, const char *what)
 {
     if (value.type() == QVariant::Map && !isErrorObject(value))
         return true;
-    scope.set(notWhatWasAsked(QLatin1String(what)));
+    answeredOtherwise(scope, reply, value, QLatin1String(what));
     return false;
 }
 
 // The same for a list of what is named ("log entries"): only a list is one (an empty one included).
-inline bool listReply(const QVariant &value, Util::JSONClientLastError &scope, const char *what)
+inline bool listReply(
+    const QByteArray &reply, const QVariant &value, Util::JSONClientLastError &scope, const char *what)
 {
     if (value.type() == QVariant::List)
         return true;
-    scope.set(notWhatWasAsked(QStringLiteral("a list of ") + QLatin1String(what)));
+    answeredOtherwise(scope, reply, value, QStringLiteral("a list of ") + QLatin1String(what));
     return false;
 }
 
-// The records of a reply that is a list of them, or one record (an object) as a list of one.
-// Any other reply (no JSON, null, a number, a text) holds none and sets "Invalid reply"; so
-// does an error object.
-inline QVariantList recordElements(const QVariant &value, Util::JSONClientLastError &scope)
+// The records of a reply that is a list of them (what names them, "clips"), or one record (an
+// object) as a list of one. Any other reply (no JSON, null, a number, a text, an error object)
+// holds none and is a failed read, "Invalid reply", whose words say what came instead.
+inline QVariantList recordElements(
+    const QByteArray &reply, const QVariant &value, Util::JSONClientLastError &scope, const char *what)
 {
     if (value.type() == QVariant::List)
         return value.toList();
     if (value.type() == QVariant::Map && !isErrorObject(value))
         return QVariantList {value};
-    scope.set(QStringLiteral("Invalid reply"));
+    answeredOtherwise(
+        scope, reply, value, QStringLiteral("a list of ") + QLatin1String(what), QStringLiteral("Invalid reply"));
     return {};
 }
 
@@ -136,7 +145,7 @@ Record recordFromReply(
 {
     Record record;
     const QVariant value = Util::qvariantFromContent(reply, contentType);
-    if (!recordReply(value, scope, RecordWords<Record>::one))
+    if (!recordReply(reply, value, scope, RecordWords<Record>::one))
         return record;
     if (record.fromJSON(value))
         record.clearDirty();
@@ -189,7 +198,7 @@ template<class Record>
 QList<Record> listFromReply(const QByteArray &reply, const QString &contentType, Util::JSONClientLastError &scope)
 {
     const QVariant value = Util::qvariantFromContent(reply, contentType);
-    if (!listReply(value, scope, RecordWords<Record>::many))
+    if (!listReply(reply, value, scope, RecordWords<Record>::many))
         return {};
     return recordsFrom<Record>(value.toList());
 }
@@ -217,7 +226,7 @@ QList<Record> getList(
 template<class Record>
 QList<Record> listSingleAllowedFromReply(const QByteArray &reply, Util::JSONClientLastError &scope)
 {
-    return recordsFrom<Record>(recordElements(JSON::JSONToVariant(reply), scope));
+    return recordsFrom<Record>(recordElements(reply, JSON::JSONToVariant(reply), scope, RecordWords<Record>::many));
 }
 
 // As getList, but a reply that is one record gives a list of that one; without a label.

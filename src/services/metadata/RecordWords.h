@@ -86,10 +86,10 @@ ZUREDI_RECORD_WORDS(UserGroupData, "a user group", "user groups")
 
 #undef ZUREDI_RECORD_WORDS
 
-// The failure of a read whose reply (status 200) is not what it asked for: what, in the words above.
-inline QString notWhatWasAsked(const QString &what)
+// Who answers the reads of these words, for the failure of one whose reply is not what it asked.
+inline QString metadataService()
 {
-    return QStringLiteral("the metadata service answered with something that is not %1").arg(what);
+    return QStringLiteral("the metadata service");
 }
 
 } // namespace Metadata::Requests

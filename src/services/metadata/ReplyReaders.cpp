@@ -7,19 +7,21 @@
 #include "services/metadata/RecordRequests.h"
 #include "util/images/UtilImage.h"
 #include "util/json/JSON.h"
+#include "util/json/JsonText.h"
 #include "util/json/VariantBody.h"
 #include "util/rest/JSONClient.h"
+#include "util/rest/ReplyShape.h"
 
 #include <QUrl>
 #include <QVariant>
 
 namespace Metadata::Requests {
 
-QList<int> idsFromReply(const QByteArray &reply)
+QList<int> idsFromReply(const QByteArray &reply, Util::JSONClientLastError &scope, const char *what)
 {
     QList<int> ids;
     const QVariant value = JSON::JSONToVariant(reply);
-    if (value.type() != QVariant::List)
+    if (!listReply(reply, value, scope, what))
         return ids;
     const QVariantList elements = value.toList();
     for (const QVariant &element : elements)
@@ -27,10 +29,13 @@ QList<int> idsFromReply(const QByteArray &reply)
     return ids;
 }
 
-QStringList textsFromReply(const QByteArray &reply)
+QStringList textsFromReply(const QByteArray &reply, Util::JSONClientLastError &scope, const char *what)
 {
     QStringList texts;
-    const QVariantList elements = JSON::JSONToVariant(reply).toList();
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (!listReply(reply, value, scope, what))
+        return texts;
+    const QVariantList elements = value.toList();
     for (const QVariant &element : elements)
         texts.append(element.toString());
     return texts;
@@ -38,7 +43,7 @@ QStringList textsFromReply(const QByteArray &reply)
 
 QList<Qorm::CaptureData> capturesFromReply(const QByteArray &reply, Util::JSONClientLastError &scope)
 {
-    return recordsFrom<Qorm::CaptureData>(recordElements(JSON::JSONToVariant(reply), scope));
+    return recordsFrom<Qorm::CaptureData>(recordElements(reply, JSON::JSONToVariant(reply), scope, "captures"));
 }
 
 bool sequenceFromReply(const QByteArray &reply, Qorm::SequenceData &sequence)
@@ -68,10 +73,13 @@ Qorm::OwnerData ownerFromReply(const QByteArray &reply)
     return owner;
 }
 
-QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply)
+QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply, Util::JSONClientLastError &scope)
 {
     QList<Qorm::AssetEventData> events;
-    const QVariantList elements = JSON::JSONToVariant(reply).toList();
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (!listReply(reply, value, scope, "asset events"))
+        return events;
+    const QVariantList elements = value.toList();
     for (const QVariant &element : elements) {
         Qorm::AssetEventData event;
         event.fromJSON(element);
@@ -80,10 +88,14 @@ QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply)
     return events;
 }
 
-QList<Qorm::UNC::UNCPath> uncPathsFromReply(const QByteArray &reply, const QString &contentType)
+QList<Qorm::UNC::UNCPath> uncPathsFromReply(
+    const QByteArray &reply, const QString &contentType, Util::JSONClientLastError &scope)
 {
     QList<Qorm::UNC::UNCPath> paths;
-    const QVariantList elements = Util::qvariantFromContent(reply, contentType).toList();
+    const QVariant value = Util::qvariantFromContent(reply, contentType);
+    if (!listReply(reply, value, scope, "UNC paths"))
+        return paths;
+    const QVariantList elements = value.toList();
     for (const QVariant &element : elements) {
         Qorm::UNC::UNCPath path;
         path.fromJSON(element);
@@ -95,6 +107,17 @@ QList<Qorm::UNC::UNCPath> uncPathsFromReply(const QByteArray &reply, const QStri
 QImage imageFromBytes(const QByteArray &data)
 {
     return UtilImage::readThumbnail(data);
+}
+
+QImage pictureFromReply(const QByteArray &data, Util::JSONClientLastError &scope, const QString &who)
+{
+    const QImage image = imageFromBytes(data);
+    if (image.isNull() && !data.isEmpty()) {
+        const QVariant value = data.trimmed().startsWith('<') ? QVariant() : JSON::readText(data);
+        const QString words = Util::otherAnswer(who, data, value, QStringLiteral("a picture"));
+        scope.setOtherAnswer(words, words);
+    }
+    return image;
 }
 
 QString pathSegment(const QString &text)

@@ -27,19 +27,23 @@ class JSONClientLastError;
 namespace Metadata::Requests {
 
 // A JSON list of ids: every element converted to an int (0 for one that is no number), none
-// skipped; a reply that is no list gives none.
-QList<int> idsFromReply(const QByteArray &reply);
-// A JSON list of texts, every element converted to text in reply order.
-QStringList textsFromReply(const QByteArray &reply);
+// skipped. A reply that is no list gives none and is a failed read naming what was asked ("a
+// list of " and what).
+QList<int> idsFromReply(const QByteArray &reply, Util::JSONClientLastError &scope, const char *what);
+// A JSON list of texts, every element converted to text in reply order; the same for a reply that
+// is no list.
+QStringList textsFromReply(const QByteArray &reply, Util::JSONClientLastError &scope, const char *what);
 
 // A JSON list of captures, or one capture (an object) as a list of one; those fromJSON accepts,
 // unmarked. Any other reply gives none and "Invalid reply".
 QList<Qorm::CaptureData> capturesFromReply(const QByteArray &reply, Util::JSONClientLastError &scope);
-// Every element of a list read as an event (events accept any value).
-QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply);
+// Every element of a list read as an event (events accept any value); a reply that is no list
+// gives none and is a failed read.
+QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply, Util::JSONClientLastError &scope);
 // Every element of a list read as a path, decoded by the content type; a number gives an
-// empty path.
-QList<Qorm::UNC::UNCPath> uncPathsFromReply(const QByteArray &reply, const QString &contentType);
+// empty path. A reply that is no list gives none and is a failed read.
+QList<Qorm::UNC::UNCPath> uncPathsFromReply(
+    const QByteArray &reply, const QString &contentType, Util::JSONClientLastError &scope);
 
 // The stored sequence a create, clone or version answers: a JSON object that reads as a
 // sequence with an id above 0, its marks cleared. Anything else is false and leaves the
@@ -53,6 +57,9 @@ Qorm::OwnerData ownerFromReply(const QByteArray &reply);
 // Thumbnail bytes in whatever format they show (UtilImage::readThumbnail): read header first,
 // decoded at thumbnail size; null when they do not read or are refused.
 QImage imageFromBytes(const QByteArray &data);
+// The same for the reply of a picture read (who answered it, "the metadata service"): bytes that
+// are there but no picture (a sign-in page, an error object) are a failed read.
+QImage pictureFromReply(const QByteArray &data, Util::JSONClientLastError &scope, const QString &who);
 
 // One path segment or query value, percent-encoded so that "/", "?", "#", ":" and the like
 // stay inside it.

@@ -5,7 +5,9 @@
 #include "services/metadata/RecordRequests.h"
 #include "services/metadata/ReplyReaders.h"
 #include "util/http/SyncHttp.h"
+#include "util/thread/Cancellation.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -54,6 +56,7 @@ QByteArray JSONClient::getResourceData(ResourceLocation::ResourceType type, cons
     }
     const QString path = QStringLiteral("/") + ResourceLocation::dirForFilename(type, name) + QStringLiteral("/")
         + Requests::pathSegment(name);
+    const Thread::Cancellation::Asking asking(QCoreApplication::translate("Metadata::JSONClient", "the files service"));
     QElapsedTimer timer;
     timer.start();
     SyncHttp connection(host, Http::HTTP, filesHttpPort(), true);
@@ -81,12 +84,16 @@ QByteArray JSONClient::getThumbnailData(const QString &name)
 
 QImage JSONClient::getThumbnailImage(const QString &name)
 {
-    return Requests::imageFromBytes(getThumbnailData(name));
+    Util::JSONClientLastError scope(this);
+    const QByteArray data = getThumbnailData(name);
+    if (didError())
+        return QImage();
+    return Requests::pictureFromReply(data, scope, QStringLiteral("the files service"));
 }
 
 QPixmap JSONClient::getThumbnailPixmap(const QString &name)
 {
-    return QPixmap::fromImage(Requests::imageFromBytes(getThumbnailData(name)));
+    return QPixmap::fromImage(getThumbnailImage(name));
 }
 
 QString JSONClient::postAaf(const QString &path, const QByteArray &data)
@@ -151,8 +158,13 @@ AafImport::AafQormData *JSONClient::readAafData(const QByteArray &data)
         qCWarning(lcLibrary) << "Failed to read aaf data";
         return nullptr;
     }
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (!Requests::recordReply(reply, value, scope, "a reading of an AAF file")) {
+        qCWarning(lcLibrary) << "Failed to read aaf data";
+        return nullptr;
+    }
     auto *reading = new AafImport::AafQormData;
-    reading->fromJSON(JSON::JSONToVariant(reply).toMap());
+    reading->fromJSON(value.toMap());
     return reading;
 }
 

@@ -184,7 +184,7 @@ Qorm::OwnerData JSONClient::getSequenceOwner(int id)
     QByteArray reply;
     if (!doGet(QStringLiteral("/sequences/%1/owner").arg(id), scope, reply))
         return Qorm::OwnerData();
-    if (!Requests::recordReply(JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::OwnerData>::one))
+    if (!Requests::recordReply(reply, JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::OwnerData>::one))
         return Qorm::OwnerData();
     return Requests::ownerFromReply(reply);
 }
@@ -199,7 +199,8 @@ QList<Qorm::SequenceEntryData> JSONClient::getSequenceEntries(int id)
     if (!doGet(QStringLiteral("/sequences/%1").arg(id), scope, reply))
         return {};
     // The entries come inside their sequence.
-    if (!Requests::recordReply(JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::SequenceData>::one))
+    if (!Requests::recordReply(
+            reply, JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::SequenceData>::one))
         return {};
     return Requests::sequenceEntriesFromReply(reply);
 }

@@ -95,7 +95,10 @@ Qorm::SharedResourceData JSONClient::getSharedResource(int id)
     QByteArray reply;
     if (!doGet(resourcePath(id), scope, reply))
         return resource;
-    resource.fromJSON(JSON::JSONToVariant(reply));
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (!Requests::recordReply(reply, value, scope, Requests::RecordWords<Qorm::SharedResourceData>::one))
+        return resource;
+    resource.fromJSON(value);
     resource.clearDirty();
     return resource;
 }

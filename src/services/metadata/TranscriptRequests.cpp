@@ -136,7 +136,13 @@ QVariant JSONClient::getOriginalClipTranscript(int clipId, int transcriptId)
     QByteArray reply;
     if (!doGet(transcriptPath(clipId, transcriptId) + QStringLiteral("/?source_data=true"), scope, reply))
         return {};
-    return JSON::JSONToVariant(reply);
+    // The source data is whatever JSON the transcript came from; no JSON, or an error object, is none.
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (!value.isValid() || Requests::isErrorObject(value)) {
+        Requests::answeredOtherwise(scope, reply, value, QStringLiteral("a transcript's source data"));
+        return {};
+    }
+    return value;
 }
 
 bool JSONClient::createClipTranscript(int clipId, Qorm::TranscriptionData &transcript)

@@ -25,7 +25,7 @@ QStringList getNames(JSONClient &client, const QString &label, const QString &pa
         return {};
     // One name may come as a text of its own.
     const QVariant value = JSON::JSONToVariant(reply);
-    if (value.type() != QVariant::String && !Requests::listReply(value, scope, "user names"))
+    if (value.type() != QVariant::String && !Requests::listReply(reply, value, scope, "user names"))
         return {};
     return Qorm::namesFromReply(reply);
 }
@@ -102,7 +102,7 @@ Qorm::UserData JSONClient::getUser(int id)
     QByteArray reply;
     if (!doGet(QStringLiteral("/users/%1").arg(id), scope, reply))
         return user;
-    if (!Requests::recordReply(JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::UserData>::one))
+    if (!Requests::recordReply(reply, JSON::JSONToVariant(reply), scope, Requests::RecordWords<Qorm::UserData>::one))
         return user;
     // What was read counts as stored, whatever fromJSON says.
     user.fromJSON(JSON::JSONToVariant(reply));

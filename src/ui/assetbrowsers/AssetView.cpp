@@ -874,6 +874,7 @@ struct FetchedLogEntries
     int failedAt = -1;
     QString why;
     bool refused = false;
+    bool answered = false;
 };
 
 } // namespace
@@ -891,7 +892,7 @@ void AssetView::MediaViewPrivate::fetchLogEntries(const QList<int> &captureIds, 
         if (fetched.failedAt >= 0) {
             // An export without them would read as clips without any.
             MetaDataExportDialog::warnLogEntriesUnread(
-                calls, view, names.value(fetched.failedAt), fetched.why, fetched.refused);
+                calls, view, names.value(fetched.failedAt), fetched.why, fetched.refused, fetched.answered);
             return;
         }
         done(fetched.lists);
@@ -913,6 +914,7 @@ void AssetView::MediaViewPrivate::fetchLogEntries(const QList<int> &captureIds, 
                 fetched.failedAt = fetched.lists.size() - 1;
                 fetched.why = QormAPI::lastFailureText();
                 fetched.refused = QormAPI::lastFailureWasRefusal();
+                fetched.answered = QormAPI::lastFailureWasOtherAnswer();
                 break;
             }
         }

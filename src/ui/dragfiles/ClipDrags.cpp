@@ -87,6 +87,7 @@ Markers markersFromLogEntries(int captureID, const Media::TimecodePeriod &period
         markers.unread = true;
         markers.why = QormAPI::lastFailureText();
         markers.refused = QormAPI::lastFailureWasRefusal();
+        markers.answered = QormAPI::lastFailureWasOtherAnswer();
         qCWarning(lcLibrary) << "the log entries of capture" << captureID << "could not be read:" << markers.why;
         return markers;
     }
@@ -195,6 +196,7 @@ void MasterClipFile::read()
         m_unread = true;
         m_why = markers.why;
         m_refused = markers.refused;
+        m_answered = markers.answered;
         return;
     }
     const QList<Qorm::CustomMetaDataFieldData> &definitions = m_context.assetFields;
@@ -238,7 +240,7 @@ QFileInfo MasterClipFile::write()
     if (!m_allowed)
         return QFileInfo();
     if (m_unread) {
-        DragNotices::instance()->tellLogEntriesUnread(m_clip->clipName(), m_why, m_refused);
+        DragNotices::instance()->tellLogEntriesUnread(m_clip->clipName(), m_why, m_refused, m_answered);
         return QFileInfo();
     }
     if (m_xml)
@@ -318,6 +320,7 @@ SubClipContent readSubClip(const SubClipSource &source)
         content.name = clip->clipName();
         content.why = markers.why;
         content.refused = markers.refused;
+        content.answered = markers.answered;
         return content;
     }
     QList<Qorm::CustomMetaDataFieldData> definitions = source.context.assetFields;
@@ -382,7 +385,7 @@ SubClipContent readSubClip(const SubClipSource &source)
 QFileInfo writeSubClip(const SubClipContent &content)
 {
     if (content.unread) {
-        DragNotices::instance()->tellLogEntriesUnread(content.name, content.why, content.refused);
+        DragNotices::instance()->tellLogEntriesUnread(content.name, content.why, content.refused, content.answered);
         return QFileInfo();
     }
     if (!content.aafData.isEmpty()) {

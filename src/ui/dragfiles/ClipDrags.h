@@ -69,6 +69,7 @@ private:
     bool m_unread = false;
     QString m_why;
     bool m_refused = false;
+    bool m_answered = false;
 };
 
 // What the GUI thread gives the read: the drag and the context (log fields read only for a
@@ -100,6 +101,7 @@ struct SubClipContent
     QString name;
     QString why;
     bool refused = false;
+    bool answered = false;
 };
 // Blocks on the servers, the database and the file shares: any thread but the GUI thread's.
 SubClipContent readSubClip(const SubClipSource &source);
@@ -133,6 +135,8 @@ struct Markers
     bool unread = false;
     QString why;
     bool refused = false;
+    // It answered with something other than them.
+    bool answered = false;
 };
 Markers markersFromLogEntries(int captureID, const Media::TimecodePeriod &period, const Media::Timecode &zero);
 // The clip's values of the definitions that have one.

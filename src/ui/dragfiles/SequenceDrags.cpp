@@ -137,14 +137,14 @@ DragFileContent aafContent(const QString &name, const QByteArray &data, const ch
 DragFileContent markersUnread(const Qorm::SequencePtr &sequence, const SequenceMarkers &markers)
 {
     DragFileContent content;
-    content.unread = {true, sequence->name(), markers.why, markers.refused, true};
+    content.unread = {true, sequence->name(), markers.why, markers.refused, true, false, markers.answered};
     return content;
 }
 
 void noteMarkersUnread(const Qorm::SequencePtr &sequence, const SequenceMarkers &markers, UnreadLogEntries *unread)
 {
     if (markers.unread && unread && !unread->unread)
-        *unread = {true, sequence->name(), markers.why, markers.refused, true};
+        *unread = {true, sequence->name(), markers.why, markers.refused, true, false, markers.answered};
 }
 
 DragFileContent sequenceAaf(const PreparedSequence &prepared, int editor)
@@ -357,7 +357,7 @@ DragFileContent avidMulticam(const QList<Qorm::ClipPtr> &clips, const DragContex
         const Markers read = markersFromLogEntries(*captures.cbegin(), period, zero);
         if (read.unread) {
             DragFileContent content;
-            content.unread = {true, clips.first()->clipName(), read.why, read.refused};
+            content.unread = {true, clips.first()->clipName(), read.why, read.refused, false, false, read.answered};
             return content;
         }
         markers = read.service;
@@ -411,9 +411,9 @@ void tellUnread(const UnreadLogEntries &unread)
     if (unread.storedAaf)
         DragNotices::instance()->tellStoredAafUnread(unread.name, unread.why, unread.refused, unread.answered);
     else if (unread.sequenceMarkers)
-        DragNotices::instance()->tellMarkersUnread(unread.name, unread.why, unread.refused);
+        DragNotices::instance()->tellMarkersUnread(unread.name, unread.why, unread.refused, unread.answered);
     else
-        DragNotices::instance()->tellLogEntriesUnread(unread.name, unread.why, unread.refused);
+        DragNotices::instance()->tellLogEntriesUnread(unread.name, unread.why, unread.refused, unread.answered);
 }
 
 QFileInfo writeDragFileContent(const DragFileContent &content)
@@ -666,6 +666,7 @@ SequenceMarkers collectSequenceMarkers(const Qorm::SequencePtr &sequence)
         markers.unread = true;
         markers.why = QormAPI::lastFailureText();
         markers.refused = QormAPI::lastFailureWasRefusal();
+        markers.answered = QormAPI::lastFailureWasOtherAnswer();
         qCWarning(lcLibrary) << "the markers of sequence" << sequence->db_id() << "could not be read:" << markers.why;
         return markers;
     }

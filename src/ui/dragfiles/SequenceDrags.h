@@ -30,9 +30,10 @@ struct UnreadLogEntries
     QString why;
     bool refused = false;
     bool sequenceMarkers = false;
-    // The AAF file kept for the stored sequence could not be read; answered: the service gave
-    // something all the same (no bytes), so it was reached.
+    // The AAF file kept for the stored sequence could not be read.
     bool storedAaf = false;
+    // The service gave something all the same (no bytes, a sign-in page, an error object), so it
+    // was reached.
     bool answered = false;
 };
 
@@ -54,6 +55,8 @@ struct SequenceMarkers
     bool unread = false;
     QString why;
     bool refused = false;
+    // It answered with something other than them.
+    bool answered = false;
 };
 
 bool doSequenceChecks(const Qorm::SequencePtr &sequence);

@@ -671,17 +671,21 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::exportDone(
 // MetaDataExportDialog
 
 void MetaDataExportDialog::warnLogEntriesUnread(
-    ModalCalls *calls, QWidget *parent, const QString &name, const QString &why, bool refused)
+    ModalCalls *calls, QWidget *parent, const QString &name, const QString &why, bool refused, bool answered)
 {
     using Private = MetaDataExportDialogPrivate;
     const QString words = why.isEmpty() ? Private::tr("no word why") : why;
-    ModalCalls::warning(calls, parent, Private::tr("Export"),
-        refused ? Private::tr("The log entries of %1 could not be read: the metadata service refused to give them "
-                              "(%2). No file was written: export again in a moment.")
-                      .arg(name, words)
-                : Private::tr("The log entries of %1 could not be read: the metadata service cannot be reached "
-                              "(%2). No file was written: export again once it answers.")
-                      .arg(name, words));
+    QString said;
+    if (refused)
+        said = Private::tr("The log entries of %1 could not be read: the metadata service refused to give them "
+                           "(%2). No file was written: export again in a moment.");
+    else if (answered)
+        said = Private::tr("The log entries of %1 could not be read: %2. No file was written: export again once "
+                           "the service gives them.");
+    else
+        said = Private::tr("The log entries of %1 could not be read: the metadata service cannot be reached "
+                           "(%2). No file was written: export again once it answers.");
+    ModalCalls::warning(calls, parent, Private::tr("Export"), said.arg(name, words));
 }
 
 MetaDataExportDialog::MetaDataExportDialog(QWidget *parent, Qt::WindowFlags flags)

@@ -64,9 +64,9 @@ public:
 
     // An export that does not open because the log entries of the clip named could not be read
     // (a file without them would read as a clip without any): the error box says so, with the
-    // service's words.
+    // service's words. refused: it turned the read down; answered: it answered with something else.
     static void warnLogEntriesUnread(
-        ModalCalls *calls, QWidget *parent, const QString &name, const QString &why, bool refused);
+        ModalCalls *calls, QWidget *parent, const QString &name, const QString &why, bool refused, bool answered);
 
     // Called on the worker after each chunk but the last of a preview's text is laid out (its
     // text is laid out in chunks of 64 Ki characters); for tests.

@@ -1,7 +1,6 @@
 #include "ui/projects/AddProjectDialog.h"
 
-#include "services/metadata/JSONClient.h"
-#include "services/metadata/QormAPI.h"
+#include "ui/projects/ProjectNamesRead.h"
 #include "util/thread/BackgroundCall.h"
 
 #include <QCoreApplication>
@@ -37,11 +36,15 @@ public:
         addButton->setEnabled(false);
         addButton->setToolTip(tr("Reading the names of the projects…"));
         Thread::runInBackground(
-            this, [] { return QormAPI::client()->getAllProjectNames(); },
-            [this](const QStringList &names) {
-                allProjectNames = names;
+            this, [] { return ProjectNamesRead::read(); },
+            [this](const ProjectNamesRead &read) {
+                allProjectNames = read.names;
+                namesUnread = read.unread;
                 loading = false;
-                if (edited) {
+                // Names that were not read let no name pass, and the dialog says why.
+                unreadNote->setText(namesUnread);
+                unreadNote->setVisible(!namesUnread.isEmpty());
+                if (edited || !namesUnread.isEmpty()) {
                     dialog->onNameEdited(name->text());
                 } else {
                     addButton->setEnabled(true);
@@ -82,6 +85,13 @@ public:
         placeholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         gridLayout->addWidget(placeholder, 1, 2);
         verticalLayout->addLayout(gridLayout);
+        unreadNote = new QLabel(dialog);
+        unreadNote->setObjectName(QStringLiteral("names_unread"));
+        unreadNote->setAccessibleName(tr("Why no name can be added"));
+        unreadNote->setTextFormat(Qt::PlainText);
+        unreadNote->setWordWrap(true);
+        unreadNote->hide();
+        verticalLayout->addWidget(unreadNote);
 
         auto *horizontalLayout = new QHBoxLayout;
         horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
@@ -112,6 +122,10 @@ public:
             *message = tr("Reading the names of the projects…");
             return false;
         }
+        if (!namesUnread.isEmpty()) {
+            *message = namesUnread;
+            return false;
+        }
         if (text.isEmpty()) {
             *message = tr("The Project name cannot be empty");
             return false;
@@ -129,7 +143,10 @@ public:
     QLabel *title = nullptr;
     QLineEdit *name = nullptr;
     QPushButton *addButton = nullptr;
+    QLabel *unreadNote = nullptr;
     QStringList allProjectNames;
+    // Why the names of the projects could not be read; empty once they are.
+    QString namesUnread;
     bool loading = false;
     bool edited = false;
 };

@@ -11,7 +11,7 @@ public:
     explicit AddProjectDialog(QWidget *parent = nullptr);
 
     // The trimmed name when it passes the check, otherwise empty (also while the names of the
-    // projects are being read).
+    // projects are being read, and when they could not be read: the dialog then says why).
     QString name() const;
     bool isLoading() const;
 

@@ -46,6 +46,8 @@ struct ProjectsRead
     bool failed = false;
     QString why;
     bool refused = false;
+    // The service answered with something other than the projects.
+    bool answered = false;
 };
 
 ProjectsRead readProjects(const QString &user)
@@ -57,18 +59,23 @@ ProjectsRead readProjects(const QString &user)
         read.failed = true;
         read.why = QormAPI::lastFailureText();
         read.refused = QormAPI::lastFailureWasRefusal();
+        read.answered = QormAPI::lastFailureWasOtherAnswer();
     }
     return read;
 }
 
 QString notReadText(const ProjectsRead &read)
 {
-    return read.refused ? formText("The projects could not be read: the metadata service refused them (%1). They "
-                                   "are read again once it answers.")
-                              .arg(read.why)
-                        : formText("The projects could not be read: the metadata service cannot be reached (%1). "
-                                   "They are read again once it answers.")
-                              .arg(read.why);
+    if (read.refused)
+        return formText("The projects could not be read: the metadata service refused them (%1). They are read again "
+                        "once it answers.")
+            .arg(read.why);
+    if (read.answered)
+        return formText("The projects could not be read: %1. They are read again once the service gives them.")
+            .arg(read.why);
+    return formText("The projects could not be read: the metadata service cannot be reached (%1). They are read "
+                    "again once it answers.")
+        .arg(read.why);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ui/projects/ProjectDetailsDialog.h"
+#include "ui/projects/ProjectNamesRead.h"
 
 #include "model/users/User.h"
 #include "records/users/UserAndGroupData.h"
@@ -99,6 +100,7 @@ public:
     bool created = false;
     bool modified = false;
     QStringList allProjectNames;
+    QString projectNamesUnread;
     QTimer nameCheckTimer;
     WarningIcon *warningIcon = nullptr;
     QSortFilterProxyModel *viewersSort = nullptr;
@@ -262,6 +264,7 @@ void ProjectDetailsDialog::ProjectDetailsDialogPrivate::loadProject(
     updating = true;
     project = loaded;
     allProjectNames = preload.projectNames;
+    projectNamesUnread = preload.projectNamesUnread;
     lineEdit_name->setText(project.name());
 
     QList<Qorm::UserData> users;
@@ -327,6 +330,11 @@ bool ProjectDetailsDialog::ProjectDetailsDialogPrivate::checkProjectName(QString
     // The project's own name in other letter case is still its own.
     if (project.isValid() && name.compare(project.name(), Qt::CaseInsensitive) == 0)
         return true;
+    // Any other name may be taken: without the names it cannot pass.
+    if (!projectNamesUnread.isEmpty()) {
+        *message = projectNamesUnread;
+        return false;
+    }
     if (allProjectNames.contains(name, Qt::CaseInsensitive)) {
         *message = tr("There is already a project called '%1'").arg(name);
         return false;
@@ -485,7 +493,9 @@ ProjectDetailsDialog::Preload ProjectDetailsDialog::preload(const Qorm::ProjectD
 {
     Preload preload;
     preload.read = true;
-    preload.projectNames = QormAPI::client()->getAllProjectNames();
+    const ProjectNamesRead names = ProjectNamesRead::read();
+    preload.projectNames = names.names;
+    preload.projectNamesUnread = names.unread;
     preload.users = QormAPI::client()->getAllUsersBasicDetails();
     if (!project.thumbnailID().isEmpty())
         preload.thumbnail = QormAPI::getThumbnailImage(project.thumbnailID());

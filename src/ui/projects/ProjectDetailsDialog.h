@@ -28,6 +28,8 @@ public:
     {
         bool read = false;
         QStringList projectNames;
+        // Why the names could not be read (no new name passes then); empty when they were.
+        QString projectNamesUnread;
         QList<Qorm::UserData> users;
         QImage thumbnail;
     };

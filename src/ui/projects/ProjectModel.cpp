@@ -68,6 +68,8 @@ struct FolderLoad
     bool failed = false;
     QString why;
     bool refused = false;
+    // The service answered with something other than the contents.
+    bool answered = false;
 };
 
 // The contents of a project or folder: what the service answered, or why it could not be read.
@@ -81,6 +83,7 @@ FolderLoad readContents(int projectId, int folderId)
         result.failed = true;
         result.why = QormAPI::lastFailureText();
         result.refused = QormAPI::lastFailureWasRefusal();
+        result.answered = QormAPI::lastFailureWasOtherAnswer();
     }
     return result;
 }
@@ -996,13 +999,17 @@ void ProjectModel::fetchNow(const QModelIndex &parent)
 void ProjectModel::ProjectModelPrivate::contentsNotRead(TreeItem *item, const FolderLoad &result)
 {
     const QString name = item->name();
-    const QString text = result.refused
-        ? ProjectModel::tr("The contents of %1 could not be read: the metadata service refused them (%2). They are "
-                           "read again once it answers.")
-              .arg(name, result.why)
-        : ProjectModel::tr("The contents of %1 could not be read: the metadata service cannot be reached (%2). They "
-                           "are read again once it answers.")
-              .arg(name, result.why);
+    QString text;
+    if (result.refused)
+        text = ProjectModel::tr("The contents of %1 could not be read: the metadata service refused them (%2). They "
+                                "are read again once it answers.");
+    else if (result.answered)
+        text = ProjectModel::tr(
+            "The contents of %1 could not be read: %2. They are read again once the service gives them.");
+    else
+        text = ProjectModel::tr("The contents of %1 could not be read: the metadata service cannot be reached (%2). "
+                                "They are read again once it answers.");
+    text = text.arg(name, result.why);
     qCWarning(lcLibrary).noquote() << text;
     auto found = std::find_if(unread.begin(), unread.end(), [item](const Unread &u) { return u.item == item; });
     if (found != unread.end())

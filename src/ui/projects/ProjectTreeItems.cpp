@@ -545,6 +545,13 @@ bool EntryItemBase::storedThumbnail(const QString &thumbnailID, QImage *picture)
     return true;
 }
 
+bool EntryItemBase::assetPicture(const Qorm::Asset &asset, QImage *picture) const
+{
+    QString missing;
+    *picture = asset.thumbnailAtHand(&missing);
+    return missing.isEmpty() || storedThumbnail(missing, picture);
+}
+
 void EntryItemBase::thumbnailSettled(const QImage &picture)
 {
     disconnect(MediaMetaData::ThumbnailFetcher::instance(), nullptr, this, nullptr);
@@ -959,8 +966,9 @@ QPixmap ClipEntryItem::icon() const
     if (!m_iconCache.isNull())
         return m_iconCache;
     QImage picture = m_clipEntry.thumbnail();
+    bool coming = false;
     if (picture.isNull() && m_clip)
-        picture = m_clip->thumbnail();
+        coming = !assetPicture(*m_clip, &picture);
     QPixmap icon = picture.isNull() && m_clip ? MediaMetaData::Thumbnail::forFileType(m_clip->fileType())
                                               : MediaMetaData::Thumbnail::scaleForIcon(picture);
     icon = bordered(icon);
@@ -970,8 +978,11 @@ QPixmap ClipEntryItem::icon() const
         if (flags & 128)
             flags |= 256;
     }
-    m_iconCache = MediaMetaData::Thumbnail::addStatusIcons(icon, flags, QColor(), false, false, 0);
-    return m_iconCache;
+    const QPixmap shown = MediaMetaData::Thumbnail::addStatusIcons(icon, flags, QColor(), false, false, 0);
+    // Drawn afresh once the picture has come.
+    if (!coming)
+        m_iconCache = shown;
+    return shown;
 }
 
 QString ClipEntryItem::name() const
@@ -1027,13 +1038,17 @@ QPixmap ImageEntryItem::icon() const
 {
     if (!m_iconCache.isNull() || !m_image)
         return m_iconCache;
-    const QImage picture = m_image->thumbnail();
+    QImage picture;
+    const bool coming = !assetPicture(*m_image, &picture);
     QPixmap icon = picture.isNull()
         ? MediaMetaData::Thumbnail::forFileType(m_image->fileLocationData().fileData().type())
         : MediaMetaData::Thumbnail::scaleForIcon(picture);
-    m_iconCache
+    const QPixmap shown
         = MediaMetaData::Thumbnail::addStatusIcons(bordered(icon), m_image->status(), QColor(), false, false, 0);
-    return m_iconCache;
+    // Drawn afresh once the picture has come.
+    if (!coming)
+        m_iconCache = shown;
+    return shown;
 }
 
 QString ImageEntryItem::name() const

@@ -205,6 +205,9 @@ protected:
     bool storedThumbnail(const QString &thumbnailID, QImage *picture) const;
     // What a stored picture's icon shows until it has come: the empty frame.
     static QPixmap thumbnailPlaceholder();
+    // The asset's picture (Qorm::Asset::thumbnailAtHand), else the one stored under its id as
+    // storedThumbnail gives it: false while that is on its way, the row's placeholder showing.
+    bool assetPicture(const Qorm::Asset &asset, QImage *picture) const;
 
     Qorm::ProjectEntryData m_entry;
     mutable QPixmap m_iconCache;

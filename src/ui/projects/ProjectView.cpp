@@ -548,6 +548,7 @@ void ProjectView::ProjectViewPrivate::onExport()
         bool failed = false;
         QString why;
         bool refused = false;
+        bool answered = false;
     };
     const QString clipName = entry.clip->metaData().clipName();
     const QString name = clipName.isEmpty() ? entry.name : clipName;
@@ -563,6 +564,7 @@ void ProjectView::ProjectViewPrivate::onExport()
             if (read.failed) {
                 read.why = QormAPI::lastFailureText();
                 read.refused = QormAPI::lastFailureWasRefusal();
+                read.answered = QormAPI::lastFailureWasOtherAnswer();
             }
             return read;
         },
@@ -571,7 +573,8 @@ void ProjectView::ProjectViewPrivate::onExport()
             view->unsetCursor();
             if (read.failed) {
                 // An export without them would read as a clip without any.
-                MetaDataExportDialog::warnLogEntriesUnread(modalCalls, view, name, read.why, read.refused);
+                MetaDataExportDialog::warnLogEntriesUnread(
+                    modalCalls, view, name, read.why, read.refused, read.answered);
                 return;
             }
             QList<AssetIO::ClipExport> exports;

@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 
+#include "model/assets/ThumbnailFetcher.h"
 #include "model/dragexport/DragExportAccess.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/logging/LogDragPayloads.h"
@@ -130,6 +131,13 @@ KebJobModel::KebJobModel(QObject *parent)
     : QAbstractTableModel(parent)
     , d(new KebJobModelPrivate(this))
 {
+    // A picture fetched for the rows has come: their pictures are drawn again (the views ask
+    // only for the rows in sight).
+    connect(MediaMetaData::ThumbnailFetcher::instance(), &MediaMetaData::ThumbnailFetcher::arrived, d, [this] {
+        const int rows = rowCount();
+        if (rows > 0)
+            emit dataChanged(index(0, ThumbColumn), index(rows - 1, ThumbColumn), {Qt::DecorationRole});
+    });
 }
 
 KebJobModel::~KebJobModel() = default;
@@ -247,7 +255,8 @@ QVariant KebJobModel::data(const QModelIndex &index, int role) const
         return QVariant();
     case ThumbColumn:
         if (role == Qt::DecorationRole) {
-            const QImage thumbnail = entry.thumbnail();
+            // Fetched off the GUI thread: no picture until it has come.
+            const QImage thumbnail = entry.shownThumbnail();
             return thumbnail.isNull() ? QPixmap() : QPixmap::fromImage(thumbnail);
         }
         if (role == StatusFlagsRole) {

@@ -85,14 +85,14 @@ void KebJobEntry::setName(const QString &name)
         m_name = name;
 }
 
-QImage KebJobEntry::thumbnail() const
+QImage KebJobEntry::shownThumbnail() const
 {
     if (m_clip && m_clip->isValid())
-        return m_clip->thumbnail();
+        return m_clip->shownThumbnail();
     if (m_image && m_image->isValid())
-        return m_image->thumbnail();
+        return m_image->shownThumbnail();
     if (m_file && m_file->isValid())
-        return m_file->thumbnail();
+        return m_file->shownThumbnail();
     return QImage();
 }
 

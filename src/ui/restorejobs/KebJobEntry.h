@@ -42,7 +42,9 @@ public:
     // The own name, else the asset's.
     QString name() const;
     void setName(const QString &name);
-    QImage thumbnail() const;
+    // The asset's picture as a view drawn now shows it, never waiting (Qorm::Asset::shownThumbnail):
+    // null while it is fetched off the GUI thread. GUI thread only.
+    QImage shownThumbnail() const;
     int status() const;
     QString extension() const;
 

@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 
+#include "model/assets/ThumbnailFetcher.h"
 #include "model/dragexport/DragExportAccess.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/logging/LogDragPayloads.h"
@@ -49,6 +50,15 @@ public:
             emit q->dataChanged(q->index(row, ColumnNumber), q->index(row, ColumnComment));
     }
 
+    // A picture fetched for the rows has come: their pictures are drawn again (the views ask
+    // only for the rows in sight).
+    void pictureArrived()
+    {
+        const int rows = q->rowCount();
+        if (rows > 0)
+            emit q->dataChanged(q->index(0, ColumnThumb), q->index(rows - 1, ColumnThumb), {Qt::DecorationRole});
+    }
+
     void onEntriesChanged()
     {
         if (!updating && sequence) {
@@ -94,7 +104,8 @@ public:
             record.end = entry.end();
             record.name = entry.name();
             record.entryId = keepIds ? entry.id() : -1;
-            record.thumbnail = entry.thumbnail();
+            // The picture at hand: a drag or a copy waits on no picture.
+            record.thumbnail = entry.thumbnailAtHand();
             record.comment = entry.comment();
             records << record;
         }
@@ -112,6 +123,8 @@ SequenceModel::SequenceModel(QObject *parent)
     : QAbstractTableModel(parent)
     , d(new SequenceModelPrivate(this))
 {
+    connect(MediaMetaData::ThumbnailFetcher::instance(), &MediaMetaData::ThumbnailFetcher::arrived, d,
+        [this] { d->pictureArrived(); });
 }
 
 SequenceModel::~SequenceModel() = default;
@@ -203,9 +216,8 @@ QVariant SequenceModel::data(const QModelIndex &index, int role) const
         return status;
     }
     if (role == Qt::DecorationRole && column == ColumnThumb) {
-        QImage picture = entry.thumbnail();
-        if (picture.isNull() && clip)
-            picture = clip->thumbnail();
+        // Fetched off the GUI thread: no picture until it has come (pictureArrived).
+        const QImage picture = entry.shownThumbnail();
         return picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
     }
     if (role == Qt::DisplayRole || role == Qt::UserRole) {

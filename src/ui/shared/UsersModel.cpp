@@ -97,7 +97,7 @@ QImage UsersModel::UsersModelPrivate::thumbnail(const Qorm::UserData &user)
 void UsersModel::UsersModelPrivate::fetch(const QString &userName, const QString &thumbnailID)
 {
     asked.insert(userName);
-    Thread::runInBackground(
+    Thread::readPictureInBackground(
         this,
         [thumbnailID] {
             QImage picture = QormAPI::getThumbnailImage(thumbnailID);

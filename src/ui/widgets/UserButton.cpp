@@ -39,7 +39,7 @@ void UserButton::UserButtonPrivate::fetchPicture()
     if (id.isEmpty() || !user.thumbnail().isNull() || id == fetching)
         return;
     fetching = id;
-    Thread::runInBackground(
+    Thread::readPictureInBackground(
         this, [id] { return QormAPI::getThumbnailImage(id); },
         [this, id](const QImage &image) {
             if (fetching == id)

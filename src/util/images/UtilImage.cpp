@@ -15,9 +15,11 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThread>
 
 #include <algorithm>
 #include <climits>
@@ -267,6 +269,11 @@ QByteArray inflateSvg(const QByteArray &compressed, QString *refused)
 // which is let go once the child has it.
 QImage readSvg(QIODevice *device, const QSize &fitWithin, const QSize &limit, UtilImage::NotDrawn *notDrawn)
 {
+    if (UtilImage::refusesSvgHere()) {
+        qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused: an SVG is not drawn on the GUI "
+                                          "thread, which would wait for its drawing; read it on a worker";
+        return QImage();
+    }
     const qint64 left = device->isSequential() ? device->bytesAvailable() : device->size() - device->pos();
     QByteArray request;
     bool over = left > UtilImage::MaximumSvgBytes;
@@ -308,6 +315,13 @@ QString sizeRefusal(const QSize &size, const QSize &limit)
 }
 
 } // namespace
+
+bool UtilImage::refusesSvgHere()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread()
+        && qobject_cast<const QGuiApplication *>(application);
+}
 
 // A picture Qt's SVG reader may take, held to the bounds of documents from outside before it
 // is read: that reader expands entity references without bound and recurses once per level of

@@ -38,6 +38,11 @@ public:
     // reader then does what the document says: it decodes the pictures it holds and opens the
     // files it names. It is read without them, within what Qt would build and draw (SvgContent).
     static const qint64 MaximumSvgBytes = qint64(32) * 1024 * 1024;
+    // An SVG is drawn by a child that the caller waits for, up to the child's deadline
+    // (SvgChild): on the GUI thread (a GUI application's main thread) one is refused at once,
+    // with a warning naming the rule, rather than hold the window. Whether the calling thread
+    // is that thread.
+    static bool refusesSvgHere();
     // Thumbnails are decoded to fit this box: twice the largest preview the program shows.
     static const int ThumbnailDecodeSide = 1024;
 

@@ -311,6 +311,11 @@ QString JSONClient::makeUrl(const QString &path)
     return m_prefix + path;
 }
 
+QString JSONClient::askedOf() const
+{
+    return QString();
+}
+
 QString JSONClient::pingUrl() const
 {
     return QString();
@@ -477,6 +482,7 @@ void JSONClient::resetConnection()
 JSONClient::Attempt JSONClient::attempt(JSONClientLastError &scope, const QString &path, const char *failure,
     const QByteArray *reply, const Request &request, ErrorObject errorObject)
 {
+    const Thread::Cancellation::Asking asking(askedOf());
     Attempt outcome;
     SyncHttp *connection = getConnection();
     if (!connection) {
@@ -548,6 +554,8 @@ bool JSONClient::shouldRetry(Method method, const Attempt &outcome) const
 JSONClient::Attempt JSONClient::retrying(const char *name, Method method, const std::function<Attempt()> &single)
 {
     const QByteArray operation = QByteArray("JSONClient::") + name + "()";
+    // The pauses between attempts wait on the server too.
+    const Thread::Cancellation::Asking asking(askedOf());
     for (int retry = 0;; ++retry) {
         const Attempt outcome = single();
         // Each attempt is judged by its own outcome, not by what the thread's record holds.

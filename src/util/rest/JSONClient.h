@@ -53,6 +53,10 @@ public:
     virtual quint16 port() const;
     virtual QString makeUrl(const QString &path);
     virtual QString pingUrl() const;
+    // The server as the notices of the work its requests are for name it ("the metadata
+    // service"), noted while a request and its retries wait (Thread::Cancellation::Asking);
+    // empty here, for a server of no name.
+    virtual QString askedOf() const;
 
     // One path segment or query value: everything but the unreserved characters is
     // percent-encoded, so "/", "?", "#", "&", "=" and "%" stay inside it.
@@ -206,6 +210,8 @@ public:
     QString getUserErrorMsg(bool wholeReply) const;
     bool didTimeout() const;
     int getHttpStatusCode() const;
+    // The last request went through, but its reply was not what the call asked for.
+    bool didAnswerOtherwise() const;
 
 protected:
     // One client is shared by the GUI and background threads while a login may change its

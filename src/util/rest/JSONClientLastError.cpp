@@ -86,6 +86,16 @@ void JSONClientLastError::set(int httpStatus)
     JSONClient::storeError(JSONClientLastErrorData(QString(), QString(), httpStatus, false));
 }
 
+void JSONClientLastError::setOtherAnswer(const QString &error, const QString &words)
+{
+    if (!m_client)
+        return;
+    debugLine(error == words ? error : error + QLatin1String(": ") + words);
+    JSONClientLastErrorData data(error, words, m_client->getHttpStatusCode(), false);
+    data.otherAnswer = true;
+    JSONClient::storeError(data);
+}
+
 void JSONClientLastError::set(const QString &failure, const QString &errorText, int httpStatus, bool timedOut,
     const QByteArray &body, const QString &path)
 {
@@ -150,6 +160,11 @@ bool JSONClient::didTimeout() const
 int JSONClient::getHttpStatusCode() const
 {
     return record(gErrorData_).httpStatus;
+}
+
+bool JSONClient::didAnswerOtherwise() const
+{
+    return didError() && record(gErrorData_).otherAnswer;
 }
 
 } // namespace Util

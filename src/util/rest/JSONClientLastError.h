@@ -27,6 +27,10 @@ public:
     void set(const QString &message);
     // A successful request answered with the given status.
     void set(int httpStatus);
+    // A request that went through but whose reply is not what the call asked for (a sign-in
+    // page, an error object, a list cut short): the error callers compare, and for people the
+    // words that say what came instead (the details). The request's status stays.
+    void setOtherAnswer(const QString &error, const QString &words);
     // A failed request: the failure text, the HTTP client's error text, the status, whether
     // it timed out, and the reply body. The summary (getError() and its log line) shows the body
     // masked and cut, or only its size when the request's path names a secret; the details keep

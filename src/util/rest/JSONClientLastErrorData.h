@@ -20,6 +20,9 @@ struct JSONClientLastErrorData
     QString details; // the server's reply text, or a fallback text
     int httpStatus = 0; // 0 when no status is known
     bool timedOut = false;
+    // The request went through, but its reply is not what the call asked for (a sign-in page, an
+    // error object, a list cut short); details then say what came instead.
+    bool otherAnswer = false;
 };
 
 } // namespace Util

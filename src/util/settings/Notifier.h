@@ -3,7 +3,8 @@
 #include <QObject>
 #include <QVariant>
 
-// Carries the changes of one settings key to the receivers connected to it.
+// Carries the changes of one settings key to the receivers connected to it; or, for the local
+// file's store, how many changes its disk has not taken.
 class Notifier : public QObject
 {
     Q_OBJECT

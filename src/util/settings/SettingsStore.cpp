@@ -3,20 +3,27 @@
 #include "LibraryLogging.h"
 #include "util/app/Version.h"
 #include "util/core/CheckedVariant.h"
+#include "util/settings/Notifier.h"
 #include "util/settings/SettingsImpl.h"
+#include "util/thread/WaitNotes.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaType>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextCodec>
 
 #include <cctype>
+#include <cerrno>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -297,6 +304,24 @@ bool typedValueReadable(const QString &text)
 
 } // namespace
 
+// Why the disk may not have taken a write of the file: its folder full or not writable; else
+// that the file was not written.
+QString writeFailure(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return QStringLiteral("%1 is no folder").arg(info.absolutePath());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    struct statvfs space;
+    if (::statvfs(folder.constData(), &space) == 0 && space.f_bavail == 0)
+        return qt_error_string(ENOSPC);
+    if (::access(folder.constData(), W_OK) != 0)
+        return qt_error_string(errno);
+    if (info.exists() && ::access(QFile::encodeName(file).constData(), W_OK) != 0)
+        return qt_error_string(errno);
+    return QStringLiteral("the disk did not take it");
+}
+
 // The store's thread and what it shares with the callers. The QSettings object is made, used
 // and destroyed on the thread alone: made there, it has no event loop to write itself from.
 struct SettingsFileWriter
@@ -320,8 +345,10 @@ struct SettingsFileWriter
     bool loaded = false;
     bool stop = false;
     bool ended = false;
-    bool toldFailure = false; // the thread's own
     SettingsStore::Sync sync;
+    // Tells of every change of what the disk has not taken; made by the store's maker, used by
+    // the thread.
+    Notifier *notifier = nullptr;
 
     // What reads see: the file's own keys as last read with the changes handed over since on
     // top, and what only the fallback files give (the system scope).
@@ -331,6 +358,10 @@ struct SettingsFileWriter
     QVector<Change> changes;
     quint64 requested = 0;
     quint64 written = 0;
+    // Changes handed to writes the disk did not take, in order, their keys and why.
+    QVector<Change> unwritten;
+    QSet<QString> unwrittenKeys;
+    QString failure;
 
     static void apply(QMap<QString, QVariant> &values, const Change &change)
     {
@@ -356,6 +387,16 @@ struct SettingsFileWriter
         }
     }
 
+    static void apply(QSettings &settings, const Change &change)
+    {
+        if (change.kind == Change::Set)
+            settings.setValue(change.key, change.value);
+        else if (change.kind == Change::Remove)
+            settings.remove(change.key);
+        else
+            settings.clear();
+    }
+
     // Called with the lock held.
     void hand(Change change)
     {
@@ -365,8 +406,8 @@ struct SettingsFileWriter
         wake.notify_all();
     }
 
-    // Waits, with the lock held, until what was requested so far is written or the deadline
-    // passes.
+    // Waits, with the lock held, until what was requested so far is written (or the disk did not
+    // take it) or the deadline passes.
     bool waitWritten(std::unique_lock<std::mutex> &lock, QDeadlineTimer deadline)
     {
         const quint64 target = requested;
@@ -381,7 +422,7 @@ struct SettingsFileWriter
                 progress.wait_for(lock, std::chrono::milliseconds(left));
             }
         }
-        return written >= target;
+        return written >= target && unwritten.isEmpty();
     }
 
     void read(QSettings &settings)
@@ -404,11 +445,15 @@ struct SettingsFileWriter
         fallback = std::move(fallbackValues);
     }
 
+    std::unique_ptr<QSettings> open() const
+    {
+        return explicitFile.isEmpty() ? std::make_unique<QSettings>(QSettings::UserScope, organization, application)
+                                      : std::make_unique<QSettings>(explicitFile, QSettings::IniFormat);
+    }
+
     void run()
     {
-        std::unique_ptr<QSettings> settings = explicitFile.isEmpty()
-            ? std::make_unique<QSettings>(QSettings::UserScope, organization, application)
-            : std::make_unique<QSettings>(explicitFile, QSettings::IniFormat);
+        std::unique_ptr<QSettings> settings = open();
         read(*settings);
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -418,40 +463,72 @@ struct SettingsFileWriter
         }
         for (;;) {
             QVector<Change> batch;
+            QVector<Change> again;
             quint64 target = 0;
             SettingsStore::Sync syncStep;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [this] { return stop || requested > written; });
-                if (requested == written)
+                const auto work = [this] { return stop || requested > written; };
+                bool retry = false;
+                if (unwritten.isEmpty())
+                    wake.wait(lock, work);
+                else
+                    retry = !wake.wait_for(lock, std::chrono::milliseconds(SettingsStore::RetryMs), work);
+                if (requested == written && !retry)
                     break;
                 batch.swap(changes);
+                again = unwritten;
                 target = requested;
                 syncStep = sync;
             }
-            for (const Change &change : qAsConst(batch)) {
-                if (change.kind == Change::Set)
-                    settings->setValue(change.key, change.value);
-                else if (change.kind == Change::Remove)
-                    settings->remove(change.key);
-                else
-                    settings->clear();
+            // After a write the disk did not take, a new object (QSettings keeps the first error
+            // it meets), with what that write held handed to it again.
+            if (!again.isEmpty()) {
+                settings = open();
+                for (const Change &change : qAsConst(again))
+                    apply(*settings, change);
             }
+            for (const Change &change : qAsConst(batch))
+                apply(*settings, change);
             SettingsStore::markSecrets(*settings);
-            if (syncStep)
-                syncStep(*settings);
-            else
-                settings->sync();
-            // QSettings keeps the first error it meets: it is told once.
-            if (settings->status() != QSettings::NoError && !toldFailure) {
-                toldFailure = true;
-                qCWarning(lcLibrary) << "Settings: cannot write the settings file:" << settings->fileName();
+            {
+                const Thread::WaitNote note(
+                    QStringLiteral("the disk (writing the settings file %1)").arg(settings->fileName()));
+                if (syncStep)
+                    syncStep(*settings);
+                else
+                    settings->sync();
             }
+            // A file that reads as another format is no write the disk refused.
+            const bool taken = settings->status() != QSettings::AccessError;
+            const QString why = taken ? QString() : writeFailure(settings->fileName());
             SettingsStore::restrictFile(settings->fileName());
             read(*settings);
             std::lock_guard<std::mutex> lock(mutex);
             written = target;
+            const int count = unwrittenKeys.size();
+            const QString before = failure;
+            if (taken) {
+                unwritten.clear();
+                unwrittenKeys.clear();
+                failure.clear();
+            } else {
+                unwritten += batch;
+                for (const Change &change : qAsConst(batch))
+                    unwrittenKeys.insert(change.key);
+                failure = why;
+            }
+            if (!taken && before.isEmpty())
+                qCWarning(lcLibrary).noquote()
+                    << QStringLiteral("Settings: cannot write the settings file %1 (%2); it is tried again every %3 ms")
+                           .arg(settings->fileName(), why)
+                           .arg(SettingsStore::RetryMs);
+            else if (taken && !before.isEmpty())
+                qCInfo(lcLibrary).noquote()
+                    << "Settings: the settings file" << settings->fileName() << "is written again";
             progress.notify_all();
+            if (notifier && (count != unwrittenKeys.size() || before != failure))
+                emit notifier->changed(unwrittenKeys.size());
         }
         settings.reset();
         std::lock_guard<std::mutex> lock(mutex);
@@ -462,6 +539,7 @@ struct SettingsFileWriter
     // The thread keeps the state for as long as it runs: a store may leave it to end alone.
     static void start(const std::shared_ptr<SettingsFileWriter> &writer)
     {
+        writer->notifier = new Notifier;
         writer->thread = std::thread([writer] { writer->run(); });
         std::unique_lock<std::mutex> lock(writer->mutex);
         writer->progress.wait(lock, [&] { return writer->loaded; });
@@ -504,6 +582,8 @@ SettingsStore::~SettingsStore()
     lock.unlock();
     if (ended) {
         writer->thread.join();
+        // Left to a thread that may still tell otherwise.
+        delete writer->notifier;
     } else {
         writer->thread.detach();
         qCWarning(lcLibrary) << "Settings: the settings file is still being written:" << writer->fileName;
@@ -583,6 +663,21 @@ bool SettingsStore::flushBefore(QDeadlineTimer deadline)
     ++m_writer->requested;
     m_writer->wake.notify_all();
     return m_writer->waitWritten(lock, deadline);
+}
+
+SettingsStore::Unwritten SettingsStore::unwritten() const
+{
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    return {m_writer->unwrittenKeys.size(), m_writer->failure};
+}
+
+QMetaObject::Connection SettingsStore::watchWriting(QObject *context, std::function<void()> function)
+{
+    if (!context || !function)
+        return {};
+    return QObject::connect(
+        m_writer->notifier, &Notifier::changed, context, [function](const QVariant &) { function(); },
+        Qt::QueuedConnection);
 }
 
 void SettingsStore::setSync(const Sync &sync)

@@ -3,6 +3,7 @@
 #include "util/settings/Settings.h"
 
 #include <QDeadlineTimer>
+#include <QMetaObject>
 
 #include <functional>
 #include <memory>
@@ -19,7 +20,10 @@ struct SettingsFileWriter;
 // object: writing it takes a lock file and a save file, each synced to the disk, and the caller
 // (the GUI thread) must not wait on them. A change is seen by reads at once; changes handed over
 // while a write is under way go to the disk together with the next one, in the order they came.
-// What another process wrote is read in with each write, as QSettings merges it.
+// What another process wrote is read in with each write, as QSettings merges it. A write the disk
+// does not take (a full or read-only folder) is tried again every RetryMs, with no other change
+// needed, until it does; meanwhile unwritten() says how many changes wait and why, and those who
+// watch the writes hear of it.
 class SettingsStore : public Settings::Store
 {
 public:
@@ -69,6 +73,19 @@ public:
     // The settings folders of the system and the user scope.
     static QString systemFolder();
     static QString userFolder();
+
+    // The changes the file has not taken (the keys set or removed since its last write that the
+    // disk took), and why.
+    struct Unwritten
+    {
+        int count = 0;
+        QString failure;
+    };
+    Unwritten unwritten() const;
+    static constexpr int RetryMs = 1000;
+    // Calls the function in the context's thread whenever what unwritten() says changes, until the
+    // context or the store goes.
+    QMetaObject::Connection watchWriting(QObject *context, std::function<void()> function);
 
     // Puts the file on disk in place of QSettings::sync() (lock, save, sync, rename), on the
     // writer's thread; it must call settings.sync(). For tests, which hold a write in it.

@@ -48,6 +48,39 @@ Cancellation *Cancellation::current()
     return currentCancellation;
 }
 
+Cancellation::Asking::Asking(const QString &what)
+{
+    Cancellation *cancellation = currentCancellation;
+    if (!cancellation || what.isEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(cancellation->m_mutex);
+    m_cancellation = cancellation;
+    m_id = cancellation->m_next++;
+    cancellation->m_asking.emplace_back(m_id, what);
+}
+
+Cancellation::Asking::~Asking()
+{
+    if (!m_cancellation)
+        return;
+    std::lock_guard<std::mutex> lock(m_cancellation->m_mutex);
+    auto &asking = m_cancellation->m_asking;
+    asking.erase(
+        std::remove_if(asking.begin(), asking.end(), [this](const auto &entry) { return entry.first == m_id; }),
+        asking.end());
+}
+
+QStringList Cancellation::asking() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QStringList what;
+    for (const auto &entry : m_asking) {
+        if (!what.contains(entry.second))
+            what << entry.second;
+    }
+    return what;
+}
+
 Cancellation::Scope::Scope(std::shared_ptr<Cancellation> cancellation)
     : m_cancellation(std::move(cancellation))
     , m_outer(currentCancellation)

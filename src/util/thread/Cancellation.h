@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,6 +39,25 @@ public:
     // The calling thread's, or null.
     static Cancellation *current();
 
+    // While one lives on a thread, what the thread's blocking calls ask (a service, named as the
+    // notices of the work they are for name it: "the metadata service") is noted on the thread's
+    // cancellation, so that whoever gives the work up can tell what it was waiting on. Nothing
+    // is noted for an empty text or on a thread without a cancellation. Scopes nest.
+    class Asking
+    {
+    public:
+        explicit Asking(const QString &what);
+        ~Asking();
+        Asking(const Asking &) = delete;
+        Asking &operator=(const Asking &) = delete;
+
+    private:
+        Cancellation *m_cancellation = nullptr;
+        unsigned long long m_id = 0;
+    };
+    // What the threads under the cancellation are asking now, each once, in the order asked.
+    QStringList asking() const;
+
     // A blocking call registers how another thread ends it, for the length of the call, which
     // leave() ends (end may still run until leave() returns, never after). 0, and nothing
     // registered, once cancelled.
@@ -47,6 +69,7 @@ private:
     bool m_cancelled = false;
     unsigned long long m_next = 1;
     std::vector<std::pair<unsigned long long, std::function<void()>>> m_calls;
+    std::vector<std::pair<unsigned long long, QString>> m_asking;
 };
 
 } // namespace Thread

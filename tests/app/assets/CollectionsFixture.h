@@ -1,12 +1,14 @@
 #pragma once
 
 // What the collections panel's tests share: the asset database with the collections of the
-// test (MariaDB fixture), the metadata stand-in that serves the members' live assets, and a bus
-// over the in-memory broker whose published messages the tests read.
+// test (MariaDB fixture), the metadata stand-in that serves the members' live assets and the
+// files stand-in their pictures, and a bus over the in-memory broker whose published messages
+// the tests read.
 
 #include "DatabaseTestSupport.h"
 #include "FakeBroker.h"
 #include "LocalServices.h"
+#include "TestFilesService.h"
 #include "TestFixtures.h"
 #include "TestMetadataService.h"
 
@@ -164,11 +166,12 @@ public:
             *reason = QStringLiteral("no database connection");
             return false;
         }
-        if (!m_service.start()) {
-            *reason = QStringLiteral("the metadata stand-in did not start");
+        if (!m_service.start() || !m_files.start()) {
+            *reason = QStringLiteral("the metadata or files stand-in did not start");
             return false;
         }
         TestMetadata::routeServicesToLocalHost();
+        Metadata::JSONClient::setFilesHttpPortForTesting(m_files.port());
         m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
         QormAPI::setClientForTesting(m_client.get());
         return true;
@@ -176,6 +179,7 @@ public:
 
     void stop()
     {
+        Metadata::JSONClient::setFilesHttpPortForTesting(0);
         QormAPI::setClientForTesting(nullptr);
         if (Database::Connection::haveInstance())
             Database::Connection::remove();
@@ -188,6 +192,8 @@ public:
         m_register.reset();
         m_register = std::make_unique<Qorm::AssetRegister>();
         m_service.reset();
+        m_files.server().clearRequests();
+        m_files.setReplyDelay(0);
         DatabaseTest::DirectConnection direct;
         if (!direct.empty({QStringLiteral("velmorant.asset_collections"),
                 QStringLiteral("velmorant.asset_collection_links"), QStringLiteral("velmorant.clips"),
@@ -261,10 +267,12 @@ public:
     }
 
     TestMetadataService &service() { return m_service; }
+    TestFilesService &files() { return m_files; }
 
 private:
     DatabaseTest::Environment m_environment;
     TestMetadataService m_service;
+    TestFilesService m_files {&m_service};
     std::unique_ptr<TestMetadata::StandInClient> m_client;
     std::unique_ptr<Qorm::AssetRegister> m_register;
 };

@@ -4,9 +4,12 @@
 #include "CollectionsFixture.h"
 #include "FakeLauncher.h"
 #include "FixtureResources.h"
+#include "GuiGapProbe.h"
 #include "ScriptedModalCalls.h"
 
 #include "model/entries/DesktopLauncher.h"
+#include "util/images/UtilImage.h"
+#include "util/thread/BackgroundCall.h"
 #include "util/thread/GuiThreadCheck.h"
 
 #include <QContextMenuEvent>
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -124,6 +128,7 @@ private slots:
     void contextMenu();
     void assetChangesRebuild();
     void databaseOffTheGuiThread();
+    void picturesOffTheGuiThread();
     void entryForAsset_data();
     void entryForAsset();
     void clearLayout();
@@ -573,6 +578,45 @@ void TestAssetCollectionsPanel::databaseOffTheGuiThread()
     // The test's own look at the database comes after the check.
     QCOMPARE(Fixture::storedMembers(11), (QList<int> {100, 102}));
     QCOMPARE(m_bus->sent().size(), 1);
+}
+
+// A member whose picture the panel's read could not fetch (the files service answers late and
+// fails mid-reply): the member shows its placeholder, and the picture is asked for again off the
+// GUI thread, which never waits on the service.
+void TestAssetCollectionsPanel::picturesOffTheGuiThread()
+{
+    const int lateMs = 400;
+    QImage green(16, 9, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    m_fixture.files().putFile(
+        ResourceLocation::ResourceTypeImages, QStringLiteral("member-101.png"), UtilImage::imageToByteArray(green));
+    Qorm::ClipData member
+        = CollectionsTest::clipRecord(CollectionsTest::clipOfAsset(101), 101, CollectionsTest::clipName(101));
+    member.assetData().setThumbnailID(QStringLiteral("member-101.png"));
+    member.clearDirty();
+    m_fixture.service().put(QStringLiteral("clips"), CollectionsTest::clipOfAsset(101), member.toJSON(0).toMap());
+    QVERIFY(addCollections({"11|Day one|100c,101c"}));
+    m_fixture.files().setReplyDelay(lateMs);
+    m_fixture.files().setMode(TestFilesService::Mode::Cut);
+    const auto normal = qScopeGuard([this] { m_fixture.files().setMode(TestFilesService::Mode::Normal); });
+
+    GuiGapProbe probe(lateMs);
+    Panel panel;
+    panel.setMessageBus(m_bus->handler());
+    panel.show();
+    panel.setAsset(m_fixture.ownClipAsset());
+    QVERIFY(CollectionsTest::waitForPanel(panel));
+    ClickableLabel *thumbnail = CollectionsTest::memberLabel(panel, 101, false);
+    QVERIFY(thumbnail);
+    const QImage placeholder = thumbnail->pixmap(Qt::ReturnByValue).toImage();
+    QVERIFY(!placeholder.isNull());
+    // The panel's read asked once, the member's picture once more.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.files().server().requestCount(), 2, 30000);
+    QTRY_COMPARE(Thread::picturePool()->activeThreadCount(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(thumbnail->pixmap(Qt::ReturnByValue).toImage(), placeholder);
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 
 void TestAssetCollectionsPanel::entryForAsset_data()

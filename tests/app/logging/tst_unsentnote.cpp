@@ -65,6 +65,12 @@ private slots:
                                            << "1 log entry is not stored yet: the metadata service cannot be reached "
                                               "(Connection refused). It is kept on this computer and sent once the "
                                               "service answers.";
+        QTest::newRow("entries held up by a read answered otherwise")
+            << 2 << int(LoggingModel::Unsent::OtherAnswer)
+            << "the metadata service answered with an error object (\"session expired\"), not a list of log entries"
+            << "" << true
+            << "2 log entries are not stored yet: the metadata service answered with an error object (\"session "
+               "expired\"), not a list of log entries. They are kept on this computer meanwhile.";
         QTest::newRow("refused")
             << 2 << refused << "HTTP 400: bad in time"
             << "" << true
@@ -174,6 +180,11 @@ private slots:
             << QStringList {"Bars and Tone", "Test Pattern"} << int(LoggingModel::Unsent::Refused)
             << "The log entries of Bars and Tone, Test Pattern could not be read: the metadata service refused to "
                "give them (Connection refused). They are asked for again shortly.";
+        // The service answered, with something else: its words say what, and it was reached.
+        QTest::newRow("answered otherwise")
+            << QStringList {"Bars and Tone"} << int(LoggingModel::Unsent::OtherAnswer)
+            << "The log entries of Bars and Tone could not be read: the metadata service answered with a web page "
+               "titled \"Sign in\", not a list of log entries. They are asked for again shortly.";
     }
 
     void unreadWords()
@@ -184,7 +195,10 @@ private slots:
         LoggingModel::Unread unread;
         unread.names = names;
         unread.reason = LoggingModel::Unsent::Reason(reason);
-        unread.detail = QStringLiteral("Connection refused");
+        unread.detail = reason == LoggingModel::Unsent::OtherAnswer
+            ? QStringLiteral(
+                "the metadata service answered with a web page titled \"Sign in\", not a list of log entries")
+            : QStringLiteral("Connection refused");
         QCOMPARE(UnsentNote::text(unread), note);
     }
 

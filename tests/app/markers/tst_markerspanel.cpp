@@ -78,6 +78,7 @@ private slots:
     void showsTheStoredMarkersInTimeOrder();
     void loadingShown();
     void readFailureShown();
+    void readAnsweredOtherwiseShown();
     void deleteKey_data();
     void deleteKey();
     void deleteKeyRefused();
@@ -217,6 +218,28 @@ void TestMarkersPanel::readFailureShown()
         if (requests.at(i).path.startsWith(QLatin1String("/sequence_markers")))
             QCOMPARE(requests.at(i).method, QByteArray("GET"));
     }
+}
+
+// A read answered with something else (a proxy's sign-in page) is told as that answer, not as a
+// service out of reach; the next update reads the markers again.
+void TestMarkersPanel::readAnsweredOtherwiseShown()
+{
+    Fixture fixture(m_env, {"10:00:20:00", "10:00:00:00"}, false);
+    fixture.sequence->setName(QStringLiteral("Evening cut"), false);
+    QVERIFY(fixture.bindSequence());
+    fixture.host.show();
+    auto *note = fixture.host.findChild<QLabel *>(QStringLiteral("unreadNote"));
+    QVERIFY(note);
+    TestMetadataService &service = m_env.templates.service();
+    service.answerNext("GET", QStringLiteral("/sequence_markers"),
+        TestHttp::Reply::text(200, "<html><head><title>Sign in</title></head></html>", "text/html"));
+    emit fixture.sequence->entriesChanged();
+    QTRY_VERIFY(note->isVisible());
+    QCOMPARE(note->text(),
+        QStringLiteral("The markers of Evening cut could not be read: the metadata service answered with a web page "
+                       "titled \"Sign in\", not a list of sequence markers. They are asked for again shortly."));
+    QCOMPARE(fixture.comments(), (QStringList {"m2", "m1"}));
+    QTRY_VERIFY(!note->isVisible());
 }
 
 void TestMarkersPanel::deleteKey_data()

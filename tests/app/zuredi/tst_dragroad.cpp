@@ -12,7 +12,10 @@
 // request and never answers), the window turns on throughout (the child's GUI thread sleeps in
 // no long gap and makes no blocking call while the drag's files wait on the service), the
 // target is offered the file list all the same, the drop carries none, the window's notice says
-// that the drop came before the files were made, and a click on another row chooses it.
+// that the drop came before the files were made, and that the metadata service had not answered,
+// and a click on another row chooses it. With the files service silent from the start, the listed
+// clips' pictures and the user's wait on it, and the drag's file, which needs nothing from it, is
+// made at once all the same.
 //
 // Drags that end while the service is silent let go of what they wait for: after four drags given
 // up with Escape, the service answering again, a fifth gets its file and the window tells of no
@@ -398,25 +401,31 @@ void TestDragRoad::cleanupTestCase()
 
 void TestDragRoad::dragOntoAnotherApplication_data()
 {
-    QTest::addColumn<bool>("silent");
-    QTest::newRow("services answering: the clip's document") << false;
-    QTest::newRow("metadata service silent: the window says the drop got nothing") << true;
+    QTest::addColumn<QString>("silentService"); // none, or the stand-in's name of the one that never answers
+    QTest::newRow("services answering: the clip's document") << QString();
+    QTest::newRow("metadata service silent: the window says the drop got nothing, and why") << "metadata";
+    QTest::newRow("files service silent: the pictures wait, the clip's document does not") << "files";
 }
 
 void TestDragRoad::dragOntoAnotherApplication()
 {
-    QFETCH(bool, silent);
+    QFETCH(QString, silentService);
+    const bool silent = silentService == QLatin1String("metadata");
     Road::Deadline deadline;
-    QVERIFY(m_standin.setFaults(QStringLiteral("delay=0&silent=&refused=")));
+    // The files service is silent from the start: the listed clips' pictures and the user's wait on
+    // it from the moment they are asked for.
+    QVERIFY(m_standin.setFaults(QStringLiteral("delay=0&refused=&silent=")
+        + (silentService == QLatin1String("files") ? silentService : QString())));
     const auto answering = qScopeGuard([this] { m_standin.setFaults(QStringLiteral("silent=")); });
-    const QString screenshot = m_state.filePath(
-        silent ? QStringLiteral("zuredi-dragroad-silent.png") : QStringLiteral("zuredi-dragroad.png"));
+    const QString name = QStringLiteral("zuredi-dragroad")
+        + (silentService.isEmpty() ? QString() : QStringLiteral("-silent-") + silentService);
+    const QString screenshot = m_state.filePath(name + QStringLiteral(".png"));
     QTemporaryDir home;
     QVERIFY(home.isValid());
     Road::DrivenChild child;
     QProcessEnvironment environment = privateHomeEnvironment(home);
     environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_standin.certificate);
-    environment.insert(QLatin1String(DelayVariable), QString::number(silent ? SilentServiceMs : 0));
+    environment.insert(QLatin1String(DelayVariable), QString::number(silentService.isEmpty() ? 0 : SilentServiceMs));
     child.process.setProcessEnvironment(environment);
     child.process.start(QCoreApplication::applicationFilePath(),
         {QLatin1String(ChildArgument), QStringLiteral("drag"), screenshot, m_standin.ports.toList(),
@@ -424,9 +433,7 @@ void TestDragRoad::dragOntoAnotherApplication()
     const auto story = qScopeGuard([&] {
         if (!QTest::currentTestFailed())
             return;
-        QFile kept(QDir(QStringLiteral(SCREENSHOT_DIR))
-                       .filePath(silent ? QStringLiteral("zuredi-dragroad-silent-stderr.log")
-                                        : QStringLiteral("zuredi-dragroad-stderr.log")));
+        QFile kept(QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(name + QStringLiteral("-stderr.log")));
         if (kept.open(QIODevice::WriteOnly))
             kept.write(child.errors.toUtf8() + child.process.readAllStandardError());
     });
@@ -446,12 +453,19 @@ void TestDragRoad::dragOntoAnotherApplication()
 
     if (silent)
         QVERIFY(m_standin.setFaults(QStringLiteral("silent=metadata")));
+    if (silentService == QLatin1String("files")) {
+        // The pictures wait on the silent service.
+        ROAD_WAIT(
+            deadline, !m_standin.inspect(QStringLiteral("/files/requests")).isEmpty() || child.ended(), child.report());
+    }
     child.process.write(QStringLiteral("drag %1 %2\n").arg(middle.x()).arg(middle.y()).toUtf8());
     ROAD_WAIT(deadline, target.said(QStringLiteral("enter: ")) || child.ended(),
         target.output.toUtf8() + "\n" + child.report());
-    // With the service answering, the drop comes once the file is there, as a hand's would.
+    // With the service answering, the drop comes once the file is there, as a hand's would. A
+    // drag waits on no picture: its file comes within a second or two, while the pictures wait
+    // on the silent files service for the client's minute.
     if (!silent)
-        ROAD_WAIT(deadline, child.said(QStringLiteral("file written")) || child.ended(), child.report());
+        ROAD_WAIT_AT_MOST(deadline, child.said(QStringLiteral("file written")) || child.ended(), child.report(), 30000);
     child.process.write("drop\n");
     ROAD_WAIT(deadline, target.said(QStringLiteral("dropped")) || child.ended(),
         target.output.toUtf8() + "\n" + child.report());
@@ -484,7 +498,10 @@ void TestDragRoad::dragOntoAnotherApplication()
         QCOMPARE(target.lines(QStringLiteral("uri-list: ")), QStringList {QStringLiteral("0 bytes")});
         QVERIFY2(files.isEmpty(), qPrintable(target.output));
         QVERIFY2(!child.said(QStringLiteral("file written")), child.report().constData());
-        QVERIFY2(child.line(QStringLiteral("notice: ")).contains(QLatin1String("before the dragged files were made")),
+        // What the file waited on: the service that did not answer, not one that did.
+        QVERIFY2(child.line(QStringLiteral("notice: "))
+                     .contains(QLatin1String("before the dragged files were made and got none: the metadata "
+                                             "service had not answered yet.")),
             child.report().constData());
     } else {
         QVERIFY2(files.size() == 1, qPrintable(target.output));

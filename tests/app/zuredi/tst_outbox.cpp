@@ -624,6 +624,9 @@ void TestOutbox::fullDataFolder()
             child, 30000);
         child.process.write("close keep\n");
         QVERIFY(waitFor(child, QStringLiteral("kept open")));
+        // The layout the close stores gets the settings database's moment first: the question
+        // may come after the first close has returned.
+        QVERIFY(waitFor(child, QStringLiteral("close question: ")));
         const QString asked = child.line(QStringLiteral("close question: "));
         QVERIFY2(asked.contains(QStringLiteral("3 log entries are not stored on the metadata service yet.")),
             qPrintable(asked));

@@ -10,6 +10,12 @@
 // server goes on; the next start shows the toolbar with the button, and the server holds the
 // user's toolbar. Where the data folder cannot be made (a file in its place), the close says that
 // the change cannot be kept there either and is lost if the program closes, as it then is.
+//
+// Another Zuredi holds the lock of the file for as long as its disk takes (this test holds it):
+// the start says it waits for that lock, not for the database, and goes on; the close says the
+// change cannot be kept, naming the lock, and the program ends. A disk that does not end a sync
+// while the close keeps the change: the program ends all the same, saying that it waited on the
+// disk.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -34,13 +40,20 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +81,8 @@ QString toolbarShows(QMainWindow *window)
 // In the window. "change": once the stored settings are shown, says "ready" and the toolbar,
 // waits for "stopped" on standard input, ticks the button's "Show on the toolbar" as the
 // settings dialog does, closes the window and says the box the close shows before closing it.
+// "lock": the same, the start's box said as it names the lock. "slowdisk": the same, with the
+// disk ending no sync from "stopped" on.
 // "show": once the stored settings are shown, says the toolbar and the window's notice and
 // closes the window. "damaged": as "show", with the file of settings kept on this computer
 // damaged before the start.
@@ -91,7 +106,7 @@ private:
                 return;
             m_ready = true;
             LoginDriver::say(QStringLiteral("toolbar: ") + toolbarShows(m_window));
-            if (m_road != QLatin1String("change")) {
+            if (m_road == QLatin1String("show") || m_road == QLatin1String("damaged")) {
                 auto *notice = m_window->findChild<QLabel *>(QStringLiteral("windowNotice"));
                 LoginDriver::say(QStringLiteral("notice: ") + (notice ? notice->text() : QStringLiteral("none")));
                 m_poll.stop();
@@ -106,6 +121,9 @@ private:
             if (!m_lines.takeLine(&line) || line != QLatin1String("stopped"))
                 return;
             m_changed = true;
+            // The disk ends no sync from here: what the close keeps waits on it.
+            if (m_road == QLatin1String("slowdisk"))
+                holdTheDisk();
             ShortCutsSandbox sandbox(m_window->findChild<QormToolbar *>());
             ShortCut record = sandbox.getShortCut(QLatin1String(RemoveEntry));
             record.onToolbar = true;
@@ -129,6 +147,19 @@ private:
         }
     }
 
+    static void holdTheDisk()
+    {
+        Qorm::UnstoredSettings::setFault([](const QString &step) {
+            if (step == QLatin1String("sync")) {
+                static std::mutex never;
+                static std::condition_variable ends;
+                std::unique_lock<std::mutex> lock(never);
+                ends.wait(lock, [] { return false; });
+            }
+            return 0;
+        });
+    }
+
     QMainWindow *m_window;
     const QString m_road;
     Road::NextLines m_lines;
@@ -136,6 +167,24 @@ private:
     bool m_ready = false;
     bool m_changed = false;
 };
+
+// In the start: the box that says what the start waits for, said once it names the lock.
+void sayTheLockBox()
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->objectName() == QLatin1String("databaseWaitBox") && box->isVisible()
+                && box->text().contains(QLatin1String("holds the lock"))) {
+                poll->stop();
+                LoginDriver::say(QStringLiteral("start box: ") + box->text());
+                return;
+            }
+        }
+    });
+    poll->start(20);
+}
 
 // The child: the program's run with the real login dialog against the stand-in on the ports of
 // argv[3]; argv[2] names the road.
@@ -156,7 +205,10 @@ int runChild(int argc, char **argv)
                 file.write("not a file of unstored settings");
         }
         LoginDriver::driveLogin(QString(), [road](QMainWindow *window) { new AwayRoad(window, road); });
-        return Startup::runZurediLoginDialog();
+        const int accepted = Startup::runZurediLoginDialog();
+        if (road == QLatin1String("lock"))
+            sayTheLockBox();
+        return accepted;
     });
     const int result = Startup::run(count, arguments.data());
     if (closing().isValid())
@@ -176,8 +228,13 @@ private slots:
     void changeOverACloseWithoutTheDatabase_data();
     void changeOverACloseWithoutTheDatabase();
     void unreadableKeptFileToldInTheWindow();
+    void lockHeldByAnotherZuredi();
+    void slowDiskAtTheClose();
 
 private:
+    // A run of a road that changes the toolbar ("change", "lock", "slowdisk") while the database
+    // is stopped, to its end, which must be a normal one; the server's toolbar is none before.
+    void changeWithTheDatabaseStopped(Road::DrivenChild &child, const QTemporaryDir &home, const char *road);
     QString databaseValue(const QString &key) const;
     pid_t databasePid() const;
     // The first column of the first row, through the server's socket; empty on failure.
@@ -272,15 +329,34 @@ void TestSettingsAway::changeOverACloseWithoutTheDatabase_data()
     QTest::newRow("lost, and the close says so") << false;
 }
 
+void TestSettingsAway::changeWithTheDatabaseStopped(
+    Road::DrivenChild &child, const QTemporaryDir &home, const char *road)
+{
+    query(QStringLiteral("DELETE FROM settings.settings_values WHERE key_id IN (SELECT key_id FROM "
+                         "settings.settings_keys WHERE keystring='%1')")
+              .arg(QLatin1String(ToolbarKey)));
+    QVERIFY(storedToolbar().isEmpty());
+    startChild(child, home, road);
+    QTRY_VERIFY2_WITH_TIMEOUT(child.said(QStringLiteral("ready")) || child.ended(), child.report().constData(), 120000);
+    QVERIFY2(child.said(QStringLiteral("ready")), ending(child).constData());
+    QCOMPARE(child.line(QStringLiteral("toolbar: ")), QStringLiteral("no remove button"));
+
+    m_stopped = databasePid();
+    QVERIFY(m_stopped > 0 && ::kill(m_stopped, SIGSTOP) == 0);
+    child.process.write("stopped\n");
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 120000);
+    QVERIFY2(
+        child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0, ending(child).constData());
+    QCOMPARE(child.line(QStringLiteral("changed: ")), QStringLiteral("remove button"));
+    // What the child wrote to its standard error, whole.
+    child.report();
+}
+
 void TestSettingsAway::changeOverACloseWithoutTheDatabase()
 {
     QFETCH(bool, diskTakesIt);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    query(QStringLiteral("DELETE FROM settings.settings_values WHERE key_id IN (SELECT key_id FROM "
-                         "settings.settings_keys WHERE keystring='%1')")
-              .arg(QLatin1String(ToolbarKey)));
-    QVERIFY(storedToolbar().isEmpty());
     QFile data(home.filePath(QStringLiteral("data")));
     if (!diskTakesIt)
         QVERIFY(data.open(QIODevice::WriteOnly));
@@ -294,19 +370,9 @@ void TestSettingsAway::changeOverACloseWithoutTheDatabase()
     };
     {
         Road::DrivenChild child;
-        startChild(child, home, "change");
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            child.said(QStringLiteral("ready")) || child.ended(), child.report().constData(), 120000);
-        QVERIFY2(child.said(QStringLiteral("ready")), ending(child).constData());
-        QCOMPARE(child.line(QStringLiteral("toolbar: ")), QStringLiteral("no remove button"));
-
-        m_stopped = databasePid();
-        QVERIFY(m_stopped > 0 && ::kill(m_stopped, SIGSTOP) == 0);
-        child.process.write("stopped\n");
-        QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 120000);
-        QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
-            ending(child).constData());
-        QCOMPARE(child.line(QStringLiteral("changed: ")), QStringLiteral("remove button"));
+        changeWithTheDatabaseStopped(child, home, "change");
+        if (QTest::currentTestFailed())
+            return;
         const QString box = child.line(QStringLiteral("close box: "));
         // One setting or several, as the store still had them when the database stopped.
         QVERIFY2(box.contains(QLatin1String("not stored in it yet"))
@@ -368,6 +434,53 @@ void TestSettingsAway::unreadableKeptFileToldInTheWindow()
         found << QFileInfo(files.next()).fileName();
     found.sort();
     QCOMPARE(found, (QStringList {"unstored-settings.unreadable", "unstored-settings.unreadable.2"}));
+}
+
+// Another Zuredi on this computer holds the lock of the settings kept here for as long as its disk
+// takes (the test holds it): the start says it waits for that lock, not for the database (which
+// answers all along), and goes on; the close says the change cannot be kept, naming the lock; the
+// program ends.
+void TestSettingsAway::lockHeldByAnotherZuredi()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    // The program's data folder in that home.
+    const QString kept = home.filePath(QStringLiteral("data/Velmorant/Zuredi/unstored-settings"));
+    const QString lock = kept + QStringLiteral(".lock");
+    QVERIFY(QDir().mkpath(QFileInfo(kept).path()));
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX) == 0);
+    const auto released = qScopeGuard([fd] { ::close(fd); });
+    Road::DrivenChild child;
+    changeWithTheDatabaseStopped(child, home, "lock");
+    if (QTest::currentTestFailed())
+        return;
+    const QString start = child.line(QStringLiteral("start box: "));
+    QVERIFY2(start.contains(
+                 QStringLiteral("Waiting for another Zuredi on this computer, which holds the lock %1.").arg(lock))
+            && !start.contains(QLatin1String("database")),
+        ending(child).constData());
+    const QString box = child.line(QStringLiteral("close box: "));
+    QVERIFY2(box.contains(QStringLiteral("(the lock %1 is held by another Zuredi on this computer)").arg(lock))
+            && box.contains(QRegularExpression(QStringLiteral("(it is|they are) lost if Zuredi closes now"))),
+        ending(child).constData());
+}
+
+// A disk that ends no sync once the database has stopped: the close's keep of the change waits on
+// it, and the program ends all the same, at its end's time, saying that it waited on the disk.
+void TestSettingsAway::slowDiskAtTheClose()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    Road::DrivenChild child;
+    changeWithTheDatabaseStopped(child, home, "slowdisk");
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(child.line(QStringLiteral("close box: ")).contains(QLatin1String("lost if Zuredi closes now")),
+        ending(child).constData());
+    QVERIFY2(child.errors.contains(
+                 QLatin1String("Zuredi: the end still waits on the disk (keeping the settings not stored yet in ")),
+        ending(child).constData());
 }
 
 int main(int argc, char **argv)

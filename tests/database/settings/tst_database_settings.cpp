@@ -31,8 +31,13 @@
 #include <thread>
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <memory>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +144,12 @@ private slots:
     void oneWriterAtATime_data();
     void oneWriterAtATime();
     void anotherProcessesChangesStay();
+    void anotherProcessHoldsTheLock();
+    void failedKeepIsToldAndTriedAgain_data();
+    void failedKeepIsToldAndTriedAgain();
+    void endWithTheDiskHeld_data();
+    void endWithTheDiskHeld();
+    void waitingWriteIsTold();
     void emptyRootStarts();
     void keysBelowPathOnly();
     void clearRemovesOnlyTheUnnamed();
@@ -1336,23 +1347,6 @@ QByteArray heardAll(int fd)
     return heard;
 }
 
-// Whether a process waits for a flock on the file (the kernel lists it with "->").
-bool waitedFor(const QString &path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray inode = ':' + QByteArray::number(quint64(info.st_ino)) + ' ';
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        if (line.contains("-> FLOCK") && line.contains(inode))
-            return true;
-    }
-    return false;
-}
-
 Change setTo(const QString &root, const char *key, const char *value)
 {
     return {root, QLatin1String(key), false, QLatin1String(value)};
@@ -1492,16 +1486,26 @@ void TestDatabaseSettings::oneWriterAtATime()
         ::close(told[0]);
     });
     QCOMPARE(hear(told[0]), 'w');
+    // Each time this process finds the lock held.
+    std::atomic<int> held {0};
+    Qorm::UnstoredSettings::setFault([&held](const QString &step) {
+        if (step == QLatin1String("held"))
+            ++held;
+        return 0;
+    });
+    const auto cleared = qScopeGuard([] { Qorm::UnstoredSettings::setFault({}); });
     QList<Change> seen;
     std::atomic<bool> done {false};
+    // As long as the test may take: the wait is what is tried here, not its end.
+    const int wait = 600000;
     std::thread other([&] {
         if (reads) {
-            seen = Qorm::UnstoredSettings::read(file);
+            seen = Qorm::UnstoredSettings::read(file, nullptr, QDeadlineTimer(wait));
         } else {
             Merge mine;
             mine.put << setTo(gAnn, "p/meanwhile", "parent");
             QString why;
-            Qorm::UnstoredSettings::merge(file, mine, &seen, &why);
+            Qorm::UnstoredSettings::merge(file, mine, &seen, &why, nullptr, QDeadlineTimer(wait));
         }
         done = true;
     });
@@ -1511,7 +1515,7 @@ void TestDatabaseSettings::oneWriterAtATime()
             other.join();
         }
     });
-    QTRY_VERIFY(waitedFor(file + QStringLiteral(".lock")));
+    QTRY_VERIFY(held > 0);
     QVERIFY(!done);
     tell(release[1], 'r');
     other.join();
@@ -1567,6 +1571,278 @@ void TestDatabaseSettings::anotherProcessesChangesStay()
     QTRY_VERIFY(QFileInfo::exists(file));
     QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"ann x/again=store QString"});
     QVERIFY(store->unstored().kept);
+}
+
+namespace {
+
+// Another process on the same home that holds the file's lock (as one whose keep waits on a slow
+// disk) until it is let go, or until it goes.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString &file)
+    {
+        int told[2];
+        int release[2];
+        if (::pipe(told) != 0 || ::pipe(release) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(told[0]);
+            ::close(release[1]);
+            const int fd = ::open(
+                QFile::encodeName(file + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                ::_exit(3);
+            tell(told[1], 'l');
+            hear(release[0]);
+            ::_exit(0);
+        }
+        ::close(told[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        m_holds = m_child > 0 && hear(told[0]) == 'l';
+        ::close(told[0]);
+    }
+    ~LockHolder() { letGo(); }
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+
+    bool holds() const { return m_holds; }
+    void letGo()
+    {
+        if (m_child <= 0)
+            return;
+        tell(m_release, 'r');
+        ::close(m_release);
+        int status = 0;
+        ::waitpid(m_child, &status, 0);
+        m_child = 0;
+        m_holds = false;
+    }
+
+private:
+    pid_t m_child = 0;
+    int m_release = -1;
+    bool m_holds = false;
+};
+
+} // namespace
+
+// Another process holds the file's lock for as long as its disk takes: the start, a change and
+// the end of this one each end within their own bound all the same, and say why. The start takes
+// what the file holds as it stands; a change is told as not kept, naming the lock; the end keeps
+// nothing and says so; the file holds what it held.
+void TestDatabaseSettings::anotherProcessHoldsTheLock()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unstored-settings"));
+    QString error;
+    QVERIFY(Qorm::UnstoredSettings::keep(file, {setTo(gAnn, "k/earlier", "kept")}, &error));
+    RefusingServer refusing;
+    QVERIFY(refusing.relay.isListening());
+    refusing.relay.setRefusing(false);
+    DatabaseTest::RecordingSleeper sleeper;
+    LockHolder holder(file);
+    QVERIFY(holder.holds());
+    MessageCapture capture;
+    auto store = std::make_unique<Qorm::SettingsStore>(3600 * 1000);
+    {
+        Returning started([&] {
+            store->keepUnstoredIn(file);
+            store->init(gAnn);
+        });
+        // Let go before the thread is joined, should the start not end.
+        auto letGo = qScopeGuard([&] { holder.letGo(); });
+        QTRY_VERIFY_WITH_TIMEOUT(started.returned, 60000);
+        letGo.dismiss();
+    }
+    QVERIFY(capture.mentions(QStringLiteral(
+        "Unstored settings: the lock %1.lock is held by another Zuredi on this computer; the file is read as it stands")
+                                 .arg(file)));
+    QCOMPARE(store->get(gAnn, QStringLiteral("k/earlier")), QVariant(QStringLiteral("kept")));
+
+    refusing.relay.setRefusing(true);
+    refusing.relay.closeAll();
+    store->set(gAnn, QStringLiteral("k/while"), QStringLiteral("held"));
+    const QString held = QStringLiteral("the lock %1.lock is held by another Zuredi on this computer").arg(file);
+    QTRY_COMPARE(store->unstored().failure, held);
+    QVERIFY(!store->unstored().kept);
+    {
+        Returning ended([&] { store->shutdown(); });
+        auto letGo = qScopeGuard([&] { holder.letGo(); });
+        QTRY_VERIFY_WITH_TIMEOUT(ended.returned, 60000);
+        letGo.dismiss();
+    }
+    QVERIFY(
+        capture.mentions(QStringLiteral("shutdown: 1 settings not stored yet are not kept on this computer: ") + held));
+    holder.letGo();
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"ann k/earlier=kept QString"});
+}
+
+void TestDatabaseSettings::failedKeepIsToldAndTriedAgain_data()
+{
+    QTest::addColumn<int>("code"); // 0: another process's lock
+    QTest::newRow("no room on the disk") << ENOSPC;
+    QTest::newRow("a read-only folder") << EROFS;
+    QTest::newRow("another process's lock") << 0;
+}
+
+// A change the database does not take and the disk does not keep either: whoever watches is told
+// at once, with why; once the disk takes it again the change is kept, with no other change.
+void TestDatabaseSettings::failedKeepIsToldAndTriedAgain()
+{
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unstored-settings"));
+    RefusingServer refusing;
+    QVERIFY(refusing.relay.isListening());
+    refusing.relay.setRefusing(false);
+    DatabaseTest::RecordingSleeper sleeper;
+    auto store = std::make_unique<Qorm::SettingsStore>(3600 * 1000);
+    const auto ended = qScopeGuard([&store] { store->shutdown(); });
+    store->keepUnstoredIn(file);
+    store->init(gAnn);
+    refusing.relay.setRefusing(true);
+    refusing.relay.closeAll();
+    std::unique_ptr<LockHolder> holder;
+    auto refused = std::make_shared<std::atomic<bool>>(true);
+    if (code == 0) {
+        holder = std::make_unique<LockHolder>(file);
+        QVERIFY(holder->holds());
+    } else {
+        Qorm::UnstoredSettings::setFault(
+            [code, refused](const QString &step) { return step == QLatin1String("write") && *refused ? code : 0; });
+    }
+    const auto cleared = qScopeGuard([] { Qorm::UnstoredSettings::setFault({}); });
+    QObject context;
+    QList<Qorm::SettingUpdateThreadManager::Unstored> told;
+    store->watchUnstored(&context, [&] { told << store->unstored(); });
+    MessageCapture capture;
+    store->set(gAnn, QStringLiteral("f/changed"), 1);
+    const QString why = code == 0
+        ? QStringLiteral("the lock %1.lock is held by another Zuredi on this computer").arg(file)
+        : qt_error_string(code);
+    QTRY_VERIFY(!told.isEmpty() && told.last().failure == why);
+    QCOMPARE(told.last().count, 1);
+    QVERIFY(!told.last().kept);
+
+    if (holder)
+        holder->letGo();
+    else
+        *refused = false;
+    QTRY_VERIFY(told.last().kept);
+    QCOMPARE(told.last().count, 1);
+    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)), QStringList {"ann f/changed=1 qlonglong"});
+}
+
+namespace {
+
+// A disk that holds every sync of the file until it is let go, and counts them; what it shares
+// with the writers outlives the test, should a writer still be in a sync.
+struct HeldSyncs
+{
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int syncs = 0;
+        bool released = false;
+    };
+    HeldSyncs()
+    {
+        Qorm::UnstoredSettings::setFault([state = state](const QString &step) {
+            if (step == QLatin1String("sync")) {
+                std::unique_lock<std::mutex> lock(state->mutex);
+                ++state->syncs;
+                state->changed.wait(lock, [&] { return state->released; });
+            }
+            return 0;
+        });
+    }
+    ~HeldSyncs() { letGo(); }
+    int syncs() const
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->syncs;
+    }
+    void letGo()
+    {
+        Qorm::UnstoredSettings::setFault({});
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->released = true;
+        state->changed.notify_all();
+    }
+    std::shared_ptr<State> state = std::make_shared<State>();
+};
+
+} // namespace
+
+void TestDatabaseSettings::endWithTheDiskHeld_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("set to the value it holds") << false;
+    QTest::newRow("changed") << true;
+}
+
+// A disk whose syncs take as long as they like: a setting set to the value the database holds
+// (as the close sets its layout) asks for no sync at all; a changed one, which the database takes,
+// leaves the keep that waits on the disk to end by itself. Either way the end does not wait on it.
+void TestDatabaseSettings::endWithTheDiskHeld()
+{
+    QFETCH(bool, changed);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unstored-settings"));
+    DirectConnection direct;
+    const int ann = addUser(direct, gAnn);
+    addValue(direct, ann, addKey(direct, QStringLiteral("d/layout")), "\"as stored\"");
+    auto store = std::make_unique<Qorm::SettingsStore>(3600 * 1000);
+    store->keepUnstoredIn(file);
+    store->init(gAnn);
+    store->flush();
+    HeldSyncs disk;
+    MessageCapture capture;
+    store->set(gAnn, QStringLiteral("d/layout"), changed ? QStringLiteral("moved") : QStringLiteral("as stored"));
+    store->flushSoon();
+    if (changed)
+        QTRY_COMPARE_WITH_TIMEOUT(
+            storedBytes(direct, gAnn, QStringLiteral("d/layout")), QByteArray("\"moved\""), 30000);
+    {
+        Returning ended([&] { store->shutdown(); });
+        auto letGo = qScopeGuard([&] { disk.letGo(); });
+        QTRY_VERIFY_WITH_TIMEOUT(ended.returned, 60000);
+        letGo.dismiss();
+    }
+    QCOMPARE(disk.syncs() > 0, changed);
+    QCOMPARE(
+        capture.mentions(QStringLiteral("a keep of the settings not stored yet still waits on the disk")), changed);
+    QVERIFY(!capture.mentions(QStringLiteral("did you flush?")));
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("d/layout")),
+        changed ? QByteArray("\"moved\"") : QByteArray("\"as stored\""));
+}
+
+// A write that waits on a server that does not answer is told as not stored after a few seconds,
+// not when its statement times out; and as stored once the server answers.
+void TestDatabaseSettings::waitingWriteIsTold()
+{
+    SilentServer silent;
+    QVERIFY(silent.relay.isListening());
+    StoreHolder store(gAnn);
+    QObject context;
+    QList<bool> told;
+    store->watchStoring(&context, [&told](bool stored) { told << stored; });
+    silent.relay.setSilent(true);
+    const qint64 sent = silent.relay.clientBytes();
+    store->set(gAnn, QStringLiteral("w/waiting"), 1);
+    store->flushSoon();
+    QTRY_VERIFY(silent.relay.clientBytes() > sent);
+    // Far inside the statement's read time-out of 600 s.
+    QTRY_COMPARE_WITH_TIMEOUT(told, QList<bool> {false}, 60000);
+    QVERIFY(!store->storing());
+    silent.relay.setSilent(false);
+    QTRY_COMPARE(told, (QList<bool> {false, true}));
+    DirectConnection direct;
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("w/waiting")), QByteArray("1"));
 }
 
 void TestDatabaseSettings::emptyRootStarts()

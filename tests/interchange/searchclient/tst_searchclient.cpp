@@ -184,6 +184,7 @@ Q_DECLARE_METATYPE(Pages)
 Q_DECLARE_METATYPE(Maybe<Qt::SortOrder>)
 Q_DECLARE_METATYPE(Maybe<QString>)
 Q_DECLARE_METATYPE(Maybe<int>)
+Q_DECLARE_METATYPE(TestHttp::Reply)
 
 class TestSearchClient : public QObject
 {
@@ -223,6 +224,8 @@ private slots:
     void findSequence();
     void hostileReplies_data();
     void hostileReplies();
+    void otherAnswerSaysWhatCame_data();
+    void otherAnswerSaysWhatCame();
     void repliesReadByTheirDeclaredType_data();
     void repliesReadByTheirDeclaredType();
     void walkLimits_data();
@@ -1023,6 +1026,63 @@ void TestSearchClient::hostileReplies()
     QCOMPARE(ask(client, request), result);
     QCOMPARE(client.getError(), lastError);
     QCOMPARE(client.didError(), !lastError.isEmpty());
+}
+
+// A reply that went through but is not what was asked keeps the last error "Invalid reply"; the
+// words people are shown say what came instead and what was asked.
+void TestSearchClient::otherAnswerSaysWhatCame_data()
+{
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<TestHttp::Reply>("reply");
+    QTest::addColumn<QString>("words");
+
+    const TestHttp::Reply signIn = TestHttp::Reply::text(200,
+        "<!DOCTYPE html>\n<html><head><title>Sign in</title></head><body>\n<form></form></body></html>", "text/html");
+    const TestHttp::Reply error = TestHttp::Reply::json(R"({"error":"session expired"})");
+    const TestHttp::Reply cut = TestHttp::Reply::json(R"({"total":3,"results":[{"clip_id":)");
+    const TestHttp::Reply record = TestHttp::Reply::json(JSON::VariantToJSON(namedHit(4, QStringLiteral("A"))));
+    const TestHttp::Reply list = TestHttp::Reply::json("[3]");
+    const QList<std::tuple<const char *, Request, QString>> requests {
+        {"search", DirectSearch, "a list of hits"},
+        {"creation", CreateSearch, "a search"},
+        {"creation by text", CachedByText, "a search"},
+        {"page", Page, "a page of hits"},
+        {"page by parts", PageByParts, "a page of hits"},
+        {"query items", QueryItems, "a list of hits"},
+        {"fields", Fields, "a list of search fields"},
+    };
+    for (const auto &[name, request, what] : requests) {
+        const QString end = QStringLiteral(", not ") + what;
+        QTest::addRow("%s: sign-in page", name)
+            << request << signIn << "the search service answered with a web page titled \"Sign in\"" + end;
+        QTest::addRow("%s: error object", name)
+            << request << error << "the search service answered with an error object (\"session expired\")" + end;
+        QTest::addRow("%s: cut short", name)
+            << request << cut << "the search service answered with JSON cut short" + end;
+    }
+    QTest::newRow("search: one record") << DirectSearch << record
+                                        << "the search service answered with a single record, not a list of hits";
+    QTest::newRow("fields: one record")
+        << Fields << record << "the search service answered with a single record, not a list of search fields";
+    QTest::newRow("creation: a list") << CreateSearch << list
+                                      << "the search service answered with a list, not a search";
+    QTest::newRow("page: a list") << Page << list << "the search service answered with a list, not a page of hits";
+}
+
+void TestSearchClient::otherAnswerSaysWhatCame()
+{
+    QFETCH(Request, request);
+    QFETCH(TestHttp::Reply, reply);
+    QFETCH(QString, words);
+
+    m_server.clearRoutes();
+    m_server.route("*", QStringLiteral("/search*"), reply);
+    PortedClient client(QHostAddress(m_server.host()), m_server.port());
+    MessageCapture quiet;
+    ask(client, request);
+    QCOMPARE(client.getError(), QStringLiteral("Invalid reply"));
+    QCOMPARE(client.getErrorResponseDetails(), words);
+    QVERIFY(client.didAnswerOtherwise());
 }
 
 // A reply is read in the form its Content-Type declares, whatever form was asked for.

@@ -249,7 +249,8 @@ void TestAssetBase::thumbnailLoading_data()
     QTest::newRow("stored picture, loaded once") << "pic.png" << 0 << 1 << QSize(8, 6) << QColor(Qt::red);
     QTest::newRow("404 gives the blank, asked once") << "gone.png" << 404 << 1 << QSize(177, 100) << QColor(Qt::black);
     QTest::newRow("500 is asked again") << "broken.png" << 500 << 2 << QSize() << QColor();
-    QTest::newRow("not a picture is asked again") << "junk.png" << 200 << 2 << QSize() << QColor();
+    // Bytes that hold no picture are refused again whenever they are read: read once.
+    QTest::newRow("not a picture, read once") << "junk.png" << 200 << 1 << QSize() << QColor();
 }
 
 void TestAssetBase::thumbnailLoading()

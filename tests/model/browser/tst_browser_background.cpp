@@ -3,12 +3,14 @@
 // the records of projects that sequences are listed under, against metadata and files stand-ins
 // that answer late. The thread never waits (its longest gap stays short and it makes no blocking
 // call), a placeholder shows meanwhile, one fetch per row runs, and the row changes once the
-// result has come.
+// result has come. The rows' pictures hold no drag back.
 #include "BrowserRows.h"
 #include "FixtureResources.h"
 #include "GuiGapProbe.h"
 #include "HostilePictures.h"
+#include "ReleaseGate.h"
 #include "StandInServices.h"
+#include "dragexport/FakeDragExport.h"
 
 #include "model/browser/MediaMetaDataAssetModel.h"
 #include "model/browser/MediaMetaDataCaptureModel.h"
@@ -16,13 +18,18 @@
 #include "model/users/User.h"
 #include "records/projects/ProjectData.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QMimeData>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace BrowserRows;
@@ -71,6 +78,7 @@ private slots:
     void thumbnails_data();
     void thumbnails();
     void projectRecord();
+    void dragWhilePicturesAreHeld();
 
 private:
     QTemporaryDir m_settings;
@@ -98,8 +106,6 @@ void TestBrowserBackground::init()
     m_standIns.service.setIdKey(QStringLiteral("projects"), QStringLiteral("project_id"));
     m_standIns.files.server().clearRequests();
     m_standIns.files.setReplyDelay(0);
-    m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("wide.png"),
-        HostilePictures::encoded(QSize(64, 36), "PNG", Qt::green));
 }
 
 void TestBrowserBackground::thumbnails_data()
@@ -124,6 +130,10 @@ void TestBrowserBackground::thumbnails()
     QFETCH(QSize, placeholder);
     QFETCH(QSize, shown);
 
+    // A name of its own per row: the process keeps the pictures it fetched.
+    const QString name = QStringLiteral("wide-%1.png").arg(qHash(QString::fromLatin1(QTest::currentDataTag())));
+    m_standIns.files.putFile(
+        ResourceLocation::ResourceTypeImages, name, HostilePictures::encoded(QSize(64, 36), "PNG", Qt::green));
     m_standIns.files.setReplyDelay(lateMs);
     ClipRecord record;
     record.file.fileId = 40;
@@ -132,7 +142,7 @@ void TestBrowserBackground::thumbnails()
     if (capture)
         record.captureId = 5;
     Qorm::ClipPtr clip = makeClip(record);
-    clip->assetData().setThumbnailID(QStringLiteral("wide.png"));
+    clip->assetData().setThumbnailID(name);
 
     TestStore store;
     std::unique_ptr<MediaMetaDataModel> rows;
@@ -172,7 +182,7 @@ void TestBrowserBackground::thumbnails()
     QCOMPARE(qvariant_cast<QPixmap>(rows->data(top, Qt::DecorationRole)).toImage(), picture.toImage());
     QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
-    QCOMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("wide.png")), 1);
+    QCOMPARE(requestsFor(m_standIns.files.server(), name), 1);
     rows->setStore(nullptr);
 }
 
@@ -204,6 +214,54 @@ void TestBrowserBackground::projectRecord()
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
     QCOMPARE(requestsFor(m_standIns.service.server(), QStringLiteral("/projects")), 1);
     model.setStore(nullptr);
+}
+
+// A drag's file is made while the pictures of more rows than the background pool has threads
+// are held (a view has asked for each): pictures are read on threads of their own, so what the
+// user asked for starts at once whatever they do.
+void TestBrowserBackground::dragWhilePicturesAreHeld()
+{
+    const std::shared_ptr<FakeDragExport> fake = FakeDragExport::installNew();
+    const auto uninstall = qScopeGuard([] { DragExportAccess::install(nullptr); });
+    ReleaseGate gate;
+    gate.hold();
+    Thread::setPictureReadHookForTesting([&gate] { gate.pass(); });
+    const auto letGo = qScopeGuard([&gate] {
+        gate.release();
+        Thread::picturePool()->waitForDone();
+        Thread::setPictureReadHookForTesting(nullptr);
+    });
+    const int rows = Thread::backgroundPool()->maxThreadCount() + 2;
+    TestStore store;
+    MediaMetaDataAssetModel model;
+    model.setViewMode(MediaMetaDataModel::IconViewMode);
+    model.setStore(&store);
+    for (int row = 0; row < rows; ++row) {
+        ClipRecord record;
+        record.clipId = 70 + row;
+        record.assetId = 170 + row;
+        record.name = QStringLiteral("Held %1").arg(row);
+        record.file.fileId = 270 + row;
+        Qorm::ClipPtr clip = makeClip(record);
+        clip->assetData().setThumbnailID(QStringLiteral("held-%1.png").arg(row));
+        store.add(entryOf(clip));
+    }
+    QCOMPARE(model.rowCount(), rows);
+    for (int row = 0; row < rows; ++row)
+        model.data(model.index(row, 0), Qt::DecorationRole);
+    QTRY_COMPARE(gate.waiting(), std::min(rows, Thread::picturePool()->maxThreadCount()));
+
+    GuiGapProbe probe;
+    QElapsedTimer since;
+    since.start();
+    std::unique_ptr<QMimeData> data(model.mimeData({model.index(0, 0)}));
+    auto *pending = qobject_cast<PendingDragData *>(data.get());
+    QVERIFY(pending);
+    QTRY_VERIFY_WITH_TIMEOUT(pending->isComplete(), 30000);
+    qInfo("the drag's files were made %lld ms after it began, %d picture reads held", since.elapsed(), gate.waiting());
+    QVERIFY(gate.waiting() > 0);
+    QVERIFY(pending->hasUrls());
+    QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
 }
 
 QTEST_MAIN(TestBrowserBackground)

@@ -2,13 +2,18 @@
 // no bytes, taken away when no file comes; another application's drop that takes it before the
 // files are written is told in the window's notice once the drag ends, and the next drag forgets
 // it. What the drag reads runs on threads of its own and ends with the drag.
+#include "ReleaseGate.h"
+#include "StandInServices.h"
 #include "TestHttpServer.h"
 
 #include "model/dragexport/DragExportAccess.h"
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/QormAPI.h"
 #include "util/rest/JSONClient.h"
 #include "util/rest/JSONClientLastError.h"
 
 #include <QDropEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QWindow>
@@ -60,6 +65,8 @@ private slots:
     void dropBeforeTheFiles_data();
     void dropBeforeTheFiles();
     void dropBeforeTheFilesAfterAFailure();
+    void dropBeforeTheFilesNamesWhatTheyWaitOn_data();
+    void dropBeforeTheFilesNamesWhatTheyWaitOn();
     void nextDragForgetsTheNotice();
     void endedDragsLetGo();
 };
@@ -175,7 +182,7 @@ void TestPendingDragData::dropBeforeTheFilesAfterAFailure()
     (void)data->urls();
     QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     (void)data->urls();
-    notices->tellMarkersUnread(QStringLiteral("Cut"), QStringLiteral("HTTP 403: not yours"), true);
+    notices->tellMarkersUnread(QStringLiteral("Cut"), QStringLiteral("HTTP 403: not yours"), true, false);
     QTRY_VERIFY(!notices->text().isEmpty());
     const QString failure = notices->text();
     data.reset();
@@ -184,6 +191,82 @@ void TestPendingDragData::dropBeforeTheFilesAfterAFailure()
     QVERIFY2(notices->text().endsWith(QLatin1String("A drop came before the dragged files were made and got none.")),
         qPrintable(notices->text()));
     QVERIFY(!notices->text().contains(QLatin1String("had not answered yet")));
+    PendingDragData next;
+}
+
+void TestPendingDragData::dropBeforeTheFilesNamesWhatTheyWaitOn_data()
+{
+    QTest::addColumn<QString>("wait"); // what the drag's read waits on
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the metadata service") << "metadata"
+                                          << "the metadata service had not answered yet";
+    QTest::newRow("the files service") << "files"
+                                       << "the files service had not answered yet";
+    QTest::newRow("the database or a disk") << "elsewhere"
+                                            << "the database or the disks had not answered yet";
+    QTest::newRow("a thread for the read, all held by other work")
+        << "thread"
+        << "their reads had not begun, the program's other work held every thread they run on";
+}
+
+// Another application's drop took the file list while the drag's read was waiting: the notice
+// names what it waited on, the service it asked (not another that had answered), or that it had
+// not begun for want of a thread.
+void TestPendingDragData::dropBeforeTheFilesNamesWhatTheyWaitOn()
+{
+    QFETCH(QString, wait);
+    QFETCH(QString, said);
+    TestMetadata::StandInServices standIns;
+    QVERIFY(standIns.start());
+    const auto stopped = qScopeGuard([&standIns] { standIns.stop(); });
+    standIns.service.setSilent(wait == QLatin1String("metadata"));
+    standIns.files.setSilent(wait == QLatin1String("files"));
+    ReleaseGate gate;
+    gate.hold();
+    // The read ends before the stand-ins and the client it asks go, also when a check fails.
+    std::atomic<bool> asked {false};
+    std::atomic<bool> ended {false};
+    const auto released = qScopeGuard([&gate, &ended] {
+        gate.release();
+        QTRY_VERIFY(ended.load());
+        QTRY_COMPARE(gate.waiting(), 0);
+    });
+    // Other work holding every thread of the pool.
+    QObject context;
+    if (wait == QLatin1String("thread")) {
+        for (int i = 0; i < Thread::backgroundPool()->maxThreadCount(); ++i)
+            Thread::runInBackground(
+                &context, [&gate] { gate.pass(); }, [] {});
+        QTRY_COMPARE(gate.waiting(), Thread::backgroundPool()->maxThreadCount());
+    }
+
+    DragNotices *notices = DragNotices::instance();
+    auto data = std::make_unique<PendingDragData>();
+    data->offerPending(UriList);
+    data->readInBackground(
+        [wait, &gate, &asked, &ended] {
+            asked = true;
+            if (wait == QLatin1String("metadata"))
+                QormAPI::client()->getClip(7);
+            else if (wait == QLatin1String("files"))
+                QormAPI::client()->getThumbnailData(QStringLiteral("held.png"));
+            else
+                gate.pass();
+            ended = true;
+        },
+        [] {});
+    if (wait == QLatin1String("metadata"))
+        QTRY_COMPARE(standIns.service.server().requestCount(), 1);
+    else if (wait == QLatin1String("files"))
+        QTRY_COMPARE(standIns.files.server().requestCount(), 1);
+    else if (wait == QLatin1String("elsewhere"))
+        QTRY_COMPARE(gate.waiting(), 1);
+    QCOMPARE(asked.load(), wait != QLatin1String("thread"));
+    (void)data->urls();
+    data.reset();
+    QCOMPARE(notices->text(),
+        QStringLiteral("A drop came before the dragged files were made and got none: %1. Drag again in a moment.")
+            .arg(said));
     PendingDragData next;
 }
 

@@ -1,9 +1,12 @@
 // The log entries' pictures as the logging table paints them, against a files stand-in that
 // answers late or not at all: the GUI thread never waits (its longest gap stays short and it
 // makes no blocking call), the empty frame shows meanwhile, repeated paints make one request, a
-// failure is not asked again on every paint, and the cell changes once the picture has come.
+// failure is not asked again on every paint, a refusal never, and the cell changes once the
+// picture has come.
+#include "CountedSvgChildren.h"
 #include "GuiGapProbe.h"
 #include "HostilePictures.h"
+#include "HostileSvg.h"
 #include "LogFixtures.h"
 #include "StandInServices.h"
 #include "logging/MemoryLogList.h"
@@ -73,6 +76,7 @@ private slots:
     void paintingFetchesInTheBackground_data();
     void paintingFetchesInTheBackground();
     void failureIsNotAskedAgainOnEveryPaint();
+    void refusalIsKept();
     void fetchesTakeTurns();
     void modelGoneBeforeThePicture();
     void commandsNeverWaitForThePicture_data();
@@ -194,8 +198,39 @@ void TestLoggingThumbnails::failureIsNotAskedAgainOnEveryPaint()
     QCOMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("green.png")), 2);
 }
 
-// Pictures from a slow service hold only some of the background threads: the others wait their
-// turn, in the order the rows were painted.
+// A picture the drawing child refuses (it spins until the child's CPU limit) is read once: painted
+// again and again, also once a failed fetch may be asked again at once, the entries start no
+// other child and ask the service nothing more.
+void TestLoggingThumbnails::refusalIsKept()
+{
+    const SpinningSvgRefused quickly;
+    CountedSvgChildren children;
+    QVERIFY(children.isCounting());
+    m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("spins.svg"), HostileSvg::spinning());
+    ThumbnailFetcher::instance()->setRetryInterval(0);
+    LoggingModel model;
+    model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
+    addStored(model, QStringLiteral("spins.svg"), "10:00:01:00", "10:00:02:00");
+    addStored(model, QStringLiteral("spins.svg"), "10:00:03:00", "10:00:04:00");
+    QSignalSpy failed(ThumbnailFetcher::instance(), &ThumbnailFetcher::failed);
+
+    GuiGapProbe probe(1000);
+    QVERIFY(shown(model, 0).isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 120000);
+    for (int paint = 0; paint < 5; ++paint) {
+        QVERIFY(shown(model, 0).isNull());
+        QVERIFY(shown(model, 1).isNull());
+        QVERIFY(!ThumbnailFetcher::instance()->isFetching(QStringLiteral("spins.svg")));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(children.started(), 1);
+    QCOMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("spins.svg")), 1);
+    QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+}
+
+// Pictures from a slow service hold only some of the picture threads: the others wait their turn,
+// in the order the rows were painted.
 void TestLoggingThumbnails::fetchesTakeTurns()
 {
     const QStringList names {QStringLiteral("one.png"), QStringLiteral("two.png"), QStringLiteral("three.png")};

@@ -110,6 +110,10 @@ private slots:
         QTest::newRow("silent") << "silent" << unreachable << "no answer in 1 s";
         QTest::newRow("unavailable") << "503" << unreachable << "HTTP 503";
         QTest::newRow("refused by the service") << "403" << int(LoggingModel::Unsent::Refused) << "HTTP 403";
+        // Answered, with something other than the entries: neither refused nor out of reach.
+        QTest::newRow("a sign-in page") << "sign-in page" << int(LoggingModel::Unsent::OtherAnswer)
+                                        << "the metadata service answered with a web page titled \"Sign in\", not a "
+                                           "list of log entries";
     }
 
     void failedReadNamedAndReadAgain()
@@ -128,6 +132,11 @@ private slots:
                 QVERIFY(service.server().setRefusing(on));
             else if (fault == "silent")
                 service.setSilent(on);
+            else if (fault == "sign-in page" && on)
+                service.answerNext("GET", "/log_entries",
+                    TestHttp::Reply::text(200, "<html><head><title>Sign in</title></head></html>", "text/html"), 2);
+            else if (fault == "sign-in page")
+                ;
             else if (on)
                 // The load's read, and the one tried with the flush while the fault lasts.
                 service.failNext("GET", "/log_entries", fault.toInt(), 2);

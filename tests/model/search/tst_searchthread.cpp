@@ -1,6 +1,7 @@
 // The search thread over the search service's stand-in: direct searches sorted and handed over
 // once per signal, duplicates skipped while the worker is busy, cached searches with their pages
 // and their deletion, failures, and requests that arrive while a worker starts or ends.
+#include "MessageCapture.h"
 #include "PlainServiceClient.h"
 #include "TestHttpServer.h"
 #include "TestSearchService.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(TestSearch::Service::Faults)
+Q_DECLARE_METATYPE(TestHttp::Reply)
 
 namespace {
 
@@ -96,6 +98,8 @@ private slots:
     void directWorkerEndsAndStartsAgain();
     void failedSearchSaysWhy_data();
     void failedSearchSaysWhy();
+    void failureWordsSayWhatCame_data();
+    void failureWordsSayWhatCame();
     void cachedSearchAndPages();
     void cachedSearchWithoutResults();
     void onlyTheNewestRangeRequestIsServed();
@@ -290,6 +294,48 @@ void TestSearchThread::failedSearchSaysWhy()
     QCOMPARE(failed.size(), 1);
 }
 
+void TestSearchThread::failureWordsSayWhatCame_data()
+{
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<TestHttp::Reply>("reply");
+    QTest::addColumn<QString>("said");
+
+    // A gateway's error page is its status and reason, never its markup over many lines.
+    const TestHttp::Reply gateway = TestHttp::Reply::text(502,
+        "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad "
+        "Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n",
+        "text/html");
+    // A sign-in page that came in place of the hits says so, not only "Invalid reply".
+    const TestHttp::Reply signIn = TestHttp::Reply::text(
+        200, "<!DOCTYPE html>\n<html><head><title>Sign in</title></head></html>\n", "text/html");
+    QTest::newRow("direct, a gateway's page") << false << gateway << "HTTP 502: Bad Gateway";
+    QTest::newRow("cached, a gateway's page") << true << gateway << "HTTP 502: Bad Gateway";
+    QTest::newRow("direct, a sign-in page")
+        << false << signIn << "the search service answered with a web page titled \"Sign in\", not a list of hits";
+    QTest::newRow("cached, a sign-in page")
+        << true << signIn << "the search service answered with a web page titled \"Sign in\", not a search";
+}
+
+void TestSearchThread::failureWordsSayWhatCame()
+{
+    QFETCH(bool, cached);
+    QFETCH(TestHttp::Reply, reply);
+    QFETCH(QString, said);
+    TestHttp::Server answering;
+    answering.route("*", QStringLiteral("/*"), reply);
+    QVERIFY2(answering.start(), qPrintable(answering.errorString()));
+    auto thread = std::make_unique<Search::Thread>(nullptr);
+    const quint16 port = answering.port();
+    thread->setClientMaker([port] { return std::make_unique<TestHttp::PlainServiceClient<Search::JSONClient>>(port); });
+    thread->enableCaching(cached);
+    QSignalSpy failed(hear(thread.get()), &Heard::failed);
+    MessageCapture quiet;
+    thread->search(named(QStringLiteral("A")));
+    QVERIFY(failed.wait());
+    QCOMPARE(failed.first().at(1).toString(), said);
+    thread.reset();
+}
+
 void TestSearchThread::cachedSearchAndPages()
 {
     auto thread = makeThread(true);
@@ -382,7 +428,8 @@ void TestSearchThread::failedPage_data()
     errorObject.pageErrorObject = true;
     QTest::newRow("500") << failing << "page failed";
     QTest::newRow("a search the service no longer holds") << dropped << "no such cached search";
-    QTest::newRow("an error object") << errorObject << "Invalid reply";
+    // What came in place of the page is named, not only "Invalid reply".
+    QTest::newRow("an error object") << errorObject << "the search service answered with an error object";
 }
 
 // A page that cannot be read is told with what the service said, at its first failure: a client

@@ -200,7 +200,7 @@ void TestMetadataClient::getOneById_data()
     QTest::newRow("refused reply keeps what was read")
         << 3 << QByteArray(R"({"name":"half"})") << 1 << 0 << "half" << true << "Invalid reply";
     QTest::newRow("JSON null is refused")
-        << 3 << QByteArray("null") << 1 << 0 << QString() << false << "answered with something that is not a record";
+        << 3 << QByteArray("null") << 1 << 0 << QString() << false << "answered with null, not a record";
 }
 
 void TestMetadataClient::getOneById()

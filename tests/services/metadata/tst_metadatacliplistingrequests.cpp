@@ -88,7 +88,8 @@ void TestMetadataClipListingRequests::requestTargets_data()
     QTest::newRow("default folder") << Call([](Client &c) {
         return c.defaultDirectory(3, "edit1", "linux", Qorm::QuickTime);
     }) << QStringList {"GET /mediaspaces/3/defaultDir?hostname=edit1&os=linux&wrapper=QuickTime"}
-                                    << QString() << QStringList {"API:defaultDirectory 3 edit1 linux 3"};
+                                    << QString("the metadata service answered with a list, not a folder")
+                                    << QStringList {"API:defaultDirectory 3 edit1 linux 3"};
     QTest::newRow("default folder of space 0")
         << Call([](Client &c) { return c.defaultDirectory(0, "edit1", "linux", Qorm::QuickTime); }) << QStringList()
         << QString("invalid media space id") << QStringList {"API:defaultDirectory 0 edit1 linux 3"};

@@ -290,10 +290,12 @@ void TestMetadataCommentRequests::readOneOddReply()
     m_service.server().route("GET", "/*", Reply::json("[1,2]"));
     Client client(m_service.port());
     Comment comment = textOnly("kept");
-    QVERIFY(readOne(client, false, 5, 8, comment));
+    // A list where one comment belongs is a failed read that leaves the comment as it was.
+    QVERIFY(!readOne(client, false, 5, 8, comment));
     QCOMPARE(comment.comment(), QString("kept"));
-    QVERIFY(!comment.isDirty());
-    QVERIFY(!client.didError());
+    QCOMPARE(comment.dirty(), textOnly("kept").dirty());
+    QVERIFY(client.didError());
+    QVERIFY2(client.getError().endsWith("answered with a list, not a comment"), qPrintable(client.getError()));
 }
 
 void TestMetadataCommentRequests::updateSendsOnlyMarked()

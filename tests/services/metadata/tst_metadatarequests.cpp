@@ -2,6 +2,7 @@
 #include "HostileSvg.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
+#include "OffGuiThread.h"
 #include "OwnConnections.h"
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
@@ -695,7 +696,8 @@ void TestMetadataRequests::svgThumbnailsLoadNothing()
     m_files.putFile(ResourceLocation::ResourceTypeImages, name, bytes);
     Client client(m_service.port());
     MessageCapture capture;
-    const QImage image = client.getThumbnailImage(name);
+    // As the program's workers read it: an SVG is refused on the GUI thread.
+    const QImage image = OffGuiThread::run([&] { return client.getThumbnailImage(name); });
     QCOMPARE(image.size(), QSize(4, 3));
     QCOMPARE(image.pixelColor(2, 1), QColor(Qt::blue));
 }
@@ -782,10 +784,11 @@ void TestMetadataRequests::aafReading_data()
     QTest::addColumn<bool>("read");
     QTest::addColumn<int>("clips");
     QTest::newRow("reading") << Reply::json(R"({"editrate":"25/1","clips":[{"sourcemobid":"s"},{}]})") << true << 2;
-    QTest::newRow("reply no object gives an empty reading")
-        << TestMetadata::oddReply(TestMetadata::OddReply::Text) << true << 0;
-    QTest::newRow("null gives an empty reading")
-        << TestMetadata::oddReply(TestMetadata::OddReply::JsonNull) << true << 0;
+    // A reply that is no reading (a text, null, a sign-in page) is a failed read, not an empty reading.
+    QTest::newRow("a text is no reading") << TestMetadata::oddReply(TestMetadata::OddReply::Text) << false << 0;
+    QTest::newRow("null is no reading") << TestMetadata::oddReply(TestMetadata::OddReply::JsonNull) << false << 0;
+    QTest::newRow("a sign-in page is no reading")
+        << Reply::text(200, "<html><title>Sign in</title></html>", "text/html") << false << 0;
     QTest::newRow("server error") << Reply::text(500, "no") << false << 0;
     QTest::newRow("dropped connection") << Reply::closeBeforeReply() << false << 0;
 }

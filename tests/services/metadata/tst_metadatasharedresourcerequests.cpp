@@ -300,13 +300,14 @@ void TestMetadataSharedResourceRequests::readReplies_data()
     QTest::addColumn<Reply>("reply");
     QTest::addColumn<QList<int>>("ids"); // of the lookup
     QTest::addColumn<int>("id"); // of the read by id
+    QTest::addColumn<bool>("failed"); // the read by id, which asks for one record
 
     QTest::newRow("three, the second no object")
-        << Reply::json(R"([{"id":3,"name":"a"}, 7, {"id":9}])") << QList<int> {3, -1, 9} << -1;
-    QTest::newRow("one object, a list of one") << Reply::json(R"({"id":3,"name":"a"})") << QList<int> {3} << 3;
-    QTest::newRow("empty array") << Reply::json("[]") << QList<int>() << -1;
-    QTest::newRow("not JSON") << Reply::json("<html>") << QList<int>() << -1;
-    QTest::newRow("failed") << Reply::json(R"([{"id":3}])", 500) << QList<int>() << -1;
+        << Reply::json(R"([{"id":3,"name":"a"}, 7, {"id":9}])") << QList<int> {3, -1, 9} << -1 << true;
+    QTest::newRow("one object, a list of one") << Reply::json(R"({"id":3,"name":"a"})") << QList<int> {3} << 3 << false;
+    QTest::newRow("empty array") << Reply::json("[]") << QList<int>() << -1 << true;
+    QTest::newRow("not JSON") << Reply::json("<html>") << QList<int>() << -1 << true;
+    QTest::newRow("failed") << Reply::json(R"([{"id":3}])", 500) << QList<int>() << -1 << true;
 }
 
 void TestMetadataSharedResourceRequests::readReplies()
@@ -314,6 +315,7 @@ void TestMetadataSharedResourceRequests::readReplies()
     QFETCH(Reply, reply);
     QFETCH(QList<int>, ids);
     QFETCH(int, id);
+    QFETCH(bool, failed);
     m_service.server().route("GET", "/shared_resources*", reply);
     Client client(m_service.port());
     QList<int> got;
@@ -325,7 +327,7 @@ void TestMetadataSharedResourceRequests::readReplies()
     const Qorm::SharedResourceData read = client.getSharedResource(3);
     QCOMPARE(read.databaseID(), id);
     QVERIFY(read.dirty().isEmpty());
-    QCOMPARE(client.didError(), reply.status != 200);
+    QCOMPARE(client.didError(), failed);
 }
 
 void TestMetadataSharedResourceRequests::bytesUpdateKeepsIdOnOddReply()

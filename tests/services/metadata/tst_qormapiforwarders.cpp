@@ -4,6 +4,7 @@
 #include "TestMetadataService.h"
 
 #include "records/aafimport/AafQormData.h"
+#include "records/assets/AssetCollectionData.h"
 #include "records/assets/AssetData.h"
 #include "records/assets/CaptureData.h"
 #include "records/assets/ClipData.h"
@@ -11,18 +12,28 @@
 #include "records/assets/FileData.h"
 #include "records/assets/FileLocationData.h"
 #include "records/assets/ImageEssenceData.h"
+#include "records/assets/LocationData.h"
+#include "records/assets/SharedResourceData.h"
+#include "records/assets/TimelineThumbnailData.h"
 #include "records/base/OwnerData.h"
 #include "records/base/SiteData.h"
+#include "records/logentries/LogEntryCommentThreadData.h"
 #include "records/mappings/MetadataMapping.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "records/projects/FolderData.h"
+#include "records/projects/MobID.h"
 #include "records/projects/ProjectClipEntryData.h"
 #include "records/projects/ProjectData.h"
 #include "records/projects/ProjectEntryData.h"
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceEntryData.h"
 #include "records/projects/SequenceMarkerData.h"
+#include "records/proxies/ProxyLinkData.h"
+#include "records/storage/EndPointData.h"
+#include "records/transcripts/TranscriptionData.h"
+#include "records/transcripts/TranscriptionSpeakerData.h"
+#include "records/transcripts/TranscriptionWordData.h"
 #include "records/users/UserAndGroupData.h"
 #include "services/messages/SystemMessage.h"
 #include "services/metadata/QormAPI.h"
@@ -30,6 +41,7 @@
 #include "util/images/UtilPixmap.h"
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
+#include "util/qorm/Wrapper.h"
 
 #include <QPixmap>
 #include <QtTest>
@@ -793,13 +805,20 @@ void TestQormAPIForwarders::failedReadToldFromEmptyAnswer_data()
     QTest::addColumn<bool>("failed");
     QTest::addColumn<QString>("words");
     QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("answered"); // the service answered, with something other than asked
 
-    QTest::newRow("none stored") << "" << 7 << false << "" << false;
-    QTest::newRow("no capture: nothing asked") << "closed" << 0 << false << "" << false;
-    QTest::newRow("connection refused") << "closed" << 7 << true << "refused" << false;
-    QTest::newRow("silent") << "silent" << 7 << true << "no answer in 1 s" << false;
-    QTest::newRow("unavailable") << "503" << 7 << true << "HTTP 503" << false;
-    QTest::newRow("refused by the service") << "403" << 7 << true << "HTTP 403" << true;
+    QTest::newRow("none stored") << "" << 7 << false << "" << false << false;
+    QTest::newRow("no capture: nothing asked") << "closed" << 0 << false << "" << false << false;
+    QTest::newRow("connection refused") << "closed" << 7 << true << "refused" << false << false;
+    QTest::newRow("silent") << "silent" << 7 << true << "no answer in 1 s" << false << false;
+    QTest::newRow("unavailable") << "503" << 7 << true << "HTTP 503" << false << false;
+    QTest::newRow("refused by the service") << "403" << 7 << true << "HTTP 403" << true << false;
+    // A gateway's error page is its status and reason, never its markup.
+    QTest::newRow("gateway's error page") << "gateway page" << 7 << true << "HTTP 502: Bad Gateway" << false << false;
+    QTest::newRow("sign-in page")
+        << "sign-in page" << 7 << true
+        << "the metadata service answered with a web page titled \"Sign in\", not a list of log entries" << false
+        << true;
 }
 
 void TestQormAPIForwarders::failedReadToldFromEmptyAnswer()
@@ -809,6 +828,7 @@ void TestQormAPIForwarders::failedReadToldFromEmptyAnswer()
     QFETCH(bool, failed);
     QFETCH(QString, words);
     QFETCH(bool, refused);
+    QFETCH(bool, answered);
     MessageCapture quiet;
     m_client->setTimeout(1);
     const auto undo = qScopeGuard([this] {
@@ -820,14 +840,26 @@ void TestQormAPIForwarders::failedReadToldFromEmptyAnswer()
         QVERIFY(m_service.server().setRefusing(true));
     else if (fault == "silent")
         m_service.setSilent(true);
+    else if (fault == "gateway page")
+        m_service.server().route("GET", "/log_entries*",
+            Reply::text(502,
+                "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad "
+                "Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n",
+                "text/html"));
+    else if (fault == "sign-in page")
+        m_service.server().route("GET", "/log_entries*",
+            Reply::text(200, "<!DOCTYPE html>\n<html><head><title>\n  Sign in\n</title></head></html>", "text/html"));
     else if (!fault.isEmpty())
         m_service.failNext("GET", "/log_entries", fault.toInt());
 
     const Util::JSONClient::SingleAttempts once;
     QVERIFY(QormAPI::getLogEntriesForCapture(capture).isEmpty());
     QCOMPARE(QormAPI::lastRequestFailed(), failed);
-    QVERIFY2(QormAPI::lastFailureText().contains(words), qPrintable(QormAPI::lastFailureText()));
+    const QString text = QormAPI::lastFailureText();
+    QVERIFY2(text.contains(words), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('\n')), qPrintable(text));
     QCOMPARE(QormAPI::lastFailureWasRefusal(), refused);
+    QCOMPARE(QormAPI::lastFailureWasOtherAnswer(), answered);
 
     m_service.setSilent(false);
     m_service.server().setRefusing(false);
@@ -838,95 +870,294 @@ void TestQormAPIForwarders::failedReadToldFromEmptyAnswer()
 
 // A reply of 200 that is not what the read asked for (a sign-in page, an error object, a reply
 // cut short, one record where a list belongs or a list where one record does) is a failed read
-// naming what was asked, for every list and record read; an empty list is still an empty answer.
+// whose words say what came and what was asked, for every list and record read of the facade and
+// its client; an empty list is still an empty answer. The reads that take one record for a list
+// of one keep doing so.
 void TestQormAPIForwarders::replyNotAskedForIsAFailedRead_data()
 {
     QTest::addColumn<Facade>("read"); // the number of records it gave (a record: 1 when valid)
     QTest::addColumn<Reply>("reply");
-    QTest::addColumn<QString>("words"); // how the failure ends; empty: no failure
+    QTest::addColumn<QString>("words"); // what came and what was asked; empty: no failure
+    QTest::addColumn<int>("records"); // on success; -1: any
 
+    // What each read takes: a list only; a list, or one record as a list of one; one record; any
+    // JSON value; a folder's text; a picture.
+    enum class Takes { List, ListOrOne, Record, AnyJson, Folder, Picture };
+    struct Read
+    {
+        const char *name;
+        Takes takes;
+        Facade read;
+        QString what;
+    };
     const auto count = [](const auto &list) { return QVariant(int(list.size())); };
     const auto valid = [](const auto &record) { return QVariant(record.isValid() ? 1 : 0); };
-    const QList<std::tuple<const char *, Facade, QString>> lists {
-        {"log entries of a capture", [=] { return count(QormAPI::getLogEntriesForCapture(7)); },
+    Metadata::JSONClient *client = QormAPI::client_();
+    Qorm::UserGroupData group;
+    group.setDatabaseID(3);
+    Qorm::LogEntryCommentThreadData comment;
+    using T = Takes;
+    const QList<Read> reads {
+        // Lists.
+        {"log entries of a capture", T::List, [=] { return count(QormAPI::getLogEntriesForCapture(7)); },
             "a list of log entries"},
-        {"sequence markers", [=] { return count(QormAPI::getSequenceMarkers(3)); }, "a list of sequence markers"},
-        {"projects", [=] { return count(QormAPI::getProjects()); }, "a list of projects"},
-        {"projects of a user", [=] { return count(QormAPI::getProjects(QStringLiteral("ada"))); },
+        {"log entries of a clip", T::List, [=] { return count(client->getLogEntriesForClip(7, {})); },
+            "a list of log entries"},
+        {"sequence markers", T::List, [=] { return count(QormAPI::getSequenceMarkers(3)); },
+            "a list of sequence markers"},
+        {"projects", T::List, [=] { return count(QormAPI::getProjects()); }, "a list of projects"},
+        {"projects of a user", T::List, [=] { return count(QormAPI::getProjects(QStringLiteral("ada"))); },
             "a list of projects"},
-        {"project contents", [=] { return count(QormAPI::getProjectContentsAsList(3)); }, "a list of project entries"},
-        {"sequence's project entries", [=] { return count(QormAPI::getSequenceProjectEntries(3)); },
+        {"all projects", T::List, [=] { return count(client->getAllProjects()); }, "a list of projects"},
+        {"project names", T::List, [=] { return count(client->getAllProjectNames()); }, "a list of project names"},
+        {"project users", T::List, [=] { return count(client->getProjectUsers(3)); }, "a list of user names"},
+        {"project users by uuid", T::List, [=] { return count(client->getProjectUsers(someUuid)); },
+            "a list of user names"},
+        {"project contents", T::List, [=] { return count(QormAPI::getProjectContentsAsList(3)); },
             "a list of project entries"},
-        {"clips of a capture", [=] { return count(QormAPI::getCaptureClips(3)); }, "a list of clips"},
-        {"user names", [=] { return count(QormAPI::getAllUserNames()); }, "a list of user names"},
-        {"custom metadata configurations", [=] { return count(QormAPI::getAllCustomMetaDataConfigurations()); },
+        {"folder contents", T::List, [=] { return count(client->getProjectContentsAsListForFolder(3, 4)); },
+            "a list of project entries"},
+        {"sequence's project entries", T::List, [=] { return count(QormAPI::getSequenceProjectEntries(3)); },
+            "a list of project entries"},
+        {"clips of a capture", T::List, [=] { return count(QormAPI::getCaptureClips(3)); }, "a list of clips"},
+        {"clips of a chunk group", T::List, [=] { return count(client->getChunkGroupClips(3, 2)); }, "a list of clips"},
+        {"chunk groups", T::List, [=] { return count(client->getChunkGroups(3)); }, "a list of chunk groups"},
+        {"clip listing", T::List, [=] { return count(client->getClips(0, 10)); }, "a list of clip ids"},
+        {"timeline thumbnails", T::List, [=] { return count(client->getClipTimelineThumbnails(3)); },
+            "a list of timeline thumbnails"},
+        {"asset events", T::List, [=] { return count(client->getAssetEvents(3)); }, "a list of asset events"},
+        {"asset collection members", T::List, [=] { return count(client->getAssetAssociationMemberIds(3)); },
+            "a list of asset ids"},
+        {"asset's collection ids", T::List, [=] { return count(client->getAssetsAssociatedToAsset(3)); },
+            "a list of asset collection ids"},
+        {"asset's collections", T::List, [=] { return count(client->getAssetsAssociationsFomAsset(3)); },
+            "a list of asset collections"},
+        {"media spaces", T::List, [=] { return count(client->getAllMediaSpaces(false)); }, "a list of media spaces"},
+        {"media space users", T::List, [=] { return count(client->getMediaSpaceUsers(3)); }, "a list of user names"},
+        {"user names", T::List, [=] { return count(QormAPI::getAllUserNames()); }, "a list of user names"},
+        {"user group names", T::List, [=] { return count(client->getAllUserGroupNames()); }, "a list of user names"},
+        {"log entry comments", T::List, [=] { return count(client->getLogEntryComments(3)); }, "a list of comments"},
+        {"sequence marker comments", T::List, [=] { return count(client->getSequenceMarkerComments(3)); },
+            "a list of comments"},
+        {"transcripts", T::List, [=] { return count(client->getAllClipTranscripts(3, false, false, false)); },
+            "a list of transcripts"},
+        {"transcripts in a language", T::List,
+            [=] { return count(client->getAllClipTranscriptsWithSpecificLanguage(3, QStringLiteral("en"))); },
+            "a list of transcripts"},
+        {"custom metadata configurations", T::List,
+            [=] { return count(QormAPI::getAllCustomMetaDataConfigurations()); },
             "a list of custom metadata configurations"},
-        {"metadata mappings", [=] { return count(QormAPI::getAllMetadataMappings()); }, "a list of metadata mappings"},
-        {"enabled metadata mappings", [=] { return count(QormAPI::getMetadataMappings(true, true)); },
+        {"user's custom metadata configurations", T::List,
+            [=] { return count(client->getUserCustomMetaDataConfigurations(QStringLiteral("ada"))); },
+            "a list of custom metadata configurations"},
+        {"custom metadata configurations, basic", T::List,
+            [=] { return count(client->getAllCustomMetaDataConfigurationsBasicDetails()); },
+            "a list of custom metadata configurations"},
+        {"user's custom metadata configurations, basic", T::List,
+            [=] { return count(client->getUserCustomMetaDataConfigurationsBasicDetails()); },
+            "a list of custom metadata configurations"},
+        {"custom metadata fields", T::List, [=] { return count(client->getCustomMetaDataFields()); },
+            "a list of custom metadata fields"},
+        {"metadata mappings", T::List, [=] { return count(QormAPI::getAllMetadataMappings()); },
             "a list of metadata mappings"},
-        {"sites", [=] { return count(QormAPI::getAllSites()); }, "a list of sites"},
-        {"site by name", [=] { return valid(QormAPI::getSiteByName(QStringLiteral("London"))); }, "a list of sites"},
-    };
-    const QList<std::tuple<const char *, Facade, QString>> records {
-        {"clip", [=] { return valid(QormAPI::getClip(3)); }, "a clip"},
-        {"clip metadata", [=] { return valid(QormAPI::getClipMetaData(3)); }, "a clip's metadata"},
-        {"image", [=] { return valid(QormAPI::getImage(3)); }, "an image"},
-        {"file", [=] { return valid(QormAPI::getFile(3)); }, "a file"},
-        {"log entry", [=] { return valid(QormAPI::getLogEntry(3, false)); }, "a log entry"},
-        {"project", [=] { return valid(QormAPI::getProject(3)); }, "a project"},
-        {"project tree", [=] { return valid(QormAPI::getProjectContentsAsTree(3)); }, "a project entry"},
-        {"project folder", [=] { return valid(QormAPI::getProjectFolder(3)); }, "a project folder"},
-        {"project entry", [=] { return valid(QormAPI::getProjectEntry(3)); }, "a project entry"},
-        {"project clip entry", [=] { return valid(QormAPI::getProjectClipEntry(3)); }, "a project clip entry"},
-        {"sequence", [=] { return valid(QormAPI::getSequence(3)); }, "a sequence"},
-        {"sequence entries", [=] { return count(QormAPI::getSequenceEntries(3)); }, "a sequence"},
-        {"sequence owner", [=] { return valid(QormAPI::getSequenceOwner(3)); }, "an owner"},
-        {"sequence entry", [=] { return valid(QormAPI::getSequenceEntry(3)); }, "a sequence entry"},
-        {"sequence marker", [=] { return valid(QormAPI::getSequenceMarker(3)); }, "a sequence marker"},
-        {"user by id", [=] { return valid(QormAPI::getUser(3)); }, "a user"},
-        {"user by name", [=] { return valid(QormAPI::getUser(QStringLiteral("ada"))); }, "Invalid reply"},
-        {"custom metadata configuration", [=] { return valid(QormAPI::getCustomMetaDataConfiguration(3, true)); },
-            "a custom metadata configuration"},
-        {"custom metadata field", [=] { return valid(QormAPI::getCustomMetaDataField(3)); }, "a custom metadata field"},
-        {"custom metadata field by key",
+        {"enabled metadata mappings", T::List, [=] { return count(QormAPI::getMetadataMappings(true, true)); },
+            "a list of metadata mappings"},
+        {"metadata mapping names", T::List, [=] { return count(client->getAllMetadataMappingNames()); },
+            "a list of metadata mapping names"},
+        {"sites", T::List, [=] { return count(QormAPI::getAllSites()); }, "a list of sites"},
+        {"site by name", T::List, [=] { return valid(QormAPI::getSiteByName(QStringLiteral("London"))); },
+            "a list of sites"},
+        {"end points", T::List, [=] { return count(client->getAllEndPoints()); }, "a list of end points"},
+        {"UNC paths", T::List, [=] { return count(client->getFileLocationsAsUNCPaths(3)); }, "a list of UNC paths"},
+        // Lists that take one record for a list of one.
+        {"capture groups", T::ListOrOne, [=] { return count(client->getCaptureGroups(3)); }, "a list of captures"},
+        {"clips by mob id", T::ListOrOne, [=] { return count(client->getClipsByMasterMobId({})); }, "a list of clips"},
+        {"clip of a file", T::ListOrOne, [=] { return valid(client->clipIdForAudioOrVideoEssenceFile(12)); },
+            "a list of clips"},
+        {"shared resources by name", T::ListOrOne,
+            [=] { return count(client->getSharedResourceByName(QStringLiteral("a"))); }, "a list of shared resources"},
+        {"shared resources by type", T::ListOrOne,
+            [=] { return count(client->getSharedResourceByType(QStringLiteral("t"))); }, "a list of shared resources"},
+        {"users", T::ListOrOne, [=] { return count(client->getAllUsers()); }, "a list of users"},
+        {"users, basic", T::ListOrOne, [=] { return count(client->getAllUsersBasicDetails()); }, "a list of users"},
+        {"users in a group", T::ListOrOne, [=] { return count(client->getUsersInGroup(group)); }, "a list of users"},
+        {"user groups", T::ListOrOne, [=] { return count(client->getAllUserGroups()); }, "a list of user groups"},
+        {"custom metadata fields of assets", T::ListOrOne,
+            [=] { return count(QormAPI::allCustomMetaDataFields(Qorm::CustomMetaDataFieldData::Assets)); },
+            "a list of custom metadata fields"},
+        {"proxy links", T::ListOrOne, [=] { return count(client->getClipProxyLinks(3)); }, "a list of proxy links"},
+        {"proxy links of a space", T::ListOrOne,
+            [=] { return count(client->getClipProxyLinks(3, QStringLiteral("Edit"))); }, "a list of proxy links"},
+        {"clip locations", T::ListOrOne, [=] { return count(client->getClipProxyLinkData(3)); },
+            "a list of clip locations"},
+        // Records.
+        {"asset", T::Record, [=] { return valid(client->getAsset(3)); }, "an asset"},
+        {"asset by uuid", T::Record, [=] { return valid(client->getAsset(someUuid)); }, "an asset"},
+        {"clip by asset uuid", T::Record, [=] { return valid(client->getClip(someUuid)); }, "an asset"},
+        {"asset collection", T::Record, [=] { return valid(client->getAssetAssociation(3)); }, "an asset collection"},
+        {"asset collection by uuid", T::Record, [=] { return valid(client->getAssetAssociation(someUuid)); },
+            "an asset collection"},
+        {"capture", T::Record, [=] { return valid(client->getCapture(3)); }, "a capture"},
+        {"capture by uuid", T::Record, [=] { return valid(client->getCapture(someUuid)); }, "a capture"},
+        {"clip", T::Record, [=] { return valid(QormAPI::getClip(3)); }, "a clip"},
+        {"clip's proxy details", T::Record, [=] { return QVariant(client->getClipProxyDetails(3).isValid() ? 1 : 0); },
+            "a clip"},
+        {"clip metadata", T::Record, [=] { return valid(QormAPI::getClipMetaData(3)); }, "a clip's metadata"},
+        {"timeline thumbnail", T::Record, [=] { return valid(client->getTimelineThumbnail(3)); },
+            "a timeline thumbnail"},
+        {"image", T::Record, [=] { return valid(QormAPI::getImage(3)); }, "an image"},
+        {"image by uuid", T::Record, [=] { return valid(client->getImage(someUuid)); }, "an image"},
+        {"file", T::Record, [=] { return valid(QormAPI::getFile(3)); }, "a file"},
+        {"file by hash", T::Record, [=] { return valid(client->getFile(QByteArray("ab:cd"))); }, "a file"},
+        {"file locations", T::Record, [=] { return valid(client->getFileLocations(3)); }, "a file"},
+        {"UNC path", T::Record,
+            [=] {
+                const Qorm::UNC::UNCPath path = client->getFileLocationAsUNCPath(3, 4);
+                return QVariant(path.uncPath() == Qorm::UNC::UNCPath().uncPath() ? 0 : 1);
+            },
+            "a UNC path"},
+        {"log entry", T::Record, [=] { return valid(QormAPI::getLogEntry(3, false)); }, "a log entry"},
+        {"log entry by uuid", T::Record, [=] { return valid(client->getLogEntry(someUuid, false)); }, "a log entry"},
+        {"log entry's comments", T::Record, [=] { return count(client->getEmbeddedLogEntryComments(3, true)); },
+            "a log entry"},
+        {"sequence marker's comments", T::Record,
+            [=] { return count(client->getEmbeddedSequenceMarkerComments(3, true)); }, "a sequence marker"},
+        {"clip's log entry comments", T::Record, [=] { return count(client->getClipLogEntryComments(3, 4)); },
+            "a clip"},
+        {"log entry comment", T::Record,
+            [=] {
+                Qorm::LogEntryCommentThreadData read = comment;
+                return QVariant(client->getLogEntryComment(3, 4, read) ? 1 : 0);
+            },
+            "a comment"},
+        {"sequence marker comment", T::Record,
+            [=] {
+                Qorm::LogEntryCommentThreadData read = comment;
+                return QVariant(client->getSequenceMarkerComment(3, 4, read) ? 1 : 0);
+            },
+            "a comment"},
+        {"project", T::Record, [=] { return valid(QormAPI::getProject(3)); }, "a project"},
+        {"project by uuid", T::Record, [=] { return valid(client->getProject(someUuid, false)); }, "a project"},
+        {"project by name", T::Record, [=] { return valid(client->findProject(QStringLiteral("Drama"))); },
+            "a project"},
+        {"project tree", T::Record, [=] { return valid(QormAPI::getProjectContentsAsTree(3)); }, "a project entry"},
+        {"project folder", T::Record, [=] { return valid(QormAPI::getProjectFolder(3)); }, "a project folder"},
+        {"project folder by uuid", T::Record, [=] { return valid(client->getProjectFolder(someUuid)); },
+            "a project folder"},
+        {"project folder by path", T::Record,
+            [=] { return valid(client->getProjectFolderByPath(3, QStringLiteral("a/b"))); }, "a project folder"},
+        {"project entry", T::Record, [=] { return valid(QormAPI::getProjectEntry(3)); }, "a project entry"},
+        {"project entry of a clip", T::Record, [=] { return valid(client->getProjectEntryForClipInFolder(3, 4, 5)); },
+            "a project entry"},
+        {"project clip entry", T::Record, [=] { return valid(QormAPI::getProjectClipEntry(3)); },
+            "a project clip entry"},
+        {"sequence", T::Record, [=] { return valid(QormAPI::getSequence(3)); }, "a sequence"},
+        {"sequence by uuid", T::Record, [=] { return valid(client->getSequence(someUuid)); }, "a sequence"},
+        {"sequence entries", T::Record, [=] { return count(QormAPI::getSequenceEntries(3)); }, "a sequence"},
+        {"sequence owner", T::Record, [=] { return valid(QormAPI::getSequenceOwner(3)); }, "an owner"},
+        {"sequence entry", T::Record, [=] { return valid(QormAPI::getSequenceEntry(3)); }, "a sequence entry"},
+        {"sequence marker", T::Record, [=] { return valid(QormAPI::getSequenceMarker(3)); }, "a sequence marker"},
+        {"transcript", T::Record, [=] { return valid(client->getClipTranscript(3, 4, false, false, false)); },
+            "a transcript"},
+        {"transcript speaker", T::Record, [=] { return valid(client->getClipTranscriptSpeaker(3, 4, 5)); },
+            "a transcript speaker"},
+        {"transcript word", T::Record, [=] { return valid(client->getClipTranscriptWord(3, 4, 5)); },
+            "a transcript word"},
+        {"user by id", T::Record, [=] { return valid(QormAPI::getUser(3)); }, "a user"},
+        {"user by name", T::Record, [=] { return valid(QormAPI::getUser(QStringLiteral("ada"))); }, "a user"},
+        {"user group", T::Record, [=] { return valid(client->getUserGroup(3)); }, "a user group"},
+        {"user group by name", T::Record, [=] { return valid(client->findUserGroup(QStringLiteral("editors"))); },
+            "a user group"},
+        {"custom metadata configuration", T::Record,
+            [=] { return valid(QormAPI::getCustomMetaDataConfiguration(3, true)); }, "a custom metadata configuration"},
+        {"custom metadata field", T::Record, [=] { return valid(QormAPI::getCustomMetaDataField(3)); },
+            "a custom metadata field"},
+        {"custom metadata field by key", T::Record,
             [=] { return valid(QormAPI::getCustomMetaDataFieldDataByKey(QStringLiteral("scene"))); },
             "a custom metadata field"},
-        {"metadata mapping", [=] { return valid(QormAPI::getMetadataMapping(3, false)); }, "a metadata mapping"},
-        {"metadata mapping by uuid", [=] { return valid(QormAPI::getMetadataMapping(someUuid, false)); },
+        {"metadata mapping", T::Record, [=] { return valid(QormAPI::getMetadataMapping(3, false)); },
             "a metadata mapping"},
-        {"media space by uuid", [=] { return valid(QormAPI::getMediaSpaceByUuid(someUuid)); }, "Invalid reply"},
-        {"media space by id", [=] { return valid(QormAPI::getMediaSpaceByID(3)); }, "Invalid reply"},
-        {"media space by name", [=] { return valid(QormAPI::getMediaSpaceByName(QStringLiteral("Edit"))); },
+        {"metadata mapping by uuid", T::Record, [=] { return valid(QormAPI::getMetadataMapping(someUuid, false)); },
+            "a metadata mapping"},
+        {"media space by uuid", T::Record, [=] { return valid(QormAPI::getMediaSpaceByUuid(someUuid)); },
             "a media space"},
-        {"site", [=] { return valid(QormAPI::getSite(3)); }, "a site"},
-        {"site by uuid", [=] { return valid(QormAPI::getSite(someUuid)); }, "a site"},
-        {"local site", [=] { return valid(QormAPI::getLocalSite()); }, "a site"},
+        {"media space by id", T::Record, [=] { return valid(QormAPI::getMediaSpaceByID(3)); }, "a media space"},
+        {"media space by name", T::Record, [=] { return valid(QormAPI::getMediaSpaceByName(QStringLiteral("Edit"))); },
+            "a media space"},
+        {"shared resource", T::Record, [=] { return valid(client->getSharedResource(3)); }, "a shared resource"},
+        {"site", T::Record, [=] { return valid(QormAPI::getSite(3)); }, "a site"},
+        {"site by uuid", T::Record, [=] { return valid(QormAPI::getSite(someUuid)); }, "a site"},
+        {"local site", T::Record, [=] { return valid(QormAPI::getLocalSite()); }, "a site"},
+        {"end point", T::Record, [=] { return valid(client->getEndPoint(3)); }, "an end point"},
+        {"end point by uuid", T::Record, [=] { return valid(client->getEndPoint(someUuid)); }, "an end point"},
+        {"AAF reading", T::Record,
+            [=] {
+                std::unique_ptr<AafImport::AafQormData> reading(QormAPI::readAafData("aaf"));
+                return QVariant(reading ? 1 : 0);
+            },
+            "a reading of an AAF file"},
+        // Any JSON value: a transcript's source data.
+        {"transcript source data", T::AnyJson,
+            [=] { return QVariant(client->getOriginalClipTranscript(3, 4).isValid() ? 1 : 0); },
+            "a transcript's source data"},
+        // A folder, as a JSON text or bare.
+        {"default folder", T::Folder,
+            [=] {
+                return QVariant(
+                    client->defaultDirectory(3, QStringLiteral("edit1"), QStringLiteral("linux"), Qorm::QuickTime)
+                        .size());
+            },
+            "a folder"},
+        // Pictures, of the metadata service and of the files service.
+        {"clip thumbnail", T::Picture, [=] { return QVariant(client->getClipThumbnail(3, 0).isNull() ? 0 : 1); },
+            "a picture"},
+        {"stored thumbnail", T::Picture,
+            [=] { return QVariant(QormAPI::getThumbnailImage(QStringLiteral("t.png")).isNull() ? 0 : 1); },
+            "a picture"},
     };
     const Reply signIn = Reply::text(200,
-        "<!DOCTYPE html><html><head><title>Sign in</title></head><body><form action=\"/login\" method=\"post\">"
-        "<input name=\"user\"></form></body></html>",
+        "<!DOCTYPE html>\n<html>\n<head>\n<title>Sign in</title>\n</head>\n<body><form action=\"/login\" "
+        "method=\"post\">\n<input name=\"user\"></form></body>\n</html>\n",
         "text/html");
     const Reply error = Reply::json(R"({"error":"session expired"})");
     const Reply cut = Reply::json(R"([{"id":3,"clip_id":3,"name":"A0)");
     const QByteArray one = R"({"id":3,"clip_id":3,"log_entry_id":3,"project_id":3,"name":"A001","label":"London"})";
-    const auto both = [&](const auto &reads) {
-        for (const auto &read : reads) {
-            const char *name = std::get<0>(read);
-            QTest::addRow("%s: sign-in page", name) << std::get<1>(read) << signIn << std::get<2>(read);
-            QTest::addRow("%s: error object", name) << std::get<1>(read) << error << std::get<2>(read);
-            QTest::addRow("%s: cut short", name) << std::get<1>(read) << cut << std::get<2>(read);
-        }
+    const Reply single = Reply::json(one);
+    const Reply listOfOne = Reply::json("[" + one + "]");
+    const Reply empty = Reply::json("[]");
+    const auto fails = [](const char *shape, const QString &what) {
+        return QStringLiteral("answered with %1, not %2").arg(QLatin1String(shape), what);
     };
-    both(lists);
-    both(records);
-    for (const auto &read : lists) {
-        const char *name = std::get<0>(read);
-        QTest::addRow("%s: one record", name) << std::get<1>(read) << Reply::json(one) << std::get<2>(read);
-        QTest::addRow("%s: empty list", name) << std::get<1>(read) << Reply::json("[]") << QString();
-    }
-    for (const auto &read : records) {
-        QTest::addRow("%s: a list of it", std::get<0>(read))
-            << std::get<1>(read) << Reply::json("[" + one + "]") << std::get<2>(read);
+    for (const Read &read : reads) {
+        const char *name = read.name;
+        QTest::addRow("%s: sign-in page", name)
+            << read.read << signIn << fails("a web page titled \"Sign in\"", read.what) << 0;
+        QTest::addRow("%s: error object", name)
+            << read.read << error << fails("an error object (\"session expired\")", read.what) << 0;
+        QTest::addRow("%s: cut short", name) << read.read << cut << fails("JSON cut short", read.what) << 0;
+        switch (read.takes) {
+        case Takes::List:
+            QTest::addRow("%s: one record", name) << read.read << single << fails("a single record", read.what) << 0;
+            QTest::addRow("%s: empty list", name) << read.read << empty << QString() << 0;
+            break;
+        case Takes::ListOrOne:
+            QTest::addRow("%s: one record, a list of one", name) << read.read << single << QString() << -1;
+            QTest::addRow("%s: empty list", name) << read.read << empty << QString() << 0;
+            break;
+        case Takes::Record:
+            QTest::addRow("%s: a list of it", name) << read.read << listOfOne << fails("a list", read.what) << 0;
+            break;
+        case Takes::AnyJson:
+            QTest::addRow("%s: one record", name) << read.read << single << QString() << 1;
+            QTest::addRow("%s: a list", name) << read.read << listOfOne << QString() << 1;
+            break;
+        case Takes::Folder:
+        case Takes::Picture:
+            QTest::addRow("%s: one record", name) << read.read << single << fails("a single record", read.what) << 0;
+            QTest::addRow("%s: a list", name) << read.read << listOfOne << fails("a list", read.what) << 0;
+            QTest::addRow("%s: empty list", name) << read.read << empty << fails("a list", read.what) << 0;
+            break;
+        }
     }
 }
 
@@ -935,7 +1166,8 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead()
     QFETCH(Facade, read);
     QFETCH(Reply, reply);
     QFETCH(QString, words);
-    m_service.server().route("GET", "/*", [reply](const TestHttp::Request &request) {
+    QFETCH(int, records);
+    const auto answer = [reply](const TestHttp::Request &request) {
         // What is JSON comes in the form asked for, as the service's records do.
         const QVariant value = JSON::JSONToVariant(reply.body);
         const bool dataStream = request.header("Accept") == Util::QVariantContentType
@@ -943,19 +1175,23 @@ void TestQormAPIForwarders::replyNotAskedForIsAFailedRead()
         if (!dataStream || !value.isValid())
             return reply;
         return Reply::text(200, Util::qvariantToByteArray(value), Util::QVariantContentType);
-    });
+    };
+    m_service.server().route("GET", "/*", answer);
+    m_files.server().route("GET", "/*", answer);
     MessageCapture quiet;
-    QCOMPARE(read().toInt(), 0);
+    const int got = read().toInt();
     QVERIFY2(QormAPI::lastRequestFailed() == !words.isEmpty(), qPrintable(QormAPI::lastFailureText()));
-    if (!words.isEmpty()) {
-        const QString text = QormAPI::lastFailureText();
-        // The reads the metadata client shares with the other clients say only that.
-        const QString end = words == QLatin1String("Invalid reply")
-            ? words
-            : QStringLiteral("answered with something that is not ") + words;
-        QVERIFY2(text.endsWith(end), qPrintable(text));
-        QVERIFY(!QormAPI::lastFailureWasRefusal());
+    if (words.isEmpty()) {
+        if (records >= 0)
+            QCOMPARE(got, records);
+        return;
     }
+    QCOMPARE(got, 0);
+    const QString text = QormAPI::lastFailureText();
+    QVERIFY2(text.endsWith(words), qPrintable(text));
+    // The service answered: neither a refusal nor a service out of reach.
+    QVERIFY(QormAPI::lastFailureWasOtherAnswer());
+    QVERIFY(!QormAPI::lastFailureWasRefusal());
 }
 
 QTEST_MAIN(TestQormAPIForwarders)

@@ -1062,9 +1062,9 @@ void TestAssetView::markerExportNamesTheClip()
 void TestAssetView::exportWithoutTheLogEntriesSaysSo_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("fault"); // none, "refused" or "silent"
+    QTest::addColumn<QString>("fault"); // none, "refused", "silent" or "sign-in page"
     for (const char *action : {"Asset Metadata", "Markers"}) {
-        for (const char *fault : {"", "refused", "silent"}) {
+        for (const char *fault : {"", "refused", "silent", "sign-in page"}) {
             QTest::addRow("%s, %s", action, *fault ? fault : "answered")
                 << QString::fromLatin1(action) << QString::fromLatin1(fault);
         }
@@ -1119,6 +1119,9 @@ void TestAssetView::exportWithoutTheLogEntriesSaysSo()
         QVERIFY(service.server().setRefusing(true));
     else if (fault == QLatin1String("silent"))
         service.setSilent(true);
+    else if (fault == QLatin1String("sign-in page"))
+        service.answerNext("GET", QStringLiteral("/log_entries"),
+            TestHttp::Reply::text(200, "<html><head><title>Sign in</title></head></html>", "text/html"));
     std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
     menuAction(menu.get(), {"Metadata Export...", action})->trigger();
     if (fault.isEmpty()) {
@@ -1131,10 +1134,18 @@ void TestAssetView::exportWithoutTheLogEntriesSaysSo()
     const ModalCalls::MessageBox box = calls.boxes().first();
     QCOMPARE(box.title, QStringLiteral("Export"));
     QCOMPARE(box.icon, QMessageBox::Warning);
-    QVERIFY2(box.text.startsWith(QStringLiteral(
-                 "The log entries of Interview could not be read: the metadata service cannot be reached (")),
-        qPrintable(box.text));
-    QVERIFY(box.text.endsWith(QStringLiteral("). No file was written: export again once it answers.")));
+    if (fault == QLatin1String("sign-in page")) {
+        // The service answered: with something else, which the box names.
+        QCOMPARE(box.text,
+            QStringLiteral("The log entries of Interview could not be read: the metadata service answered with a web "
+                           "page titled \"Sign in\", not a list of log entries. No file was written: export again "
+                           "once the service gives them."));
+    } else {
+        QVERIFY2(box.text.startsWith(QStringLiteral(
+                     "The log entries of Interview could not be read: the metadata service cannot be reached (")),
+            qPrintable(box.text));
+        QVERIFY(box.text.endsWith(QStringLiteral("). No file was written: export again once it answers.")));
+    }
     QVERIFY(!opened);
     QCOMPARE(calls.pending(), 1);
     QCOMPARE(fixture.view.cursor().shape(), Qt::ArrowCursor);

@@ -5,8 +5,10 @@
 // and every plain picture comes into its cell, in its own colour; the spinning ones are refused
 // and keep the placeholder.
 #include "BrowserRows.h"
+#include "CountedSvgChildren.h"
 #include "FixtureResources.h"
 #include "GuiGapProbe.h"
+#include "HostileSvg.h"
 #include "RealWindows.h"
 #include "StandInServices.h"
 
@@ -23,6 +25,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace BrowserRows;
 
@@ -45,27 +49,6 @@ QString pictureName(int row)
 QColor colourOf(int row)
 {
     return QColor::fromHsv(row * 360 / clipCount, 200, 230);
-}
-
-// A 64 x 36 picture of one colour.
-QByteArray plainSvg(const QColor &colour)
-{
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"36\"><rect width=\"64\" height=\"36\" "
-           "fill=\""
-        + colour.name().toLatin1() + "\"/></svg>";
-}
-
-// Thin lines across the whole picture, each nearly upright: small, but Qt's rasterizer spends
-// seconds of CPU time over them, past the child's limit.
-QByteArray spinningSvg()
-{
-    QByteArray lines;
-    for (int i = 0; i < 8000; ++i) {
-        lines += "<line x1=\"" + QByteArray::number(i % 1024) + "\" y1=\"0\" x2=\""
-            + QByteArray::number(1023 - i % 1024) + "\" y2=\"1024\" stroke=\"black\" stroke-width=\"0.5\"/>";
-    }
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1024\" height=\"1024\"><g transform=\"skewX(0.001)\">"
-        + lines + "</g></svg>";
 }
 
 AssetEntry *clipEntry(int row)
@@ -110,7 +93,7 @@ private slots:
 private:
     QTemporaryDir m_settings;
     TestMetadata::StandInServices m_standIns;
-    SvgChild::Limits m_usual;
+    std::unique_ptr<SpinningSvgRefused> m_spinningRefused;
 };
 
 void TestSvgThumbnailsWindow::initTestCase()
@@ -121,16 +104,12 @@ void TestSvgThumbnailsWindow::initTestCase()
     QVERIFY(m_standIns.start());
     User::current().setUserName(QStringLiteral("editor"));
     QVERIFY2(QFileInfo(SvgChild::program()).isExecutable(), qPrintable(SvgChild::program()));
-    // A CPU limit the spinning pictures surely reach, on any machine and in any build.
-    m_usual = SvgChild::limits();
-    SvgChild::Limits limits = m_usual;
-    limits.cpuSeconds = 1;
-    SvgChild::setLimits(limits);
+    m_spinningRefused = std::make_unique<SpinningSvgRefused>();
 }
 
 void TestSvgThumbnailsWindow::cleanupTestCase()
 {
-    SvgChild::setLimits(m_usual);
+    m_spinningRefused.reset();
     m_standIns.stop();
 }
 
@@ -138,7 +117,7 @@ void TestSvgThumbnailsWindow::fiftyPictures()
 {
     for (int row = 0; row < clipCount; ++row) {
         m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, pictureName(row),
-            spinningRows.contains(row) ? spinningSvg() : plainSvg(colourOf(row)));
+            spinningRows.contains(row) ? HostileSvg::spinning() : HostileSvg::plain(colourOf(row)));
     }
 
     AssetBrowser browser;

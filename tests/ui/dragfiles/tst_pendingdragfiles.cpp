@@ -585,13 +585,27 @@ void TestPendingDragFiles::unreadStoredAafGivesNoFile()
 void TestPendingDragFiles::dragReadsAreTriedOnce_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("signIn"); // the path answered with a sign-in page; empty: connections refused
     QTest::addColumn<QString>("told"); // what the notice says after the name
     QTest::newRow("a stored sequence's markers")
         << "sequence"
+        << ""
         << "its markers could not be read, the metadata service cannot be reached (";
     QTest::newRow("a clip's log entries")
         << "log"
+        << ""
         << "its log entries could not be read, the metadata service cannot be reached (";
+    // The service answered, with something else: told as that answer, not as a service out of reach.
+    QTest::newRow("a stored sequence's markers, a sign-in page")
+        << "sequence"
+        << "/sequence_markers"
+        << "its markers could not be read, the metadata service answered with a web page titled \"Sign in\", not a "
+           "list of sequence markers. Drag again once the service gives them.";
+    QTest::newRow("a clip's log entries, a sign-in page")
+        << "log"
+        << "/log_entries"
+        << "its log entries could not be read, the metadata service answered with a web page titled \"Sign in\", "
+           "not a list of log entries. Drag again once the service gives them.";
 }
 
 // What a drag waits on is asked once: with the service refusing connections the drag hears of it
@@ -600,6 +614,7 @@ void TestPendingDragFiles::dragReadsAreTriedOnce_data()
 void TestPendingDragFiles::dragReadsAreTriedOnce()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, signIn);
     QFETCH(QString, told);
     NLE::setPreferredNLE(NLE::AvidNLE);
     NLE::FCP::setPreferredVersion(10);
@@ -617,7 +632,12 @@ void TestPendingDragFiles::dragReadsAreTriedOnce()
     const Qorm::SequencePtr stored(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, 79));
     stored->setName(QStringLiteral("Cut"), false);
     stored->insertEntry(clip, SequenceTest::frame(tenHours + 5), SequenceTest::frame(tenHours + 60), -1);
-    QVERIFY(m_service.server().setRefusing(true));
+    if (signIn.isEmpty())
+        QVERIFY(m_service.server().setRefusing(true));
+    else
+        m_service.answerNext("GET", signIn,
+            TestHttp::Reply::text(
+                200, "<!DOCTYPE html>\n<html><head><title>Sign in</title></head></html>\n", "text/html"));
     PendingDragData fresh;
     DragNotices *notices = DragNotices::instance();
 

@@ -66,6 +66,7 @@ private slots:
     void comboFillLeavesTheGuiThreadFree();
     void projectsNotReadSaySo_data();
     void projectsNotReadSaySo();
+    void projectsAnsweredOtherwiseSaySo();
     void ownerCheckOffTheGuiThread_data();
     void ownerCheckOffTheGuiThread();
     void detailsReadOffTheGuiThread();
@@ -388,6 +389,24 @@ void TestProjectBrowser::projectsNotReadSaySo()
     // Nothing but reads because of the failed ones.
     for (const TestHttp::Request &request : m_service.server().requests())
         QCOMPARE(request.method, QByteArray("GET"));
+}
+
+// Projects answered with something else (a proxy's sign-in page) are told as that answer, not as
+// a service out of reach, and read again.
+void TestProjectBrowser::projectsAnsweredOtherwiseSaySo()
+{
+    putProject(1, QStringLiteral("a"));
+    m_service.answerNext("GET", QStringLiteral("/projects"),
+        TestHttp::Reply::text(200, "<html><head><title>Sign in</title></head></html>", "text/html"));
+    m_browser = std::make_unique<ProjectBrowser>();
+    m_browser->setModalCalls(&m_calls);
+    m_browser->setRights([] { return true; }, [](Qorm::Feature) { return false; });
+    const auto line = [this] { return m_browser->findChild<QLabel *>(QStringLiteral("readFailureLine")); };
+    QTRY_VERIFY_WITH_TIMEOUT(line() && !line()->isHidden(), 20000);
+    QCOMPARE(line()->text(),
+        QStringLiteral("The projects could not be read: the metadata service answered with a web page titled \"Sign "
+                       "in\", not a list of projects. They are read again once the service gives them."));
+    QTRY_VERIFY_WITH_TIMEOUT(line()->isHidden(), 60000);
 }
 
 void TestProjectBrowser::comboFillLeavesTheGuiThreadFree()

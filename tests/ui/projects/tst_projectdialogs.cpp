@@ -4,6 +4,7 @@
 // waits while a picture the user gave is read.
 #include "GuiGapProbe.h"
 #include "LocalServices.h"
+#include "MessageCapture.h"
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
 
@@ -16,6 +17,7 @@
 #include "ui/shared/UsersModel.h"
 #include "ui/shared/WarningIcon.h"
 #include "ui/widgets/ImageLabel.h"
+#include "util/rest/JSONClient.h"
 #include "util/thread/BackgroundCall.h"
 
 #include <QBuffer>
@@ -36,6 +38,8 @@
 #include <QtTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(TestHttp::Reply)
 
 namespace {
 
@@ -72,6 +76,8 @@ private slots:
     void addDialogNameWithoutEdits();
     void addDialogReadsNamesOffTheGuiThread_data();
     void addDialogReadsNamesOffTheGuiThread();
+    void namesUnreadPassNoName_data();
+    void namesUnreadPassNoName();
 
 private:
     Qorm::ProjectData storedProject(const QString &owner = QStringLiteral("ada")) const;
@@ -592,6 +598,88 @@ void TestProjectDialogs::addDialogReadsNamesOffTheGuiThread()
     QCOMPARE(add->toolTip(), tooltip);
     QCOMPARE(dialog.name(), passes ? typed : QString());
     QCOMPARE(requests("GET", QStringLiteral("/projects")), 1);
+}
+
+void TestProjectDialogs::namesUnreadPassNoName_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<TestHttp::Reply>("reply"); // of the names' read, when the fault is "reply"
+    QTest::addColumn<QString>("why"); // in the sentence the dialogs show
+
+    const TestHttp::Reply none;
+    QTest::newRow("sign-in page")
+        << "reply"
+        << TestHttp::Reply::text(200, "<!DOCTYPE html>\n<html><head><title>Sign in</title></head></html>", "text/html")
+        << "could not be read: the metadata service answered with a web page titled \"Sign in\", not a list of "
+           "project names. No name can be checked";
+    QTest::newRow("error object") << "reply" << TestHttp::Reply::json(R"({"error":"session expired"})")
+                                  << "answered with an error object (\"session expired\"), not a list of project names";
+    QTest::newRow("list cut short") << "reply" << TestHttp::Reply::json(R"(["Features","Oth)")
+                                    << "answered with JSON cut short, not a list of project names";
+    QTest::newRow("one record") << "reply" << TestHttp::Reply::json(R"({"name":"Other"})")
+                                << "answered with a single record, not a list of project names";
+    QTest::newRow("refused") << "403" << none << "the metadata service refused to give them (HTTP 403";
+    QTest::newRow("unavailable") << "503" << none << "the metadata service cannot be reached (HTTP 503";
+}
+
+// Names of the projects that could not be read let no name pass that might be taken, and the
+// dialogs say why: the add dialog in a note and on its button, the details dialog in its warning
+// (a project keeps its own name).
+void TestProjectDialogs::namesUnreadPassNoName()
+{
+    QFETCH(QString, fault);
+    QFETCH(TestHttp::Reply, reply);
+    QFETCH(QString, why);
+    const auto fail = [&] {
+        if (fault == QLatin1String("reply"))
+            m_service.server().route("GET", QStringLiteral("/projects"), [reply](const TestHttp::Request &request) {
+                if (request.query.contains(QStringLiteral("names")))
+                    return reply;
+                return TestHttp::Reply::json("[]");
+            });
+        else
+            m_service.failNext("GET", QStringLiteral("/projects"), fault.toInt());
+    };
+    MessageCapture quiet;
+    const Util::JSONClient::SingleAttempts once;
+    fail();
+    {
+        AddProjectDialog dialog;
+        QTRY_VERIFY(!dialog.isLoading());
+        auto *add = dialog.findChild<QPushButton *>(QStringLiteral("add_button"));
+        auto *note = dialog.findChild<QLabel *>(QStringLiteral("names_unread"));
+        QVERIFY(note);
+        QVERIFY2(note->text().contains(why), qPrintable(note->text()));
+        QVERIFY(note->text().startsWith(QStringLiteral("The names of the projects could not be read")));
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->textFormat(), Qt::PlainText);
+        QVERIFY(!add->isEnabled());
+        QCOMPARE(add->toolTip(), note->text());
+        // A new name, which would pass with the names read, does not pass without them.
+        QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("name")), QStringLiteral("Shorts"));
+        QVERIFY(!add->isEnabled());
+        QCOMPARE(add->toolTip(), note->text());
+        QCOMPARE(dialog.name(), QString());
+        QCOMPARE(requests("GET", QStringLiteral("/projects")), 1);
+    }
+
+    m_service.reset();
+    init();
+    fail();
+    auto dialog = details(storedProject());
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_name"));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    QTest::keyClicks(name, QStringLiteral("Other"));
+    QTRY_VERIFY(warning(dialog.get()).contains(why));
+    accept(dialog.get());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(requests("PUT", QStringLiteral("/projects/%1").arg(ProjectId)), 0);
+    // Its own name is no other project's.
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    QTest::keyClicks(name, QStringLiteral("Features"));
+    QTRY_COMPARE(warning(dialog.get()), QString());
 }
 
 QTEST_MAIN(TestProjectDialogs)

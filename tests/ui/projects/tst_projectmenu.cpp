@@ -844,16 +844,17 @@ void TestProjectMenu::exportDialog()
 
 void TestProjectMenu::exportWithoutTheLogEntriesSaysSo_data()
 {
-    QTest::addColumn<bool>("silent");
-    QTest::newRow("refused") << false;
-    QTest::newRow("silent") << true;
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("refused") << "refused";
+    QTest::newRow("silent") << "silent";
+    QTest::newRow("sign-in page") << "sign-in page";
 }
 
 // The capture's entries the service did not give leave the export closed (its file would read as
 // a clip never logged) and the error box says why; the menu works again after.
 void TestProjectMenu::exportWithoutTheLogEntriesSaysSo()
 {
-    QFETCH(bool, silent);
+    QFETCH(QString, fault);
     putTree();
     show(features());
     select({QStringLiteral("Sunrise")});
@@ -863,10 +864,13 @@ void TestProjectMenu::exportWithoutTheLogEntriesSaysSo()
         m_service.server().setRefusing(false);
     });
     m_client->setTimeout(1);
-    if (silent)
+    if (fault == QLatin1String("silent"))
         m_service.setSilent(true);
-    else
+    else if (fault == QLatin1String("refused"))
         QVERIFY(m_service.server().setRefusing(true));
+    else
+        m_service.answerNext("GET", QStringLiteral("/log_entries"),
+            TestHttp::Reply::text(200, "<html><head><title>Sign in</title></head></html>", "text/html"));
     bool opened = false;
     m_calls.dialogNext([&](QDialog *) {
         opened = true;
@@ -879,10 +883,17 @@ void TestProjectMenu::exportWithoutTheLogEntriesSaysSo()
     QTRY_COMPARE_WITH_TIMEOUT(m_calls.boxes().size(), boxesBefore + 1, 20000);
     const ModalCalls::MessageBox box = m_calls.boxes().last();
     QCOMPARE(box.title, QStringLiteral("Export"));
-    QVERIFY2(box.text.startsWith(QStringLiteral(
-                 "The log entries of Sunrise could not be read: the metadata service cannot be reached (")),
-        qPrintable(box.text));
-    QVERIFY(box.text.endsWith(QStringLiteral("). No file was written: export again once it answers.")));
+    if (fault == QLatin1String("sign-in page")) {
+        QCOMPARE(box.text,
+            QStringLiteral("The log entries of Sunrise could not be read: the metadata service answered with a web "
+                           "page titled \"Sign in\", not a list of log entries. No file was written: export again "
+                           "once the service gives them."));
+    } else {
+        QVERIFY2(box.text.startsWith(QStringLiteral(
+                     "The log entries of Sunrise could not be read: the metadata service cannot be reached (")),
+            qPrintable(box.text));
+        QVERIFY(box.text.endsWith(QStringLiteral("). No file was written: export again once it answers.")));
+    }
     QVERIFY(!opened);
     m_service.setSilent(false);
     m_service.server().setRefusing(false);

@@ -128,6 +128,7 @@ private slots:
     void replyForARowSinceGoneIsDropped();
     void contentsNotReadSaySo_data();
     void contentsNotReadSaySo();
+    void contentsAnsweredOtherwiseSaySo();
     void contentsNotReadTipAsWritten_data();
     void contentsNotReadTipAsWritten();
     void rowPlacement();
@@ -661,6 +662,28 @@ void TestProjectModel::contentsNotReadSaySo()
     // Nothing but reads because of the failed ones.
     for (const TestHttp::Request &request : m_service.server().requests())
         QCOMPARE(request.method, QByteArray("GET"));
+}
+
+// Contents answered with something else (a proxy's sign-in page) are told as that answer, not as
+// a service out of reach, and read again.
+void TestProjectModel::contentsAnsweredOtherwiseSaySo()
+{
+    ProjectModel::setRereadPauses(50, 50);
+    const auto restore = qScopeGuard([] { ProjectModel::setRereadPauses(2000, 60000); });
+    putFolder(10, QStringLiteral("Rushes"));
+    m_service.answerNext("GET", QStringLiteral("/projects/%1").arg(ProjectId),
+        TestHttp::Reply::text(200, "<html><head><title>Sign in</title></head></html>", "text/html"));
+    m_model = std::make_unique<ProjectModel>(
+        QList<Qorm::ProjectData> {Qorm::ProjectData(QStringLiteral("Features"), ProjectId)});
+    const QModelIndex projectRow = m_model->index(0, 0);
+    m_model->fetchMore(projectRow);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->readFailures().isEmpty(), 20000);
+    QCOMPARE(m_model->readFailures().first(),
+        QStringLiteral("The contents of Features could not be read: the metadata service answered with a web page "
+                       "titled \"Sign in\", not a list of project entries. They are read again once the service "
+                       "gives them."));
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->rowCount(projectRow), 1, 20000);
+    QTRY_VERIFY(m_model->readFailures().isEmpty());
 }
 
 void TestProjectModel::rowPlacement()

@@ -1,7 +1,9 @@
+#include "CountedSvgChildren.h"
 #include "HostilePictures.h"
 #include "HostileSvg.h"
 #include "HostileXml.h"
 #include "MessageCapture.h"
+#include "OffGuiThread.h"
 #include "TestHelpers.h"
 
 #include "util/core/Rational.h"
@@ -57,6 +59,20 @@ QByteArray gzipped(const QByteArray &bytes)
     out.truncate(int(stream.total_out));
     deflateEnd(&stream);
     return status == Z_STREAM_END ? out : QByteArray();
+}
+
+// The 4 x 3 picture, all blue.
+bool allBlue(const QImage &image)
+{
+    if (image.size() != QSize(4, 3))
+        return false;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            if (image.pixelColor(x, y) != QColor(Qt::blue))
+                return false;
+        }
+    }
+    return true;
 }
 
 // An SVG picture that inflates to exactly size bytes: white space after the root.
@@ -140,6 +156,8 @@ private slots:
     void svgIsHeldToWhatItBuilds();
     void svgIsHeldToWhatItDraws_data();
     void svgIsHeldToWhatItDraws();
+    void svgIsRefusedOnTheGuiThread_data();
+    void svgIsRefusedOnTheGuiThread();
     void implPairPointsBothWays();
     void baseLeavesTheImplementationAlive();
 
@@ -166,6 +184,68 @@ private:
     // Files an SVG names: a red picture, a style sheet drawing red, FIFOs no one writes to.
     QTemporaryDir m_named;
 };
+
+void TestImages::svgIsRefusedOnTheGuiThread_data()
+{
+    QTest::addColumn<QString>("entry"); // the reader asked: "bytes", "device", "thumbnail" or "file"
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("drawn"); // drawn by the child
+    const QByteArray svg = svgPicture();
+    const QByteArray png = HostilePictures::encoded(QSize(4, 3), "PNG", Qt::blue);
+    for (const QString &entry :
+        {QStringLiteral("bytes"), QStringLiteral("device"), QStringLiteral("thumbnail"), QStringLiteral("file")}) {
+        QTest::addRow("%s, an SVG", qPrintable(entry)) << entry << svg << true;
+        QTest::addRow("%s, a compressed SVG", qPrintable(entry)) << entry << gzipped(svg) << true;
+        QTest::addRow("%s, a PNG", qPrintable(entry)) << entry << png << false;
+    }
+}
+
+// The GUI thread never waits for the drawing child: an SVG asked for there is refused at once,
+// with a warning that says why, and no child is started; off that thread the same call draws
+// it. Other pictures read there as before.
+void TestImages::svgIsRefusedOnTheGuiThread()
+{
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, drawn);
+    QVERIFY(m_named.isValid());
+    const QString path = m_named.filePath(QStringLiteral("gui-thread-picture"));
+    QVERIFY(writeFile(path, bytes));
+    const auto read = [&] {
+        if (entry == QLatin1String("device")) {
+            QByteArray copy(bytes);
+            QBuffer buffer(&copy);
+            buffer.open(QIODevice::ReadOnly);
+            return UtilImage::readImage(&buffer);
+        }
+        if (entry == QLatin1String("thumbnail"))
+            return UtilImage::readThumbnail(bytes);
+        if (entry == QLatin1String("file"))
+            return UtilImage::readImageFile(path);
+        return UtilImage::readImage(bytes);
+    };
+    CountedSvgChildren children;
+    QVERIFY(children.isCounting());
+    QVERIFY(UtilImage::refusesSvgHere());
+    {
+        MessageCapture capture;
+        const QImage here = read();
+        if (drawn) {
+            QVERIFY(here.isNull());
+            QCOMPARE(capture.warnings(),
+                QStringList {
+                    "UtilImage::readImage: picture refused: an SVG is not drawn on the GUI thread, which would "
+                    "wait for its drawing; read it on a worker"});
+        } else {
+            QVERIFY(allBlue(here));
+            QCOMPARE(capture.warnings(), QStringList());
+        }
+        QCOMPARE(children.started(), 0);
+    }
+    QVERIFY(!OffGuiThread::run([] { return UtilImage::refusesSvgHere(); }));
+    QVERIFY(allBlue(OffGuiThread::run(read)));
+    QCOMPARE(children.started(), drawn ? 1 : 0);
+}
 
 // Qt's SVG reader decodes the picture an <image> holds and opens the file one names, and reads
 // the style sheet an instruction names: the document is read without them. Each picture named
@@ -205,24 +285,13 @@ void TestImages::svgLoadsNothingItNames()
 {
     QFETCH(QByteArray, bytes);
     MessageCapture capture;
-    const auto allBlue = [](const QImage &image) {
-        if (image.size() != QSize(4, 3))
-            return false;
-        for (int y = 0; y < 3; ++y) {
-            for (int x = 0; x < 4; ++x) {
-                if (image.pixelColor(x, y) != QColor(Qt::blue))
-                    return false;
-            }
-        }
-        return true;
-    };
-    QVERIFY(allBlue(UtilImage::readImage(bytes)));
-    QVERIFY(allBlue(UtilImage::readThumbnail(bytes)));
+    QVERIFY(allBlue(OffGuiThread::readImage(bytes)));
+    QVERIFY(allBlue(OffGuiThread::readThumbnail(bytes)));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("picture.svg");
     QVERIFY(writeFile(path, bytes));
-    QVERIFY(allBlue(UtilImage::readImageFile(path)));
+    QVERIFY(allBlue(OffGuiThread::readImageFile(path)));
     QCOMPARE(capture.warnings(), QStringList());
 }
 
@@ -249,7 +318,7 @@ void TestImages::svgWithoutWhatItLoadsDrawsAsBefore()
         + HostileSvg::dataUrl("image/png", picture)
         + "\" xmlns:xlink=\"&ns_xlink;\"><svg:title>t</svg:title></svg:image>";
     MessageCapture capture;
-    const QImage before = UtilImage::readImage(QByteArray(drawing).replace("IMAGE", ""));
+    const QImage before = OffGuiThread::readImage(QByteArray(drawing).replace("IMAGE", ""));
     QCOMPARE(before.size(), QSize(60, 40));
     // The sheet's class, and the circle a <use> names.
     QCOMPARE(before.pixelColor(5, 25), QColor(Qt::blue));
@@ -258,7 +327,7 @@ void TestImages::svgWithoutWhatItLoadsDrawsAsBefore()
              QByteArray(drawing)
                  .replace("IMAGE", "")
                  .replace("<!DOCTYPE", "<?xml-stylesheet href=\"a.css\"?><!DOCTYPE")}) {
-        const QImage after = UtilImage::readImage(held);
+        const QImage after = OffGuiThread::readImage(held);
         QCOMPARE(after.size(), before.size());
         QCOMPARE(after.convertToFormat(QImage::Format_ARGB32), before.convertToFormat(QImage::Format_ARGB32));
     }
@@ -322,7 +391,7 @@ void TestImages::svgIsHeldToWhatItBuilds()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, refused);
     MessageCapture capture;
-    const QImage image = UtilImage::readImage(bytes);
+    const QImage image = OffGuiThread::readImage(bytes);
     const QStringList warnings
         = refused.isEmpty() ? QStringList() : QStringList {"UtilImage::readImage: picture refused: " + refused};
     QCOMPARE(capture.warnings(), warnings);
@@ -409,9 +478,9 @@ void TestImages::svgIsHeldToWhatItDraws()
     QFETCH(QString, refused);
     QFETCH(QString, thumbnailRefused);
     MessageCapture capture;
-    const QImage image = UtilImage::readImage(bytes);
+    const QImage image = OffGuiThread::readImage(bytes);
     QCOMPARE(image.isNull(), !refused.isEmpty());
-    const QImage thumbnail = UtilImage::readThumbnail(bytes);
+    const QImage thumbnail = OffGuiThread::readThumbnail(bytes);
     QCOMPARE(thumbnail.isNull(), !thumbnailRefused.isEmpty());
     QStringList warnings;
     for (const QString &reason : {refused, thumbnailRefused}) {
@@ -494,13 +563,13 @@ void TestImages::picturesAreReadHeaderFirst()
     QFETCH(QString, refused);
     QVERIFY(bytes.size() < 1000);
     MessageCapture capture;
-    const QImage image = UtilImage::readImage(bytes, QByteArray(), QSize(), limit);
+    const QImage image = OffGuiThread::readImage(bytes, QByteArray(), QSize(), limit);
     QCOMPARE(image.isNull(), !refused.isEmpty());
     QCOMPARE(capture.warnings().filter("UtilImage::readImage: picture refused: " + refused).size(),
         refused.isEmpty() ? 0 : 1);
     // The other readers of outside pictures refuse it too.
     if (!refused.isEmpty() && limit.isEmpty()) {
-        QVERIFY(UtilImage::readThumbnail(bytes).isNull());
+        QVERIFY(OffGuiThread::readThumbnail(bytes).isNull());
         QVERIFY(UtilImage::byteArrayToImage(bytes).isNull());
     }
 }
@@ -547,11 +616,11 @@ void TestImages::chunksAreWalkedFirst()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, refused);
     MessageCapture capture;
-    const QImage image = UtilImage::readImage(bytes);
+    const QImage image = OffGuiThread::readImage(bytes);
     QCOMPARE(image.isNull(), !refused.isEmpty());
     if (!refused.isEmpty()) {
         QCOMPARE(capture.warnings(), QStringList {"UtilImage::readImage: picture refused: " + refused});
-        QVERIFY(UtilImage::readThumbnail(bytes).isNull());
+        QVERIFY(OffGuiThread::readThumbnail(bytes).isNull());
         QVERIFY(UtilImage::byteArrayToImage(bytes).isNull());
     } else {
         QCOMPARE(image.size(), QSize(4, 3));
@@ -617,16 +686,16 @@ void TestImages::canvasesAreReadFirst()
     QFETCH(QSize, size);
     QVERIFY(bytes.size() < 1000);
     MessageCapture capture;
-    const QImage image = UtilImage::readImage(bytes, QByteArray(), QSize(), limit);
+    const QImage image = OffGuiThread::readImage(bytes, QByteArray(), QSize(), limit);
     QCOMPARE(image.isNull() ? QSize() : image.size(), size);
     QCOMPARE(capture.warnings().filter("UtilImage::readImage: picture refused: " + refused).size(),
         refused.isEmpty() ? 0 : 1);
     if (refused.isEmpty())
         return;
-    QVERIFY(UtilImage::readImage(bytes, "PNG", QSize(), limit).isNull());
+    QVERIFY(OffGuiThread::readImage(bytes, "PNG", QSize(), limit).isNull());
     if (limit.isEmpty()) {
         QVERIFY(UtilImage::byteArrayToImage(bytes).isNull());
-        QVERIFY(UtilImage::readThumbnail(bytes).isNull());
+        QVERIFY(OffGuiThread::readThumbnail(bytes).isNull());
     }
     QByteArray streamed;
     {
@@ -667,7 +736,7 @@ void TestImages::thumbnailsDecodeAtThumbnailSize()
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
     QFETCH(bool, blue);
-    const QImage image = UtilImage::readThumbnail(bytes);
+    const QImage image = OffGuiThread::readThumbnail(bytes);
     QCOMPARE(image.size(), size);
     if (blue)
         QVERIFY(qAbs(image.pixelColor(image.width() / 2, image.height() / 2).blue() - 250) < 12);
@@ -755,7 +824,7 @@ void TestImages::svgPassedOverIsReadOnce()
     QCOMPARE(content.refused, QString());
     QVERIFY2(content.bytes.size() < 1024, qPrintable(QString::number(content.bytes.size())));
     MessageCapture capture;
-    const QImage image = UtilImage::readImage(bytes);
+    const QImage image = OffGuiThread::readImage(bytes);
     QCOMPARE(capture.warnings(), QStringList());
     QCOMPARE(image.size(), QSize(4, 3));
     QCOMPARE(image.pixelColor(2, 1), QColor(Qt::blue));
@@ -767,7 +836,7 @@ void TestImages::svgIsHeldToDocumentBounds()
     QFETCH(QByteArray, format);
     QFETCH(QString, refused);
     MessageCapture capture;
-    const QImage image = UtilImage::readImage(bytes, format);
+    const QImage image = OffGuiThread::readImage(bytes, format);
     const QStringList warnings
         = refused.isEmpty() ? QStringList() : QStringList {"UtilImage::readImage: picture refused: " + refused};
     QCOMPARE(capture.warnings(), warnings);
@@ -780,10 +849,10 @@ void TestImages::svgIsHeldToDocumentBounds()
     const QString path = dir.filePath("picture");
     QVERIFY(writeFile(path, bytes));
     capture.clear();
-    QCOMPARE(UtilImage::readImageFile(path, format).size(), image.size());
+    QCOMPARE(OffGuiThread::readImageFile(path, format).size(), image.size());
     QCOMPARE(capture.warnings(), warnings);
     if (format.isEmpty())
-        QCOMPARE(UtilImage::readThumbnail(bytes).size(), image.size());
+        QCOMPARE(OffGuiThread::readThumbnail(bytes).size(), image.size());
 }
 
 void TestImages::svgEncodingSwitchesAreRefused_data()
@@ -871,17 +940,17 @@ void TestImages::svgInEveryFormQtTakesIsHeld()
         QVERIFY(QByteArrayList({"svg", "svgz"}).contains(QImageReader::imageFormat(&buffer)));
     }
     MessageCapture capture;
-    const QImage image = UtilImage::readImage(picture);
+    const QImage image = OffGuiThread::readImage(picture);
     QCOMPARE(image.size(), QSize(4, 3));
     QCOMPARE(image.pixelColor(2, 1), QColor(Qt::blue));
-    QCOMPARE(UtilImage::readThumbnail(picture).size(), QSize(4, 3));
+    QCOMPARE(OffGuiThread::readThumbnail(picture).size(), QSize(4, 3));
     QCOMPARE(capture.warnings(), QStringList());
 
     const QStringList warnings {"UtilImage::readImage: picture refused: " + refused};
-    QVERIFY(UtilImage::readImage(hostile).isNull());
+    QVERIFY(OffGuiThread::readImage(hostile).isNull());
     QCOMPARE(capture.warnings(), warnings);
     capture.clear();
-    QVERIFY(UtilImage::readThumbnail(hostile).isNull());
+    QVERIFY(OffGuiThread::readThumbnail(hostile).isNull());
     QCOMPARE(capture.warnings(), warnings);
 
     // A file reads alike whatever its name.
@@ -891,10 +960,10 @@ void TestImages::svgInEveryFormQtTakesIsHeld()
         const QString path = dir.filePath(name);
         QVERIFY(writeFile(path, picture));
         capture.clear();
-        QCOMPARE(UtilImage::readImageFile(path).size(), QSize(4, 3));
+        QCOMPARE(OffGuiThread::readImageFile(path).size(), QSize(4, 3));
         QCOMPARE(capture.warnings(), QStringList());
         QVERIFY(writeFile(path, hostile));
-        QVERIFY2(UtilImage::readImageFile(path).isNull(), qPrintable(name));
+        QVERIFY2(OffGuiThread::readImageFile(path).isNull(), qPrintable(name));
         QCOMPARE(capture.warnings(), warnings);
     }
 }
@@ -939,7 +1008,7 @@ void TestImages::filesReadAsTheirNamesChoose()
     const QString path = dir.filePath(name);
     QVERIFY(writeFile(path, bytes));
     MessageCapture capture;
-    const QImage image = UtilImage::readImageFile(path);
+    const QImage image = OffGuiThread::readImageFile(path);
     QCOMPARE(image.isNull() ? QSize() : image.size(), read ? QSize(4, 3) : QSize());
     if (read)
         QCOMPARE(image.pixelColor(2, 1), QColor(Qt::blue));

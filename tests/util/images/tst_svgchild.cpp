@@ -1,5 +1,6 @@
 #include "HostileSvg.h"
 #include "MessageCapture.h"
+#include "OffGuiThread.h"
 #include "TestHelpers.h"
 
 #include "util/images/SvgChild.h"
@@ -240,7 +241,7 @@ void TestSvgChild::drawnAsQtDrawsIt()
     MessageCapture capture;
     SvgChild::resetMostRunning();
     const QSize fit = thumbnail ? QSize(UtilImage::ThumbnailDecodeSide, UtilImage::ThumbnailDecodeSide) : QSize();
-    const QImage drawn = thumbnail ? UtilImage::readThumbnail(bytes) : UtilImage::readImage(bytes);
+    const QImage drawn = thumbnail ? OffGuiThread::readThumbnail(bytes) : OffGuiThread::readImage(bytes);
     const QImage own = qtsOwn(bytes, fit);
     QVERIFY(!own.isNull());
     QCOMPARE(drawn.size(), own.size());
@@ -303,7 +304,7 @@ void TestSvgChild::killedAtEachLimit()
     MessageCapture capture;
     const qint64 peakBefore = childrenPeak();
     UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
-    QVERIFY(UtilImage::readImage(bytes, QByteArray(), QSize(), QSize(), &notDrawn).isNull());
+    QVERIFY(OffGuiThread::readImage(bytes, QByteArray(), QSize(), QSize(), &notDrawn).isNull());
     const QStringList warnings = capture.warnings();
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(
@@ -352,9 +353,9 @@ void TestSvgChild::everyReadEndsWithinItsBounds()
     for (int way = 0; way < 3; ++way) {
         const int told = capture.warnings().size();
         const qint64 cpuBefore = childrenCpuMs();
-        const QImage image = way == 0 ? UtilImage::readImage(bytes)
-            : way == 1                ? UtilImage::readImageFile(path)
-                                      : UtilImage::readThumbnail(bytes);
+        const QImage image = way == 0 ? OffGuiThread::readImage(bytes)
+            : way == 1                ? OffGuiThread::readImageFile(path)
+                                      : OffGuiThread::readThumbnail(bytes);
         // Drawn or refused, but within the bounds.
         const qint64 cpu = childrenCpuMs() - cpuBefore;
         QVERIFY2(cpu <= m_usual.cpuSeconds * 1000 + margin, qPrintable(QString::number(cpu)));
@@ -395,7 +396,7 @@ void TestSvgChild::earlyRefusalsCostLessThanDrawing()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, refused);
     MessageCapture capture;
-    const QImage image = UtilImage::readImage(bytes);
+    const QImage image = OffGuiThread::readImage(bytes);
     const QStringList warnings
         = refused.isEmpty() ? QStringList() : QStringList {"UtilImage::readImage: picture refused: " + refused};
     QCOMPARE(capture.warnings().filter("picture refused"), warnings);
@@ -425,14 +426,14 @@ void TestSvgChild::missingProgramRefusesEverySvg()
     SvgChild::setProgram(path);
     MessageCapture capture;
     for (int i = 0; i < 3; ++i)
-        QVERIFY(UtilImage::readImage(plainIcon()).isNull());
+        QVERIFY(OffGuiThread::readImage(plainIcon()).isNull());
     const QStringList warnings = capture.warnings();
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(
         warnings.first().startsWith("UtilImage::readImage: picture refused: " + refused), qPrintable(warnings.first()));
     QVERIFY(warnings.first().contains(path));
     // Other pictures read as ever.
-    QVERIFY(!UtilImage::readImage(UtilImage::imageToByteArray(QImage(4, 3, QImage::Format_RGB32))).isNull());
+    QVERIFY(!OffGuiThread::readImage(UtilImage::imageToByteArray(QImage(4, 3, QImage::Format_RGB32))).isNull());
 }
 
 // Many pictures at once: a few children run, the others wait for them, all are drawn.
@@ -543,7 +544,7 @@ void TestSvgChild::readsWaitingAreRefusedAtClose()
     QCOMPARE(startedChildren(), SvgChild::mostAtOnce());
     // And a read after the close is refused at once.
     capture.clear();
-    QVERIFY(UtilImage::readImage(plainIcon()).isNull());
+    QVERIFY(OffGuiThread::readImage(plainIcon()).isNull());
     QCOMPARE(capture.warnings(),
         QStringList {"UtilImage::readImage: picture refused: the program is closing: no SVG "
                      "is drawn"});
@@ -573,7 +574,7 @@ void TestSvgChild::pictureIsHeldOnce()
     limits.deadlineMs = 60000;
     SvgChild::setLimits(limits);
     MessageCapture capture;
-    const QImage image = UtilImage::readImage(growing());
+    const QImage image = OffGuiThread::readImage(growing());
     QCOMPARE(capture.warnings(), QStringList());
     QCOMPARE(image.size(), QSize(8192, 8192));
     QCOMPARE(image.pixelColor(8000, 8000), QColor(Qt::blue));

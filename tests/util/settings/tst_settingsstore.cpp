@@ -82,6 +82,7 @@ private slots:
     void changesDuringAWriteAreWrittenInOrder();
     void twoProcessesReadEachOthersChanges();
     void killedWriterLeavesAWholeFile();
+    void refusedWriteIsToldAndTriedAgain();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -499,6 +500,38 @@ void TestSettingsStore::killedWriterLeavesAWholeFile()
     QVERIFY2(generation >= 3, qPrintable(first.left(10)));
     for (const QString &key : qAsConst(keys))
         QCOMPARE(onDisk.value(key).toString(), first);
+}
+
+// A write the disk refuses (here the file's folder is a file): the store says how many changes
+// wait and why, tells whoever watches, and a flush says they are not written, while reads answer
+// with them; it tries again by itself, and once the folder is there they are on disk, and it says
+// so.
+void TestSettingsStore::refusedWriteIsToldAndTriedAgain()
+{
+    const QString folder = QFileInfo(m_file).absolutePath();
+    QVERIFY(writeTextFile(folder, "in the folder's place"));
+    SettingsStore store(m_file);
+    QObject watcher;
+    QList<int> told;
+    store.watchWriting(&watcher, [&] { told << store.unwritten().count; });
+    store.set(QString(), "option/a", 1);
+    store.set(QString(), "option/b", "two");
+    store.set(QString(), "option/a", 3);
+    QVERIFY(!store.flushBefore(QDeadlineTimer(QDeadlineTimer::Forever)));
+    QCOMPARE(store.unwritten().count, 2);
+    QCOMPARE(store.unwritten().failure, folder + QStringLiteral(" is no folder"));
+    QCOMPARE(store.get(QString(), "option/a"), QVariant(3));
+    QTRY_COMPARE(told.value(told.size() - 1), 2);
+
+    QVERIFY(QFile::remove(folder));
+    QTRY_COMPARE(store.unwritten().count, 0);
+    QVERIFY(store.unwritten().failure.isEmpty());
+    QTRY_COMPARE(told.value(told.size() - 1), 0);
+    QString error;
+    const QVariantMap onDisk = readSettingsFileInChild(m_file, {"option/a", "option/b"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(onDisk.value("option/a"), QVariant(3));
+    QCOMPARE(onDisk.value("option/b"), QVariant("two"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

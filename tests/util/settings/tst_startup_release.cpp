@@ -54,6 +54,8 @@ void TestStartupRelease::nothingClearedVersionUpdated()
     QVERIFY(m_capture->contains("Settings::migrate: false"));
     QVERIFY(!m_capture->mentions("version changed from"));
     QVERIFY(!m_capture->mentions("build changed from"));
+    // The start hands the file's write to the store's thread; what the disk holds once it is done.
+    QVERIFY(Settings::instance()->flush(QDeadlineTimer(QDeadlineTimer::Forever)));
     QString error;
     const QVariantMap stored = readSettingsFileInChild(m_file, {"keep-me", "version"}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
