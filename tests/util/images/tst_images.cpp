@@ -875,7 +875,7 @@ void TestImages::svgEncodingSwitchesAreRefused()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, refusal);
     MessageCapture capture;
-    QVERIFY(UtilImage::readImage(bytes, "svg").isNull());
+    QVERIFY(OffGuiThread::readImage(bytes, "svg").isNull());
     QCOMPARE(capture.warnings().size(), 1);
     QVERIFY2(capture.warnings().first().startsWith("UtilImage::readImage: picture refused: ")
             && capture.warnings().first().contains(refusal),
