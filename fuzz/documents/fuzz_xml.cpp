@@ -73,7 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (refused.isEmpty()) {
         const QByteArray readable = XmlUtils::boundedBytes(bytes, &refused);
         if (refused.isEmpty()) {
-            QXmlStreamReader characters(text);
+            // Given the text as the readers here are (addData): a reader made with a text reads
+            // one of fewer than four characters as a whole document, where one given bytes or
+            // added text waits for more.
+            QXmlStreamReader characters;
+            characters.addData(text);
             QXmlStreamReader fromBytes(readable);
             check(tokens(characters, text.size()) == tokens(fromBytes, text.size()));
         }
