@@ -561,6 +561,20 @@ void TestXmlUtils::attributesAreBounded_data()
         << "<!DOCTYPE r [<!ATTLIST r" + defaults.toLatin1() + ">]>" + elementOf(bound - declared + 1) << true;
     QTest::newRow("defaults taking an element to the bound")
         << "<!DOCTYPE r [<!ATTLIST r" + defaults.toLatin1() + ">]>" + elementOf(bound - declared) << false;
+    // An editing application's interchange document carrying its published type whole: an
+    // attribute list for each of seven elements, over a sequence of 2,000 clip items.
+    QTest::newRow("a published type inline over 2,000 clip items")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml [\n"
+           "<!ELEMENT xmeml (sequence)*>\n<!ATTLIST xmeml version NMTOKENS #REQUIRED>\n"
+           "<!ELEMENT sequence (name?, clipitem*)>\n<!ATTLIST sequence id CDATA #IMPLIED>\n"
+           "<!ELEMENT clipitem (name?, file?)>\n<!ATTLIST clipitem id CDATA #IMPLIED>\n"
+           "<!ELEMENT file (#PCDATA)>\n<!ATTLIST file id CDATA #IMPLIED>\n"
+           "<!ATTLIST clip id CDATA #IMPLIED>\n<!ATTLIST multiclip id CDATA #IMPLIED>\n"
+           "<!ATTLIST generatoritem id CDATA #IMPLIED>\n<!ELEMENT name (#PCDATA)>\n]>\n"
+           "<xmeml version=\"5\"><sequence id=\"s\"><name>Cut</name>"
+            + QByteArray("<clipitem id=\"c\"><name>A</name><file id=\"f\">a.mov</file></clipitem>").repeated(2000)
+            + "</sequence></xmeml>"
+        << false;
     QTest::newRow("100,000 attributes in UTF-16")
         << QTextCodec::codecForName("UTF-16LE")
                ->fromUnicode(QString::fromLatin1("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + elementOf(100000)))
