@@ -1,10 +1,13 @@
 // Feeds fuzzed bytes to the XML document reader and the helpers that walk what it read, and
-// checks that a document it took is written as XML that it takes again.
+// checks that a document it took is written as XML that it takes again. A document read as
+// characters reads the same as the bytes readers that take only bytes are given.
 #include "FuzzSupport.h"
 #include "util/documents/XmlUtils.h"
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QVector>
+#include <QXmlStreamReader>
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,11 +30,58 @@ void walk(const QDomElement &element, int depth)
     }
 }
 
+// Every token the reader gives, as text; the declaration's encoding is left out. What it reads
+// keeps to the bounds the scan took: attributes on an element, namespace declarations in scope,
+// text beyond the document's own.
+QStringList tokens(QXmlStreamReader &reader, qint64 documentSize)
+{
+    QStringList read;
+    QVector<int> declared;
+    int inScope = 0;
+    qint64 made = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        QString item = reader.tokenString() + QLatin1Char(' ') + reader.qualifiedName() + QLatin1Char(' ')
+            + reader.text() + QLatin1Char(' ') + reader.processingInstructionData();
+        made += reader.text().size();
+        if (token == QXmlStreamReader::StartElement) {
+            check(reader.attributes().size() <= XmlUtils::MaximumAttributes);
+            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                item += QLatin1Char(' ') + attribute.qualifiedName() + QLatin1Char('=') + attribute.value();
+                made += attribute.value().size();
+            }
+            declared << reader.namespaceDeclarations().size();
+            inScope += declared.constLast();
+            check(inScope <= XmlUtils::MaximumNamespaces);
+        } else if (token == QXmlStreamReader::EndElement && !declared.isEmpty()) {
+            inScope -= declared.takeLast();
+        }
+        check(made <= documentSize + XmlUtils::MaximumEntityText);
+        read << item;
+    }
+    read << reader.errorString();
+    return read;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size);
+    QString refused;
+    const QString text = XmlUtils::boundedText(bytes, &refused);
+    if (refused.isEmpty()) {
+        const QByteArray readable = XmlUtils::boundedBytes(bytes, &refused);
+        if (refused.isEmpty()) {
+            // Given the text as the readers here are (addData): a reader made with a text reads
+            // one of fewer than four characters as a whole document, where one given bytes or
+            // added text waits for more.
+            QXmlStreamReader characters;
+            characters.addData(text);
+            QXmlStreamReader fromBytes(readable);
+            check(tokens(characters, text.size()) == tokens(fromBytes, text.size()));
+        }
+    }
     QDomDocument document;
     if (!XmlUtils::loadDomDocument(document, bytes))
         return 0;

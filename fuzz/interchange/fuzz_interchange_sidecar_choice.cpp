@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             expected = formats[i];
     }
     QVector<bool> plain(names.size(), false);
-    QXmlStreamReader reader(bytes);
-    XmlUtils::applyEntityBounds(reader, bytes);
+    QXmlStreamReader reader;
+    XmlUtils::addBoundedData(reader, bytes);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement) {
             for (int i = 0; i < names.size(); ++i)

@@ -39,8 +39,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = fuzzBytes(data, size);
-    if (!XmlUtils::boundsError(bytes).isEmpty())
+    // As the drawing child takes a document: the readers after the bounds read the characters
+    // they were taken on.
+    QString refused;
+    const QByteArray bytes = XmlUtils::boundedBytes(fuzzBytes(data, size), &refused);
+    if (!refused.isEmpty())
         return 0;
     const SvgContent::Content content = SvgContent::read(bytes);
     if (!content.refused.isEmpty())

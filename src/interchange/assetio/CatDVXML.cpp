@@ -308,8 +308,8 @@ QMap<QString, QString> customFieldImportMap(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return map;
     const QByteArray bytes = file.readAll();
-    QXmlStreamReader reader(bytes);
-    XmlUtils::applyEntityBounds(reader, bytes);
+    QXmlStreamReader reader;
+    XmlUtils::addBoundedData(reader, bytes);
     QStringList open;
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();

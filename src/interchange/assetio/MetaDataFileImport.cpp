@@ -15,8 +15,6 @@
 
 #include <algorithm>
 
-#include <string.h>
-
 namespace AssetIO {
 
 namespace {
@@ -97,23 +95,15 @@ QString readImportFile(const QString &path, QByteArray &bytes)
 
 namespace {
 
-// Whether an element of the (local) name may start somewhere in the bytes: not when they do not
-// hold the name at all. Markup is ASCII in every encoding but UTF-16 and UTF-32, and only an
-// entity (which may write its text with character references) makes elements the bytes do not
-// spell out; for those the answer is always yes.
-bool holds(const QByteArray &bytes, const QByteArray &part)
+// Whether an element of the (local) name may start somewhere in the document's text: not when
+// it does not hold the name at all. Only an entity (which may write its text with character
+// references) makes elements the text does not spell out; for those the answer is always yes.
+QVector<bool> mayHoldElements(const QString &text, const QStringList &names)
 {
-    return memmem(bytes.constData(), size_t(bytes.size()), part.constData(), size_t(part.size())) != nullptr;
-}
-
-QVector<bool> mayHoldElements(const QByteArray &bytes, const QStringList &names)
-{
-    const bool wide = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE")
-        || (bytes.size() > 1 && (bytes.at(0) == '\0' || bytes.at(1) == '\0'));
-    const bool always = wide || holds(bytes, "<!ENTITY");
+    const bool always = text.contains(QLatin1String("<!ENTITY"));
     QVector<bool> may(names.size(), true);
     for (int i = 0; i < names.size() && !always; ++i)
-        may[i] = holds(bytes, names.at(i).toUtf8());
+        may[i] = text.contains(names.at(i));
     return may;
 }
 
@@ -127,10 +117,13 @@ bool hasXMLElement(const QByteArray &bytes, const QString &name)
 QVector<bool> hasXMLElements(const QByteArray &bytes, const QStringList &names)
 {
     QVector<bool> found(names.size(), false);
-    const QVector<bool> sought = mayHoldElements(bytes, names);
-    int missing = int(std::count(sought.cbegin(), sought.cend(), true));
-    QXmlStreamReader reader(bytes);
-    XmlUtils::applyEntityBounds(reader, bytes);
+    QString refused;
+    const QVector<bool> sought = mayHoldElements(XmlUtils::documentText(bytes, &refused), names);
+    int missing = refused.isEmpty() ? int(std::count(sought.cbegin(), sought.cend(), true)) : 0;
+    if (missing == 0)
+        return found;
+    QXmlStreamReader reader;
+    XmlUtils::addBoundedData(reader, bytes);
     while (missing > 0 && !reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;

@@ -262,20 +262,16 @@ QSharedPointer<QXmlQuery> MetadataXMLReader::focusedQuery(
 {
     // The engine recurses per level (building, and handing a matched node over) and expands
     // entities without a limit of its own, and its reader compares the attributes of an element
-    // pairwise. The same pass takes the namespaces.
-    QString bounds = XmlUtils::scanBoundsError(bytes);
+    // pairwise. The engine reads only bytes: it is given those that read as the characters the
+    // bounds were taken on. A pass over them takes the namespaces.
+    QString bounds;
+    const QByteArray readable = XmlUtils::boundedBytes(bytes, &bounds);
     QMap<QString, QString> namespaces;
     if (bounds.isEmpty()) {
-        QXmlStreamReader reader(bytes);
-        int depth = 0;
-        while (!reader.atEnd() && bounds.isEmpty()) {
-            const QXmlStreamReader::TokenType token = reader.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                --depth;
-            if (token != QXmlStreamReader::StartElement)
+        QXmlStreamReader reader(readable);
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
                 continue;
-            if (++depth > XmlUtils::MaximumDepth)
-                bounds = XmlUtils::nestingError();
             for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations())
                 namespaces.insert(declaration.prefix().toString(), declaration.namespaceUri().toString());
         }
@@ -286,7 +282,7 @@ QSharedPointer<QXmlQuery> MetadataXMLReader::focusedQuery(
             *error = bounds;
         return {};
     }
-    QSharedPointer<FocusedQuery> query(new FocusedQuery(namePool, bytes, namespaces));
+    QSharedPointer<FocusedQuery> query(new FocusedQuery(namePool, readable, namespaces));
     if (query->item_.isNull())
         return {};
     return query;
@@ -338,8 +334,8 @@ QMap<QString, QString> MetadataXMLReader::collectNamespaces(QIODevice *device)
 QMap<QString, QString> MetadataXMLReader::collectNamespaces(const QByteArray &bytes)
 {
     QMap<QString, QString> namespaces;
-    QXmlStreamReader reader(bytes);
-    XmlUtils::applyEntityBounds(reader, bytes);
+    QXmlStreamReader reader;
+    XmlUtils::addBoundedData(reader, bytes);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement) {
             for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations())

@@ -17,12 +17,12 @@ class QXmlQuery;
 
 namespace AssetIO {
 
-// The reader of XML sidecars: each field mapping's match rule becomes an XQuery over the
-// document, with the namespaces the document declares. Queries read only the document the
-// reader binds: other documents, files and URLs named in a rule are refused, and so are rules
-// that could run without end (Qorm::XPathCheck::ruleError) and documents that break the XML
-// bounds (XmlUtils::boundsError). Each query text is compiled once per reader and run over
-// every document the reader focuses, so one import compiles a mapping's queries once.
+// The reader of XML sidecars: each field mapping's match rule becomes an XQuery over the document,
+// with the namespaces the document declares. Queries read only the document the reader binds: other
+// documents, files and URLs named in a rule are refused, and so are rules that could run without
+// end (Qorm::XPathCheck::ruleError) and documents that break the XML bounds
+// (XmlUtils::boundedBytes, which the engine reads). Each query text is compiled once per reader and
+// run over every document the reader focuses, so one import compiles a mapping's queries once.
 class MetadataXMLReader : public MetadataReader
 {
 public:

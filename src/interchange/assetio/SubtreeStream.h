@@ -36,9 +36,8 @@ public:
     // well-formed XML or break the bounds.
     bool read(const QByteArray &bytes, const QLoggingCategory &category)
     {
-        m_reader.addData(bytes);
         m_reader.setNamespaceProcessing(false);
-        XmlUtils::applyEntityBounds(m_reader, bytes);
+        XmlUtils::addBoundedData(m_reader, bytes);
         while (!m_reader.atEnd()) {
             const QXmlStreamReader::TokenType token = m_reader.readNext();
             if (token == QXmlStreamReader::Characters && !m_reader.isCDATA()) {

@@ -3,7 +3,6 @@
 #include "records/mappings/XPathTemplates.h"
 #include "util/documents/XmlUtils.h"
 
-#include <QBuffer>
 #include <QObject>
 
 namespace Qorm {
@@ -25,12 +24,8 @@ XMLMetadataMapping::~XMLMetadataMapping() = default;
 
 QString XMLMetadataMapping::import(const QStringList &)
 {
-    const QByteArray data = importData();
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    m_reader.setDevice(&buffer);
-    XmlUtils::applyEntityBounds(m_reader, data);
+    m_reader.clear();
+    XmlUtils::addBoundedData(m_reader, importData());
     m_elementPath.clear();
     m_values.clear();
     while (!m_reader.atEnd()) {
@@ -54,7 +49,7 @@ QString XMLMetadataMapping::import(const QStringList &)
         }
     }
     const QString error = m_reader.hasError() ? getError() : QString();
-    m_reader.setDevice(nullptr);
+    m_reader.clear();
     if (!error.isEmpty()) {
         m_values.clear();
         return error;

@@ -7,13 +7,11 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QVector>
 #include <QXmlStreamReader>
-
-#include <algorithm>
-#include <cstring>
 
 namespace XmlUtils {
 
@@ -99,46 +97,215 @@ QString expansionError()
         .arg(MaximumEntityText / (1024 * 1024));
 }
 
-// The end (at ";") of the reference whose name starts at from; -1 when it is none. A name is
-// read to its end however long it is: a reference cut short would go uncounted.
-template<typename Char>
-qsizetype referenceEnd(const Char *d, qsizetype from, qsizetype limit)
-{
-    for (qsizetype k = from; k < limit; ++k) {
-        if (d[k] == Char(';'))
-            return k;
-        if (d[k] == Char(' ') || d[k] == Char('\t') || d[k] == Char('\n') || d[k] == Char('\r') || d[k] == Char('<')
-            || d[k] == Char('&'))
-            return -1;
-    }
-    return -1;
-}
-
 QString attributesError()
 {
     return QObject::tr("The XML document has an element of more than %1 attributes.").arg(MaximumAttributes);
 }
 
-// The start tags of a text counted for their attributes without an XML reader, which compares
-// each attribute of an element with all before it. Markup is told by its opening alone:
-// comments, CDATA sections, processing instructions and the document type (internal subset
-// included) are passed whole, and an attribute is a "=" outside a quoted value. Each code unit is
-// looked at a bounded number of times.
+QString namespacesError()
+{
+    return QObject::tr("The XML document has more than %1 namespace declarations in scope at once.")
+        .arg(MaximumNamespaces);
+}
+
+QString encodingError(const QString &encoding)
+{
+    return QObject::tr("The XML document is not written in the encoding it declares (%1).").arg(encoding);
+}
+
+bool isSpace(uint c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// What reading makes of an attribute a default adds, counted as characters of text: making one
+// costs Qt's reader about what 32 characters of an entity's text do.
+constexpr qint64 DefaultAttributeText = 32;
+
+// The end (at ";") of the reference whose name starts at from; -1 when it is none. A name is
+// read to its end however long it is: a reference cut short would go uncounted.
+qsizetype referenceEnd(const ushort *d, qsizetype from, qsizetype limit)
+{
+    for (qsizetype k = from; k < limit; ++k) {
+        if (d[k] == ';')
+            return k;
+        if (isSpace(d[k]) || d[k] == '<' || d[k] == '&')
+            return -1;
+    }
+    return -1;
+}
+
+// Whether the name is "xmlns" or has the prefix "xmlns": a namespace declaration.
+bool isNamespaceName(const ushort *name, qsizetype length)
+{
+    static const char xmlns[] = "xmlns:";
+    if (length < 5)
+        return false;
+    for (int k = 0; k < 5; ++k) {
+        if (name[k] != ushort(xmlns[k]))
+            return false;
+    }
+    return length == 5 || name[5] == ':';
+}
+
+// The XML declaration at the start of a text (after a byte-order mark: three bytes of UTF-8, or
+// U+FEFF), read as pairs of a name and a quoted value up to its "?>". Qt's reader takes the same
+// pairs from it, or refuses it before it names an encoding: a name is no more than what stops
+// at white space, "=", "?", ">" or a quote, and a value runs to its closing quote.
+struct Declaration
+{
+    bool wellFormed = false; // read to its "?>"
+    QStringList encodings; // the values named "encoding", as written
+    bool reference = false; // an encoding written with "&"
+    // Where each encoding's value is, inside its quotes.
+    QVector<QPair<qsizetype, qsizetype>> encodingValues;
+};
+
 template<typename Char>
-class AttributeScan
+Declaration readDeclaration(const Char *d, qsizetype n)
+{
+    Declaration declaration;
+    qsizetype k = 0;
+    if (sizeof(Char) == 1 && n >= 3 && uint(d[0]) == 0xEF && uint(d[1]) == 0xBB && uint(d[2]) == 0xBF)
+        k = 3;
+    else if (sizeof(Char) > 1 && n >= 1 && uint(d[0]) == 0xFEFF)
+        k = 1;
+    static const char open[] = "<?xml";
+    for (int m = 0; m < 5; ++m) {
+        if (k + m >= n || uint(d[k + m]) != uint(uchar(open[m])))
+            return declaration;
+    }
+    k += 5;
+    if (k >= n || !isSpace(uint(d[k])))
+        return declaration;
+    const auto skipSpace = [&] {
+        while (k < n && isSpace(uint(d[k])))
+            ++k;
+    };
+    const auto isQuote = [&] { return k < n && (d[k] == Char('"') || d[k] == Char('\'')); };
+    while (k < n) {
+        skipSpace();
+        if (k + 1 < n && d[k] == Char('?') && d[k + 1] == Char('>')) {
+            declaration.wellFormed = true;
+            return declaration;
+        }
+        const qsizetype name = k;
+        while (
+            k < n && !isSpace(uint(d[k])) && d[k] != Char('=') && d[k] != Char('?') && d[k] != Char('>') && !isQuote())
+            ++k;
+        const qsizetype nameEnd = k;
+        skipSpace();
+        if (nameEnd == name || k >= n || d[k] != Char('='))
+            return declaration;
+        ++k;
+        skipSpace();
+        if (!isQuote())
+            return declaration;
+        const Char quote = d[k];
+        const qsizetype value = ++k;
+        while (k < n && d[k] != quote)
+            ++k;
+        if (k >= n)
+            return declaration;
+        ++k;
+        static const char encoding[] = "encoding";
+        bool isEncoding = nameEnd - name == 8;
+        for (int m = 0; isEncoding && m < 8; ++m)
+            isEncoding = uint(d[name + m]) == uint(uchar(encoding[m]));
+        if (isEncoding) {
+            QString text;
+            text.reserve(int(k - 1 - value));
+            for (qsizetype m = value; m < k - 1; ++m)
+                text += QChar(ushort(d[m]));
+            declaration.reference = declaration.reference || text.contains(QLatin1Char('&'));
+            declaration.encodings.append(text);
+            declaration.encodingValues.append({value, k - 1});
+        }
+    }
+    return declaration;
+}
+
+// Whether the name is one an XML declaration may give an encoding: a letter, then letters,
+// digits, ".", "_" and "-". Qt's reader refuses any other.
+bool isEncodingName(const QString &name)
+{
+    for (int k = 0; k < name.size(); ++k) {
+        const ushort c = name.at(k).unicode();
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && (k == 0 || !((c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-')))
+            return false;
+    }
+    return !name.isEmpty();
+}
+
+// The codec of an encoding named by a declaration; null when the name is none or not known.
+QTextCodec *codecNamed(const QString &name)
+{
+    return isEncodingName(name) ? QTextCodec::codecForName(name.toLatin1()) : nullptr;
+}
+
+QString unknownEncodingError(const QString &name)
+{
+    return QObject::tr("The XML document is written in an encoding this program does not read (%1).").arg(name);
+}
+
+// The codec Qt's reader takes from the first four bytes: UTF-32 or UTF-16 by a byte-order mark or
+// by a "<" and the zero bytes beside it; null for the rest, which it starts reading as UTF-8.
+QTextCodec *wideCodec(const QByteArray &bytes)
+{
+    if (bytes.size() < 4)
+        return nullptr;
+    const auto c = [&bytes](int k) { return uchar(bytes.at(k)); };
+    int mib = 0;
+    if ((c(0) == 0 && c(1) == 0 && c(2) == 0xFE && c(3) == 0xFF)
+        || (c(0) == 0xFF && c(1) == 0xFE && c(2) == 0 && c(3) == 0))
+        mib = 1017; // UTF-32, by its byte-order mark
+    else if (c(0) == '<' && c(1) == 0 && c(2) == 0 && c(3) == 0)
+        mib = 1019; // UTF-32LE
+    else if (c(0) == 0 && c(1) == 0 && c(2) == 0 && c(3) == '<')
+        mib = 1018; // UTF-32BE
+    else if ((c(0) == 0xFE && c(1) == 0xFF) || (c(0) == 0xFF && c(1) == 0xFE))
+        mib = 1015; // UTF-16, by its byte-order mark
+    else if (c(0) == '<' && c(1) == 0)
+        mib = 1014; // UTF-16LE
+    else if (c(0) == 0 && c(1) == '<')
+        mib = 1013; // UTF-16BE
+    return mib ? QTextCodec::codecForMib(mib) : nullptr;
+}
+
+// A start tag as MarkupWalk reads it.
+struct StartTag
+{
+    const ushort *name = nullptr;
+    qsizetype nameLength = 0;
+    int attributes = 0; // each "=" outside a quoted value
+    int namespaces = 0; // of those, the ones named "xmlns" or with the prefix "xmlns"
+    bool empty = false; // closed by "/>": it opens no element
+};
+
+// The markup of a text read once, without an XML reader: its start tags, end tags and the
+// entity references of its character data go to the visitor (startTag(const StartTag &),
+// endTag(), reference(name, length)). Markup is told by its opening alone: comments, CDATA
+// sections, processing instructions and a document type (internal subset included) are passed
+// whole, and an attribute is a "=" outside a quoted value. Each code unit is looked at a bounded
+// number of times.
+template<typename Visitor>
+class MarkupWalk
 {
 public:
-    AttributeScan(const Char *data, qsizetype size)
+    MarkupWalk(const ushort *data, qsizetype size, Visitor &visitor)
         : d(data)
         , n(size)
+        , v(visitor)
     {
     }
 
-    // False when a start tag holds more than MaximumAttributes attributes.
-    bool withinBound()
+    void run()
     {
         while (i < n) {
-            if (d[i] != Char('<')) {
+            if (d[i] == '&') {
+                reference();
+            } else if (d[i] != '<') {
                 ++i;
             } else if (at("<!--")) {
                 skipPast("-->", 4);
@@ -148,21 +315,24 @@ public:
                 skipPast("?>", 2);
             } else if (at("<!DOCTYPE")) {
                 skipDoctype();
-            } else if (at("</") || at("<!")) {
-                // End tags hold no quotes; any other declaration here is refused by the reader.
+            } else if (at("</")) {
+                // End tags hold no quotes.
                 skipPast(">", 2);
-            } else if (!startTagWithinBound()) {
-                return false;
+                v.endTag();
+            } else if (at("<!")) {
+                // Any other declaration here is refused by the reader.
+                skipPast(">", 2);
+            } else {
+                startTag();
             }
         }
-        return true;
     }
 
 private:
     bool at(const char *literal) const
     {
         for (qsizetype k = 0; literal[k]; ++k) {
-            if (i + k >= n || d[i + k] != Char(uchar(literal[k])))
+            if (i + k >= n || d[i + k] != ushort(uchar(literal[k])))
                 return false;
         }
         return true;
@@ -180,11 +350,11 @@ private:
         }
     }
 
-    bool isQuote() const { return d[i] == Char('"') || d[i] == Char('\''); }
+    bool isQuote() const { return d[i] == '"' || d[i] == '\''; }
 
     void skipQuoted()
     {
-        const Char quote = d[i++];
+        const ushort quote = d[i++];
         while (i < n && d[i] != quote)
             ++i;
         if (i < n)
@@ -196,10 +366,10 @@ private:
         for (i += 9; i < n;) {
             if (isQuote()) {
                 skipQuoted();
-            } else if (d[i] == Char('[')) {
+            } else if (d[i] == '[') {
                 ++i;
                 skipSubset();
-            } else if (d[i++] == Char('>')) {
+            } else if (d[i++] == '>') {
                 return;
             }
         }
@@ -216,87 +386,162 @@ private:
                 skipPast("?>", 2);
             } else if (isQuote()) {
                 skipQuoted();
-            } else if (d[i++] == Char(']')) {
+            } else if (d[i++] == ']') {
                 return;
             }
         }
     }
 
-    bool startTagWithinBound()
+    void reference()
     {
-        int attributes = 0;
-        for (++i; i < n;) {
-            if (isQuote()) {
-                skipQuoted();
-            } else if (d[i] == Char('>')) {
-                ++i;
-                return true;
-            } else if (d[i++] == Char('=') && ++attributes > MaximumAttributes) {
-                return false;
-            }
+        const qsizetype from = i + 1;
+        const qsizetype end = referenceEnd(d, from, n);
+        if (end < 0) {
+            ++i;
+            return;
         }
-        return true;
+        i = end + 1;
+        if (end > from && d[from] != '#')
+            v.reference(d + from, end - from);
     }
 
-    const Char *d;
+    void startTag()
+    {
+        StartTag tag;
+        const qsizetype name = ++i;
+        while (i < n && !isSpace(d[i]) && d[i] != '>' && d[i] != '/' && d[i] != '=' && !isQuote())
+            ++i;
+        tag.name = d + name;
+        tag.nameLength = i - name;
+        // The name read last, which an "=" after it gives a value.
+        qsizetype token = -1;
+        qsizetype tokenEnd = -1;
+        ushort last = 0;
+        while (i < n) {
+            if (isQuote()) {
+                last = d[i];
+                skipQuoted();
+                token = -1;
+            } else if (d[i] == '>') {
+                ++i;
+                tag.empty = last == '/';
+                v.startTag(tag);
+                return;
+            } else if (d[i] == '=') {
+                ++i;
+                ++tag.attributes;
+                if (token >= 0 && isNamespaceName(d + token, tokenEnd - token))
+                    ++tag.namespaces;
+                token = -1;
+                last = '=';
+            } else if (isSpace(d[i])) {
+                ++i;
+            } else {
+                token = i;
+                while (i < n && !isSpace(d[i]) && d[i] != '=' && d[i] != '>' && !isQuote())
+                    ++i;
+                tokenEnd = i;
+                last = d[i - 1];
+            }
+        }
+    }
+
+    const ushort *d;
     qsizetype n;
+    Visitor &v;
     qsizetype i = 0;
 };
 
-template<typename Char>
-bool attributesWithinBound(const Char *data, qsizetype size)
-{
-    return AttributeScan<Char>(data, size).withinBound();
-}
-
-// The internal DTD subset read far enough to bound what the parser will make of it: the value
-// of every general entity, and the quoted texts of the attribute list declarations (their
-// defaults go onto every element of the type). Code units are compared as they are, so a name
-// reads the same in a declaration and in a reference whatever the encoding's bytes.
-template<typename Char>
-class SubsetScan
+// The namespace declarations in scope: the open elements that declare some, by their depth.
+class Scopes
 {
 public:
-    SubsetScan(const Char *data, qsizetype size)
-        : d(data)
-        , n(size)
+    int inScope() const { return m_inScope; }
+
+    void start(const StartTag &tag, int declarations)
     {
+        if (tag.empty)
+            return;
+        ++m_depth;
+        if (declarations > 0) {
+            m_open.append({m_depth, declarations});
+            m_inScope += declarations;
+        }
     }
 
-    QString error()
+    void end()
     {
-        if (!findSubset())
-            return QString();
-        if (!readSubset())
-            return m_error;
-        if (m_entities.isEmpty() && m_defaults.isEmpty())
-            return QString();
-        qint64 total = 0;
-        qint64 defaults = 0;
-        for (const QString &value : qAsConst(m_defaults))
-            defaults = qMin(defaults + expandedLength(value), MaximumEntityText + 1);
-        if (defaults > 0) {
-            // Every start tag may take every default.
-            qint64 tags = 0;
-            for (qsizetype k = i; k < n; ++k)
-                tags += d[k] == Char('<');
-            total = qMin(tags * defaults, MaximumEntityText + 1);
+        if (!m_open.isEmpty() && m_open.constLast().first == m_depth) {
+            m_inScope -= m_open.constLast().second;
+            m_open.removeLast();
         }
-        for (qsizetype k = i; k < n && total <= MaximumEntityText; ++k) {
-            if (d[k] != Char('&'))
+        if (m_depth > 0)
+            --m_depth;
+    }
+
+private:
+    qint64 m_depth = 0;
+    int m_inScope = 0;
+    QVector<QPair<qint64, int>> m_open;
+};
+
+// What a document's text makes its reader do, read without an XML reader: the internal DTD
+// subset (the value of every general entity, and what the attribute-list declarations give each
+// element), then the elements (their attributes, with the defaults they get, and the namespace
+// declarations in scope) and the text the entity references and attribute defaults make. Code
+// units are compared as they are, so a name reads the same in a declaration and where it is used.
+class BoundsScan
+{
+public:
+    explicit BoundsScan(const QString &text)
+        : d(text.utf16())
+        , n(text.size())
+    {
+        const bool subset = findSubset();
+        if (subset && !readSubset())
+            entities = m_error;
+        const qsizetype subsetEnd = i;
+        if (entities.isEmpty()) {
+            const QStringList names = m_entities.keys();
+            for (const QString &name : names)
+                costOf(name);
+            if (m_entityAttributes)
+                entities = attributesError();
+            else if (m_entityNamespaces)
+                entities = namespacesError();
+        }
+
+        BodyVisitor body(*this);
+        MarkupWalk<BodyVisitor>(d, n, body).run();
+        attributes = body.attributes;
+        namespaces = body.namespaces;
+
+        if (!entities.isEmpty() || !subset)
+            return;
+        qint64 total = body.weight;
+        for (qsizetype k = subsetEnd; k < n && total <= MaximumEntityText && !m_entities.isEmpty(); ++k) {
+            if (d[k] != '&')
                 continue;
             const qsizetype end = referenceEnd(d, k + 1, n);
             if (end < 0)
                 continue;
-            const auto entity = m_entities.constFind(textOf(k + 1, end));
-            if (entity != m_entities.constEnd())
-                total += lengthOf(entity.key());
+            if (const QString name = nameAt(d + k + 1, end - k - 1); m_entities.contains(name))
+                total += costOf(name).length;
             k = end;
         }
         if (m_tooDeep)
-            return QObject::tr("The XML document's entities are nested more than %1 levels deep.").arg(MaximumDepth);
-        return total > MaximumEntityText ? expansionError() : QString();
+            entities
+                = QObject::tr("The XML document's entities are nested more than %1 levels deep.").arg(MaximumDepth);
+        else if (total > MaximumEntityText)
+            entities = expansionError();
     }
+
+    // Why each bound is broken; empty when it is not. The elements as written: more attributes
+    // than MaximumAttributes on one, more namespace declarations in scope than
+    // MaximumNamespaces. The document type: what it declares, and the text it makes.
+    QString attributes;
+    QString namespaces;
+    QString entities;
 
 private:
     struct Range
@@ -305,23 +550,209 @@ private:
         qsizetype to = 0;
     };
 
+    // What the document type gives each element of one name.
+    struct Declared
+    {
+        int defaults = 0; // attributes with a default value: each start tag without them gets them
+        int namespaces = 0; // of them, namespace declarations, in scope in each such element
+        QVector<QString> values; // the defaults as written
+        qint64 weight = -1; // what the defaults make at each start tag, as text; -1 until counted
+    };
+
+    struct Entity
+    {
+        QString text;
+        qint64 length = -1; // what a reference makes, as text (characters and defaults); -1 until counted
+        int peak = 0; // the most namespace declarations it puts in scope at once
+        int levels = 0; // itself and the references nested in it
+    };
+
+    struct Cost
+    {
+        qint64 length;
+        int peak;
+        int levels;
+    };
+
+    static QString nameAt(const ushort *name, qsizetype length)
+    {
+        return QString::fromRawData(reinterpret_cast<const QChar *>(name), int(length));
+    }
+
+    // What the start tag gets from the document type; null when nothing.
+    Declared *declaredFor(const StartTag &tag)
+    {
+        if (m_declared.isEmpty())
+            return nullptr;
+        const auto found = m_declared.find(nameAt(tag.name, tag.nameLength));
+        return found == m_declared.end() ? nullptr : &found.value();
+    }
+
+    qint64 weightOf(Declared &declared)
+    {
+        if (declared.weight < 0) {
+            qint64 weight = 0;
+            for (const QString &value : qAsConst(declared.values))
+                weight = qMin(weight + expandedLength(value) + DefaultAttributeText, MaximumEntityText + 1);
+            declared.weight = weight;
+        }
+        return declared.weight;
+    }
+
+    // A start tag's attributes, with the defaults it gets, and the namespace declarations it adds.
+    struct Tag
+    {
+        int attributes;
+        int namespaces;
+        qint64 weight;
+    };
+
+    Tag tagOf(const StartTag &tag)
+    {
+        Declared *declared = declaredFor(tag);
+        if (!declared)
+            return {tag.attributes, tag.namespaces, 0};
+        return {tag.attributes + declared->defaults, tag.namespaces + declared->namespaces, weightOf(*declared)};
+    }
+
+    // The elements as written, and the namespaces the entities they reference bring into scope.
+    struct BodyVisitor
+    {
+        explicit BodyVisitor(BoundsScan &scan)
+            : scan(scan)
+        {
+        }
+
+        BoundsScan &scan;
+        QString attributes;
+        QString namespaces;
+        qint64 weight = 0;
+        Scopes scopes;
+
+        void startTag(const StartTag &start)
+        {
+            const Tag tag = scan.tagOf(start);
+            if (tag.attributes > MaximumAttributes && attributes.isEmpty())
+                attributes = attributesError();
+            if (scopes.inScope() + tag.namespaces > MaximumNamespaces && namespaces.isEmpty())
+                namespaces = namespacesError();
+            weight = qMin(weight + tag.weight, MaximumEntityText + 1);
+            scopes.start(start, tag.namespaces);
+        }
+        void endTag() { scopes.end(); }
+        void reference(const ushort *name, qsizetype length)
+        {
+            const QString entity = nameAt(name, length);
+            if (namespaces.isEmpty() && scan.m_entities.contains(entity)
+                && scopes.inScope() + scan.costOf(entity).peak > MaximumNamespaces)
+                namespaces = namespacesError();
+        }
+    };
+
+    // The markup of an entity's text, as it is read where the entity is referenced.
+    struct EntityVisitor
+    {
+        explicit EntityVisitor(BoundsScan &scan)
+            : scan(scan)
+        {
+        }
+
+        BoundsScan &scan;
+        qint64 weight = 0;
+        int peak = 0;
+        bool tooManyAttributes = false;
+        Scopes scopes;
+
+        void startTag(const StartTag &start)
+        {
+            const Tag tag = scan.tagOf(start);
+            tooManyAttributes = tooManyAttributes || tag.attributes > MaximumAttributes;
+            peak = qMax(peak, qMin(scopes.inScope() + tag.namespaces, MaximumNamespaces + 1));
+            weight = qMin(weight + tag.weight, MaximumEntityText + 1);
+            scopes.start(start, tag.namespaces);
+        }
+        void endTag() { scopes.end(); }
+        void reference(const ushort *name, qsizetype length)
+        {
+            const QString entity = nameAt(name, length);
+            if (scan.m_entities.contains(entity))
+                peak = qMax(peak, qMin(scopes.inScope() + scan.costOf(entity).peak, MaximumNamespaces + 1));
+        }
+    };
+
+    // What a reference to the (declared) entity makes, counted once.
+    Cost costOf(const QString &name)
+    {
+        const auto known = m_entities.constFind(name);
+        if (known.value().length >= 0)
+            return {known.value().length, known.value().peak, known.value().levels};
+        // An entity that refers to itself is not well-formed; it counts as past the bound.
+        if (m_visiting.contains(name))
+            return {MaximumEntityText + 1, 0, 0};
+        // The count recurses once per level, on whatever thread reads.
+        if (m_visiting.size() >= MaximumDepth) {
+            m_tooDeep = true;
+            return {MaximumEntityText + 1, 0, 0};
+        }
+        const QString key = known.key();
+        const QString text = known.value().text;
+        m_visiting.insert(key);
+        int nested = 0;
+        const qint64 length = expandedLength(text, &nested);
+        EntityVisitor markup(*this);
+        MarkupWalk<EntityVisitor>(text.utf16(), text.size(), markup).run();
+        m_visiting.remove(key);
+        m_entityAttributes = m_entityAttributes || markup.tooManyAttributes;
+        m_entityNamespaces = m_entityNamespaces || markup.peak > MaximumNamespaces;
+        Entity &entity = m_entities[key];
+        entity.length = qMin(length + markup.weight, MaximumEntityText + 1);
+        entity.peak = markup.peak;
+        // Counted once, a level is not met again: the levels below it are added up here.
+        entity.levels = nested + 1;
+        m_tooDeep = m_tooDeep || entity.levels > MaximumDepth;
+        return {entity.length, entity.peak, entity.levels};
+    }
+
+    // The characters the text becomes with every reference expanded, up to one past the bound;
+    // the most levels of the entities it references in *levels.
+    qint64 expandedLength(const QString &text, int *levels = nullptr)
+    {
+        const ushort *t = text.utf16();
+        const qsizetype size = text.size();
+        qint64 length = 0;
+        for (qsizetype k = 0; k < size && length <= MaximumEntityText; ++k) {
+            ++length;
+            if (t[k] != '&')
+                continue;
+            const qsizetype end = referenceEnd(t, k + 1, size);
+            if (end < 0)
+                continue;
+            const QString name = text.mid(int(k + 1), int(end - k - 1));
+            if (m_entities.contains(name)) {
+                const Cost cost = costOf(name);
+                length += cost.length - 1;
+                if (levels)
+                    *levels = qMax(*levels, cost.levels);
+            }
+            k = end;
+        }
+        return qMin(length, MaximumEntityText + 1);
+    }
+
     bool at(const char *literal) const
     {
         for (qsizetype k = 0; literal[k]; ++k) {
-            if (i + k >= n || d[i + k] != Char(uchar(literal[k])))
+            if (i + k >= n || d[i + k] != ushort(uchar(literal[k])))
                 return false;
         }
         return true;
     }
 
-    bool isSpace(qsizetype k) const
-    {
-        return k < n && (d[k] == Char(' ') || d[k] == Char('\t') || d[k] == Char('\n') || d[k] == Char('\r'));
-    }
+    bool isSpaceAt(qsizetype k) const { return k < n && isSpace(d[k]); }
 
     void skipSpace()
     {
-        while (isSpace(i))
+        while (isSpaceAt(i))
             ++i;
     }
 
@@ -337,10 +768,12 @@ private:
         return false;
     }
 
+    bool isQuote() const { return i < n && (d[i] == '"' || d[i] == '\''); }
+
     // Past the quoted literal at i; false when it does not end.
     bool skipLiteral(Range *range)
     {
-        const Char quote = d[i];
+        const ushort quote = d[i];
         const qsizetype from = ++i;
         while (i < n && d[i] != quote)
             ++i;
@@ -356,7 +789,7 @@ private:
     bool skipDeclaration(QVector<QString> *literals)
     {
         while (i < n) {
-            if (d[i] == Char('"') || d[i] == Char('\'')) {
+            if (isQuote()) {
                 Range range;
                 if (!skipLiteral(&range))
                     return false;
@@ -364,7 +797,7 @@ private:
                     literals->append(textOf(range.from, range.to));
                 continue;
             }
-            if (d[i++] == Char('>'))
+            if (d[i++] == '>')
                 return true;
         }
         return false;
@@ -373,10 +806,8 @@ private:
     // Leaves i inside the internal subset; false when the prologue has none.
     bool findSubset()
     {
-        if (sizeof(Char) > 1 && n > 0 && d[0] == Char(0xFEFF))
+        if (n > 0 && d[0] == 0xFEFF)
             ++i;
-        else if (sizeof(Char) == 1 && at("\xEF\xBB\xBF"))
-            i += 3;
         while (i < n) {
             skipSpace();
             if (at("<?")) {
@@ -388,12 +819,12 @@ private:
             } else if (at("<!DOCTYPE")) {
                 i += 9;
                 while (i < n) {
-                    if (d[i] == Char('"') || d[i] == Char('\'')) {
+                    if (isQuote()) {
                         if (!skipLiteral(nullptr))
                             return false;
-                    } else if (d[i] == Char('>')) {
+                    } else if (d[i] == '>') {
                         return false;
-                    } else if (d[i++] == Char('[')) {
+                    } else if (d[i++] == '[') {
                         return true;
                     }
                 }
@@ -408,22 +839,34 @@ private:
     qsizetype nameEnd(qsizetype from) const
     {
         qsizetype k = from;
-        while (k < n && !isSpace(k) && d[k] != Char('>') && d[k] != Char('"') && d[k] != Char('\''))
+        while (k < n && !isSpace(d[k]) && d[k] != '>' && d[k] != '"' && d[k] != '\'' && d[k] != '(')
             ++k;
         return k;
     }
 
-    // False with m_error set when the subset declares what is not read; a subset that breaks
-    // off is left to the parser.
+    bool isWord(qsizetype from, qsizetype to, const char *word) const
+    {
+        const qsizetype length = qsizetype(qstrlen(word));
+        if (to - from != length)
+            return false;
+        for (qsizetype k = 0; k < length; ++k) {
+            if (d[from + k] != ushort(uchar(word[k])))
+                return false;
+        }
+        return true;
+    }
+
+    // False with m_error set when the subset declares what is not read, or more than is read;
+    // a subset that breaks off is left to the parser.
     bool readSubset()
     {
         while (i < n) {
             skipSpace();
-            if (i >= n || d[i] == Char(']')) {
+            if (i >= n || d[i] == ']') {
                 ++i;
                 return true;
             }
-            if (d[i] == Char('%')) {
+            if (d[i] == '%') {
                 m_error = QObject::tr("The XML document uses parameter entities, which are not read.");
                 return false;
             }
@@ -436,7 +879,7 @@ private:
             } else if (at("<!ENTITY")) {
                 i += 8;
                 skipSpace();
-                if (i < n && d[i] == Char('%')) {
+                if (i < n && d[i] == '%') {
                     m_error = QObject::tr("The XML document declares parameter entities, which are not read.");
                     return false;
                 }
@@ -445,32 +888,22 @@ private:
                 const QString name = textOf(from, i);
                 skipSpace();
                 Range value;
-                if (i < n && (d[i] == Char('"') || d[i] == Char('\''))) {
-                    if (!skipLiteral(&value))
-                        return true;
-                }
-                // An external entity is never fetched: it stands for no text.
-                if (!m_entities.contains(name)) {
-                    const QString text = replacementText(value);
-                    // Markup in the text is read where the entity is used.
-                    if (!attributesWithinBound(text.utf16(), text.size())) {
-                        m_error = attributesError();
-                        return false;
-                    }
-                    m_entities.insert(name, text);
-                }
+                if (isQuote() && !skipLiteral(&value))
+                    return true;
+                // An external entity is never fetched: it stands for no text. The first
+                // declaration of a name holds.
+                if (!m_entities.contains(name))
+                    m_entities.insert(name, Entity {replacementText(value)});
                 if (!skipDeclaration(nullptr))
                     return true;
             } else if (at("<!ATTLIST")) {
-                const qsizetype from = i;
-                const int defaults = m_defaults.size();
-                if (!skipDeclaration(&m_defaults))
+                if (!readAttributeList())
                     return true;
-                // The reader goes through every declared attribute at every start tag.
-                m_declaredAttributes += m_defaults.size() - defaults + keywordDefaults(from, i);
-                if (m_declaredAttributes > MaximumAttributes) {
+                // The reader goes through every declared attribute at every start tag, and for
+                // every attribute written.
+                if (m_declaredAttributes > MaximumDeclaredAttributes) {
                     m_error = QObject::tr("The XML document's type declares more than %1 attributes.")
-                                  .arg(MaximumAttributes);
+                                  .arg(MaximumDeclaredAttributes);
                     return false;
                 }
             } else if (at("<!")) {
@@ -483,30 +916,105 @@ private:
         return true;
     }
 
-    // The "#REQUIRED" and "#IMPLIED" in the declaration: with its quoted defaults, one for each
-    // attribute it declares.
-    int keywordDefaults(qsizetype from, qsizetype to) const
+    // The attribute-list declaration at i: each definition a name, a type and a default, which
+    // the elements of the list's name get when it has a value. One that does not read so makes
+    // the reader refuse the document; what it holds is counted all the same, each quoted
+    // literal a default and a namespace declaration, each "#REQUIRED" or "#IMPLIED" an attribute.
+    // False when the declaration does not end.
+    bool readAttributeList()
     {
-        int count = 0;
-        for (qsizetype k = from; k < to; ++k) {
-            if (d[k] == Char('"') || d[k] == Char('\'')) {
-                const Char quote = d[k];
-                for (++k; k < to && d[k] != quote;)
-                    ++k;
-            } else if (d[k] == Char('#') && k + 1 < to && (d[k + 1] == Char('R') || d[k + 1] == Char('I'))) {
-                ++count;
+        const qsizetype start = i;
+        i += 9;
+        skipSpace();
+        const qsizetype element = i;
+        i = nameEnd(i);
+        Declared &declared = m_declared[textOf(element, i)];
+        while (i < n) {
+            skipSpace();
+            if (i < n && d[i] == '>') {
+                ++i;
+                return true;
+            }
+            const qsizetype name = i;
+            i = nameEnd(i);
+            bool read = i > name;
+            const bool isNamespace = isNamespaceName(d + name, i - name);
+            skipSpace();
+            if (i < n && d[i] == '(') {
+                while (i < n && d[i] != ')' && d[i] != '>')
+                    ++i;
+                if (i < n && d[i] == ')')
+                    ++i;
+            } else {
+                const qsizetype type = i;
+                i = nameEnd(i);
+                if (isWord(type, i, "NOTATION")) {
+                    skipSpace();
+                    while (i < n && d[i] != ')' && d[i] != '>')
+                        ++i;
+                    if (i < n && d[i] == ')')
+                        ++i;
+                }
+            }
+            skipSpace();
+            Range value;
+            bool hasValue = false;
+            if (i < n && d[i] == '#') {
+                const qsizetype keyword = i;
+                i = nameEnd(i);
+                if (isWord(keyword, i, "#FIXED")) {
+                    skipSpace();
+                    read = read && isQuote() && skipLiteral(&value);
+                    hasValue = read;
+                } else {
+                    read = read && (isWord(keyword, i, "#REQUIRED") || isWord(keyword, i, "#IMPLIED"));
+                }
+            } else if (isQuote()) {
+                read = read && skipLiteral(&value);
+                hasValue = read;
+            } else {
+                read = false;
+            }
+            if (!read) {
+                i = start;
+                return readAttributeListAsLiterals(declared);
+            }
+            ++m_declaredAttributes;
+            if (hasValue) {
+                ++declared.defaults;
+                declared.namespaces += isNamespace;
+                declared.values.append(textOf(value.from, value.to));
             }
         }
-        return count;
+        return false;
+    }
+
+    bool readAttributeListAsLiterals(Declared &declared)
+    {
+        QVector<QString> literals;
+        const qsizetype from = i;
+        if (!skipDeclaration(&literals))
+            return false;
+        int keywords = 0;
+        for (qsizetype k = from; k < i; ++k) {
+            if (d[k] == '"' || d[k] == '\'') {
+                const ushort quote = d[k];
+                for (++k; k < i && d[k] != quote;)
+                    ++k;
+            } else if (d[k] == '#' && k + 1 < i && (d[k + 1] == 'R' || d[k + 1] == 'I')) {
+                ++keywords;
+            }
+        }
+        m_declaredAttributes += literals.size() + keywords;
+        declared.defaults += literals.size();
+        declared.namespaces += literals.size();
+        declared.values += literals;
+        return true;
     }
 
     QString textOf(qsizetype from, qsizetype to) const
     {
-        QString text;
-        text.reserve(int(to - from));
-        for (qsizetype k = from; k < to; ++k)
-            text += QChar(ushort(d[k]));
-        return text;
+        return QString(reinterpret_cast<const QChar *>(d + from), int(to - from));
     }
 
     // The entity's value as the parser keeps it: character references are replaced when the
@@ -517,13 +1025,13 @@ private:
         QString text;
         text.reserve(int(range.to - range.from));
         for (qsizetype k = range.from; k < range.to; ++k) {
-            if (d[k] == Char('&') && k + 2 < range.to && d[k + 1] == Char('#')) {
-                const bool hex = d[k + 2] == Char('x');
+            if (d[k] == '&' && k + 2 < range.to && d[k + 1] == '#') {
+                const bool hex = d[k + 2] == 'x';
                 qsizetype j = k + (hex ? 3 : 2);
                 const qsizetype digits = j;
                 uint code = 0;
                 for (; j < range.to && code <= 0x10FFFF; ++j) {
-                    const uint c = uint(d[j]);
+                    const uint c = d[j];
                     uint digit;
                     if (c >= '0' && c <= '9')
                         digit = c - '0';
@@ -535,7 +1043,7 @@ private:
                         break;
                     code = code * (hex ? 16 : 10) + digit;
                 }
-                if (j > digits && j < range.to && d[j] == Char(';') && code <= 0x10FFFF) {
+                if (j > digits && j < range.to && d[j] == ';' && code <= 0x10FFFF) {
                     if (QChar::requiresSurrogates(code)) {
                         text += QChar(QChar::highSurrogate(code));
                         text += QChar(QChar::lowSurrogate(code));
@@ -546,161 +1054,23 @@ private:
                     continue;
                 }
             }
-            text += QChar(ushort(d[k]));
+            text += QChar(d[k]);
         }
         return text;
     }
 
-    // The characters the text becomes with every reference expanded, up to one past the bound.
-    qint64 expandedLength(const QString &text)
-    {
-        const ushort *t = text.utf16();
-        const qsizetype size = text.size();
-        qint64 length = 0;
-        for (qsizetype k = 0; k < size && length <= MaximumEntityText; ++k) {
-            ++length;
-            if (t[k] != '&')
-                continue;
-            const qsizetype end = referenceEnd(t, k + 1, size);
-            if (end < 0)
-                continue;
-            const QString name = text.mid(int(k + 1), int(end - k - 1));
-            if (m_entities.contains(name))
-                length += lengthOf(name) - 1;
-            k = end;
-        }
-        return qMin(length, MaximumEntityText + 1);
-    }
-
-    qint64 lengthOf(const QString &name)
-    {
-        const auto known = m_lengths.constFind(name);
-        if (known != m_lengths.constEnd())
-            return known.value();
-        // An entity that refers to itself is not well-formed; it counts as past the bound.
-        if (m_visiting.contains(name))
-            return MaximumEntityText + 1;
-        // The count recurses once per level, on whatever thread reads.
-        if (m_visiting.size() >= MaximumDepth) {
-            m_tooDeep = true;
-            return MaximumEntityText + 1;
-        }
-        m_visiting.insert(name);
-        const qint64 length = expandedLength(m_entities.value(name));
-        m_visiting.remove(name);
-        m_lengths.insert(name, length);
-        return length;
-    }
-
-    const Char *d;
+    const ushort *d;
     qsizetype n;
     qsizetype i = 0;
-    QHash<QString, QString> m_entities;
-    QVector<QString> m_defaults;
-    QHash<QString, qint64> m_lengths;
+    QHash<QString, Entity> m_entities;
+    QHash<QString, Declared> m_declared;
     QSet<QString> m_visiting;
     bool m_tooDeep = false;
+    bool m_entityAttributes = false;
+    bool m_entityNamespaces = false;
     int m_declaredAttributes = 0;
     QString m_error;
 };
-
-template<typename Char>
-QString scanError(const Char *data, qsizetype size)
-{
-    return SubsetScan<Char>(data, size).error();
-}
-
-// The codec of a document in UTF-16 or UTF-32 (by its byte-order mark or its first "<");
-// null for UTF-8, which the parser takes otherwise.
-QTextCodec *wideCodec(const QByteArray &bytes)
-{
-    const auto starts = [&bytes](const char *prefix, int size) {
-        return bytes.size() >= size && memcmp(bytes.constData(), prefix, size_t(size)) == 0;
-    };
-    const char *name = nullptr;
-    if (starts("\xFF\xFE\0\0", 4) || starts("<\0\0\0", 4))
-        name = "UTF-32LE";
-    else if (starts("\0\0\xFE\xFF", 4) || starts("\0\0\0<", 4))
-        name = "UTF-32BE";
-    else if (starts("\xFF\xFE", 2) || starts("<\0", 2))
-        name = "UTF-16LE";
-    else if (starts("\xFE\xFF", 2) || starts("\0<", 2))
-        name = "UTF-16BE";
-    return name ? QTextCodec::codecForName(name) : nullptr;
-}
-
-bool isWide(const QTextCodec *codec)
-{
-    static const int wide[] = {1000, 1013, 1014, 1015, 1017, 1018, 1019};
-    return std::find(std::begin(wide), std::end(wide), codec->mibEnum()) != std::end(wide);
-}
-
-// UTF-8, and the encodings of one byte a character in which ASCII reads as ASCII (ISO 8859,
-// Windows, KOI8): their bytes scan as their characters would, with no need to decode them.
-bool isAsciiBytes(const QTextCodec *codec)
-{
-    const int mib = codec->mibEnum();
-    return mib == 106 || (mib >= 4 && mib <= 13) || (mib >= 109 && mib <= 112) || (mib >= 2250 && mib <= 2258)
-        || mib == 2084 || mib == 2088;
-}
-
-// The XML declaration at the start of the text (after a byte-order mark) up to its "?>"; empty
-// when there is none.
-QString declarationOf(const QString &text)
-{
-    const int from = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
-    if (text.midRef(from, 5) != QLatin1String("<?xml") || from + 5 >= text.size() || !text.at(from + 5).isSpace())
-        return QString();
-    const int end = text.indexOf(QLatin1String("?>"), from);
-    return end < 0 ? QString() : text.mid(from, end + 2 - from);
-}
-
-QString declarationOf(const QByteArray &bytes)
-{
-    const int from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    if (bytes.mid(from, 6) != "<?xml " && bytes.mid(from, 6) != "<?xml\t" && bytes.mid(from, 6) != "<?xml\n"
-        && bytes.mid(from, 6) != "<?xml\r")
-        return QString();
-    const int end = bytes.indexOf("?>", from);
-    return end < 0 ? QString() : QString::fromUtf8(bytes.mid(from, end + 2 - from));
-}
-
-// The value of the declaration's encoding pseudo-attribute; empty when it names none.
-QString declaredEncoding(const QString &declaration)
-{
-    int k = 5;
-    const int end = declaration.size() - 2;
-    const auto skipSpace = [&] {
-        while (k < end && declaration.at(k).isSpace())
-            ++k;
-    };
-    while (k < end) {
-        skipSpace();
-        const int name = k;
-        while (k < end && !declaration.at(k).isSpace() && declaration.at(k) != QLatin1Char('='))
-            ++k;
-        const QStringRef key = declaration.midRef(name, k - name);
-        skipSpace();
-        if (k >= end || declaration.at(k) != QLatin1Char('='))
-            return QString();
-        ++k;
-        skipSpace();
-        if (k >= end || (declaration.at(k) != QLatin1Char('"') && declaration.at(k) != QLatin1Char('\'')))
-            return QString();
-        const int close = declaration.indexOf(declaration.at(k), k + 1);
-        if (close < 0 || close > end)
-            return QString();
-        if (key == QLatin1String("encoding"))
-            return declaration.mid(k + 1, close - k - 1);
-        k = close + 1;
-    }
-    return QString();
-}
-
-QString encodingError(const QString &encoding)
-{
-    return QObject::tr("The XML document is not written in the encoding it declares (%1).").arg(encoding);
-}
 
 } // namespace
 
@@ -711,89 +1081,178 @@ QString nestingError()
 
 namespace {
 
-// The scan run over the text as the parser will read it: in UTF-16 or UTF-32 when its first
-// bytes say so, else in UTF-8 up to the declaration and in the encoding that names after it.
-// The scan is given code units (bytes, or UTF-16) and their count, and returns the error.
-template<typename Scan>
-QString scanAsRead(const QByteArray &bytes, const Scan &scan)
+// documentText; *asUtf8 says whether the bytes are UTF-8 that declare no other encoding, which
+// read as the text's characters as they are.
+QString decoded(const QByteArray &bytes, QString *refused, bool *asUtf8)
 {
+    const auto refuse = [refused](const QString &why) {
+        if (refused)
+            *refused = why;
+        return QString();
+    };
+    if (refused)
+        refused->clear();
     QTextCodec *const wide = wideCodec(bytes);
-    const QString wideText = wide ? wide->toUnicode(bytes) : QString();
-    const QString declaration = wide ? declarationOf(wideText) : declarationOf(bytes);
-    const QString encoding = declaredEncoding(declaration);
-    QTextCodec *const named = encoding.isEmpty() ? nullptr : QTextCodec::codecForName(encoding.toLatin1());
-    if (!encoding.isEmpty() && !named)
-        return QString(); // the parser refuses an encoding it does not know
-    if (wide) {
-        if (named && !isWide(named))
-            return encodingError(encoding);
-        return scan(wideText.utf16(), qsizetype(wideText.size()));
+    QTextCodec *codec = wide;
+    QString named;
+    if (!wide) {
+        // Read as UTF-8 up to the declaration, as the parser starts; it names what follows.
+        const Declaration written
+            = readDeclaration(reinterpret_cast<const uchar *>(bytes.constData()), qsizetype(bytes.size()));
+        if (written.wellFormed && written.encodings.size() > 1)
+            return refuse(QObject::tr("The XML document's declaration names its encoding more than once."));
+        if (written.wellFormed && written.reference)
+            return refuse(QObject::tr("The XML document's declaration writes its encoding with a reference."));
+        if (written.wellFormed && written.encodings.size() == 1)
+            named = written.encodings.constFirst();
+        codec = named.isEmpty() ? QTextCodec::codecForMib(106) : codecNamed(named);
+        if (!codec)
+            return refuse(unknownEncodingError(named));
     }
-    // The byte-order mark of UTF-8 reads as characters of any other encoding.
-    if (named && named->mibEnum() != 106 && bytes.startsWith("\xEF\xBB\xBF"))
-        return encodingError(encoding);
-    if (!named || isAsciiBytes(named))
-        return scan(reinterpret_cast<const uchar *>(bytes.constData()), qsizetype(bytes.size()));
-    if (isWide(named))
-        return encodingError(encoding);
-    // The parser goes on in the encoding named from where the declaration ends; unless the
-    // declaration reads the same in it, the two readings part there.
-    const QString text = named->toUnicode(bytes);
-    if (!text.startsWith(declaration))
-        return encodingError(encoding);
-    return scan(text.utf16(), qsizetype(text.size()));
+    QTextCodec::ConverterState state;
+    QString text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    // Read in the encoding the text is read in, the declaration names that encoding (or none).
+    const Declaration declaration = readDeclaration(text.utf16(), qsizetype(text.size()));
+    const QString names = declaration.wellFormed ? declaration.encodings.value(0) : QString();
+    if (declaration.wellFormed && declaration.encodings.size() > 1)
+        return refuse(QObject::tr("The XML document's declaration names its encoding more than once."));
+    if (declaration.wellFormed && declaration.reference)
+        return refuse(QObject::tr("The XML document's declaration writes its encoding with a reference."));
+    if (wide && !names.isEmpty()) {
+        QTextCodec *const declared = codecNamed(names);
+        if (!declared)
+            return refuse(unknownEncodingError(names));
+        if (declared != wide && declared->toUnicode(bytes) != text)
+            return refuse(encodingError(names));
+    } else if (!wide && names != named) {
+        return refuse(encodingError(named.isEmpty() ? names : named));
+    }
+    if (state.invalidChars > 0) {
+        return refuse(QObject::tr("The XML document holds bytes that are no characters in its encoding (%1).")
+                          .arg(QString::fromLatin1(codec->name())));
+    }
+    if (text.contains(QChar(0)))
+        return refuse(QObject::tr("The XML document holds a character no XML document may hold (U+0000)."));
+    // Code units that are no characters (Qt's decoders give halves of characters for them) are
+    // written as "?" when a reader is given the text: the reader would read other characters.
+    if (!QStringView(text).isValidUtf16())
+        return refuse(QObject::tr("The XML document holds code units that are no Unicode characters."));
+    if (asUtf8)
+        *asUtf8 = codec->mibEnum() == 106 && !wide;
+    return text;
 }
 
-template<typename Char>
-QString attributeScanError(const Char *data, qsizetype size)
+// The text as UTF-8, its declaration naming UTF-8: the encoding named becomes the one the bytes
+// are, so that a reader keeps to it and reads the rest of the declaration as before.
+QByteArray readableBytes(const QString &text)
 {
-    return attributesWithinBound(data, size) ? QString() : attributesError();
+    const Declaration declaration = readDeclaration(text.utf16(), qsizetype(text.size()));
+    if (!declaration.wellFormed || declaration.encodingValues.isEmpty())
+        return text.toUtf8();
+    QString readable;
+    readable.reserve(text.size());
+    qsizetype from = 0;
+    for (const auto &value : declaration.encodingValues) {
+        readable += text.midRef(int(from), int(value.first - from));
+        readable += QLatin1String("UTF-8");
+        from = value.second;
+    }
+    readable += text.midRef(int(from));
+    return readable.toUtf8();
+}
+
+QString textBoundsError(const QString &text)
+{
+    const BoundsScan scan(text);
+    if (!scan.attributes.isEmpty())
+        return scan.attributes;
+    return scan.namespaces.isEmpty() ? scan.entities : scan.namespaces;
 }
 
 } // namespace
 
+QString documentText(const QByteArray &bytes, QString *refused)
+{
+    return decoded(bytes, refused, nullptr);
+}
+
 QString entityBoundsError(const QByteArray &bytes)
 {
-    return scanAsRead(bytes, [](const auto *data, qsizetype size) { return scanError(data, size); });
+    QString refused;
+    const QString text = documentText(bytes, &refused);
+    return refused.isEmpty() ? BoundsScan(text).entities : refused;
 }
 
 QString attributeBoundsError(const QByteArray &bytes)
 {
-    return scanAsRead(bytes, [](const auto *data, qsizetype size) { return attributeScanError(data, size); });
+    QString refused;
+    const QString text = documentText(bytes, &refused);
+    if (!refused.isEmpty())
+        return refused;
+    const BoundsScan scan(text);
+    return scan.attributes.isEmpty() ? scan.namespaces : scan.attributes;
 }
 
 QString scanBoundsError(const QByteArray &bytes)
 {
-    return scanAsRead(bytes, [](const auto *data, qsizetype size) {
-        const QString attributes = attributeScanError(data, size);
-        return attributes.isEmpty() ? scanError(data, size) : attributes;
-    });
+    QString refused;
+    boundedText(bytes, &refused);
+    return refused;
+}
+
+QString boundedText(const QByteArray &bytes, QString *refused)
+{
+    QString why;
+    QString text = documentText(bytes, &why);
+    if (why.isEmpty())
+        why = textBoundsError(text);
+    if (refused)
+        *refused = why;
+    return why.isEmpty() ? text : QString();
+}
+
+QByteArray boundedBytes(const QByteArray &bytes, QString *refused)
+{
+    QString why;
+    bool asUtf8 = false;
+    QString text = decoded(bytes, &why, &asUtf8);
+    if (why.isEmpty())
+        why = textBoundsError(text);
+    QByteArray readable;
+    if (why.isEmpty()) {
+        readable = asUtf8 ? bytes : readableBytes(text);
+        // The text is let go before a reader makes its own of it.
+        text = QString();
+        QXmlStreamReader reader(readable);
+        int depth = 0;
+        while (!reader.atEnd() && why.isEmpty()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement && ++depth > MaximumDepth)
+                why = nestingError();
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+        }
+    }
+    if (refused)
+        *refused = why;
+    return why.isEmpty() ? readable : QByteArray();
 }
 
 QString boundsError(const QByteArray &bytes)
 {
-    const QString scanned = scanBoundsError(bytes);
-    if (!scanned.isEmpty())
-        return scanned;
-    QXmlStreamReader reader(bytes);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (++depth > MaximumDepth)
-                return nestingError();
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
-    }
-    return QString();
+    QString refused;
+    boundedBytes(bytes, &refused);
+    return refused;
 }
 
-void applyEntityBounds(QXmlStreamReader &reader, const QByteArray &bytes)
+void addBoundedData(QXmlStreamReader &reader, const QByteArray &bytes)
 {
-    const QString error = scanBoundsError(bytes);
-    if (!error.isEmpty())
-        reader.raiseError(error);
+    QString refused;
+    const QString text = boundedText(bytes, &refused);
+    if (refused.isEmpty())
+        reader.addData(text);
+    else
+        reader.raiseError(refused);
 }
 
 void appendText(QDomDocument &document, QDomNode &node, const QString &text)
@@ -870,9 +1329,9 @@ bool loadDomDocument(QDomDocument &document, const QByteArray &bytes)
 bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *message)
 {
     document = QDomDocument();
-    QXmlStreamReader reader(bytes);
+    QXmlStreamReader reader;
     reader.setNamespaceProcessing(false);
-    applyEntityBounds(reader, bytes);
+    addBoundedData(reader, bytes);
 
     // What comes before the document type or the root is kept until the document exists: the
     // type can only be given to it when it is made.

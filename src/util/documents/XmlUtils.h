@@ -38,34 +38,61 @@ QDomElement findImmediateChildElement(const QDomElement &element, const QString 
 // references and attribute defaults may make at most this much text beyond the document's own.
 constexpr int MaximumDepth = 256;
 constexpr qint64 MaximumEntityText = 8 * 1024 * 1024; // characters
-// The reader compares each attribute of an element with all before it, and every attribute a
-// document type declares with each start tag; no format read has elements of more than a few
-// dozen.
+// The reader compares each attribute of an element with all before it; no format read has
+// elements of more than a few dozen. Attributes a document type gives an element by default
+// count as written.
 constexpr int MaximumAttributes = 512;
+// The reader looks a prefixed name up through every namespace declaration in scope, written or
+// given by default, summed over the open elements: at most this many, resolving a start tag
+// costs no more than comparing its attributes.
+constexpr int MaximumNamespaces = 256;
+// The reader goes through every attribute a document type declares, for any element, at each
+// start tag and for each attribute written; the published formats declare a handful.
+constexpr int MaximumDeclaredAttributes = 64;
+
+// The characters of an XML document from outside, read once as every reader here then reads
+// them: in UTF-32 or UTF-16 when its first bytes say so (as Qt's reader tells them), else in the
+// encoding its XML declaration names, else UTF-8. Null, with why in *refused, when the
+// declaration names its encoding twice, writes it with a reference, names one this program does
+// not read or one the document is not written in (read in the encoding it is read in, the
+// declaration must name that encoding), or when the bytes are no characters in it or hold
+// U+0000 or halves of characters. A reader given the text (QXmlStreamReader(const QString &),
+// addData(const QString &)) keeps to its characters whatever the declaration names.
+QString documentText(const QByteArray &bytes, QString *refused);
 
 // Why reading the document would expand it past MaximumEntityText (the entities and attribute
 // defaults of its internal DTD subset, or a parameter entity, which is not read); empty when it
-// cannot. The document is read in the encoding the parser will read it in, and an entity's
-// value with its character references replaced, as the parser keeps it; a document whose
-// declaration does not read the same in the encoding it names is refused, and so are entity
-// references nested deeper than MaximumDepth. Only the prologue is read unless the subset
-// declares something. An entity whose text holds an element of more than MaximumAttributes
-// attributes is refused, and so is a subset declaring more attributes than that.
+// cannot. The document is read as documentText reads it (its refusal comes first), and an
+// entity's value with its character references replaced, as the parser keeps it; entity
+// references nested deeper than MaximumDepth are refused. Each attribute a default adds counts
+// as some characters beyond its value. An entity whose text holds an element of more than
+// MaximumAttributes attributes or brings more than MaximumNamespaces namespace declarations into
+// scope is refused, and so is a subset declaring more than MaximumDeclaredAttributes attributes.
 QString entityBoundsError(const QByteArray &bytes);
-// Why the document has an element of more than MaximumAttributes attributes; empty when it has
-// none. A scan of the bytes (read in the encoding the parser will read them in) that no XML
-// reader sees and whose time is linear in their size.
+// Why the document has an element of more than MaximumAttributes attributes, or more than
+// MaximumNamespaces namespace declarations in scope at once; empty when it has none. A scan of
+// documentText (its refusal comes first) that no XML reader sees and whose time is linear in
+// its size.
 QString attributeBoundsError(const QByteArray &bytes);
-// attributeBoundsError, else entityBoundsError: what is refused before any reader sees the bytes.
+// attributeBoundsError, else entityBoundsError: what is refused before any reader sees the text.
 QString scanBoundsError(const QByteArray &bytes);
-// scanBoundsError, else elements nested deeper than MaximumDepth (one streaming pass). A
-// document that is not well-formed passes: its reader says so.
+// documentText when scanBoundsError has nothing to refuse; else null, with the refusal in
+// *refused.
+QString boundedText(const QByteArray &bytes, QString *refused);
+// The document for readers that take only bytes (the SVG renderer, the query engine), when it
+// is within every bound: UTF-8 that reads as documentText's characters, its declaration naming
+// UTF-8 (UTF-8 that declares no other encoding is given back as it is). Else null, with the
+// refusal in *refused: scanBoundsError's, or elements nested deeper than MaximumDepth (one
+// streaming pass). A document that is not well-formed passes: its reader says so.
+QByteArray boundedBytes(const QByteArray &bytes, QString *refused);
+// The refusal of boundedBytes; empty when there is none.
 QString boundsError(const QByteArray &bytes);
 // The error a reader gives for nesting deeper than MaximumDepth.
 QString nestingError();
-// A streaming reader over the bytes stops at once, with scanBoundsError as its error, when the
-// document breaks those bounds; streaming readers do not recurse, so depth is theirs to take.
-void applyEntityBounds(QXmlStreamReader &reader, const QByteArray &bytes);
+// Gives a new streaming reader (without data or a device) the document's text, boundedText: or
+// stops it at once, with the refusal as its error. Streaming readers do not recurse, so depth is
+// theirs to take.
+void addBoundedData(QXmlStreamReader &reader, const QByteArray &bytes);
 
 // False, with a warning giving the parser's message and position, when the bytes are not
 // well-formed or break the bounds above; what was read before the fault stays in the document.

@@ -342,7 +342,8 @@ SvgChild::Drawn SvgChild::drawHere(QByteArray document, const QSize &fitWithin, 
         if (document.startsWith(gzipSignature))
             return {QImage(), QStringLiteral("a compressed SVG holding compressed bytes")};
     }
-    refused = XmlUtils::boundsError(document);
+    // The readers after this take bytes: they read the characters the bounds were taken on.
+    document = XmlUtils::boundedBytes(document, &refused);
     if (!refused.isEmpty())
         return {QImage(), refused};
     SvgContent::Content content = SvgContent::read(document);

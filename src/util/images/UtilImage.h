@@ -30,13 +30,14 @@ public:
     // (which inflate up to a thousandfold) at most MaximumCompressedChunkBytes together.
     static const qint64 MaximumChunkBytes = qint64(8) * 1024 * 1024;
     static const qint64 MaximumCompressedChunkBytes = qint64(256) * 1024;
-    // Qt's SVG reader expands entity references without bound and inflates compressed SVG
-    // whole: an SVG, at most MaximumSvgBytes (compressed or inflated), is held to the bounds of
-    // XML documents from outside (XmlUtils::boundsError) before it is read, a compressed one
-    // inflated here first. An SVG is whatever Qt's reader would take as one, by name or by its
-    // first characters (after a byte-order mark and blanks), whatever the file is called. Qt's
-    // reader then does what the document says: it decodes the pictures it holds and opens the
-    // files it names. It is read without them, within what Qt would build and draw (SvgContent).
+    // Qt's SVG reader expands entity references without bound and inflates compressed SVG whole: an
+    // SVG, at most MaximumSvgBytes (compressed or inflated), is held to the bounds of XML documents
+    // from outside before it is read, and read as UTF-8 of the characters they were taken on
+    // (XmlUtils::boundedBytes), a compressed one inflated here first. An SVG is whatever Qt's reader
+    // would take as one, by name or by its first characters (after a byte-order mark and blanks),
+    // whatever the file is called. Qt's reader then does what the document says: it decodes the
+    // pictures it holds and opens the files it names. It is read without them, within what Qt would
+    // build and draw (SvgContent).
     static const qint64 MaximumSvgBytes = qint64(32) * 1024 * 1024;
     // An SVG is drawn by a child that the caller waits for, up to the child's deadline
     // (SvgChild): on the GUI thread (a GUI application's main thread) one is refused at once,

@@ -10,10 +10,14 @@
 #include "interchange/assetio/SuppliedMetaData.h"
 #include "util/documents/XmlUtils.h"
 
+#include "HostileXml.h"
+#include "MessageCapture.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -34,7 +38,7 @@ Qorm::CustomMetaDataFieldData field(const QString &key, const QString &name, QVa
 }
 
 // The ways an imported XML file is read: each gives how many items it read.
-enum class XmlImport { CatDV, SportsCode, Dixon, FinalCut, Mapping, FormatChoice };
+enum class XmlImport { CatDV, SportsCode, Dixon, FinalCut, Mapping, FormatChoice, CustomFields };
 
 int itemsRead(XmlImport import, const QByteArray &bytes)
 {
@@ -56,6 +60,13 @@ int itemsRead(XmlImport import, const QByteArray &bytes)
     }
     case XmlImport::FormatChoice:
         return hasXMLElement(bytes, QStringLiteral("CLIP")) ? 1 : 0;
+    case XmlImport::CustomFields: {
+        // Beyond the three fields every map has.
+        QTemporaryFile file;
+        if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+            return -1;
+        return CatDV::customFieldImportMap(file.fileName()).size() - 3;
+    }
     }
     return -1;
 }
@@ -87,6 +98,8 @@ private slots:
     void entryEdges();
     void manyAttributesAreRefused_data();
     void manyAttributesAreRefused();
+    void hostileDocumentsReadNothing_data();
+    void hostileDocumentsReadNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -294,6 +307,13 @@ void TestAssetIO::chooseImport_data()
         << "a.xml" << QByteArray("<r <xmeml/><CLIP/><clip/>") << 0 << int(ImportExportInvalid);
     QTest::newRow("xml without a known element")
         << "a.xml" << QByteArray("<r><Clip/></r>") << 0 << int(ImportExportInvalid);
+    // The names are looked for in the document's characters, not its bytes: UTF-7 may write
+    // "<r><CLIP/></r>" without a letter of it.
+    QTest::newRow("catdv in UTF-7, written in base 64")
+        << "a.xml" << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADwAcgA+ADwAQwBMAEkAUAAvAD4APAAvAHIAPg-")
+        << 0 << int(ImportExportCatDVXML);
+    QTest::newRow("catdv in UTF-16BE") << "a.xml" << HostileXml::encoded("UTF-16BE", "<r><CLIP/></r>") << 0
+                                       << int(ImportExportCatDVXML);
     QTest::newRow("clip under another suffix") << "a.json" << QByteArray("<clip/>") << 0 << int(ImportExportInvalid);
     QTest::newRow("txt unsupported") << "a.txt" << QByteArray("x") << 0 << int(ImportExportInvalid);
     QTest::newRow("non-sidecar mapping takes all")
@@ -700,6 +720,8 @@ void TestAssetIO::manyAttributesAreRefused_data()
     QTest::newRow("mapping rules") << XmlImport::Mapping << catdv << true;
     // The file is not taken for CatDV's.
     QTest::newRow("format choice") << XmlImport::FormatChoice << catdv << false;
+    QTest::newRow("CatDV fields") << XmlImport::CustomFields
+                                  << QByteArray("<CLIPS><CLIP@><USER1 name=\"Zone\">N</USER1></CLIP></CLIPS>") << false;
 }
 
 // An element of 100,000 attributes makes every import read nothing, at once; the most any
@@ -725,6 +747,75 @@ void TestAssetIO::manyAttributesAreRefused()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("more than 512 attributes"));
     // Qt's reader would read the items after minutes: nothing read is the scan's refusal.
     QCOMPARE(itemsRead(import, many), 0);
+}
+
+void TestAssetIO::hostileDocumentsReadNothing_data()
+{
+    QTest::addColumn<XmlImport>("import");
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("warns");
+
+    struct Reader
+    {
+        const char *name;
+        XmlImport import;
+        QString document; // "@" where the attributes go
+        bool warns;
+    };
+    const QString catdv = "<CLIPS><CLIP@><NAME>/v/a.mov</NAME><USER1 name=\"Zone\">N</USER1></CLIP></CLIPS>";
+    const QVector<Reader> readers {
+        {"CatDV", XmlImport::CatDV, catdv, true},
+        {"CatDV fields", XmlImport::CustomFields, catdv, false},
+        {"SportsCode", XmlImport::SportsCode,
+            "<file><ALL_INSTANCES><instance@><ID>1</ID><start>1</start><end>2</end><code>A</code></instance>"
+            "</ALL_INSTANCES></file>",
+            true},
+        {"Final Cut", XmlImport::FinalCut, "<xmeml version=\"5\"><clip@><name>One</name></clip></xmeml>", true},
+        {"mapping rules", XmlImport::Mapping, catdv, true},
+        {"format choice", XmlImport::FormatChoice, catdv, false},
+    };
+    for (const Reader &reader : readers) {
+        const auto plain = [&reader] { return reader.document.toUtf8().replace("@", ""); };
+        const auto attributes = [&reader](QChar hiding) {
+            return QString(reader.document)
+                .replace("@", HostileXml::attributes(100000, QStringLiteral(" ") + hiding + "%1=\"\""));
+        };
+        for (const HostileXml::Form &form : HostileXml::encodingSwitches(attributes)) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(reader.name, form.name)))
+                << reader.import << form.bytes << form.refusal << reader.warns;
+        }
+        const QString namespaces = "namespace declarations in scope";
+        QTest::newRow(qPrintable(QStringLiteral("%1, 256 levels of 500 namespace prefixes").arg(reader.name)))
+            << reader.import << HostileXml::stackedNamespaces(256, 500, plain() + QByteArray("<r:e/>").repeated(20000))
+            << namespaces << reader.warns;
+        QTest::newRow(qPrintable(QStringLiteral("%1, namespaces given by default on 5,000 levels").arg(reader.name)))
+            << reader.import << HostileXml::defaultedNamespaces(64, 5000, plain() + QByteArray("<x/>").repeated(5000))
+            << namespaces << reader.warns;
+        const QByteArray declared
+            = "<!DOCTYPE r [<!ATTLIST e" + HostileXml::attributes(512, " a%1 CDATA #IMPLIED").toLatin1() + ">]>";
+        QTest::newRow(qPrintable(QStringLiteral("%1, a type declaring 512 attributes").arg(reader.name)))
+            << reader.import
+            << declared + reader.document.toUtf8().replace("@", HostileXml::attributes(512, " a%1=\"\"").toLatin1())
+            << "declares more than 64 attributes" << reader.warns;
+    }
+}
+
+// A declaration switching the encoding, namespace declarations stacked by nesting or given by a
+// document type, and a document type declaring many attributes make every import read nothing
+// at once, saying why; Qt's reader would spend seconds to minutes on each.
+void TestAssetIO::hostileDocumentsReadNothing()
+{
+    QFETCH(XmlImport, import);
+    QFETCH(QByteArray, document);
+    QFETCH(QString, refusal);
+    QFETCH(bool, warns);
+
+    MessageCapture capture;
+    QCOMPARE(itemsRead(import, document), 0);
+    if (warns) {
+        QVERIFY2(!capture.warnings().filter(refusal).isEmpty(), qPrintable(capture.warnings().join('\n')));
+    }
 }
 
 QTEST_MAIN(TestAssetIO)

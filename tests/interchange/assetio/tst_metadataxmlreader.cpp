@@ -1,3 +1,4 @@
+#include "HostileXml.h"
 #include "MessageCapture.h"
 #include "PeerTools.h"
 #include "TestHttpServer.h"
@@ -116,6 +117,8 @@ private slots:
     void unboundedRules();
     void hostileDocuments_data();
     void hostileDocuments();
+    void sidecarsReadInTheirEncoding_data();
+    void sidecarsReadInTheirEncoding();
     void deepMatchOnSmallStack();
     void compiledOncePerReader();
     void charactersAsXmlReadsThem();
@@ -547,6 +550,13 @@ void TestMetadataXMLReader::hostileDocuments_data()
     QTest::newRow("entity repeated in UTF-7") << "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + large
             + "]><clips><take>" + QByteArray("+ACY-e;").repeated(3000) + "</take></clips>"
                                               << "expand to more than";
+    QTest::newRow("UTF-16LE declaring UTF-16BE")
+        << HostileXml::encodingSwitches([](QChar) { return QStringLiteral("<clips><take>3</take></clips>"); })
+               .constFirst()
+               .bytes
+        << "not written in the encoding it declares";
+    QTest::newRow("namespaces stacked 256 levels deep") << HostileXml::stackedNamespaces(
+        256, 500, "<clips><take>3</take></clips>") << "namespace declarations in scope";
 }
 
 // A sidecar past the XML bounds is not handed to the query engine: the scan says why, the
@@ -566,6 +576,33 @@ void TestMetadataXMLReader::hostileDocuments()
     buffer.open(QIODevice::ReadOnly);
     QVERIFY(!reader.isSidecar(&buffer));
     QVERIFY(reader.collectNamespaces(xml).isEmpty());
+}
+
+void TestMetadataXMLReader::sidecarsReadInTheirEncoding_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    const QString clips = QStringLiteral("<clips><take>Zoë €</take></clips>");
+    const auto declared = [&clips](const char *encoding) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding)) + clips;
+    };
+    QTest::newRow("UTF-16 with a byte-order mark") << "\xFF\xFE" + HostileXml::encoded("UTF-16LE", declared("UTF-16"));
+    QTest::newRow("UTF-16BE") << HostileXml::encoded("UTF-16BE", declared("UTF-16BE"));
+    QTest::newRow("windows-1252") << HostileXml::encoded("windows-1252", declared("windows-1252"));
+}
+
+// The query engine reads a sidecar's characters as the bounds were taken on them, in the
+// encoding the sidecar is written in.
+void TestMetadataXMLReader::sidecarsReadInTheirEncoding()
+{
+    QFETCH(QByteArray, xml);
+    MetadataXMLReader reader(mappingOf({onto(QStringLiteral("take"))}, "//take"));
+    const AssetMetaData record = scan(reader, xml);
+    QVERIFY2(record.warnings.isEmpty(), qPrintable(record.warnings.join('\n')));
+    QCOMPARE(record.asset.customData(QStringLiteral("value")), QVariant(QStringLiteral("Zoë €")));
+    QByteArray bytes = xml;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QVERIFY(reader.isSidecar(&buffer));
 }
 
 // A match that selects the outermost of as many levels as the bounds let in is handed over

@@ -3,6 +3,7 @@
 // that are missing, cut short, too large or no regular files.
 
 #include "CardTrees.h"
+#include "HostileXml.h"
 #include "MessageCapture.h"
 #include "interchange/devices/DeviceXML.h"
 #include "util/documents/XmlUtils.h"
@@ -78,6 +79,8 @@ private slots:
     void attributesAndText();
     void manyAttributesAreRefused_data();
     void manyAttributesAreRefused();
+    void encodingsAsDeclared_data();
+    void encodingsAsDeclared();
 
 private:
     QTemporaryDir m_dir;
@@ -482,6 +485,50 @@ void TestDeviceXML::manyAttributesAreRefused()
     QCOMPARE(capture.warnings().size(), 1);
     QVERIFY(capture.warnings().first().startsWith("DeviceXML: couldn't parse clips xml file:"));
     QVERIFY(capture.warnings().first().contains("more than 512 attributes"));
+}
+
+void TestDeviceXML::encodingsAsDeclared_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal"); // empty: the clip reads
+
+    // The clip after its declaration; the first memo holding 60,000 references to an entity of
+    // 4,000 characters (240 M characters) where given.
+    const QString clip = QString::fromUtf8(clipXml).section(QLatin1Char('\n'), 1);
+    const auto withEntity = [&clip](int references) {
+        return "<!DOCTYPE P2Main [<!ENTITY e \"" + QString(4000, 'x') + "\">]>"
+            + QString(clip).replace("first memo", QString("&e;").repeated(references));
+    };
+    for (const HostileXml::Form &form : HostileXml::encodingSwitches([&](QChar) { return withEntity(60000); }))
+        QTest::newRow(qPrintable(form.name)) << form.bytes << form.refusal;
+    const QString declared = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n";
+    QTest::newRow("UTF-16 with a byte-order mark")
+        << "\xFF\xFE" + HostileXml::encoded("UTF-16LE", declared + withEntity(2)) << QString();
+    QTest::newRow("UTF-16BE with a byte-order mark")
+        << "\xFE\xFF" + HostileXml::encoded("UTF-16BE", declared + withEntity(2)) << QString();
+}
+
+// A card's sidecar whose declaration switches the encoding part way reads as no document, at
+// once, before its entities are expanded; one in UTF-16 as declared reads whole.
+void TestDeviceXML::encodingsAsDeclared()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+
+    const QString name = QStringLiteral("encoding-%1.xml").arg(QTest::currentDataTag()).replace(' ', '-');
+    QVERIFY(CardTrees::writeFile(m_dir.path(), name, bytes));
+    MessageCapture capture;
+    const QDomDocument document = DeviceXML::readClipData(m_dir.filePath(name));
+    if (refusal.isEmpty()) {
+        QVERIFY(capture.warnings().isEmpty());
+        QCOMPARE(extractXMLValue(document, QStringLiteral("FrameRate")), QStringLiteral("29.97p"));
+        QCOMPARE(readElementTextNode(document, QStringLiteral("Memo")), QString(8000, 'x'));
+        return;
+    }
+    QVERIFY(document.documentElement().isNull());
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY(capture.warnings().first().startsWith("DeviceXML: couldn't parse clips xml file:"));
+    QVERIFY2(capture.warnings().first().contains(refusal), qPrintable(capture.warnings().first()));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceXML)

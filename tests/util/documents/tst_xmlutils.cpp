@@ -1,6 +1,7 @@
 #include "util/documents/HtmlUtils.h"
 #include "util/documents/XmlUtils.h"
 
+#include "HostileXml.h"
 #include "MessageCapture.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using HtmlUtils::HtmlCell;
@@ -101,6 +103,40 @@ void onThreadWithStack(uint stackBytes, Work work)
     QVERIFY(thread->wait(QDeadlineTimer(QDeadlineTimer::Forever)));
 }
 
+// The document is refused, saying one of the refusals, or read whole, through every way it is
+// read: the bounds, the DOM and a streaming reader (which reads nothing when refused).
+void readsUnlessRefused(const QByteArray &xml, bool refused, const QStringList &refusals)
+{
+    const auto isRefusal = [&refusals](const QString &message) {
+        return std::any_of(refusals.cbegin(), refusals.cend(), [&](const QString &r) { return message.contains(r); });
+    };
+    QCOMPARE(isRefusal(XmlUtils::scanBoundsError(xml)), refused);
+    QCOMPARE(isRefusal(XmlUtils::boundsError(xml)), refused);
+
+    QDomDocument document;
+    QString message;
+    const bool loaded = XmlUtils::loadDomDocument(document, xml, &message);
+    if (refused) {
+        QVERIFY(!loaded);
+        QVERIFY2(isRefusal(message), qPrintable(message));
+        QVERIFY(document.documentElement().isNull());
+    } else {
+        QVERIFY2(loaded, qPrintable(message));
+        QVERIFY(!document.documentElement().isNull());
+    }
+
+    QXmlStreamReader reader;
+    XmlUtils::addBoundedData(reader, xml);
+    int elements = 0;
+    while (!reader.atEnd())
+        elements += reader.readNext() == QXmlStreamReader::StartElement;
+    QCOMPARE(isRefusal(reader.errorString()), refused);
+    if (refused)
+        QCOMPARE(elements, 0);
+    else
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+}
+
 } // namespace
 
 class TestXmlUtils : public QObject
@@ -123,6 +159,16 @@ private slots:
     void entitiesAreBounded();
     void attributesAreBounded_data();
     void attributesAreBounded();
+    void encodingSwitchesAreRefused_data();
+    void encodingSwitchesAreRefused();
+    void documentsReadInTheirEncoding_data();
+    void documentsReadInTheirEncoding();
+    void undecodableDocumentsAreRefused_data();
+    void undecodableDocumentsAreRefused();
+    void halvesOfCharactersAreRefused_data();
+    void halvesOfCharactersAreRefused();
+    void namespacesAreBounded_data();
+    void namespacesAreBounded();
     void charactersAsXmlReadsThem_data();
     void charactersAsXmlReadsThem();
     void documentNodes();
@@ -341,6 +387,23 @@ void TestXmlUtils::entitiesAreBounded_data()
     QTest::newRow("attribute defaults on many elements") << "<!DOCTYPE r [<!ATTLIST a d CDATA \""
             + QByteArray(100000, 'x') + "\">]><r>" + QByteArray("<a/>").repeated(1000)
             + "</r>" << tooMuch << "";
+    // Qt's reader goes through every declared attribute at each start tag, and adds each default
+    // it has: a default counts as an attribute's making, empty or not.
+    const int declared = XmlUtils::MaximumDeclaredAttributes;
+    QTest::newRow("512 empty defaults on 2,000,000 elements") << "<!DOCTYPE r [<!ATTLIST e"
+            + attributes(512, " a%1 CDATA ''") + ">]><r>" + QByteArray("<e/>").repeated(2000000) + "</r>"
+                                                              << "declares more than 64 attributes"
+                                                              << "";
+    QTest::newRow("the most defaults on 200,000 elements") << "<!DOCTYPE r [<!ATTLIST e"
+            + attributes(declared, " a%1 CDATA 'x'") + ">]><r>" + QByteArray("<e/>").repeated(200000)
+            + "</r>" << tooMuch << "";
+    QTest::newRow("the most empty defaults on 200,000 elements") << "<!DOCTYPE r [<!ATTLIST e"
+            + attributes(declared, " a%1 CDATA ''") + ">]><r>" + QByteArray("<e/>").repeated(200000)
+            + "</r>" << tooMuch << "";
+    QTest::newRow("a few defaults on a few elements") << "<!DOCTYPE r [<!ATTLIST e" + attributes(8, " a%1 CDATA 'x'")
+            + ">]><r>" + QByteArray("<e/>").repeated(100) + "</r>"
+                                                      << ""
+                                                      << "";
     QTest::newRow("parameter entity") << QByteArray("<!DOCTYPE r [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><r>&e;</r>")
                                       << "parameter entities"
                                       << "";
@@ -482,12 +545,36 @@ void TestXmlUtils::attributesAreBounded_data()
         << "<!DOCTYPE r [<!ENTITY e \"<a" + attributes(bound, " a%1=''") + "/>\">]><r>&e;</r>" << false;
     QTest::newRow("an entity holding an escaped start tag")
         << "<!DOCTYPE r [<!ENTITY e \"&#38;#60;a" + attributes(bound + 1, " a%1=''") + "/>\">]><r>&e;</r>" << false;
+    const int declared = XmlUtils::MaximumDeclaredAttributes;
     QTest::newRow("attributes declared past the bound")
-        << "<!DOCTYPE r [<!ATTLIST a" + attributes(bound + 1, " d%1 CDATA #IMPLIED") + ">]><r/>" << true;
+        << "<!DOCTYPE r [<!ATTLIST a" + attributes(declared + 1, " d%1 CDATA #IMPLIED") + ">]><r/>" << true;
     QTest::newRow("attributes declared at the bound, every kind of default") << "<!DOCTYPE r [<!ATTLIST a"
-            + attributes(bound / 4, " d%1 CDATA #IMPLIED") + attributes(bound / 4, " e%1 (x|y) 'x'")
-            + attributes(bound / 4, " f%1 CDATA #FIXED \"#IMPLIED\"") + attributes(bound / 4, " g%1 ID #REQUIRED")
+            + attributes(declared / 4, " d%1 CDATA #IMPLIED") + attributes(declared / 4, " e%1 (x|y) 'x'")
+            + attributes(declared / 4, " f%1 CDATA #FIXED \"#IMPLIED\"") + attributes(declared / 4, " g%1 ID #REQUIRED")
             + ">]><r/>" << false;
+    const QString defaults = HostileXml::attributes(declared, " d%1 CDATA 'x'");
+    QTest::newRow("a type declaring 512 attributes for one element, 2,000 of it writing them")
+        << "<!DOCTYPE r [<!ATTLIST e" + attributes(bound, " a%1 CDATA #IMPLIED") + ">]><r>"
+            + QByteArray("<e" + attributes(bound) + "/>").repeated(2000) + "</r>"
+        << true;
+    QTest::newRow("defaults taking an element past the bound")
+        << "<!DOCTYPE r [<!ATTLIST r" + defaults.toLatin1() + ">]>" + elementOf(bound - declared + 1) << true;
+    QTest::newRow("defaults taking an element to the bound")
+        << "<!DOCTYPE r [<!ATTLIST r" + defaults.toLatin1() + ">]>" + elementOf(bound - declared) << false;
+    // An editing application's interchange document carrying its published type whole: an
+    // attribute list for each of seven elements, over a sequence of 2,000 clip items.
+    QTest::newRow("a published type inline over 2,000 clip items")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml [\n"
+           "<!ELEMENT xmeml (sequence)*>\n<!ATTLIST xmeml version NMTOKENS #REQUIRED>\n"
+           "<!ELEMENT sequence (name?, clipitem*)>\n<!ATTLIST sequence id CDATA #IMPLIED>\n"
+           "<!ELEMENT clipitem (name?, file?)>\n<!ATTLIST clipitem id CDATA #IMPLIED>\n"
+           "<!ELEMENT file (#PCDATA)>\n<!ATTLIST file id CDATA #IMPLIED>\n"
+           "<!ATTLIST clip id CDATA #IMPLIED>\n<!ATTLIST multiclip id CDATA #IMPLIED>\n"
+           "<!ATTLIST generatoritem id CDATA #IMPLIED>\n<!ELEMENT name (#PCDATA)>\n]>\n"
+           "<xmeml version=\"5\"><sequence id=\"s\"><name>Cut</name>"
+            + QByteArray("<clipitem id=\"c\"><name>A</name><file id=\"f\">a.mov</file></clipitem>").repeated(2000)
+            + "</sequence></xmeml>"
+        << false;
     QTest::newRow("100,000 attributes in UTF-16")
         << QTextCodec::codecForName("UTF-16LE")
                ->fromUnicode(QString::fromLatin1("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + elementOf(100000)))
@@ -503,37 +590,311 @@ void TestXmlUtils::attributesAreBounded()
     QFETCH(bool, refused);
 
     const QString error = QStringLiteral("has an element of more than %1 attributes").arg(XmlUtils::MaximumAttributes);
-    const QString declared = QStringLiteral("declares more than %1 attributes").arg(XmlUtils::MaximumAttributes);
-    const auto isRefusal
-        = [&](const QString &message) { return message.contains(error) || message.contains(declared); };
+    const QString declared
+        = QStringLiteral("declares more than %1 attributes").arg(XmlUtils::MaximumDeclaredAttributes);
     // The refusal is the scan's, before a reader compares the attributes (its time is in
     // bench_util_xml_attributes).
-    QCOMPARE(isRefusal(XmlUtils::scanBoundsError(xml)), refused);
-    QCOMPARE(isRefusal(XmlUtils::boundsError(xml)), refused);
+    readsUnlessRefused(xml, refused, {error, declared});
+}
+
+void TestXmlUtils::encodingSwitchesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("witness"); // the form over a body Qt's reader reads past the bounds
+    QTest::addColumn<QByteArray>("hostile"); // and as it was filed
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("read"); // what the witness reads as: attributes, or text
+
+    const int bound = XmlUtils::MaximumAttributes;
+    const auto attributes
+        = [](int count) { return [count](QChar hiding) { return HostileXml::elementOf(count, hiding); }; };
+    const QVector<HostileXml::Form> witnesses = HostileXml::encodingSwitches(attributes(bound + 1));
+    const QVector<HostileXml::Form> hostile = HostileXml::encodingSwitches(attributes(100000));
+    for (int k = 0; k < hostile.size(); ++k) {
+        QTest::newRow(qPrintable(hostile.at(k).name + ", 100,000 attributes"))
+            << witnesses.at(k).bytes << hostile.at(k).bytes << hostile.at(k).refusal << "attributes";
+    }
+    // 20,000 references to 4,000 characters: 80 M characters.
+    const auto entities = [](const QString &value, int references) {
+        return [=](QChar) {
+            return "<!DOCTYPE r [<!ENTITY e \"" + value + "\">]><r>" + QString("&e;").repeated(references) + "</r>";
+        };
+    };
+    const QVector<HostileXml::Form> readable = HostileXml::encodingSwitches(entities("xyz", 3));
+    const QVector<HostileXml::Form> bombs = HostileXml::encodingSwitches(entities(QString(4000, 'x'), 20000));
+    for (int k = 0; k < bombs.size(); ++k) {
+        QTest::newRow(qPrintable(bombs.at(k).name + ", an entity of 80 M characters"))
+            << readable.at(k).bytes << bombs.at(k).bytes << bombs.at(k).refusal << "xyzxyzxyz";
+    }
+}
+
+// A declaration that makes Qt's reader read other characters than the document begins in is
+// refused before any reader sees the document, through every way it is read; the bounds are
+// taken on the characters every reader then reads. Qt's reader given the bytes itself reads
+// what the bounds would refuse.
+void TestXmlUtils::encodingSwitchesAreRefused()
+{
+    QFETCH(QByteArray, witness);
+    QFETCH(QByteArray, hostile);
+    QFETCH(QString, refusal);
+    QFETCH(QString, read);
+
+    QXmlStreamReader raw(witness);
+    QString text;
+    int attributes = -1;
+    while (!raw.atEnd()) {
+        const QXmlStreamReader::TokenType token = raw.readNext();
+        if (token == QXmlStreamReader::StartElement && attributes < 0)
+            attributes = raw.attributes().size();
+        else if (token == QXmlStreamReader::Characters)
+            text += raw.text();
+    }
+    if (read == "attributes")
+        QCOMPARE(attributes, XmlUtils::MaximumAttributes + 1);
+    else
+        QCOMPARE(text, read);
+
+    QString refused;
+    QVERIFY(XmlUtils::documentText(hostile, &refused).isNull());
+    QVERIFY2(refused.contains(refusal), qPrintable(refused));
+    QCOMPARE(XmlUtils::scanBoundsError(hostile), refused);
+    QCOMPARE(XmlUtils::entityBoundsError(hostile), refused);
+    QCOMPARE(XmlUtils::attributeBoundsError(hostile), refused);
+    QCOMPARE(XmlUtils::boundsError(hostile), refused);
 
     QDomDocument document;
     QString message;
-    const bool loaded = XmlUtils::loadDomDocument(document, xml, &message);
-    if (refused) {
-        QVERIFY(!loaded);
-        QVERIFY2(isRefusal(message), qPrintable(message));
-        QVERIFY(document.documentElement().isNull());
-    } else {
-        QVERIFY2(loaded, qPrintable(message));
-        QVERIFY(!document.documentElement().isNull());
-    }
+    QVERIFY(!XmlUtils::loadDomDocument(document, hostile, &message));
+    QVERIFY2(message.startsWith(refused), qPrintable(message));
+    QVERIFY(document.documentElement().isNull());
 
-    QXmlStreamReader reader(xml);
-    XmlUtils::applyEntityBounds(reader, xml);
-    int elements = 0;
+    QXmlStreamReader reader;
+    XmlUtils::addBoundedData(reader, hostile);
+    int tokens = 0;
     while (!reader.atEnd())
-        elements += reader.readNext() == QXmlStreamReader::StartElement;
-    QCOMPARE(isRefusal(reader.errorString()), refused);
-    if (refused) {
-        QCOMPARE(elements, 0);
-    } else {
-        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        tokens += reader.readNext() != QXmlStreamReader::Invalid;
+    QCOMPARE(tokens, 0);
+    QCOMPARE(reader.errorString(), refused);
+}
+
+void TestXmlUtils::documentsReadInTheirEncoding_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+
+    using HostileXml::encoded;
+    const QString body = QStringLiteral("<r a=\"Zoë €\">Zoë € \U0001F3AC</r>");
+    const auto declared = [&body](const QString &encoding) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(encoding) + body;
+    };
+    const char *const host = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+    const QByteArray bomLE("\xFF\xFE");
+    const QByteArray bomBE("\xFE\xFF");
+    QTest::newRow("UTF-16LE, byte-order mark, declaring UTF-16") << bomLE + encoded("UTF-16LE", declared("UTF-16"));
+    QTest::newRow("UTF-16BE, byte-order mark, declaring UTF-16") << bomBE + encoded("UTF-16BE", declared("UTF-16"));
+    QTest::newRow("UTF-16LE, byte-order mark, declaring UTF-16LE") << bomLE + encoded("UTF-16LE", declared("UTF-16LE"));
+    QTest::newRow("UTF-16BE, byte-order mark, declaring UTF-16BE") << bomBE + encoded("UTF-16BE", declared("UTF-16BE"));
+    QTest::newRow("UTF-16BE, byte-order mark, undeclared") << bomBE + encoded("UTF-16BE", body);
+    QTest::newRow("UTF-16LE declaring UTF-16LE") << encoded("UTF-16LE", declared("UTF-16LE"));
+    QTest::newRow("UTF-16BE declaring UTF-16BE") << encoded("UTF-16BE", declared("UTF-16BE"));
+    QTest::newRow("UTF-16BE declaring ISO-10646-UCS-2, with a byte-order mark")
+        << bomBE + encoded("UTF-16BE", declared("ISO-10646-UCS-2"));
+    QTest::newRow("this machine's order declaring UTF-16") << encoded(host, declared("UTF-16"));
+    QTest::newRow("UTF-16LE undeclared") << encoded("UTF-16LE", body);
+    // Qt's reader reads no character past the BMP in UTF-32 (its text ends early).
+    QTest::newRow("UTF-32LE declaring UTF-32LE")
+        << encoded("UTF-32LE", QString(declared("UTF-32LE")).remove(QString::fromUcs4(U"\U0001F3AC")));
+    QTest::newRow("UTF-8 declaring utf-8, byte-order mark") << "\xEF\xBB\xBF" + declared("utf-8").toUtf8();
+    QTest::newRow("UTF-8 undeclared") << body.toUtf8();
+    QTest::newRow("UTF-8 in single quotes, spaced")
+        << "<?xml version='1.0'   encoding = 'UTF-8' standalone='yes' ?>" + body.toUtf8();
+    const QString eightBit = QStringLiteral("<r a=\"Zoë\">Zoë</r>");
+    QTest::newRow("ISO-8859-1") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + eightBit.toLatin1();
+    QTest::newRow("windows-1252") << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
+            + encoded("windows-1252", QStringLiteral("<r a=\"Zoë €\">Zoë €</r>"));
+}
+
+// Ordinary documents read as Qt's reader reads them: in UTF-16 with or without a byte-order mark,
+// in either order, and in the 8-bit encoding they declare; a reader that takes only bytes reads
+// the same characters from boundedBytes.
+void TestXmlUtils::documentsReadInTheirEncoding()
+{
+    QFETCH(QByteArray, xml);
+
+    const auto rootOf = [](QXmlStreamReader &reader) {
+        QStringList read;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement)
+                read << reader.name().toString() << reader.attributes().value("a").toString();
+            else if (token == QXmlStreamReader::Characters)
+                read << reader.text().toString();
+        }
+        if (reader.hasError())
+            read << reader.errorString();
+        return read;
+    };
+    QXmlStreamReader raw(xml);
+    const QStringList expected = rootOf(raw);
+    QCOMPARE(expected.size(), 3);
+    QVERIFY(expected.at(2).startsWith(QStringLiteral("Zoë")));
+
+    QString refused;
+    QVERIFY(XmlUtils::documentText(xml, &refused).contains(expected.at(2)));
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QVERIFY(XmlUtils::boundsError(xml).isEmpty());
+    QXmlStreamReader bounded;
+    XmlUtils::addBoundedData(bounded, xml);
+    QCOMPARE(rootOf(bounded), expected);
+    const QByteArray readable = XmlUtils::boundedBytes(xml, &refused);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QXmlStreamReader bytes(readable);
+    QCOMPARE(rootOf(bytes), expected);
+    QVERIFY(XmlUtils::boundsError(readable).isEmpty());
+
+    QDomDocument document;
+    QVERIFY(XmlUtils::loadDomDocument(document, xml));
+    QCOMPARE(document.documentElement().text(), expected.at(2));
+    QCOMPARE(document.documentElement().attribute("a"), expected.at(1));
+}
+
+void TestXmlUtils::undecodableDocumentsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("bytes that are no UTF-8") << QByteArray("<r>Zo\xEB</r>") << "no characters in its encoding (UTF-8)";
+    QTest::newRow("U+0000") << QByteArray("<r>a\0b</r>", 10) << "(U+0000)";
+    QTest::newRow("an encoding not known")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?><r/>") << "does not read (x-none)";
+    QTest::newRow("UTF-16 declaring an encoding not known") << HostileXml::encoded("UTF-16LE",
+        "<?xml version=\"1.0\" encoding=\"x-none\"?><r/>") << "does not read (x-none)";
+}
+
+// What Qt's reader refuses to read is refused before it, with what it is.
+void TestXmlUtils::undecodableDocumentsAreRefused()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, refusal);
+
+    QXmlStreamReader raw(xml);
+    while (!raw.atEnd())
+        raw.readNext();
+    QVERIFY(raw.hasError());
+
+    QVERIFY2(XmlUtils::scanBoundsError(xml).contains(refusal), qPrintable(XmlUtils::scanBoundsError(xml)));
+    QDomDocument document;
+    QString message;
+    QVERIFY(!XmlUtils::loadDomDocument(document, xml, &message));
+    QVERIFY2(message.contains(refusal), qPrintable(message));
+    QVERIFY(document.documentElement().isNull());
+}
+
+void TestXmlUtils::halvesOfCharactersAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("witness");
+    QTest::addColumn<QByteArray>("hostile");
+    QTest::addColumn<QString>("codec");
+
+    // A reader given the characters reads "?" for the half, which ends the instruction there:
+    // the element after it is read, where the scan passes over it in the instruction.
+    const auto hiding = [](QChar half, int count) {
+        return "<?x " + QString(half) + "> " + HostileXml::elementOf(count) + " ?><r/>";
+    };
+    const int bound = XmlUtils::MaximumAttributes;
+    for (const char *codec : {"UTF-16LE", "UTF-16BE"}) {
+        QTest::newRow(qPrintable(QStringLiteral("a half in %1").arg(QLatin1String(codec))))
+            << HostileXml::encoded(codec, hiding(QChar(0xD800), bound + 1))
+            << HostileXml::encoded(codec, hiding(QChar(0xDC00), 100000)) << codec;
     }
+    // Qt's decoder gives halves of characters for a unit past U+10FFFF.
+    const auto beyond = [&](int count) {
+        QByteArray bytes = HostileXml::encoded("UTF-32BE", hiding(QLatin1Char('~'), count));
+        return bytes.replace(QByteArray("\0\0\0~", 4), QByteArray("\0\x20\0~", 4));
+    };
+    QTest::newRow("UTF-32BE past U+10FFFF") << beyond(bound + 1) << beyond(100000) << "UTF-32BE";
+}
+
+// The characters a document decodes to are whole, so that every reader given them reads them
+// as the bounds were taken on them.
+void TestXmlUtils::halvesOfCharactersAreRefused()
+{
+    QFETCH(QByteArray, witness);
+    QFETCH(QByteArray, hostile);
+    QFETCH(QString, codec);
+
+    QXmlStreamReader given(QTextCodec::codecForName(codec.toLatin1())->toUnicode(witness));
+    int attributes = -1;
+    while (!given.atEnd() && attributes < 0) {
+        if (given.readNext() == QXmlStreamReader::StartElement)
+            attributes = given.attributes().size();
+    }
+    QCOMPARE(attributes, XmlUtils::MaximumAttributes + 1);
+
+    const QString refusal = QStringLiteral("The XML document holds code units that are no Unicode characters.");
+    QString refused;
+    QVERIFY(XmlUtils::documentText(hostile, &refused).isNull());
+    QCOMPARE(refused, refusal);
+    QCOMPARE(XmlUtils::boundsError(hostile), refusal);
+    QDomDocument document;
+    QString message;
+    QVERIFY(!XmlUtils::loadDomDocument(document, hostile, &message));
+    QVERIFY2(message.startsWith(refusal), qPrintable(message));
+    QVERIFY(document.documentElement().isNull());
+    QXmlStreamReader reader;
+    XmlUtils::addBoundedData(reader, hostile);
+    QCOMPARE(reader.readNext(), QXmlStreamReader::Invalid);
+    QCOMPARE(reader.errorString(), refusal);
+}
+
+void TestXmlUtils::namespacesAreBounded_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("refused");
+
+    using HostileXml::defaultedNamespaces;
+    using HostileXml::stackedNamespaces;
+    const int bound = XmlUtils::MaximumNamespaces;
+    QTest::newRow("256 levels of 500 prefixes over 20,000 elements")
+        << stackedNamespaces(256, 500, QByteArray("<r:e/>").repeated(20000)) << true;
+    QTest::newRow("1,024 levels of 500 prefixes over 20,000 elements")
+        << stackedNamespaces(1024, 500, QByteArray("<r:e/>").repeated(20000)) << true;
+    const QByteArray prefixed = "<e" + HostileXml::attributes(511, " r:a%1=\"\"").toLatin1() + "/>";
+    QTest::newRow("128 levels of 500 over 200 elements of 511 prefixed attributes")
+        << stackedNamespaces(128, 500, prefixed.repeated(200)) << true;
+    // The root's prefix and 51 levels of 5: the most in scope at once.
+    QTest::newRow("at the bound") << stackedNamespaces((bound - 1) / 5, 5, prefixed.repeated(20)) << false;
+    QTest::newRow("one past, on an empty element")
+        << stackedNamespaces((bound - 1) / 5, 5, "<r:e xmlns:q=\"urn:q\"/>") << true;
+    QTest::newRow("siblings of 200 each") << "<r>"
+            + QByteArray("<a" + HostileXml::attributes(200, " xmlns:p%1=\"urn:p\"").toLatin1() + "/>").repeated(100)
+            + "</r>" << false;
+    QTest::newRow("a default namespace on each of 300 levels")
+        << QByteArray("<a xmlns=\"urn:d\">").repeated(300) + QByteArray("</a>").repeated(300) << true;
+    // Qt adds a document type's default namespace declarations to every such element.
+    QTest::newRow("64 by default on 5 levels") << defaultedNamespaces(64, 5, "<x/>") << true;
+    QTest::newRow("64 by default on 4 levels") << defaultedNamespaces(64, 4, "<x/>") << false;
+    QTest::newRow("512 by default on 5,000 levels over 5,000 elements")
+        << defaultedNamespaces(512, 5000, QByteArray("<x/>").repeated(5000)) << true;
+    const QByteArray entity = "<!DOCTYPE r:r [<!ENTITY e \"<b"
+        + HostileXml::attributes(100, " xmlns:x%1='urn:x'").toLatin1() + "><c/></b>\">]>";
+    QTest::newRow("an entity's declarations under 40 levels of 5") << entity + stackedNamespaces(40, 5, "&e;") << true;
+    QTest::newRow("an entity's declarations under 20 levels of 5") << entity + stackedNamespaces(20, 5, "&e;") << false;
+    QTest::newRow("an entity stacking 300") << "<!DOCTYPE r [<!ENTITY e \""
+            + QByteArray("<b xmlns:x='urn:x' xmlns:y='urn:y' xmlns:z='urn:z'>").repeated(100)
+            + QByteArray("</b>").repeated(100)
+            + "\">]><r/>" << true;
+}
+
+// Namespace declarations in scope at once, written or given by a document type, are bounded
+// before a reader resolves names through them (Qt's reader looks each prefixed name up through
+// all of them): summed over the open elements, through every way a document is read.
+void TestXmlUtils::namespacesAreBounded()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, refused);
+
+    const QString error
+        = QStringLiteral("more than %1 namespace declarations in scope").arg(XmlUtils::MaximumNamespaces);
+    readsUnlessRefused(xml, refused, {error, QStringLiteral("declares more than")});
 }
 
 void TestXmlUtils::charactersAsXmlReadsThem_data()
@@ -616,8 +977,8 @@ void TestXmlUtils::documentNodes()
 void TestXmlUtils::streamReaderStopsAtEntityBound()
 {
     const QByteArray bomb = entityDocument(QByteArray(4000, 'x'), 100000);
-    QXmlStreamReader reader(bomb);
-    XmlUtils::applyEntityBounds(reader, bomb);
+    QXmlStreamReader reader;
+    XmlUtils::addBoundedData(reader, bomb);
     qint64 characters = 0;
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::Characters)
@@ -628,8 +989,8 @@ void TestXmlUtils::streamReaderStopsAtEntityBound()
     QVERIFY(reader.errorString().contains("expand to more than 8 MiB"));
 
     const QByteArray fine = entityDocument("ok", 2);
-    QXmlStreamReader within(fine);
-    XmlUtils::applyEntityBounds(within, fine);
+    QXmlStreamReader within;
+    XmlUtils::addBoundedData(within, fine);
     QString text;
     while (!within.atEnd()) {
         if (within.readNext() == QXmlStreamReader::Characters)

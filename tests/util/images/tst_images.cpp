@@ -1,6 +1,7 @@
 #include "CountedSvgChildren.h"
 #include "HostilePictures.h"
 #include "HostileSvg.h"
+#include "HostileXml.h"
 #include "MessageCapture.h"
 #include "OffGuiThread.h"
 #include "TestHelpers.h"
@@ -140,6 +141,8 @@ private slots:
     void thumbnailsDecodeAtThumbnailSize();
     void svgIsHeldToDocumentBounds_data();
     void svgIsHeldToDocumentBounds();
+    void svgEncodingSwitchesAreRefused_data();
+    void svgEncodingSwitchesAreRefused();
     void svgPassedOverIsReadOnce_data();
     void svgPassedOverIsReadOnce();
     void svgInEveryFormQtTakesIsHeld_data();
@@ -777,7 +780,7 @@ void TestImages::svgIsHeldToDocumentBounds_data()
     QByteArray halves = encoded(QString::fromLatin1(svgPicture()), "UTF-32BE");
     halves.replace(halves.indexOf(QByteArray("\0\0\0x\0\0\0m\0\0\0l\0\0\0n", 16)) + 4, 4, QByteArray("\0\x20\0m", 4));
     QTest::newRow("UTF-32, a character beyond Unicode in a name")
-        << halves << QByteArray() << "an SVG holding characters that are no Unicode characters";
+        << halves << QByteArray() << "The XML document holds code units that are no Unicode characters.";
     QTest::newRow("at the cap") << svgPicture() + QByteArray(int(UtilImage::MaximumSvgBytes - svgPicture().size()), ' ')
                                 << QByteArray() << "";
     // Qt keeps this one whole, and so does what it is written again as: within the memory bound.
@@ -850,6 +853,33 @@ void TestImages::svgIsHeldToDocumentBounds()
     QCOMPARE(capture.warnings(), warnings);
     if (format.isEmpty())
         QCOMPARE(OffGuiThread::readThumbnail(bytes).size(), image.size());
+}
+
+void TestImages::svgEncodingSwitchesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");
+    // The entity bomb after its declaration.
+    const QString bomb
+        = QString::fromLatin1(svgPicture("<!DOCTYPE svg [<!ENTITY a \"" + QByteArray(4000, 'a') + "\">]>\n",
+                                  QByteArray("&a;").repeated(3000)))
+              .section('\n', 1);
+    for (const HostileXml::Form &form : HostileXml::encodingSwitches([&bomb](QChar) { return bomb; }))
+        QTest::newRow(qPrintable(form.name)) << form.bytes << form.refusal;
+}
+
+// An SVG whose declaration switches the encoding part way is refused before the drawing child's
+// readers see it, with what it is.
+void TestImages::svgEncodingSwitchesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    MessageCapture capture;
+    QVERIFY(OffGuiThread::readImage(bytes, "svg").isNull());
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY2(capture.warnings().first().startsWith("UtilImage::readImage: picture refused: ")
+            && capture.warnings().first().contains(refusal),
+        qPrintable(capture.warnings().first()));
 }
 
 // Qt's reader takes a document as SVG by its first characters, whatever the file is called:
