@@ -66,9 +66,22 @@ void writeWithoutLog(const QString &message)
 void fileMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const std::shared_ptr<DebugLogWriter> writer = currentMainWriter();
-    if (!writer
-        || !writer->write(formatLogLine(type, messageContextText(context, writer->context), message).toUtf8() + '\n'))
+    if (!writer) {
         writeWithoutLog(message);
+        return;
+    }
+    const QByteArray line = formatLogLine(type, messageContextText(context, writer->context), message).toUtf8() + '\n';
+    switch (writer->write(line)) {
+    case LogWriter::Written::ToFile:
+        break;
+    case LogWriter::Written::NotToFile:
+        // Kept on standard error while the file takes nothing, as the file would have kept it.
+        writeStd(stderr, line);
+        break;
+    case LogWriter::Written::Retired:
+        writeWithoutLog(message);
+        break;
+    }
 }
 
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -80,7 +93,8 @@ void consoleMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     }
     const QString contextText = messageContextText(context, writer->context);
     const QString line = formatLogLine(type, contextText, message);
-    if (!writer->write(line.toUtf8() + '\n')) {
+    // A line the file did not take is still echoed, once: the console keeps it meanwhile.
+    if (writer->write(line.toUtf8() + '\n') == LogWriter::Written::Retired) {
         writeWithoutLog(message);
         return;
     }

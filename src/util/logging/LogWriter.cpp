@@ -306,8 +306,6 @@ QIODevice *LogWriter::outputDevice()
     // A failed move is not reported: the new output then appends to the old file. Anything
     // else found there (an empty file, or any file when not archiving) is appended to.
 
-    m_currentPath = path;
-
     for (int i = 0; i < folders.size(); ++i) {
         const QString candidate = i == 0 ? path : targetInFolder(folders.at(i)).path;
         if (candidate.isEmpty())
@@ -318,6 +316,9 @@ QIODevice *LogWriter::outputDevice()
             // share that has none, changes nothing here).
             ::flock(file->handle(), LOCK_EX | LOCK_NB);
             writeStd(stdout, "tryOpen: opened file for writing: " + pathText(file->fileName()) + "\n");
+            // The file rotations and the close move: the one written, in whichever folder it is,
+            // never what lies at the name in the first folder (another run may hold that one).
+            m_currentPath = candidate;
             m_output = std::move(file);
             break;
         }
@@ -406,14 +407,33 @@ void LogWriter::retire()
     m_retired = true;
 }
 
-bool LogWriter::write(const QByteArray &bytes)
+LogWriter::Written LogWriter::write(const QByteArray &bytes)
 {
     std::lock_guard<std::mutex> locker(m_lock);
     if (m_retired)
-        return false;
-    if (QIODevice *output = outputDevice())
-        output->write(bytes);
-    return true;
+        return Written::Retired;
+    QIODevice *output = outputDevice();
+    if (output && m_unwritten > 0) {
+        const QByteArray notice
+            = formatLogLine(QtWarningMsg, QString(),
+                  QStringLiteral("%1 lines before this one could not be written to this file").arg(m_unwritten))
+                  .toUtf8()
+            + '\n';
+        if (output->write(notice) == notice.size()) {
+            writeStd(stderr, "the log file " + pathText(m_currentPath) + " is written again\n");
+            m_unwritten = 0;
+        }
+    }
+    if (output && m_unwritten == 0 && output->write(bytes) == bytes.size())
+        return Written::ToFile;
+    // Said once for a file that stops taking writes; a file that cannot be opened says so at
+    // every attempt already.
+    if (output && m_unwritten == 0)
+        writeStd(stderr,
+            "cannot write the log file " + pathText(m_currentPath) + ": " + QFile::encodeName(output->errorString())
+                + "; until it can be written, " + m_unwrittenLinesGo + "\n");
+    ++m_unwritten;
+    return Written::NotToFile;
 }
 
 QList<QDir> LogWriter::logFolders() const
@@ -482,6 +502,11 @@ void FileLogWriter::setOutput(const QString &name)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+DebugLogWriter::DebugLogWriter()
+{
+    setUnwrittenLinesGo("its lines go to standard error");
+}
 
 DebugLogWriter::~DebugLogWriter()
 {

@@ -70,9 +70,16 @@ public:
     // while other threads may still hold it.
     void retire();
 
-    // Takes the lock and appends the bytes to the output; false only when the writer is retired
-    // (bytes are dropped without a word when no file could be opened).
-    bool write(const QByteArray &bytes);
+    // Takes the lock and appends the bytes to the output. Bytes the file did not take (none could
+    // be opened, or the write failed: a full disk, a file past the size the system allows) are the
+    // caller's to put elsewhere. The first failed write of a run of them is said on standard
+    // error, and the file's return is said there and, with the count of lines it misses, in it.
+    enum class Written {
+        ToFile,
+        NotToFile,
+        Retired, // closed for good
+    };
+    Written write(const QByteArray &bytes);
 
     QList<QDir> logFolders() const;
 
@@ -105,6 +112,8 @@ protected:
     // Lock held: a file was opened (its descriptor) or is about to be closed (-1).
     virtual void outputChanged(int fileDescriptor) { Q_UNUSED(fileDescriptor) }
     bool hasOutput() const { return m_output != nullptr; }
+    // What the lines this writer could not write became, as its notice of the failure says.
+    void setUnwrittenLinesGo(const char *where) { m_unwrittenLinesGo = where; }
 
 private:
     // Where the name leads in a folder. A file there that is not one of our logs is left alone
@@ -138,6 +147,9 @@ private:
     QDir m_explicitFolder;
     QString m_folderName = QStringLiteral("qorm");
     bool m_retired = false;
+    // Lines not written since the file last took one; the failure was said when it began.
+    qint64 m_unwritten = 0;
+    const char *m_unwrittenLinesGo = "they are lost";
 };
 
 class FileLogWriter : public LogWriter
@@ -151,6 +163,7 @@ public:
 class DebugLogWriter : public FileLogWriter
 {
 public:
+    DebugLogWriter();
     ~DebugLogWriter() override;
 
 protected:

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <fcntl.h>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,9 @@ private slots:
     void mainLogNames();
     void mainLogDebugNameAddsContext();
     void mainLogFallsBackToTemporaryFolder();
+    void fallbackLogRotatesAndClosesItsOwnFile();
+    void unwritableLogGoesToStandardError_data();
+    void unwritableLogGoesToStandardError();
     void mainLogWithEmptyName();
     void mainLogKeepsOtherFileInLogFolder_data();
     void mainLogKeepsOtherFileInLogFolder();
@@ -918,6 +922,93 @@ void TestLogFile::mainLogFallsBackToTemporaryFolder()
     QCOMPARE(opened, "tryOpen: opened file for writing: " + QFile::encodeName(temp) + "\n");
     QCOMPARE(readFile(temp), header(0) + "(W) 2024-05-02 14:03:07.250: to temp\n");
     QVERIFY(QFileInfo(logFolder() + "/blocked.log/inner").isDir());
+}
+
+// Once in the temporary folder, a log's rotations and its close move the file it writes there,
+// never what lies at its name in the log folder (here a folder; as well another run's open log).
+void TestLogFile::fallbackLogRotatesAndClosesItsOwnFile()
+{
+    QVERIFY(QDir(logFolder()).mkpath("blocked.log/inner"));
+    setOverride(MaxSizeKey, 100);
+    createLog("blocked.log", LogMode::File, 0);
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    const QByteArray filler(40, 'x');
+    for (int i = 0; i < 3; ++i)
+        qWarning("line %d %s", i, filler.constData());
+    closeLog();
+    restoreTestHandler();
+    out.take();
+    err.take();
+    QVERIFY(QFileInfo(logFolder() + "/blocked.log/inner").isDir());
+    QCOMPARE(fileNames(QDir(logFolder())), QStringList());
+    const QDir temp(m_root.filePath("tmp"));
+    // The captures of the standard streams are in that folder too.
+    const QStringList names = fileNames(temp).filter(QRegularExpression("^blocked"));
+    QCOMPARE(names,
+        QStringList({"blocked-20240502.140307250.000.log", "blocked-20240502.140307250.001.log",
+            "blocked-20240502.140307250.002.log"}));
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray text = readFile(temp.filePath(names.at(i)));
+        QCOMPARE(text,
+            header(i) + "(W) 2024-05-02 14:03:07.250: line " + QByteArray::number(i) + " " + filler + "\n"
+                + (i < 2 ? RotationLine : Footer));
+    }
+}
+
+void TestLogFile::unwritableLogGoesToStandardError_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("file") << int(LogMode::File);
+    QTest::newRow("file and console") << int(LogMode::FileAndConsole);
+}
+
+// A log file whose writes fail (here its descriptor turned to /dev/full, which refuses every
+// write as a full disk does): its lines go to standard error meanwhile, once each, the failure is
+// said once, and the file goes on once it takes writes again, saying what it misses.
+void TestLogFile::unwritableLogGoesToStandardError()
+{
+    QFETCH(int, mode);
+    createLog("auto", LogMode(mode), 0);
+    const QString path = logFolder() + "/qorm-zuredi.log";
+    {
+        StdCapture out(stdout);
+        StdCapture err(stderr);
+        qWarning("before");
+    }
+    int logDescriptor = -1;
+    for (const QFileInfo &entry : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files)) {
+        if (entry.symLinkTarget() == path)
+            logDescriptor = entry.fileName().toInt();
+    }
+    QVERIFY(logDescriptor >= 0);
+    const int saved = ::dup(logDescriptor);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    QVERIFY(saved >= 0 && full >= 0);
+    QByteArray failing;
+    {
+        StdCapture err(stderr);
+        ::dup2(full, logDescriptor);
+        qWarning("lost one");
+        qCWarning(lcNetwork, "lost two");
+        ::dup2(saved, logDescriptor);
+        failing = err.take();
+    }
+    ::close(full);
+    ::close(saved);
+    StdCapture err(stderr);
+    qWarning("after");
+    const QByteArray back = err.take();
+
+    QCOMPARE(failing.count("cannot write the log file " + QFile::encodeName(path)), 1);
+    QCOMPARE(failing.count("(W) 2024-05-02 14:03:07.250: lost one\n"), 1);
+    QCOMPARE(failing.count("(W) 2024-05-02 14:03:07.250: qt.network: lost two\n"), 1);
+    QCOMPARE(back.count("the log file " + QFile::encodeName(path) + " is written again"), 1);
+    QCOMPARE(readFile(path),
+        header(0)
+            + "(W) 2024-05-02 14:03:07.250: before\n"
+              "(W) 2024-05-02 14:03:07.250: 2 lines before this one could not be written to this file\n"
+              "(W) 2024-05-02 14:03:07.250: after\n");
 }
 
 void TestLogFile::mainLogWithEmptyName()
