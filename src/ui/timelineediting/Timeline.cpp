@@ -436,11 +436,10 @@ void Timeline::onClipChanged(int field)
     emit inChanged(bounded.start());
     emit outChanged(bounded.end());
     computeSections();
+    // The handles stay where the bounded range put them: a point the clip does not hold (none
+    // set, or one outside the clip) would take its handle off the slider, and a trim-in handle
+    // dragged on after that would be held at the clip's start.
     const Qorm::ClipMetaData meta = m_clip->metaData();
-    if (m_slider) {
-        m_slider->setTrimIn(meta.timecodeIn());
-        m_slider->setTrimOut(meta.timecodeOut());
-    }
     emit trimInChanged(meta.timecodeIn());
     emit trimOutChanged(meta.timecodeOut());
 }

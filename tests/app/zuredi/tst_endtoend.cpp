@@ -331,15 +331,18 @@ private:
     }
 
     // The clip's trim-in handle dragged a second to the right on the timeline, by the mouse
-    // through the window, in several moves. The write to the clip waits for the timer.
+    // through the window, in several moves. The writes to the clip wait for the timer, whose
+    // timeouts are counted: a loaded machine may take the moves more than its second apart.
     bool dragTrimIn()
     {
         QGraphicsView *view = m_zuredi->timelineView;
         TimelineSlider *slider = m_zuredi->timelineSlider;
         Timeline *timeline = m_zuredi->timeline();
         Mark *handle = slider ? slider->impl()->trimInMark : nullptr;
-        if (!view || !handle || !handle->isVisible() || !timeline)
+        auto *writeBack = timeline ? timeline->findChild<QTimer *>(QStringLiteral("trimWriteBack")) : nullptr;
+        if (!view || !handle || !handle->isVisible() || !writeBack)
             return false;
+        connect(writeBack, &QTimer::timeout, this, [this] { ++m_trimWriteTimeouts; });
         const double from = handle->inFrame();
         // Left of its frame, where the handle is drawn.
         const auto at = [&](double frame) {
@@ -353,11 +356,7 @@ private:
         for (int step = 1; step <= 5; ++step)
             QTest::mouseMove(window, at(from + 5 * step));
         QTest::mouseRelease(window, Qt::LeftButton, {}, at(from + 25));
-        auto *writeBack = timeline->findChild<QTimer *>(QStringLiteral("trimWriteBack"));
-        LoginDriver::say(
-            QStringLiteral("trimmed: %1, write %2")
-                .arg(timecodeText(timeline->trimInPoint()),
-                    writeBack && writeBack->isActive() ? QStringLiteral("pending") : QStringLiteral("not pending")));
+        LoginDriver::say(QStringLiteral("trimmed: %1").arg(timecodeText(timeline->trimInPoint())));
         return true;
     }
 
@@ -365,6 +364,7 @@ private:
     bool undo()
     {
         ShortCuts::instance()->getAction(QStringLiteral("misc/undo"))->trigger();
+        LoginDriver::say(QStringLiteral("trim write timeouts: %1").arg(m_trimWriteTimeouts));
         Logging::Panel *panel = m_zuredi->loggingPanel();
         LoginDriver::say(
             QStringLiteral("undone: %1").arg(timecodeText(panel->byID(static_cast<unsigned int>(m_entryId)).in())));
@@ -551,6 +551,7 @@ private:
     Media::Timecode m_outTime;
     int m_seekPolls = 0;
     int m_entryId = -1;
+    int m_trimWriteTimeouts = 0;
     QElapsedTimer m_waiting;
 };
 
@@ -2393,39 +2394,52 @@ void TestEndToEnd::loggingReachesTheStandIn()
     QCOMPARE(status, 200);
     QVERIFY(pictureText(QImage::fromData(bytes, "PNG")).startsWith(QLatin1String("picture ")));
 
-    // The clip's trim-in dragged on the timeline a second on: written to the clip's metadata
-    // once, when the timer ends the drag; trims are not undone, the entry's in point is.
+    // The clip's trim-in dragged on the timeline a second on: written to the clip's metadata when
+    // the timer ends the drag (or, on a machine that takes the moves more than a second apart,
+    // also on the way); trims are not undone, the entry's in point is.
     ROAD_WAIT(deadline, child.said(QStringLiteral("trimmed: ")) || child.ended(), child.report());
     // The handle lands on the frame under the pointer: about a second on from the clip's start.
-    const QString trimLine = line(QStringLiteral("trimmed: "));
-    QVERIFY2(trimLine.endsWith(QLatin1String(", write pending")), child.report().constData());
-    const QString trimmed = trimLine.section(QStringLiteral(", "), 0, 0);
+    const QString trimmed = line(QStringLiteral("trimmed: "));
     QVERIFY2(trimmed.startsWith(QLatin1String("00:00:00:2")) || trimmed.startsWith(QLatin1String("00:00:01:0")),
         child.report().constData());
     const auto trimWrites = [&] {
-        QList<QVariantMap> writes;
+        QStringList writes;
         for (const QVariant &item : inspect(QStringLiteral("/metadata/requests"))) {
             const QVariantMap request = item.toMap();
             if (request.value(QStringLiteral("method")) == QLatin1String("PUT")
                 && request.value(QStringLiteral("path")).toString().startsWith(QLatin1String("/metadata/")))
-                writes << request;
+                writes << QJsonDocument::fromJson(request.value(QStringLiteral("body")).toString().toUtf8())
+                              .toVariant()
+                              .toMap()
+                              .value(QStringLiteral("timecode_in"))
+                              .toString();
         }
         return writes;
     };
-    ROAD_WAIT(deadline, !trimWrites().isEmpty(), child.report());
-    const QVariantMap trimBody
-        = QJsonDocument::fromJson(trimWrites().first().value(QStringLiteral("body")).toString().toUtf8())
-              .toVariant()
-              .toMap();
-    QCOMPARE(trimBody.value(QStringLiteral("timecode_in")).toString(), trimmed);
+    // The last write holds where the handle was let go.
+    const auto lastTrimWrite = [&] {
+        const QStringList writes = trimWrites();
+        return writes.isEmpty() ? QString() : writes.last();
+    };
+    ROAD_WAIT(deadline, lastTrimWrite() == trimmed,
+        QByteArray("trim writes: ") + trimWrites().join(QStringLiteral(", ")).toUtf8() + "\n" + child.report());
     child.process.write("next\n");
     ROAD_WAIT(deadline, child.said(QStringLiteral("undone: ")) || child.ended(), child.report());
     QCOMPARE(line(QStringLiteral("undone: ")), in);
     ROAD_WAIT(deadline,
         stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == in,
         child.report());
-    // The stored clip keeps the trim, and the drag's moves made one write.
-    QCOMPARE(trimWrites().size(), 1);
+    // The stored clip keeps the trim, and the drag's moves made no write of their own: the timer
+    // made each (one, unless the machine held the drag up for more than its second).
+    const QStringList writes = trimWrites();
+    QCOMPARE(writes.last(), trimmed);
+    bool timed = false;
+    const int timeouts = line(QStringLiteral("trim write timeouts: ")).toInt(&timed);
+    QVERIFY2(timed && writes.size() <= timeouts,
+        qPrintable(QStringLiteral("%1 writes (%2), %3 timeouts")
+                       .arg(writes.size())
+                       .arg(writes.join(QStringLiteral(", ")))
+                       .arg(timeouts)));
 
     // The thumbnail the table shows, a second clip, live logging and back, and the close.
     child.process.write("next\n");

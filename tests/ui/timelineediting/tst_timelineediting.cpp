@@ -2,6 +2,7 @@
 // set at the player's time through the undo stack, entries removed, trim points, and moving the
 // player to the next and previous log entry.
 #include "FakePreview.h"
+#include "FixtureResources.h"
 #include "GuiGapProbe.h"
 #include "HostilePictures.h"
 #include "StandInServices.h"
@@ -19,6 +20,8 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -58,6 +61,13 @@ struct Fixture
         timeline.reset();
         delete slider;
     }
+    // A mouse event on the slider at the frame's scene x, moved by dx pixels (beside a handle).
+    void mouse(QEvent::Type type, double frame, int dx, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        const QPoint point = view.mapFromScene(QPointF(slider->impl()->sceneX(frame) + dx, 20));
+        QMouseEvent event(type, point, view.viewport()->mapToGlobal(point), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &event);
+    }
     int entry(int in, int out)
     {
         return log.insert(Logging::LogListEntry(QImage(), "entry", at(in), at(out), QString(), 0));
@@ -78,11 +88,14 @@ class TestTimelineEditing : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void clipRangeReachesSliderAndPlayer();
     void inAndOutPoints();
     void nothingWithoutLogOrPlayer();
     void clearInOutPoints();
     void trimPoints();
+    void trimDragPausedOnTheWay_data();
+    void trimDragPausedOnTheWay();
     void markers();
     void logEntriesShowAsMarks();
     void logEntryPicturesComeInTheBackground();
@@ -93,6 +106,12 @@ private slots:
     void addMarkerToBothLists();
     void outPointNeverMakesAnEntry();
 };
+
+void TestTimelineEditing::initTestCase()
+{
+    // The handles' pictures, which the trim drags grab.
+    FixtureResources::install();
+}
 
 void TestTimelineEditing::clipRangeReachesSliderAndPlayer()
 {
@@ -192,6 +211,60 @@ void TestTimelineEditing::trimPoints()
     fixture.timeline->clearTrimOutPoint();
     QCOMPARE(fixture.slider->trimIn(), at(0));
     QCOMPARE(fixture.slider->trimOut(), at(59));
+}
+
+void TestTimelineEditing::trimDragPausedOnTheWay_data()
+{
+    QTest::addColumn<bool>("trimIn");
+    // The clip has no in or out point of its own: its handles stand at its ends.
+    QTest::newRow("trim-in handle") << true;
+    QTest::newRow("trim-out handle") << false;
+}
+
+// A user who holds a trim handle still for a moment on the way: the slider reports the handle
+// there, the clip takes it, and the handle goes on to where it is let go; the other handle stays
+// at the clip's end.
+void TestTimelineEditing::trimDragPausedOnTheWay()
+{
+    QFETCH(bool, trimIn);
+    Fixture fixture;
+    const Qorm::ClipPtr shown = clip();
+    fixture.timeline->setClip(shown);
+    QCOMPARE(fixture.timeline->trimInPoint(), at(0));
+    QCOMPARE(fixture.timeline->trimOutPoint(), at(59));
+    Mark *handle = trimIn ? fixture.slider->impl()->trimInMark : fixture.slider->impl()->trimOutMark;
+    const double from = handle->inFrame();
+    // The trim-in handle is drawn left of its frame, the trim-out one right of it.
+    const int beside = trimIn ? -3 : 3;
+    const int step = trimIn ? 25 : -25;
+    QSignalSpy reported(fixture.slider,
+        trimIn ? &AbstractTimelineInterface::trimInChanged : &AbstractTimelineInterface::trimOutChanged);
+    fixture.mouse(QEvent::MouseButtonPress, from, beside, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(handle->isSelected());
+    fixture.mouse(QEvent::MouseMove, from + step, beside, Qt::NoButton, Qt::LeftButton);
+    // The pause: the slider's own report of the handle, on its timer.
+    QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 1, 30000);
+    const auto reportedAt = [&](int index) { return reported.at(index).at(0).value<Media::Timecode>(); };
+    // A pixel holds about two frames here: the handle lands within two of the frame asked for.
+    const auto near = [](const Media::Timecode &time, const Media::Timecode &asked) {
+        return qAbs(time.totalFrames() - asked.totalFrames()) <= 2;
+    };
+    QVERIFY2(
+        near(reportedAt(0), trimIn ? at(1) : at(58)), qPrintable(reportedAt(0).toString(Media::Timecode::FormatColon)));
+    fixture.mouse(QEvent::MouseMove, from + 2 * step, beside, Qt::NoButton, Qt::LeftButton);
+    fixture.mouse(QEvent::MouseButtonRelease, from + 2 * step, beside, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(reported.count(), 2);
+    const Media::Timecode released = reportedAt(1);
+    QVERIFY2(near(released, trimIn ? at(2) : at(57)), qPrintable(released.toString(Media::Timecode::FormatColon)));
+    if (trimIn) {
+        QCOMPARE(fixture.timeline->trimInPoint(), released);
+        QCOMPARE(shown->timecodeIn(), released);
+        QCOMPARE(fixture.timeline->trimOutPoint(), at(59));
+    } else {
+        QCOMPARE(fixture.timeline->trimOutPoint(), released);
+        QCOMPARE(shown->timecodeOut(), released);
+        QCOMPARE(fixture.timeline->trimInPoint(), at(0));
+    }
 }
 
 void TestTimelineEditing::markers()
