@@ -72,7 +72,7 @@ public:
             [this] { return Road::showAssetsAs(m_window, QStringLiteral("showListButton"), QListView::ListMode); },
             [this] { return chooseClip(); },
             [this] { return clipShown(); },
-            [this] {
+            [] {
                 LoginDriver::say(QStringLiteral("ready"));
                 return true;
             },
@@ -135,7 +135,7 @@ private:
             const int first = words.size() == 4 ? words.at(3).toInt() : 1;
             for (int i = first; i < first + count; ++i)
                 typeEntry(QStringLiteral("%1-%2").arg(words.at(1)).arg(i, 2, 10, QLatin1Char('0')));
-            m_steps << [this, count] {
+            m_steps << [count] {
                 LoginDriver::say(QStringLiteral("typed: %1").arg(count));
                 return true;
             };
@@ -401,7 +401,7 @@ void TestOutbox::startChild(Road::DrivenChild &child, const QTemporaryDir &home,
 
 bool TestOutbox::waitFor(Road::DrivenChild &child, const QString &start, int milliseconds)
 {
-    QTest::qWaitFor([&] { return child.said(start) || child.ended() || child.said(QStringLiteral("gave up: ")); },
+    (void)QTest::qWaitFor([&] { return child.said(start) || child.ended() || child.said(QStringLiteral("gave up: ")); },
         budget(milliseconds));
     if (child.said(start))
         return true;
@@ -424,7 +424,7 @@ QStringList TestOutbox::listedOnceFilled(Road::DrivenChild &child, const QString
         listed = child.lines(listing).constLast().split(QLatin1Char(',')).filter(ofPrefix);
         return listed.size() >= count;
     };
-    QTest::qWaitFor(filled, budget(60000));
+    (void)QTest::qWaitFor(filled, budget(60000));
     return listed;
 }
 

@@ -226,7 +226,7 @@ void TestUnreadRoad::startChild(Road::DrivenChild &child, const QTemporaryDir &h
 
 bool TestUnreadRoad::waitFor(Road::DrivenChild &child, const QString &start, int milliseconds)
 {
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] { return child.said(start) || child.ended() || child.said(QStringLiteral("gave up: ")); }, milliseconds);
     if (child.said(start))
         return true;

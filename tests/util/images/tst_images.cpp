@@ -802,7 +802,7 @@ void TestImages::svgPassedOverIsReadOnce_data()
     const int cap = int(UtilImage::MaximumSvgBytes);
     const int rect = picture.indexOf("<rect");
     // The picture at the cap, what fills it between open and close.
-    const auto within = [&picture, cap, rect](const QByteArray &open, char fill, const QByteArray &close) {
+    const auto within = [&picture, rect](const QByteArray &open, char fill, const QByteArray &close) {
         const int room = cap - picture.size() - open.size() - close.size();
         return picture.left(rect) + open + QByteArray(room, fill) + close + picture.mid(rect);
     };
