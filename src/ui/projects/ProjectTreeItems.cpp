@@ -967,7 +967,13 @@ QPixmap ClipEntryItem::icon() const
         return m_iconCache;
     QImage picture = m_clipEntry.thumbnail();
     bool coming = false;
-    if (picture.isNull() && m_clip)
+    // The entry's own picture, fetched off the GUI thread: the listing never waits for it.
+    if (picture.isNull() && !m_clipEntry.thumbnailID().isEmpty() && !m_ownPictureMissing) {
+        coming = !storedThumbnail(m_clipEntry.thumbnailID(), &picture);
+        // None came: the clip's stands in from now on.
+        m_ownPictureMissing = !coming && picture.isNull();
+    }
+    if (!coming && picture.isNull() && m_clip)
         coming = !assetPicture(*m_clip, &picture);
     QPixmap icon = picture.isNull() && m_clip ? MediaMetaData::Thumbnail::forFileType(m_clip->fileType())
                                               : MediaMetaData::Thumbnail::scaleForIcon(picture);
