@@ -3,9 +3,9 @@
 // capture's markers, the service's AAF), the GUI thread making no blocking call, the file list
 // offered from the start; the files hold exactly what the one-call form writes, in the rows'
 // order.
+#include "DragTestFiles.h"
 #include "GuiGapProbe.h"
 #include "LocalServices.h"
-#include "SequenceTestClips.h"
 #include "TestMetadataService.h"
 
 #include "interchange/nle/NLE.h"
@@ -20,25 +20,11 @@
 #include "ui/sequences/SequenceModel.h"
 
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-const int gCapture = 31;
-
-// The file's bytes; an FCP XML asset's uid is new in every file written.
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QString::fromUtf8(file.readAll())
-        .replace(QRegularExpression(QStringLiteral(" uid=\"[0-9a-f]+\"")), QStringLiteral(" uid=\"\""))
-        .toUtf8();
-}
 
 struct Span
 {
@@ -188,15 +174,7 @@ void TestRowDragFiles::filesReadOffTheGuiThread()
     NLE::setPreferredNLE(NLE::NLEType(nle));
 
     static int nextId = 800;
-    SequenceTest::ClipSpec spec;
-    spec.id = ++nextId;
-    spec.name = QStringLiteral("Clip%1").arg(spec.id);
-    spec.type = opAtom ? Util::FileType::mxfopatom() : Util::FileType::mov();
-    spec.captureId = gCapture;
-    spec.frames = 500;
-    spec.space = QUuid(QStringLiteral("{4f0c1a52-2b1e-4c55-9a51-6b7e5f3a9d01}"));
-    spec.path = QStringLiteral("Media/%1.mxf").arg(spec.name);
-    const Qorm::ClipPtr clip = SequenceTest::makeClip(spec);
+    const Qorm::ClipPtr clip = DragTest::captureClip(++nextId, opAtom);
     const QList<Span> given {
         {25, 74, QStringLiteral("Answer"), QStringLiteral("keep")}, {100, 149, QStringLiteral("Second"), QString()}};
     std::unique_ptr<Rows> model;
@@ -212,7 +190,7 @@ void TestRowDragFiles::filesReadOffTheGuiThread()
         const QFileInfo file = DragFiles::createSubClipFile(
             clip, SequenceTest::frame(span.in), SequenceTest::frame(span.out), span.name, span.comment);
         QVERIFY2(file.exists(), qPrintable(file.filePath()));
-        expected << contents(file.absoluteFilePath());
+        expected << DragTest::contents(file.absoluteFilePath());
     }
     m_service.server().clearRequests();
 
@@ -236,13 +214,7 @@ void TestRowDragFiles::filesReadOffTheGuiThread()
     // The capture's markers were asked for each row, and the AAF too where it is made.
     QVERIFY(!m_service.server().requests().isEmpty());
 
-    const QList<QUrl> urls = data->urls();
-    QCOMPARE(urls.size(), expected.size());
-    for (int i = 0; i < urls.size(); ++i) {
-        QVERIFY(urls.at(i).isLocalFile());
-        QCOMPARE(QFileInfo(urls.at(i).toLocalFile()).suffix(), suffix);
-        QCOMPARE(contents(urls.at(i).toLocalFile()), expected.at(i));
-    }
+    DragTest::compareFiles(data->urls(), expected, suffix);
 }
 
 QTEST_MAIN(TestRowDragFiles)

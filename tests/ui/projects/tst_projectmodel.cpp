@@ -197,6 +197,14 @@ private:
     void show();
     QModelIndex rowNamed(const QString &name, const QModelIndex &parent = QModelIndex()) const;
     int contentRequests() const;
+    // The files service's requests for the picture of that name.
+    int fileRequests(const QString &name)
+    {
+        int count = 0;
+        for (const TestHttp::Request &request : m_files.server().requests())
+            count += request.path.endsWith(QLatin1Char('/') + name) ? 1 : 0;
+        return count;
+    }
     // The next contents read of project 5 waits in the stand-in until release().
     void holdNextContentsRead()
     {
@@ -910,12 +918,7 @@ void TestProjectModel::thumbnailsFetchedOffTheGuiThread()
     m_files.setMode(file == QLatin1String("cut") ? TestFilesService::Mode::Cut : TestFilesService::Mode::Normal);
     m_files.setReplyDelay(400);
     m_files.server().clearRequests();
-    const auto requests = [this, &name] {
-        int count = 0;
-        for (const TestHttp::Request &request : m_files.server().requests())
-            count += request.path.endsWith(QLatin1Char('/') + name) ? 1 : 0;
-        return count;
-    };
+    const auto requests = [this, &name] { return fileRequests(name); };
     // No model tester here: it would ask for the picture before the first paint.
     m_model = std::make_unique<ProjectModel>(
         QList<Qorm::ProjectData> {Qorm::ProjectData(QStringLiteral("Features"), ProjectId)});
@@ -1007,12 +1010,7 @@ void TestProjectModel::clipEntryPictureHoldsNoListing()
     m_files.setReplyDelay(400);
     const auto normal = qScopeGuard([this] { m_files.setReplyDelay(0); });
     m_files.server().clearRequests();
-    const auto requests = [this](const QString &name) {
-        int count = 0;
-        for (const TestHttp::Request &request : m_files.server().requests())
-            count += request.path.endsWith(QLatin1Char('/') + name) ? 1 : 0;
-        return count;
-    };
+    const auto requests = [this](const QString &name) { return fileRequests(name); };
 
     // No model tester: it would draw the row as soon as it comes.
     m_model = std::make_unique<ProjectModel>(
