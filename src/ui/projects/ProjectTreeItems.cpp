@@ -967,12 +967,10 @@ QPixmap ClipEntryItem::icon() const
         return m_iconCache;
     QImage picture = m_clipEntry.thumbnail();
     bool coming = false;
-    // The entry's own picture, fetched off the GUI thread: the listing never waits for it.
-    if (picture.isNull() && !m_clipEntry.thumbnailID().isEmpty() && !m_ownPictureMissing) {
+    // The entry's own picture, fetched off the GUI thread: the listing never waits for it. When
+    // none came (the fetcher keeps that), the clip's stands in.
+    if (picture.isNull() && !m_clipEntry.thumbnailID().isEmpty())
         coming = !storedThumbnail(m_clipEntry.thumbnailID(), &picture);
-        // None came: the clip's stands in from now on.
-        m_ownPictureMissing = !coming && picture.isNull();
-    }
     if (!coming && picture.isNull() && m_clip)
         coming = !assetPicture(*m_clip, &picture);
     QPixmap icon = picture.isNull() && m_clip ? MediaMetaData::Thumbnail::forFileType(m_clip->fileType())

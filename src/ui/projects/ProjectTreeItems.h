@@ -317,8 +317,6 @@ private slots:
 private:
     Qorm::ProjectClipEntryData m_clipEntry;
     Qorm::ClipPtr m_clip;
-    // The entry's own stored picture could not be had: the clip's is shown.
-    mutable bool m_ownPictureMissing = false;
 };
 
 class ImageEntryItem : public EntryItemBase
