@@ -18,14 +18,12 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace AssetCollections {
 
@@ -41,8 +39,10 @@ struct ReadCollection
     QList<QPair<int, AssetCollections::MemberAsset>> members;
 };
 
-// The collections of the asset with their members loaded, and their pictures, so that building
-// the rows on the GUI thread waits for nothing. Runs on a worker.
+// The collections of the asset with their members loaded, so that building the rows on the GUI
+// thread waits for nothing. Runs on a worker. The members' pictures are not read here: the rows
+// read them on the picture pool (PanelPrivate::showPicture), so that a files service that does
+// not answer holds up no list.
 QList<ReadCollection> readCollections(int ownAssetId)
 {
     QList<ReadCollection> read;
@@ -56,11 +56,6 @@ QList<ReadCollection> readCollections(int ownAssetId)
                 = AssetCollections::loadMemberAsset(member.assetID(), member.assetType());
             if (!asset.clip && !asset.image && !asset.file)
                 continue;
-            // The thumbnail is kept by the live asset: the row's picture then needs no request.
-            if (asset.clip)
-                asset.clip->thumbnail();
-            else if (asset.image)
-                asset.image->thumbnail();
             block.members.append(qMakePair(member.assetID(), asset));
         }
         read.append(block);
@@ -241,12 +236,9 @@ void Panel::PanelPrivate::rebuild()
         // Read once here: the worker never touches the live asset's record.
         ownAssetId = asset->assetData().assetID();
     }
-    auto *watcher = new QFutureWatcher<QList<ReadCollection>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, current] {
-        watcher->deleteLater();
-        showRead(current, watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([ownAssetId] { return readCollections(ownAssetId); }));
+    Thread::runInBackground(
+        this, [ownAssetId] { return readCollections(ownAssetId); },
+        [this, current](const QList<ReadCollection> &read) { showRead(current, read); });
 }
 
 void Panel::PanelPrivate::showRead(int answered, const QList<ReadCollection> &collections)
@@ -386,14 +378,11 @@ void Panel::PanelPrivate::onRemoveClicked(bool)
         return;
     removing = true;
     updateEnabled();
-    auto *watcher = new QFutureWatcher<Removal>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        removed(watcher->result());
-    });
     const int collectionId = button->collectionId();
     const int assetId = button->assetId();
-    watcher->setFuture(QtConcurrent::run([collectionId, assetId] { return removeMember(collectionId, assetId); }));
+    Thread::runInBackground(
+        this, [collectionId, assetId] { return removeMember(collectionId, assetId); },
+        [this](const Removal &removal) { removed(removal); });
 }
 
 void Panel::PanelPrivate::removed(const Removal &removal)

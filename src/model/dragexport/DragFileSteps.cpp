@@ -143,6 +143,16 @@ void writeDragFiles(
     round(data, run);
 }
 
+void startDragFiles(PendingDragData *data, const QList<DragFileStep> &steps)
+{
+    if (steps.isEmpty()) {
+        data->setComplete();
+        return;
+    }
+    data->offerPending(QStringLiteral("text/uri-list"));
+    writeDragFiles(data, steps, [data](const QStringList &paths) { data->setCompleteWithFiles(paths); });
+}
+
 QStringList makeDragFiles(const QList<DragFileStep> &steps)
 {
     QStringList paths;

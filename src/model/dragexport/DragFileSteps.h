@@ -63,5 +63,10 @@ DragFileStep pathStep(std::function<QString()> find);
 // thread only.
 void writeDragFiles(
     PendingDragData *data, QList<DragFileStep> steps, std::function<void(const QStringList &paths)> done);
+// The drag's file list offered from its start, empty until the steps' files are written
+// (writeDragFiles), then the data complete with them; complete at once without steps. The drag
+// starts meanwhile: other applications learn its formats when it starts and ask for the bytes
+// when it is dropped on them. GUI thread only.
+void startDragFiles(PendingDragData *data, const QList<DragFileStep> &steps);
 // The one-call form: each step read and written here, blocking, in turn.
 QStringList makeDragFiles(const QList<DragFileStep> &steps);

@@ -188,17 +188,9 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
             data.reset(new PendingDragData);
         data->setUrls(urls);
     }
-    if (pending.isEmpty()) {
-        if (data)
-            data->setComplete();
-        return data.release();
-    }
     // The drag starts meanwhile; the files join the data once read, unless the drag has ended.
-    // The file list is offered from the start, empty until then: other applications learn at the
-    // drag's start which formats it has, and ask for the data only when it is dropped on them.
-    data->offerPending(format(UriList));
-    PendingDragData *started = data.get();
-    writeDragFiles(started, pending, [started](const QStringList &paths) { started->setCompleteWithFiles(paths); });
+    if (data)
+        startDragFiles(data.get(), pending);
     return data.release();
 }
 

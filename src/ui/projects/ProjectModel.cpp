@@ -48,7 +48,8 @@ void insertChild(TreeItem *parent, TreeItem *item, int row)
 }
 
 // The service's records an entry's row is made from, besides the entry itself: read apart from
-// the row, so that a folder's contents can be read on a background thread.
+// the row, so that a folder's contents can be read on a background thread. The pictures are
+// not among them: the rows fetch those as they are drawn.
 struct EntryDetails
 {
     Qorm::ProjectClipEntryData clipEntry;
@@ -161,6 +162,9 @@ public:
     // sequence's row).
     TreeItem *entryParent(const Qorm::ProjectEntryData &entry);
     void insertEntry(TreeItem *parent, const Qorm::ProjectEntryData &entry, const EntryDetails &details, bool notify);
+    // Reads the entry's records on a background thread, then inserts its row, announced, where
+    // it then belongs (counted among the remote reads meanwhile).
+    void readDetailsAndInsert(const Qorm::ProjectEntryData &entry);
 
     // The project's id and the folder's (-1 for the top) whose contents the item shows; false
     // for rows without contents.
@@ -430,10 +434,27 @@ void ProjectModel::addFolder(const Qorm::FolderData &folder, bool notify, bool f
     }
 }
 
-void ProjectModel::addEntry(const Qorm::ProjectEntryData &entry, bool, bool notify)
+void ProjectModel::addEntry(const Qorm::ProjectEntryData &entry, bool, bool)
 {
-    if (TreeItem *parent = d->entryParent(entry))
-        d->insertEntry(parent, entry, loadEntryDetails(entry, User::current().credentials()), notify);
+    if (d->entryParent(entry))
+        d->readDetailsAndInsert(entry);
+}
+
+void ProjectModel::ProjectModelPrivate::readDetailsAndInsert(const Qorm::ProjectEntryData &entry)
+{
+    // The records on a background thread; the row finds its place again on the answer, so a
+    // project or folder gone by then takes nothing. Views may have counted the rows meanwhile:
+    // the row is announced.
+    ++remoteReads;
+    const Credentials credentials = User::current().credentials();
+    Thread::runInBackground(
+        this, [entry, credentials] { return loadEntryDetails(entry, credentials); },
+        [this, entry](const EntryDetails &details) {
+            --remoteReads;
+            if (TreeItem *parent = entryParent(entry))
+                insertEntry(parent, entry, details, true);
+            remoteReadDone();
+        });
 }
 
 TreeItem *ProjectModel::ProjectModelPrivate::entryParent(const Qorm::ProjectEntryData &entry)
@@ -475,11 +496,9 @@ EntryDetails loadEntryDetails(const Qorm::ProjectEntryData &entry, const Credent
     EntryDetails details;
     switch (entry.entryType()) {
     case Qorm::EntryTypeProjectClip:
+        // Its picture is the row's to fetch, on the picture pool when it is drawn: the listing
+        // never waits on the files service.
         details.clipEntry = QormAPI::getProjectClipEntry(entry.databaseEntryIDOfContainedItem());
-        if (!details.clipEntry.thumbnailID().isEmpty()) {
-            details.clipEntry.setThumbnail(QormAPI::getThumbnailImage(details.clipEntry.thumbnailID()));
-            details.clipEntry.clearDirty(Qorm::SequenceEntryThumbnail);
-        }
         break;
     case Qorm::EntryTypeLogEntry:
         details.logEntry = QormAPI::getLogEntry(entry.databaseEntryIDOfContainedItem(), false);
@@ -985,15 +1004,18 @@ void ProjectModel::fetchNow(const QModelIndex &parent)
     // A read in flight for the item is superseded by this one.
     d->loading.remove(item);
     item->setFetched(true);
-    const FolderLoad result = readContents(projectId, folderId);
+    FolderLoad result = readContents(projectId, folderId);
     if (result.failed) {
         d->contentsNotRead(item, result);
         d->rowChanged(item);
         return;
     }
+    const Credentials credentials = User::current().credentials();
+    for (const Qorm::ProjectEntryData &entry : result.contents)
+        loadDetailsOf(entry, credentials, result);
     d->contentsRead(item);
     for (const Qorm::ProjectEntryData &entry : result.contents)
-        d->addWithChildren(entry, true);
+        d->addWithChildren(entry, true, &result.details);
 }
 
 void ProjectModel::ProjectModelPrivate::contentsNotRead(TreeItem *item, const FolderLoad &result)
@@ -1394,23 +1416,17 @@ void ProjectModel::updateAddEntry(int projectId, int entryId)
     // The entry first, then, once it has a place in the tree, its records: the same reads as
     // before, each on a background thread.
     ++d->remoteReads;
-    const Credentials credentials = User::current().credentials();
     Thread::runInBackground(
         d, [entryId] { return QormAPI::getProjectEntry(entryId); },
-        [this, credentials](const Qorm::ProjectEntryData &entry) {
+        [this](const Qorm::ProjectEntryData &entry) {
             if (!d->entryParent(entry)) {
                 --d->remoteReads;
                 d->remoteReadDone();
                 return;
             }
-            Thread::runInBackground(
-                d, [entry, credentials] { return loadEntryDetails(entry, credentials); },
-                [this, entry](const EntryDetails &details) {
-                    --d->remoteReads;
-                    if (TreeItem *parent = d->entryParent(entry))
-                        d->insertEntry(parent, entry, details, true);
-                    d->remoteReadDone();
-                });
+            // Counted from here by the read of its records.
+            --d->remoteReads;
+            d->readDetailsAndInsert(entry);
         });
 }
 

@@ -43,7 +43,8 @@ public:
     void forceFetchMore(const QModelIndex &index);
     // Whether the contents of the project or folder are being read (the rows follow).
     bool isLoading(const QModelIndex &index) const;
-    // Whether any read of contents, or of a record another client added, has not answered yet.
+    // Whether any read of contents, or of the records of an entry added (addEntry, or by another
+    // client), has not answered yet.
     bool loadsUnderWay() const;
     // Projects and folders whose contents the service did not give: they keep the rows they
     // show, their names say so, and they are read again after a pause (doubled after each
@@ -52,8 +53,12 @@ public:
     QStringList readFailures() const;
     bool isUnread(const QModelIndex &index) const;
     static void setRereadPauses(int firstMs, int longestMs);
+    // The entries' rows follow once their records are read on a background thread (addEntry).
     void addEntryWithChildren(const Qorm::ProjectEntryData &entry);
     void addFolder(const Qorm::FolderData &folder, bool notify, bool fetched);
+    // Reads the entry's records (its clip entry, log entry or shared resource) on a background
+    // thread; the row follows under its parent, always announced, unless it has no place there
+    // by then.
     void addEntry(const Qorm::ProjectEntryData &entry, bool flag, bool notify);
 
     // Creations on the service, their rows added under the index's own item. createFolder
@@ -147,7 +152,8 @@ public:
 signals:
     // A read of the index's contents started (true) or its rows have been added (false).
     void loadingChanged(const QModelIndex &index, bool loading);
-    // The records of other clients' additions have all been read and placed.
+    // The records of the entries added (addEntry, or by other clients) have all been read and
+    // placed.
     void remoteUpdatesSettled();
     // readFailures() changed.
     void readFailuresChanged();

@@ -967,7 +967,11 @@ QPixmap ClipEntryItem::icon() const
         return m_iconCache;
     QImage picture = m_clipEntry.thumbnail();
     bool coming = false;
-    if (picture.isNull() && m_clip)
+    // The entry's own picture, fetched off the GUI thread: the listing never waits for it. When
+    // none came (the fetcher keeps that), the clip's stands in.
+    if (picture.isNull() && !m_clipEntry.thumbnailID().isEmpty())
+        coming = !storedThumbnail(m_clipEntry.thumbnailID(), &picture);
+    if (!coming && picture.isNull() && m_clip)
         coming = !assetPicture(*m_clip, &picture);
     QPixmap icon = picture.isNull() && m_clip ? MediaMetaData::Thumbnail::forFileType(m_clip->fileType())
                                               : MediaMetaData::Thumbnail::scaleForIcon(picture);

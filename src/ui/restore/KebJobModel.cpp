@@ -4,6 +4,7 @@
 
 #include "model/assets/ThumbnailFetcher.h"
 #include "model/dragexport/DragExportAccess.h"
+#include "model/dragexport/DragFileSteps.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/logging/LogDragPayloads.h"
 #include "records/assets/ClipData.h"
@@ -406,37 +407,36 @@ QMimeData *KebJobModel::mimeData(const QModelIndexList &indexes) const
 {
     if (!d->job)
         return nullptr;
-    const bool option = modifiers() & Qt::AltModifier;
-    QList<QUrl> urls;
-    if (option) {
+    if (modifiers() & Qt::AltModifier) {
+        // The rows as the table shows them, pictures at hand: a page written into the drag folder.
         const QString path = DragExportAccess::instance().exportToHTMLFile(
             this, &indexes, d->job->name(), DragExportAccess::ExportThumbnails);
-        if (!path.isEmpty() && QFileInfo::exists(path)) {
-            qCDebug(lcLibrary) << "Created a html file:" << path;
-            urls << QUrl::fromLocalFile(path);
-        }
-    } else {
-        for (const QModelIndex &index : indexes) {
-            if (index.column() != 0)
-                continue;
-            const Keb::KebJobEntry entry = d->job->entryAt(index.row());
-            if (!entry.clip())
-                continue;
-            const QFileInfo file = DragExportAccess::instance().createSubClipFile(
-                entry.clip(), entry.start(), entry.end(), entry.name(), QString());
-            if (file.exists()) {
-                qCDebug(lcLibrary) << "Created a subclip file:" << file.absoluteFilePath();
-                urls << QUrl::fromLocalFile(file.absoluteFilePath());
-            } else {
-                qCDebug(lcLibrary) << "Failed to create a subclip file for:" << entry.name();
-            }
-        }
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return nullptr;
+        qCDebug(lcLibrary) << "Created a html file:" << path;
+        auto *mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(path)});
+        return mime;
     }
-    if (urls.isEmpty())
+    // A sub-clip file asks the servers and the shares (the service's AAF, the capture's log
+    // entries, the media's paths): read on workers while the drag goes on.
+    QList<DragFileStep> steps;
+    for (const QModelIndex &index : indexes) {
+        if (index.column() != 0)
+            continue;
+        const Keb::KebJobEntry entry = d->job->entryAt(index.row());
+        if (!entry.clip())
+            continue;
+        steps << DragFileStep::of(DragExportAccess::instance().pendingSubClipFile(
+                                      entry.clip(), entry.start(), entry.end(), entry.name(), QString()),
+            QStringLiteral("Created a subclip file:"),
+            QStringLiteral("Failed to create a subclip file for: %1").arg(entry.name()));
+    }
+    if (steps.isEmpty())
         return nullptr;
-    auto *mime = new QMimeData;
-    mime->setUrls(urls);
-    return mime;
+    auto *data = new PendingDragData;
+    startDragFiles(data, steps);
+    return data;
 }
 
 Qt::DropActions KebJobModel::supportedDropActions() const

@@ -4,6 +4,7 @@
 
 #include "model/assets/ThumbnailFetcher.h"
 #include "model/dragexport/DragExportAccess.h"
+#include "model/dragexport/DragFileSteps.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/logging/LogDragPayloads.h"
 #include "ui/sequences/SequenceDrops.h"
@@ -323,7 +324,8 @@ QMimeData *SequenceModel::mimeData(const QModelIndexList &indexes) const
         return nullptr;
     const bool alt = SequenceDrops::modifiers() & Qt::AltModifier;
     QList<Qorm::SequenceEntry> entries;
-    QList<QUrl> urls;
+    // A sub-clip file asks the servers and the shares: read on workers while the drag goes on.
+    QList<DragFileStep> steps;
     for (const QModelIndex &index : indexes) {
         if (index.column() != ColumnNumber)
             continue;
@@ -333,34 +335,31 @@ QMimeData *SequenceModel::mimeData(const QModelIndexList &indexes) const
         entries << entry;
         if (alt)
             continue;
-        const QFileInfo file = DragExportAccess::instance().createSubClipFile(
-            entry.clip(), entry.start(), entry.end(), entry.name(), entry.comment());
-        if (file.exists()) {
-            qCDebug(lcLibrary) << "Created a subclip file:" << file.absoluteFilePath();
-            urls << QUrl::fromLocalFile(file.absoluteFilePath());
-        } else {
-            qCDebug(lcLibrary) << "Failed to create a subclip file for:" << entry.name();
-        }
+        steps << DragFileStep::of(DragExportAccess::instance().pendingSubClipFile(
+                                      entry.clip(), entry.start(), entry.end(), entry.name(), entry.comment()),
+            QStringLiteral("Created a subclip file:"),
+            QStringLiteral("Failed to create a subclip file for: %1").arg(entry.name()));
     }
-    QMimeData *data = nullptr;
+    QString html;
+    if (alt) {
+        // The rows as the table shows them, pictures at hand: a page written into the drag folder.
+        html = DragExportAccess::instance().exportToHTMLFile(
+            this, &indexes, QString(), DragExportAccess::ExportThumbnails);
+        if (!html.isEmpty() && QFileInfo::exists(html))
+            qCDebug(lcLibrary) << "Created a html file:" << html;
+        else
+            html.clear();
+    }
+    if (entries.isEmpty() && html.isEmpty())
+        return nullptr;
+    auto *data = new PendingDragData;
     if (!entries.isEmpty()) {
-        data = new QMimeData;
         data->setData(QLatin1String(Logging::DragMime::SequenceEntryList), d->entryList(entries, true));
         data->setData(QLatin1String(Logging::DragMime::ProcessToken), Logging::processToken());
     }
-    if (alt) {
-        const QString html = DragExportAccess::instance().exportToHTMLFile(
-            this, &indexes, QString(), DragExportAccess::ExportThumbnails);
-        if (!html.isEmpty() && QFileInfo::exists(html)) {
-            qCDebug(lcLibrary) << "Created a html file:" << html;
-            urls << QUrl::fromLocalFile(html);
-        }
-    }
-    if (!urls.isEmpty()) {
-        if (!data)
-            data = new QMimeData;
-        data->setUrls(urls);
-    }
+    if (!html.isEmpty())
+        data->setUrls({QUrl::fromLocalFile(html)});
+    startDragFiles(data, steps);
     return data;
 }
 

@@ -5,6 +5,7 @@
 #include "FakeLauncher.h"
 #include "FixtureResources.h"
 #include "GuiGapProbe.h"
+#include "ReleaseGate.h"
 #include "ScriptedModalCalls.h"
 
 #include "model/entries/DesktopLauncher.h"
@@ -580,9 +581,9 @@ void TestAssetCollectionsPanel::databaseOffTheGuiThread()
     QCOMPARE(m_bus->sent().size(), 1);
 }
 
-// A member whose picture the panel's read could not fetch (the files service answers late and
-// fails mid-reply): the member shows its placeholder, and the picture is asked for again off the
-// GUI thread, which never waits on the service.
+// A member whose picture is on a files service that answers late and fails mid-reply: the list
+// is read without asking that service anything, the member shows its placeholder, and its
+// picture is asked for once, off the GUI thread, which never waits on the service.
 void TestAssetCollectionsPanel::picturesOffTheGuiThread()
 {
     const int lateMs = 400;
@@ -600,18 +601,31 @@ void TestAssetCollectionsPanel::picturesOffTheGuiThread()
     m_fixture.files().setMode(TestFilesService::Mode::Cut);
     const auto normal = qScopeGuard([this] { m_fixture.files().setMode(TestFilesService::Mode::Normal); });
 
+    // The pictures' reads wait until the list has come.
+    ReleaseGate pictures;
+    pictures.hold();
+    Thread::setPictureReadHookForTesting([&pictures] { pictures.pass(); });
+    const auto letGo = qScopeGuard([&pictures] {
+        pictures.release();
+        Thread::picturePool()->waitForDone();
+        Thread::setPictureReadHookForTesting(nullptr);
+    });
+
     GuiGapProbe probe(lateMs);
     Panel panel;
     panel.setMessageBus(m_bus->handler());
     panel.show();
     panel.setAsset(m_fixture.ownClipAsset());
     QVERIFY(CollectionsTest::waitForPanel(panel));
+    // The list came without asking the files service anything.
+    QCOMPARE(m_fixture.files().server().requestCount(), 0);
     ClickableLabel *thumbnail = CollectionsTest::memberLabel(panel, 101, false);
     QVERIFY(thumbnail);
     const QImage placeholder = thumbnail->pixmap(Qt::ReturnByValue).toImage();
     QVERIFY(!placeholder.isNull());
-    // The panel's read asked once, the member's picture once more.
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.files().server().requestCount(), 2, 30000);
+    pictures.release();
+    // The member's picture, once.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.files().server().requestCount(), 1, 30000);
     QTRY_COMPARE(Thread::picturePool()->activeThreadCount(), 0);
     QCoreApplication::processEvents();
     QCOMPARE(thumbnail->pixmap(Qt::ReturnByValue).toImage(), placeholder);

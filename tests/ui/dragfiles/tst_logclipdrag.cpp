@@ -3,9 +3,9 @@
 // read (the capture's markers, the service's AAF), and the files the drag carries hold exactly
 // what the one-call form writes, in the rows' order (for Final Cut Pro one project of them); a
 // drop that takes the file list before the files are made is told.
+#include "DragTestFiles.h"
 #include "GuiGapProbe.h"
 #include "LocalServices.h"
-#include "SequenceTestClips.h"
 #include "TestMetadataService.h"
 
 #include "interchange/nle/InterchangeFormat.h"
@@ -28,23 +28,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-const int gCapture = 31;
-
-// The file's bytes; an FCP XML asset's uid is new in every file written.
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QString::fromUtf8(file.readAll())
-        .replace(QRegularExpression(QStringLiteral(" uid=\"[0-9a-f]+\"")), QStringLiteral(" uid=\"\""))
-        .toUtf8();
-}
-
-} // namespace
 
 class TestLogClipDrag : public QObject
 {
@@ -108,15 +91,7 @@ void TestLogClipDrag::dragReadsOffTheGuiThread()
     NLE::setPreferredNLE(NLE::NLEType(nle));
 
     static int nextId = 700;
-    SequenceTest::ClipSpec spec;
-    spec.id = ++nextId;
-    spec.name = QStringLiteral("Clip%1").arg(spec.id);
-    spec.type = opAtom ? Util::FileType::mxfopatom() : Util::FileType::mov();
-    spec.captureId = gCapture;
-    spec.frames = 500;
-    spec.space = QUuid(QStringLiteral("{4f0c1a52-2b1e-4c55-9a51-6b7e5f3a9d01}"));
-    spec.path = QStringLiteral("Media/%1.mxf").arg(spec.name);
-    const Qorm::ClipPtr clip = SequenceTest::makeClip(spec);
+    const Qorm::ClipPtr clip = DragTest::captureClip(++nextId, opAtom);
 
     Logging::LoggingModel model;
     model.setSequences(
@@ -128,8 +103,8 @@ void TestLogClipDrag::dragReadsOffTheGuiThread()
     };
     const QList<Logged> logged {{25, 74, 41, "Answer", "keep"}, {100, 149, 42, "Second", ""}};
     for (const Logged &entry : logged) {
-        const Logging::LogListEntry given(QList<int> {gCapture}, QImage(), entry.name, SequenceTest::frame(entry.in),
-            SequenceTest::frame(entry.out), entry.comment, 2);
+        const Logging::LogListEntry given(QList<int> {DragTest::Capture}, QImage(), entry.name,
+            SequenceTest::frame(entry.in), SequenceTest::frame(entry.out), entry.comment, 2);
         model.entry(model.addEntry(given, -1))->setDatabaseID(entry.databaseID);
     }
     QCOMPARE(model.rowCount(), logged.size());
@@ -151,12 +126,12 @@ void TestLogClipDrag::dragReadsOffTheGuiThread()
         const QFileInfo file = DragFiles::createLogClipFile(clip, entry.databaseID, SequenceTest::frame(entry.in),
             SequenceTest::frame(entry.out), entry.name, entry.comment);
         QVERIFY2(file.exists(), qPrintable(file.filePath()));
-        expected << contents(file.absoluteFilePath());
+        expected << DragTest::contents(file.absoluteFilePath());
     }
     if (nle == NLE::FinalCutNLE) {
         const QFileInfo file = DragFiles::createProjectFile(project);
         QVERIFY2(file.exists(), qPrintable(file.filePath()));
-        expected << contents(file.absoluteFilePath());
+        expected << DragTest::contents(file.absoluteFilePath());
     }
     m_service.server().clearRequests();
 
@@ -178,13 +153,9 @@ void TestLogClipDrag::dragReadsOffTheGuiThread()
     // The capture's markers were asked for each row, and the AAF too where it is made.
     QVERIFY(!m_service.server().requests().isEmpty());
 
-    const QList<QUrl> urls = data->urls();
-    QCOMPARE(urls.size(), expected.size());
-    for (int i = 0; i < urls.size(); ++i) {
-        QVERIFY(urls.at(i).isLocalFile());
-        QCOMPARE(QFileInfo(urls.at(i).toLocalFile()).suffix(), suffix);
-        QCOMPARE(contents(urls.at(i).toLocalFile()), expected.at(i));
-    }
+    DragTest::compareFiles(data->urls(), expected, suffix);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(data->formats(), QStringList({logEntryList, uriList}));
 }
 
@@ -196,15 +167,15 @@ void TestLogClipDrag::dropBeforeTheFilesIsTold()
     spec.id = 790;
     spec.name = QStringLiteral("Clip%1").arg(spec.id);
     spec.type = Util::FileType::mov();
-    spec.captureId = gCapture;
+    spec.captureId = DragTest::Capture;
     spec.space = QUuid(QStringLiteral("{4f0c1a52-2b1e-4c55-9a51-6b7e5f3a9d01}"));
     spec.path = QStringLiteral("Media/%1.mov").arg(spec.name);
     const Qorm::ClipPtr clip = SequenceTest::makeClip(spec);
     Logging::LoggingModel model;
     model.setSequences(
         {Qorm::SequencePtr(new Qorm::Sequence(QList<Qorm::ClipPtr> {clip}, Qorm::Sequence::SEQUENCE_CAPTURE))});
-    const Logging::LogListEntry given(QList<int> {gCapture}, QImage(), QStringLiteral("Early"), SequenceTest::frame(25),
-        SequenceTest::frame(74), QString(), 2);
+    const Logging::LogListEntry given(QList<int> {DragTest::Capture}, QImage(), QStringLiteral("Early"),
+        SequenceTest::frame(25), SequenceTest::frame(74), QString(), 2);
     model.entry(model.addEntry(given, -1))->setDatabaseID(43);
 
     m_service.holdNext("GET", QStringLiteral("/log_entries"));

@@ -14,6 +14,8 @@
 #include "TestMetadataService.h"
 
 #include "database/core/Connection.h"
+#include "model/assets/AssetRegister.h"
+#include "model/assets/Clip.h"
 #include "model/assets/ThumbnailFetcher.h"
 #include "model/sequences/Sequence.h"
 #include "model/users/User.h"
@@ -140,6 +142,8 @@ private slots:
     void logEntryWithoutACaptureAsksForNoChunks();
     void thumbnailsFetchedOffTheGuiThread_data();
     void thumbnailsFetchedOffTheGuiThread();
+    void clipEntryPictureHoldsNoListing_data();
+    void clipEntryPictureHoldsNoListing();
     void newSequenceHolderReadOffTheGuiThread();
     void sequenceRemovalLeavesTheGuiThreadFree();
     void removals_data();
@@ -193,6 +197,14 @@ private:
     void show();
     QModelIndex rowNamed(const QString &name, const QModelIndex &parent = QModelIndex()) const;
     int contentRequests() const;
+    // The files service's requests for the picture of that name.
+    int fileRequests(const QString &name)
+    {
+        int count = 0;
+        for (const TestHttp::Request &request : m_files.server().requests())
+            count += request.path.endsWith(QLatin1Char('/') + name) ? 1 : 0;
+        return count;
+    }
     // The next contents read of project 5 waits in the stand-in until release().
     void holdNextContentsRead()
     {
@@ -732,11 +744,22 @@ void TestProjectModel::rowPlacement()
     entry.setDatabaseEntryID(25);
     entry.setProjectID(ProjectId);
     entry.setLogEntryID(40);
-    m_model->addEntry(entry, false, true);
+    {
+        // The entry's records are read on a background thread, the row announced when they come;
+        // added twice before that, it comes once.
+        GuiGapProbe probe;
+        m_model->addEntry(entry, false, true);
+        m_model->addEntry(entry, false, true);
+        QVERIFY(m_model->loadsUnderWay());
+        QCOMPARE(m_model->rowCount(projectRow), 6);
+        QVERIFY(settled());
+        QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    }
     QCOMPARE(m_model->rowCount(projectRow), 7);
     QCOMPARE(m_model->index(6, 0, projectRow).data().toString(), QStringLiteral("Appended"));
     // Again: already there.
     m_model->addEntry(entry, false, true);
+    QVERIFY(settled());
     QCOMPARE(m_model->rowCount(projectRow), 7);
     // A project not in the tree adds nothing.
     entry.setProjectID(99);
@@ -787,6 +810,7 @@ void TestProjectModel::sequenceEntryReplacesItsRecord()
     again.setSequenceID(70);
     again.setOwner(Qorm::OwnerData(QStringLiteral("ada"), m_ada));
     m_model->addEntry(again, false, true);
+    QVERIFY(settled());
     QCOMPARE(m_model->rowCount(projectRow), 1);
     // The replaced record holds the lock now.
     QCOMPARE(m_model->index(0, 3, projectRow).data(Qt::DecorationRole).value<QPixmap>().toImage(),
@@ -894,12 +918,7 @@ void TestProjectModel::thumbnailsFetchedOffTheGuiThread()
     m_files.setMode(file == QLatin1String("cut") ? TestFilesService::Mode::Cut : TestFilesService::Mode::Normal);
     m_files.setReplyDelay(400);
     m_files.server().clearRequests();
-    const auto requests = [this, &name] {
-        int count = 0;
-        for (const TestHttp::Request &request : m_files.server().requests())
-            count += request.path.endsWith(QLatin1Char('/') + name) ? 1 : 0;
-        return count;
-    };
+    const auto requests = [this, &name] { return fileRequests(name); };
     // No model tester here: it would ask for the picture before the first paint.
     m_model = std::make_unique<ProjectModel>(
         QList<Qorm::ProjectData> {Qorm::ProjectData(QStringLiteral("Features"), ProjectId)});
@@ -947,6 +966,77 @@ void TestProjectModel::thumbnailsFetchedOffTheGuiThread()
             QCOMPARE(pixelsOf(image, Qt::green) + pixelsOf(image, Qt::black), 0);
     }
     QCOMPARE(requests(), 1);
+}
+
+void TestProjectModel::clipEntryPictureHoldsNoListing_data()
+{
+    QTest::addColumn<bool>("stored"); // the entry's own picture is a picture, or bytes that hold none
+    QTest::addColumn<QColor>("shown"); // what the row shows once settled: its own, or its clip's
+    QTest::newRow("own picture") << true << QColor(Qt::green);
+    QTest::newRow("own picture refused: the clip's") << false << QColor(Qt::red);
+}
+
+// A clip entry of the project with a picture of its own on a files service that answers late:
+// the project's contents are listed without asking that service anything, the row is drawn at
+// once with its placeholder, and the picture is fetched off the GUI thread as the row is drawn;
+// the row is announced when it has come. One whose bytes hold no picture gives way to the clip's.
+void TestProjectModel::clipEntryPictureHoldsNoListing()
+{
+    QFETCH(bool, stored);
+    QFETCH(QColor, shown);
+    // Names of their own per row: the process keeps the pictures it fetched.
+    const QString tag = QString::number(qHash(QString(QTest::currentDataTag())));
+    const QString own = QStringLiteral("entry-%1.png").arg(tag);
+    const QString ofClip = QStringLiteral("clip-%1.png").arg(tag);
+    m_files.putFile(ResourceLocation::ResourceTypeImages, own, stored ? pngOf(Qt::green) : QByteArray("no picture"));
+    m_files.putFile(ResourceLocation::ResourceTypeImages, ofClip, pngOf(Qt::red));
+    // The entry's clip as the register holds it, its own picture named.
+    Qorm::AssetRegister assets;
+    assets.finaliseUpdatesAndShutdown();
+    Qorm::ClipData clip;
+    clip.setClipID(7);
+    clip.assetData().setThumbnailID(ofClip);
+    const Qorm::ClipPtr held = Qorm::Clip::getClip(clip);
+    // The rows go before the register does.
+    const auto dropModel = qScopeGuard([this] {
+        if (m_model)
+            (void)QTest::qWaitFor([this] { return !m_model->loadsUnderWay(); }, 30000);
+        m_model.reset();
+    });
+    m_service.put(QStringLiteral("project_clips"), 60,
+        {{QStringLiteral("project_clip_id"), 60}, {QStringLiteral("clip_id"), 7},
+            {QStringLiteral("name"), QStringLiteral("Take")}, {QStringLiteral("thumbnail"), own}});
+    putEntry(20, QStringLiteral("project_clip_id"), 60);
+    m_files.setReplyDelay(400);
+    const auto normal = qScopeGuard([this] { m_files.setReplyDelay(0); });
+    m_files.server().clearRequests();
+    const auto requests = [this](const QString &name) { return fileRequests(name); };
+
+    // No model tester: it would draw the row as soon as it comes.
+    m_model = std::make_unique<ProjectModel>(
+        QList<Qorm::ProjectData> {Qorm::ProjectData(QStringLiteral("Features"), ProjectId)});
+    const QModelIndex projectRow = m_model->index(0, 0);
+    GuiGapProbe probe(400);
+    m_model->fetchMore(projectRow);
+    QVERIFY(settled());
+    QCOMPARE(m_model->rowCount(projectRow), 1);
+    const QModelIndex row = m_model->index(0, 0, projectRow);
+    QCOMPARE(row.data().toString(), QStringLiteral("Take"));
+    // The listing asked the files service nothing.
+    QCOMPARE(m_files.server().requestCount(), 0);
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    const QImage first = painted(row);
+    QCOMPARE(pixelsOf(first, Qt::green) + pixelsOf(first, Qt::red), 0);
+    QTRY_COMPARE(requests(own), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(painted(row), shown) > 0, 30000);
+    QVERIFY(std::any_of(changed.cbegin(), changed.cend(),
+        [&row](const QList<QVariant> &arguments) { return arguments.at(0).toModelIndex() == row; }));
+    QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+    // Drawn again, nothing more is asked.
+    painted(row);
+    QCoreApplication::processEvents();
+    QCOMPARE(requests(own), 1);
+    QCOMPARE(requests(ofClip), stored ? 0 : 1);
 }
 
 // A sequence the user has just stored is shown before its entry's id is known: that entry is

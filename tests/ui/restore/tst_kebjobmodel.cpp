@@ -331,8 +331,8 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
     }
 
-    // Rows drag out as sub-clip files through the drag-export seam, or with the Option key as one
-    // HTML page.
+    // Rows drag out as sub-clip files through the drag-export seam, written once read on a worker
+    // while the drag goes on, or with the Option key as one HTML page.
     void dragsOut()
     {
         auto fake = FakeDragExport::installNew();
@@ -344,9 +344,19 @@ private slots:
         model.setKebJob(job);
         const QModelIndexList rows = {model.index(0, 0), model.index(0, 3), model.index(1, 0)};
         std::unique_ptr<QMimeData> files(model.mimeData(rows));
-        QVERIFY(files);
+        auto *pending = qobject_cast<PendingDragData *>(files.get());
+        QVERIFY(pending);
+        QTRY_VERIFY(pending->isComplete());
         QCOMPARE(files->urls().size(), 1);
         QCOMPARE(fake->texts(), QStringList {"subclip 1 00:00:10:10 00:00:12:00 'clip1' ''"});
+        // A file that could not be made leaves no file list offered.
+        fake->failing << QStringLiteral("subclip");
+        files.reset(model.mimeData(rows));
+        pending = qobject_cast<PendingDragData *>(files.get());
+        QVERIFY(pending);
+        QTRY_VERIFY(pending->isComplete());
+        QVERIFY(!files->hasFormat(QStringLiteral("text/uri-list")));
+        fake->failing.clear();
         KebJobModel::setModifiersSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
         std::unique_ptr<QMimeData> html(model.mimeData(rows));
         QVERIFY(html);
