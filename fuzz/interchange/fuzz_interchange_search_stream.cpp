@@ -1,7 +1,9 @@
 // Reads fuzzed bytes as the data-stream form of a search description, node, filter or field,
 // picked by the first byte, alone or inside a variant as the settings store and queued signals
 // carry them. Whatever was read writes bytes that read back; written once more, they no longer
-// change (Qt itself evens out some date-times when it reads them back).
+// change (Qt itself evens out some date-times when it reads them back), but for the order of a
+// hash in a search value, which Qt writes as it iterates (its per-process seed decides): those
+// are compared by what they hold.
 #include "FuzzSupport.h"
 #include "records/searchdescription/SearchDescription.h"
 #include "util/core/CheckedVariant.h"
@@ -9,9 +11,76 @@
 #include <QDebug>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
+
+// A variant as bytes that are the same for variants holding the same: the entries of a hash or
+// a map sorted (a key held several times comes back from a read with its values in another
+// order), lists item by item.
+QByteArray held(const QVariant &value)
+{
+    const auto entries = [](const auto &container) {
+        QList<QByteArray> written;
+        for (auto entry = container.cbegin(); entry != container.cend(); ++entry)
+            written << streamed(entry.key()) + held(entry.value());
+        std::sort(written.begin(), written.end());
+        return streamed(quint32(written.size())) + written.join();
+    };
+    const QByteArray type = streamed(qint32(value.userType()));
+    switch (value.userType()) {
+    case QMetaType::QVariantHash:
+        return type + entries(value.toHash());
+    case QMetaType::QVariantMap:
+        return type + entries(value.toMap());
+    case QMetaType::QVariantList: {
+        QByteArray items = type + streamed(quint32(value.toList().size()));
+        for (const QVariant &item : value.toList())
+            items += held(item);
+        return items;
+    }
+    default:
+        return streamed(value);
+    }
+}
+
+// The value with each variant it carries put in its held() form, as a byte array.
+Search::SearchField canonical(Search::SearchField field)
+{
+    for (QVariant &allowed : field.allowedValues)
+        allowed = held(allowed);
+    return field;
+}
+
+Search::Filter canonical(Search::Filter filter)
+{
+    filter.setField(canonical(filter.field()));
+    filter.setSearch(held(filter.search()));
+    return filter;
+}
+
+Search::SearchNode canonical(Search::SearchNode node)
+{
+    for (Search::Filter &filter : node.filters)
+        filter = canonical(filter);
+    for (Search::SearchNode &child : node.children)
+        child = canonical(child);
+    return node;
+}
+
+Search::Description canonical(Search::Description description)
+{
+    description.search = canonical(description.search);
+    return description;
+}
+
+// Bytes of two values alike, but for the order of their hashes.
+template<typename T>
+bool holdTheSame(const T &one, const T &other)
+{
+    return streamed(one) == streamed(other) || streamed(canonical(one)) == streamed(canonical(other));
+}
 
 // A variant as settings values are read: walked first, so that no count is trusted.
 bool readVariant(const QByteArray &bytes, QVariant &value)
@@ -40,10 +109,10 @@ void roundTrip(const QByteArray &bytes, bool inVariant)
     const QByteArray written = streamed(again);
     T third {};
     check(readStream(written, third));
-    check(streamed(third) == written);
+    check(holdTheSame(third, again));
     QVariant variant;
     check(readVariant(streamed(QVariant::fromValue(third)), variant));
-    check(streamed(variant.value<T>()) == written);
+    check(holdTheSame(variant.value<T>(), again));
 }
 
 } // namespace
