@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <csignal>
+
 namespace {
 
 QString defaultStateFolder()
@@ -34,6 +36,8 @@ QString defaultStateFolder()
 
 int main(int argc, char *argv[])
 {
+    // Its output may go to a test that is gone: the stack then still stops its servers.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qorm-standin"));
     QTextStream out(stdout);
@@ -71,16 +75,26 @@ int main(int argc, char *argv[])
     StandInStack stack(state, QStringLiteral(ZUREDI_FIXTURES_DIR), wanted);
     stack.setReplyDelay(delayMs);
     stack.setSilent(silent);
+    // Taken from before the start: a stack told to stop while it starts (its test ended, its
+    // parent gone) stops the servers it started so far once the start is over.
+    bool stopAsked = false;
+    Util::installSignalHandler(Util::killSignals(), Util::SignalHandler::handler);
+    QObject::connect(Util::SignalHandler::instance(), &Util::SignalHandler::killUnixSignalReceived, &app, [&] {
+        stopAsked = true;
+        app.quit();
+    });
     QString error;
     out << "qorm-standin: starting in " << state << Qt::endl;
-    if (!stack.start(&error)) {
-        err << "qorm-standin: " << error << Qt::endl;
-        return 1;
+    const bool started = stack.start(&error);
+    QCoreApplication::processEvents();
+    if (!started || stopAsked) {
+        if (!started)
+            err << "qorm-standin: " << error << Qt::endl;
+        out << "qorm-standin: stopping" << Qt::endl;
+        stack.stop();
+        out << "qorm-standin: stopped" << Qt::endl;
+        return started ? 0 : 1;
     }
-
-    Util::installSignalHandler(Util::killSignals(), Util::SignalHandler::handler);
-    QObject::connect(
-        Util::SignalHandler::instance(), &Util::SignalHandler::killUnixSignalReceived, &app, &QCoreApplication::quit);
 
     out << "qorm-standin: ready" << Qt::endl;
     out << stack.ports().readyLine() << Qt::endl;

@@ -97,6 +97,7 @@ private slots:
     void editChangesItsEntryOnly();
     void everythingOutlivesAnotherRestart();
     void secondStackWaitsForTheFirstToStop();
+    void stoppedWhileItStarts();
 
 private:
     void launch(const QStringList &ports);
@@ -493,6 +494,39 @@ void TestStandInRestart::secondStackWaitsForTheFirstToStop()
     second.terminate();
     QVERIFY(second.waitForFinished(180000));
     QCOMPARE(second.exitCode(), 0);
+}
+
+// Told to stop while it starts, with nobody reading what it says (its test gone): the stack stops
+// the servers it had started, where the signal ended it with its database running.
+void TestStandInRestart::stoppedWhileItStarts()
+{
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    QProcess stack;
+    stack.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    stack.start(QStringLiteral(QORM_STANDIN), {QStringLiteral("-state"), state.path(), QStringLiteral("-free-ports")});
+    const auto stopStack = qScopeGuard([&] {
+        if (stack.state() != QProcess::NotRunning) {
+            stack.kill();
+            stack.waitForFinished(30000);
+        }
+    });
+    const QString socket = state.filePath(QStringLiteral("mariadb/sock"));
+    const auto databaseAnswers = [&socket] {
+        QProcess ping;
+        ping.start(QStringLiteral("mariadb-admin"),
+            {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
+                QStringLiteral("ping")});
+        return ping.waitForFinished(30000) && ping.exitCode() == 0;
+    };
+    // Its database is up; its samples and broker are still to come at a first start.
+    QTRY_VERIFY_WITH_TIMEOUT(databaseAnswers() || stack.state() == QProcess::NotRunning, 120000);
+    QVERIFY(stack.state() != QProcess::NotRunning);
+    stack.closeReadChannel(QProcess::StandardOutput);
+    stack.terminate();
+    QVERIFY(stack.waitForFinished(180000));
+    QCOMPARE(stack.exitStatus(), QProcess::NormalExit);
+    QVERIFY(!databaseAnswers());
 }
 
 QTEST_MAIN(TestStandInRestart)

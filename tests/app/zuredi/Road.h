@@ -43,9 +43,29 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace Road {
+
+// A process of the test's that ends with it: a test ended by its time-out, which runs no
+// destructor, still stops the stand-in's servers (the stack stops them at SIGTERM) and its
+// program children.
+class ChildProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The test may have gone before the call.
+        if (::getppid() != m_test)
+            ::raise(SIGTERM);
+    }
+
+private:
+    const pid_t m_test = ::getpid();
+};
 
 // The ingest server's ports go to the settings the proxies and the REST clients read; they hold
 // once the program has opened its settings, so the login dialog's hook applies them.
@@ -164,7 +184,7 @@ public:
     QString inspection;
 
 private:
-    QProcess m_process;
+    ChildProcess m_process;
     QByteArray m_output;
     QNetworkAccessManager m_network;
     StandInPortHolds m_holds;
@@ -550,7 +570,7 @@ inline void sayStuckStep(int step, int steps, qint64 waitedMs)
 
 struct DrivenChild
 {
-    QProcess process;
+    ChildProcess process;
     QString output;
     QString errors;
 
