@@ -3,9 +3,12 @@
 // What the fuzz targets share.
 #include <QByteArray>
 #include <QDataStream>
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,4 +49,34 @@ bool readStream(const QByteArray &bytes, T &value)
     in.setVersion(QDataStream::Qt_5_15);
     in >> value;
     return in.status() == QDataStream::Ok;
+}
+
+// What a variant holds, written so that variants holding the same give the same bytes: the
+// entries of a hash or a map sorted (Qt writes a hash in the order it iterates, which its
+// per-process seed decides, and a key held several times comes back from a read with its values
+// in another order), each value by what it holds in turn.
+inline QByteArray heldBytes(const QVariant &value)
+{
+    const auto entries = [](const auto &container) {
+        QList<QByteArray> written;
+        for (auto entry = container.cbegin(); entry != container.cend(); ++entry)
+            written << streamed(entry.key()) + heldBytes(entry.value());
+        std::sort(written.begin(), written.end());
+        return streamed(quint32(written.size())) + written.join();
+    };
+    const QByteArray type = streamed(qint32(value.userType()));
+    switch (value.userType()) {
+    case QMetaType::QVariantHash:
+        return type + entries(value.toHash());
+    case QMetaType::QVariantMap:
+        return type + entries(value.toMap());
+    case QMetaType::QVariantList: {
+        QByteArray items = type + streamed(quint32(value.toList().size()));
+        for (const QVariant &item : value.toList())
+            items += heldBytes(item);
+        return items;
+    }
+    default:
+        return streamed(value);
+    }
 }

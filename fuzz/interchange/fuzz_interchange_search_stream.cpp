@@ -16,47 +16,18 @@
 
 namespace {
 
-// A variant as bytes that are the same for variants holding the same: the entries of a hash or
-// a map sorted (a key held several times comes back from a read with its values in another
-// order), lists item by item.
-QByteArray held(const QVariant &value)
-{
-    const auto entries = [](const auto &container) {
-        QList<QByteArray> written;
-        for (auto entry = container.cbegin(); entry != container.cend(); ++entry)
-            written << streamed(entry.key()) + held(entry.value());
-        std::sort(written.begin(), written.end());
-        return streamed(quint32(written.size())) + written.join();
-    };
-    const QByteArray type = streamed(qint32(value.userType()));
-    switch (value.userType()) {
-    case QMetaType::QVariantHash:
-        return type + entries(value.toHash());
-    case QMetaType::QVariantMap:
-        return type + entries(value.toMap());
-    case QMetaType::QVariantList: {
-        QByteArray items = type + streamed(quint32(value.toList().size()));
-        for (const QVariant &item : value.toList())
-            items += held(item);
-        return items;
-    }
-    default:
-        return streamed(value);
-    }
-}
-
-// The value with each variant it carries put in its held() form, as a byte array.
+// The value with each variant it carries put in its heldBytes() form, as a byte array.
 Search::SearchField canonical(Search::SearchField field)
 {
     for (QVariant &allowed : field.allowedValues)
-        allowed = held(allowed);
+        allowed = heldBytes(allowed);
     return field;
 }
 
 Search::Filter canonical(Search::Filter filter)
 {
     filter.setField(canonical(filter.field()));
-    filter.setSearch(held(filter.search()));
+    filter.setSearch(heldBytes(filter.search()));
     return filter;
 }
 

@@ -51,35 +51,6 @@ void debugText(const T &value)
     QDebug(&text) << value;
 }
 
-// What a variant holds, written so that variants holding the same give the same bytes: the
-// entries of a hash or a map sorted (a key held several times comes back from a read with its
-// values in another order), each value by what it holds in turn.
-QByteArray held(const QVariant &value)
-{
-    const auto entries = [](const auto &container) {
-        QList<QByteArray> written;
-        for (auto entry = container.cbegin(); entry != container.cend(); ++entry)
-            written << streamed(entry.key()) + held(entry.value());
-        std::sort(written.begin(), written.end());
-        return streamed(quint32(written.size())) + written.join();
-    };
-    const QByteArray type = streamed(qint32(value.userType()));
-    switch (value.userType()) {
-    case QMetaType::QVariantHash:
-        return type + entries(value.toHash());
-    case QMetaType::QVariantMap:
-        return type + entries(value.toMap());
-    case QMetaType::QVariantList: {
-        QByteArray items = type + streamed(quint32(value.toList().size()));
-        for (const QVariant &item : value.toList())
-            items += held(item);
-        return items;
-    }
-    default:
-        return streamed(value);
-    }
-}
-
 // Reads the value; when the read went through, what it writes reads back to a value that holds
 // the same (what holds() gives), and, but for a variant's order, writes alike.
 template<typename T, typename Holds>
@@ -101,7 +72,7 @@ void roundTrip(const QByteArray &bytes, T &value)
 
 QByteArray descriptorHolds(const Media::AudioDescriptor &descriptor)
 {
-    return held(descriptor.mxfData()) + streamed(descriptor.masterMobId()) + streamed(descriptor.fileMobId())
+    return heldBytes(descriptor.mxfData()) + streamed(descriptor.masterMobId()) + streamed(descriptor.fileMobId())
         + streamed(descriptor.sourceMobId());
 }
 
