@@ -27,6 +27,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
@@ -535,6 +536,15 @@ private:
             QFAIL((deadline).failure(#condition, (story)).constData());                                                \
     } while (false)
 #define ROAD_WAIT(deadline, condition, story) ROAD_WAIT_AT_MOST(deadline, condition, story, Road::Deadline::functionMs)
+
+// A box's text and informative text as one line of what a child says ("text | informative"),
+// their line breaks as " / ": a box that tells of several things puts each on a line of its own,
+// and a road reads the line whole.
+inline QString boxWords(const QMessageBox *box)
+{
+    QString words = box->text() + QStringLiteral(" | ") + box->informativeText();
+    return words.replace(QChar(u'\n'), QStringLiteral(" / "));
+}
 
 // A child on a road the test follows as it goes: what it says, and its warnings for a failure's
 // report. A child still running at the end is killed.

@@ -210,8 +210,8 @@ private:
         if (!button)
             return;
         m_answered = box;
-        LoginDriver::say(QStringLiteral("close question: %1 | %2 | default %3")
-                             .arg(box->text(), box->informativeText(),
+        LoginDriver::say(QStringLiteral("close question: %1 | default %2")
+                             .arg(Road::boxWords(box),
                                  box->defaultButton() ? box->defaultButton()->text() : QStringLiteral("none")));
         RealWindows::click(button);
     }

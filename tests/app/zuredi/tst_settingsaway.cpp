@@ -140,7 +140,7 @@ private:
             if (!close || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed())
                 continue;
             m_poll.stop();
-            LoginDriver::say(QStringLiteral("close box: %1 | %2").arg(box->text(), box->informativeText()));
+            LoginDriver::say(QStringLiteral("close box: %1").arg(Road::boxWords(box)));
             closing().start();
             RealWindows::click(close);
             return;
