@@ -1176,6 +1176,20 @@ QString documentText(const QByteArray &bytes, QString *refused)
     return decoded(bytes, refused, nullptr);
 }
 
+bool readsAsUtf8(const QByteArray &bytes)
+{
+    if (wideCodec(bytes))
+        return false;
+    const Declaration declaration
+        = readDeclaration(reinterpret_cast<const uchar *>(bytes.constData()), qsizetype(bytes.size()));
+    if (!declaration.wellFormed || declaration.encodings.isEmpty())
+        return true;
+    const QTextCodec *const codec = declaration.encodings.size() == 1 && !declaration.reference
+        ? codecNamed(declaration.encodings.constFirst())
+        : nullptr;
+    return codec && codec->mibEnum() == 106;
+}
+
 QString entityBoundsError(const QByteArray &bytes)
 {
     QString refused;
