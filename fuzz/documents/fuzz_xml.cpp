@@ -14,20 +14,31 @@
 
 namespace {
 
-// Visits the elements the way the importers do: by name, first child, first text.
+// Visits the elements the way the importers do: by name, first child, first text. Each element
+// is asked for a few names, as an importer asks for the few it knows: those of its first and
+// last child elements. Asked for every child's name, a walk of many siblings took their square.
 void walk(const QDomElement &element, int depth)
 {
     if (element.isNull() || depth > 64)
         return;
     XmlUtils::readNodeText(element);
+    QDomElement first;
+    QDomElement last;
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement())
             continue;
-        const QDomElement childElement = child.toElement();
-        check(XmlUtils::findImmediateChildElement(element, childElement.tagName()).parentNode() == element);
-        XmlUtils::readTextContainingElement(element, childElement.tagName());
-        walk(childElement, depth + 1);
+        last = child.toElement();
+        if (first.isNull())
+            first = last;
+        walk(last, depth + 1);
     }
+    if (first.isNull())
+        return;
+    check(XmlUtils::findImmediateChildElement(element, first.tagName()) == first);
+    const QDomElement named = XmlUtils::findImmediateChildElement(element, last.tagName());
+    check(named.parentNode() == element && named.tagName() == last.tagName());
+    XmlUtils::readTextContainingElement(element, first.tagName());
+    XmlUtils::readTextContainingElement(element, last.tagName());
 }
 
 // Every token the reader gives, as text; the declaration's encoding is left out. What it reads

@@ -262,14 +262,16 @@ QByteArray ownXmlBytes(const QByteArray &bytes)
     };
     // Most bytes are neither a control nor the lead of U+FFFE or U+FFFF.
     const auto plain = [](uchar b) { return b >= 0x20 ? b != 0xEF : b == 0x09 || b == 0x0A || b == 0x0D; };
+    // The format is written in UTF-8; a document of another encoding is left to the parser: in
+    // UTF-16 or UTF-32 a zero byte is half a character, in GB18030 EF BF BE one and a half.
+    if (!XmlUtils::readsAsUtf8(bytes))
+        return bytes;
     int first = 0;
     for (; first < size; ++first) {
         if (!plain(data[first]) && raw(first) >= 0)
             break;
     }
-    // The format is written in UTF-8; a document of another encoding is left to the parser.
-    if (first >= size || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
-        || bytes.startsWith(QByteArray("<\0", 2)))
+    if (first >= size)
         return bytes;
     QByteArray read = bytes.left(first);
     for (int i = first; i < size; ++i) {

@@ -70,7 +70,8 @@ QString escapeOwnXmlText(const QString &text);
 QString unescapeOwnXmlText(const QString &text);
 // The bytes of a UTF-8 own-XML document with such characters written as they are (files
 // written before the escape) put in that form, so that they parse; the bytes themselves when
-// they hold none.
+// they hold none, or when the document is in another encoding (XmlUtils::readsAsUtf8), which
+// the writers never use.
 QByteArray ownXmlBytes(const QByteArray &bytes);
 
 // The frame's serialisation of a document built on createQormRootElement, without a

@@ -13,6 +13,8 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <unicode/ucnv.h>
+
 namespace XmlUtils {
 
 namespace {
@@ -247,6 +249,45 @@ QTextCodec *codecNamed(const QString &name)
 QString unknownEncodingError(const QString &name)
 {
     return QObject::tr("The XML document is written in an encoding this program does not read (%1).").arg(name);
+}
+
+// Whether the codec's decoder reads the bytes as characters to the last. Qt decodes UTF-8,
+// UTF-16, UTF-32, ISO-8859-1 and ISO-8859-15 itself and counts what it cannot decode; every
+// other encoding it leaves to ICU, which puts U+FFFD (or U+001A) in place of bytes that are no
+// characters and keeps a character cut off at the end to itself, telling neither. ICU is asked
+// again here, told to stop at such bytes.
+bool decodesWhole(const QTextCodec *codec, const QByteArray &bytes)
+{
+    switch (codec->mibEnum()) {
+    case 4:
+    case 106:
+    case 111:
+    case 1013:
+    case 1014:
+    case 1015:
+    case 1017:
+    case 1018:
+    case 1019:
+        return true;
+    default:
+        break;
+    }
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::LocalUConverterPointer converter(ucnv_open(codec->name().constData(), &error));
+    if (U_FAILURE(error))
+        return true; // a decoder of Qt's own
+    ucnv_setToUCallBack(converter.getAlias(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    if (U_FAILURE(error))
+        return false;
+    UChar units[4096];
+    const char *source = bytes.constData();
+    const char *const end = source + bytes.size();
+    do {
+        error = U_ZERO_ERROR;
+        UChar *target = units;
+        ucnv_toUnicode(converter.getAlias(), &target, units + 4096, &source, end, nullptr, true, &error);
+    } while (error == U_BUFFER_OVERFLOW_ERROR);
+    return U_SUCCESS(error);
 }
 
 // The codec Qt's reader takes from the first four bytes: UTF-32 or UTF-16 by a byte-order mark or
@@ -1127,7 +1168,7 @@ QString decoded(const QByteArray &bytes, QString *refused, bool *asUtf8)
     } else if (!wide && names != named) {
         return refuse(encodingError(named.isEmpty() ? names : named));
     }
-    if (state.invalidChars > 0) {
+    if (state.invalidChars > 0 || state.remainingChars > 0 || !decodesWhole(codec, bytes)) {
         return refuse(QObject::tr("The XML document holds bytes that are no characters in its encoding (%1).")
                           .arg(QString::fromLatin1(codec->name())));
     }
@@ -1174,6 +1215,20 @@ QString textBoundsError(const QString &text)
 QString documentText(const QByteArray &bytes, QString *refused)
 {
     return decoded(bytes, refused, nullptr);
+}
+
+bool readsAsUtf8(const QByteArray &bytes)
+{
+    if (wideCodec(bytes))
+        return false;
+    const Declaration declaration
+        = readDeclaration(reinterpret_cast<const uchar *>(bytes.constData()), qsizetype(bytes.size()));
+    if (!declaration.wellFormed || declaration.encodings.isEmpty())
+        return true;
+    const QTextCodec *const codec = declaration.encodings.size() == 1 && !declaration.reference
+        ? codecNamed(declaration.encodings.constFirst())
+        : nullptr;
+    return codec && codec->mibEnum() == 106;
 }
 
 QString entityBoundsError(const QByteArray &bytes)

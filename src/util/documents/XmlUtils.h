@@ -59,6 +59,10 @@ constexpr int MaximumDeclaredAttributes = 64;
 // U+0000 or halves of characters. A reader given the text (QXmlStreamReader(const QString &),
 // addData(const QString &)) keeps to its characters whatever the declaration names.
 QString documentText(const QByteArray &bytes, QString *refused);
+// Whether documentText reads the bytes in UTF-8: their first bytes say neither UTF-32 nor
+// UTF-16, and their declaration names UTF-8 or no encoding. Reads no further than the
+// declaration.
+bool readsAsUtf8(const QByteArray &bytes);
 
 // Why reading the document would expand it past MaximumEntityText (the entities and attribute
 // defaults of its internal DTD subset, or a parameter entity, which is not read); empty when it

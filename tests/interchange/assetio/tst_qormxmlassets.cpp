@@ -2,6 +2,7 @@
 #include "interchange/assetio/QormXMLAssets.h"
 #include "services/metadata/JSONClient.h"
 
+#include "HostileXml.h"
 #include "MessageCapture.h"
 #include "PeerTools.h"
 #include "services/monitor/ServiceMonitor.h"
@@ -166,6 +167,8 @@ private slots:
     void clipTextsReadBack();
     void streamingReadsAsTheTree_data();
     void streamingReadsAsTheTree();
+    void otherEncodings_data();
+    void otherEncodings();
 };
 
 void TestQormXMLAssets::initTestCase()
@@ -608,6 +611,58 @@ void TestQormXMLAssets::streamingReadsAsTheTree()
     QDomDocument dom;
     const bool parsed = loadQormDocument(dom, document);
     QCOMPARE(valuesOf(clipDataFromXML(document)), parsed ? valuesOf(clipDataFromXML(dom)) : QVariantList());
+}
+
+void TestQormXMLAssets::otherEncodings_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("utf8");
+    const QList<Qorm::OldCaptureMarker> markers {Qorm::OldCaptureMarker(Timecode(10, 0, 1, 0, fps25), "a", Qt::red),
+        Qorm::OldCaptureMarker(Timecode(10, 0, 2, 0, fps25), "Zoë \v_x", Qt::green),
+        Qorm::OldCaptureMarker(Timecode(10, 0, 3, 0, fps25), "锟京", Qt::blue)};
+    const QByteArray utf8 = clipToXML(movClip(), {}, markers, ExportOptions());
+    const QString text = QString::fromUtf8(utf8);
+    // Saved again in another encoding, its declaration naming that encoding. In GB18030 the
+    // last marker's text holds the bytes of U+FFFE in UTF-8.
+    for (const char *codec : {"UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE", "GB18030"}) {
+        const QString declared = QString(text).replace(
+            QLatin1String("encoding=\"UTF-8\""), QStringLiteral("encoding=\"%1\"").arg(QLatin1String(codec)));
+        QTest::newRow(codec) << HostileXml::encoded(codec, declared) << utf8;
+        if (QByteArray(codec).startsWith("UTF"))
+            QTest::newRow(qPrintable(QStringLiteral("%1 with its byte-order mark").arg(QLatin1String(codec))))
+                << HostileXml::encoded(codec, QChar(QChar::ByteOrderMark) + declared) << utf8;
+    }
+}
+
+// The own XML in any encoding the bounds read holds the records it holds in UTF-8, for the
+// streaming readers and the tree alike; the escape of earlier files leaves its bytes alone.
+void TestQormXMLAssets::otherEncodings()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, utf8);
+    QVERIFY(XmlUtils::boundsError(document).isEmpty());
+
+    const QList<ClipExport> written = clipDataFromXML(utf8);
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written.at(0).markers.size(), 3);
+    const QVariantList clips = valuesOf(written);
+    const auto entries = [](const QList<Qorm::LogEntryData> &read) {
+        QStringList texts;
+        for (const Qorm::LogEntryData &e : read)
+            texts << e.inTime().toString(Timecode::FormatWithRate) + ' ' + e.comment();
+        return texts;
+    };
+    const QStringList markers = entries(markerListFromXML(utf8));
+    QCOMPARE(markers.size(), 3);
+    QCOMPARE(markers.at(1), QString("10:00:02:00:25/1 Zoë \v_x"));
+
+    QCOMPARE(valuesOf(clipDataFromXML(document)), clips);
+    QCOMPARE(entries(markerListFromXML(document)), markers);
+    QDomDocument dom;
+    QVERIFY(loadQormDocument(dom, document));
+    QCOMPARE(valuesOf(clipDataFromXML(dom)), clips);
+    QCOMPARE(entries(markerListFromXML(dom)), markers);
+    QCOMPARE(ownXmlBytes(document), document);
 }
 
 QTEST_GUILESS_MAIN(TestQormXMLAssets)

@@ -165,6 +165,8 @@ private slots:
     void documentsReadInTheirEncoding();
     void undecodableDocumentsAreRefused_data();
     void undecodableDocumentsAreRefused();
+    void bytesOfNoCharacterAreRefused_data();
+    void bytesOfNoCharacterAreRefused();
     void halvesOfCharactersAreRefused_data();
     void halvesOfCharactersAreRefused();
     void namespacesAreBounded_data();
@@ -786,6 +788,67 @@ void TestXmlUtils::undecodableDocumentsAreRefused()
     QVERIFY(!XmlUtils::loadDomDocument(document, xml, &message));
     QVERIFY2(message.contains(refusal), qPrintable(message));
     QVERIFY(document.documentElement().isNull());
+}
+
+void TestXmlUtils::bytesOfNoCharacterAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("witness");
+    QTest::addColumn<QByteArray>("hostile");
+    QTest::addColumn<QString>("encoding");
+
+    // The document in the encoding, declaring it, with the bytes put in its root's text or after
+    // its end; the witness is the same document without them.
+    const auto row = [](const char *name, const char *codec, const QString &text, const QByteArray &inner,
+                         const QByteArray &after = QByteArray()) {
+        const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?><r>").arg(QLatin1String(codec));
+        const QByteArray start = HostileXml::encoded(codec, head + text);
+        const QByteArray end = HostileXml::encoded(codec, QStringLiteral("</r>"));
+        QTest::newRow(name) << start + end << start + inner + end + after << codec;
+    };
+    // Qt reads these through ICU, which puts U+FFFD in place of what it cannot decode; GB18030
+    // writes U+FFFD itself, which reads.
+    row("US-ASCII, a byte past 0x7F", "US-ASCII", "abc", "\x80");
+    row("Shift_JIS, a byte that begins no character", "Shift_JIS", "日本語", "\xA0");
+    row("Shift_JIS, a first byte before markup", "Shift_JIS", "日本語", "\x81");
+    row("Shift_JIS, a character cut off at the end", "Shift_JIS", "日本語", "", "\x88");
+    row("GB18030, a byte that begins no character", "GB18030", "汉字 \uFFFD", "\x80");
+    row("GB18030, a four-byte character cut short", "GB18030", "汉字 \uFFFD", "\x81\x30");
+    row("ISO-8859-8, a byte it leaves out", "ISO-8859-8", "שלום", "\xA1");
+    // Qt's own decoders keep a character cut off at the end to themselves.
+    row("UTF-8, a character cut off at the end", "UTF-8", "Zoë", "", "\xC3");
+    row("UTF-16LE, an odd byte at the end", "UTF-16LE", "Zoë", "", "x");
+    row("UTF-32BE, a unit cut off at the end", "UTF-32BE", "Zoë", "", QByteArray("\0\0", 2));
+}
+
+// Bytes that are no characters in the encoding a document is read in are refused in every
+// encoding, saying which, through every way it is read; without them the document reads.
+void TestXmlUtils::bytesOfNoCharacterAreRefused()
+{
+    QFETCH(QByteArray, witness);
+    QFETCH(QByteArray, hostile);
+    QFETCH(QString, encoding);
+
+    const QTextCodec *const codec = QTextCodec::codecForName(encoding.toLatin1());
+    QString refused;
+    QCOMPARE(XmlUtils::documentText(witness, &refused), codec->toUnicode(witness));
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QDomDocument read;
+    QVERIFY(XmlUtils::loadDomDocument(read, witness));
+
+    const QString refusal
+        = QStringLiteral("The XML document holds bytes that are no characters in its encoding (%1).").arg(encoding);
+    QVERIFY(XmlUtils::documentText(hostile, &refused).isNull());
+    QCOMPARE(refused, refusal);
+    QCOMPARE(XmlUtils::boundsError(hostile), refusal);
+    QDomDocument document;
+    QString message;
+    QVERIFY(!XmlUtils::loadDomDocument(document, hostile, &message));
+    QVERIFY2(message.startsWith(refusal), qPrintable(message));
+    QVERIFY(document.documentElement().isNull());
+    QXmlStreamReader reader;
+    XmlUtils::addBoundedData(reader, hostile);
+    QCOMPARE(reader.readNext(), QXmlStreamReader::Invalid);
+    QCOMPARE(reader.errorString(), refusal);
 }
 
 void TestXmlUtils::halvesOfCharactersAreRefused_data()
