@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -226,22 +227,32 @@ void TestStartupFiles::notAFileInPlaceOfFile()
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
     std::unique_ptr<TestFifo> fifo;
     int socket = -1;
-    const auto closed = qScopeGuard([&socket] {
+    int folder = -1;
+    const auto closed = qScopeGuard([&socket, &folder] {
         if (socket >= 0)
             ::close(socket);
+        if (folder >= 0)
+            ::close(folder);
     });
     if (kind == "fifo") {
         fifo = std::make_unique<TestFifo>(file, TestFifo::Left);
         QVERIFY(fifo->made());
     } else {
+        // A socket's name holds at most 107 bytes, which a long TMPDIR exceeds: it is bound through
+        // this process's own link to the folder, which is short whatever the folder's path, and
+        // no other run's.
+        folder = ::open(QFile::encodeName(QFileInfo(file).path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0);
         socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         QVERIFY(socket >= 0);
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(file);
+        const QByteArray name
+            = QStringLiteral("/proc/self/fd/%1/%2").arg(folder).arg(QFileInfo(file).fileName()).toLocal8Bit();
         QVERIFY(size_t(name.size()) < sizeof address.sun_path);
         std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
         QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        QVERIFY(QFileInfo::exists(file));
     }
 
     const Start start = startSettings(dir.filePath("config"), explicitFile ? file : QString());
