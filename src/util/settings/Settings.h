@@ -148,3 +148,6 @@ private:
 Settings::Key operator+(const Settings::Key &a, const Settings::Key &b);
 
 Q_DECLARE_METATYPE(Settings::Key)
+    // Why QSettings must not open a file it reads beside the program's own (it is no regular file,
+    // or holds a typed value Qt's reader would crash on), or an empty text.
+    static QString fallbackFileRefusal(const QString &file);

@@ -119,6 +119,19 @@ QString Settings::checkLocalFile(const QString &file)
     return QString();
 }
 
+QString Settings::fallbackFileRefusal(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.exists() || info.isDir())
+        return QString();
+    if (!info.isFile())
+        return QStringLiteral("not a regular file");
+    QFile content(file);
+    if (!content.open(QIODevice::ReadOnly))
+        return QString();
+    return SettingsStore::unsafeTypedValueReason(fileBytes(content));
+}
+
 void Settings::installLocalStore()
 {
     SettingsStore *local = nullptr;
@@ -146,11 +159,51 @@ void Settings::installLocalStore()
         makePrivateFolder(settingsFolder);
         tightenSettingsFolder(userFolder);
         tightenSettingsFolder(settingsFolder);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, SettingsStore::systemFolder());
+        const QString ownFile = settingsFolder + QLatin1Char('/') + application + QStringLiteral(".conf");
+        d->localFileError = checkLocalFile(ownFile);
+
+        // QSettings reads three more files for what the program's own does not hold: the
+        // organisation's of the user (which its other programs share) and the system's two. None
+        // that would hold the start up for ever or crash Qt's reader is opened. The user's is moved
+        // aside as the program's own would be; where it cannot be, the program's own is read alone.
+        bool fallbacks = true;
+        const QString sharedFile
+            = userFolder + QLatin1Char('/') + QLatin1String(organization) + QStringLiteral(".conf");
+        const QString sharedRefusal = fallbackFileRefusal(sharedFile);
+        if (!sharedRefusal.isEmpty()) {
+            const QString kept = keepUnreadableFile(sharedFile);
+            const QString message
+                = QStringLiteral("Settings: cannot read the settings file \"%1\" (%2)").arg(sharedFile, sharedRefusal);
+            if (!kept.isEmpty()) {
+                qCWarning(lcLibrary).noquote() << message + QStringLiteral("; it is kept as \"%1\"").arg(kept);
+            } else {
+                fallbacks = false;
+                qCWarning(lcLibrary).noquote()
+                    << message + QStringLiteral(", and it cannot be moved aside: only \"%1\" is read").arg(ownFile);
+            }
+        }
+        // The system's cannot be moved: where one is refused, QSettings looks for them below that
+        // file, where nothing can be.
+        QString systemFolder = SettingsStore::systemFolder();
+        const QString systemApplication = systemFolder + QLatin1Char('/') + QLatin1String(organization)
+            + QLatin1Char('/') + application + QStringLiteral(".conf");
+        const QString systemShared
+            = systemFolder + QLatin1Char('/') + QLatin1String(organization) + QStringLiteral(".conf");
+        for (const QString &file : {systemApplication, systemShared}) {
+            const QString refusal = fallbackFileRefusal(file);
+            if (refusal.isEmpty())
+                continue;
+            qCWarning(lcLibrary).noquote() << QStringLiteral(
+                "Settings: cannot read the system's settings file \"%1\" (%2); no system settings are read")
+                                                  .arg(file, refusal);
+            systemFolder = file;
+            break;
+        }
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemFolder);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userFolder);
 
-        d->localFileError = checkLocalFile(settingsFolder + QLatin1Char('/') + application + QStringLiteral(".conf"));
-        local = new SettingsStore(QCoreApplication::organizationName(), application);
+        local = fallbacks ? new SettingsStore(QCoreApplication::organizationName(), application)
+                          : new SettingsStore(ownFile);
         QCoreApplication::setOrganizationName(savedOrganization);
     }
 

@@ -919,9 +919,24 @@ int SettingsStore::keySeparator(const QByteArray &line)
     return -1;
 }
 
+namespace {
+
+QString &systemFolderInUse()
+{
+    static QString folder = QStringLiteral("/etc/velmorant");
+    return folder;
+}
+
+} // namespace
+
 QString SettingsStore::systemFolder()
 {
-    return QStringLiteral("/etc/velmorant");
+    return systemFolderInUse();
+}
+
+void SettingsStore::setSystemFolder(const QString &folder)
+{
+    systemFolderInUse() = folder;
 }
 
 QString SettingsStore::userFolder()

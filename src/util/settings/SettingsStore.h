@@ -85,6 +85,8 @@ public:
     // The changes the file has not taken (the keys set or removed since its last write that the
     // disk took), and why.
     struct Unwritten
+    // For tests, before the settings are made: another folder for the system scope.
+    static void setSystemFolder(const QString &folder);
     {
         int count = 0;
         QString failure;

@@ -32,7 +32,10 @@ struct Start
     QString error;
 };
 
-Start startSettings(const QString &configHome, const QString &explicitFile = QString())
+// The start-up in a child, which is killed when it has not ended after a minute (a start that
+// waits on a FIFO would wait for ever).
+Start startSettings(
+    const QString &configHome, const QString &explicitFile = QString(), const QString &systemFolder = QString())
 {
     Start start;
     QProcess child;
@@ -42,6 +45,8 @@ Start startSettings(const QString &configHome, const QString &explicitFile = QSt
     QStringList arguments {QStringLiteral("zuredi-files")};
     if (!explicitFile.isEmpty())
         arguments << explicitFile;
+    if (!systemFolder.isEmpty())
+        arguments << QStringLiteral("--system-folder=") + systemFolder;
     child.start(QStringLiteral(SETTINGS_STARTUP_CHILD), arguments);
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
         return start;
@@ -75,6 +80,8 @@ private slots:
     void folderInPlaceOfFile();
     void notAFileInPlaceOfFile_data();
     void notAFileInPlaceOfFile();
+    void unsafeFileBesideTheOwnNotOpened_data();
+    void unsafeFileBesideTheOwnNotOpened();
     void settingsFoldersAreOwnerOnly_data();
     void settingsFoldersAreOwnerOnly();
 };
@@ -274,6 +281,77 @@ void TestStartupFiles::notAFileInPlaceOfFile()
 
     QString error;
     const QVariantMap stored = readSettingsFileInChild(file, {"version"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(stored.value("version"), QVariant(Build::releaseID().toString(Version::All)));
+}
+
+// The files QSettings reads beside the program's own, for what that does not hold: the
+// organisation's of the user and the system's two. One that would hold the start up for ever (a
+// FIFO nobody writes) or crash Qt's reader (a crafted typed value) is never opened: the user's is
+// moved aside as it is, the system's are left where they are and no system settings are read. The
+// settings start all the same.
+void TestStartupFiles::unsafeFileBesideTheOwnNotOpened_data()
+{
+    QTest::addColumn<QString>("path"); // below the test's folder
+    QTest::addColumn<bool>("fifo"); // else a crafted typed value
+    QTest::addColumn<bool>("system");
+    QTest::newRow("FIFO, the user's shared file") << "config/velmorant/qorm.conf" << true << false;
+    QTest::newRow("crafted value, the user's shared file") << "config/velmorant/qorm.conf" << false << false;
+    QTest::newRow("FIFO, the system's file of the program") << "system/qorm/zuredi-files.conf" << true << true;
+    QTest::newRow("FIFO, the system's shared file") << "system/qorm.conf" << true << true;
+    QTest::newRow("crafted value, the system's shared file") << "system/qorm.conf" << false << true;
+}
+
+void TestStartupFiles::unsafeFileBesideTheOwnNotOpened()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, fifo);
+    QFETCH(bool, system);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(path);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(QDir().mkpath(dir.filePath("system/qorm")));
+    const QByteArray crafted = "list=" + typedText("@Variant(", QDataStream::Qt_4_0, writeHugeList) + "\n";
+    std::unique_ptr<TestFifo> left;
+    if (fifo) {
+        left = std::make_unique<TestFifo>(file, TestFifo::Left);
+        QVERIFY(left->made());
+    } else {
+        QVERIFY(writeTextFile(file, crafted));
+    }
+
+    const Start start = startSettings(dir.filePath("config"), QString(), dir.filePath("system"));
+    QCOMPARE(start.exitCode, 0);
+    QVERIFY(start.error.isEmpty());
+
+    const QString reason = fifo ? QStringLiteral("not a regular file")
+                                : QStringLiteral("a typed value that cannot be read safely on line 1");
+    const QFileInfo info(file);
+    const QStringList kept
+        = QDir(info.path()).entryList({info.fileName() + ".unreadable-*"}, QDir::Files | QDir::System | QDir::Hidden);
+    struct stat status;
+    QString warning;
+    if (system) {
+        QVERIFY(kept.isEmpty());
+        QCOMPARE(::lstat(QFile::encodeName(file).constData(), &status), 0);
+        warning = QStringLiteral(
+            "W Settings: cannot read the system's settings file \"%1\" (%2); no system settings are read")
+                      .arg(file, reason);
+    } else {
+        QCOMPARE(kept.size(), 1);
+        const QString aside = info.path() + "/" + kept.first();
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(::lstat(QFile::encodeName(aside).constData(), &status), 0);
+        warning = QStringLiteral("W Settings: cannot read the settings file \"%1\" (%2); it is kept as \"%3\"")
+                      .arg(file, reason, aside);
+    }
+    QVERIFY(fifo ? S_ISFIFO(status.st_mode) : S_ISREG(status.st_mode));
+    QVERIFY2(start.messages.count(warning) == 1, qPrintable(start.messages.join('\n')));
+
+    QString error;
+    const QVariantMap stored
+        = readSettingsFileInChild(dir.filePath("config/velmorant/qorm/zuredi-files.conf"), {"version"}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(stored.value("version"), QVariant(Build::releaseID().toString(Version::All)));
 }
