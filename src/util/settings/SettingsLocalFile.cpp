@@ -266,8 +266,8 @@ void Settings::migrate()
         }
     }
 
-    setValue(versionKey, release.toString(Version::All), DefaultStore, Plain);
-    setValue(buildKey, runningBuild, DefaultStore, Plain);
+    setOwnValue(versionKey, release.toString(Version::All), DefaultStore);
+    setOwnValue(buildKey, runningBuild, DefaultStore);
 }
 
 void Settings::dump()
