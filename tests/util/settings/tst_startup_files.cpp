@@ -287,71 +287,86 @@ void TestStartupFiles::notAFileInPlaceOfFile()
 
 // The files QSettings reads beside the program's own, for what that does not hold: the
 // organisation's of the user and the system's two. One that would hold the start up for ever (a
-// FIFO nobody writes) or crash Qt's reader (a crafted typed value) is never opened: the user's is
-// moved aside as it is, the system's are left where they are and no system settings are read. The
-// settings start all the same.
+// FIFO nobody writes), crash Qt's reader (a crafted typed value) or fail QSettings' open (a folder,
+// after which every write would be told as one the disk did not take) is never opened: the user's
+// is moved aside as it is (a folder stays, and the program's own file is read alone), the system's
+// are left where they are and no system settings are read. The settings start all the same, and
+// their writes are taken.
 void TestStartupFiles::unsafeFileBesideTheOwnNotOpened_data()
 {
     QTest::addColumn<QString>("path"); // below the test's folder
-    QTest::addColumn<bool>("fifo"); // else a crafted typed value
+    QTest::addColumn<QString>("kind"); // "fifo", "crafted" (a typed value), "folder"
     QTest::addColumn<bool>("system");
-    QTest::newRow("FIFO, the user's shared file") << "config/velmorant/qorm.conf" << true << false;
-    QTest::newRow("crafted value, the user's shared file") << "config/velmorant/qorm.conf" << false << false;
-    QTest::newRow("FIFO, the system's file of the program") << "system/qorm/zuredi-files.conf" << true << true;
-    QTest::newRow("FIFO, the system's shared file") << "system/qorm.conf" << true << true;
-    QTest::newRow("crafted value, the system's shared file") << "system/qorm.conf" << false << true;
+    QTest::newRow("FIFO, the user's shared file") << "config/velmorant/qorm.conf"
+                                                  << "fifo" << false;
+    QTest::newRow("crafted value, the user's shared file") << "config/velmorant/qorm.conf"
+                                                           << "crafted" << false;
+    QTest::newRow("folder, the user's shared file") << "config/velmorant/qorm.conf"
+                                                    << "folder" << false;
+    QTest::newRow("FIFO, the system's file of the program") << "system/qorm/zuredi-files.conf"
+                                                            << "fifo" << true;
+    QTest::newRow("FIFO, the system's shared file") << "system/qorm.conf"
+                                                    << "fifo" << true;
+    QTest::newRow("crafted value, the system's shared file") << "system/qorm.conf"
+                                                             << "crafted" << true;
+    QTest::newRow("folder, the system's shared file") << "system/qorm.conf"
+                                                      << "folder" << true;
 }
 
 void TestStartupFiles::unsafeFileBesideTheOwnNotOpened()
 {
     QFETCH(QString, path);
-    QFETCH(bool, fifo);
+    QFETCH(QString, kind);
     QFETCH(bool, system);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString file = dir.filePath(path);
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
     QVERIFY(QDir().mkpath(dir.filePath("system/qorm")));
-    const QByteArray crafted = "list=" + typedText("@Variant(", QDataStream::Qt_4_0, writeHugeList) + "\n";
     std::unique_ptr<TestFifo> left;
-    if (fifo) {
+    if (kind == "fifo") {
         left = std::make_unique<TestFifo>(file, TestFifo::Left);
         QVERIFY(left->made());
+    } else if (kind == "crafted") {
+        QVERIFY(writeTextFile(file, "list=" + typedText("@Variant(", QDataStream::Qt_4_0, writeHugeList) + "\n"));
     } else {
-        QVERIFY(writeTextFile(file, crafted));
+        QVERIFY(QDir().mkpath(file));
     }
 
     const Start start = startSettings(dir.filePath("config"), QString(), dir.filePath("system"));
     QCOMPARE(start.exitCode, 0);
     QVERIFY(start.error.isEmpty());
 
-    const QString reason = fifo ? QStringLiteral("not a regular file")
-                                : QStringLiteral("a typed value that cannot be read safely on line 1");
+    const QString reason = kind == "fifo" ? QStringLiteral("not a regular file")
+        : kind == "folder"                ? QStringLiteral("a folder")
+                                          : QStringLiteral("a typed value that cannot be read safely on line 1");
+    const QString ownFile = dir.filePath("config/velmorant/qorm/zuredi-files.conf");
     const QFileInfo info(file);
     const QStringList kept
-        = QDir(info.path()).entryList({info.fileName() + ".unreadable-*"}, QDir::Files | QDir::System | QDir::Hidden);
+        = QDir(info.path())
+              .entryList({info.fileName() + ".unreadable-*"}, QDir::AllEntries | QDir::System | QDir::Hidden);
+    const bool moved = !system && kind != "folder";
+    QCOMPARE(kept.size(), moved ? 1 : 0);
+    const QString now = moved ? info.path() + "/" + kept.first() : file;
+    QCOMPARE(QFileInfo::exists(file), !moved);
     struct stat status;
-    QString warning;
-    if (system) {
-        QVERIFY(kept.isEmpty());
-        QCOMPARE(::lstat(QFile::encodeName(file).constData(), &status), 0);
-        warning = QStringLiteral(
-            "W Settings: cannot read the system's settings file \"%1\" (%2); no system settings are read")
-                      .arg(file, reason);
-    } else {
-        QCOMPARE(kept.size(), 1);
-        const QString aside = info.path() + "/" + kept.first();
-        QVERIFY(!QFileInfo::exists(file));
-        QCOMPARE(::lstat(QFile::encodeName(aside).constData(), &status), 0);
-        warning = QStringLiteral("W Settings: cannot read the settings file \"%1\" (%2); it is kept as \"%3\"")
-                      .arg(file, reason, aside);
-    }
-    QVERIFY(fifo ? S_ISFIFO(status.st_mode) : S_ISREG(status.st_mode));
+    QCOMPARE(::lstat(QFile::encodeName(now).constData(), &status), 0);
+    QVERIFY(kind == "fifo"     ? S_ISFIFO(status.st_mode)
+            : kind == "folder" ? S_ISDIR(status.st_mode)
+                               : S_ISREG(status.st_mode));
+    const QString warning = system
+        ? QStringLiteral("W Settings: cannot read the system's settings file \"%1\" (%2); no system settings are read")
+              .arg(file, reason)
+        : moved ? QStringLiteral("W Settings: cannot read the settings file \"%1\" (%2); it is kept as \"%3\"")
+                      .arg(file, reason, now)
+                : QStringLiteral("W Settings: cannot read the settings file \"%1\" (%2): only \"%3\" is read")
+                      .arg(file, reason, ownFile);
     QVERIFY2(start.messages.count(warning) == 1, qPrintable(start.messages.join('\n')));
+    QVERIFY2(start.messages.filter(QStringLiteral("cannot write the settings file")).isEmpty(),
+        qPrintable(start.messages.join('\n')));
 
     QString error;
-    const QVariantMap stored
-        = readSettingsFileInChild(dir.filePath("config/velmorant/qorm/zuredi-files.conf"), {"version"}, &error);
+    const QVariantMap stored = readSettingsFileInChild(ownFile, {"version"}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(stored.value("version"), QVariant(Build::releaseID().toString(Version::All)));
 }
