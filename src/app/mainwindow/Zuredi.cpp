@@ -523,7 +523,14 @@ void Zuredi::ZurediPrivate::watchSettingsStores()
     }
     if (auto *local = dynamic_cast<::SettingsStore *>(settings->store(Settings::LocalStore));
         local && !localStoreWatch) {
-        localStoreWatch = local->watchWriting(this, [this] { tellSettings(); });
+        localStoreWatch = local->watchWriting(this, [this] {
+            tellSettings();
+            // The close waited for a write under way: it has ended, or counts as not written now.
+            if (localWriteWaited && !localUnwrittenNow().writing) {
+                localWriteWaited = false;
+                QMetaObject::invokeMethod(q, &QWidget::close, Qt::QueuedConnection);
+            }
+        });
         tellSettings();
     }
 }
@@ -716,18 +723,22 @@ bool Zuredi::ZurediPrivate::leaveWhatIsLeft()
     // that asks counts them, and they get the moment too. They are no reason to ask of their own:
     // what the database does not take, the end keeps.
     storeLayout();
-    // Both moments run side by side; the close comes back once each is over.
+    // The moments run side by side; the close comes back once each is over.
     const bool entriesReady = leaveUnsent();
+    const bool localReady = leaveLocalWrites();
     Logging::Panel *panel = Logging::Panel::instance();
-    const bool more = (panel && panel->unsent().count > 0) || localUnwrittenNow().count > 0;
+    const bool more = (panel && panel->unsent().count > 0) || localUnwrittenNow().users() > 0;
     const bool settingsReady = leaveUnstoredSettings(more);
-    if (!entriesReady || !settingsReady)
+    if (!entriesReady || !settingsReady || !localReady)
         return false;
-    // What is left now, in one box, at every close: an earlier Keep Open answered nothing.
+    // What is left now, in one box, at every close: an earlier Keep Open answered nothing. Only
+    // what the user changed is asked about: the program's own rows (the layout, the launch time)
+    // are no reason to ask, nor counted where the box asks.
     const Logging::LoggingModel::Unsent unsent = panel ? panel->unsent() : Logging::LoggingModel::Unsent();
     const Qorm::SettingUpdateThreadManager::Unstored unstored = unstoredNow();
+    const int unstoredUsers = unstored.count - unstored.byClose;
     const ::SettingsStore::Unwritten local = localUnwrittenNow();
-    if (unsent.count == 0 && unstored.count == unstored.byClose && local.count == 0)
+    if (unsent.count == 0 && unstoredUsers <= 0 && local.users() <= 0)
         return true;
     QStringList texts;
     QStringList details;
@@ -735,15 +746,15 @@ bool Zuredi::ZurediPrivate::leaveWhatIsLeft()
         texts << Logging::UnsentNote::closeText(unsent);
         details << Logging::UnsentNote::closeDetail(unsent);
     }
-    if (unstored.count > 0) {
+    if (unstoredUsers > 0) {
         texts << unstoredCloseText(unstored);
         details << unstoredCloseDetail(unstored);
     }
-    if (local.count > 0) {
+    if (local.users() > 0) {
         texts << localUnwrittenCloseText(local, localFileName());
         details << localUnwrittenCloseDetail(local);
     }
-    const bool kept = (unsent.count == 0 || unsent.kept) && (unstored.count == 0 || unstored.kept) && local.count == 0;
+    const bool kept = (unsent.count == 0 || unsent.kept) && (unstoredUsers <= 0 || unstored.kept) && local.users() <= 0;
     const bool closed = askToCloseWith(kept, texts.join(QLatin1Char('\n')), details.join(QStringLiteral("\n\n")));
     if (closed && unsent.count > 0)
         panel->leaveUnsent();
@@ -758,7 +769,7 @@ bool Zuredi::ZurediPrivate::leaveWhatIsLeft()
         qCInfo(lcLibrary).noquote() << "Closing with settings not stored in the settings database:" << unstored.count
                                     << (unstored.kept ? "kept on this computer" : "not kept") << "-"
                                     << (closed ? "closed" : "kept open");
-    if (local.count > 0)
+    if (local.users() > 0)
         qCInfo(lcLibrary).noquote() << QStringLiteral("Closing with settings not written to %1: %2 (%3) - %4")
                                            .arg(localFileName())
                                            .arg(local.count)
@@ -771,14 +782,22 @@ QString Zuredi::ZurediPrivate::localUnwrittenCloseText(const ::SettingsStore::Un
 {
     return Util::countText("Zuredi::ZurediPrivate", "%n setting you changed cannot be written to %1 (%2).",
         QT_TRANSLATE_N_NOOP("Zuredi::ZurediPrivate", "%n settings you changed cannot be written to %1 (%2)."),
-        unwritten.count)
+        unwritten.users())
         .arg(file, unwritten.failure);
 }
 
 QString Zuredi::ZurediPrivate::localUnwrittenCloseDetail(const ::SettingsStore::Unwritten &unwritten)
 {
     return Util::countText("Zuredi::ZurediPrivate", "It is lost if Zuredi closes now.",
-        QT_TRANSLATE_N_NOOP("Zuredi::ZurediPrivate", "They are lost if Zuredi closes now."), qMax(1, unwritten.count));
+        QT_TRANSLATE_N_NOOP("Zuredi::ZurediPrivate", "They are lost if Zuredi closes now."),
+        qMax(1, unwritten.users()));
+}
+
+bool Zuredi::ZurediPrivate::leaveLocalWrites()
+{
+    // Only a watched store tells when to come back.
+    localWriteWaited = localStoreWatch && localUnwrittenNow().writing;
+    return !localWriteWaited;
 }
 
 QString Zuredi::ZurediPrivate::unstoredCloseText(const Qorm::SettingUpdateThreadManager::Unstored &unstored)
@@ -787,12 +806,12 @@ QString Zuredi::ZurediPrivate::unstoredCloseText(const Qorm::SettingUpdateThread
         "The settings database does not answer: %n setting you changed is not stored in it yet.",
         QT_TRANSLATE_N_NOOP("Zuredi::ZurediPrivate",
             "The settings database does not answer: %n settings you changed are not stored in it yet."),
-        unstored.count);
+        unstored.count - unstored.byClose);
 }
 
 QString Zuredi::ZurediPrivate::unstoredCloseDetail(const Qorm::SettingUpdateThreadManager::Unstored &unstored)
 {
-    const int n = qMax(1, unstored.count);
+    const int n = qMax(1, unstored.count - unstored.byClose);
     if (unstored.kept)
         return Util::countText("Zuredi::ZurediPrivate",
             "It is kept on this computer and stored when the settings database answers, at the next start if not "

@@ -130,8 +130,13 @@ public:
     // in the number of the settings.
     static QString unstoredCloseText(const Qorm::SettingUpdateThreadManager::Unstored &unstored);
     static QString unstoredCloseDetail(const Qorm::SettingUpdateThreadManager::Unstored &unstored);
+    // A write of the local settings file under way gets its moment too: the close waits, without
+    // blocking, until it ends or has lasted long enough to count as not written
+    // (::SettingsStore::SlowWriteMs), and comes back by itself when the store tells either.
+    bool leaveLocalWrites();
+    bool localWriteWaited = false;
     // The local settings file's changes the disk has not taken, and what the close box says of
-    // them: the line, and the one under it.
+    // those the user changed: the line, and the one under it.
     ::SettingsStore::Unwritten localUnwrittenNow() const;
     QString localFileName() const;
     static QString localUnwrittenCloseText(const ::SettingsStore::Unwritten &unwritten, const QString &file);

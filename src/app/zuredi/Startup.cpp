@@ -237,7 +237,7 @@ void initSettings()
     Settings::addDefaultValue(TranscodeRestPort, 12184);
     Settings::addDefaultValue(DeviceControlRestPort, 12284);
     if (Settings::instance()->value(ClientId).toString().isEmpty())
-        Settings::instance()->setValue(ClientId, QUuid::createUuid().toString(QUuid::WithBraces));
+        Settings::instance()->setOwnValue(ClientId, QUuid::createUuid().toString(QUuid::WithBraces));
 }
 
 namespace {
@@ -742,7 +742,7 @@ int run(int argc, char **argv)
     SplashScreen::instance()->finish();
     if (SplashScreen::modifiers() & Qt::ControlModifier)
         application->enableLogging(true);
-    settings->setValue(LaunchTime, SplashScreen::launchTime(), Settings::LocalStore);
+    settings->setOwnValue(LaunchTime, SplashScreen::launchTime(), Settings::LocalStore);
     auto proxyCache = std::make_unique<ProxyFileCache>();
 
     qCDebug(lcLibrary) << "Execute app...";

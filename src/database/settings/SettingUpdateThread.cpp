@@ -244,6 +244,7 @@ void SettingUpdateThreadManager::set(const QString &root, const QString &key, co
         e->change = ++m_changes;
         e->byClose = sendingFirst();
     }
+    watchChange();
     keepChange();
 }
 
@@ -318,6 +319,7 @@ void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
         m_entries.append(e);
     }
     lock.unlock();
+    watchChange();
     keepChange();
 }
 
@@ -777,10 +779,15 @@ void SettingUpdateThreadManager::pass()
     bool load = false;
     bool write = true;
     bool pending = false;
+    // From here a change waits for this pass.
+    beginPass();
     {
         QMutexLocker lock(&m_listMutex);
-        if (m_shutdown)
+        if (m_shutdown) {
+            lock.unlock();
+            endWriting(true);
             return;
+        }
         // Copied: they stay in the list, and in the file, until they are written.
         left = m_leftByRoots;
         load = m_needsLoad;
@@ -844,7 +851,7 @@ void SettingUpdateThreadManager::pass()
         loaded = !m_needsLoad;
     }
     const bool written = write && loaded ? writePass() : !write;
-    endWriting(!pending || (unwritten.isEmpty() && loaded && written));
+    endWriting(unwritten.isEmpty() && loaded && written);
     keepAndWait();
 }
 
@@ -854,26 +861,60 @@ bool SettingUpdateThreadManager::storing()
     return m_stored;
 }
 
+void SettingUpdateThreadManager::beginPass()
+{
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    m_passUnderWay = true;
+}
+
 void SettingUpdateThreadManager::beginWriting()
 {
     std::lock_guard<std::mutex> lock(m_writeMutex);
+    startWatch();
+}
+
+void SettingUpdateThreadManager::startWatch()
+{
+    // Watched already since a change came: from then.
+    if (m_writing)
+        return;
     if (!m_writeWatch.joinable() && !m_writeWatchEnded)
         m_writeWatch = std::thread([this] { watchWrites(); });
     m_writing = true;
     ++m_writes;
-    m_writeBegun = std::chrono::steady_clock::now();
+    m_writeBegun = m_writeClock.now();
     m_writeChanged.notify_all();
 }
 
-void SettingUpdateThreadManager::endWriting(bool stored)
+void SettingUpdateThreadManager::watchChange()
 {
     std::lock_guard<std::mutex> lock(m_writeMutex);
+    // A pass that is not watched (it writes back what a load brought, or loads) holds the change
+    // up as long as it waits on the server.
+    if (m_passUnderWay)
+        startWatch();
+}
+
+void SettingUpdateThreadManager::endWriting(bool written)
+{
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    // A pass that had none of the user's changes to write, and for which none waited, left none
+    // unwritten.
+    const bool stored = !m_writing || written;
+    m_passUnderWay = false;
     m_writing = false;
     m_writeChanged.notify_all();
     if (stored != m_stored) {
         m_stored = stored;
         emit storingChanged(stored);
     }
+}
+
+void SettingUpdateThreadManager::setWatchClock(const Thread::WatchClock &clock)
+{
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    m_writeClock = clock;
+    m_writeChanged.notify_all();
 }
 
 void SettingUpdateThreadManager::watchWrites()
@@ -886,7 +927,8 @@ void SettingUpdateThreadManager::watchWrites()
         }
         const quint64 write = m_writes;
         const auto over = [this, write] { return m_writeWatchEnded || !m_writing || m_writes != write; };
-        if (m_writeChanged.wait_until(lock, m_writeBegun + std::chrono::milliseconds(storingNoticeMs), over))
+        if (m_writeClock.waitUntil(
+                m_writeChanged, lock, m_writeBegun + std::chrono::milliseconds(storingNoticeMs), over))
             continue;
         // Still waiting on the server: told now, not when the statement's time-out comes.
         if (m_stored) {

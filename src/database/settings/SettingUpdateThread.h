@@ -3,6 +3,7 @@
 #include "database/core/Connection.h"
 #include "database/settings/UnstoredSettings.h"
 #include "util/settings/Settings.h"
+#include "util/thread/WatchClock.h"
 
 #include <QHash>
 #include <QList>
@@ -157,8 +158,12 @@ public:
     // False while the writes fail or wait (what storingChanged told last).
     bool storing();
     // A pass whose writes to the database have not answered after this long tells that they are
-    // not stored, without waiting for their time-out.
+    // not stored, without waiting for their time-out: a pass that begins with changes of the user's
+    // to write from its start, any other pass (one that writes back what a load brought) from the
+    // first change made while it runs, which waits for it.
     static constexpr int storingNoticeMs = 3000;
+    // The clock of that watch. For tests.
+    void setWatchClock(const Thread::WatchClock &clock);
 
 signals:
     // A write pass left settings unwritten, or its writes have waited storingNoticeMs (false);
@@ -214,9 +219,14 @@ private:
     // Whether the keeper has ended (and is joined).
     bool keeperEnded();
     // The watch of a pass's writes: begun before the pass talks to the database with changes to
-    // write, ended after with whether they are all written.
+    // write, or when a change comes while it runs (watchChange), and ended after with whether it
+    // wrote all it had to (then, or when it was not watched, stored is told).
+    void beginPass();
     void beginWriting();
-    void endWriting(bool stored);
+    void watchChange();
+    // With the write lock held.
+    void startWatch();
+    void endWriting(bool written);
     void watchWrites();
 
     const int m_intervalMs;
@@ -271,9 +281,11 @@ private:
     std::condition_variable m_writeChanged;
     std::thread m_writeWatch;
     bool m_stored = true; // what storingChanged told last
-    bool m_writing = false;
+    bool m_passUnderWay = false;
+    bool m_writing = false; // the pass under way is watched
     quint64 m_writes = 0;
-    std::chrono::steady_clock::time_point m_writeBegun;
+    Thread::WatchClock::TimePoint m_writeBegun;
+    Thread::WatchClock m_writeClock;
     bool m_writeWatchEnded = false;
 
     QMutex m_workerMutex;

@@ -153,6 +153,12 @@ bool SettingsStore::storing() const
     return !m_manager || m_manager->storing();
 }
 
+void SettingsStore::setWatchClock(const Thread::WatchClock &clock)
+{
+    if (!isShutDown("setWatchClock"))
+        m_manager->setWatchClock(clock);
+}
+
 QMetaObject::Connection SettingsStore::watchUnstored(QObject *context, std::function<void()> function)
 {
     if (isShutDown("watchUnstored") || !context || !function)

@@ -65,6 +65,8 @@ public:
     QMetaObject::Connection watchStoring(QObject *context, std::function<void(bool stored)> function);
     // What the last such call told: false while the writes fail or wait.
     bool storing() const;
+    // The clock that times the writes' wait on the server. For tests.
+    void setWatchClock(const Thread::WatchClock &clock);
     // Calls the function in the context's thread whenever what unstored() says changes: at once
     // when a change can be kept on this computer or cannot (and why), when the database took
     // changes. Until the context or the store goes.

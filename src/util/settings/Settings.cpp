@@ -138,6 +138,11 @@ void Settings::Store::flushSoon()
     flush();
 }
 
+void Settings::Store::setOwn(const QString &root, const QString &key, const QVariant &value)
+{
+    set(root, key, value);
+}
+
 bool Settings::Store::flushBefore(QDeadlineTimer)
 {
     flush();
@@ -330,6 +335,16 @@ QVariant Settings::value(Key key, const QVariant &defaultValue, StoreType type) 
 
 void Settings::setValue(Key key, const QVariant &value, StoreType type, Encoding encoding)
 {
+    putValue(key, value, type, encoding, false);
+}
+
+void Settings::setOwnValue(Key key, const QVariant &value, StoreType type)
+{
+    putValue(key, value, type, Plain, true);
+}
+
+void Settings::putValue(Key key, const QVariant &value, StoreType type, Encoding encoding, bool own)
+{
     Globals &g = globals();
     {
         QMutexLocker lock(&g.mutex);
@@ -361,14 +376,17 @@ void Settings::setValue(Key key, const QVariant &value, StoreType type, Encoding
         if (type == MemoryStore) {
             g.overrides.insert(key, value);
         } else if (Store *s = d->stores.value(type)) {
+            QVariant stored = value;
             if (encoding == Base64) {
-                s->set(d->root, path, SettingsImpl::markedBase64(value.toString()));
+                stored = SettingsImpl::markedBase64(value.toString());
             } else if (value.userType() == QMetaType::QVariantList) {
                 qCWarning(lcLibrary) << "Settings::keys: try to convert from QVariant::List to QStringList";
-                s->set(d->root, path, value.toStringList());
-            } else {
-                s->set(d->root, path, value);
+                stored = value.toStringList();
             }
+            if (own)
+                s->setOwn(d->root, path, stored);
+            else
+                s->set(d->root, path, stored);
         } else {
             qCWarning(lcLibrary) << "Settings::setValue - no store";
         }

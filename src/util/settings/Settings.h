@@ -44,6 +44,8 @@ public:
         virtual ~Store();
         virtual void init(const QString &root) = 0;
         virtual void set(const QString &root, const QString &key, const QVariant &value) = 0;
+        // A value the program keeps for itself (Settings::setOwnValue); the default is set().
+        virtual void setOwn(const QString &root, const QString &key, const QVariant &value);
         virtual QVariant get(const QString &root, const QString &key) = 0;
         virtual void remove(const QString &root, const QString &key) = 0;
         virtual QList<Key> keys(const QString &group) = 0;
@@ -92,6 +94,10 @@ public:
 
     QVariant value(Key key, const QVariant &defaultValue = QVariant(), StoreType type = DefaultStore) const;
     void setValue(Key key, const QVariant &value, StoreType type = DefaultStore, Encoding encoding = Plain);
+    // The same for a value the program keeps for itself (its launch time, the version it ran, an
+    // id it made), not one the user changed: what tells the user of settings not written yet
+    // leaves it out.
+    void setOwnValue(Key key, const QVariant &value, StoreType type = DefaultStore);
     void remove(const Key &key);
     QList<Key> keys(const Key &group);
     bool haveValue(Key key, StoreType type = DefaultStore);
@@ -136,11 +142,16 @@ private:
     ~Settings() override;
     Q_DISABLE_COPY(Settings)
 
+    void putValue(Key key, const QVariant &value, StoreType type, Encoding encoding, bool own);
     void installLocalStore();
     void announceValuesArrived();
     // A folder in the file's place is an error (returned); a file that cannot be read back as
     // settings is copied beside it before anything replaces it.
     static QString checkLocalFile(const QString &file);
+    // Why QSettings must not open a file it reads beside the program's own (a folder, no regular
+    // file, one that cannot be opened, or one with a typed value Qt's reader would crash on), or an
+    // empty text; and whether it may be moved aside (no folder, and not for want of access).
+    static QString fallbackFileRefusal(const QString &file, bool *movable);
 
     SettingsImpl *d;
 };

@@ -119,6 +119,25 @@ QString Settings::checkLocalFile(const QString &file)
     return QString();
 }
 
+QString Settings::fallbackFileRefusal(const QString &file, bool *movable)
+{
+    *movable = false;
+    const QFileInfo info(file);
+    if (!info.exists())
+        return QString();
+    if (info.isDir())
+        return QStringLiteral("a folder");
+    *movable = true;
+    if (!info.isFile())
+        return QStringLiteral("not a regular file");
+    QFile content(file);
+    if (!content.open(QIODevice::ReadOnly)) {
+        *movable = false;
+        return QStringLiteral("cannot open: %1").arg(content.errorString());
+    }
+    return SettingsStore::unsafeTypedValueReason(fileBytes(content));
+}
+
 void Settings::installLocalStore()
 {
     SettingsStore *local = nullptr;
@@ -146,11 +165,55 @@ void Settings::installLocalStore()
         makePrivateFolder(settingsFolder);
         tightenSettingsFolder(userFolder);
         tightenSettingsFolder(settingsFolder);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, SettingsStore::systemFolder());
+        const QString ownFile = settingsFolder + QLatin1Char('/') + application + QStringLiteral(".conf");
+        d->localFileError = checkLocalFile(ownFile);
+
+        // QSettings reads three more files for what the program's own does not hold: the
+        // organisation's of the user (which its other programs share) and the system's two. None
+        // that would hold the start up for ever or crash Qt's reader is opened, nor one it cannot
+        // open (a folder): that would set its status to an access error, which tells every write
+        // as one the disk did not take. The user's is moved aside as the program's own would be;
+        // where it is not (a folder, a file it cannot open), the program's own is read alone.
+        bool fallbacks = true;
+        const QString sharedFile
+            = userFolder + QLatin1Char('/') + QLatin1String(organization) + QStringLiteral(".conf");
+        bool movable = false;
+        const QString sharedRefusal = fallbackFileRefusal(sharedFile, &movable);
+        if (!sharedRefusal.isEmpty()) {
+            const QString kept = movable ? keepUnreadableFile(sharedFile) : QString();
+            const QString message
+                = QStringLiteral("Settings: cannot read the settings file \"%1\" (%2)").arg(sharedFile, sharedRefusal);
+            if (!kept.isEmpty()) {
+                qCWarning(lcLibrary).noquote() << message + QStringLiteral("; it is kept as \"%1\"").arg(kept);
+            } else {
+                fallbacks = false;
+                qCWarning(lcLibrary).noquote() << message
+                        + (movable ? QStringLiteral(", and it cannot be moved aside") : QString())
+                        + QStringLiteral(": only \"%1\" is read").arg(ownFile);
+            }
+        }
+        // The system's are not moved: where one is refused, QSettings looks for them below a
+        // device, where nothing can be.
+        QString systemFolder = SettingsStore::systemFolder();
+        const QString systemApplication = systemFolder + QLatin1Char('/') + QLatin1String(organization)
+            + QLatin1Char('/') + application + QStringLiteral(".conf");
+        const QString systemShared
+            = systemFolder + QLatin1Char('/') + QLatin1String(organization) + QStringLiteral(".conf");
+        for (const QString &file : {systemApplication, systemShared}) {
+            const QString refusal = fallbackFileRefusal(file, &movable);
+            if (refusal.isEmpty())
+                continue;
+            qCWarning(lcLibrary).noquote() << QStringLiteral(
+                "Settings: cannot read the system's settings file \"%1\" (%2); no system settings are read")
+                                                  .arg(file, refusal);
+            systemFolder = QStringLiteral("/dev/null");
+            break;
+        }
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemFolder);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userFolder);
 
-        d->localFileError = checkLocalFile(settingsFolder + QLatin1Char('/') + application + QStringLiteral(".conf"));
-        local = new SettingsStore(QCoreApplication::organizationName(), application);
+        local = fallbacks ? new SettingsStore(QCoreApplication::organizationName(), application)
+                          : new SettingsStore(ownFile);
         QCoreApplication::setOrganizationName(savedOrganization);
     }
 
@@ -213,8 +276,8 @@ void Settings::migrate()
         }
     }
 
-    setValue(versionKey, release.toString(Version::All), DefaultStore, Plain);
-    setValue(buildKey, runningBuild, DefaultStore, Plain);
+    setOwnValue(versionKey, release.toString(Version::All), DefaultStore);
+    setOwnValue(buildKey, runningBuild, DefaultStore);
 }
 
 void Settings::dump()

@@ -10,8 +10,8 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMetaType>
-#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextCodec>
@@ -331,12 +331,15 @@ struct SettingsFileWriter
         enum Kind { Set, Remove, Clear } kind;
         QString key;
         QVariant value;
+        bool own = false; // SettingsStore::setOwn
     };
 
     std::mutex mutex;
     std::condition_variable wake; // work for the thread
     std::condition_variable progress; // the file read, a write done, the thread ended
+    std::condition_variable writeChanged; // a write begun or done, the thread ended: for the watch
     std::thread thread;
+    std::thread watch;
 
     QString explicitFile; // or the organisation's and application's file
     QString organization;
@@ -361,10 +364,21 @@ struct SettingsFileWriter
     // Changes made during a hold, in order: read at once, handed to the thread when it ends.
     int holds = 0;
     QVector<Change> held;
-    // Changes handed to writes the disk did not take, in order, their keys and why.
+    // Changes handed to writes the disk did not take, in order, their keys (whether each one's last
+    // change was the program's own) and why.
     QVector<Change> unwritten;
-    QSet<QString> unwrittenKeys;
+    QHash<QString, bool> unwrittenKeys;
     QString failure;
+    // The write under way: since when on the clock, its number, what it writes that no write
+    // refused before, and whether it has lasted SlowWriteMs.
+    Thread::WatchClock clock;
+    bool writing = false;
+    Thread::WatchClock::TimePoint writeBegun;
+    quint64 writes = 0;
+    QVector<Change> underWay;
+    bool late = false;
+    // What those who watch were told last.
+    SettingsStore::Unwritten told;
 
     static void apply(QMap<QString, QVariant> &values, const Change &change)
     {
@@ -411,6 +425,67 @@ struct SettingsFileWriter
         changes.append(std::move(change));
         ++requested;
         wake.notify_all();
+        // Behind a write that lasts, it waits too.
+        tell();
+    }
+
+    // With the lock held: what unwritten() says.
+    SettingsStore::Unwritten state() const
+    {
+        QHash<QString, bool> keys = unwrittenKeys;
+        if (late) {
+            for (const QVector<Change> *waiting : {&underWay, &changes}) {
+                for (const Change &change : *waiting)
+                    keys.insert(change.key, change.own);
+            }
+        }
+        SettingsStore::Unwritten state;
+        state.count = keys.size();
+        for (const bool own : qAsConst(keys))
+            state.own += own ? 1 : 0;
+        state.failure = failure.isEmpty() && late && state.count > 0
+            ? QStringLiteral("a write to the disk has not finished")
+            : failure;
+        state.writing = writing && !late;
+        return state;
+    }
+
+    // With the lock held: those who watch hear of a change of what unwritten() says.
+    void tell()
+    {
+        const SettingsStore::Unwritten now = state();
+        if (now.count == told.count && now.own == told.own && now.failure == told.failure
+            && now.writing == told.writing)
+            return;
+        told = now;
+        if (notifier)
+            emit notifier->changed(now.count);
+    }
+
+    // On a thread of its own, as the writer's waits on the disk: a write that lasts SlowWriteMs
+    // counts as not written from then, and is told of.
+    void watchWrites()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!ended) {
+            if (!writing || late) {
+                writeChanged.wait(lock);
+                continue;
+            }
+            const quint64 write = writes;
+            const auto over = [this, write] { return ended || !writing || writes != write; };
+            if (clock.waitUntil(
+                    writeChanged, lock, writeBegun + std::chrono::milliseconds(SettingsStore::SlowWriteMs), over))
+                continue;
+            late = true;
+            if (!underWay.isEmpty() || !changes.isEmpty())
+                qCWarning(lcLibrary).noquote()
+                    << QStringLiteral("Settings: the disk has not finished writing the settings file %1 after %2 ms; "
+                                      "its changes count as not written until it does")
+                           .arg(fileName)
+                           .arg(SettingsStore::SlowWriteMs);
+            tell();
+        }
     }
 
     // Called with the lock held: what the holds kept back goes to the next write, in one.
@@ -422,6 +497,7 @@ struct SettingsFileWriter
         held.clear();
         ++requested;
         wake.notify_all();
+        tell();
     }
 
     // Waits, with the lock held, until what was requested so far is written (or the disk did not
@@ -501,6 +577,13 @@ struct SettingsFileWriter
                 again = unwritten;
                 target = requested;
                 syncStep = sync;
+                writing = true;
+                late = false;
+                writeBegun = clock.now();
+                ++writes;
+                underWay = batch;
+                writeChanged.notify_all();
+                tell();
             }
             // After a write the disk did not take, a new object (QSettings keeps the first error
             // it meets), with what that write held handed to it again.
@@ -527,7 +610,10 @@ struct SettingsFileWriter
             read(*settings);
             std::lock_guard<std::mutex> lock(mutex);
             written = target;
-            const int count = unwrittenKeys.size();
+            writing = false;
+            late = false;
+            underWay.clear();
+            writeChanged.notify_all();
             const QString before = failure;
             if (taken) {
                 unwritten.clear();
@@ -536,7 +622,7 @@ struct SettingsFileWriter
             } else {
                 unwritten += batch;
                 for (const Change &change : qAsConst(batch))
-                    unwrittenKeys.insert(change.key);
+                    unwrittenKeys.insert(change.key, change.own);
                 failure = why;
             }
             if (!taken && before.isEmpty())
@@ -548,13 +634,13 @@ struct SettingsFileWriter
                 qCInfo(lcLibrary).noquote()
                     << "Settings: the settings file" << settings->fileName() << "is written again";
             progress.notify_all();
-            if (notifier && (count != unwrittenKeys.size() || before != failure))
-                emit notifier->changed(unwrittenKeys.size());
+            tell();
         }
         settings.reset();
         std::lock_guard<std::mutex> lock(mutex);
         ended = true;
         progress.notify_all();
+        writeChanged.notify_all();
     }
 
     // The thread keeps the state for as long as it runs: a store may leave it to end alone.
@@ -562,6 +648,7 @@ struct SettingsFileWriter
     {
         writer->notifier = new Notifier;
         writer->thread = std::thread([writer] { writer->run(); });
+        writer->watch = std::thread([writer] { writer->watchWrites(); });
         std::unique_lock<std::mutex> lock(writer->mutex);
         writer->progress.wait(lock, [&] { return writer->loaded; });
     }
@@ -606,10 +693,12 @@ SettingsStore::~SettingsStore()
     lock.unlock();
     if (ended) {
         writer->thread.join();
+        writer->watch.join();
         // Left to a thread that may still tell otherwise.
         delete writer->notifier;
     } else {
         writer->thread.detach();
+        writer->watch.detach();
         qCWarning(lcLibrary) << "Settings: the settings file is still being written:" << writer->fileName;
     }
 }
@@ -621,6 +710,13 @@ void SettingsStore::set(const QString &, const QString &key, const QVariant &val
     const QVariant stored = losesTypeInIni(value) ? QVariant::fromValue(SettingsTypedValue {value}) : value;
     std::lock_guard<std::mutex> lock(m_writer->mutex);
     m_writer->hand({SettingsFileWriter::Change::Set, key, stored});
+}
+
+void SettingsStore::setOwn(const QString &, const QString &key, const QVariant &value)
+{
+    const QVariant stored = losesTypeInIni(value) ? QVariant::fromValue(SettingsTypedValue {value}) : value;
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    m_writer->hand({SettingsFileWriter::Change::Set, key, stored, true});
 }
 
 QVariant SettingsStore::get(const QString &, const QString &key)
@@ -707,7 +803,7 @@ void SettingsStore::release()
 SettingsStore::Unwritten SettingsStore::unwritten() const
 {
     std::lock_guard<std::mutex> lock(m_writer->mutex);
-    return {m_writer->unwrittenKeys.size(), m_writer->failure};
+    return m_writer->state();
 }
 
 QMetaObject::Connection SettingsStore::watchWriting(QObject *context, std::function<void()> function)
@@ -723,6 +819,13 @@ void SettingsStore::setSync(const Sync &sync)
 {
     std::lock_guard<std::mutex> lock(m_writer->mutex);
     m_writer->sync = sync;
+}
+
+void SettingsStore::setClock(const Thread::WatchClock &clock)
+{
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    m_writer->clock = clock;
+    m_writer->writeChanged.notify_all();
 }
 
 void SettingsStore::markSecrets(QSettings &settings)
@@ -919,9 +1022,24 @@ int SettingsStore::keySeparator(const QByteArray &line)
     return -1;
 }
 
+namespace {
+
+QString &systemFolderInUse()
+{
+    static QString folder = QStringLiteral("/etc/velmorant");
+    return folder;
+}
+
+} // namespace
+
 QString SettingsStore::systemFolder()
 {
-    return QStringLiteral("/etc/velmorant");
+    return systemFolderInUse();
+}
+
+void SettingsStore::setSystemFolder(const QString &folder)
+{
+    systemFolderInUse() = folder;
 }
 
 QString SettingsStore::userFolder()

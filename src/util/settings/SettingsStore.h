@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/settings/Settings.h"
+#include "util/thread/WatchClock.h"
 
 #include <QDeadlineTimer>
 #include <QMetaObject>
@@ -23,7 +24,8 @@ struct SettingsFileWriter;
 // and so do those made during a hold. What another process wrote is read in with each write, as
 // QSettings merges it. A write the disk does not take (a full or read-only folder) is tried again
 // every RetryMs, with no other change needed, until it does; meanwhile unwritten() says how many
-// changes wait and why, and those who watch the writes hear of it.
+// changes wait and why, and those who watch the writes hear of it. So it says of a write the disk
+// has not finished after SlowWriteMs (a slow or hung home), and of the changes waiting behind it.
 class SettingsStore : public Settings::Store
 {
 public:
@@ -35,6 +37,8 @@ public:
 
     void init(const QString &root) override;
     void set(const QString &root, const QString &key, const QVariant &value) override;
+    // A value the program keeps for itself: unwritten() counts it apart.
+    void setOwn(const QString &root, const QString &key, const QVariant &value) override;
     QVariant get(const QString &root, const QString &key) override;
     void remove(const QString &root, const QString &key) override;
     QList<Settings::Key> keys(const QString &group) override;
@@ -81,16 +85,26 @@ public:
     // The settings folders of the system and the user scope.
     static QString systemFolder();
     static QString userFolder();
+    // For tests, before the settings are made: another folder for the system scope.
+    static void setSystemFolder(const QString &folder);
 
     // The changes the file has not taken (the keys set or removed since its last write that the
-    // disk took), and why.
+    // disk took, and those of a write under way for SlowWriteMs or more with the changes handed
+    // over behind it), how many of them are the program's own (setOwn: its launch time, the version
+    // it ran), and why; and whether a write is under way that has not lasted that long yet (whose
+    // changes are not counted).
     struct Unwritten
     {
         int count = 0;
         QString failure;
+        int own = 0;
+        bool writing = false;
+        // What the user changed of them.
+        int users() const { return count - own; }
     };
     Unwritten unwritten() const;
     static constexpr int RetryMs = 1000;
+    static constexpr int SlowWriteMs = 1000;
     // Calls the function in the context's thread whenever what unwritten() says changes, until the
     // context or the store goes.
     QMetaObject::Connection watchWriting(QObject *context, std::function<void()> function);
@@ -99,6 +113,8 @@ public:
     // writer's thread; it must call settings.sync(). For tests, which hold a write in it.
     using Sync = std::function<void(QSettings &settings)>;
     void setSync(const Sync &sync);
+    // The clock that times a write under way against SlowWriteMs. For tests.
+    void setClock(const Thread::WatchClock &clock);
 
 private:
     friend struct SettingsFileWriter;

@@ -194,7 +194,7 @@ QStringList ApplicationMixin::initSettings()
     QVariant logging = settings->value(loggingKey, QVariant(), Settings::LocalStore);
     if (logging.isNull()) {
         logging = true;
-        settings->setValue(loggingKey, logging, Settings::LocalStore, Settings::Plain);
+        settings->setOwnValue(loggingKey, logging, Settings::LocalStore);
     }
     if (logging.toBool()) {
         m_logging->setEnabled(true, kAuto);

@@ -1,9 +1,9 @@
 // The main window over real settings stores: the settings database's (against the MariaDB
 // fixture, keeping what it does not take in a file of the test's) and the local file's. The
 // window's foot says what they cannot do as soon as they cannot, also for a settings database
-// store installed after the window; the close asks about local settings the disk did not take; the
-// close box counts the settings the close leaves; and a close that leaves nothing to keep asks the
-// disk for no sync.
+// store installed after the window; the close asks about local settings the disk did not take or
+// has not finished writing; the close box counts the settings the user changed, not the program's
+// own rows; and a close that leaves nothing to keep asks the disk for no sync.
 #include "DatabaseTestSupport.h"
 #include "MapSettingsStore.h"
 #include "ScriptedModalCalls.h"
@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +63,8 @@ private slots:
     void lateStoreIsWatched();
     void changeNeitherStoredNorKeptIsTold();
     void unwritableLocalSettingIsToldAndAsked();
+    void heldLocalWriteIsAskedAbout_data();
+    void heldLocalWriteIsAskedAbout();
     void closeBoxCountsWhatTheCloseLeaves_data();
     void closeBoxCountsWhatTheCloseLeaves();
     void closeWithNothingToKeepAsksNoSync();
@@ -198,8 +201,9 @@ void TestMainWindowSettings::changeNeitherStoredNorKeptIsTold()
 }
 
 // A local setting that the settings file's disk does not take (its folder is a file): the window
-// says so, with why, and the close asks about it; once the folder is there, the file takes it
-// with no other change, the line goes and the close asks nothing.
+// says so, with why, and the close asks about it, counting it and not the program's own row the
+// disk did not take either; once the folder is there, the file takes them with no other change,
+// the line goes and the close asks nothing.
 void TestMainWindowSettings::unwritableLocalSettingIsToldAndAsked()
 {
     const QString folder = m_data->filePath(QStringLiteral("config"));
@@ -210,6 +214,7 @@ void TestMainWindowSettings::unwritableLocalSettingIsToldAndAsked()
     Settings::instance()->setStore(Settings::LocalStore, new SettingsStore(file));
     ScriptedModalCalls calls;
     window()->privateObject()->modalCalls = &calls;
+    Settings::instance()->setOwnValue(Settings::Key("window-test/launched"), 1234, Settings::LocalStore);
     Settings::instance()->setValue(Settings::Key("window-test/local"), true, Settings::LocalStore);
     const QString why = folder + QStringLiteral(" is no folder");
     QTRY_VERIFY2(
@@ -232,6 +237,92 @@ void TestMainWindowSettings::unwritableLocalSettingIsToldAndAsked()
     QVERIFY(QFileInfo::exists(file));
 }
 
+void TestMainWindowSettings::heldLocalWriteIsAskedAbout_data()
+{
+    QTest::addColumn<bool>("lastedBeforeTheClose");
+    QTest::newRow("held before the close") << true;
+    QTest::newRow("begun as the window closes") << false;
+}
+
+// A local setting whose write the disk holds (a hung home): once the write has lasted
+// ::SettingsStore::SlowWriteMs on the store's clock, the window says so and the close asks about
+// the setting; a close that comes before waits for that, without blocking, and asks then. Once
+// the disk takes the write, the line goes and the close asks nothing.
+void TestMainWindowSettings::heldLocalWriteIsAskedAbout()
+{
+    QFETCH(bool, lastedBeforeTheClose);
+    const QString file = m_data->filePath(QStringLiteral("config/Zuredi.conf"));
+    auto *local = new SettingsStore(file);
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    local->setClock(
+        Thread::WatchClock([now] { return Thread::WatchClock::TimePoint(std::chrono::milliseconds(*now)); }));
+    struct Disk
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool holding = false;
+        int held = 0;
+    };
+    auto disk = std::make_shared<Disk>();
+    local->setSync([disk](QSettings &settings) {
+        std::unique_lock<std::mutex> lock(disk->mutex);
+        if (disk->holding) {
+            ++disk->held;
+            disk->changed.wait(lock, [&] { return !disk->holding; });
+        }
+        lock.unlock();
+        settings.sync();
+    });
+    const auto letGo = [disk] {
+        std::lock_guard<std::mutex> lock(disk->mutex);
+        disk->holding = false;
+        disk->changed.notify_all();
+    };
+    const auto released = qScopeGuard(letGo);
+    Settings::instance()->setStore(Settings::LocalStore, local);
+    ScriptedModalCalls calls;
+    window()->privateObject()->modalCalls = &calls;
+    QVERIFY(local->flushBefore(QDeadlineTimer(QDeadlineTimer::Forever)));
+    {
+        std::lock_guard<std::mutex> lock(disk->mutex);
+        disk->holding = true;
+    }
+    Settings::instance()->setValue(Settings::Key("window-test/held"), true, Settings::LocalStore);
+    QTRY_VERIFY([&] {
+        std::lock_guard<std::mutex> lock(disk->mutex);
+        return disk->held >= 1;
+    }());
+
+    const QString notice
+        = QStringLiteral("Settings kept in %1 cannot be written (a write to the disk has not finished)").arg(file);
+    calls.answerNext(QMessageBox::Cancel);
+    if (lastedBeforeTheClose) {
+        *now += ::SettingsStore::SlowWriteMs;
+        QTRY_VERIFY2(m_window->notice().contains(notice), qPrintable(m_window->notice()));
+        m_window->close();
+    } else {
+        m_window->close();
+        QVERIFY(calls.boxes().isEmpty());
+        QVERIFY(m_window->isVisible());
+        *now += ::SettingsStore::SlowWriteMs;
+    }
+    QTRY_COMPARE(calls.boxes().size(), 1);
+    QVERIFY(m_window->isVisible());
+    const ModalCalls::MessageBox box = calls.boxes().at(0);
+    QCOMPARE(box.text,
+        QStringLiteral("1 setting you changed cannot be written to %1 (a write to the disk has not finished).")
+            .arg(file));
+    QCOMPARE(box.informativeText, QStringLiteral("It is lost if Zuredi closes now."));
+    QCOMPARE(box.defaultButton, QMessageBox::Cancel);
+    QVERIFY2(m_window->notice().contains(notice), qPrintable(m_window->notice()));
+
+    letGo();
+    QTRY_VERIFY2(!m_window->notice().contains(QLatin1String("cannot be written")), qPrintable(m_window->notice()));
+    closeWindow();
+    QCOMPARE(calls.boxes().size(), 1);
+    QCOMPARE(SettingsStore(file).get(QString(), QStringLiteral("window-test/held")), QVariant(true));
+}
+
 void TestMainWindowSettings::closeBoxCountsWhatTheCloseLeaves_data()
 {
     QTest::addColumn<bool>("userChange");
@@ -240,8 +331,9 @@ void TestMainWindowSettings::closeBoxCountsWhatTheCloseLeaves_data()
 }
 
 // The close leaves the layout's rows with the settings the database does not take: a box that
-// asks about a setting the user changed counts them with it, and the store holds as many once
-// the window has gone; the layout alone is no reason to ask (the end keeps it).
+// asks about a setting the user changed counts that alone (the layout is the program's own),
+// while the store holds them all once the window has gone; the layout alone is no reason to ask
+// (the end keeps it).
 void TestMainWindowSettings::closeBoxCountsWhatTheCloseLeaves()
 {
     QFETCH(bool, userChange);
@@ -271,9 +363,9 @@ void TestMainWindowSettings::closeBoxCountsWhatTheCloseLeaves()
         = QRegularExpression(QStringLiteral("(\\d+) settings? you changed (is|are) not stored"))
               .match(calls.boxes().at(0).text);
     QVERIFY2(counted.hasMatch(), qPrintable(calls.boxes().at(0).text));
+    QCOMPARE(counted.captured(1).toInt(), 1);
     // The change and at least the window's size.
-    QVERIFY2(counted.captured(1).toInt() >= 2, qPrintable(calls.boxes().at(0).text));
-    QCOMPARE(store->unstored().count, counted.captured(1).toInt());
+    QVERIFY(store->unstored().count >= 2);
 }
 
 // A close whose layout changed, the settings database answering: the database takes the layout

@@ -150,6 +150,7 @@ private slots:
     void endWithTheDiskHeld_data();
     void endWithTheDiskHeld();
     void waitingWriteIsTold();
+    void changeWaitingForAPassIsTold();
     void emptyRootStarts();
     void keysBelowPathOnly();
     void clearRemovesOnlyTheUnnamed();
@@ -1843,6 +1844,45 @@ void TestDatabaseSettings::waitingWriteIsTold()
     QTRY_COMPARE(told, (QList<bool> {false, true}));
     DirectConnection direct;
     QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("w/waiting")), QByteArray("1"));
+}
+
+// A pass that writes back what the load brought (no change of the user's to write when it began)
+// waits on a server that does not answer, and the user changes a setting meanwhile: the change
+// waits for that pass, and is told as not stored storingNoticeMs after it came, on the watch's
+// clock; as stored once the server answers, and written by the next pass.
+void TestDatabaseSettings::changeWaitingForAPassIsTold()
+{
+    DirectConnection direct;
+    const int ann = addUser(direct, gAnn);
+    for (int k = 0; k < 3; ++k)
+        addValue(direct, ann, addKey(direct, QStringLiteral("p/loaded%1").arg(k)), "1");
+    SilentServer silent;
+    QVERIFY(silent.relay.isListening());
+    StoreHolder store(gAnn);
+    QVERIFY(store->loaded());
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    store->setWatchClock(
+        Thread::WatchClock([now] { return Thread::WatchClock::TimePoint(std::chrono::milliseconds(*now)); }));
+    QObject context;
+    QList<bool> told;
+    store->watchStoring(&context, [&told](bool stored) { told << stored; });
+
+    silent.relay.setSilent(true);
+    const qint64 sent = silent.relay.clientBytes();
+    store->flushSoon();
+    QTRY_VERIFY(silent.relay.clientBytes() > sent);
+    *now += Qorm::SettingUpdateThreadManager::storingNoticeMs;
+    store->set(gAnn, QStringLiteral("p/changed"), 2);
+    QVERIFY(store->storing());
+    *now += Qorm::SettingUpdateThreadManager::storingNoticeMs;
+    QTRY_COMPARE(told, QList<bool> {false});
+    QVERIFY(!store->storing());
+
+    silent.relay.setSilent(false);
+    QTRY_COMPARE(told, (QList<bool> {false, true}));
+    store->flush();
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("p/changed")), QByteArray("2"));
+    QCOMPARE(told, (QList<bool> {false, true}));
 }
 
 void TestDatabaseSettings::emptyRootStarts()

@@ -1,9 +1,11 @@
 // Starts the settings as the program does, in a process of its own, and prints every message
 // ("<type letter> <text>") and the local file's error. The settings folder comes from
-// XDG_CONFIG_HOME. Arguments: the application name, then optionally an explicit settings file.
-// Exit code 3 when the local file cannot be used.
+// XDG_CONFIG_HOME. Arguments: the application name, then optionally an explicit settings file
+// and "--system-folder=<folder>" for the system scope's folder. Exit code 3 when the local file
+// cannot be used.
 
 #include "util/settings/Settings.h"
+#include "util/settings/SettingsStore.h"
 
 #include <QCoreApplication>
 
@@ -28,8 +30,14 @@ int main(int argc, char **argv)
     qInstallMessageHandler(printMessage);
     QCoreApplication::setApplicationName(QString::fromLocal8Bit(argv[1]));
     Settings::setResetOnVersionChange(true);
-    if (argc > 2)
-        Settings::setConfFile(QString::fromLocal8Bit(argv[2]));
+    const QString systemOption = QStringLiteral("--system-folder=");
+    for (int i = 2; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(systemOption))
+            SettingsStore::setSystemFolder(argument.mid(systemOption.size()));
+        else
+            Settings::setConfFile(argument);
+    }
     const QString error = Settings::instance()->localFileError();
     std::printf("error: %s\n", error.toUtf8().constData());
     Settings::instance()->shutdown();

@@ -85,6 +85,7 @@ private slots:
     void twoProcessesReadEachOthersChanges();
     void killedWriterLeavesAWholeFile();
     void refusedWriteIsToldAndTriedAgain();
+    void lastingWriteCountsAsUnwritten();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -584,6 +585,61 @@ void TestSettingsStore::refusedWriteIsToldAndTriedAgain()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(onDisk.value("option/a"), QVariant(3));
     QCOMPARE(onDisk.value("option/b"), QVariant("two"));
+}
+
+// A write the disk holds (a slow or hung home): once it has lasted SlowWriteMs on the store's
+// clock, its changes and those waiting behind it count as not written, the program's own apart,
+// and whoever watches hears of it; before, it counts as a write under way. Once the disk takes it,
+// nothing is left.
+void TestSettingsStore::lastingWriteCountsAsUnwritten()
+{
+    HeldDisk disk;
+    SettingsStore store(m_file);
+    store.setSync(disk.sync());
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    store.setClock(
+        Thread::WatchClock([now] { return Thread::WatchClock::TimePoint(std::chrono::milliseconds(*now)); }));
+    QObject watcher;
+    QList<int> told;
+    store.watchWriting(&watcher, [&] { told << store.unwritten().count; });
+
+    store.set(QString(), "option/held", 1);
+    QTRY_COMPARE(disk.started(), 1);
+    store.setOwn(QString(), "launched", 5);
+    store.set(QString(), "option/behind", "two");
+    SettingsStore::Unwritten unwritten = store.unwritten();
+    QCOMPARE(unwritten.count, 0);
+    QVERIFY(unwritten.writing);
+    QVERIFY(unwritten.failure.isEmpty());
+
+    *now += SettingsStore::SlowWriteMs;
+    QTRY_COMPARE(store.unwritten().count, 3);
+    unwritten = store.unwritten();
+    QCOMPARE(unwritten.own, 1);
+    QCOMPARE(unwritten.users(), 2);
+    QVERIFY(!unwritten.writing);
+    QCOMPARE(unwritten.failure, QStringLiteral("a write to the disk has not finished"));
+    QTRY_COMPARE(told.value(told.size() - 1), 3);
+    // Behind a write that lasts, a change counts at once.
+    store.set(QString(), "option/later", true);
+    QCOMPARE(store.unwritten().count, 4);
+
+    disk.allow(1 << 30);
+    QTRY_COMPARE(store.unwritten().count, 0);
+    QVERIFY(store.flushBefore(QDeadlineTimer(QDeadlineTimer::Forever)));
+    unwritten = store.unwritten();
+    QCOMPARE(unwritten.count, 0);
+    QVERIFY(unwritten.failure.isEmpty());
+    QVERIFY(!unwritten.writing);
+    QTRY_COMPARE(told.value(told.size() - 1), 0);
+    QString error;
+    const QVariantMap onDisk
+        = readSettingsFileInChild(m_file, {"option/held", "launched", "option/behind", "option/later"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(onDisk.value("option/held"), QVariant(1));
+    QCOMPARE(onDisk.value("launched"), QVariant(5));
+    QCOMPARE(onDisk.value("option/behind"), QVariant("two"));
+    QCOMPARE(onDisk.value("option/later"), QVariant(true));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

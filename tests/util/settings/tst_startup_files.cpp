@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -31,7 +32,10 @@ struct Start
     QString error;
 };
 
-Start startSettings(const QString &configHome, const QString &explicitFile = QString())
+// The start-up in a child, which is killed when it has not ended after a minute (a start that
+// waits on a FIFO would wait for ever).
+Start startSettings(
+    const QString &configHome, const QString &explicitFile = QString(), const QString &systemFolder = QString())
 {
     Start start;
     QProcess child;
@@ -41,6 +45,8 @@ Start startSettings(const QString &configHome, const QString &explicitFile = QSt
     QStringList arguments {QStringLiteral("zuredi-files")};
     if (!explicitFile.isEmpty())
         arguments << explicitFile;
+    if (!systemFolder.isEmpty())
+        arguments << QStringLiteral("--system-folder=") + systemFolder;
     child.start(QStringLiteral(SETTINGS_STARTUP_CHILD), arguments);
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
         return start;
@@ -74,6 +80,8 @@ private slots:
     void folderInPlaceOfFile();
     void notAFileInPlaceOfFile_data();
     void notAFileInPlaceOfFile();
+    void unsafeFileBesideTheOwnNotOpened_data();
+    void unsafeFileBesideTheOwnNotOpened();
     void settingsFoldersAreOwnerOnly_data();
     void settingsFoldersAreOwnerOnly();
 };
@@ -226,22 +234,32 @@ void TestStartupFiles::notAFileInPlaceOfFile()
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
     std::unique_ptr<TestFifo> fifo;
     int socket = -1;
-    const auto closed = qScopeGuard([&socket] {
+    int folder = -1;
+    const auto closed = qScopeGuard([&socket, &folder] {
         if (socket >= 0)
             ::close(socket);
+        if (folder >= 0)
+            ::close(folder);
     });
     if (kind == "fifo") {
         fifo = std::make_unique<TestFifo>(file, TestFifo::Left);
         QVERIFY(fifo->made());
     } else {
+        // A socket's name holds at most 107 bytes, which a long TMPDIR exceeds: it is bound through
+        // this process's own link to the folder, which is short whatever the folder's path, and
+        // no other run's.
+        folder = ::open(QFile::encodeName(QFileInfo(file).path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0);
         socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         QVERIFY(socket >= 0);
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(file);
+        const QByteArray name
+            = QStringLiteral("/proc/self/fd/%1/%2").arg(folder).arg(QFileInfo(file).fileName()).toLocal8Bit();
         QVERIFY(size_t(name.size()) < sizeof address.sun_path);
         std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
         QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        QVERIFY(QFileInfo::exists(file));
     }
 
     const Start start = startSettings(dir.filePath("config"), explicitFile ? file : QString());
@@ -263,6 +281,92 @@ void TestStartupFiles::notAFileInPlaceOfFile()
 
     QString error;
     const QVariantMap stored = readSettingsFileInChild(file, {"version"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(stored.value("version"), QVariant(Build::releaseID().toString(Version::All)));
+}
+
+// The files QSettings reads beside the program's own, for what that does not hold: the
+// organisation's of the user and the system's two. One that would hold the start up for ever (a
+// FIFO nobody writes), crash Qt's reader (a crafted typed value) or fail QSettings' open (a folder,
+// after which every write would be told as one the disk did not take) is never opened: the user's
+// is moved aside as it is (a folder stays, and the program's own file is read alone), the system's
+// are left where they are and no system settings are read. The settings start all the same, and
+// their writes are taken.
+void TestStartupFiles::unsafeFileBesideTheOwnNotOpened_data()
+{
+    QTest::addColumn<QString>("path"); // below the test's folder
+    QTest::addColumn<QString>("kind"); // "fifo", "crafted" (a typed value), "folder"
+    QTest::addColumn<bool>("system");
+    QTest::newRow("FIFO, the user's shared file") << "config/velmorant/qorm.conf"
+                                                  << "fifo" << false;
+    QTest::newRow("crafted value, the user's shared file") << "config/velmorant/qorm.conf"
+                                                           << "crafted" << false;
+    QTest::newRow("folder, the user's shared file") << "config/velmorant/qorm.conf"
+                                                    << "folder" << false;
+    QTest::newRow("FIFO, the system's file of the program") << "system/qorm/zuredi-files.conf"
+                                                            << "fifo" << true;
+    QTest::newRow("FIFO, the system's shared file") << "system/qorm.conf"
+                                                    << "fifo" << true;
+    QTest::newRow("crafted value, the system's shared file") << "system/qorm.conf"
+                                                             << "crafted" << true;
+    QTest::newRow("folder, the system's shared file") << "system/qorm.conf"
+                                                      << "folder" << true;
+}
+
+void TestStartupFiles::unsafeFileBesideTheOwnNotOpened()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, kind);
+    QFETCH(bool, system);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(path);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(QDir().mkpath(dir.filePath("system/qorm")));
+    std::unique_ptr<TestFifo> left;
+    if (kind == "fifo") {
+        left = std::make_unique<TestFifo>(file, TestFifo::Left);
+        QVERIFY(left->made());
+    } else if (kind == "crafted") {
+        QVERIFY(writeTextFile(file, "list=" + typedText("@Variant(", QDataStream::Qt_4_0, writeHugeList) + "\n"));
+    } else {
+        QVERIFY(QDir().mkpath(file));
+    }
+
+    const Start start = startSettings(dir.filePath("config"), QString(), dir.filePath("system"));
+    QCOMPARE(start.exitCode, 0);
+    QVERIFY(start.error.isEmpty());
+
+    const QString reason = kind == "fifo" ? QStringLiteral("not a regular file")
+        : kind == "folder"                ? QStringLiteral("a folder")
+                                          : QStringLiteral("a typed value that cannot be read safely on line 1");
+    const QString ownFile = dir.filePath("config/velmorant/qorm/zuredi-files.conf");
+    const QFileInfo info(file);
+    const QStringList kept
+        = QDir(info.path())
+              .entryList({info.fileName() + ".unreadable-*"}, QDir::AllEntries | QDir::System | QDir::Hidden);
+    const bool moved = !system && kind != "folder";
+    QCOMPARE(kept.size(), moved ? 1 : 0);
+    const QString now = moved ? info.path() + "/" + kept.first() : file;
+    QCOMPARE(QFileInfo::exists(file), !moved);
+    struct stat status;
+    QCOMPARE(::lstat(QFile::encodeName(now).constData(), &status), 0);
+    QVERIFY(kind == "fifo"     ? S_ISFIFO(status.st_mode)
+            : kind == "folder" ? S_ISDIR(status.st_mode)
+                               : S_ISREG(status.st_mode));
+    const QString warning = system
+        ? QStringLiteral("W Settings: cannot read the system's settings file \"%1\" (%2); no system settings are read")
+              .arg(file, reason)
+        : moved ? QStringLiteral("W Settings: cannot read the settings file \"%1\" (%2); it is kept as \"%3\"")
+                      .arg(file, reason, now)
+                : QStringLiteral("W Settings: cannot read the settings file \"%1\" (%2): only \"%3\" is read")
+                      .arg(file, reason, ownFile);
+    QVERIFY2(start.messages.count(warning) == 1, qPrintable(start.messages.join('\n')));
+    QVERIFY2(start.messages.filter(QStringLiteral("cannot write the settings file")).isEmpty(),
+        qPrintable(start.messages.join('\n')));
+
+    QString error;
+    const QVariantMap stored = readSettingsFileInChild(ownFile, {"version"}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(stored.value("version"), QVariant(Build::releaseID().toString(Version::All)));
 }
