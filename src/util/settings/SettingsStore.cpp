@@ -350,8 +350,15 @@ struct SettingsFileWriter
     bool ended = false;
     SettingsStore::Sync sync;
     // Tells of every change of what the disk has not taken; made by the store's maker, used by
-    // the thread.
+    // the thread. A store that left its threads to end alone leaves it to the last of them.
     Notifier *notifier = nullptr;
+    bool abandoned = false;
+
+    ~SettingsFileWriter()
+    {
+        if (abandoned)
+            delete notifier;
+    }
 
     // What reads see: the file's own keys as last read with the changes handed over since on
     // top, and what only the fallback files give (the system scope).
@@ -690,6 +697,7 @@ SettingsStore::~SettingsStore()
     writer->wake.notify_all();
     writer->progress.wait_for(lock, std::chrono::milliseconds(EndingMilliseconds), [&] { return writer->ended; });
     const bool ended = writer->ended;
+    writer->abandoned = !ended;
     lock.unlock();
     if (ended) {
         writer->thread.join();

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -79,6 +80,7 @@ private slots:
     void plainSecretsAreMarkedAtTheNextSave_data();
     void plainSecretsAreMarkedAtTheNextSave();
     void writesLeaveTheCallerAlone();
+    void storeLeavingAHeldWriteFreesWhatItLeft();
     void changesDuringAWriteAreWrittenInOrder();
     void changesOfAHoldReachTheDiskTogether_data();
     void changesOfAHoldReachTheDiskTogether();
@@ -405,6 +407,30 @@ void TestSettingsStore::writesLeaveTheCallerAlone()
 
 // What is changed while a write is under way reads as changed when that write ends (not as the
 // file it read back), and is written next in the order it was made.
+// A store destroyed while the disk holds its write leaves the write to its thread; once that
+// ends, what the thread was left (its notifier too) is freed: the leak checker tells otherwise.
+void TestSettingsStore::storeLeavingAHeldWriteFreesWhatItLeft()
+{
+    HeldDisk disk;
+    auto store = std::make_unique<SettingsStore>(m_file);
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> left = token;
+    store->setSync([sync = disk.sync(), token](QSettings &settings) { sync(settings); });
+    token.reset();
+    QObject watcher;
+    store->watchWriting(&watcher, [] {});
+    store->set(QString(), "option/held", "kept");
+    QTRY_COMPARE(disk.started(), 1);
+    store.reset();
+    QVERIFY(!left.expired());
+
+    disk.allow(1 << 30);
+    QTRY_VERIFY(left.expired());
+    QString error;
+    QCOMPARE(readSettingsFileInChild(m_file, {"option/held"}, &error).value("option/held"), QVariant("kept"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
 void TestSettingsStore::changesDuringAWriteAreWrittenInOrder()
 {
     HeldDisk disk;
