@@ -79,9 +79,11 @@ public:
     // MaximumChunkBytes); empty when they are taken or the bytes are no chunked picture. The
     // device's position is kept.
     static QString refusedChunks(QIODevice *device);
-    // A thumbnail from bytes: PNG first, then whatever format the bytes show, decoded to fit
-    // ThumbnailDecodeSide. Null when neither reads (no warning for a format that is not PNG).
-    static QImage readThumbnail(const QByteArray &data);
+    // A thumbnail from bytes: PNG first, then whatever format the bytes show, decoded (an SVG
+    // drawn) to fit fitWithin, at most ThumbnailDecodeSide either way; an invalid or empty box is
+    // the whole of it. Null when neither reads (no warning for a format that is not PNG);
+    // notDrawn as readImage's.
+    static QImage readThumbnail(const QByteArray &data, const QSize &fitWithin = QSize(), NotDrawn *notDrawn = nullptr);
 
     // The image as PNG bytes, default quality.
     static QByteArray imageToByteArray(const QImage &image);
