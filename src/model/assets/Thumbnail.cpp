@@ -105,8 +105,10 @@ Fetched fetchPicture(const QString &thumbnailID, const QSize &fitWithin)
             fetched.picture = blank();
         return fetched;
     }
-    fetched.picture = UtilImage::readThumbnail(bytes, fitWithin);
-    fetched.refused = fetched.picture.isNull() && !UtilImage::refusesSvgHere();
+    UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
+    fetched.picture = UtilImage::readThumbnail(bytes, fitWithin, &notDrawn);
+    const bool ofTheDocument = notDrawn == UtilImage::NotDrawn::No || notDrawn == UtilImage::NotDrawn::DrawingLimit;
+    fetched.refused = fetched.picture.isNull() && ofTheDocument && !UtilImage::refusesSvgHere();
     return fetched;
 }
 

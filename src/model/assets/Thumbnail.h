@@ -33,8 +33,10 @@ QImage blank();
 QImage fetch(const QString &thumbnailID, const QSize &fitWithin = QSize());
 // The same, telling a picture refused from a request that failed: refused when the service
 // gave bytes that hold no picture that can be shown (asked again, it would give the same), not
-// when the request failed (a later one may not) nor when the bytes were an SVG refused only
-// for the thread that read them (UtilImage::refusesSvgHere).
+// when the request failed (a later one may not), when the bytes were an SVG refused only for
+// the thread that read them (UtilImage::refusesSvgHere), nor when its drawing was stopped by
+// what says nothing of it (UtilImage::NotDrawn: its program missing, its deadline passing on a
+// loaded machine, a kill from outside).
 struct Fetched
 {
     QImage picture;

@@ -1,9 +1,9 @@
 // The log entries' pictures as the logging table paints them, against a files stand-in that
 // answers late or not at all: the GUI thread never waits (its longest gap stays short and it
 // makes no blocking call), the empty frame shows meanwhile, repeated paints make one request, a
-// failure is not asked again on every paint, a refusal never, the cell changes once the picture
-// has come, and the rows' pictures are drawn at the size they are shown, so that many rows' are
-// kept.
+// failure is not asked again on every paint, a refusal never, a drawing stopped by what says
+// nothing of the document is tried again later, the cell changes once the picture has come, and
+// the rows' pictures are drawn at the size they are shown, so that many rows' are kept.
 #include "CountedSvgChildren.h"
 #include "GuiGapProbe.h"
 #include "HostilePictures.h"
@@ -19,7 +19,9 @@
 #include "model/logging/QormCmdUpdateLog.h"
 #include "model/undo/QormUndoStack.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -104,6 +106,8 @@ private slots:
     void modelGoneBeforeThePicture();
     void commandsNeverWaitForThePicture_data();
     void commandsNeverWaitForThePicture();
+    void drawingStopsKeptOrTriedAgain_data();
+    void drawingStopsKeptOrTriedAgain();
     void rowsKeepPicturesAtTheSizeShown();
     void rowsShownLargerAskAgain();
 
@@ -344,6 +348,81 @@ void TestLoggingThumbnails::commandsNeverWaitForThePicture()
     stack->clear();
     // The fetch ends before the stand-ins do.
     QTRY_VERIFY(!ThumbnailFetcher::instance()->isFetching(QStringLiteral("green.png")));
+}
+
+// A drawing the child did not finish is kept as the picture's refusal only when the document
+// stopped it; one stopped by what says nothing of it (a deadline passed on a loaded machine, a
+// kill from the system, the drawing program missing for a moment) is asked for again once the
+// failure's pause has passed, and not before.
+void TestLoggingThumbnails::drawingStopsKeptOrTriedAgain_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    // "missing", a script run in the drawing program's place, or empty for the real one.
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("triedAgain");
+
+    const QByteArray plain = HostileSvg::plain(Qt::green);
+    QTest::newRow("its deadline passed (a loaded machine)") << plain << "exec sleep 120" << true;
+    QTest::newRow("killed by the system") << plain << "kill -KILL $$" << true;
+    QTest::newRow("no drawing program") << plain << "missing" << true;
+    QTest::newRow("a document refused before drawing") << HostilePictures::svgNested(1000) << "" << false;
+    QTest::newRow("a child that crashes on it") << plain << "kill -SEGV $$" << false;
+}
+
+void TestLoggingThumbnails::drawingStopsKeptOrTriedAgain()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, program);
+    QFETCH(bool, triedAgain);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const SvgChild::Limits usual = SvgChild::limits();
+    const auto restored = qScopeGuard([usual] {
+        SvgChild::setProgram(QString());
+        SvgChild::setLimits(usual);
+    });
+    if (program == QLatin1String("missing")) {
+        SvgChild::setProgram(dir.filePath(QStringLiteral("missing")));
+    } else if (!program.isEmpty()) {
+        QFile script(dir.filePath(QStringLiteral("child.sh")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + program.toUtf8() + "\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        SvgChild::setProgram(script.fileName());
+        SvgChild::Limits limits = usual;
+        limits.deadlineMs = 200;
+        SvgChild::setLimits(limits);
+    }
+    const QString name = QStringLiteral("stopped.svg");
+    m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, name, document);
+    LoggingModel model;
+    model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
+    addStored(model, name, "10:00:01:00", "10:00:02:00");
+    QSignalSpy failed(ThumbnailFetcher::instance(), &ThumbnailFetcher::failed);
+    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
+
+    QVERIFY(shown(model, 0).isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 60000);
+    QCOMPARE(ThumbnailFetcher::refused(name), !triedAgain);
+    // Painted again before the pause has passed: nothing asked, whatever stopped it.
+    for (int paint = 0; paint < 3; ++paint)
+        QVERIFY(shown(model, 0).isNull());
+    QVERIFY(!ThumbnailFetcher::instance()->isFetching(name));
+    QCOMPARE(requestsFor(m_standIns.files.server(), name), 1);
+
+    // Once it has passed, with the drawing program back as it was.
+    SvgChild::setProgram(QString());
+    SvgChild::setLimits(usual);
+    ThumbnailFetcher::instance()->setRetryInterval(0);
+    QVERIFY(shown(model, 0).isNull());
+    QCOMPARE(ThumbnailFetcher::instance()->isFetching(name), triedAgain);
+    if (triedAgain) {
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 60000);
+        QCOMPARE(shown(model, 0).pixelColor(0, 0), QColor(Qt::green));
+    }
+    QCOMPARE(requestsFor(m_standIns.files.server(), name), triedAgain ? 2 : 1);
 }
 
 // Sixty rows whose pictures are drawings of 1024 x 1024, scrolled down and up again: each is
