@@ -1,12 +1,13 @@
 // Reads fuzzed bytes as a picture from outside: as PNG, in the format the content shows, and as a
-// thumbnail. Whatever the header declares, no picture beyond the caps is decoded, and a thumbnail
-// comes out no larger than its box. "/tmp/zuredi-fuzz-fifo" is a FIFO that nothing writes to: an
-// SVG naming it (as a picture or a style sheet) would block for good, were it opened.
+// thumbnail, for a record and for a row of the log. Whatever the header declares, no picture
+// beyond the caps is decoded, and a thumbnail comes out no larger than its box. "/tmp/zuredi-fuzz-fifo" is a FIFO that
+// nothing writes to: an SVG naming it (as a picture or a style sheet) would block for good, were it opened.
 #include "FuzzSupport.h"
 #include "util/images/UtilImage.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QSize>
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,11 @@ void checkWithinCaps(const QImage &image, int side)
         return;
     check(image.width() <= side && image.height() <= side);
     check(qint64(image.width()) * image.height() * 4 <= UtilImage::MaximumDecodedBytes);
+}
+
+void checkWithin(const QImage &image, const QSize &box)
+{
+    check(image.isNull() || (image.width() <= box.width() && image.height() <= box.height()));
 }
 
 } // namespace
@@ -43,5 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkWithinCaps(UtilImage::readImage(bytes, "PNG"), UtilImage::MaximumSide);
     checkWithinCaps(UtilImage::readImage(bytes), UtilImage::MaximumSide);
     checkWithinCaps(UtilImage::readThumbnail(bytes), UtilImage::ThumbnailDecodeSide);
+    // The size a log row shows its picture at.
+    const QSize row(40, 22);
+    checkWithin(UtilImage::readThumbnail(bytes, row), row);
     return 0;
 }

@@ -35,6 +35,9 @@ namespace Logging {
 
 namespace {
 
+// Around the picture in its cell.
+const int PictureMargin = 4;
+
 // The log-entry model behind the model a view hands over, and the index in it; null when the
 // model is neither that model nor a proxy over it.
 LoggingModel *loggingModel(QAbstractItemModel *model, const QModelIndex &index, QModelIndex *sourceIndex)
@@ -135,6 +138,14 @@ QString LoggingModelItemDelegate::refusal(
     return QString();
 }
 
+QSize LoggingModelItemDelegate::pictureSize(const QSize &cell) const
+{
+    // The status column is drawn for every row (a row's status is 0 or more). A cell too narrow
+    // for any picture asks for the smallest, not for the document's size.
+    return MediaMetaData::Thumbnail::pictureArea(cell - QSize(2 * PictureMargin, 2 * PictureMargin), m_aspectRatio, 0)
+        .expandedTo(QSize(1, 1));
+}
+
 void LoggingModelItemDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -164,8 +175,9 @@ void LoggingModelItemDelegate::paint(
         int status = index.data(RowStatusRole).toInt(&converted);
         if (!converted)
             status = 0;
-        MediaMetaData::Thumbnail::paint(
-            painter, rect.adjusted(4, 4, -4, -4), m_aspectRatio, picture, QString(), status, QColor(), false, false, 0);
+        MediaMetaData::Thumbnail::paint(painter,
+            rect.adjusted(PictureMargin, PictureMargin, -PictureMargin, -PictureMargin), m_aspectRatio, picture,
+            QString(), status, QColor(), false, false, 0);
     } else if (column == ColumnColor) {
         const QVariant value = index.data(Qt::UserRole);
         const QColor colour = value.canConvert<QColor>() ? value.value<QColor>() : QColor();

@@ -36,6 +36,8 @@ public:
 
     void setAspectRatio(Media::AspectRatio aspectRatio);
     Media::AspectRatio aspectRatio() const { return m_aspectRatio; }
+    // The size a picture is shown at in a thumbnail cell of that size.
+    QSize pictureSize(const QSize &cell) const;
     // The ratings whose rows get the rating lines; the view repaints on its own.
     void setHighlightRows(QList<int> ratings);
     QList<int> highlightRows() const { return m_highlightRatings; }

@@ -57,6 +57,8 @@ Settings::Key highlightRowsKey()
 
 // The tallest row the thumbnail column makes.
 constexpr int MaximumRowHeight = 4096;
+// Below and above the text of a row fitted to its comment.
+constexpr int FittedRowMargin = 10;
 
 // A comment shows at most this many lines in its row; the tool tip and the editor hold the
 // whole text.
@@ -397,6 +399,19 @@ void Panel::PanelPrivate::updateRowHeights()
     auto *stretcher = qobject_cast<HeaderStretcher *>(loggingTableView->horizontalHeader());
     if (stretcher && rows > 0)
         QMetaObject::invokeMethod(stretcher, "updateGeometries");
+    updatePictureSize();
+}
+
+void Panel::PanelPrivate::updatePictureSize()
+{
+    if (!delegate || !model)
+        return;
+    // A cell as the table paints it (less its grid line), in a row as tall as the column makes
+    // it: a longer comment's taller row leaves the picture's area as wide as it was.
+    const int grid = loggingTableView->showGrid() ? 1 : 0;
+    const QSize cell(loggingTableView->horizontalHeader()->sectionSize(ColumnThumb) - grid,
+        thumbnailRowHeight() + FittedRowMargin - grid);
+    model->setPictureSize(delegate->pictureSize(cell));
 }
 
 void Panel::PanelPrivate::fitCommentRows()
@@ -421,7 +436,7 @@ void Panel::PanelPrivate::fitRowHeight(Column column, int row, const QVariant &v
             = std::min(metrics.boundingRect(QRect(0, 0, std::max(1, width), 99999), Qt::TextWordWrap, text).height(),
                 metrics.boundingRect(QRect(0, 0, 99999, 99999), 0, mostLines).height());
     }
-    loggingTableView->setRowHeight(row, std::max(thumbnailRowHeight(), textHeight) + 10);
+    loggingTableView->setRowHeight(row, std::max(thumbnailRowHeight(), textHeight) + FittedRowMargin);
 }
 
 QList<int> Panel::PanelPrivate::highlightRows() const
@@ -450,6 +465,7 @@ void Panel::PanelPrivate::installDelegate(LoggingModelItemDelegate *given)
         return;
     given->setParent(this);
     given->setAspectRatio(aspectRatio());
+    updatePictureSize();
     given->setHighlightRows(highlightRows());
     // Edits in the table ask the panel's question once, before their commands are pushed.
     given->setTimeChangeConfirmation([this] { return confirmTimeChange(); });

@@ -55,6 +55,8 @@ public:
     // The row height a thumbnail of the thumbnail column's width gives, at least 40.
     int thumbnailRowHeight() const;
     void updateRowHeights();
+    // Tells the model the size its rows show pictures at.
+    void updatePictureSize();
     void fitCommentRows();
     // A comment row is as tall as its wrapped text, up to a few lines, and at least the
     // thumbnail's height.

@@ -90,12 +90,12 @@ QImage blank()
     return image;
 }
 
-QImage fetch(const QString &thumbnailID)
+QImage fetch(const QString &thumbnailID, const QSize &fitWithin)
 {
-    return fetchPicture(thumbnailID).picture;
+    return fetchPicture(thumbnailID, fitWithin).picture;
 }
 
-Fetched fetchPicture(const QString &thumbnailID)
+Fetched fetchPicture(const QString &thumbnailID, const QSize &fitWithin)
 {
     Metadata::JSONClient *client = QormAPI::client();
     const QByteArray bytes = client->getThumbnailData(thumbnailID);
@@ -105,8 +105,10 @@ Fetched fetchPicture(const QString &thumbnailID)
             fetched.picture = blank();
         return fetched;
     }
-    fetched.picture = UtilImage::readThumbnail(bytes);
-    fetched.refused = fetched.picture.isNull() && !UtilImage::refusesSvgHere();
+    UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
+    fetched.picture = UtilImage::readThumbnail(bytes, fitWithin, &notDrawn);
+    const bool ofTheDocument = notDrawn == UtilImage::NotDrawn::No || notDrawn == UtilImage::NotDrawn::DrawingLimit;
+    fetched.refused = fetched.picture.isNull() && ofTheDocument && !UtilImage::refusesSvgHere();
     return fetched;
 }
 
@@ -216,13 +218,19 @@ void paintStatusIcons(QPainter *painter, QPoint point, QSize size, int flags, QC
     painter->restore();
 }
 
+QSize pictureArea(QSize size, Media::AspectRatio aspectRatio, int flags)
+{
+    const int availableWidth = flags < 0 ? size.width() : size.width() - StatusColumnWidth;
+    return adjustForAspectRatio(QSize(availableWidth, size.height()), aspectRatio);
+}
+
 void paint(QPainter *painter, QRect rect, Media::AspectRatio aspectRatio, QPixmap pixmap, QString path, int flags,
     QColor markerColour, bool handles, bool sequence, int lockKind)
 {
     if (!aspectRatio.isValid())
         aspectRatio = Media::AspectRatio(pixmap.width(), pixmap.height(), Media::AspectRatio::Display);
     const int availableWidth = flags < 0 ? rect.width() : rect.width() - StatusColumnWidth;
-    const QSize area = adjustForAspectRatio(QSize(availableWidth, rect.height()), aspectRatio);
+    const QSize area = pictureArea(rect.size(), aspectRatio, flags);
 
     // A real thumbnail always fills the area; a file icon is only ever made smaller.
     bool force = true;

@@ -26,20 +26,23 @@ namespace Thumbnail {
 // Stands in for a thumbnail the server does not have: stored in its place, so that it is
 // not asked for again. 177 by 100, 32-bit ARGB, black.
 QImage blank();
-// The picture stored under that id on the metadata service; the blank one when the service
-// answers 404, a null image on any other failure. Blocks the caller on the request: views ask
-// ThumbnailFetcher, which calls it in the background.
-QImage fetch(const QString &thumbnailID);
+// The picture stored under that id on the metadata service, decoded (an SVG drawn) to fit
+// within fitWithin (UtilImage::readThumbnail; an invalid box is its whole box); the blank one
+// when the service answers 404, a null image on any other failure. Blocks the caller on the
+// request: views ask ThumbnailFetcher, which calls it in the background.
+QImage fetch(const QString &thumbnailID, const QSize &fitWithin = QSize());
 // The same, telling a picture refused from a request that failed: refused when the service
 // gave bytes that hold no picture that can be shown (asked again, it would give the same), not
-// when the request failed (a later one may not) nor when the bytes were an SVG refused only
-// for the thread that read them (UtilImage::refusesSvgHere).
+// when the request failed (a later one may not), when the bytes were an SVG refused only for
+// the thread that read them (UtilImage::refusesSvgHere), nor when its drawing was stopped by
+// what says nothing of it (UtilImage::NotDrawn: its program missing, its deadline passing on a
+// loaded machine, a kill from outside).
 struct Fetched
 {
     QImage picture;
     bool refused = false;
 };
-Fetched fetchPicture(const QString &thumbnailID);
+Fetched fetchPicture(const QString &thumbnailID, const QSize &fitWithin = QSize());
 
 // Clip status bits as the callers pass them; a negative flags value draws no frame and no icons.
 enum StatusFlag {
@@ -55,6 +58,10 @@ enum StatusFlag {
 // The width of the status-icon column beside the picture.
 constexpr int StatusColumnWidth = 16;
 
+// The area paint() fits a picture into inside a rectangle of that size: less the status column
+// (for flags of 0 or more), of the aspect ratio (the whole of it for an invalid one, where the
+// picture keeps its own). What a picture is read to fit, for a cell of that size.
+QSize pictureArea(QSize size, Media::AspectRatio aspectRatio, int flags);
 // Paints a thumbnail into a cell. A null pixmap with a path shows the desktop's icon of its type.
 void paint(QPainter *painter, QRect rect, Media::AspectRatio aspectRatio, QPixmap pixmap, QString path, int flags,
     QColor markerColour, bool handles, bool sequence, int lockKind);

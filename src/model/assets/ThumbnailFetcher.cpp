@@ -1,6 +1,7 @@
 #include "model/assets/ThumbnailFetcher.h"
 
 #include "model/assets/Thumbnail.h"
+#include "util/images/UtilImage.h"
 #include "util/thread/BackgroundCall.h"
 
 #include <QCache>
@@ -14,16 +15,43 @@ namespace MediaMetaData {
 
 namespace {
 
-// In kilobytes: some hundreds of log-list pictures. A picture dropped from here is still held
-// by the entries that took it.
+// In kilobytes: some hundreds of pictures read for records, thousands of those read for rows. A
+// picture dropped from here is still held by the entries that took it.
 const int KeptKilobytes = 64 * 1024;
+
+QSize boxOrRecord(const QSize &box)
+{
+    return box.isValid() && !box.isEmpty() ? box : ThumbnailFetcher::recordBox();
+}
+
+// A picture and the box it was read within.
+struct KeptPicture
+{
+    QImage picture;
+    QSize box;
+
+    // At least as large as the box one way, or the document's whole size.
+    bool serves(const QSize &wanted) const
+    {
+        const bool smallerBothWays = picture.width() < wanted.width() && picture.height() < wanted.height();
+        const bool whole = picture.width() < box.width() && picture.height() < box.height();
+        return !smallerBothWays || whole;
+    }
+};
 
 struct Kept
 {
     QMutex mutex;
-    QCache<QString, QImage> pictures {KeptKilobytes};
+    QCache<QString, KeptPicture> pictures {KeptKilobytes};
     // Ids whose bytes are refused: a few bytes each, kept for the process.
     QSet<QString> refused;
+
+    // Called with mutex held.
+    QImage serving(const QString &thumbnailID, const QSize &box)
+    {
+        const KeptPicture *kept = pictures.object(thumbnailID);
+        return kept && kept->serves(box) ? kept->picture : QImage();
+    }
 };
 
 Kept &kept()
@@ -33,18 +61,18 @@ Kept &kept()
 }
 
 // Fetched here; kept, or its refusal kept, before anyone hears of it: a copy read meanwhile
-// finds it.
-Thumbnail::Fetched fetchAndKeep(const QString &thumbnailID)
+// finds it. One kept meanwhile that serves this box stays: it is the larger.
+Thumbnail::Fetched fetchAndKeep(const QString &thumbnailID, const QSize &box)
 {
-    const Thumbnail::Fetched fetched = Thumbnail::fetchPicture(thumbnailID);
+    const Thumbnail::Fetched fetched = Thumbnail::fetchPicture(thumbnailID, box);
     if (!fetched.picture.isNull() || fetched.refused) {
         Kept &all = kept();
         QMutexLocker lock(&all.mutex);
         if (fetched.refused)
             all.refused.insert(thumbnailID);
-        else
-            all.pictures.insert(
-                thumbnailID, new QImage(fetched.picture), qMax(1, int(fetched.picture.sizeInBytes() / 1024)));
+        else if (all.serving(thumbnailID, box).isNull())
+            all.pictures.insert(thumbnailID, new KeptPicture {fetched.picture, box},
+                qMax(1, int(fetched.picture.sizeInBytes() / 1024)));
     }
     return fetched;
 }
@@ -64,12 +92,16 @@ ThumbnailFetcher *ThumbnailFetcher::instance()
     return fetcher;
 }
 
-QImage ThumbnailFetcher::cached(const QString &thumbnailID)
+QSize ThumbnailFetcher::recordBox()
+{
+    return QSize(UtilImage::ThumbnailDecodeSide, UtilImage::ThumbnailDecodeSide);
+}
+
+QImage ThumbnailFetcher::cached(const QString &thumbnailID, const QSize &box)
 {
     Kept &all = kept();
     QMutexLocker lock(&all.mutex);
-    const QImage *picture = all.pictures.object(thumbnailID);
-    return picture ? *picture : QImage();
+    return all.serving(thumbnailID, boxOrRecord(box));
 }
 
 bool ThumbnailFetcher::refused(const QString &thumbnailID)
@@ -79,20 +111,31 @@ bool ThumbnailFetcher::refused(const QString &thumbnailID)
     return all.refused.contains(thumbnailID);
 }
 
-QImage ThumbnailFetcher::fetchHere(const QString &thumbnailID)
+QImage ThumbnailFetcher::fetchHere(const QString &thumbnailID, const QSize &box)
 {
     if (thumbnailID.isEmpty() || refused(thumbnailID))
         return QImage();
-    const QImage known = cached(thumbnailID);
-    return known.isNull() ? fetchAndKeep(thumbnailID).picture : known;
+    const QSize within = boxOrRecord(box);
+    const QImage known = cached(thumbnailID, within);
+    return known.isNull() ? fetchAndKeep(thumbnailID, within).picture : known;
 }
 
-QImage ThumbnailFetcher::picture(const QString &thumbnailID)
+QImage ThumbnailFetcher::picture(const QString &thumbnailID, const QSize &box)
 {
-    const QImage kept = cached(thumbnailID);
-    if (kept.isNull())
-        request(thumbnailID);
-    return kept;
+    const QSize within = boxOrRecord(box);
+    QImage known;
+    bool serves = false;
+    {
+        Kept &all = kept();
+        QMutexLocker lock(&all.mutex);
+        if (const KeptPicture *picture = all.pictures.object(thumbnailID)) {
+            known = picture->picture;
+            serves = picture->serves(within);
+        }
+    }
+    if (!serves)
+        request(thumbnailID, within);
+    return known;
 }
 
 bool ThumbnailFetcher::isFetching(const QString &thumbnailID) const
@@ -100,18 +143,24 @@ bool ThumbnailFetcher::isFetching(const QString &thumbnailID) const
     return m_fetching.contains(thumbnailID);
 }
 
-void ThumbnailFetcher::request(const QString &thumbnailID)
+void ThumbnailFetcher::request(const QString &thumbnailID, const QSize &box)
 {
-    if (thumbnailID.isEmpty() || m_fetching.contains(thumbnailID) || !cached(thumbnailID).isNull()
-        || refused(thumbnailID))
+    const QSize within = boxOrRecord(box);
+    if (thumbnailID.isEmpty() || !cached(thumbnailID, within).isNull() || refused(thumbnailID))
         return;
+    const auto onItsWay = m_fetching.find(thumbnailID);
+    if (onItsWay != m_fetching.end()) {
+        if (m_waiting.contains(thumbnailID))
+            onItsWay.value() = onItsWay.value().expandedTo(within);
+        return;
+    }
     const auto failure = m_failedSince.constFind(thumbnailID);
     if (failure != m_failedSince.constEnd()) {
         if (!failure.value().hasExpired(m_retryMs))
             return;
         m_failedSince.erase(failure);
     }
-    m_fetching.insert(thumbnailID);
+    m_fetching.insert(thumbnailID, within);
     m_waiting.append(thumbnailID);
     startWaiting();
 }
@@ -120,11 +169,12 @@ void ThumbnailFetcher::startWaiting()
 {
     while (m_running < maxRunning && !m_waiting.isEmpty()) {
         const QString thumbnailID = m_waiting.takeFirst();
+        const QSize box = m_fetching.value(thumbnailID);
         ++m_running;
         Thread::readPictureInBackground(
             this,
-            [thumbnailID] {
-                const Thumbnail::Fetched fetched = fetchAndKeep(thumbnailID);
+            [thumbnailID, box] {
+                const Thumbnail::Fetched fetched = fetchAndKeep(thumbnailID, box);
                 if (!fetched.picture.isNull())
                     return Outcome::Fetched;
                 return fetched.refused ? Outcome::Refused : Outcome::Failed;

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QSet>
+#include <QSize>
 #include <QString>
 
 namespace MediaMetaData {
@@ -19,6 +19,13 @@ namespace MediaMetaData {
 // the same cost. At most maxRunning fetches run at once, the others wait their turn in the order
 // asked: pictures from a files service that does not answer must not hold every thread of the
 // picture pool either, which the browser's pictures share.
+//
+// Each is asked for within a box: a view's rows ask for the size they show, so that the kept
+// pictures are what the window shows (a row's picture takes a few kilobytes where one drawn at
+// its document's size takes megabytes); a record's picture, which it hands on (undo, drags,
+// copies), is read within recordBox(), as it always was. One picture is kept per id, the one
+// for the largest box asked: it serves a box it is at least as large as one way, or any box
+// when it is its document's whole size (smaller than the box it was read within).
 class ThumbnailFetcher : public QObject
 {
     Q_OBJECT
@@ -31,23 +38,28 @@ public:
     // with it the results still to come.
     static ThumbnailFetcher *instance();
 
-    // Any thread: the picture fetched under that id, null when none has come (or it has been
-    // dropped to make room).
-    static QImage cached(const QString &thumbnailID);
+    // The box a record's picture is read within (UtilImage::ThumbnailDecodeSide either way); an
+    // invalid or empty box given to any call below is this one.
+    static QSize recordBox();
+
+    // Any thread: the picture fetched under that id that serves the box, null when none has come
+    // (or it has been dropped to make room).
+    static QImage cached(const QString &thumbnailID, const QSize &box = QSize());
     // Any thread: whether the bytes stored under that id were refused.
     static bool refused(const QString &thumbnailID);
     // Any thread, blocking on the request (never the GUI thread): for the readers that need the
     // picture now (an export, a drag's records). The picture kept under that id, else fetched
     // here and kept; null for one refused, now or before, and when the fetch fails.
-    static QImage fetchHere(const QString &thumbnailID);
+    static QImage fetchHere(const QString &thumbnailID, const QSize &box = QSize());
 
-    // The picture kept under that id (cached()); when none is, null, and it is asked for
-    // (request()).
-    QImage picture(const QString &thumbnailID);
+    // The picture kept under that id, whatever its size; when none serving the box is, it is
+    // asked for (request()), and the one kept (null when none is) stands in meanwhile.
+    QImage picture(const QString &thumbnailID, const QSize &box = QSize());
 
-    // Fetches the picture unless it is kept, on its way, refused, or failed less than
-    // retryInterval ago.
-    void request(const QString &thumbnailID);
+    // Fetches the picture within the box unless one serving it is kept, it is on its way,
+    // refused, or failed less than retryInterval ago. One still waiting its turn is fetched
+    // within the larger of the boxes asked.
+    void request(const QString &thumbnailID, const QSize &box = QSize());
     // Asked for and not yet come or failed (running or waiting its turn).
     bool isFetching(const QString &thumbnailID) const;
 
@@ -69,7 +81,8 @@ private:
     void startWaiting();
     void finished(const QString &thumbnailID, Outcome outcome);
 
-    QSet<QString> m_fetching;
+    // Each id on its way, and the box it is (or is to be) fetched within.
+    QHash<QString, QSize> m_fetching;
     QList<QString> m_waiting;
     int m_running = 0;
     // Since when each failed id has been failing.

@@ -109,6 +109,21 @@ void LoggingModel::showFetchedThumbnail(const QString &thumbnailID)
     }
 }
 
+void LoggingModel::setPictureSize(const QSize &size)
+{
+    const QSize before = m_impl->pictureSize;
+    m_impl->pictureSize = size;
+    // A larger picture than the one kept is asked for when the rows are painted again.
+    if (size.isValid() && (!before.isValid() || size.width() > before.width() || size.height() > before.height())
+        && !m_impl->entries.isEmpty())
+        emit dataChanged(index(0, ColumnThumb), index(m_impl->entries.size() - 1, ColumnThumb), {Qt::DecorationRole});
+}
+
+QSize LoggingModel::pictureSize() const
+{
+    return m_impl->pictureSize;
+}
+
 void LoggingModel::setLoggingEntryTimeout(int milliseconds)
 {
     m_impl->flushInterval = milliseconds;
@@ -195,12 +210,13 @@ QVariant LoggingModel::data(const QModelIndex &index, int role) const
         return m_impl->rowStatus(index.row());
     case Qt::DecorationRole:
         if (column == ColumnThumb) {
-            // The empty frame shows until a missing picture has come in the background.
+            // The empty frame shows until a missing picture has come in the background, fetched
+            // to fit the row; the entry keeps it only when it was fetched as its own.
             const QImage picture = logged->thumbnail();
             if (picture.isNull()) {
                 const QString missing = logged->thumbnailToFetch();
                 if (!missing.isEmpty())
-                    MediaMetaData::ThumbnailFetcher::instance()->request(missing);
+                    return MediaMetaData::ThumbnailFetcher::instance()->picture(missing, m_impl->pictureSize);
             }
             return picture;
         }

@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSize>
 #include <QStringList>
 #include <QUrl>
 
@@ -95,6 +96,12 @@ public:
     // after the model let go of it (another provider, or the model's close).
     void setLogDataProviderInterface(std::shared_ptr<Logging::LogDataProviderInterface> provider);
     void setLoggingEntryTimeout(int milliseconds);
+    // The size the views show a row's picture at: a picture the entry does not hold is fetched
+    // to fit it (MediaMetaData::ThumbnailFetcher), not at its document's size, and kept apart
+    // from the entry's own. Invalid (the default): as the entry's own would be read. Shown larger
+    // than before, the rows' pictures are asked for again.
+    void setPictureSize(const QSize &size);
+    QSize pictureSize() const;
 
     // What is not stored on the metadata service yet, and why, for the window to say.
     struct Unsent

@@ -20,6 +20,7 @@
 #include <QModelIndex>
 #include <QObject>
 #include <QSet>
+#include <QSize>
 #include <QTimer>
 #include <QUuid>
 
@@ -218,6 +219,8 @@ public:
     // Entries that left the table with changes still unsent; later flushes send them. Owned.
     QList<LogListEntry *> outbox;
     int flushInterval = 2000;
+    // What the views show a row's picture at (LoggingModel::setPictureSize).
+    QSize pictureSize;
     // After a failed flush the next one waits longer, up to maximumBackoff.
     int backoff = 0;
     int maximumBackoff = 60000;

@@ -19,6 +19,8 @@ class AbstractTimelineInterface : public QGraphicsObject
 public:
     // A sequence entry: its id and (the media it may use, the part it uses).
     using SequenceEntry = QPair<int, QPair<Media::TimecodePeriod, Media::TimecodePeriod>>;
+    // A log entry's mark shows its picture this wide, of the picture's own shape.
+    static constexpr int LogEntryPictureWidth = 32;
 
     explicit AbstractTimelineInterface(QGraphicsItem *parent = nullptr);
     ~AbstractTimelineInterface() override;

@@ -40,7 +40,8 @@ QPixmap thumbnailPixmap(const QImage &image)
 {
     if (image.isNull())
         return QPixmap();
-    return QPixmap::fromImage(image.scaledToWidth(32, Qt::FastTransformation));
+    return QPixmap::fromImage(
+        image.scaledToWidth(AbstractTimelineInterface::LogEntryPictureWidth, Qt::FastTransformation));
 }
 
 } // namespace

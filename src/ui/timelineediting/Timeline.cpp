@@ -17,6 +17,7 @@
 #include "records/assets/ClipData.h"
 #include "records/assets/FileData.h"
 #include "ui/timeline/AbstractTimelineInterface.h"
+#include "util/images/UtilImage.h"
 
 #include <QMetaObject>
 
@@ -594,8 +595,7 @@ void Timeline::showEntries()
     // The list counts again after each entry: it may change while the marks are drawn.
     for (int row = 0; m_log && row < m_log->count(); ++row) {
         const Logging::LogListEntry entry = m_log->at(row);
-        m_slider->addLogEntry(entry.id(), entry.in(), entry.out(), entry.thumbnail(), entry.comments(), entry.color());
-        askForThumbnail(entry);
+        m_slider->addLogEntry(entry.id(), entry.in(), entry.out(), markPicture(entry), entry.comments(), entry.color());
     }
     for (int row = 0; m_markers && row < m_markers->count(); ++row) {
         const Markers::MarkerListEntry marker = m_markers->at(row);
@@ -604,12 +604,16 @@ void Timeline::showEntries()
     }
 }
 
-// The mark shows no picture until it has come in the background.
-void Timeline::askForThumbnail(const Logging::LogListEntry &entry)
+// The mark shows no picture until it has come in the background; it is drawn at the mark's
+// width, not at its document's size.
+QImage Timeline::markPicture(const Logging::LogListEntry &entry) const
 {
-    const QString missing = entry.thumbnailToFetch();
-    if (!missing.isEmpty())
-        MediaMetaData::ThumbnailFetcher::instance()->request(missing);
+    const QImage own = entry.thumbnail();
+    const QString missing = own.isNull() ? entry.thumbnailToFetch() : QString();
+    if (missing.isEmpty())
+        return own;
+    const QSize markWidth(AbstractTimelineInterface::LogEntryPictureWidth, UtilImage::ThumbnailDecodeSide);
+    return MediaMetaData::ThumbnailFetcher::instance()->picture(missing, markWidth);
 }
 
 void Timeline::showFetchedThumbnail(const QString &thumbnailID)
@@ -619,7 +623,7 @@ void Timeline::showFetchedThumbnail(const QString &thumbnailID)
     for (int row = 0; row < m_log->count(); ++row) {
         const Logging::LogListEntry entry = m_log->at(row);
         if (entry.thumbnailID() == thumbnailID)
-            m_slider->setLogEntryThumbnail(entry.id(), entry.thumbnail());
+            m_slider->setLogEntryThumbnail(entry.id(), markPicture(entry));
     }
 }
 
@@ -631,8 +635,7 @@ void Timeline::onLogAdded(int id)
     if (!entry.valid())
         return;
     if (m_slider)
-        m_slider->addLogEntry(id, entry.in(), entry.out(), entry.thumbnail(), entry.comments(), entry.color());
-    askForThumbnail(entry);
+        m_slider->addLogEntry(id, entry.in(), entry.out(), markPicture(entry), entry.comments(), entry.color());
     onLogChanged(id);
 }
 
@@ -651,8 +654,7 @@ void Timeline::onLogChanged(int id)
     }
     // A changed entry keeps its mark, and with it the mark's selection.
     if (m_slider)
-        m_slider->updateLogEntry(id, entry.in(), entry.out(), entry.thumbnail(), entry.comments(), entry.color());
-    askForThumbnail(entry);
+        m_slider->updateLogEntry(id, entry.in(), entry.out(), markPicture(entry), entry.comments(), entry.color());
     if (isCurrent && !current.in().isNull() && !current.out().isNull()) {
         emit inChanged(current.in());
         emit outChanged(current.out());

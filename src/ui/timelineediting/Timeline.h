@@ -142,7 +142,9 @@ private:
     void onTimelineSetMarkerColor(const QColor &color, int id);
     void onTimelineSetMarkerComment(const QString &comment, int id);
     void onTimelineSelectedLog(int id);
-    void askForThumbnail(const Logging::LogListEntry &entry);
+    // The picture a log entry's mark shows: the entry's own, else one fetched to the mark's
+    // width in the background (asked for when missing; null until it has come).
+    QImage markPicture(const Logging::LogListEntry &entry) const;
     // Updates the marks of the entries that show that picture.
     void showFetchedThumbnail(const QString &thumbnailID);
 

@@ -114,6 +114,7 @@ QString notShown(const QString &fileName, UtilImage::NotDrawn notDrawn)
             "%1 is an SVG picture, and the program that draws SVG pictures is missing or does not start.")
             .arg(fileName);
     case UtilImage::NotDrawn::DrawingLimit:
+    case UtilImage::NotDrawn::Stopped:
         return QCoreApplication::translate(
             "DroppedFiles", "%1 is an SVG picture that takes more to draw than a picture is allowed.")
             .arg(fileName);
@@ -131,6 +132,7 @@ QString droppedNotShown(UtilImage::NotDrawn notDrawn)
             "The picture dropped is an SVG picture, and the program that draws SVG pictures is missing or does "
             "not start.");
     case UtilImage::NotDrawn::DrawingLimit:
+    case UtilImage::NotDrawn::Stopped:
         return QCoreApplication::translate(
             "DroppedFiles", "The picture dropped is an SVG picture that takes more to draw than a picture is allowed.");
     case UtilImage::NotDrawn::No:

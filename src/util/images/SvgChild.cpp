@@ -289,17 +289,21 @@ Drawn run(const QString &path, QByteArray input, const QSize &fitWithin, const Q
     const Clock::time_point lastDeadline = begun + std::chrono::milliseconds(4 * qint64(held.deadlineMs));
     ReplyReader reader(fitWithin, limit);
     QString killedFor;
-    bool badReply = false;
+    // What the kill says of the document: its memory is its own, a reply out of bounds the
+    // child's fault; a deadline passed on a loaded machine says nothing of it.
+    UtilImage::NotDrawn killedAs = UtilImage::NotDrawn::Stopped;
     qint64 written = 0;
     int status = 0;
+    rusage usage = {};
     bool reaped = false;
     std::vector<char> buffer(1 << 16);
     while (!reaped) {
         const qint64 resident = residentBytes(pid);
-        if (resident > held.residentBytes)
+        if (resident > held.residentBytes) {
             killedFor = QStringLiteral("the SVG drawing program outgrew its memory limit of %1 (%2 resident)")
                             .arg(megabytes(held.residentBytes), megabytes(resident));
-        else if (Clock::now() >= lastDeadline
+            killedAs = UtilImage::NotDrawn::DrawingLimit;
+        } else if (Clock::now() >= lastDeadline
             || (Clock::now() >= deadline && Clock::now() - std::chrono::milliseconds(waitedForCpuMs(pid)) >= deadline))
             killedFor = QStringLiteral("the SVG drawing program did not answer within its deadline of %1 ms")
                             .arg(held.deadlineMs);
@@ -341,11 +345,11 @@ Drawn run(const QString &path, QByteArray input, const QSize &fitWithin, const Q
         }
         if (faulty) {
             killedFor = reader.result().refused;
-            badReply = true;
+            killedAs = UtilImage::NotDrawn::No;
             break;
         }
         if (out[0] < 0) {
-            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
             if (done == pid)
                 reaped = true;
             else if (done < 0 && errno != EINTR)
@@ -366,27 +370,34 @@ Drawn run(const QString &path, QByteArray input, const QSize &fitWithin, const Q
         children.remove(pid);
         closedMeanwhile = closed;
     }
-    const UtilImage::NotDrawn overLimit = closedMeanwhile ? UtilImage::NotDrawn::No : UtilImage::NotDrawn::DrawingLimit;
+    const auto unlessClosed = [closedMeanwhile](UtilImage::NotDrawn notDrawn) {
+        return closedMeanwhile ? UtilImage::NotDrawn::No : notDrawn;
+    };
     if (!reaped) {
         ::kill(pid, SIGKILL);
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
         if (killedFor.isEmpty())
             killedFor = QStringLiteral("the SVG drawing program was stopped");
-        // A reply out of bounds is the child's fault, not a limit's.
-        return {QImage(), killedFor, badReply ? UtilImage::NotDrawn::No : overLimit};
+        return {QImage(), killedFor, unlessClosed(killedAs)};
     }
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
         if (signal == SIGXCPU)
             return {QImage(),
                 QStringLiteral("the SVG drawing program reached its CPU time limit of %1 s").arg(held.cpuSeconds),
-                overLimit};
-        if (signal == SIGKILL)
+                unlessClosed(UtilImage::NotDrawn::DrawingLimit)};
+        // The kernel's kill at the CPU time limit's hard end is the document's; any other (the
+        // system short of memory) says nothing of it.
+        if (signal == SIGKILL) {
+            const qint64 cpuMs = qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+                + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
             return {QImage(),
                 QStringLiteral("the SVG drawing program was killed (its CPU time limit of %1 s, "
                                "the program closing or the system)")
                     .arg(held.cpuSeconds),
-                overLimit};
+                unlessClosed(cpuMs >= 1000 * qint64(held.cpuSeconds) ? UtilImage::NotDrawn::DrawingLimit
+                                                                     : UtilImage::NotDrawn::Stopped)};
+        }
         return {QImage(), QStringLiteral("the SVG drawing program died of signal %1").arg(signal)};
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -517,10 +517,12 @@ QImage UtilImage::readStreamedImage(QDataStream &stream, const QSize &limit)
     return image;
 }
 
-QImage UtilImage::readThumbnail(const QByteArray &data)
+QImage UtilImage::readThumbnail(const QByteArray &data, const QSize &fitWithin, NotDrawn *notDrawn)
 {
+    const QSize whole(ThumbnailDecodeSide, ThumbnailDecodeSide);
+    const QSize box = fitWithin.isValid() && !fitWithin.isEmpty() ? fitWithin.boundedTo(whole) : whole;
     // The format the content shows; bytes of no format read as nothing, without a warning.
-    return readImage(data, QByteArray(), QSize(ThumbnailDecodeSide, ThumbnailDecodeSide));
+    return readImage(data, QByteArray(), box, QSize(), notDrawn);
 }
 
 QByteArray UtilImage::imageToByteArray(const QImage &image)

@@ -48,9 +48,11 @@ public:
     static const int ThumbnailDecodeSide = 1024;
 
     // Why a read gave no picture where the bytes are not what stopped it: an SVG left undrawn
-    // because the program that draws SVGs is missing or does not start, or because drawing it
-    // reached that program's limits (CPU time, memory, deadline).
-    enum class NotDrawn { No, NoDrawingProgram, DrawingLimit };
+    // because the program that draws SVGs is missing or does not start, because drawing it
+    // reached that program's limits (CPU time, memory), which it would reach again, or because it
+    // was stopped by what says nothing of the document (its deadline passing on a loaded machine,
+    // a kill from outside), which a later read may not meet.
+    enum class NotDrawn { No, NoDrawingProgram, DrawingLimit, Stopped };
 
     // The picture in the device, in the format named (empty: the one its content shows). A
     // limit, when valid, refuses larger pictures too. With a valid fitWithin box a larger
@@ -79,9 +81,11 @@ public:
     // MaximumChunkBytes); empty when they are taken or the bytes are no chunked picture. The
     // device's position is kept.
     static QString refusedChunks(QIODevice *device);
-    // A thumbnail from bytes: PNG first, then whatever format the bytes show, decoded to fit
-    // ThumbnailDecodeSide. Null when neither reads (no warning for a format that is not PNG).
-    static QImage readThumbnail(const QByteArray &data);
+    // A thumbnail from bytes: PNG first, then whatever format the bytes show, decoded (an SVG
+    // drawn) to fit fitWithin, at most ThumbnailDecodeSide either way; an invalid or empty box is
+    // the whole of it. Null when neither reads (no warning for a format that is not PNG);
+    // notDrawn as readImage's.
+    static QImage readThumbnail(const QByteArray &data, const QSize &fitWithin = QSize(), NotDrawn *notDrawn = nullptr);
 
     // The image as PNG bytes, default quality.
     static QByteArray imageToByteArray(const QImage &image);

@@ -160,6 +160,8 @@ private slots:
     void highlightedEntryTold();
     void hitRect_data();
     void hitRect();
+    void pictureSizeIsThePaintedArea_data();
+    void pictureSizeIsThePaintedArea();
     void textRectangle();
 
     void ratingEvents_data();
@@ -371,6 +373,44 @@ void TestLoggingDelegate::hitRect()
     const QRect hit = delegate.hitRect(cell);
     QCOMPARE(hit, expected);
     QCOMPARE(hit.size(), QSize(24, 12));
+}
+
+// What a thumbnail cell asks its picture to fit is the area the cell paints it into: a wide
+// picture, stretched to fill it, covers exactly that inside its frame.
+void TestLoggingDelegate::pictureSizeIsThePaintedArea_data()
+{
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<Media::AspectRatio>("aspectRatio");
+    const Media::AspectRatio wide(16, 9, Media::AspectRatio::Display);
+    QTest::newRow("the table's first cells") << QSize(64, 49) << wide;
+    QTest::newRow("wide cells") << QSize(215, 121) << wide;
+    QTest::newRow("4:3") << QSize(215, 159) << Media::AspectRatio(4, 3, Media::AspectRatio::Display);
+    QTest::newRow("taller than the picture") << QSize(64, 200) << wide;
+    // No room beside the status column: the smallest picture, never the document's size.
+    QTest::newRow("too narrow for any") << QSize(16, 49) << wide;
+}
+
+void TestLoggingDelegate::pictureSizeIsThePaintedArea()
+{
+    QFETCH(QSize, cell);
+    QFETCH(Media::AspectRatio, aspectRatio);
+    Fixture fixture;
+    fixture.delegate.setAspectRatio(aspectRatio);
+    const int id = fixture.add(QStringLiteral("Goal"), QStringLiteral("10:00:01:00"), QStringLiteral("10:00:05:00"));
+    QImage wide(1600, 900, QImage::Format_ARGB32);
+    wide.fill(Qt::red);
+    fixture.model.entry(id)->setThumbnail(wide);
+    const QImage image = render(fixture.delegate, fixture.cell(id, Logging::ColumnThumb), cell);
+    QRect painted;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == QColor(Qt::red).rgb())
+                painted |= QRect(x, y, 1, 1);
+        }
+    }
+    const QSize asked = fixture.delegate.pictureSize(cell);
+    // The thin frame is drawn over the picture's outermost pixels.
+    QCOMPARE(asked, painted.isEmpty() ? QSize(1, 1) : painted.adjusted(-1, -1, 1, 1).size());
 }
 
 void TestLoggingDelegate::textRectangle()

@@ -57,6 +57,8 @@ private slots:
     void headerStateFieldOutOfBounds();
     void rowHeightsFollowTheThumbnailColumn_data();
     void rowHeightsFollowTheThumbnailColumn();
+    void picturesAreAskedForAtTheSizeShown_data();
+    void picturesAreAskedForAtTheSizeShown();
     void commentRowHeights_data();
     void commentRowHeights();
     void thumbToolTipShowsTheClipName_data();
@@ -510,6 +512,38 @@ void TestLoggingPanel::rowHeightsFollowTheThumbnailColumn()
     QCOMPARE(fixture.table()->verticalHeader()->defaultSectionSize(), defaultHeight);
     for (int row = 0; row < 3; ++row)
         QCOMPARE(fixture.table()->rowHeight(row), rowHeight);
+}
+
+// The rows' pictures are fetched to fit what a row shows: the cell of the thumbnail column as
+// the table paints it (less its grid line), less its margins (4 px around) and the status column
+// (16 px), of the display's aspect ratio.
+void TestLoggingPanel::picturesAreAskedForAtTheSizeShown_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QVariant>("aspectRatio");
+    QTest::addColumn<QSize>("pictureSize");
+    const QVariant wide;
+    const QVariant fourThree = QVariant::fromValue(Media::AspectRatio(Media::AspectRatio::Display4_3));
+    // 64 x 49 cells: 40 px wide, 40 / (16 / 9) high.
+    QTest::newRow("the first width") << 65 << wide << QSize(40, 22);
+    // 215 x 121 cells: 191 px wide, 191 / (16 / 9) high.
+    QTest::newRow("216 px") << 216 << wide << QSize(191, 107);
+    QTest::newRow("216 px, 4:3") << 216 << fourThree << QSize(191, 143);
+}
+
+void TestLoggingPanel::picturesAreAskedForAtTheSizeShown()
+{
+    QFETCH(int, width);
+    QFETCH(QVariant, aspectRatio);
+    QFETCH(QSize, pictureSize);
+    Fixture fixture;
+    fixture.add({"10:00:00:00", "10:01:00:00"});
+    if (aspectRatio.isValid())
+        Settings::instance()->setValue(key("playback/display-aspect-ratio"), aspectRatio);
+    fixture.header()->resizeSection(Logging::ColumnThumb, width);
+    QTRY_COMPARE(fixture.d()->model->pictureSize(), pictureSize);
+    const QRect cell = fixture.table()->visualRect(fixture.table()->model()->index(0, Logging::ColumnThumb));
+    QCOMPARE(fixture.d()->delegate->pictureSize(cell.size()), pictureSize);
 }
 
 void TestLoggingPanel::commentRowHeights_data()

@@ -1,13 +1,15 @@
 // The log entries' pictures as the logging table paints them, against a files stand-in that
 // answers late or not at all: the GUI thread never waits (its longest gap stays short and it
 // makes no blocking call), the empty frame shows meanwhile, repeated paints make one request, a
-// failure is not asked again on every paint, a refusal never, and the cell changes once the
-// picture has come.
+// failure is not asked again on every paint, a refusal never, a drawing stopped by what says
+// nothing of the document is tried again later, the cell changes once the picture has come, and
+// the rows' pictures are drawn at the size they are shown, so that many rows' are kept.
 #include "CountedSvgChildren.h"
 #include "GuiGapProbe.h"
 #include "HostilePictures.h"
 #include "HostileSvg.h"
 #include "LogFixtures.h"
+#include "OffGuiThread.h"
 #include "StandInServices.h"
 #include "logging/MemoryLogList.h"
 
@@ -17,7 +19,9 @@
 #include "model/logging/QormCmdUpdateLog.h"
 #include "model/undo/QormUndoStack.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -62,6 +66,27 @@ QImage shown(const LoggingModel &model, int row)
     return model.data(model.index(row, Logging::ColumnThumb), Qt::DecorationRole).value<QImage>();
 }
 
+// Ten in the morning and that many seconds.
+QString at(int seconds)
+{
+    return QStringLiteral("10:%1:%2:00")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The size a 16:9 row of the table's first width shows a picture at (less its margins and the
+// status column), and one of a square picture in it.
+const QSize rowPicture(40, 22);
+const QSize squareInRow(22, 22);
+
+// Drawings of 1024 x 1024 (4 MiB each, drawn whole): the cache of pictures holds 16.
+const QSize drawingSize(1024, 1024);
+
+QString drawingName(int number)
+{
+    return QStringLiteral("drawing-%1.svg").arg(number);
+}
+
 } // namespace
 
 class TestLoggingThumbnails : public QObject
@@ -81,6 +106,10 @@ private slots:
     void modelGoneBeforeThePicture();
     void commandsNeverWaitForThePicture_data();
     void commandsNeverWaitForThePicture();
+    void drawingStopsKeptOrTriedAgain_data();
+    void drawingStopsKeptOrTriedAgain();
+    void rowsKeepPicturesAtTheSizeShown();
+    void rowsShownLargerAskAgain();
 
 private:
     TestMetadata::StandInServices m_standIns;
@@ -319,6 +348,166 @@ void TestLoggingThumbnails::commandsNeverWaitForThePicture()
     stack->clear();
     // The fetch ends before the stand-ins do.
     QTRY_VERIFY(!ThumbnailFetcher::instance()->isFetching(QStringLiteral("green.png")));
+}
+
+// A drawing the child did not finish is kept as the picture's refusal only when the document
+// stopped it; one stopped by what says nothing of it (a deadline passed on a loaded machine, a
+// kill from the system, the drawing program missing for a moment) is asked for again once the
+// failure's pause has passed, and not before.
+void TestLoggingThumbnails::drawingStopsKeptOrTriedAgain_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    // "missing", a script run in the drawing program's place, or empty for the real one.
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("triedAgain");
+
+    const QByteArray plain = HostileSvg::plain(Qt::green);
+    QTest::newRow("its deadline passed (a loaded machine)") << plain << "exec sleep 120" << true;
+    QTest::newRow("killed by the system") << plain << "kill -KILL $$" << true;
+    QTest::newRow("no drawing program") << plain << "missing" << true;
+    QTest::newRow("a document refused before drawing") << HostilePictures::svgNested(1000) << "" << false;
+    QTest::newRow("a child that crashes on it") << plain << "kill -SEGV $$" << false;
+}
+
+void TestLoggingThumbnails::drawingStopsKeptOrTriedAgain()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, program);
+    QFETCH(bool, triedAgain);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const SvgChild::Limits usual = SvgChild::limits();
+    const auto restored = qScopeGuard([usual] {
+        SvgChild::setProgram(QString());
+        SvgChild::setLimits(usual);
+    });
+    if (program == QLatin1String("missing")) {
+        SvgChild::setProgram(dir.filePath(QStringLiteral("missing")));
+    } else if (!program.isEmpty()) {
+        QFile script(dir.filePath(QStringLiteral("child.sh")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + program.toUtf8() + "\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        SvgChild::setProgram(script.fileName());
+        SvgChild::Limits limits = usual;
+        limits.deadlineMs = 200;
+        SvgChild::setLimits(limits);
+    }
+    const QString name = QStringLiteral("stopped.svg");
+    m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, name, document);
+    LoggingModel model;
+    model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
+    addStored(model, name, "10:00:01:00", "10:00:02:00");
+    QSignalSpy failed(ThumbnailFetcher::instance(), &ThumbnailFetcher::failed);
+    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
+
+    QVERIFY(shown(model, 0).isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 60000);
+    QCOMPARE(ThumbnailFetcher::refused(name), !triedAgain);
+    // Painted again before the pause has passed: nothing asked, whatever stopped it.
+    for (int paint = 0; paint < 3; ++paint)
+        QVERIFY(shown(model, 0).isNull());
+    QVERIFY(!ThumbnailFetcher::instance()->isFetching(name));
+    QCOMPARE(requestsFor(m_standIns.files.server(), name), 1);
+
+    // Once it has passed, with the drawing program back as it was.
+    SvgChild::setProgram(QString());
+    SvgChild::setLimits(usual);
+    ThumbnailFetcher::instance()->setRetryInterval(0);
+    QVERIFY(shown(model, 0).isNull());
+    QCOMPARE(ThumbnailFetcher::instance()->isFetching(name), triedAgain);
+    if (triedAgain) {
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 60000);
+        QCOMPARE(shown(model, 0).pixelColor(0, 0), QColor(Qt::green));
+    }
+    QCOMPARE(requestsFor(m_standIns.files.server(), name), triedAgain ? 2 : 1);
+}
+
+// Sixty rows whose pictures are drawings of 1024 x 1024, scrolled down and up again: each is
+// drawn once, at the size the row shows, and all stay kept; the entries' own pictures, which
+// undo, drags and copies hand on, are read as they always were.
+void TestLoggingThumbnails::rowsKeepPicturesAtTheSizeShown()
+{
+    const int rows = 60;
+    for (int row = 0; row < rows; ++row)
+        m_standIns.files.putFile(
+            ResourceLocation::ResourceTypeImages, drawingName(row), HostileSvg::redSvg(drawingSize));
+    CountedSvgChildren children;
+    QVERIFY(children.isCounting());
+    LoggingModel model;
+    model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
+    for (int row = 0; row < rows; ++row)
+        addStored(model, drawingName(row), at(2 * row + 1), at(2 * row + 2));
+    model.setPictureSize(rowPicture);
+    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
+
+    // Scrolled down: every row painted once while its picture is on its way.
+    for (int row = 0; row < rows; ++row)
+        QVERIFY(shown(model, row).isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), rows, 240000);
+    QCOMPARE(children.started(), rows);
+
+    // Up again and down once more: every picture at hand, none asked for again, each at the
+    // row's size.
+    QList<QImage> pictures;
+    QList<int> empty;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int step = 0; step < rows; ++step) {
+            const int row = pass == 0 ? rows - 1 - step : step;
+            pictures << shown(model, row);
+            if (pictures.last().isNull())
+                empty << row;
+        }
+    }
+    QCOMPARE(empty, QList<int>());
+    QCOMPARE(children.started(), rows);
+    QCOMPARE(m_standIns.files.server().requestCount(), rows);
+    for (const QImage &picture : qAsConst(pictures)) {
+        QCOMPARE(picture.size(), squareInRow);
+        QCOMPARE(picture.pixelColor(11, 11), QColor(Qt::red));
+    }
+
+    // The row's picture is not the entry's own: an entry's is read as it was, at its document's size.
+    LogListEntry *first = model.impl()->entries.first();
+    QVERIFY(first->thumbnail().isNull());
+    QCOMPARE(first->thumbnailToFetch(), drawingName(0));
+    const QImage own = OffGuiThread::run([first] { return first->fetchThumbnail(); });
+    QCOMPARE(own.size(), drawingSize);
+    QCOMPARE(first->thumbnail().size(), drawingSize);
+    QVERIFY(!first->needsUpdate());
+    QCOMPARE(children.started(), rows + 1);
+}
+
+// Shown larger (the picture column widened), a row asks for its picture at the new size and
+// shows the smaller one until it has come; shown smaller, it keeps the larger.
+void TestLoggingThumbnails::rowsShownLargerAskAgain()
+{
+    m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, drawingName(0), HostileSvg::redSvg(drawingSize));
+    LoggingModel model;
+    model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
+    addStored(model, drawingName(0), "10:00:01:00", "10:00:02:00");
+    model.setPictureSize(rowPicture);
+    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
+    QVERIFY(shown(model, 0).isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 60000);
+    QCOMPARE(shown(model, 0).size(), squareInRow);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setPictureSize(QSize(191, 107));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().column(), int(Logging::ColumnThumb));
+    QCOMPARE(shown(model, 0).size(), squareInRow);
+    QVERIFY(ThumbnailFetcher::instance()->isFetching(drawingName(0)));
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 60000);
+    QCOMPARE(shown(model, 0).size(), QSize(107, 107));
+
+    model.setPictureSize(rowPicture);
+    QCOMPARE(changed.count(), 2); // the picture that came, and no more
+    QCOMPARE(shown(model, 0).size(), QSize(107, 107));
+    QVERIFY(!ThumbnailFetcher::instance()->isFetching(drawingName(0)));
+    QCOMPARE(requestsFor(m_standIns.files.server(), drawingName(0)), 2);
 }
 
 QTEST_MAIN(TestLoggingThumbnails)

@@ -9,6 +9,7 @@
 #include "logging/MemoryLogList.h"
 #include "markers/MemoryMarkerList.h"
 
+#include "model/assets/ThumbnailFetcher.h"
 #include "model/undo/QormSignals.h"
 #include "model/undo/QormUndoStack.h"
 #include "records/assets/ClipData.h"
@@ -360,6 +361,9 @@ void TestTimelineEditing::logEntryPicturesComeInTheBackground()
         QCOMPARE(fixture.slider->selectedLog(), other);
         QCOMPARE(picture().width(), 32);
         QCOMPARE(picture().toImage().pixelColor(16, 8), QColor(Qt::blue));
+        // Kept as the mark shows it, not at the picture's own size.
+        QCOMPARE(
+            MediaMetaData::ThumbnailFetcher::cached(QStringLiteral("blue.png"), QSize(1, 1)).size(), QSize(32, 18));
         QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
         QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
         int requests = 0;

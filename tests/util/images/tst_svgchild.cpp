@@ -259,30 +259,42 @@ void TestSvgChild::killedAtEachLimit_data()
     QTest::addColumn<int>("deadlineMs");
     QTest::addColumn<qint64>("residentBytes");
     QTest::addColumn<QString>("refused");
-    // Whether a limit, not the child's own fault, stopped it.
-    QTest::addColumn<bool>("overLimit");
+    // What stopped it (UtilImage::NotDrawn): a limit the document reached, which it would reach
+    // again; what says nothing of the document, which a later read may not meet; or the child's
+    // own fault.
+    QTest::addColumn<int>("notDrawn");
     const qint64 ample = qint64(4) << 30;
+    const int overLimit = int(UtilImage::NotDrawn::DrawingLimit);
+    const int stopped = int(UtilImage::NotDrawn::Stopped);
+    const int childsFault = int(UtilImage::NotDrawn::No);
     QTest::newRow("a document that spins") << spinning() << "" << 1 << 60000 << ample
-                                           << "the SVG drawing program reached its CPU time limit of 1 s" << true;
+                                           << "the SVG drawing program reached its CPU time limit of 1 s" << overLimit;
     // The kernel refuses the picture's memory at once where it can, so that the child never
     // holds more than its bound; elsewhere the caller kills it soon after it outgrows it.
     QTest::newRow("a document that grows")
         << growing() << "" << 60 << 60000 << qint64(160) * 1024 * 1024
         << (dataLimited ? "the SVG drawing program reached its memory limit of 160 MiB"
                         : "the SVG drawing program outgrew its memory limit of 160 MiB")
-        << true;
+        << overLimit;
+    // Its CPU time spent, a child that takes no notice of SIGXCPU is killed by the kernel.
+    QTest::newRow("a document that spins past SIGXCPU")
+        << plainIcon() << "ulimit -S -t 1; ulimit -H -t 2; trap '' XCPU; while :; do :; done" << 1 << 60000 << ample
+        << "the SVG drawing program was killed" << overLimit;
+    // A deadline passes while a loaded machine runs others, a kill comes from the system.
     QTest::newRow("a child that stops answering")
         << plainIcon() << "exec sleep 120" << 60 << 1000 << ample
-        << "the SVG drawing program did not answer within its deadline of 1000 ms" << true;
+        << "the SVG drawing program did not answer within its deadline of 1000 ms" << stopped;
+    QTest::newRow("a child killed from outside")
+        << plainIcon() << "kill -KILL $$" << 60 << 60000 << ample << "the SVG drawing program was killed" << stopped;
     QTest::newRow("a child that writes no picture")
         << plainIcon() << "cat >/dev/null; echo this is no picture, nor any reply" << 60 << 60000 << ample
-        << "the SVG drawing program wrote no reply" << false;
+        << "the SVG drawing program wrote no reply" << childsFault;
     QTest::newRow("a child that dies") << plainIcon() << "kill -SEGV $$" << 60 << 60000 << ample
-                                       << "the SVG drawing program died of signal 11" << false;
+                                       << "the SVG drawing program died of signal 11" << childsFault;
     // The rest of the document is not written to a child that is gone.
     QTest::newRow("a child that dies before reading a large document")
         << QByteArray(plainIcon()).replace("</svg>", QByteArray(8 << 20, ' ') + "</svg>") << "kill -SEGV $$" << 60
-        << 60000 << ample << "the SVG drawing program died of signal 11" << false;
+        << 60000 << ample << "the SVG drawing program died of signal 11" << childsFault;
 }
 
 void TestSvgChild::killedAtEachLimit()
@@ -293,7 +305,7 @@ void TestSvgChild::killedAtEachLimit()
     QFETCH(int, deadlineMs);
     QFETCH(qint64, residentBytes);
     QFETCH(QString, refused);
-    QFETCH(bool, overLimit);
+    QFETCH(int, notDrawn);
     if (!program.isEmpty())
         SvgChild::setProgram(script("child.sh", program.toUtf8()));
     SvgChild::Limits limits = m_usual;
@@ -303,13 +315,13 @@ void TestSvgChild::killedAtEachLimit()
     SvgChild::setLimits(limits);
     MessageCapture capture;
     const qint64 peakBefore = childrenPeak();
-    UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
-    QVERIFY(OffGuiThread::readImage(bytes, QByteArray(), QSize(), QSize(), &notDrawn).isNull());
+    UtilImage::NotDrawn stoppedBy = UtilImage::NotDrawn::No;
+    QVERIFY(OffGuiThread::readImage(bytes, QByteArray(), QSize(), QSize(), &stoppedBy).isNull());
     const QStringList warnings = capture.warnings();
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(
         warnings.first().startsWith("UtilImage::readImage: picture refused: " + refused), qPrintable(warnings.first()));
-    QCOMPARE(notDrawn, overLimit ? UtilImage::NotDrawn::DrawingLimit : UtilImage::NotDrawn::No);
+    QCOMPARE(int(stoppedBy), notDrawn);
     QCOMPARE(SvgChild::running(), 0);
     // Held by the kernel, the child never had more data than its bound, besides its program's
     // own code (unless one reaped before had more).
