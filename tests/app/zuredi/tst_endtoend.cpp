@@ -58,6 +58,7 @@
 #include "ui/timelineediting/Timeline.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
@@ -83,6 +84,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -403,6 +405,13 @@ private:
                     return false;
                 m_waiting.invalidate();
                 LoginDriver::say(QStringLiteral("thumbnail: %1").arg(pictureText(picture)));
+                // A picture the entry does not hold is drawn to fit the area the row shows.
+                QAbstractItemModel *source = model;
+                while (auto *proxy = qobject_cast<QAbstractProxyModel *>(source))
+                    source = proxy->sourceModel();
+                const auto *logging = qobject_cast<Logging::LoggingModel *>(source);
+                const QSize area = logging ? logging->pictureSize() : QSize();
+                LoginDriver::say(QStringLiteral("thumbnail area: %1x%2").arg(area.width()).arg(area.height()));
                 return true;
             }
         }
@@ -2509,7 +2518,17 @@ void TestEndToEnd::secondStartShowsWhatWasLeft()
     QCOMPARE(listed.value(0),
         QStringLiteral("Bars and Tone at 00:00:00:00:25/1 | 2 | %1").arg(comments.join(QStringLiteral(", "))));
     QCOMPARE(listed.value(1), QStringLiteral("Test Pattern at 00:00:00:00:25/1 | 0 | "));
-    QVERIFY2(child.line(QStringLiteral("thumbnail: ")).startsWith(QLatin1String("picture 300x")),
+    // Read from the service this time, the picture is drawn at the row's size, not the frame's.
+    const QRegularExpression sizeText(QStringLiteral("^(?:picture )?(\\d+)x(\\d+)$"));
+    const QRegularExpressionMatch shownSize = sizeText.match(child.line(QStringLiteral("thumbnail: ")));
+    const QRegularExpressionMatch areaSize = sizeText.match(child.line(QStringLiteral("thumbnail area: ")));
+    QVERIFY2(shownSize.hasMatch() && child.line(QStringLiteral("thumbnail: ")).startsWith(QLatin1String("picture ")),
+        child.report().constData());
+    QVERIFY2(areaSize.hasMatch(), child.report().constData());
+    const QSize shown(shownSize.captured(1).toInt(), shownSize.captured(2).toInt());
+    const QSize area(areaSize.captured(1).toInt(), areaSize.captured(2).toInt());
+    QVERIFY2(area.isValid() && shown.width() <= area.width() && shown.height() <= area.height()
+            && (shown.width() == area.width() || shown.height() == area.height()),
         child.report().constData());
     QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
 }
