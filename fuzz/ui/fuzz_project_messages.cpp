@@ -42,6 +42,14 @@ int walk(const ProjectModel &model, const QModelIndex &parent, int depth)
     return rows;
 }
 
+// Records of added rows are read in the background; their (failed) answers come in first.
+void settle(ProjectModel &model)
+{
+    while (model.loadsUnderWay())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}
+
+// The entries' rows come once their records are read.
 void build(ProjectModel &model)
 {
     model.innerAddProject(Qorm::ProjectData(QStringLiteral("Features"), 5));
@@ -63,6 +71,7 @@ void build(ProjectModel &model)
         entry.setSequenceID(70 + id);
         model.addEntry(entry, false, true);
     }
+    settle(model);
 }
 
 } // namespace
@@ -102,9 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     check(reader);
     reader->handleMessage(message.key(), message.value());
-    // Records of added rows are read in the background; their (failed) answers come in first.
-    while (model.loadsUnderWay())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    settle(model);
     // Moves keep every row; only removals take rows away.
     const int after = walk(model, QModelIndex(), 0);
     check(after <= before);

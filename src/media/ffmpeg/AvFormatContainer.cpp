@@ -169,8 +169,9 @@ bool AvFormatContainer::initialize()
         return false;
     }
     // Some demultiplexers (ASF) read their file's index only when first asked to seek.
-    av_seek_frame(
-        m_context, firstVideoStream()->avStreamIndex(), firstVideoStream()->timestampOfFrame(0), AVSEEK_FLAG_BACKWARD);
+    const Maybe<long long> first = firstVideoStream()->timestampOfFrame(0);
+    if (first)
+        av_seek_frame(m_context, firstVideoStream()->avStreamIndex(), first.value(), AVSEEK_FLAG_BACKWARD);
     m_videoEncoding = findVideoEncoding();
     if (m_videoEncoding.isNull())
         return false;
@@ -437,9 +438,12 @@ bool AvFormatContainer::seek(int frame)
     if (!video)
         return false;
     // The frame becomes a time stamp in the stream's own time base; a backward seek lands on
-    // the key frame at or before it, and what lies between is dropped as it is read.
-    const int result
-        = av_seek_frame(m_context, video->avStreamIndex(), video->timestampOfFrame(frame), AVSEEK_FLAG_BACKWARD);
+    // the key frame at or before it, and what lies between is dropped as it is read. A frame
+    // that has no time stamp there is not sought.
+    const Maybe<long long> timestamp = video->timestampOfFrame(frame);
+    const int result = timestamp
+        ? av_seek_frame(m_context, video->avStreamIndex(), timestamp.value(), AVSEEK_FLAG_BACKWARD)
+        : AVERROR(ERANGE);
     if (result < 0) {
         qCWarning(lcLibrary) << "failed to seek to" << frame << "error code" << result;
         return false;
@@ -524,11 +528,13 @@ Maybe<int> AvFormatContainer::indexedKeyFrameAtOrBefore(int frame) const
     AVStream *stream = video->avStream();
     if (!indexNamesKeyFrames() || avformat_index_get_entries_count(stream) <= 0)
         return found;
-    const int at = av_index_search_timestamp(stream, video->timestampOfFrame(frame), AVSEEK_FLAG_BACKWARD);
+    const Maybe<long long> timestamp = video->timestampOfFrame(frame);
+    const int at = timestamp ? av_index_search_timestamp(stream, timestamp.value(), AVSEEK_FLAG_BACKWARD) : -1;
     const AVIndexEntry *entry = at >= 0 ? avformat_index_get_entry(stream, at) : nullptr;
-    if (!entry)
+    const Maybe<long long> entryFrame = entry ? video->frameOfTimestamp(entry->timestamp) : Maybe<long long>();
+    if (!entryFrame)
         return found;
-    const int indexed = int(qBound(0LL, video->frameOfTimestamp(entry->timestamp), (long long)frame));
+    const int indexed = int(qBound(0LL, entryFrame.value(), (long long)frame));
     return found.isPresent() ? qMax(found.value(), indexed) : indexed;
 }
 
@@ -545,11 +551,13 @@ Maybe<int> AvFormatContainer::indexedKeyFrameAtOrAfter(int frame) const
     AVStream *stream = video->avStream();
     if (!indexNamesKeyFrames() || avformat_index_get_entries_count(stream) <= 0)
         return found;
-    const int index = av_index_search_timestamp(stream, video->timestampOfFrame(frame), 0);
+    const Maybe<long long> timestamp = video->timestampOfFrame(frame);
+    const int index = timestamp ? av_index_search_timestamp(stream, timestamp.value(), 0) : -1;
     const AVIndexEntry *entry = index >= 0 ? avformat_index_get_entry(stream, index) : nullptr;
-    if (!entry)
+    const Maybe<long long> entryFrame = entry ? video->frameOfTimestamp(entry->timestamp) : Maybe<long long>();
+    if (!entryFrame)
         return found;
-    const int indexed = int(qBound((long long)frame, video->frameOfTimestamp(entry->timestamp), (long long)INT_MAX));
+    const int indexed = int(qBound((long long)frame, entryFrame.value(), (long long)INT_MAX));
     return found.isPresent() ? qMin(found.value(), indexed) : indexed;
 }
 

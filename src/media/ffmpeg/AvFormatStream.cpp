@@ -85,6 +85,27 @@ long long startOf(const AVStream *stream)
     return stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
 }
 
+// FLV gives no stream duration, and its index holds only the key frames met so far: the file's
+// duration, less where this stream starts after the file, counts its frames (in AV_TIME_BASE).
+// Absent without a file duration, or when a corrupt file's start times lie so far apart that
+// the difference does not fit.
+Maybe<long long> durationFromFile(const AVFormatContext *context, const AVStream *stream)
+{
+    if (!context || context->duration <= 0)
+        return {};
+    if (stream->start_time == AV_NOPTS_VALUE)
+        return context->duration;
+    // av_rescale_q gives INT64_MIN for a result that does not fit.
+    const long long start = av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q);
+    const long long fileStart = context->start_time == AV_NOPTS_VALUE ? 0 : context->start_time;
+    long long later = 0;
+    long long duration = 0;
+    if (start == std::numeric_limits<long long>::min() || __builtin_sub_overflow(start, fileStart, &later)
+        || __builtin_sub_overflow(context->duration, later, &duration))
+        return {};
+    return duration;
+}
+
 } // namespace
 
 AvFormatVideoStream::AvFormatVideoStream(AvFormatContainer *container, AVStream *stream, AVFormatContext *context)
@@ -100,19 +121,13 @@ int AvFormatVideoStream::frameCount()
     long long duration = stream->duration;
     AVRational timeBase = stream->time_base;
     if (duration == AV_NOPTS_VALUE || duration < 0) {
-        // FLV gives no stream duration, and its index holds only the key frames met so far:
-        // the file's duration, less where this stream starts, counts its frames.
-        const AVFormatContext *context = m_formatContext;
-        if (context && context->duration > 0) {
-            duration = context->duration;
-            timeBase = AV_TIME_BASE_Q;
-            if (stream->start_time != AV_NOPTS_VALUE)
-                duration -= av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q)
-                    - (context->start_time == AV_NOPTS_VALUE ? 0 : context->start_time);
-        } else {
+        const Maybe<long long> fromFile = durationFromFile(m_formatContext, stream);
+        if (!fromFile) {
             const int entries = avformat_index_get_entries_count(stream);
             return entries > 0 ? entries : 0;
         }
+        duration = fromFile.value();
+        timeBase = AV_TIME_BASE_Q;
     } else if (m_durationFromFileStart && stream->start_time != AV_NOPTS_VALUE && stream->start_time > 0) {
         // ASF counts a stream's duration from the start of the file, not of the stream.
         duration -= stream->start_time;
@@ -128,28 +143,40 @@ int AvFormatVideoStream::displayDelta(int) const
     return 0;
 }
 
-long long AvFormatVideoStream::timestampOfFrame(int frame) const
+Maybe<long long> AvFormatVideoStream::timestampOfFrame(int frame) const
 {
     const AVStream *stream = avStream();
-    return startOf(stream) + av_rescale_q(frame, frameDurationOf(stream), stream->time_base);
+    // av_rescale_q gives INT64_MIN for a result that does not fit.
+    const long long ticks = av_rescale_q(frame, frameDurationOf(stream), stream->time_base);
+    long long timestamp = 0;
+    if (ticks == std::numeric_limits<long long>::min() || __builtin_add_overflow(startOf(stream), ticks, &timestamp))
+        return {};
+    return timestamp;
 }
 
-long long AvFormatVideoStream::frameOfTimestamp(long long timestamp) const
+Maybe<long long> AvFormatVideoStream::frameOfTimestamp(long long timestamp) const
 {
     const AVStream *stream = avStream();
-    return av_rescale_q_rnd(timestamp - startOf(stream), stream->time_base, frameDurationOf(stream), AV_ROUND_NEAR_INF);
+    long long ticks = 0;
+    if (__builtin_sub_overflow(timestamp, startOf(stream), &ticks))
+        return {};
+    const long long frame = av_rescale_q_rnd(ticks, stream->time_base, frameDurationOf(stream), AV_ROUND_NEAR_INF);
+    if (frame == std::numeric_limits<long long>::min())
+        return {};
+    return frame;
 }
 
 void AvFormatVideoStream::pushPacket(AVPacket *packet)
 {
     const long long stamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-    if (stamp != AV_NOPTS_VALUE && (packet->flags & AV_PKT_FLAG_KEY)) {
-        const long long frame = frameOfTimestamp(stamp);
-        if (frame >= 0 && frame <= (std::numeric_limits<int>::max)())
-            m_keyFrames.insert(int(frame));
-    }
+    // A time stamp that gives no frame (a corrupt file's, far outside the stream) is passed over
+    // as none.
+    const Maybe<long long> frame = stamp != AV_NOPTS_VALUE ? frameOfTimestamp(stamp) : Maybe<long long>();
+    if (frame && (packet->flags & AV_PKT_FLAG_KEY) && frame.value() >= 0
+        && frame.value() <= (std::numeric_limits<int>::max)())
+        m_keyFrames.insert(int(frame.value()));
     if (m_dropBefore >= 0) {
-        if (stamp != AV_NOPTS_VALUE && frameOfTimestamp(stamp) < m_dropBefore) {
+        if (frame && frame.value() < m_dropBefore) {
             av_packet_free(&packet);
             return;
         }

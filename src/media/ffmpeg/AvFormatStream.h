@@ -3,6 +3,7 @@
 #include "media/readers/Packet.h"
 #include "media/readers/Stream.h"
 #include "media/readers/StreamPacketBuffer.h"
+#include "util/core/Maybe.h"
 #include "util/mem/BlockRef.h"
 
 #include <set>
@@ -79,9 +80,11 @@ public:
     int frameCount() override;
     int displayDelta(int frame) const override;
 
-    // Stored-order frame numbers and the stream's time stamps, through its frame rate.
-    long long timestampOfFrame(int frame) const;
-    long long frameOfTimestamp(long long timestamp) const;
+    // Stored-order frame numbers and the stream's time stamps, through its frame rate. A corrupt
+    // file's time stamps and start can lie anywhere in 64 bits: absent where the distance from
+    // the stream's start, or the result, does not fit in them.
+    Maybe<long long> timestampOfFrame(int frame) const;
+    Maybe<long long> frameOfTimestamp(long long timestamp) const;
     // Packets stored before the frame are dropped as they arrive, until one at or after it
     // comes: a seek that lands on an earlier key frame still hands out the frame sought first.
     void dropPacketsBefore(int frame) { m_dropBefore = frame; }

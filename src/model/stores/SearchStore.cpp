@@ -398,9 +398,14 @@ void SearchStore::onRangeRequestCompleted(const QUuid &requestID)
 // A page that could not be read (the service no longer holds the search, answered something
 // else, or failed) is told as a failed search is, and the search is created again after the
 // growing pause: at once, a service that keeps failing would be sent creations without end. The
-// rows shown stay.
-void SearchStore::onRangeRequestFailed(const QUuid &, const QString &message)
+// rows shown stay. The failure of a request asked for before the current one (a page the user
+// has left) changes nothing: the page asked for since is still to come.
+void SearchStore::onRangeRequestFailed(const QUuid &requestID, const QString &message)
 {
+    if (requestID.isNull() || requestID != m_request.requestID) {
+        qCDebug(lcLibrary) << "a page no longer asked for could not be read:" << message;
+        return;
+    }
     qCWarning(lcLibrary) << "a page of the search could not be read:" << message;
     m_request.requestID = QUuid();
     m_request.cacheID = QUuid();

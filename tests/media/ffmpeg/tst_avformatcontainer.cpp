@@ -1,6 +1,7 @@
 #include "media/ffmpeg/AvCodecDecoder.h"
 #include "media/ffmpeg/AvFormatContainer.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
+#include "media/ffmpeg/AvFormatStream.h"
 #include "media/readers/Container.h"
 #include "media/readers/DecoderSelection.h"
 #include "media/readers/FrameStream.h"
@@ -17,6 +18,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,7 +26,10 @@
 
 extern "C" {
 #include <libavcodec/codec_id.h>
+#include <libavformat/avformat.h>
 }
+
+#include <limits>
 
 Q_DECLARE_METATYPE(Util::FileType)
 
@@ -67,6 +72,79 @@ const QList<Fixture> &fixtures()
     return list;
 }
 
+// Where each FLV tag starts, its type and the size of its data.
+struct FlvTag
+{
+    int at;
+    int type;
+    int size;
+};
+
+QList<FlvTag> flvTags(const QByteArray &file)
+{
+    const auto byte = [&file](int at) { return quint32(uchar(file.at(at))); };
+    QList<FlvTag> tags;
+    if (file.size() < 9)
+        return tags;
+    qint64 at = qint64(byte(5) << 24 | byte(6) << 16 | byte(7) << 8 | byte(8)) + 4;
+    while (at + 11 <= file.size()) {
+        const int size = int(byte(int(at) + 1) << 16 | byte(int(at) + 2) << 8 | byte(int(at) + 3));
+        tags.append({int(at), int(byte(int(at)) & 0x1f), size});
+        at += 11 + size + 4;
+    }
+    return tags;
+}
+
+void put24(QByteArray &file, int at, quint32 value)
+{
+    file[at] = char(value >> 16);
+    file[at + 1] = char(value >> 8);
+    file[at + 2] = char(value);
+}
+
+// A tag's time stamp in milliseconds: 24 bits, then the 8 above them.
+void stampTag(QByteArray &file, const FlvTag &tag, quint32 milliseconds)
+{
+    put24(file, tag.at + 4, milliseconds);
+    file[tag.at + 7] = char(milliseconds >> 24);
+}
+
+// An H.264 FLV as a corrupt one comes, made from one whose GOPs are several pictures long. Its
+// first picture is stamped near the end of 32-bit milliseconds and shown 800 s later, where the
+// stream starts. Before the second GOP: a picture made a key frame, where a seek to the start
+// lands (its time stamp lies before that start); the next one's presentation too far from its
+// decoding to be taken, so that it has no time stamps; and the next followed by a second file's
+// header in place of its size. FFmpeg reads on as in a second file whose times follow the last
+// one it gave, which was none: from the second GOP's key frame on, packets are stamped just
+// above the lowest time stamp 64 bits hold, far before the stream's start. The second GOP's
+// index among the tags of pictures; -1 when there are too few.
+int makeFlvWithStampsBeforeTheStream(QByteArray &file)
+{
+    QList<FlvTag> video;
+    for (const FlvTag &tag : flvTags(file)) {
+        if (tag.type == 9)
+            video.append(tag);
+    }
+    // After a tag's header: the frame type (its high 4 bits) and codec, the AVC packet type, then
+    // the presentation's offset from decoding. The decoder's configuration comes first.
+    const auto isKey = [&file](const FlvTag &tag) { return (uchar(file.at(tag.at + 11)) >> 4) == 1; };
+    int second = 2;
+    while (second < video.size() && !isKey(video.at(second)))
+        ++second;
+    if (second >= video.size() || second < 5)
+        return -1;
+    const auto offset = [&file](const FlvTag &tag, quint32 milliseconds) { put24(file, tag.at + 13, milliseconds); };
+    const quint32 late = 0xffffff00;
+    stampTag(file, video.at(0), late);
+    stampTag(file, video.at(1), late);
+    offset(video.at(1), 800000);
+    const FlvTag &sought = video.at(second - 3);
+    file[sought.at + 11] = char((uchar(file.at(sought.at + 11)) & 0x0f) | 0x10);
+    offset(video.at(second - 2), 1000000);
+    file.insert(video.at(second - 1).at + 11 + video.at(second - 1).size, "FLV\x01\x01\x00\x00\x00\x09", 9);
+    return second;
+}
+
 } // namespace
 
 class TestAvFormatContainer : public QObject
@@ -94,11 +172,17 @@ private slots:
     void frameRates();
     void encodingTypes_data();
     void encodingTypes();
+    void failedSeekKeepsThePosition_data();
     void failedSeekKeepsThePosition();
+    void framesOfTheFileDuration_data();
+    void framesOfTheFileDuration();
     void packetsStayUntilTheSeek();
     void displayAspectRatios_data();
     void displayAspectRatios();
     void unknownSoundDropped();
+    void timeStampsOutsideTheStream_data();
+    void timeStampsOutsideTheStream();
+    void framesBeyond64Bits();
     void throughTheReader_data();
     void throughTheReader();
     void mpeg4PartTwoInMp4();
@@ -115,6 +199,8 @@ private:
     }
 
     QTemporaryDir m_dir;
+    // Where the second GOP of second-file.flv starts among its pictures' tags.
+    int m_secondGop = -1;
     TestHttp::Server m_server;
     TestMedia::HttpUrlOpener m_opener;
 };
@@ -149,6 +235,14 @@ void TestAvFormatContainer::initTestCase()
         {"-frames:v", "3", "-c:v", "mpeg2video", "-pix_fmt", "yuv420p", "-flags", "+ilme+ildct", "-top", "1", "-b:v",
             "35M", "-f", "mxf"},
         path("xdcam.mxf")));
+    QFile h264(path("h264.flv"));
+    QVERIFY(h264.open(QIODevice::ReadOnly));
+    QByteArray secondFile = h264.readAll();
+    m_secondGop = makeFlvWithStampsBeforeTheStream(secondFile);
+    QVERIFY(m_secondGop > 0);
+    QFile corrupt(path("second-file.flv"));
+    QVERIFY(corrupt.open(QIODevice::WriteOnly) && corrupt.write(secondFile) == secondFile.size());
+    corrupt.close();
     QVERIFY(m_server.start());
     TestMedia::serveFolder(m_server, m_dir.path());
     AvFormatProtocolHandler::init(&m_opener);
@@ -518,17 +612,67 @@ void TestAvFormatContainer::encodingTypes()
         hasWarning(capture, "encodingTypeFromAvCodecId: unsupported codec:"), type == VideoEncoding::TypeMiscAvCodec);
 }
 
+void TestAvFormatContainer::failedSeekKeepsThePosition_data()
+{
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<qint64>("start");
+    QTest::newRow("before the stream") << -1000000 << qint64(0);
+    // A corrupt file's start can lie anywhere in 64 bits: the frame has no time stamp there.
+    QTest::newRow("past the highest time stamp") << 24 << qint64(std::numeric_limits<qint64>::max() - 10);
+}
+
 void TestAvFormatContainer::failedSeekKeepsThePosition()
 {
+    QFETCH(int, frame);
+    QFETCH(qint64, start);
     std::unique_ptr<Container> container = open("mpeg4.avi", Util::FileType::avi());
     QVERIFY(container);
     QVERIFY(container->seek(24));
     QCOMPARE(container->pos(), 24);
+    auto *video = dynamic_cast<AvFormatVideoStream *>(container->videoStream(0));
+    QVERIFY(video);
+    if (start != 0)
+        video->avStream()->start_time = start;
     MessageCapture capture;
-    QVERIFY(!container->seek(-1000000));
+    QVERIFY(!container->seek(frame));
     QCOMPARE(container->pos(), 24);
     QVERIFY(hasWarning(capture, "failed to seek to"));
     QVERIFY(!container->seekAudio(0));
+}
+
+void TestAvFormatContainer::framesOfTheFileDuration_data()
+{
+    QTest::addColumn<qint64>("fileStart");
+    QTest::addColumn<qint64>("streamStart");
+    QTest::addColumn<int>("frames");
+    const qint64 lowest = std::numeric_limits<qint64>::min();
+    QTest::newRow("from the file's start") << qint64(0) << qint64(0) << 50;
+    QTest::newRow("a stream starting 400 ms later") << qint64(0) << qint64(400) << 40;
+    // A corrupt file's starts can lie anywhere in 64 bits: a duration that cannot be told counts
+    // what the stream's index holds, none here.
+    QTest::newRow("starts too far apart to subtract") << lowest + 1 << qint64(9000000000000000) << 0;
+    QTest::newRow("a start beyond 64 bits in microseconds") << qint64(0) << lowest / 1000 * 2 << 0;
+}
+
+// FLV gives its video stream no duration: the file's (2 s), less where the stream starts after
+// the file, counts its frames at 25 fps. A stream over a context of the test's own.
+void TestAvFormatContainer::framesOfTheFileDuration()
+{
+    QFETCH(qint64, fileStart);
+    QFETCH(qint64, streamStart);
+    QFETCH(int, frames);
+    AVFormatContext *context = avformat_alloc_context();
+    QVERIFY(context);
+    const auto freeContext = qScopeGuard([&context] { avformat_free_context(context); });
+    AVStream *stream = avformat_new_stream(context, nullptr);
+    QVERIFY(stream);
+    stream->time_base = AVRational {1, 1000};
+    stream->r_frame_rate = AVRational {25, 1};
+    stream->duration = AV_NOPTS_VALUE;
+    stream->start_time = streamStart;
+    context->duration = 2000000;
+    context->start_time = fileStart;
+    QCOMPARE(AvFormatVideoStream(nullptr, stream, context).frameCount(), frames);
 }
 
 void TestAvFormatContainer::packetsStayUntilTheSeek()
@@ -599,6 +743,64 @@ void TestAvFormatContainer::unknownSoundDropped()
         ++packets;
     }
     QCOMPARE(packets, container->frameCount());
+}
+
+void TestAvFormatContainer::timeStampsOutsideTheStream_data()
+{
+    TestMedia::addLocalAndHttpRows();
+}
+
+// A corrupt file's time stamps and start can lie anywhere in 64 bits. Those whose distance from
+// the stream's start does not fit in them count no frame: no key frame is taken from them, and
+// their packets are read as ffprobe reads them, also after a seek.
+void TestAvFormatContainer::timeStampsOutsideTheStream()
+{
+    QFETCH(bool, http);
+    const QString name = QStringLiteral("second-file.flv");
+    QByteArray output;
+    QVERIFY(TestMedia::runTool(QStringLiteral(ZUREDI_FFPROBE),
+        {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries", "stream=nb_read_packets", "-of",
+            "csv=p=0", path(name)},
+        &output));
+    const int expected = output.trimmed().split(',').first().toInt();
+    QVERIFY(expected > m_secondGop);
+    std::unique_ptr<Container> container = open(name, Util::FileType::flv(), http);
+    QVERIFY(container);
+    VideoStream *stream = container->videoStream(0);
+    const auto readAll = [stream] {
+        int packets = 0;
+        for (Mem::ConstSection data = stream->getData(); data.size() > 0; data = stream->getData()) {
+            stream->consumeData(data.size());
+            ++packets;
+        }
+        return packets;
+    };
+    // Opened, the file is read from the picture made a key frame, the third before the second GOP
+    // (the decoder's configuration is no packet).
+    const int before = m_secondGop - 3 - 1;
+    QCOMPARE(readAll(), expected - before);
+    // Sought, that picture is dropped too, since it lies before the start; the one without time
+    // stamps ends the dropping.
+    QVERIFY(container->seek(0));
+    QCOMPARE(readAll(), expected - before - 1);
+    // The key frames stamped in the stream come before its start: none is named, and 25 fps gives
+    // the fixed GOPs of 12.
+    for (int frame : {0, 1, 12, 13})
+        QCOMPARE(container->gopStartToDecode(frame), Maybe<int>(frame / 12 * 12));
+}
+
+// A stream whose frames are counted so finely that a packet's frame number from its start does
+// not fit in 64 bits: the packet is not taken for one before the frame sought.
+void TestAvFormatContainer::framesBeyond64Bits()
+{
+    std::unique_ptr<Container> container = open("h264.flv", Util::FileType::flv());
+    QVERIFY(container);
+    QVERIFY(container->seek(0));
+    auto *video = dynamic_cast<AvFormatVideoStream *>(container->videoStream(0));
+    QVERIFY(video);
+    video->avStream()->r_frame_rate = AVRational {std::numeric_limits<int>::max(), 1};
+    video->avStream()->start_time = -5000000000000;
+    QVERIFY(video->getData().size() > 0);
 }
 
 void TestAvFormatContainer::throughTheReader_data()

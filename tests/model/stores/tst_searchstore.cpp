@@ -199,6 +199,8 @@ private slots:
     void pagedModeSupersededReplyIsIgnored();
     void pagedModeIncompletePageIsAskedAgain();
     void pagedModeFailureRerunsSearch();
+    void pagedModeFailureOfAPageLeftIsIgnored_data();
+    void pagedModeFailureOfAPageLeftIsIgnored();
     void failedPagesWaitTheGrowingPause_data();
     void failedPagesWaitTheGrowingPause();
     void failedSearchIsToldAsAFailure_data();
@@ -945,8 +947,8 @@ void TestSearchStore::pagedModeFailureRerunsSearch()
     QSignalSpy cleared(store.get(), &AssetDataStore::beginClear);
     store->setRerunPauses(3600000, 3600000);
 
-    // Any failure, whatever its id.
-    m_thread->fail(QUuid(), QStringLiteral("no such cached search"));
+    // The failure of the page asked for.
+    m_thread->fail(failing.requestID, QStringLiteral("no such cached search"));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().at(0).value<Search::Description>(), namedSearch(QStringLiteral("interview")));
     QCOMPARE(failed.first().at(1).toString(), QStringLiteral("no such cached search"));
@@ -978,6 +980,53 @@ void TestSearchStore::pagedModeFailureRerunsSearch()
     QCOMPARE(pageChanged.count(), 1);
     QCOMPARE(store->currentPage(), 2);
     QVERIFY(!store->rerunWaiting());
+}
+
+void TestSearchStore::pagedModeFailureOfAPageLeftIsIgnored_data()
+{
+    QTest::addColumn<bool>("resorted");
+    QTest::newRow("another page asked for") << false;
+    QTest::newRow("another order asked for") << true;
+}
+
+// The user pages on (or sorts) while the page asked for before is still out; that page then
+// fails late. Nothing is told and no rerun waits, since the search answered, and the page asked
+// for since is shown when it comes.
+void TestSearchStore::pagedModeFailureOfAPageLeftIsIgnored()
+{
+    QFETCH(bool, resorted);
+    auto store = makeStore(true);
+    store->setMaxPageSize(100);
+    store->setRerunPauses(3600000, 3600000);
+    store->init();
+    m_thread->create(cacheA, 500);
+    m_thread->answer(m_thread->requests.last().requestID, page(cacheA, 500, 0, 4));
+    QTRY_COMPARE(store->count(), 4);
+    store->setCurrentPage(2);
+    const QUuid left = m_thread->requests.last().requestID;
+    if (resorted)
+        store->setSorting(Search::SortDescription(Search::CLIPNAME, Qt::DescendingOrder));
+    else
+        store->setCurrentPage(3);
+    const Search::ResultRequest asked = m_thread->requests.last();
+    QVERIFY(asked.requestID != left);
+    QSignalSpy failed(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchFailed);
+    QSignalSpy pageChanged(store.get(), &AssetDataStore::pageChanged);
+    QSignalSpy cleared(store.get(), &AssetDataStore::beginClear);
+
+    m_thread->fail(left, QStringLiteral("HTTP 500: page failed"));
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(!store->rerunWaiting());
+    QCOMPARE(store->count(), 4);
+    QCOMPARE(cleared.count(), 0);
+
+    m_thread->answer(asked.requestID, page(cacheA, 500, asked.start, 4));
+    QCOMPARE(pageChanged.count(), 1);
+    QCOMPARE(store->currentPage(), asked.start / 100);
+    QTRY_COMPARE(store->count(), 4);
+    QCOMPARE(store->entry(0)->clip->clipID(), 1000 + asked.start);
+    QCOMPARE(m_thread->searches.size(), 1);
+    QCOMPARE(failed.count(), 0);
 }
 
 void TestSearchStore::failedPagesWaitTheGrowingPause_data()
