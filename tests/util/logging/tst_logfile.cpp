@@ -140,6 +140,7 @@ private slots:
     void unwritableLogGoesToStandardError_data();
     void unwritableLogGoesToStandardError();
     void fileSizeLimitLeavesTheProgramRunning();
+    void closeLogAtOnceEndsAndArchivesTheLog();
     void mainLogWithEmptyName();
     void mainLogKeepsOtherFileInLogFolder_data();
     void mainLogKeepsOtherFileInLogFolder();
@@ -1124,6 +1125,28 @@ void TestLogFile::fileSizeLimitLeavesTheProgramRunning()
         QVERIFY2(inFile != onError, line.constData());
     }
     QVERIFY(errors.contains("capped line " + QByteArray::number(lines - 1)));
+}
+
+// The end that does not wait: the message is the log's last line, and the log is closed and
+// archived; later messages go to standard error.
+void TestLogFile::closeLogAtOnceEndsAndArchivesTheLog()
+{
+    QVERIFY(closeLogAtOnce("without a log", -1));
+    createLog("auto", LogMode::File, 0);
+    StdCapture out(stdout);
+    qWarning("before");
+    QVERIFY(closeLogAtOnce("the end still waits on the disk; the program ends now", -1));
+    StdCapture err(stderr);
+    qWarning("after");
+    const QByteArray errors = err.take();
+    out.take();
+    QCOMPARE(fileNames(QDir(logFolder())), QStringList("qorm-zuredi-20240502.140307250.000.log"));
+    QCOMPARE(readFile(logFolder() + "/qorm-zuredi-20240502.140307250.000.log"),
+        header(0)
+            + "(W) 2024-05-02 14:03:07.250: before\n"
+              "(W) 2024-05-02 14:03:07.250: the end still waits on the disk; the program ends now\n"
+            + Footer);
+    QVERIFY(errors.contains("after"));
 }
 
 void TestLogFile::mainLogWithEmptyName()
