@@ -75,15 +75,22 @@ QModelIndex Panel::PanelPrivate::targetCell(int id, Column column) const
     return model->indexForEntry(id, column);
 }
 
+namespace {
+
+// An entry's thumbnail of a picture of the preview.
+QImage thumbnailOf(const QImage &picture)
+{
+    return picture.isNull() ? picture : picture.scaledToWidth(300, Qt::SmoothTransformation);
+}
+
+} // namespace
+
 QImage Panel::PanelPrivate::previewThumbnail() const
 {
     // A card the preview shows while the clip opens (or has no media) is no frame of it.
     if (!preview || preview->showsCard())
         return QImage();
-    const QImage picture = preview->getImage();
-    if (picture.isNull())
-        return picture;
-    return picture.scaledToWidth(300, Qt::SmoothTransformation);
+    return thumbnailOf(preview->getImage());
 }
 
 void Panel::PanelPrivate::takeThumbnail(const QModelIndex &thumbCell)
@@ -94,6 +101,7 @@ void Panel::PanelPrivate::takeThumbnail(const QModelIndex &thumbCell)
     const QImage picture = previewThumbnail();
     // An entry typed before the preview shows its first frame would keep an empty picture, or the
     // preview's card: it waits for the frame at its in point.
+    thumbnailsRead.remove(logged->id());
     if (picture.isNull())
         thumbnailsAwaited.insert(logged->id());
     else
@@ -106,21 +114,55 @@ void Panel::PanelPrivate::onFrameShown()
     if (thumbnailsAwaited.isEmpty() || !preview)
         return;
     const Media::Timecode shown = preview->currentTime();
+    // A card is no frame of the clip: the clip is still opening.
+    const bool card = preview->showsCard();
     const QList<int> awaited = thumbnailsAwaited.values();
     for (int id : awaited) {
         const QModelIndex thumb = model->indexForEntry(id, ColumnThumb);
         const LogListEntry *logged = thumb.isValid() ? model->entry(thumb) : nullptr;
         if (!logged || !editable()) {
             thumbnailsAwaited.remove(id);
+            thumbnailsRead.remove(id);
             continue;
         }
-        if (shown.isNull() || logged->in(-1) != shown)
+        if (card || shown.isNull())
             continue;
+        const Media::Timecode in = logged->in(-1);
+        if (in != shown) {
+            // Opened elsewhere: the preview moved on while it opened, and may never show the frame
+            // at the in point. Its reader reads that frame, once for each in point.
+            if (!in.isNull() && thumbnailsRead.value(id) != in) {
+                thumbnailsRead.insert(id, in);
+                preview->readPicture(in);
+            }
+            continue;
+        }
         const QImage picture = previewThumbnail();
         if (picture.isNull())
             return;
         thumbnailsAwaited.remove(id);
+        thumbnailsRead.remove(id);
         // Through the model as every change of an entry: kept in the journal, sent to the service.
+        model->setData(thumb, picture, Qt::EditRole);
+    }
+}
+
+void Panel::PanelPrivate::onPictureRead(const Media::Timecode &time, const QImage &read)
+{
+    const QImage picture = thumbnailOf(read);
+    if (picture.isNull())
+        return;
+    const QList<int> awaited = thumbnailsAwaited.values();
+    for (int id : awaited) {
+        if (thumbnailsRead.value(id) != time)
+            continue;
+        const QModelIndex thumb = model->indexForEntry(id, ColumnThumb);
+        const LogListEntry *logged = thumb.isValid() ? model->entry(thumb) : nullptr;
+        // An in point moved meanwhile waits for its own frame.
+        if (!logged || !editable() || logged->in(-1) != time)
+            continue;
+        thumbnailsAwaited.remove(id);
+        thumbnailsRead.remove(id);
         model->setData(thumb, picture, Qt::EditRole);
     }
 }

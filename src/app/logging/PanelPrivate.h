@@ -4,8 +4,10 @@
 #include "Panel.h"
 
 #include "media/core/AspectRatio.h"
+#include "media/core/Timecode.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QItemSelection>
 #include <QList>
 #include <QMap>
@@ -90,9 +92,11 @@ public:
     QModelIndex targetCell(int id, Logging::Column column) const;
     QImage previewThumbnail() const;
     // The entry's thumbnail is the preview's picture now, or, while the preview shows none, the
-    // picture at its in point once the preview shows that.
+    // picture at its in point once the preview shows that, or once the preview's reader has read
+    // it when the preview opened elsewhere (moved on while it opened).
     void takeThumbnail(const QModelIndex &thumbCell);
     void onFrameShown();
+    void onPictureRead(const Media::Timecode &time, const QImage &picture);
     // Whether a time change may go ahead; asks through the modal calls when the setting says so.
     bool confirmTimeChange() const;
     void applyEditTriggers();
@@ -120,6 +124,8 @@ public:
     QList<int> batchAddedIDs;
     // Entries (by id) whose picture is taken once the preview shows one at their in point.
     QSet<int> thumbnailsAwaited;
+    // Of those, the in point whose picture was asked of the preview's reader.
+    QHash<int, Media::Timecode> thumbnailsRead;
     QSet<QString> lockedFields;
     QByteArray headerState;
     // The state last read or stored, and its sections (-1 when it is not sound): a table of fewer

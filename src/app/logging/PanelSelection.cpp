@@ -28,6 +28,7 @@ void Panel::PanelPrivate::giveModel(const QList<Qorm::SequencePtr> &list)
     sortModel->setPeriodFromSequences(list);
     // Another clip's entries: no picture is taken for the last one's.
     thumbnailsAwaited.clear();
+    thumbnailsRead.clear();
     model->setSequences(list);
 }
 
@@ -102,11 +103,17 @@ void Panel::setInterface(PreviewInterface *preview)
 {
     qCDebug(lcLibrary) << "Logging::Panel::setInterface:" << preview;
     PreviewInterface *old = d->preview;
-    if (old)
+    if (old) {
         disconnect(old, &PreviewInterface::frameShown, d, &PanelPrivate::onFrameShown);
+        disconnect(old, &PreviewInterface::pictureRead, d, &PanelPrivate::onPictureRead);
+    }
     d->preview = preview;
-    if (preview)
+    // What was asked of the last preview's reader is asked of this one's when it shows a frame.
+    d->thumbnailsRead.clear();
+    if (preview) {
         connect(preview, &PreviewInterface::frameShown, d, &PanelPrivate::onFrameShown);
+        connect(preview, &PreviewInterface::pictureRead, d, &PanelPrivate::onPictureRead);
+    }
     if (old) {
         if (d->sequence && d->sequence->isValid() && preview)
             d->model->setPreviewInterface(preview);

@@ -95,6 +95,8 @@ namespace {
 constexpr int EndAfterAnswerMs = 2500;
 // What the background work still running at the end gets.
 constexpr int BackgroundEndWaitMs = 500;
+// What the log's last line and its archiving get once the end clock has run out.
+constexpr int EndLogWaitMs = 500;
 
 struct EndClock
 {
@@ -134,6 +136,8 @@ void startEndClock(EndClock *clock)
         const std::string line = "Zuredi: the end still waits on "
             + (waits.empty() ? "a server or the database" : waits) + "; the program ends now\n";
         (void)!::write(STDERR_FILENO, line.data(), line.size());
+        // The log says so too, and is archived as at any end.
+        closeLogAtOnce(QString::fromStdString(line).trimmed(), EndLogWaitMs);
         tellEndAtOnce(clock->exitCode.load());
         ::_exit(clock->exitCode.load());
     }).detach();

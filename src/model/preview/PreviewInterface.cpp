@@ -15,6 +15,8 @@ bool PreviewInterface::showsCard() const
     return false;
 }
 
+void PreviewInterface::readPicture(const Media::Timecode &) { }
+
 PreviewInterface::State PreviewInterface::state() const
 {
     return Invalid;

@@ -51,6 +51,10 @@ public:
     // The signed playing speed; 0 while stopped.
     virtual double speed() const;
     virtual void setAspectRatio(const Media::AspectRatio &ratio);
+    // Reads the picture at the time in the background, whatever the preview shows meanwhile,
+    // and tells it with pictureRead (a null picture when it could not be read). The players of
+    // media files read it; the others read nothing and tell nothing.
+    virtual void readPicture(const Media::Timecode &time);
 
 public slots:
     // To the in point, else the first frame.
@@ -82,4 +86,6 @@ signals:
     // A new picture shows: getImage() and currentTime() give it now. Emitted on the GUI thread by
     // the players that show pictures.
     void frameShown();
+    // What readPicture read at that time, on the GUI thread.
+    void pictureRead(const Media::Timecode &time, const QImage &picture);
 };

@@ -3,8 +3,11 @@
 
 #include "playback/inputs/MediaInput.h"
 #include "playback/players/StateChangeEvent.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QDebug>
+
+#include <memory>
 
 FilePlayer::FilePlayer(MediaPlayerWidget *widget, QObject *parent)
     : ControlInterface(widget, parent)
@@ -155,6 +158,51 @@ void FilePlayer::reset()
 {
     ControlInterface::reset();
     m_frameRate = Media::FrameRate();
+}
+
+void FilePlayer::readPicture(const Media::Timecode &time)
+{
+    if (time.isNull() || !haveInput()) {
+        emit pictureRead(time, QImage());
+        return;
+    }
+    readInputPicture(input(), time.totalFrames() - startFrame(), time);
+}
+
+void FilePlayer::readInputPicture(const FrameInput *source, qint64 position, const Media::Timecode &time)
+{
+    const auto *media = dynamic_cast<const MediaInput *>(source);
+    if (!media || position < 0 || position >= media->frameCount()) {
+        emit pictureRead(time, QImage());
+        return;
+    }
+    const QUrl url = media->mediaUrl();
+    const bool proxy = media->isProxy();
+    const int at = int(position);
+    Thread::readPictureInBackground(
+        this,
+        [url, proxy, at] {
+            // The player thread reads the input itself: this reader is another on the same bytes
+            // (a proxy's come through the block cache), made, read and dropped here.
+            const std::unique_ptr<MediaInput> reader(
+                proxy ? MediaInput::createProxyInput(url) : MediaInput::createLocalInput(url, {}));
+            if (!reader->init() || !reader->seek(at))
+                return QImage();
+            const Media::Picture picture = reader->getFrame().picture();
+            if (picture.isNull())
+                return QImage();
+            QImage image = picture.convertDisplayToQImage();
+            // As the display shows it: at its own aspect ratio.
+            const Media::AspectRatio ratio = picture.displayAspectRatio();
+            if (!image.isNull() && ratio.isValid()) {
+                const int width = ratio.type() == Media::AspectRatio::Display ? qRound(image.height() * ratio.ratio())
+                                                                              : qRound(image.width() * ratio.ratio());
+                if (width > 0 && width != image.width())
+                    image = image.scaled(width, image.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            }
+            return image;
+        },
+        [this, time](const QImage &image) { emit pictureRead(time, image); });
 }
 
 void FilePlayer::customEvent(QEvent *event)

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QString>
 
+class FrameInput;
 class MediaInput;
 
 // The control of one clip in a media player widget: the transport operations become speed and
@@ -48,9 +49,15 @@ public slots:
     void seek(const Media::Timecode &time) override;
     // The file stays.
     void reset() override;
+    // From a reader of its own on the media the input reads (nothing while the file opens).
+    void readPicture(const Media::Timecode &time) override;
 
 protected:
     void customEvent(QEvent *event) override;
+    // Reads the picture at that position of the media the input reads, with a reader of its own
+    // on the picture pool, and tells it with pictureRead(time, ...) (a null picture when the
+    // input reads no media file, the position is outside it or the read fails).
+    void readInputPicture(const FrameInput *source, qint64 position, const Media::Timecode &time);
 
     void setFile(const QString &file) { m_file = file; }
     void setFrameRate(const Media::FrameRate &rate) { m_frameRate = rate; }

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <deque>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -973,6 +974,25 @@ int SequencePlayer::shownPosition() const
 bool SequencePlayer::showsCard() const
 {
     return d && d->shownCard.load();
+}
+
+void SequencePlayer::readPicture(const Media::Timecode &time)
+{
+    // The entry's own player reads it, at the entry's position in that clip.
+    const qint64 position = time.isNull() ? -1 : time.totalFrames() - startFrame();
+    const FrameInput *source = nullptr;
+    qint64 at = -1;
+    {
+        QMutexLocker lock(&d->mutex);
+        int offset = 0;
+        const int index
+            = position < 0 || position > std::numeric_limits<int>::max() ? -1 : d->entryIndexAt(int(position), &offset);
+        if (index >= 0 && d->entries.at(index)->player) {
+            source = d->entries.at(index)->player->input();
+            at = d->entries.at(index)->in + offset;
+        }
+    }
+    readInputPicture(source, at, time);
 }
 
 void SequencePlayer::seek(int n, bool relative)

@@ -37,6 +37,8 @@ public:
     Media::Frame getFrame() override;
     // Whether the picture getFrame() gave last is a card (a clip opening or without media).
     bool showsCard() const override;
+    // From the player of the entry at that time, at its position in the entry's clip.
+    void readPicture(const Media::Timecode &time) override;
     void setInputSpeed(double speed) override;
 
     Qorm::SequencePtr sequence() const;

@@ -18,12 +18,14 @@ namespace {
 
 // A reply that went through but is not what was asked (what names it, "a media space"): the
 // last error "Invalid reply", which the clients' callers compare, and words for people that say
-// what came instead.
-void answeredOtherwise(
-    Util::JSONClientLastError &scope, const QByteArray &reply, const QVariant &value, const char *what)
+// what came instead, and from which service.
+void answeredOtherwise(const JSONClient &client, Util::JSONClientLastError &scope, const QByteArray &reply,
+    const QVariant &value, const char *what)
 {
+    const QString service = client.askedOf();
     scope.setOtherAnswer(QStringLiteral("Invalid reply"),
-        Util::otherAnswer(QStringLiteral("the service"), reply, value, QLatin1String(what)));
+        Util::otherAnswer(
+            service.isEmpty() ? QStringLiteral("the service") : service, reply, value, QLatin1String(what)));
 }
 
 // A typed read of one record: the record as read, its marks cleared, when the reply decodes to
@@ -40,7 +42,7 @@ Record readOne(JSONClient &client, const QString &path, Util::JSONClientLastErro
         return record;
     const QVariant value = Util::qvariantFromContent(reply, acceptType);
     if (value.userType() != QMetaType::QVariantMap || Util::isErrorObject(value)) {
-        answeredOtherwise(scope, reply, value, what);
+        answeredOtherwise(client, scope, reply, value, what);
         return Record();
     }
     if (!record.fromJSON(value)) {
@@ -100,7 +102,7 @@ QList<MediaSpaceData> JSONClient::getMediaSpaceList(
     const QVariant value = Util::qvariantFromContent(reply, acceptType);
     // No list (no JSON at all, an error object) must not pass for a server without spaces.
     if (value.userType() != QMetaType::QVariantList) {
-        answeredOtherwise(scope, reply, value, "a list of media spaces");
+        answeredOtherwise(*this, scope, reply, value, "a list of media spaces");
         return spaces;
     }
     for (const QVariant &element : value.toList()) {
@@ -201,7 +203,7 @@ QList<UserData> JSONClient::getUserList(const QString &path, Util::JSONClientLas
     // empty list.
     if ((value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QVariantMap)
         || Util::isErrorObject(value)) {
-        answeredOtherwise(scope, reply, value, "a list of users");
+        answeredOtherwise(*this, scope, reply, value, "a list of users");
         return {};
     }
     return userListFromJSON(value);

@@ -7,10 +7,13 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 
 namespace {
 
@@ -184,6 +187,36 @@ void closeLog()
         std::lock_guard<std::mutex> locker(writer->lock());
         writer->retire();
     }
+}
+
+bool closeLogAtOnce(const QString &message, int waitMs)
+{
+    struct Done
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool done = false;
+    };
+    const auto done = std::make_shared<Done>();
+    std::thread([done, message] {
+        // Qt's message handler may be gone by now, or held up: the writer itself.
+        if (const std::shared_ptr<DebugLogWriter> writer = currentMainWriter()) {
+            const QByteArray line = formatLogLine(QtWarningMsg, QString(), message).toUtf8() + '\n';
+            if (writer->write(line) == LogWriter::Written::NotToFile)
+                writeStd(stderr, line);
+            std::lock_guard<std::mutex> locker(writer->lock());
+            writer->retire();
+        }
+        std::lock_guard<std::mutex> locker(done->lock);
+        done->done = true;
+        done->changed.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> locker(done->lock);
+    if (waitMs < 0) {
+        done->changed.wait(locker, [&done] { return done->done; });
+        return true;
+    }
+    return done->changed.wait_for(locker, std::chrono::milliseconds(waitMs), [&done] { return done->done; });
 }
 
 void createProcessLog(QString name)

@@ -36,6 +36,13 @@ bool canOpenLog(const QString &name, QString *reason);
 // Restores Qt's default handler, then closes and archives the main log.
 void closeLog();
 
+// For an end that does not wait (the process ends next, without its destructors): the message
+// as the main log's last line, then the log closed and archived, as closeLog would, on a thread of
+// its own. Waits for that at most waitMs (for ever when negative): a writer held up by a disk
+// that does not answer holds the log. Whether it was done; without a main log there is nothing
+// to do.
+bool closeLogAtOnce(const QString &message, int waitMs);
+
 // Starts sampling /proc/self/status into the process log ("auto", "velmorant" or a file name).
 void createProcessLog(QString name);
 

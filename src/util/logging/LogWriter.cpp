@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <limits>
+#include <mutex>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <vector>
@@ -154,6 +156,31 @@ void removeOldLogArchives(const QDir &folder, const QString &baseName, const QSt
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+void onFileSizeLimit(int) { }
+
+// Past the process's file-size limit a write fails (EFBIG), and the writer sends its lines
+// elsewhere, as for a full disk; the signal's default would end the process. A handler rather
+// than SIG_IGN, which programs the process starts would inherit; one installed by the program
+// itself is left as it is.
+void keepRunningPastFileSizeLimit()
+{
+    struct sigaction current = {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO)
+        || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = &onFileSizeLimit;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+std::once_flag s_fileSizeLimitOnce;
+
+} // namespace
+
 LogWriter::LogWriter()
     // A 64-bit read: a limit of 4 GiB or more must not turn into a tiny or zero limit.
     : m_maximumSize(Settings::instance()
@@ -161,6 +188,7 @@ LogWriter::LogWriter()
                         .toLongLong())
     , m_startTime(LogClock::now())
 {
+    std::call_once(s_fileSizeLimitOnce, keepRunningPastFileSizeLimit);
 }
 
 LogWriter::~LogWriter() = default;
@@ -198,6 +226,24 @@ Existing examine(const QString &path, QStringList *headerParts)
     return Existing::OurLog;
 }
 
+// What taking a file's flock() gave.
+enum class Hold {
+    Held, // ours until the descriptor closes
+    Taken, // another writer holds it
+    NoLocks, // a file system without locks (some shares): nothing to go by
+};
+
+Hold takeHold(int fd)
+{
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0)
+        return Hold::Held;
+    return errno == EWOULDBLOCK ? Hold::Taken : Hold::NoLocks;
+}
+
 // Whether another writer holds the file open as its log (its flock()); false for a file nobody
 // writes, and where the file cannot be opened to ask.
 bool heldByAnotherWriter(const QString &path)
@@ -205,13 +251,27 @@ bool heldByAnotherWriter(const QString &path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
-    int locked;
-    do {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    const bool held = locked != 0 && errno == EWOULDBLOCK;
+    const bool held = takeHold(fd) == Hold::Taken;
     ::close(fd);
     return held;
+}
+
+// Moves a log an earlier run left to its archive name, holding it meanwhile: a writer that
+// started at the same moment may have taken it, or put its own in its place, since the look.
+// False when what lies there is no longer that log, to be looked at again.
+bool archiveLeftOver(const QString &path, const QStringList &headerParts, const QString &archivePath)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return errno != ENOENT;
+    const Hold hold = takeHold(fd);
+    QStringList parts;
+    const bool same = hold != Hold::Taken && examine(path, &parts) == Existing::OurLog && parts == headerParts;
+    // A failed move is not reported: the new output then appends to the old file.
+    if (same)
+        QFile::rename(path, archivePath);
+    ::close(fd);
+    return same;
 }
 
 // "name-N.suffix" beside the path, the number before the first dot of the file name.
@@ -278,53 +338,69 @@ QIODevice *LogWriter::outputDevice()
     const QList<QDir> folders = logFolders();
     if (folders.isEmpty())
         return nullptr;
-    const Target target = targetInFolder(folders.first());
-    const QString &path = target.path;
+    // Another writer started at the same moment may take the file chosen between the look and
+    // the open, or the earlier run's log between the look and its archiving: the one that does
+    // not get it looks again, and finds it held.
     QString notice;
-    if (target.replacesOtherFile && !rotation) {
-        notice = target.besideHeldLog
-            ? QStringLiteral("%1 is the log of another run of this program, which still writes it: it is left alone, "
-                             "and the log goes to %2")
-                  .arg(folders.first().absoluteFilePath(m_name), path)
-            : QStringLiteral("%1 is not a log file of this program: it is kept, and the log goes to %2")
-                  .arg(folders.first().absoluteFilePath(m_name), path);
-        writeStd(stderr, QFile::encodeName(elidedForLog(notice)) + '\n');
-    }
-
-    const QFileInfo info(path);
-    const QDir folder = info.absoluteDir();
-    if (!rotation && m_archive && target.existing == Existing::OurLog) {
-        // A log left by an earlier run: archived under the time and number of its header.
-        const QDateTime time
-            = QDateTime::fromString(target.headerParts.at(0).trimmed(), QLatin1String(HeaderTimeFormat));
-        const int number = target.headerParts.at(1).trimmed().toInt();
-        QFile::rename(path, archiveFileName(folder, info.baseName(), info.suffix(), archiveTimeStamp(time), number));
-        removeOldLogArchives(folder, info.baseName(), info.suffix());
-    } else if (!rotation && m_archive && target.existing == Existing::Folder) {
-        writeStd(stderr, "unexpected first line:\n");
-    }
-    // A failed move is not reported: the new output then appends to the old file. Anything
-    // else found there (an empty file, or any file when not archiving) is appended to.
-
-    for (int i = 0; i < folders.size(); ++i) {
-        const QString candidate = i == 0 ? path : targetInFolder(folders.at(i)).path;
-        if (candidate.isEmpty())
-            continue;
-        auto file = std::make_unique<QFile>(candidate);
-        if (file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
-            // Held while open: other writers leave it alone (a lock that cannot be taken, as on a
-            // share that has none, changes nothing here).
-            ::flock(file->handle(), LOCK_EX | LOCK_NB);
-            writeStd(stdout, "tryOpen: opened file for writing: " + pathText(file->fileName()) + "\n");
-            // The file rotations and the close move: the one written, in whichever folder it is,
-            // never what lies at the name in the first folder (another run may hold that one).
-            m_currentPath = candidate;
-            m_output = std::move(file);
-            break;
+    for (int attempt = 0; attempt <= MaximumNumberedPaths && !m_output; ++attempt) {
+        const Target target = targetInFolder(folders.first());
+        const QString &path = target.path;
+        notice.clear();
+        if (target.replacesOtherFile && !rotation) {
+            notice = target.besideHeldLog
+                ? QStringLiteral(
+                    "%1 is the log of another run of this program, which still writes it: it is left alone, "
+                    "and the log goes to %2")
+                      .arg(folders.first().absoluteFilePath(m_name), path)
+                : QStringLiteral("%1 is not a log file of this program: it is kept, and the log goes to %2")
+                      .arg(folders.first().absoluteFilePath(m_name), path);
         }
-        writeStd(stderr, "QIODeviceManager: failed to open file\n");
-        writeStd(stderr, "tryOpen: failed to open file for writing: " + pathText(candidate) + "\n");
+
+        const QFileInfo info(path);
+        const QDir folder = info.absoluteDir();
+        if (!rotation && m_archive && target.existing == Existing::OurLog) {
+            // A log left by an earlier run: archived under the time and number of its header.
+            const QDateTime time
+                = QDateTime::fromString(target.headerParts.at(0).trimmed(), QLatin1String(HeaderTimeFormat));
+            const int number = target.headerParts.at(1).trimmed().toInt();
+            if (!archiveLeftOver(path, target.headerParts,
+                    archiveFileName(folder, info.baseName(), info.suffix(), archiveTimeStamp(time), number)))
+                continue;
+            removeOldLogArchives(folder, info.baseName(), info.suffix());
+        } else if (!rotation && m_archive && target.existing == Existing::Folder) {
+            writeStd(stderr, "unexpected first line:\n");
+        }
+        // A failed move is not reported: the new output then appends to the old file. Anything
+        // else found there (an empty file, or any file when not archiving) is appended to.
+
+        bool taken = false;
+        for (int i = 0; i < folders.size(); ++i) {
+            const QString candidate = i == 0 ? path : targetInFolder(folders.at(i)).path;
+            if (candidate.isEmpty())
+                continue;
+            auto file = std::make_unique<QFile>(candidate);
+            if (file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
+                // Held while open: other writers leave it alone (a lock that cannot be taken, as
+                // on a share that has none, changes nothing here).
+                if (takeHold(file->handle()) == Hold::Taken) {
+                    taken = true;
+                    break;
+                }
+                writeStd(stdout, "tryOpen: opened file for writing: " + pathText(file->fileName()) + "\n");
+                // The file rotations and the close move: the one written, in whichever folder it
+                // is, never what lies at the name in the first folder (another run may hold that).
+                m_currentPath = candidate;
+                m_output = std::move(file);
+                break;
+            }
+            writeStd(stderr, "QIODeviceManager: failed to open file\n");
+            writeStd(stderr, "tryOpen: failed to open file for writing: " + pathText(candidate) + "\n");
+        }
+        if (!taken)
+            break;
     }
+    if (!notice.isEmpty())
+        writeStd(stderr, QFile::encodeName(elidedForLog(notice)) + '\n');
     if (!m_output) {
         writeStd(stderr,
             "DebugZuredi::setOutput: failed to open input or output file:" + elidedForLog(m_name).toLatin1() + "\n");

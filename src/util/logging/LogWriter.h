@@ -47,7 +47,9 @@ void removeOldLogArchives(const QDir &folder, const QString &baseName, const QSt
 // held with an exclusive flock(), which ends with its process: a file another writer holds (a
 // second run of the program on the same home, the process log of another run) is never moved,
 // archived or written to, and the log goes to a numbered name beside it, as beside a file that
-// is not ours. A writer moves its own file aside before it lets go of it.
+// is not ours; two writers opening at the same moment end on two files. A writer moves its own
+// file aside before it lets go of it. The first writer made keeps the process running past its
+// file-size limit: the write past it fails (SIGXFSZ handled), as on a full disk.
 class LogWriter
 {
 public:

@@ -1,6 +1,9 @@
 #include "util/rest/ReplyShape.h"
 
+#include "util/json/JSON.h"
+
 #include <QCoreApplication>
+#include <QJsonDocument>
 
 namespace Util {
 
@@ -82,23 +85,6 @@ bool endsEarly(const QByteArray &text)
     return inString || depth > 0;
 }
 
-QString undecoded(const QByteArray &body)
-{
-    const QByteArray head = leading(body);
-    if (head.isEmpty())
-        return translated("an empty reply");
-    if (head.startsWith('<')) {
-        const QByteArray lower = head.toLower();
-        if (!lower.contains("<html") && !lower.startsWith("<!doctype html"))
-            return translated("markup");
-        const QString title = pageTitle(head);
-        return title.isEmpty() ? translated("a web page") : translated("a web page titled \"%1\"").arg(title);
-    }
-    if (head.startsWith('{') || head.startsWith('[') || head.startsWith('"'))
-        return endsEarly(body) ? translated("JSON cut short") : translated("broken JSON");
-    return translated("a reply that does not read");
-}
-
 // The words an error object carries: its "error" text, or the "message", "details" or
 // "description" of an "error" object.
 QString errorWords(const QVariantMap &map)
@@ -113,6 +99,39 @@ QString errorWords(const QVariantMap &map)
             return words.toString();
     }
     return QString();
+}
+
+// An error object as its words say it.
+QString errorObjectShape(const QVariantMap &map)
+{
+    const QString words = oneLine(errorWords(map), errorLength);
+    return words.isEmpty() ? translated("an error object") : translated("an error object (\"%1\")").arg(words);
+}
+
+QString undecoded(const QByteArray &body)
+{
+    const QByteArray head = leading(body);
+    if (head.isEmpty())
+        return translated("an empty reply");
+    if (head.startsWith('<')) {
+        const QByteArray lower = head.toLower();
+        if (!lower.contains("<html") && !lower.startsWith("<!doctype html"))
+            return translated("markup");
+        const QString title = pageTitle(head);
+        return title.isEmpty() ? translated("a web page") : translated("a web page titled \"%1\"").arg(title);
+    }
+    if (head.startsWith('{') || head.startsWith('[')) {
+        // JSON where another form was asked for (a data stream): an error object is told by its
+        // words, as a JSON read tells it.
+        const QJsonDocument document = JSON::readDocument(body);
+        if (!document.isNull()) {
+            const QVariant json = document.toVariant();
+            return isErrorObject(json) ? errorObjectShape(json.toMap()) : translated("JSON");
+        }
+    }
+    if (head.startsWith('{') || head.startsWith('[') || head.startsWith('"'))
+        return endsEarly(body) ? translated("JSON cut short") : translated("broken JSON");
+    return translated("a reply that does not read");
 }
 
 } // namespace
@@ -132,10 +151,8 @@ QString replyShape(const QByteArray &body, const QVariant &value)
 {
     if (!value.isValid())
         return undecoded(body);
-    if (isErrorObject(value)) {
-        const QString words = oneLine(errorWords(value.toMap()), errorLength);
-        return words.isEmpty() ? translated("an error object") : translated("an error object (\"%1\")").arg(words);
-    }
+    if (isErrorObject(value))
+        return errorObjectShape(value.toMap());
     switch (value.userType()) {
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash:

@@ -16,8 +16,10 @@ bool isErrorObject(const QVariant &value);
 // A few words for what the body holds, value being the body decoded (invalid when it did not
 // decode): "an empty reply", "a web page titled "Sign in"", "a web page", "markup", "JSON cut
 // short", "broken JSON", "a reply that does not read", "an error object ("session expired")",
-// "a single record", "a list", "a text", "a number", "true or false", "null". Outside words in
-// it (a page's title, an error's text) stand on one line, cut short.
+// "a single record", "a list", "a text", "a number", "true or false", "null". A body that did not
+// decode as the form asked for (a data stream) but is JSON is "an error object (...)" when it is
+// one, else "JSON". Outside words in it (a page's title, an error's text) stand on one line, cut
+// short.
 QString replyShape(const QByteArray &body, const QVariant &value);
 
 // "<who> answered with <shape>, not <what>": the words of a read whose reply is not what it asked.

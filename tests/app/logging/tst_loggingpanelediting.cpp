@@ -70,6 +70,7 @@ private slots:
     void addEntryThumbnail_data();
     void addEntryThumbnail();
     void thumbnailOnceTheFrameAtTheInPointShows();
+    void thumbnailReadWhenThePreviewOpensElsewhere();
     void cardIsNoThumbnail();
     void addEntryRefused_data();
     void addEntryRefused();
@@ -224,6 +225,65 @@ void TestLoggingPanelEditing::thumbnailOnceTheFrameAtTheInPointShows()
     emit fixture.preview.frameShown();
     QCOMPARE(fixture.model()->entry(early)->thumbnail().size(), QSize(300, 150));
     QCOMPARE(fixture.model()->entry(given)->thumbnail().size(), QSize(40, 20));
+}
+
+// An entry typed while the clip opens, whose preview then opens elsewhere (it was moved on
+// meanwhile) and so may never show the frame at the in point: that frame is read for it, once, and
+// taken when it comes, in the table and in what is sent to the service; a picture read at another
+// time is not the entry's, and the read of an in point moved meanwhile is not taken, the new in
+// point being read instead.
+void TestLoggingPanelEditing::thumbnailReadWhenThePreviewOpensElsewhere()
+{
+    Fixture fixture;
+    fixture.preview.time = tc("10:00:05:00");
+    fixture.preview.image = picture(600, 300);
+    fixture.preview.card = true;
+    const QList<int> ids = fixture.add({"10:00:05:00", "10:01:00:00"});
+    const int typed = ids.at(0);
+    const int moved = ids.at(1);
+    fixture.model()->impl()->onTimeout();
+    QTRY_COMPARE(fixture.provider->stored.size(), 2);
+    fixture.provider->takeCalls();
+    // A card shown elsewhere asks nothing: the clip is still opening.
+    fixture.preview.time = tc("10:00:07:00");
+    emit fixture.preview.frameShown();
+    QVERIFY(fixture.preview.calls.filter("readPicture").isEmpty());
+
+    // Opened two seconds on, and on from there: each in point is read once.
+    fixture.preview.card = false;
+    emit fixture.preview.frameShown();
+    fixture.preview.time = tc("10:00:08:00");
+    emit fixture.preview.frameShown();
+    QCOMPARE(fixture.preview.calls.filter("readPicture"),
+        QStringList({"readPicture 10:00:05:00", "readPicture 10:01:00:00"}));
+    QVERIFY(fixture.model()->entry(typed)->thumbnail().isNull());
+
+    // The second entry's in point moves before its picture is read.
+    fixture.panel.setInPoint(tc("10:01:02:00"), moved, Logging::LogList::KeepThumbnail);
+    emit fixture.preview.pictureRead(tc("10:00:07:00"), picture(800, 400));
+    emit fixture.preview.pictureRead(tc("10:01:00:00"), picture(800, 400));
+    QVERIFY(fixture.model()->entry(typed)->thumbnail().isNull());
+    QVERIFY(fixture.model()->entry(moved)->thumbnail().isNull());
+    emit fixture.preview.pictureRead(tc("10:00:05:00"), picture(600, 600));
+    QCOMPARE(fixture.model()->entry(typed)->thumbnail().size(), QSize(300, 300));
+    const QModelIndex cell = fixture.model()->indexForEntry(typed, Logging::ColumnThumb);
+    QCOMPARE(fixture.model()->data(cell, Qt::DecorationRole).value<QImage>().size(), QSize(300, 300));
+    fixture.model()->impl()->onTimeout();
+    const int stored = fixture.model()->entry(typed)->databaseID(7);
+    QTRY_VERIFY(fixture.provider->callsMade().contains(QStringLiteral("update %1").arg(stored)));
+    QCOMPARE(fixture.provider->stored.value(stored).thumbnail().size(), QSize(300, 300));
+
+    // The moved in point is read at the next frame; taken once.
+    fixture.preview.calls.clear();
+    fixture.preview.time = tc("10:00:09:00");
+    emit fixture.preview.frameShown();
+    QCOMPARE(fixture.preview.calls.filter("readPicture"), QStringList({"readPicture 10:01:02:00"}));
+    emit fixture.preview.pictureRead(tc("10:01:02:00"), picture(600, 150));
+    QCOMPARE(fixture.model()->entry(moved)->thumbnail().size(), QSize(300, 75));
+    emit fixture.preview.pictureRead(tc("10:00:05:00"), picture(800, 400));
+    emit fixture.preview.frameShown();
+    QCOMPARE(fixture.model()->entry(typed)->thumbnail().size(), QSize(300, 300));
+    QCOMPARE(fixture.preview.calls.filter("readPicture").size(), 1);
 }
 
 // An entry typed while the preview shows its card ("Opening..." as the clip opens) does not take

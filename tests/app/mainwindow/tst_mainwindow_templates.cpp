@@ -161,10 +161,15 @@ void TestMainWindowTemplates::userRecordComesLater()
 void TestMainWindowTemplates::userRecordNotRead_data()
 {
     QTest::addColumn<int>("failure");
+    QTest::addColumn<QByteArray>("answer"); // answered in place of the record, when not empty
+    QTest::addColumn<int>("id"); // of the record stored for the read again
     QTest::addColumn<QString>("said");
 
-    QTest::newRow("no record of the user") << 0 << QStringLiteral("HTTP 404");
-    QTest::newRow("service failing") << 500 << QStringLiteral("HTTP 500");
+    QTest::newRow("no record of the user") << 0 << QByteArray() << 70 << QStringLiteral("HTTP 404");
+    QTest::newRow("service failing") << 500 << QByteArray() << 75 << QStringLiteral("HTTP 500");
+    QTest::newRow("an error object in its place")
+        << 0 << QByteArray(R"({"error":"session expired"})") << 71
+        << QStringLiteral("the metadata service answered with an error object (\"session expired\"), not a user");
 }
 
 // A record that could not be read leaves the user's name on the button, which says why it opens
@@ -172,23 +177,26 @@ void TestMainWindowTemplates::userRecordNotRead_data()
 void TestMainWindowTemplates::userRecordNotRead()
 {
     QFETCH(int, failure);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, id);
     QFETCH(QString, said);
 
     const QString name = QStringLiteral("bea-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), '-');
     User::current().setUserName(name);
     if (failure)
         m_service.service().failNext("GET", QStringLiteral("/users"), failure);
+    if (!answer.isEmpty())
+        m_service.service().answerNext("GET", QStringLiteral("/users"), TestHttp::Reply::json(answer));
     UserButton *button = m_window->privateObject()->userButton;
     m_window->privateObject()->onLoggedInChanged();
     QTRY_VERIFY(button->isEnabled());
     QVERIFY(button->isUnread());
     QCOMPARE(button->text(), name);
     QVERIFY2(button->toolTip().contains(QStringLiteral("could not be read")), qPrintable(button->toolTip()));
-    QVERIFY2(button->toolTip().contains(said), qPrintable(button->toolTip()));
+    QVERIFY2(button->toolTip().contains(said.toHtmlEscaped()), qPrintable(button->toolTip()));
     QVERIFY(button->accessibleDescription().contains(said));
 
     // Clicked: no dialog, the record read again, and now it is there.
-    const int id = 70 + failure / 100;
     m_service.service().put(QStringLiteral("users"), id, {{"username", name}, {"fullname", "Bea Bright"}});
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY(button->isEnabled() && !button->isUnread());

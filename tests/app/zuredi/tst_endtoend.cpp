@@ -2396,9 +2396,19 @@ void TestEndToEnd::loggingReachesTheStandIn()
     ROAD_WAIT(deadline, child.said(QStringLiteral("bus: connected")), child.report());
 
     // The entry's picture is filed on the stand-in under a name of its own, and the files service
-    // serves it: the preview's picture, not the black one of a missing file.
-    const QString thumbnail = entry.value(QStringLiteral("thumbnail")).toString();
-    QVERIFY2(thumbnail.endsWith(QLatin1String(".png")), qPrintable(thumbnail));
+    // serves it: the preview's picture, not the black one of a missing file. It comes with the
+    // frame at the in point, which a clip still opening as the entry was typed shows late, or
+    // which is read for the entry when the preview has moved on meanwhile.
+    const auto thumbnailOf = [&] {
+        return stored()
+            .value(QStringLiteral("Presenter walks in"))
+            .toMap()
+            .value(QStringLiteral("thumbnail"))
+            .toString();
+    };
+    ROAD_WAIT(deadline, thumbnailOf().endsWith(QLatin1String(".png")),
+        QByteArray("thumbnail: ") + thumbnailOf().toUtf8() + "\n" + child.report());
+    entry = stored().value(QStringLiteral("Presenter walks in")).toMap();
     const auto [status, bytes] = fetchFile(entry.value(QStringLiteral("thumbnail_path")).toString());
     QCOMPARE(status, 200);
     QVERIFY(pictureText(QImage::fromData(bytes, "PNG")).startsWith(QLatin1String("picture ")));

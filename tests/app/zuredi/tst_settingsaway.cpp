@@ -467,7 +467,8 @@ void TestSettingsAway::lockHeldByAnotherZuredi()
 }
 
 // A disk that ends no sync once the database has stopped: the close's keep of the change waits on
-// it, and the program ends all the same, at its end's time, saying that it waited on the disk.
+// it, and the program ends all the same, at its end's time, saying that it waited on the disk, on
+// standard error and as the last line of its log, which is archived as at any end.
 void TestSettingsAway::slowDiskAtTheClose()
 {
     QTemporaryDir home;
@@ -481,6 +482,23 @@ void TestSettingsAway::slowDiskAtTheClose()
     QVERIFY2(child.errors.contains(
                  QLatin1String("Zuredi: the end still waits on the disk (keeping the settings not stored yet in ")),
         ending(child).constData());
+    QStringList logs;
+    QString endLines;
+    QDirIterator files(home.path(), {QStringLiteral("qorm-*.log")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile log(files.next());
+        logs << log.fileName();
+        if (!log.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : log.readAll().split('\n')) {
+            if (line.contains("Zuredi: the end still waits on the disk") && line.endsWith("; the program ends now"))
+                endLines += QFileInfo(log.fileName()).fileName() + QLatin1Char(' ');
+        }
+    }
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^qorm-[a-z]+-\\d{8}\\.\\d{9}\\.\\d{3}\\.log $")).match(endLines).hasMatch(),
+        qPrintable(
+            QStringLiteral("the end's line in: \"%1\"; logs: %2").arg(endLines, logs.join(QStringLiteral(", ")))));
 }
 
 int main(int argc, char **argv)

@@ -482,6 +482,63 @@ private slots:
         }
     }
 
+    // The picture at a time, read in the background whatever the player shows meanwhile: the
+    // frame of the entry's clip at that place, by the sequence and by the entry's own player;
+    // a time no entry covers, or none at all, is told as no picture.
+    void readsThePictureAtATime_data()
+    {
+        QTest::addColumn<int>("position"); // in the sequence
+        QTest::addColumn<int>("shown"); // where the player is meanwhile
+        QTest::addColumn<int>("frame"); // of the movie; -1 for no picture
+        QTest::newRow("first entry") << 3 << 3 << 8;
+        QTest::newRow("first entry, shown elsewhere") << 3 << 9 << 8;
+        QTest::newRow("second entry") << 12 << 12 << 22;
+        QTest::newRow("second entry, while the first shows") << 12 << 0 << 22;
+        QTest::newRow("past the end") << 40 << 0 << -1;
+    }
+    void readsThePictureAtATime()
+    {
+        QFETCH(int, position);
+        QFETCH(int, shown);
+        QFETCH(int, frame);
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        player.setSequence(threeEntries());
+        const QList<QImage> pictures = picturesOfTheMovie(40);
+        QCOMPARE(pictures.size(), 40);
+        // The entry's player, made as the player gets there.
+        const int entry = position < 10 ? 0 : 1;
+        player.seek(frame < 0 ? 0 : position, false);
+        QTRY_VERIFY(player.playerOfEntry(entry));
+        player.seek(frame < 0 ? 0 : position, false);
+        player.getFrame();
+        const Media::Timecode time = Media::Timecode::fromFrameCount(
+            player.startFrame() + position, player.frameRate().isNull() ? SequenceTest::rate25() : player.frameRate());
+        QSignalSpy read(&player, &PreviewInterface::pictureRead);
+        player.readPicture(time);
+        player.seek(shown, false);
+        player.getFrame();
+        QTRY_COMPARE(read.count(), 1);
+        QCOMPARE(read.at(0).at(0).value<Media::Timecode>(), time);
+        const QImage picture = read.at(0).at(1).value<QImage>();
+        if (frame < 0) {
+            QVERIFY(picture.isNull());
+            return;
+        }
+        QVERIFY(picture == pictures.at(frame));
+
+        // The entry's own player reads the frame of its clip at its own times.
+        FilePlayer *own = player.playerOfEntry(entry);
+        QVERIFY(own && own->haveInput());
+        QSignalSpy ownRead(own, &PreviewInterface::pictureRead);
+        own->readPicture(Media::Timecode::fromFrameCount(own->startFrame() + frame, own->frameRate()));
+        QTRY_COMPARE(ownRead.count(), 1);
+        QVERIFY(ownRead.at(0).at(1).value<QImage>() == pictures.at(frame));
+        own->readPicture(Media::Timecode());
+        QTRY_COMPARE(ownRead.count(), 2);
+        QVERIFY(ownRead.at(1).at(1).value<QImage>().isNull());
+    }
+
     // Where reading stops, at the end, the pictures read ahead still come one a frame, each with
     // its position and in silence, up to the last one read, which stays.
     void delayedPicturesDrainAtTheEnd()

@@ -819,6 +819,11 @@ void TestQormAPIForwarders::failedReadToldFromEmptyAnswer_data()
         << "sign-in page" << 7 << true
         << "the metadata service answered with a web page titled \"Sign in\", not a list of log entries" << false
         << true;
+    // The read asks for a data stream; a service that answers its errors in JSON all the same.
+    QTest::newRow("JSON error object")
+        << "JSON error object" << 7 << true
+        << "the metadata service answered with an error object (\"session expired\"), not a list of log entries"
+        << false << true;
 }
 
 void TestQormAPIForwarders::failedReadToldFromEmptyAnswer()
@@ -849,6 +854,8 @@ void TestQormAPIForwarders::failedReadToldFromEmptyAnswer()
     else if (fault == "sign-in page")
         m_service.server().route("GET", "/log_entries*",
             Reply::text(200, "<!DOCTYPE html>\n<html><head><title>\n  Sign in\n</title></head></html>", "text/html"));
+    else if (fault == "JSON error object")
+        m_service.server().route("GET", "/log_entries*", Reply::json(R"({"error":"session expired"})"));
     else if (!fault.isEmpty())
         m_service.failNext("GET", "/log_entries", fault.toInt());
 

@@ -53,6 +53,8 @@ public:
         return playState == Recording;
     }
     void seek(const Media::Timecode &at) override { calls << QStringLiteral("seek ") + timeText(at); }
+    // The test answers with pictureRead.
+    void readPicture(const Media::Timecode &at) override { calls << QStringLiteral("readPicture ") + timeText(at); }
     void setInTime(const Media::Timecode &at) override { calls << QStringLiteral("setInTime ") + timeText(at); }
     void setOutTime(const Media::Timecode &at) override { calls << QStringLiteral("setOutTime ") + timeText(at); }
     void setStartTime(const Media::Timecode &at) override { calls << QStringLiteral("setStartTime ") + timeText(at); }

@@ -8,7 +8,9 @@
 #include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace LogTest;
@@ -122,6 +125,8 @@ private slots:
     void rotationLeavesOtherFileAlone();
     void logAnotherRunWritesIsLeftAlone();
     void leftOverWhoseArchiveNameIsTaken();
+    void writersStartedAtOnceEndOnTwoFiles_data();
+    void writersStartedAtOnceEndOnTwoFiles();
     void closingUnopenedWriterDoesNothing();
     void logFileMisuse();
     void logFileInMissingFolderReportsFailure();
@@ -134,6 +139,8 @@ private slots:
     void fallbackLogRotatesAndClosesItsOwnFile();
     void unwritableLogGoesToStandardError_data();
     void unwritableLogGoesToStandardError();
+    void fileSizeLimitLeavesTheProgramRunning();
+    void closeLogAtOnceEndsAndArchivesTheLog();
     void mainLogWithEmptyName();
     void mainLogKeepsOtherFileInLogFolder_data();
     void mainLogKeepsOtherFileInLogFolder();
@@ -786,6 +793,71 @@ void TestLogFile::leftOverWhoseArchiveNameIsTaken()
     log.close();
 }
 
+void TestLogFile::writersStartedAtOnceEndOnTwoFiles_data()
+{
+    QTest::addColumn<bool>("leftOver");
+    QTest::newRow("nothing at the name") << false;
+    QTest::newRow("an earlier run's log at the name") << true;
+}
+
+// Two writers whose first lines come at the same moment (two runs started at once): whichever
+// takes the name first keeps it, the other goes beside it, neither writes the other's file, and
+// a log an earlier run left is archived once, whole. Rounds, since the moment of each look
+// differs.
+void TestLogFile::writersStartedAtOnceEndOnTwoFiles()
+{
+    QFETCH(bool, leftOver);
+    const QDir dir(m_root.filePath("files"));
+    const QByteArray old = header(4, "2024-01-01T10:00:00.000") + "old\n";
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    for (int round = 0; round < 60; ++round) {
+        emptyFolder(dir);
+        if (leftOver)
+            QVERIFY(writeFile(dir.filePath("race.log"), old));
+        LogFile writers[2];
+        for (LogFile &log : writers) {
+            log.setLogDirectory(dir);
+            log.open("race.log");
+        }
+        std::atomic<int> ready {0};
+        const auto write = [&ready](LogFile *log, const QByteArray &line) {
+            ++ready;
+            while (ready.load() < 2) { }
+            log->write(line);
+        };
+        std::thread first(write, &writers[0], QByteArray("first\n"));
+        std::thread second(write, &writers[1], QByteArray("second\n"));
+        first.join();
+        second.join();
+
+        QStringList live = fileNames(dir).filter(QRegularExpression("^race(-1)?\\.log$"));
+        QCOMPARE(live, QStringList({"race-1.log", "race.log"}));
+        // Each file holds one writer's line (the one beside also the notice why it is there).
+        QByteArrayList written;
+        for (const QString &name : live) {
+            const QByteArray text = readFile(dir.filePath(name));
+            QVERIFY2(text.startsWith(header(0)), text.constData());
+            QByteArrayList ours;
+            for (const QByteArray &line : text.split('\n')) {
+                if (line == "first" || line == "second")
+                    ours << line;
+            }
+            QVERIFY2(ours.size() == 1, text.constData());
+            written << ours;
+        }
+        std::sort(written.begin(), written.end());
+        QCOMPARE(written, QByteArrayList({"first", "second"}));
+        if (leftOver)
+            QCOMPARE(readFile(dir.filePath("race-20240101.100000000.004.log")), old);
+        QCOMPARE(fileNames(dir).size(), leftOver ? 3 : 2);
+        for (LogFile &log : writers)
+            log.close();
+    }
+    out.take();
+    err.take();
+}
+
 void TestLogFile::closingUnopenedWriterDoesNothing()
 {
     const QDir dir(m_root.filePath("files"));
@@ -1009,6 +1081,72 @@ void TestLogFile::unwritableLogGoesToStandardError()
             + "(W) 2024-05-02 14:03:07.250: before\n"
               "(W) 2024-05-02 14:03:07.250: 2 lines before this one could not be written to this file\n"
               "(W) 2024-05-02 14:03:07.250: after\n");
+}
+
+// A program whose log passes the file-size limit it runs under (RLIMIT_FSIZE, in a child of the
+// test) goes on running: the writes past it fail as on a full disk, and the lines go to standard
+// error; none is lost.
+void TestLogFile::fileSizeLimitLeavesTheProgramRunning()
+{
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_STATE_HOME", state.path());
+    environment.insert("TMPDIR", state.path());
+    environment.insert("XDG_CONFIG_HOME", state.filePath("config"));
+    environment.insert("HOME", state.path());
+    child.setProcessEnvironment(environment);
+    const int limit = 4096;
+    const int lines = 200;
+    child.start(QStringLiteral(CAPPED_LOG_CHILD), {QString::number(limit), QString::number(lines)});
+    QVERIFY(child.waitForFinished(-1));
+    const QByteArray errors = child.readAllStandardError();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+        qPrintable(QStringLiteral("status %1, code %2: %3")
+                       .arg(int(child.exitStatus()))
+                       .arg(child.exitCode())
+                       .arg(QString::fromLocal8Bit(errors.right(2000)))));
+    QCOMPARE(child.readAllStandardOutput().count("lines written\n"), 1);
+    QCOMPARE(errors.count("cannot write the log file "), 1);
+
+    QByteArray logged;
+    QDirIterator files(state.path(), {"qorm-*.log"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QVERIFY2(QFileInfo(path).size() <= limit, qPrintable(path));
+        logged += readFile(path);
+    }
+    QVERIFY(!logged.isEmpty());
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray line = "capped line " + QByteArray::number(i) + " ";
+        const bool inFile = logged.contains(line + QByteArray(40, '.') + '\n');
+        const bool onError = errors.contains(line + QByteArray(40, '.') + '\n');
+        QVERIFY2(inFile != onError, line.constData());
+    }
+    QVERIFY(errors.contains("capped line " + QByteArray::number(lines - 1)));
+}
+
+// The end that does not wait: the message is the log's last line, and the log is closed and
+// archived; later messages go to standard error.
+void TestLogFile::closeLogAtOnceEndsAndArchivesTheLog()
+{
+    QVERIFY(closeLogAtOnce("without a log", -1));
+    createLog("auto", LogMode::File, 0);
+    StdCapture out(stdout);
+    qWarning("before");
+    QVERIFY(closeLogAtOnce("the end still waits on the disk; the program ends now", -1));
+    StdCapture err(stderr);
+    qWarning("after");
+    const QByteArray errors = err.take();
+    out.take();
+    QCOMPARE(fileNames(QDir(logFolder())), QStringList("qorm-zuredi-20240502.140307250.000.log"));
+    QCOMPARE(readFile(logFolder() + "/qorm-zuredi-20240502.140307250.000.log"),
+        header(0)
+            + "(W) 2024-05-02 14:03:07.250: before\n"
+              "(W) 2024-05-02 14:03:07.250: the end still waits on the disk; the program ends now\n"
+            + Footer);
+    QVERIFY(errors.contains("after"));
 }
 
 void TestLogFile::mainLogWithEmptyName()

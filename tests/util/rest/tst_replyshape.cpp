@@ -15,6 +15,7 @@ class TestReplyShape : public QObject
 private slots:
     void shapes_data();
     void shapes();
+    void dataStreamShapes_data();
     void dataStreamShapes();
     void otherAnswer();
     void failureWords_data();
@@ -65,17 +66,34 @@ void TestReplyShape::shapes()
     QCOMPARE(Util::replyShape(body, JSON::JSONToVariant(body)), shape);
 }
 
+void TestReplyShape::dataStreamShapes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shape");
+
+    // What a data stream carries reads as its JSON would.
+    QTest::newRow("streamed error object") << Util::qvariantToByteArray(QVariantMap {{"error", "session expired"}})
+                                           << "an error object (\"session expired\")";
+    // A sign-in page in place of a data stream is still a page.
+    QTest::newRow("sign-in page") << QByteArray("<html><title>Sign in</title></html>")
+                                  << "a web page titled \"Sign in\"";
+    // JSON in place of a data stream (a service that answers its errors so): not broken.
+    QTest::newRow("JSON error object") << QByteArray(R"({"error":"session expired"})")
+                                       << "an error object (\"session expired\")";
+    QTest::newRow("JSON error object's message") << QByteArray(R"( {"error":{"code":401,"message":"Login required"}})")
+                                                 << "an error object (\"Login required\")";
+    QTest::newRow("JSON list") << QByteArray(R"([{"id":3}])") << "JSON";
+    QTest::newRow("JSON record") << QByteArray(R"({"id":3})") << "JSON";
+    QTest::newRow("JSON cut short") << QByteArray(R"({"error":"sess)") << "JSON cut short";
+    QTest::newRow("broken JSON") << QByteArray("[1]]") << "broken JSON";
+}
+
 void TestReplyShape::dataStreamShapes()
 {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shape);
     MessageCapture quiet;
-    // What a data stream carries reads as its JSON would.
-    const QVariant error = QVariantMap {{"error", "session expired"}};
-    const QByteArray streamed = Util::qvariantToByteArray(error);
-    QCOMPARE(
-        Util::replyShape(streamed, Util::qvariantFromByteArray(streamed)), "an error object (\"session expired\")");
-    // A sign-in page in place of a data stream is still a page.
-    const QByteArray page("<html><title>Sign in</title></html>");
-    QCOMPARE(Util::replyShape(page, Util::qvariantFromByteArray(page)), "a web page titled \"Sign in\"");
+    QCOMPARE(Util::replyShape(body, Util::qvariantFromByteArray(body)), shape);
 }
 
 void TestReplyShape::otherAnswer()
