@@ -97,11 +97,24 @@ QImage fetch(const QString &thumbnailID, const QSize &fitWithin)
 
 Fetched fetchPicture(const QString &thumbnailID, const QSize &fitWithin)
 {
+    bool missing = false;
+    const QByteArray bytes = fetchBytes(thumbnailID, &missing);
+    return readFetched(bytes, missing, fitWithin);
+}
+
+QByteArray fetchBytes(const QString &thumbnailID, bool *missing)
+{
     Metadata::JSONClient *client = QormAPI::client();
     const QByteArray bytes = client->getThumbnailData(thumbnailID);
+    *missing = bytes.isEmpty() && client->getHttpStatusCode() == 404;
+    return bytes;
+}
+
+Fetched readFetched(const QByteArray &bytes, bool missing, const QSize &fitWithin)
+{
     Fetched fetched;
     if (bytes.isEmpty()) {
-        if (client->getHttpStatusCode() == 404)
+        if (missing)
             fetched.picture = blank();
         return fetched;
     }

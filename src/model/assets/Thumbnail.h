@@ -43,6 +43,11 @@ struct Fetched
     bool refused = false;
 };
 Fetched fetchPicture(const QString &thumbnailID, const QSize &fitWithin = QSize());
+// fetchPicture in its two steps, for a reader that decides the box once the bytes have come:
+// the bytes (empty on a failure, and missing set when the service has none, 404), then the
+// picture they hold within the box.
+QByteArray fetchBytes(const QString &thumbnailID, bool *missing);
+Fetched readFetched(const QByteArray &bytes, bool missing, const QSize &fitWithin);
 
 // Clip status bits as the callers pass them; a negative flags value draws no frame and no icons.
 enum StatusFlag {

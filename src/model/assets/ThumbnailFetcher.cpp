@@ -60,24 +60,63 @@ Kept &kept()
     return pictures;
 }
 
+// Called with the kept pictures' mutex held. One kept meanwhile that serves this box stays: it
+// is the larger.
+void keep(Kept &all, const QString &thumbnailID, const QSize &box, const Thumbnail::Fetched &fetched)
+{
+    if (fetched.refused)
+        all.refused.insert(thumbnailID);
+    else if (!fetched.picture.isNull() && all.serving(thumbnailID, box).isNull())
+        all.pictures.insert(thumbnailID, new KeptPicture {fetched.picture, box},
+            qMax(1, int(fetched.picture.sizeInBytes() / 1024)));
+}
+
 // Fetched here; kept, or its refusal kept, before anyone hears of it: a copy read meanwhile
-// finds it. One kept meanwhile that serves this box stays: it is the larger.
+// finds it.
 Thumbnail::Fetched fetchAndKeep(const QString &thumbnailID, const QSize &box)
 {
     const Thumbnail::Fetched fetched = Thumbnail::fetchPicture(thumbnailID, box);
-    if (!fetched.picture.isNull() || fetched.refused) {
-        Kept &all = kept();
-        QMutexLocker lock(&all.mutex);
-        if (fetched.refused)
-            all.refused.insert(thumbnailID);
-        else if (all.serving(thumbnailID, box).isNull())
-            all.pictures.insert(thumbnailID, new KeptPicture {fetched.picture, box},
-                qMax(1, int(fetched.picture.sizeInBytes() / 1024)));
-    }
+    Kept &all = kept();
+    QMutexLocker lock(&all.mutex);
+    keep(all, thumbnailID, box, fetched);
     return fetched;
 }
 
 } // namespace
+
+// The box a fetch on its way is read within. A view asking a larger one before the picture is
+// kept has it drawn for that box from the same bytes, with no second request; one asking after
+// (closed) has it fetched again once this fetch ends.
+struct ThumbnailFetcher::Asked
+{
+    QMutex mutex;
+    QSize box;
+    bool closed = false;
+    bool again = false;
+
+    Thumbnail::Fetched fetchAndKeep(const QString &thumbnailID)
+    {
+        bool missing = false;
+        const QByteArray bytes = Thumbnail::fetchBytes(thumbnailID, &missing);
+        for (;;) {
+            QSize drawnFor;
+            {
+                QMutexLocker lock(&mutex);
+                drawnFor = box;
+            }
+            const Thumbnail::Fetched fetched = Thumbnail::readFetched(bytes, missing, drawnFor);
+            QMutexLocker lock(&mutex);
+            // Asked larger meanwhile: boxes only grow, up to the record's.
+            if (box != drawnFor)
+                continue;
+            Kept &all = kept();
+            QMutexLocker keeping(&all.mutex);
+            keep(all, thumbnailID, drawnFor, fetched);
+            closed = true;
+            return fetched;
+        }
+    }
+};
 
 ThumbnailFetcher::ThumbnailFetcher(QObject *parent)
     : QObject(parent)
@@ -148,10 +187,15 @@ void ThumbnailFetcher::request(const QString &thumbnailID, const QSize &box)
     const QSize within = boxOrRecord(box);
     if (thumbnailID.isEmpty() || !cached(thumbnailID, within).isNull() || refused(thumbnailID))
         return;
-    const auto onItsWay = m_fetching.find(thumbnailID);
-    if (onItsWay != m_fetching.end()) {
-        if (m_waiting.contains(thumbnailID))
-            onItsWay.value() = onItsWay.value().expandedTo(within);
+    const auto onItsWay = m_fetching.constFind(thumbnailID);
+    if (onItsWay != m_fetching.constEnd()) {
+        Asked &asked = *onItsWay.value();
+        QMutexLocker lock(&asked.mutex);
+        const QSize larger = asked.box.expandedTo(within);
+        if (larger != asked.box) {
+            asked.box = larger;
+            asked.again = asked.closed;
+        }
         return;
     }
     const auto failure = m_failedSince.constFind(thumbnailID);
@@ -160,7 +204,9 @@ void ThumbnailFetcher::request(const QString &thumbnailID, const QSize &box)
             return;
         m_failedSince.erase(failure);
     }
-    m_fetching.insert(thumbnailID, within);
+    auto asked = std::make_shared<Asked>();
+    asked->box = within;
+    m_fetching.insert(thumbnailID, asked);
     m_waiting.append(thumbnailID);
     startWaiting();
 }
@@ -169,12 +215,12 @@ void ThumbnailFetcher::startWaiting()
 {
     while (m_running < maxRunning && !m_waiting.isEmpty()) {
         const QString thumbnailID = m_waiting.takeFirst();
-        const QSize box = m_fetching.value(thumbnailID);
+        const std::shared_ptr<Asked> asked = m_fetching.value(thumbnailID);
         ++m_running;
         Thread::readPictureInBackground(
             this,
-            [thumbnailID, box] {
-                const Thumbnail::Fetched fetched = fetchAndKeep(thumbnailID, box);
+            [thumbnailID, asked] {
+                const Thumbnail::Fetched fetched = asked->fetchAndKeep(thumbnailID);
                 if (!fetched.picture.isNull())
                     return Outcome::Fetched;
                 return fetched.refused ? Outcome::Refused : Outcome::Failed;
@@ -186,8 +232,16 @@ void ThumbnailFetcher::startWaiting()
 void ThumbnailFetcher::finished(const QString &thumbnailID, Outcome outcome)
 {
     --m_running;
-    m_fetching.remove(thumbnailID);
+    const std::shared_ptr<Asked> asked = m_fetching.take(thumbnailID);
+    QSize larger;
+    if (asked) {
+        QMutexLocker lock(&asked->mutex);
+        if (asked->again)
+            larger = asked->box;
+    }
     if (outcome == Outcome::Fetched) {
+        if (larger.isValid())
+            request(thumbnailID, larger);
         emit arrived(thumbnailID);
     } else if (outcome == Outcome::Refused) {
         emit failed(thumbnailID);

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 namespace MediaMetaData {
 
 // Thumbnails fetched by id for the views that paint them, off the GUI thread: Thumbnail::fetch
@@ -57,8 +59,9 @@ public:
     QImage picture(const QString &thumbnailID, const QSize &box = QSize());
 
     // Fetches the picture within the box unless one serving it is kept, it is on its way,
-    // refused, or failed less than retryInterval ago. One still waiting its turn is fetched
-    // within the larger of the boxes asked.
+    // refused, or failed less than retryInterval ago. One on its way is read within the larger
+    // of the boxes asked, from the same bytes (the views of a row and of its timeline mark ask
+    // apart); asked larger once it is kept, it is fetched again when it ends.
     void request(const QString &thumbnailID, const QSize &box = QSize());
     // Asked for and not yet come or failed (running or waiting its turn).
     bool isFetching(const QString &thumbnailID) const;
@@ -81,8 +84,9 @@ private:
     void startWaiting();
     void finished(const QString &thumbnailID, Outcome outcome);
 
-    // Each id on its way, and the box it is (or is to be) fetched within.
-    QHash<QString, QSize> m_fetching;
+    // Each id on its way, and the box it is (or is to be) read within.
+    struct Asked;
+    QHash<QString, std::shared_ptr<Asked>> m_fetching;
     QList<QString> m_waiting;
     int m_running = 0;
     // Since when each failed id has been failing.

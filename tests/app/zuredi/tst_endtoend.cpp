@@ -382,8 +382,9 @@ private:
         return true;
     }
 
-    // The entry's thumbnail as the logging table shows it. The picture comes in the background:
-    // waited for a while, then whatever the cell holds is said.
+    // The entry's thumbnail as the logging table shows it. The picture comes in the background,
+    // a smaller one kept for another view (the timeline's mark) standing in meanwhile: waited
+    // for a while, then whatever the cell holds is said, and the area the row shows.
     bool thumbnailShown()
     {
         if (!m_waiting.isValid())
@@ -397,20 +398,22 @@ private:
         }
         auto *table = m_window->findChild<QTableView *>(QStringLiteral("loggingTableView"));
         QAbstractItemModel *model = table->model();
+        QAbstractItemModel *source = model;
+        while (auto *proxy = qobject_cast<QAbstractProxyModel *>(source))
+            source = proxy->sourceModel();
+        const auto *logging = qobject_cast<Logging::LoggingModel *>(source);
+        const QSize area = logging ? logging->pictureSize() : QSize();
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex cell = model->index(row, Logging::ColumnThumb);
             if (id != -1 && cell.data(Logging::LocalIDRole).toInt() == id) {
                 const QImage picture = cell.data(Qt::DecorationRole).value<QImage>();
-                if (picture.isNull() && !m_waiting.hasExpired(SettleMs))
+                const bool servesArea = !picture.isNull()
+                    && (!area.isValid() || picture.width() >= area.width() || picture.height() >= area.height());
+                if (!servesArea && !m_waiting.hasExpired(SettleMs))
                     return false;
                 m_waiting.invalidate();
                 LoginDriver::say(QStringLiteral("thumbnail: %1").arg(pictureText(picture)));
                 // A picture the entry does not hold is drawn to fit the area the row shows.
-                QAbstractItemModel *source = model;
-                while (auto *proxy = qobject_cast<QAbstractProxyModel *>(source))
-                    source = proxy->sourceModel();
-                const auto *logging = qobject_cast<Logging::LoggingModel *>(source);
-                const QSize area = logging ? logging->pictureSize() : QSize();
                 LoginDriver::say(QStringLiteral("thumbnail area: %1x%2").arg(area.width()).arg(area.height()));
                 return true;
             }

@@ -110,6 +110,7 @@ private slots:
     void drawingStopsKeptOrTriedAgain();
     void rowsKeepPicturesAtTheSizeShown();
     void rowsShownLargerAskAgain();
+    void largerBoxAskedOnTheWayReadOnce();
 
 private:
     TestMetadata::StandInServices m_standIns;
@@ -508,6 +509,31 @@ void TestLoggingThumbnails::rowsShownLargerAskAgain()
     QCOMPARE(shown(model, 0).size(), QSize(107, 107));
     QVERIFY(!ThumbnailFetcher::instance()->isFetching(drawingName(0)));
     QCOMPARE(requestsFor(m_standIns.files.server(), drawingName(0)), 2);
+}
+
+// Another view asking the picture within a larger box while the row's is on its way (a row and
+// its timeline mark ask apart) has it read within that box from the same bytes: one request.
+void TestLoggingThumbnails::largerBoxAskedOnTheWayReadOnce()
+{
+    const QString name = QStringLiteral("square.png");
+    m_standIns.files.putFile(
+        ResourceLocation::ResourceTypeImages, name, HostilePictures::encoded(QSize(1024, 1024), "PNG", Qt::green));
+    m_standIns.files.setReplyDelay(lateMs);
+    LoggingModel model;
+    model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
+    addStored(model, name, "10:00:01:00", "10:00:02:00");
+    model.setPictureSize(rowPicture);
+    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
+    QVERIFY(shown(model, 0).isNull());
+    QVERIFY(ThumbnailFetcher::instance()->isFetching(name));
+    const QSize larger(191, 107);
+    QVERIFY(ThumbnailFetcher::instance()->picture(name, larger).isNull());
+
+    QTRY_COMPARE(arrived.count(), 1);
+    QCOMPARE(ThumbnailFetcher::cached(name, larger).size(), QSize(107, 107));
+    QCOMPARE(shown(model, 0).size(), QSize(107, 107));
+    QVERIFY(!ThumbnailFetcher::instance()->isFetching(name));
+    QCOMPARE(requestsFor(m_standIns.files.server(), name), 1);
 }
 
 QTEST_MAIN(TestLoggingThumbnails)
