@@ -67,8 +67,8 @@ void keep(Kept &all, const QString &thumbnailID, const QSize &box, const Thumbna
     if (fetched.refused)
         all.refused.insert(thumbnailID);
     else if (!fetched.picture.isNull() && all.serving(thumbnailID, box).isNull())
-        all.pictures.insert(thumbnailID, new KeptPicture {fetched.picture, box},
-            qMax(1, int(fetched.picture.sizeInBytes() / 1024)));
+        all.pictures.insert(
+            thumbnailID, new KeptPicture {fetched.picture, box}, qMax(1, int(fetched.picture.sizeInBytes() / 1024)));
 }
 
 // Fetched here; kept, or its refusal kept, before anyone hears of it: a copy read meanwhile
