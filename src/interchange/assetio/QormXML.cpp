@@ -471,6 +471,11 @@ QList<Qorm::LogEntryData> markerListFromXML(const QDomElement &container, int ve
     return entries;
 }
 
+bool logEntryFromXML(const QDomElement &element, Qorm::LogEntryData &entry)
+{
+    return readLogEntryElement(element, entry);
+}
+
 bool markerFromXML(const QDomElement &element, int version, Qorm::LogEntryData &entry, bool &capture)
 {
     capture = false;

@@ -72,12 +72,16 @@ struct Entry
     Qorm::LogEntryData data;
 };
 
-// A container's entries by the targets of their elements, in document order: an entry inside
-// another ends first.
+// An entry belongs to the nearest container of its kind round it, and a container to the nearest
+// clip: each entry is held once, however the containers nest.
 struct OpenContainer
 {
     bool logEntries = false;
     bool insideMarkers = false;
+    int outer = -1; // the outermost container of its kind round it, itself when none
+    int clip = -1;
+    // Of an outermost container, the targets of the entries it and those inside it hold, in
+    // document order: an entry inside another ends first.
     QVector<int> targets;
 };
 
@@ -103,7 +107,10 @@ struct ClipState
     int slot = -1; // in the document's clips, in document order
     int videos = 0;
     int videoTarget = -1;
-    QVector<int> containers;
+    int logEntryContainers = 0;
+    // The targets of the clip's log entries and markers, in document order.
+    QVector<int> logEntries;
+    QVector<int> markers;
 };
 
 struct Frame
@@ -238,25 +245,41 @@ void Reader::startElement()
             frame.kind = logEntries ? LogEntriesElement : MarkersElement;
             OpenContainer container;
             container.logEntries = logEntries;
+            container.outer = m_containers.size();
             for (const int open : qAsConst(m_openContainers))
                 container.insideMarkers = container.insideMarkers || !m_containers.at(open).logEntries;
+            for (const int open : qAsConst(m_openContainers)) {
+                if (m_containers.at(open).logEntries == logEntries) {
+                    container.outer = m_containers.at(open).outer;
+                    break;
+                }
+            }
+            if (!m_openClips.isEmpty()) {
+                container.clip = m_openClips.constLast();
+                if (logEntries)
+                    ++m_clips[container.clip].logEntryContainers;
+            }
             m_containers.append(container);
             frame.container = m_containers.size() - 1;
             m_openContainers.append(frame.container);
-            for (const int index : qAsConst(m_openClips))
-                m_clips[index].containers.append(frame.container);
         }
     } else if (name == QLatin1String("logentry") || name == QLatin1String("marker")) {
         const bool marker = name == QLatin1String("marker");
-        for (const int open : qAsConst(m_openContainers)) {
-            OpenContainer &container = m_containers[open];
-            if (container.logEntries == marker)
-                continue;
-            if (frame.target < 0) {
-                frame.kind = marker ? MarkerElement : LogEntryElement;
-                frame.target = newTarget(entryFields);
+        int nearest = -1;
+        for (int i = m_openContainers.size() - 1; i >= 0 && nearest < 0; --i) {
+            if (m_containers.at(m_openContainers.at(i)).logEntries != marker)
+                nearest = m_openContainers.at(i);
+        }
+        if (nearest >= 0) {
+            frame.kind = marker ? MarkerElement : LogEntryElement;
+            frame.target = newTarget(entryFields);
+            const OpenContainer &container = m_containers.at(nearest);
+            if (m_content == Containers)
+                m_containers[container.outer].targets.append(frame.target);
+            if (container.clip >= 0) {
+                ClipState &clip = m_clips[container.clip];
+                (marker ? clip.markers : clip.logEntries).append(frame.target);
             }
-            container.targets.append(frame.target);
         }
     } else if (name == QLatin1String("custom")) {
         if (parent && parent->target >= 0 && parent->kind != VideoElement && !target(parent->target).customSeen) {
@@ -447,26 +470,21 @@ void Reader::finishClip(const ClipState &state)
             clip.setVideoEssence({video});
         }
     }
-    for (const bool logEntries : {true, false}) {
-        for (const int index : state.containers) {
-            const OpenContainer &container = m_containers.at(index);
-            if (container.logEntries != logEntries)
+    for (int i = 0; i < state.logEntryContainers && m_document.version != 1; ++i)
+        qCWarning(lcLibrary) << "logEntriesFromXML: unexpected XML version:" << m_document.version;
+    for (const QVector<int> *targets : {&state.logEntries, &state.markers}) {
+        for (const int entryTarget : *targets) {
+            const int at = this->target(entryTarget).entry;
+            if (at < 0 || !m_entries.at(at).read)
                 continue;
-            if (logEntries && m_document.version != 1)
-                qCWarning(lcLibrary) << "logEntriesFromXML: unexpected XML version:" << m_document.version;
-            for (const int entryTarget : container.targets) {
-                const int at = this->target(entryTarget).entry;
-                if (at < 0 || !m_entries.at(at).read)
-                    continue;
-                const Entry &entry = m_entries.at(at);
-                if (!entry.capture) {
-                    clipExport.logEntries << entry.data;
-                    continue;
-                }
-                Qorm::OldCaptureMarker marker(entry.data.inTime(), entry.data.comment(), entry.data.color());
-                marker.setCustomData(entry.data.customData());
-                clipExport.markers << marker;
+            const Entry &entry = m_entries.at(at);
+            if (!entry.capture) {
+                clipExport.logEntries << entry.data;
+                continue;
             }
+            Qorm::OldCaptureMarker marker(entry.data.inTime(), entry.data.comment(), entry.data.color());
+            marker.setCustomData(entry.data.customData());
+            clipExport.markers << marker;
         }
     }
 }
