@@ -32,6 +32,8 @@ QString filesPrefix();
 void customToXML(QDomDocument &document, QDomNode &parent, const Qorm::CustomSystemData &record,
     const QMap<QString, QString> &names);
 // Values under their user name (else their key): texts, or string lists for "value" children.
+// A field belongs to the nearest "custom" element round it, a value to the nearest field and a
+// text to the nearest field or value.
 QMap<QString, QVariant> customFromXML(const QDomElement &element);
 
 void logEntryToXML(QDomDocument &document, QDomNode &parent, const Qorm::LogEntryData &entry, ExportOptions options);

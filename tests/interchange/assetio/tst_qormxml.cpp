@@ -748,6 +748,12 @@ void TestQormXML::streamingReadsAsTheTree_data()
             + "<markers><marker><x><name>deep</name></x><name>second</name><in>10:00:00:00:25/1</in>"
               "<in>11:00:00:00:25/1</in><marker><in>12:00:00:00:25/1</in><name>inner</name></marker></marker>"
               "</markers></qorm>";
+    QTest::newRow("custom blocks, fields and values nested") << head
+            + "<markers><marker><in>10:00:00:00:25/1</in><custom><customfield id='a'>x<customfield id='b'>y<value>1"
+              "<value>2</value></value></customfield>z</customfield><q><customfield id='c'>deep</customfield></q>"
+              "<value>loose</value><custom><customfield id='inner custom'>n</customfield></custom><customfield "
+              "id='d'><marker><in>11:00:00:00:25/1</in><custom><customfield id='own'>o</customfield></custom>"
+              "</marker></customfield></custom></marker></markers></qorm>";
     QTest::newRow("capture markers") << head
             + "<markers><marker><timecode>10:00:00:00:25/1</timecode><comment>m</comment><color>blue</color>"
               "<custom><customfield id='k'>v</customfield></custom></marker><marker><comment>none</comment>"
@@ -807,6 +813,26 @@ void TestQormXML::nestedRecords_data()
         << "<qorm version='1'>" + nested("<logentries>", "</logentries>", 64, logEntries) + tail
         << "<qorm version='1'>" + flat("<logentries>", "</logentries>", logEntries) + tail << 4000;
 
+    // Custom blocks: each field, value and text is its nearest block's, field's or value's.
+    const QByteArray text = QByteArray(400, 't');
+    const QByteArray entryInField
+        = "<marker><in>10:00:00:00:25/1</in><name>e%1</name><custom><customfield id='k%1'>" + text + "%1<custom>";
+    const QByteArray entryInFieldEnd = "</custom></customfield></custom></marker>";
+    QTest::newRow("entries in the custom fields of entries, 60 deep")
+        << head + "<markers>" + nested(entryInField, entryInFieldEnd, 60, {}) + "</markers>" + tail
+        << head + "<markers>" + sideBySide(entryInField, entryInFieldEnd, 60, {}) + "</markers>" + tail << 60;
+    const QByteArray block = "<markers><marker><in>10:00:00:00:25/1</in><custom>";
+    const QByteArray blockEnd = "</custom></marker></markers>";
+    const QByteArray field = "<customfield id='k%1'>" + text + "%1";
+    QTest::newRow("custom fields, 250 deep")
+        << head + block + nested(field, "</customfield>", 250, {}) + blockEnd + tail
+        << head + block + sideBySide(field, "</customfield>", 250, {}) + blockEnd + tail << 1;
+    const QByteArray value = "<value>" + text + "%1";
+    QTest::newRow("values, 249 deep") << head + block + "<customfield id='k'>" + nested(value, "</value>", 249, {})
+            + "</customfield>" + blockEnd + tail
+                                      << head + block + "<customfield id='k'>" + sideBySide(value, "</value>", 249, {})
+            + "</customfield>" + blockEnd + tail
+                                      << 1;
 }
 
 // Records nested in containers of their own kind read as the same records side by side: each is
