@@ -26,6 +26,26 @@ QString textOf(const QDomElement &element, const char *tagName)
     return XmlUtils::readTextContainingElement(element, QLatin1String(tagName));
 }
 
+// The first EVENTS element whose nearest clip is the clip: the events of a clip inside it are
+// that clip's.
+QDomElement eventsOf(const QDomElement &clip)
+{
+    QDomNode node = clip.firstChild();
+    while (!node.isNull()) {
+        const QString name = node.nodeName();
+        if (node.isElement() && name == QLatin1String("EVENTS"))
+            return node.toElement();
+        if (!(node.isElement() && name == QLatin1String("CLIP")) && node.hasChildNodes()) {
+            node = node.firstChild();
+            continue;
+        }
+        while (node.nextSibling().isNull() && node.parentNode() != clip)
+            node = node.parentNode();
+        node = node.nextSibling();
+    }
+    return QDomElement();
+}
+
 QString timecodeText(const Media::Timecode &time)
 {
     return time.toString(Media::Timecode::FormatUniformSeparators);
@@ -115,7 +135,8 @@ private:
         const QStringRef name = reader().qualifiedName();
         if (name == QLatin1String("CLIP")) {
             Clip clip;
-            clip.target = openTarget((1u << FieldCount) - 1);
+            // The events of a clip inside it are that clip's.
+            clip.target = openTarget((1u << FieldCount) - 1, 1u << Events);
             clip.slot = clips.size();
             clips.append(ClipExport());
             const QXmlStreamAttributes attributes = reader().attributes();
@@ -239,7 +260,7 @@ ClipExport clipDataFromClipElement(const QDomElement &element)
             Qorm::LocationData(-1, -1, QString(), QUuid(), QString(), value, false, QDateTime(), QVariant()));
         clip.setVideoEssence({video});
     }
-    value = textOf(element, "EVENTS");
+    value = XmlUtils::readNodeText(eventsOf(element));
     if (!value.isEmpty())
         readEvents(result, value);
     return result;
