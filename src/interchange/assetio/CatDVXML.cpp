@@ -127,13 +127,18 @@ private:
     {
         int clip = -1; // the clip this element is
         int user = -1; // the text this element collects, a user field of its parent clip
+        // Where the element's text goes: the user field round it, unless a clip is nearer.
+        int text = -1;
     };
 
     void startElement() override
     {
         Frame frame;
+        if (!m_frames.isEmpty())
+            frame.text = m_frames.constLast().text;
         const QStringRef name = reader().qualifiedName();
         if (name == QLatin1String("CLIP")) {
+            frame.text = -1;
             Clip clip;
             // The events of a clip inside it are that clip's.
             clip.target = openTarget((1u << FieldCount) - 1, 1u << Events);
@@ -152,7 +157,7 @@ private:
                 m_texts.append(QString());
                 frame.user = m_texts.size() - 1;
                 m_clips[m_frames.constLast().clip].users.append({userName, frame.user});
-                m_collecting.append(frame.user);
+                frame.text = frame.user;
             }
         }
         m_frames.append(frame);
@@ -161,8 +166,6 @@ private:
     void endElement() override
     {
         const Frame frame = m_frames.takeLast();
-        if (frame.user >= 0)
-            m_collecting.removeOne(frame.user);
         if (frame.clip < 0)
             return;
         m_open.removeOne(frame.clip);
@@ -177,8 +180,8 @@ private:
 
     void characters(const QString &text) override
     {
-        for (const int collecting : qAsConst(m_collecting))
-            m_texts[collecting] += text;
+        if (!m_frames.isEmpty() && m_frames.constLast().text >= 0)
+            m_texts[m_frames.constLast().text] += text;
     }
 
     void finish(const Clip &state)
@@ -218,7 +221,6 @@ private:
     QVector<int> m_open;
     QVector<Frame> m_frames;
     QVector<QString> m_texts;
-    QVector<int> m_collecting;
 };
 
 } // namespace
@@ -250,8 +252,10 @@ ClipExport clipDataFromClipElement(const QDomElement &element)
         const QString name = user.attribute(QStringLiteral("name"));
         if (name.isEmpty())
             continue;
-        qCDebug(lcLibrary) << "CatDV Import: user field" << name << user.text();
-        clip.assetData().setCustomData(name, user.text());
+        // What a clip nested in the field holds is that clip's.
+        const QString text = XmlUtils::textOutside(user, QStringLiteral("CLIP"));
+        qCDebug(lcLibrary) << "CatDV Import: user field" << name << text;
+        clip.assetData().setCustomData(name, text);
     }
 
     if (!(value = textOf(element, "MEDIAPATH")).isNull()) {

@@ -457,6 +457,11 @@ void TestCatDVXml::nestedClips_data()
     QTest::newRow("clips 64 deep, each with its events after the clip inside it")
         << "<CLIPS>" + nested + "</CLIPS>"
         << "<CLIPS>" + flat + "</CLIPS>" << 64 << 64 * 31;
+    // The text of a user field is the clip's, not that of the clips inside the field.
+    const QByteArray user = "<CLIP><NAME>c%1</NAME><USER1 name='u'>%1 " + QByteArray(400, 'u');
+    QTest::newRow("clips 120 deep in the user fields of clips")
+        << "<CLIPS>" + NestedXml::nested(user, "</USER1></CLIP>", 120, {}) + "</CLIPS>"
+        << "<CLIPS>" + NestedXml::sideBySide(user, "</USER1></CLIP>", 120, {}) + "</CLIPS>" << 120 << 0;
 }
 
 // Clips nested in clips read as the same clips side by side: the events of each are its own and
