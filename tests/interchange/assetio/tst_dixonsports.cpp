@@ -221,6 +221,7 @@ void TestDixonSports::nestedEntries()
     QList<Entry> nestedRead;
     const qint64 flatPeak = PeakHeap::of([&] { flatRead = AssetIO::DixonSports::dixonFileFromXML(flat); });
     const qint64 nestedPeak = PeakHeap::of([&] { nestedRead = AssetIO::DixonSports::dixonFileFromXML(nested); });
+    QVERIFY2(flatPeak > 0, "the heap is not measured");
     QCOMPARE(asVariant(nestedRead), asVariant(flatRead));
     QVERIFY2(nestedPeak <= 4 * flatPeak,
         qPrintable(QString("%1 bytes at the peak, %2 for the flat file").arg(nestedPeak).arg(flatPeak)));

@@ -675,6 +675,7 @@ void TestFcpClipImport::nestedClips()
     QList<FCPClipData> nestedRead;
     const qint64 flatPeak = PeakHeap::of([&] { flatRead = FCP::clipDataFromXML(flat); });
     const qint64 nestedPeak = PeakHeap::of([&] { nestedRead = FCP::clipDataFromXML(nested); });
+    QVERIFY2(flatPeak > 0, "the heap is not measured");
     QCOMPARE(textsOf(nestedRead), textsOf(flatRead));
     QVERIFY2(nestedPeak <= 4 * flatPeak,
         qPrintable(QString("%1 bytes at the peak, %2 for the flat file").arg(nestedPeak).arg(flatPeak)));

@@ -850,6 +850,7 @@ void TestQormXML::nestedRecords()
         QList<Qorm::LogEntryData> nestedRead;
         const qint64 flatPeak = PeakHeap::of([&] { flatRead = reader.second(flat); });
         const qint64 nestedPeak = PeakHeap::of([&] { nestedRead = reader.second(nested); });
+        QVERIFY2(flatPeak > 0, "the heap is not measured");
         QCOMPARE(valuesOf(nestedRead), valuesOf(flatRead));
         QVERIFY2(nestedPeak <= 4 * flatPeak,
             qPrintable(QString("%1: %2 bytes at the peak, %3 for the flat file")
