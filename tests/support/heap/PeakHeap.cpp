@@ -38,7 +38,12 @@ void released(std::size_t size)
 
 #ifdef PEAK_HEAP_SANITIZED
 
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's allocator interface, as clang's and GCC's runtimes export it.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void *, std::size_t), void (*free_hook)(const volatile void *));
+std::size_t __sanitizer_get_allocated_size(const volatile void *pointer);
+}
 
 namespace {
 
@@ -50,7 +55,7 @@ void onMalloc(const volatile void *, std::size_t size)
 void onFree(const volatile void *pointer)
 {
     if (pointer)
-        released(__sanitizer_get_allocated_size(const_cast<const void *>(pointer)));
+        released(__sanitizer_get_allocated_size(pointer));
 }
 
 // The sanitizer's runtime calls these round every allocation once they are installed.
