@@ -3,6 +3,7 @@
 // streaming byte-level readers must give what the element-level readers give over the tree, and
 // what is read must be written so that it reads back the same.
 #include "FuzzSupport.h"
+#include "SpelledOutXml.h"
 
 #include "interchange/assetio/QormXML.h"
 #include "interchange/assetio/QormXMLAssets.h"
@@ -62,6 +63,44 @@ QVariantList clipValues(const QList<AssetIO::ClipExport> &clips)
     return list;
 }
 
+// The characters of the custom values: each text of a custom block is read once.
+int customCharacters(const Qorm::CustomSystemData &record)
+{
+    int count = 0;
+    const QMap<QString, QVariant> values = record.customData();
+    for (const QVariant &value : values) {
+        for (const QString &text : value.toStringList())
+            count += text.size();
+    }
+    return count;
+}
+
+// Each entry and each text of a custom block is read once, however the containers, the clips and
+// the blocks nest.
+void checkOnce(const QString &text, const QList<Qorm::LogEntryData> &markers, const QList<AssetIO::ClipExport> &clips)
+{
+    if (text.isNull())
+        return;
+    const int elements = text.count(QLatin1String("marker")) + text.count(QLatin1String("logentry"));
+    check(markers.size() <= elements);
+    int characters = 0;
+    for (const Qorm::LogEntryData &entry : markers)
+        characters += customCharacters(entry);
+    check(characters <= text.size());
+    int entries = 0;
+    characters = 0;
+    for (const AssetIO::ClipExport &clip : clips) {
+        entries += clip.logEntries.size() + clip.markers.size();
+        characters += customCharacters(clip.clip.assetData());
+        for (const Qorm::LogEntryData &entry : clip.logEntries)
+            characters += customCharacters(entry);
+        for (const Qorm::OldCaptureMarker &marker : clip.markers)
+            characters += customCharacters(marker);
+    }
+    check(entries <= elements);
+    check(characters <= text.size());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -79,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkEntries(clip.logEntries);
         check(clip.clip.videoEssence().size() <= 1);
     }
+    checkOnce(spelledOutXml(AssetIO::ownXmlBytes(bytes)), markers, clips);
     const QList<Qorm::AssetData> files = AssetIO::fileFromXML(bytes);
     const QList<Qorm::AssetData> images = AssetIO::imageFromXML(bytes);
     if (!parsed) {

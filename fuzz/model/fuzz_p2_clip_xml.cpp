@@ -5,6 +5,7 @@
 // names it (BMP when that is no suffix): it is read in that format, within the caps of every
 // outside picture, and never as SVG.
 #include "FuzzSupport.h"
+#include "SpelledOutXml.h"
 #include "interchange/devices/P2Structure.h"
 #include "util/images/UtilImage.h"
 
@@ -92,6 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QImage &thumbnail = result.thumbnail;
     check(thumbnail.width() <= UtilImage::MaximumSide && thumbnail.height() <= UtilImage::MaximumSide);
     check(thumbnail.isNull() || !suffix.startsWith(QLatin1String("svg"), Qt::CaseInsensitive));
+    // The text of an id is its own, not also that of the ids nested in it: each is read once.
+    const QString text = spelledOutXml(xmlBytes);
+    if (!text.isNull()) {
+        int characters = 0;
+        for (const QSet<QString> &ids : {structure->getInternalClipIds(), structure->getExternalClipIds()}) {
+            for (const QString &id : ids)
+                characters += id.size();
+        }
+        check(characters <= text.size() + spelledOutXml(firstClip).size());
+    }
     structure->deviceInfo();
     structure->clipNameForVideoFile(root.filePath(QStringLiteral("CONTENTS/VIDEO/0002CD.MXF")));
     return 0;

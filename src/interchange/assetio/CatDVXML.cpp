@@ -26,6 +26,26 @@ QString textOf(const QDomElement &element, const char *tagName)
     return XmlUtils::readTextContainingElement(element, QLatin1String(tagName));
 }
 
+// The first EVENTS element whose nearest clip is the clip: the events of a clip inside it are
+// that clip's.
+QDomElement eventsOf(const QDomElement &clip)
+{
+    QDomNode node = clip.firstChild();
+    while (!node.isNull()) {
+        const QString name = node.nodeName();
+        if (node.isElement() && name == QLatin1String("EVENTS"))
+            return node.toElement();
+        if (!(node.isElement() && name == QLatin1String("CLIP")) && node.hasChildNodes()) {
+            node = node.firstChild();
+            continue;
+        }
+        while (node.nextSibling().isNull() && node.parentNode() != clip)
+            node = node.parentNode();
+        node = node.nextSibling();
+    }
+    return QDomElement();
+}
+
 QString timecodeText(const Media::Timecode &time)
 {
     return time.toString(Media::Timecode::FormatUniformSeparators);
@@ -107,15 +127,21 @@ private:
     {
         int clip = -1; // the clip this element is
         int user = -1; // the text this element collects, a user field of its parent clip
+        // Where the element's text goes: the user field round it, unless a clip is nearer.
+        int text = -1;
     };
 
     void startElement() override
     {
         Frame frame;
+        if (!m_frames.isEmpty())
+            frame.text = m_frames.constLast().text;
         const QStringRef name = reader().qualifiedName();
         if (name == QLatin1String("CLIP")) {
+            frame.text = -1;
             Clip clip;
-            clip.target = openTarget((1u << FieldCount) - 1);
+            // The events of a clip inside it are that clip's.
+            clip.target = openTarget((1u << FieldCount) - 1, 1u << Events);
             clip.slot = clips.size();
             clips.append(ClipExport());
             const QXmlStreamAttributes attributes = reader().attributes();
@@ -131,7 +157,7 @@ private:
                 m_texts.append(QString());
                 frame.user = m_texts.size() - 1;
                 m_clips[m_frames.constLast().clip].users.append({userName, frame.user});
-                m_collecting.append(frame.user);
+                frame.text = frame.user;
             }
         }
         m_frames.append(frame);
@@ -140,8 +166,6 @@ private:
     void endElement() override
     {
         const Frame frame = m_frames.takeLast();
-        if (frame.user >= 0)
-            m_collecting.removeOne(frame.user);
         if (frame.clip < 0)
             return;
         m_open.removeOne(frame.clip);
@@ -156,8 +180,8 @@ private:
 
     void characters(const QString &text) override
     {
-        for (const int collecting : qAsConst(m_collecting))
-            m_texts[collecting] += text;
+        if (!m_frames.isEmpty() && m_frames.constLast().text >= 0)
+            m_texts[m_frames.constLast().text] += text;
     }
 
     void finish(const Clip &state)
@@ -197,7 +221,6 @@ private:
     QVector<int> m_open;
     QVector<Frame> m_frames;
     QVector<QString> m_texts;
-    QVector<int> m_collecting;
 };
 
 } // namespace
@@ -229,8 +252,10 @@ ClipExport clipDataFromClipElement(const QDomElement &element)
         const QString name = user.attribute(QStringLiteral("name"));
         if (name.isEmpty())
             continue;
-        qCDebug(lcLibrary) << "CatDV Import: user field" << name << user.text();
-        clip.assetData().setCustomData(name, user.text());
+        // What a clip nested in the field holds is that clip's.
+        const QString text = XmlUtils::textOutside(user, QStringLiteral("CLIP"));
+        qCDebug(lcLibrary) << "CatDV Import: user field" << name << text;
+        clip.assetData().setCustomData(name, text);
     }
 
     if (!(value = textOf(element, "MEDIAPATH")).isNull()) {
@@ -239,7 +264,7 @@ ClipExport clipDataFromClipElement(const QDomElement &element)
             Qorm::LocationData(-1, -1, QString(), QUuid(), QString(), value, false, QDateTime(), QVariant()));
         clip.setVideoEssence({video});
     }
-    value = textOf(element, "EVENTS");
+    value = XmlUtils::readNodeText(eventsOf(element));
     if (!value.isEmpty())
         readEvents(result, value);
     return result;

@@ -16,7 +16,8 @@ class QDomElement;
 namespace AssetIO::CatDV {
 
 ClipExport clipDataFromClipElement(const QDomElement &element);
-// One clip per "CLIP" element at any depth, in document order.
+// One clip per "CLIP" element at any depth, in document order; the events of a clip inside
+// another, and the texts of one inside a user field, are its own.
 QList<ClipExport> clipDataFromXML(QDomDocument &document);
 // The same in one streaming pass, without a DOM of the file; empty when the bytes are no XML or
 // break the XML bounds.

@@ -5,7 +5,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QDomNodeList>
 
 namespace AssetIO::DixonSports {
 
@@ -39,29 +38,36 @@ PlayerAction playerActionOf(const QDomElement &element)
     return player;
 }
 
+// The entries below the node in document order; the pairs and player actions go to the nearest
+// entry round them, so each is read once however the entries nest.
+void readEntries(const QDomNode &node, int entry, QList<Entry> &entries)
+{
+    for (QDomElement child = node.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("LogEntry")) {
+            entries.append(Entry());
+            readEntries(child, entries.size() - 1, entries);
+            continue;
+        }
+        if (entry >= 0 && tag == QLatin1String("NameValue")) {
+            const QString name = child.attribute(QStringLiteral("Name"));
+            const QString value = child.attribute(QStringLiteral("Value"));
+            if (!name.isEmpty() && !value.isEmpty())
+                entries[entry].nameValues.insert(name, value);
+            qCDebug(lcLibrary) << "name values:" << entries.at(entry).nameValues;
+        } else if (entry >= 0 && tag == QLatin1String("PlayerAction")) {
+            entries[entry].playerActions.append(playerActionOf(child));
+        }
+        readEntries(child, entry, entries);
+    }
+}
+
 } // namespace
 
 QList<Entry> entriesFromXML(QDomDocument &document)
 {
     QList<Entry> entries;
-    const QDomNodeList logEntries = document.elementsByTagName(QStringLiteral("LogEntry"));
-    for (int i = 0; i < logEntries.size(); ++i) {
-        const QDomElement logEntry = logEntries.at(i).toElement();
-        Entry entry;
-        const QDomNodeList pairs = logEntry.elementsByTagName(QStringLiteral("NameValue"));
-        for (int p = 0; p < pairs.size(); ++p) {
-            const QDomElement pair = pairs.at(p).toElement();
-            const QString name = pair.attribute(QStringLiteral("Name"));
-            const QString value = pair.attribute(QStringLiteral("Value"));
-            if (!name.isEmpty() && !value.isEmpty())
-                entry.nameValues.insert(name, value);
-            qCDebug(lcLibrary) << "name values:" << entry.nameValues;
-        }
-        const QDomNodeList players = logEntry.elementsByTagName(QStringLiteral("PlayerAction"));
-        for (int p = 0; p < players.size(); ++p)
-            entry.playerActions.append(playerActionOf(players.at(p).toElement()));
-        entries.append(entry);
-    }
+    readEntries(document, -1, entries);
     return entries;
 }
 

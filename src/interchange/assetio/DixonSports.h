@@ -33,8 +33,8 @@ struct Entry
     QList<PlayerAction> playerActions;
 };
 
-// Every "LogEntry" anywhere in the document, in document order; a nested one also counts for
-// the entry around it.
+// Every "LogEntry" anywhere in the document, in document order, with the pairs and player
+// actions whose nearest entry it is: what a nested entry holds is its own.
 QList<Entry> entriesFromXML(QDomDocument &document);
 QList<Entry> dixonFileFromXML(QDomDocument &document);
 // Empty when the content is no XML.

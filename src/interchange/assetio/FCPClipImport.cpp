@@ -37,6 +37,12 @@ bool hasNumber(const QDomElement &element, const char *tagName)
     return ok;
 }
 
+// The text of a field of the clip: what a clip nested in it holds is that clip's.
+QString fieldText(const QDomElement &element)
+{
+    return XmlUtils::textOutside(element, QStringLiteral("clip"));
+}
+
 bool isTrue(const QString &text)
 {
     return text.toLower() == QLatin1String("true");
@@ -194,9 +200,9 @@ FCPClipData clipFromElement(const QDomElement &element, const FileIndex &files)
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
         if (tag == QLatin1String("name"))
-            clip.clipName = child.text();
+            clip.clipName = fieldText(child);
         else if (tag == QLatin1String("ismasterclip"))
-            clip.isMaster = isTrue(child.text());
+            clip.isMaster = isTrue(fieldText(child));
         else if (tag == QLatin1String("rate"))
             clip.frameFormat.setFrameRate(frameRate(child, displayFormat));
         else if (tag == QLatin1String("logginginfo"))
@@ -227,16 +233,16 @@ void updateLoggingInfoFromElement(FCPClipData &clip, const QDomElement &element)
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
         if (tag == QLatin1String("description"))
-            clip.description = child.text();
+            clip.description = fieldText(child);
         else if (tag == QLatin1String("scene"))
-            clip.scene = child.text();
+            clip.scene = fieldText(child);
         else if (tag == QLatin1String("shottake"))
-            clip.take = child.text();
+            clip.take = fieldText(child);
         else if (tag == QLatin1String("lognote"))
-            clip.logNote = child.text();
+            clip.logNote = fieldText(child);
         else if (tag == QLatin1String("good")) {
             clip.hasGood = true;
-            clip.good = isTrue(child.text());
+            clip.good = isTrue(fieldText(child));
         }
     }
 }
@@ -245,7 +251,7 @@ void updateLabelInfoFromElement(FCPClipData &clip, const QDomElement &element)
 {
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (child.tagName() == QLatin1String("label2"))
-            clip.label2 = child.text();
+            clip.label2 = fieldText(child);
     }
 }
 
@@ -262,7 +268,7 @@ void updateCommentsFromElement(FCPClipData &clip, const QDomElement &element)
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         for (const auto &field : fields) {
             if (child.tagName() == QLatin1String(field.first))
-                clip.*field.second = child.text();
+                clip.*field.second = fieldText(child);
         }
     }
 }

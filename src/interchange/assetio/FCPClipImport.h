@@ -19,7 +19,8 @@ namespace AssetIO::FCP {
 
 // Empty when the bytes do not load as XML.
 QList<NLE::FCP::InterchangeFormat::FCPClipData> clipDataFromXML(const QByteArray &bytes);
-// One record per "clip" element at any depth, in document order.
+// One record per "clip" element at any depth, in document order; the texts of a clip inside a
+// field of another are its own.
 QList<NLE::FCP::InterchangeFormat::FCPClipData> clipDataFromXML(QDomDocument &document);
 NLE::FCP::InterchangeFormat::FCPClipData clipDataFromClipElement(const QDomElement &element);
 

@@ -351,24 +351,67 @@ void customToXML(
     }
 }
 
+namespace {
+
+struct CustomField
+{
+    QString key;
+    QString text;
+    QStringList values;
+};
+
+// The fields below the node, as the block reads them: a field belongs to the nearest "custom"
+// round it (one inside is a block of its own), a value to the nearest field, a text to the
+// nearest field or value. Each text is taken once, however the elements nest.
+void readCustomFields(const QDomNode &node, QVector<CustomField> &fields, int field, int value)
+{
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText()) {
+            if (value >= 0)
+                fields[field].values[value] += child.nodeValue();
+            else if (field >= 0)
+                fields[field].text += child.nodeValue();
+            continue;
+        }
+        if (!child.isElement())
+            continue;
+        const QString name = child.nodeName();
+        if (name == QLatin1String("custom"))
+            continue;
+        if (name == QLatin1String("customfield")) {
+            const QDomElement element = child.toElement();
+            const QString userName = element.attribute(QStringLiteral("username"));
+            fields.append({unescapeOwnXmlText(userName.isEmpty() ? element.attribute(QStringLiteral("id")) : userName),
+                QString(), {}});
+            readCustomFields(child, fields, fields.size() - 1, -1);
+        } else if (name == QLatin1String("value") && field >= 0) {
+            fields[field].values.append(QString());
+            readCustomFields(child, fields, field, fields.at(field).values.size() - 1);
+        } else {
+            readCustomFields(child, fields, field, value);
+        }
+    }
+}
+
+} // namespace
+
 QMap<QString, QVariant> customFromXML(const QDomElement &element)
 {
+    QVector<CustomField> fields;
+    readCustomFields(element, fields, -1, -1);
     QMap<QString, QVariant> values;
-    for (const QDomElement &field : elementsNamed(element.elementsByTagName(QStringLiteral("customfield")))) {
-        const QString userName = field.attribute(QStringLiteral("username"));
-        const QString key = unescapeOwnXmlText(userName.isEmpty() ? field.attribute(QStringLiteral("id")) : userName);
-        if (key.isEmpty())
+    for (const CustomField &field : qAsConst(fields)) {
+        if (field.key.isEmpty())
             continue;
         QStringList list;
-        for (const QDomElement &value : elementsNamed(field.elementsByTagName(QStringLiteral("value")))) {
-            const QString item = value.text();
+        for (const QString &item : field.values) {
             if (!item.isEmpty())
                 list << unescapeOwnXmlText(item);
         }
         if (list.isEmpty())
-            values.insert(key, unescapeOwnXmlText(field.text()));
+            values.insert(field.key, unescapeOwnXmlText(field.text));
         else
-            values.insert(key, list);
+            values.insert(field.key, list);
     }
     return values;
 }
@@ -471,6 +514,11 @@ QList<Qorm::LogEntryData> markerListFromXML(const QDomElement &container, int ve
             entries << entry;
     }
     return entries;
+}
+
+bool logEntryFromXML(const QDomElement &element, Qorm::LogEntryData &entry)
+{
+    return readLogEntryElement(element, entry);
 }
 
 bool markerFromXML(const QDomElement &element, int version, Qorm::LogEntryData &entry, bool &capture)

@@ -32,6 +32,8 @@ QString filesPrefix();
 void customToXML(QDomDocument &document, QDomNode &parent, const Qorm::CustomSystemData &record,
     const QMap<QString, QString> &names);
 // Values under their user name (else their key): texts, or string lists for "value" children.
+// A field belongs to the nearest "custom" element round it, a value to the nearest field and a
+// text to the nearest field or value.
 QMap<QString, QVariant> customFromXML(const QDomElement &element);
 
 void logEntryToXML(QDomDocument &document, QDomNode &parent, const Qorm::LogEntryData &entry, ExportOptions options);
@@ -52,6 +54,8 @@ QList<Qorm::LogEntryData> markerListFromXML(const QDomElement &container, int ve
 // One "marker" element of a markers container as markerListFromXML reads it; capture is set for
 // a version 2 marker written as a capture marker. False when it holds no time.
 bool markerFromXML(const QDomElement &element, int version, Qorm::LogEntryData &entry, bool &capture);
+// One "logentry" element as logEntriesFromXML reads it; false when it holds no time.
+bool logEntryFromXML(const QDomElement &element, Qorm::LogEntryData &entry);
 // The document's one "logentries" element; nothing when there are none or several.
 QList<Qorm::LogEntryData> logEntriesFromXML(const QDomDocument &document);
 // A log-entry or marker document of either version; every "markers" element is read.

@@ -104,6 +104,46 @@ QList<Qorm::AssetData> assetsOf(const QDomDocument &document, const QString &nam
     return assets;
 }
 
+// A "clip" element with the entries it holds, in document order: an entry belongs to the
+// nearest container of its kind round it, and a container to the nearest clip. A clip written
+// with log entries and capture markers holds a container of each.
+struct ClipElement
+{
+    QDomElement element;
+    int logEntryContainers = 0;
+    QList<QDomElement> logEntries;
+    QList<QDomElement> markers;
+};
+
+// The clips below the node in document order, with the clip and the clips whose containers of
+// each kind are nearest round it.
+void clipElements(const QDomNode &node, int clip, int logEntriesOf, int markersOf, QList<ClipElement> &clips)
+{
+    for (QDomElement child = node.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString name = child.tagName();
+        if (name == QLatin1String("clip")) {
+            clips.append({child, 0, {}, {}});
+            clipElements(child, clips.size() - 1, logEntriesOf, markersOf, clips);
+            continue;
+        }
+        if (name == QLatin1String("logentries")) {
+            if (clip >= 0)
+                ++clips[clip].logEntryContainers;
+            clipElements(child, clip, clip, markersOf, clips);
+            continue;
+        }
+        if (name == QLatin1String("markers")) {
+            clipElements(child, clip, logEntriesOf, clip, clips);
+            continue;
+        }
+        if (name == QLatin1String("logentry") && logEntriesOf >= 0)
+            clips[logEntriesOf].logEntries.append(child);
+        else if (name == QLatin1String("marker") && markersOf >= 0)
+            clips[markersOf].markers.append(child);
+        clipElements(child, clip, logEntriesOf, markersOf, clips);
+    }
+}
+
 } // namespace
 
 void assetToXml(QDomDocument &document, QDomNode &parent, const Qorm::AssetData &asset, ExportOptions options,
@@ -277,8 +317,11 @@ QByteArray assetsToXML(const QList<ClipExport> &clips, const QList<Qorm::ImageEs
 QList<ClipExport> clipDataFromXML(const QDomDocument &document)
 {
     const int version = getQormXMLVersion(document);
+    QList<ClipElement> elements;
+    clipElements(document, -1, -1, -1, elements);
     QList<ClipExport> clips;
-    for (const QDomElement &element : elements(document.elementsByTagName(QStringLiteral("clip")))) {
+    for (const ClipElement &clipElement : qAsConst(elements)) {
+        const QDomElement &element = clipElement.element;
         ClipExport clipExport;
         Qorm::ClipData &clip = clipExport.clip;
         const auto read = [&element](const char *name) {
@@ -313,25 +356,26 @@ QList<ClipExport> clipDataFromXML(const QDomDocument &document)
                 clip.setVideoEssence({video});
             }
         }
-        // A clip written with log entries and capture markers holds a container of each: every
-        // one is read.
-        for (const QDomElement &container : elements(element.elementsByTagName(QStringLiteral("logentries"))))
-            clipExport.logEntries << logEntriesFromXML(container, version);
+        for (int i = 0; i < clipElement.logEntryContainers && version != 1; ++i)
+            qCWarning(lcLibrary) << "logEntriesFromXML: unexpected XML version:" << version;
+        for (const QDomElement &logEntry : clipElement.logEntries) {
+            Qorm::LogEntryData entry;
+            if (logEntryFromXML(logEntry, entry))
+                clipExport.logEntries << entry;
+        }
         // Capture markers go back among the clip's markers, log entries among its log entries.
-        for (const QDomElement &container : elements(element.elementsByTagName(QStringLiteral("markers")))) {
-            for (const QDomElement &marker : elements(container.elementsByTagName(QStringLiteral("marker")))) {
-                Qorm::LogEntryData entry;
-                bool capture = false;
-                if (!markerFromXML(marker, version, entry, capture))
-                    continue;
-                if (!capture) {
-                    clipExport.logEntries << entry;
-                    continue;
-                }
-                Qorm::OldCaptureMarker captureMarker(entry.inTime(), entry.comment(), entry.color());
-                captureMarker.setCustomData(entry.customData());
-                clipExport.markers << captureMarker;
+        for (const QDomElement &marker : clipElement.markers) {
+            Qorm::LogEntryData entry;
+            bool capture = false;
+            if (!markerFromXML(marker, version, entry, capture))
+                continue;
+            if (!capture) {
+                clipExport.logEntries << entry;
+                continue;
             }
+            Qorm::OldCaptureMarker captureMarker(entry.inTime(), entry.comment(), entry.color());
+            captureMarker.setCustomData(entry.customData());
+            clipExport.markers << captureMarker;
         }
         clips << clipExport;
     }

@@ -42,7 +42,9 @@ QByteArray assetsToXML(const QList<ClipExport> &clips, const QList<Qorm::ImageEs
     const QList<Qorm::FileLocationData> &files, const QList<Qorm::LogEntryData> &logEntries, ExportOptions options);
 
 // Clip texts, custom values, one video location, the log entries of every container and the
-// capture markers written with the clip. The byte-level reader reads in one streaming pass.
+// capture markers written with the clip: an entry belongs to the nearest container of its kind
+// round it, and a container to the nearest clip. The byte-level reader reads in one streaming
+// pass.
 QList<ClipExport> clipDataFromXML(const QDomDocument &document);
 QList<ClipExport> clipDataFromXML(const QByteArray &bytes);
 // Comments and custom values of every "image" (or "file") element, at any depth.

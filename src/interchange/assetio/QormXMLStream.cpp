@@ -5,8 +5,6 @@
 #include "interchange/assetio/QormXML.h"
 #include "interchange/assetio/SubtreeStream.h"
 
-#include <QVarLengthArray>
-
 namespace AssetIO::QormXMLStream {
 
 namespace {
@@ -72,17 +70,23 @@ struct Entry
     Qorm::LogEntryData data;
 };
 
-// A container's entries by the targets of their elements, in document order: an entry inside
-// another ends first.
+// An entry belongs to the nearest container of its kind round it, and a container to the nearest
+// clip: each entry is held once, however the containers nest.
 struct OpenContainer
 {
     bool logEntries = false;
     bool insideMarkers = false;
+    int outer = -1; // the outermost container of its kind round it, itself when none
+    int clip = -1;
+    // Of an outermost container, the targets of the entries it and those inside it hold, in
+    // document order: an entry inside another ends first.
     QVector<int> targets;
 };
 
-// A "custom" element: every "customfield" at any depth in it, in document order, with the
-// whole text below it and the texts of the "value" elements at any depth below it.
+// A "custom" element: its "customfield" elements in document order, with their texts and the
+// texts of their "value" elements. A field belongs to the nearest "custom" round it (one inside
+// the block is a block of its own, or none), a value to the nearest field, and a text to the
+// nearest field or value.
 struct CustomBlock
 {
     struct FieldEntry
@@ -93,8 +97,14 @@ struct CustomBlock
     };
     QVector<FieldEntry> fields;
     QVector<QString> valueTexts;
-    QVector<int> openFields;
-    QVector<int> openValues;
+};
+
+// Where the text of an element goes: a field of a block, or one of its values.
+struct TextOwner
+{
+    int block = -1;
+    int field = -1;
+    int value = -1;
 };
 
 struct ClipState
@@ -103,7 +113,10 @@ struct ClipState
     int slot = -1; // in the document's clips, in document order
     int videos = 0;
     int videoTarget = -1;
-    QVector<int> containers;
+    int logEntryContainers = 0;
+    // The targets of the clip's log entries and markers, in document order.
+    QVector<int> logEntries;
+    QVector<int> markers;
 };
 
 struct Frame
@@ -112,10 +125,8 @@ struct Frame
     int target = -1; // the target this element is
     int clip = -1;
     int container = -1;
-    int block = -1; // the custom block this element is
     bool pushedVideoTarget = false;
-    // The blocks a customfield or value element went into, with its index there.
-    QVarLengthArray<QPair<int, int>, 1> inBlocks;
+    TextOwner owner;
 };
 
 class Reader : public SubtreeStream<Held>
@@ -148,7 +159,6 @@ private:
 
     QVector<Frame> m_frames;
     QVector<CustomBlock> m_blocks;
-    QVector<int> m_openBlocks;
     QVector<ClipState> m_clips;
     QVector<int> m_openClips;
     QVector<OpenContainer> m_containers;
@@ -185,13 +195,13 @@ Container Reader::containerOf(const OpenContainer &open) const
 
 void Reader::characters(const QString &text)
 {
-    for (const int index : qAsConst(m_openBlocks)) {
-        CustomBlock &block = m_blocks[index];
-        for (const int field : qAsConst(block.openFields))
-            block.fields[field].text += text;
-        for (const int value : qAsConst(block.openValues))
-            block.valueTexts[value] += text;
-    }
+    if (m_frames.isEmpty())
+        return;
+    const TextOwner &owner = m_frames.constLast().owner;
+    if (owner.value >= 0)
+        m_blocks[owner.block].valueTexts[owner.value] += text;
+    else if (owner.field >= 0)
+        m_blocks[owner.block].fields[owner.field].text += text;
 }
 
 void Reader::startElement()
@@ -199,6 +209,8 @@ void Reader::startElement()
     const QStringRef name = reader().qualifiedName();
     Frame frame;
     const Frame *parent = m_frames.isEmpty() ? nullptr : &m_frames.constLast();
+    if (parent)
+        frame.owner = parent->owner;
     if (!m_rootSeen) {
         m_rootSeen = true;
         bool number = false;
@@ -238,62 +250,71 @@ void Reader::startElement()
             frame.kind = logEntries ? LogEntriesElement : MarkersElement;
             OpenContainer container;
             container.logEntries = logEntries;
+            container.outer = m_containers.size();
             for (const int open : qAsConst(m_openContainers))
                 container.insideMarkers = container.insideMarkers || !m_containers.at(open).logEntries;
+            for (const int open : qAsConst(m_openContainers)) {
+                if (m_containers.at(open).logEntries == logEntries) {
+                    container.outer = m_containers.at(open).outer;
+                    break;
+                }
+            }
+            if (!m_openClips.isEmpty()) {
+                container.clip = m_openClips.constLast();
+                if (logEntries)
+                    ++m_clips[container.clip].logEntryContainers;
+            }
             m_containers.append(container);
             frame.container = m_containers.size() - 1;
             m_openContainers.append(frame.container);
-            for (const int index : qAsConst(m_openClips))
-                m_clips[index].containers.append(frame.container);
         }
     } else if (name == QLatin1String("logentry") || name == QLatin1String("marker")) {
         const bool marker = name == QLatin1String("marker");
-        for (const int open : qAsConst(m_openContainers)) {
-            OpenContainer &container = m_containers[open];
-            if (container.logEntries == marker)
-                continue;
-            if (frame.target < 0) {
-                frame.kind = marker ? MarkerElement : LogEntryElement;
-                frame.target = newTarget(entryFields);
+        int nearest = -1;
+        for (int i = m_openContainers.size() - 1; i >= 0 && nearest < 0; --i) {
+            if (m_containers.at(m_openContainers.at(i)).logEntries != marker)
+                nearest = m_openContainers.at(i);
+        }
+        if (nearest >= 0) {
+            frame.kind = marker ? MarkerElement : LogEntryElement;
+            frame.target = newTarget(entryFields);
+            const OpenContainer &container = m_containers.at(nearest);
+            if (m_content == Containers)
+                m_containers[container.outer].targets.append(frame.target);
+            if (container.clip >= 0) {
+                ClipState &clip = m_clips[container.clip];
+                (marker ? clip.markers : clip.logEntries).append(frame.target);
             }
-            container.targets.append(frame.target);
         }
     } else if (name == QLatin1String("custom")) {
+        frame.owner = TextOwner();
         if (parent && parent->target >= 0 && parent->kind != VideoElement && !target(parent->target).customSeen) {
             frame.kind = CustomElement;
             m_blocks.append(CustomBlock());
-            frame.block = m_blocks.size() - 1;
+            frame.owner.block = m_blocks.size() - 1;
             Target &owner = target(parent->target);
             owner.customSeen = true;
-            owner.custom = frame.block;
-            m_openBlocks.append(frame.block);
+            owner.custom = frame.owner.block;
         }
     } else if (name == QLatin1String("customfield")) {
-        frame.kind = CustomFieldElement;
-        if (!m_openBlocks.isEmpty()) {
+        if (frame.owner.block >= 0) {
+            frame.kind = CustomFieldElement;
             const QXmlStreamAttributes attributes = reader().attributes();
             const QString userName = attributes.value(QStringLiteral("username")).toString();
             const QString key
                 = unescapeOwnXmlText(userName.isEmpty() ? attributes.value(QStringLiteral("id")).toString() : userName);
-            for (const int index : qAsConst(m_openBlocks)) {
-                CustomBlock &block = m_blocks[index];
-                block.fields.append({key, QString(), {}});
-                block.openFields.append(block.fields.size() - 1);
-                frame.inBlocks.append({index, block.fields.size() - 1});
-            }
+            CustomBlock &block = m_blocks[frame.owner.block];
+            block.fields.append({key, QString(), {}});
+            frame.owner.field = block.fields.size() - 1;
+            frame.owner.value = -1;
         }
     } else if (name == QLatin1String("value")) {
-        frame.kind = ValueElement;
-        for (const int index : qAsConst(m_openBlocks)) {
-            CustomBlock &block = m_blocks[index];
-            if (block.openFields.isEmpty())
-                continue;
+        if (frame.owner.field >= 0) {
+            frame.kind = ValueElement;
+            CustomBlock &block = m_blocks[frame.owner.block];
             block.valueTexts.append(QString());
-            const int slot = block.valueTexts.size() - 1;
-            for (const int field : qAsConst(block.openFields))
-                block.fields[field].values.append(slot);
-            block.openValues.append(slot);
-            frame.inBlocks.append({index, slot});
+            frame.owner.value = block.valueTexts.size() - 1;
+            block.fields[frame.owner.field].values.append(frame.owner.value);
         }
     }
     m_frames.append(frame);
@@ -337,16 +358,8 @@ void Reader::endElement()
         break;
     }
     case CustomElement:
-        m_openBlocks.removeOne(frame.block);
-        break;
     case CustomFieldElement:
-        for (const auto &in : frame.inBlocks)
-            m_blocks[in.first].openFields.removeOne(in.second);
-        break;
     case ValueElement:
-        for (const auto &in : frame.inBlocks)
-            m_blocks[in.first].openValues.removeOne(in.second);
-        break;
     case Other:
         break;
     }
@@ -447,26 +460,21 @@ void Reader::finishClip(const ClipState &state)
             clip.setVideoEssence({video});
         }
     }
-    for (const bool logEntries : {true, false}) {
-        for (const int index : state.containers) {
-            const OpenContainer &container = m_containers.at(index);
-            if (container.logEntries != logEntries)
+    for (int i = 0; i < state.logEntryContainers && m_document.version != 1; ++i)
+        qCWarning(lcLibrary) << "logEntriesFromXML: unexpected XML version:" << m_document.version;
+    for (const QVector<int> *targets : {&state.logEntries, &state.markers}) {
+        for (const int entryTarget : *targets) {
+            const int at = this->target(entryTarget).entry;
+            if (at < 0 || !m_entries.at(at).read)
                 continue;
-            if (logEntries && m_document.version != 1)
-                qCWarning(lcLibrary) << "logEntriesFromXML: unexpected XML version:" << m_document.version;
-            for (const int entryTarget : container.targets) {
-                const int at = this->target(entryTarget).entry;
-                if (at < 0 || !m_entries.at(at).read)
-                    continue;
-                const Entry &entry = m_entries.at(at);
-                if (!entry.capture) {
-                    clipExport.logEntries << entry.data;
-                    continue;
-                }
-                Qorm::OldCaptureMarker marker(entry.data.inTime(), entry.data.comment(), entry.data.color());
-                marker.setCustomData(entry.data.customData());
-                clipExport.markers << marker;
+            const Entry &entry = m_entries.at(at);
+            if (!entry.capture) {
+                clipExport.logEntries << entry.data;
+                continue;
             }
+            Qorm::OldCaptureMarker marker(entry.data.inTime(), entry.data.comment(), entry.data.color());
+            marker.setCustomData(entry.data.customData());
+            clipExport.markers << marker;
         }
     }
 }

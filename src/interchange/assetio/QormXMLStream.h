@@ -17,6 +17,8 @@ struct Container
 {
     bool logEntries = false; // "logentries", else "markers"
     bool insideMarkers = false; // within another "markers" element
+    // Of a container not inside another of its kind, the entries of it and of those of its kind
+    // inside it, in document order; none of one inside another.
     QList<Qorm::LogEntryData> entries;
     // Per entry: it was written as a capture marker (a time, no in or out).
     QVector<bool> captureMarkers;

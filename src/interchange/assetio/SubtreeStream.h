@@ -90,6 +90,7 @@ protected:
     struct Target : Extra
     {
         quint32 wanted = 0;
+        quint32 own = 0;
         quint32 found = 0;
         std::array<QString, MaximumFields> values;
     };
@@ -98,11 +99,13 @@ protected:
     int depth() const { return m_depth; }
 
     // A target asking, for the element now starting, for the fields of the mask (bit i for field
-    // i): their first texts are filled in while it is open. Its index.
-    int openTarget(quint32 wanted)
+    // i): their first texts are filled in while it is open. The fields of own it does not take
+    // from inside a target opened within it that asks for them: those are that one's. Its index.
+    int openTarget(quint32 wanted, quint32 own = 0)
     {
         Target target;
         target.wanted = wanted;
+        target.own = own & wanted;
         m_targets.append(target);
         m_openTargets.append(m_targets.size() - 1);
         return m_targets.size() - 1;
@@ -139,9 +142,15 @@ private:
             if (name.size() != m_fields.at(field).size() || name != m_fields.at(field))
                 continue;
             const quint32 bit = 1u << field;
-            for (const int index : qAsConst(m_openTargets)) {
+            bool inner = false; // a target opened later asks for the field
+            for (int k = m_openTargets.size() - 1; k >= 0; --k) {
+                const int index = m_openTargets.at(k);
                 Target &open = m_targets[index];
-                if ((open.wanted & bit) && !(open.found & bit)) {
+                if (!(open.wanted & bit))
+                    continue;
+                const bool taken = !(open.own & bit) || !inner;
+                inner = true;
+                if (taken && !(open.found & bit)) {
                     open.found |= bit;
                     m_probes.append({index, field});
                 }

@@ -5,6 +5,7 @@
 #include "interchange/devices/P2SpannedStructure.h"
 #include "media/core/Timecode.h"
 #include "media/encodings/VideoEncoding.h"
+#include "util/documents/XmlUtils.h"
 #include "util/images/UtilImage.h"
 
 #include <QCoreApplication>
@@ -133,7 +134,8 @@ void P2Structure::gatherClipIds() const
                 continue;
             const QDomNodeList ids = document.elementsByTagName(QStringLiteral("GlobalClipID"));
             for (int i = 0; i < ids.size(); ++i) {
-                const QString id = ids.at(i).toElement().text();
+                // The text of an id nested in this one is that id's.
+                const QString id = XmlUtils::textOutside(ids.at(i).toElement(), QStringLiteral("GlobalClipID"));
                 if (id.isEmpty())
                     continue;
                 if (i == 0)

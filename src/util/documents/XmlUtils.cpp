@@ -1367,6 +1367,24 @@ QString readTextContainingElement(const QDomElement &element, const QString &tag
     return readNodeText(found.at(0));
 }
 
+QString textOutside(const QDomElement &element, const QString &tagName)
+{
+    QString text(QLatin1String(""));
+    QDomNode node = element.firstChild();
+    while (!node.isNull()) {
+        if (node.isText()) {
+            text += node.nodeValue();
+        } else if (node.isElement() && node.nodeName() != tagName && node.hasChildNodes()) {
+            node = node.firstChild();
+            continue;
+        }
+        while (node.nextSibling().isNull() && node.parentNode() != element)
+            node = node.parentNode();
+        node = node.nextSibling();
+    }
+    return text;
+}
+
 QDomElement findImmediateChildElement(const QDomElement &element, const QString &name)
 {
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {

@@ -30,6 +30,9 @@ QDomElement createAttributeElement(QDomDocument &document, QDomNode &parent, con
 QString readNodeText(const QDomNode &node);
 // readNodeText of the first descendant with the tag name; a null text when there is none.
 QString readTextContainingElement(const QDomElement &element, const QString &tagName);
+// The element's text (QDomElement::text) without that of the elements of the tag name below it:
+// the text of a record nested there is that record's own.
+QString textOutside(const QDomElement &element, const QString &tagName);
 // The first direct child element with exactly that name; a null element when there is none.
 QDomElement findImmediateChildElement(const QDomElement &element, const QString &name);
 

@@ -1,4 +1,6 @@
 #include "MessageCapture.h"
+#include "NestedXml.h"
+#include "PeakHeap.h"
 #include "PeerTools.h"
 
 #include "interchange/assetio/CatDVXML.h"
@@ -11,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+
+#include <functional>
 
 using namespace AssetIO;
 
@@ -99,6 +103,8 @@ private slots:
     void importMap();
     void streamingReadsAsTheTree_data();
     void streamingReadsAsTheTree();
+    void nestedClips_data();
+    void nestedClips();
 };
 
 void TestCatDVXml::clipFields()
@@ -418,6 +424,86 @@ void TestCatDVXml::streamingReadsAsTheTree()
         AssetIO::CatDV::clipDataToXML(parsed ? AssetIO::CatDV::clipDataFromXML(dom) : QList<AssetIO::ClipExport>()));
     if (parsed)
         QVERIFY(!streamed.isEmpty());
+}
+
+void TestCatDVXml::nestedClips_data()
+{
+    QTest::addColumn<QByteArray>("nested");
+    QTest::addColumn<QByteArray>("flat");
+    QTest::addColumn<int>("clips");
+    QTest::addColumn<int>("events");
+    // Markers, and log entries every other line.
+    QByteArray lines;
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        lines += i % 2 ? "10:00:00:00 e" + number + "\tRange\t10:00:01:00\tc\n"
+                       : "10:00:00:00 m" + number + "\tEvent\t\tnote\n";
+    }
+    const QByteArray clip = "<CLIP><NAME>c%1</NAME>";
+    const QByteArray events = "<EVENTS>" + lines + "</EVENTS>";
+    QTest::newRow("clips 250 deep, 2000 events in the deepest")
+        << "<CLIPS>" + NestedXml::nested(clip, "</CLIP>", 250, {events}, true) + "</CLIPS>"
+        << "<CLIPS>" + NestedXml::sideBySide(clip, "</CLIP>", 250, {events}, true) + "</CLIPS>" << 250 << 2000;
+    // Each clip's events after the clip inside it.
+    QByteArray nested;
+    QByteArray flat;
+    const QList<QByteArray> shares = lines.split('\n');
+    for (int level = 63; level >= 0; --level) {
+        const QByteArray share = "<EVENTS>" + shares.mid(level * 31, 31).join('\n') + "</EVENTS></CLIP>";
+        const QByteArray open = QByteArray(clip).replace("%1", QByteArray::number(level));
+        nested = open + nested + share;
+        flat = open + share + flat;
+    }
+    QTest::newRow("clips 64 deep, each with its events after the clip inside it")
+        << "<CLIPS>" + nested + "</CLIPS>"
+        << "<CLIPS>" + flat + "</CLIPS>" << 64 << 64 * 31;
+    // The text of a user field is the clip's, not that of the clips inside the field.
+    const QByteArray user = "<CLIP><NAME>c%1</NAME><USER1 name='u'>%1 " + QByteArray(400, 'u');
+    QTest::newRow("clips 120 deep in the user fields of clips")
+        << "<CLIPS>" + NestedXml::nested(user, "</USER1></CLIP>", 120, {}) + "</CLIPS>"
+        << "<CLIPS>" + NestedXml::sideBySide(user, "</USER1></CLIP>", 120, {}) + "</CLIPS>" << 120 << 0;
+}
+
+// Clips nested in clips read as the same clips side by side: the events of each are its own and
+// held once, and what the readers keep grows with the file, not with its depth.
+void TestCatDVXml::nestedClips()
+{
+    QFETCH(QByteArray, nested);
+    QFETCH(QByteArray, flat);
+    QFETCH(int, clips);
+    QFETCH(int, events);
+    const QList<QPair<const char *, std::function<QList<ClipExport>(const QByteArray &)>>> readers {
+        {"stream", [](const QByteArray &bytes) { return CatDV::clipDataFromXML(bytes); }},
+        {"tree",
+            [](const QByteArray &bytes) {
+                QDomDocument document;
+                return XmlUtils::loadDomDocument(document, bytes) ? CatDV::clipDataFromXML(document)
+                                                                  : QList<ClipExport>();
+            }},
+    };
+    const auto eventsOf = [](const QList<ClipExport> &read) {
+        int count = 0;
+        for (const ClipExport &clip : read)
+            count += clip.markers.size() + clip.logEntries.size();
+        return count;
+    };
+    for (const auto &reader : readers) {
+        // A first read sets up what every later one shares.
+        const QList<ClipExport> first = reader.second(flat);
+        QCOMPARE(first.size(), clips);
+        QCOMPARE(eventsOf(first), events);
+        QList<ClipExport> flatRead;
+        QList<ClipExport> nestedRead;
+        const qint64 flatPeak = PeakHeap::of([&] { flatRead = reader.second(flat); });
+        const qint64 nestedPeak = PeakHeap::of([&] { nestedRead = reader.second(nested); });
+        QVERIFY2(flatPeak > 0, "the heap is not measured");
+        QCOMPARE(CatDV::clipDataToXML(nestedRead), CatDV::clipDataToXML(flatRead));
+        QVERIFY2(nestedPeak <= 4 * flatPeak,
+            qPrintable(QString("%1: %2 bytes at the peak, %3 for the flat file")
+                           .arg(reader.first)
+                           .arg(nestedPeak)
+                           .arg(flatPeak)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCatDVXml)

@@ -1,3 +1,5 @@
+#include "NestedXml.h"
+#include "PeakHeap.h"
 #include "PeerTools.h"
 
 #include "interchange/assetio/DixonSports.h"
@@ -39,21 +41,33 @@ QVariantList asVariant(const QList<Entry> &entries)
 }
 
 // The same reading with Python's xml.etree: every LogEntry (nested ones too), every NameValue and
-// PlayerAction below it, Player and Action as direct children, SubCategory as direct children.
+// PlayerAction below it but not below a LogEntry inside it, Player and Action as direct children,
+// SubCategory as direct children.
 const char *pythonReader = R"PY(
 import json, sys, re
 import xml.etree.ElementTree as ET
 root = ET.fromstring(sys.stdin.buffer.read())
 def jersey(text):
     return int(text) if re.fullmatch(r'[+-]?[0-9]+', text or '') else 0
+def own(entry, tag):
+    found = []
+    def walk(node):
+        for child in node:
+            if child.tag == 'LogEntry':
+                continue
+            if child.tag == tag:
+                found.append(child)
+            walk(child)
+    walk(entry)
+    return found
 out = []
 for entry in root.iter('LogEntry'):
     pairs = {}
-    for nv in entry.iter('NameValue'):
+    for nv in own(entry, 'NameValue'):
         if nv.get('Name', '') and nv.get('Value', ''):
             pairs[nv.get('Name')] = nv.get('Value')
     players = []
-    for pa in entry.iter('PlayerAction'):
+    for pa in own(entry, 'PlayerAction'):
         p = {'name': '', 'jersey': 0, 'position': '', 'team': '', 'actions': []}
         for child in pa:
             if child.tag == 'Player':
@@ -79,6 +93,8 @@ private slots:
     void jerseyNumbers_data();
     void jerseyNumbers();
     void notXml();
+    void nestedEntries_data();
+    void nestedEntries();
 };
 
 void TestDixonSports::fixtureRead()
@@ -103,10 +119,12 @@ void TestDixonSports::fixtureRead()
     // A second Player overwrites the first.
     QCOMPARE(first.playerActions.at(2).playerName, QStringLiteral("Second"));
     QCOMPARE(first.playerActions.at(2).jerseyNumber, 0);
-    // The nested entry is its own and also part of the outer one.
-    QCOMPARE(entries.at(1).nameValues, (QMap<QString, QString> {{"Half", "2"}, {"Nested", "yes"}}));
-    QCOMPARE(entries.at(1).playerActions.size(), 1);
+    // What the nested entry holds is its own, not the outer one's as well.
+    QCOMPARE(entries.at(1).nameValues, (QMap<QString, QString> {{"Half", "2"}}));
+    QCOMPARE(entries.at(1).playerActions.size(), 0);
     QCOMPARE(entries.at(2).nameValues, (QMap<QString, QString> {{"Nested", "yes"}}));
+    QCOMPARE(entries.at(2).playerActions.size(), 1);
+    QCOMPARE(entries.at(2).playerActions.first().playerName, QStringLiteral("Cy"));
     QCOMPARE(entries.at(3).playerActions.size(), 0);
 
     QDomDocument document;
@@ -155,6 +173,58 @@ void TestDixonSports::notXml()
 {
     QVERIFY(AssetIO::DixonSports::dixonFileFromXML(QByteArray("LogEntry, but no XML")).isEmpty());
     QVERIFY(AssetIO::DixonSports::dixonFileFromXML(QByteArray("<r><NameValue Name=\"a\" Value=\"b\"/></r>")).isEmpty());
+}
+
+void TestDixonSports::nestedEntries_data()
+{
+    QTest::addColumn<QByteArray>("nested");
+    QTest::addColumn<QByteArray>("flat");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("actions");
+    const QList<QByteArray> actions = NestedXml::records(4000, [](int i) {
+        return "<PlayerAction><Player Name='p" + QByteArray::number(i) + "'/><Action Text='a'/></PlayerAction>";
+    });
+    const QByteArray entry = "<LogEntry><NameValue Name='Level' Value='%1'/>";
+    QTest::newRow("entries 64 deep over 4000 actions")
+        << "<Log>" + NestedXml::nested(entry, "</LogEntry>", 64, actions) + "</Log>"
+        << "<Log>" + NestedXml::sideBySide(entry, "</LogEntry>", 64, actions) + "</Log>" << 64 << 4000;
+    QTest::newRow("entries 250 deep, 2000 actions in the deepest")
+        << "<Log>" + NestedXml::nested(entry, "</LogEntry>", 250, actions.mid(0, 2000), true) + "</Log>"
+        << "<Log>" + NestedXml::sideBySide(entry, "</LogEntry>", 250, actions.mid(0, 2000), true) + "</Log>" << 250
+        << 2000;
+    const QList<QByteArray> pairs = NestedXml::records(
+        4000, [](int i) { return "<NameValue Name='n" + QByteArray::number(i) + "' Value='v'/>"; });
+    QTest::newRow("entries 250 deep over 4000 pairs")
+        << "<Log>" + NestedXml::nested("<LogEntry>", "</LogEntry>", 250, pairs) + "</Log>"
+        << "<Log>" + NestedXml::sideBySide("<LogEntry>", "</LogEntry>", 250, pairs) + "</Log>" << 250 << 0;
+}
+
+// Entries nested in entries read as the same entries side by side: what an entry holds is its
+// own, and what the reader keeps grows with the file, not with its depth.
+void TestDixonSports::nestedEntries()
+{
+    QFETCH(QByteArray, nested);
+    QFETCH(QByteArray, flat);
+    QFETCH(int, entries);
+    QFETCH(int, actions);
+    const auto actionsOf = [](const QList<Entry> &read) {
+        int count = 0;
+        for (const Entry &entry : read)
+            count += entry.playerActions.size();
+        return count;
+    };
+    // A first read sets up what every later one shares.
+    const QList<Entry> first = AssetIO::DixonSports::dixonFileFromXML(flat);
+    QCOMPARE(first.size(), entries);
+    QCOMPARE(actionsOf(first), actions);
+    QList<Entry> flatRead;
+    QList<Entry> nestedRead;
+    const qint64 flatPeak = PeakHeap::of([&] { flatRead = AssetIO::DixonSports::dixonFileFromXML(flat); });
+    const qint64 nestedPeak = PeakHeap::of([&] { nestedRead = AssetIO::DixonSports::dixonFileFromXML(nested); });
+    QVERIFY2(flatPeak > 0, "the heap is not measured");
+    QCOMPARE(asVariant(nestedRead), asVariant(flatRead));
+    QVERIFY2(nestedPeak <= 4 * flatPeak,
+        qPrintable(QString("%1 bytes at the peak, %2 for the flat file").arg(nestedPeak).arg(flatPeak)));
 }
 
 QTEST_MAIN(TestDixonSports)

@@ -2,6 +2,9 @@
 #include "interchange/nle/NLE.h"
 #include "interchange/nle/XmemlWriter.h"
 
+#include "NestedXml.h"
+#include "PeakHeap.h"
+
 #include <QDomDocument>
 #include <QtTest>
 
@@ -44,6 +47,17 @@ QDomElement parsedElement(QDomDocument &document, const QByteArray &bytes)
     return document.documentElement();
 }
 
+// The texts of the clips, for comparing two readings.
+QVariantList textsOf(const QList<FCPClipData> &clips)
+{
+    QVariantList list;
+    for (const FCPClipData &clip : clips) {
+        list << QVariantList {clip.clipName, clip.description, clip.scene, clip.take, clip.logNote, clip.label2,
+            clip.masterComment1, clip.commentA, clip.markers.size()};
+    }
+    return list;
+}
+
 qint64 framesOrNull(const Media::Timecode &time)
 {
     return time.isNull() ? -1 : time.totalFrames();
@@ -77,6 +91,8 @@ private slots:
     void importMap();
     void writerRoundTrip_data();
     void writerRoundTrip();
+    void nestedClips_data();
+    void nestedClips();
 };
 
 void TestFcpClipImport::initTestCase()
@@ -623,6 +639,46 @@ void TestFcpClipImport::writerRoundTrip()
         QCOMPARE(read.markers.at(i).name, clip.markers.at(i).name);
         QCOMPARE(read.markers.at(i).comment, clip.markers.at(i).comment);
     }
+}
+
+void TestFcpClipImport::nestedClips_data()
+{
+    QTest::addColumn<QByteArray>("nested");
+    QTest::addColumn<QByteArray>("flat");
+    QTest::addColumn<int>("clips");
+    const QByteArray text(400, 't');
+    const QList<QPair<QByteArray, QByteArray>> fields {
+        {"<name>", "</name>"},
+        {"<logginginfo><lognote>", "</lognote></logginginfo>"},
+        {"<labels><label2>", "</label2></labels>"},
+        {"<comments><clipcommenta>", "</clipcommenta></comments>"},
+    };
+    for (const auto &field : fields) {
+        const QByteArray open = "<clip><rate><timebase>25</timebase></rate>" + field.first + "%1 " + text;
+        const QByteArray close = field.second + "</clip>";
+        QTest::addRow("clips 80 deep in the %s of clips", field.first.constData())
+            << "<xmeml>" + NestedXml::nested(open, close, 80, {}) + "</xmeml>"
+            << "<xmeml>" + NestedXml::sideBySide(open, close, 80, {}) + "</xmeml>" << 80;
+    }
+}
+
+// Clips nested in the fields of clips read as the same clips side by side: the texts of each are
+// its own, and what the reader keeps grows with the file, not with its depth.
+void TestFcpClipImport::nestedClips()
+{
+    QFETCH(QByteArray, nested);
+    QFETCH(QByteArray, flat);
+    QFETCH(int, clips);
+    // A first read sets up what every later one shares.
+    QCOMPARE(FCP::clipDataFromXML(flat).size(), clips);
+    QList<FCPClipData> flatRead;
+    QList<FCPClipData> nestedRead;
+    const qint64 flatPeak = PeakHeap::of([&] { flatRead = FCP::clipDataFromXML(flat); });
+    const qint64 nestedPeak = PeakHeap::of([&] { nestedRead = FCP::clipDataFromXML(nested); });
+    QVERIFY2(flatPeak > 0, "the heap is not measured");
+    QCOMPARE(textsOf(nestedRead), textsOf(flatRead));
+    QVERIFY2(nestedPeak <= 4 * flatPeak,
+        qPrintable(QString("%1 bytes at the peak, %2 for the flat file").arg(nestedPeak).arg(flatPeak)));
 }
 
 QTEST_GUILESS_MAIN(TestFcpClipImport)

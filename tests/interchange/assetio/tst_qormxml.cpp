@@ -2,6 +2,8 @@
 #include "services/metadata/JSONClient.h"
 
 #include "MessageCapture.h"
+#include "NestedXml.h"
+#include "PeakHeap.h"
 #include "PeerTools.h"
 #include "services/monitor/ServiceMonitor.h"
 #include "util/documents/XmlUtils.h"
@@ -13,6 +15,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 using namespace AssetIO;
 using Media::FrameRate;
@@ -71,6 +75,26 @@ QVariantMap valuesOf(const Qorm::LogEntryData &e)
         {"custom", custom}};
 }
 
+QVariantList valuesOf(const QList<Qorm::LogEntryData> &entries)
+{
+    QVariantList list;
+    for (const Qorm::LogEntryData &e : entries)
+        list << valuesOf(e);
+    return list;
+}
+
+using EntryReader = std::function<QList<Qorm::LogEntryData>(const QByteArray &)>;
+
+// The document-level readers: over the bytes in one pass, and over the tree.
+const QList<QPair<const char *, EntryReader>> entryReaders {
+    {"stream", [](const QByteArray &bytes) { return markerListFromXML(bytes); }},
+    {"tree",
+        [](const QByteArray &bytes) {
+            QDomDocument document;
+            return loadQormDocument(document, bytes) ? markerListFromXML(document) : QList<Qorm::LogEntryData>();
+        }},
+};
+
 } // namespace
 
 class TestQormXML : public QObject
@@ -104,6 +128,8 @@ private slots:
     void earlierFilesWithRawControls();
     void streamingReadsAsTheTree_data();
     void streamingReadsAsTheTree();
+    void nestedRecords_data();
+    void nestedRecords();
 
 private:
     QTemporaryDir m_dir;
@@ -722,6 +748,12 @@ void TestQormXML::streamingReadsAsTheTree_data()
             + "<markers><marker><x><name>deep</name></x><name>second</name><in>10:00:00:00:25/1</in>"
               "<in>11:00:00:00:25/1</in><marker><in>12:00:00:00:25/1</in><name>inner</name></marker></marker>"
               "</markers></qorm>";
+    QTest::newRow("custom blocks, fields and values nested") << head
+            + "<markers><marker><in>10:00:00:00:25/1</in><custom><customfield id='a'>x<customfield id='b'>y<value>1"
+              "<value>2</value></value></customfield>z</customfield><q><customfield id='c'>deep</customfield></q>"
+              "<value>loose</value><custom><customfield id='inner custom'>n</customfield></custom><customfield "
+              "id='d'><marker><in>11:00:00:00:25/1</in><custom><customfield id='own'>o</customfield></custom>"
+              "</marker></customfield></custom></marker></markers></qorm>";
     QTest::newRow("capture markers") << head
             + "<markers><marker><timecode>10:00:00:00:25/1</timecode><comment>m</comment><color>blue</color>"
               "<custom><customfield id='k'>v</customfield></custom></marker><marker><comment>none</comment>"
@@ -745,14 +777,87 @@ void TestQormXML::streamingReadsAsTheTree()
     MessageCapture capture;
     QDomDocument dom;
     const bool parsed = loadQormDocument(dom, document);
-    const auto values = [](const QList<Qorm::LogEntryData> &entries) {
-        QVariantList list;
-        for (const Qorm::LogEntryData &e : entries)
-            list << valuesOf(e);
-        return list;
+    QCOMPARE(valuesOf(markerListFromXML(document)), parsed ? valuesOf(markerListFromXML(dom)) : QVariantList());
+    QCOMPARE(valuesOf(logEntriesFromXML(document)), parsed ? valuesOf(logEntriesFromXML(dom)) : QVariantList());
+}
+
+void TestQormXML::nestedRecords_data()
+{
+    QTest::addColumn<QByteArray>("nested");
+    QTest::addColumn<QByteArray>("flat");
+    QTest::addColumn<int>("entries");
+    using NestedXml::flat;
+    using NestedXml::nested;
+    using NestedXml::sideBySide;
+    const QByteArray head = "<qorm version='2'>";
+    const QByteArray tail = "</qorm>";
+    const auto markers = [](int count) {
+        return NestedXml::records(count, [](int i) {
+            return "<marker><in>10:00:00:00:25/1</in><name>e" + QByteArray::number(i) + "</name></marker>";
+        });
     };
-    QCOMPARE(values(markerListFromXML(document)), parsed ? values(markerListFromXML(dom)) : QVariantList());
-    QCOMPARE(values(logEntriesFromXML(document)), parsed ? values(logEntriesFromXML(dom)) : QVariantList());
+    QTest::newRow("markers, 64 deep over 4000") << head + nested("<markers>", "</markers>", 64, markers(4000)) + tail
+                                                << head + flat("<markers>", "</markers>", markers(4000)) + tail << 4000;
+    QTest::newRow("markers, 250 deep over 2000")
+        << head + nested("<markers>", "</markers>", 250, markers(2000)) + tail
+        << head + flat("<markers>", "</markers>", markers(2000)) + tail << 2000;
+    QTest::newRow("markers, 2000 in the deepest of 250")
+        << head + nested("<markers>", "</markers>", 250, markers(2000), true) + tail
+        << head + flat("<markers>", "</markers>", markers(2000)) + tail << 2000;
+    QTest::newRow("markers, each level inside log entries inside markers, 120 deep over 4000")
+        << head + nested("<markers><logentries>", "</logentries></markers>", 120, markers(4000)) + tail
+        << head + flat("<markers>", "</markers>", markers(4000)) + tail << 4000;
+    const QList<QByteArray> logEntries = NestedXml::records(4000,
+        [](int i) { return "<logentry><in>10:00:00:00</in><name>e" + QByteArray::number(i) + "</name></logentry>"; });
+    QTest::newRow("log entries of version 1, 64 deep over 4000")
+        << "<qorm version='1'>" + nested("<logentries>", "</logentries>", 64, logEntries) + tail
+        << "<qorm version='1'>" + flat("<logentries>", "</logentries>", logEntries) + tail << 4000;
+
+    // Custom blocks: each field, value and text is its nearest block's, field's or value's.
+    const QByteArray text = QByteArray(400, 't');
+    const QByteArray entryInField
+        = "<marker><in>10:00:00:00:25/1</in><name>e%1</name><custom><customfield id='k%1'>" + text + "%1<custom>";
+    const QByteArray entryInFieldEnd = "</custom></customfield></custom></marker>";
+    QTest::newRow("entries in the custom fields of entries, 60 deep")
+        << head + "<markers>" + nested(entryInField, entryInFieldEnd, 60, {}) + "</markers>" + tail
+        << head + "<markers>" + sideBySide(entryInField, entryInFieldEnd, 60, {}) + "</markers>" + tail << 60;
+    const QByteArray block = "<markers><marker><in>10:00:00:00:25/1</in><custom>";
+    const QByteArray blockEnd = "</custom></marker></markers>";
+    const QByteArray field = "<customfield id='k%1'>" + text + "%1";
+    QTest::newRow("custom fields, 250 deep")
+        << head + block + nested(field, "</customfield>", 250, {}) + blockEnd + tail
+        << head + block + sideBySide(field, "</customfield>", 250, {}) + blockEnd + tail << 1;
+    const QByteArray value = "<value>" + text + "%1";
+    QTest::newRow("values, 249 deep") << head + block + "<customfield id='k'>" + nested(value, "</value>", 249, {})
+            + "</customfield>" + blockEnd + tail
+                                      << head + block + "<customfield id='k'>" + sideBySide(value, "</value>", 249, {})
+            + "</customfield>" + blockEnd + tail
+                                      << 1;
+}
+
+// Records nested in containers of their own kind read as the same records side by side: each is
+// held once, and what the readers keep grows with the file, not with its depth.
+void TestQormXML::nestedRecords()
+{
+    QFETCH(QByteArray, nested);
+    QFETCH(QByteArray, flat);
+    QFETCH(int, entries);
+    MessageCapture capture;
+    for (const auto &reader : entryReaders) {
+        // A first read sets up what every later one shares.
+        QCOMPARE(reader.second(flat).size(), entries);
+        QList<Qorm::LogEntryData> flatRead;
+        QList<Qorm::LogEntryData> nestedRead;
+        const qint64 flatPeak = PeakHeap::of([&] { flatRead = reader.second(flat); });
+        const qint64 nestedPeak = PeakHeap::of([&] { nestedRead = reader.second(nested); });
+        QVERIFY2(flatPeak > 0, "the heap is not measured");
+        QCOMPARE(valuesOf(nestedRead), valuesOf(flatRead));
+        QVERIFY2(nestedPeak <= 4 * flatPeak,
+            qPrintable(QString("%1: %2 bytes at the peak, %3 for the flat file")
+                           .arg(reader.first)
+                           .arg(nestedPeak)
+                           .arg(flatPeak)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQormXML)

@@ -4,6 +4,8 @@
 
 #include "HostileXml.h"
 #include "MessageCapture.h"
+#include "NestedXml.h"
+#include "PeakHeap.h"
 #include "PeerTools.h"
 #include "services/monitor/ServiceMonitor.h"
 #include "util/documents/XmlUtils.h"
@@ -14,6 +16,8 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QtTest>
+
+#include <functional>
 
 using namespace AssetIO;
 using Media::FrameRate;
@@ -141,6 +145,26 @@ QVariantList valuesOf(const QList<ClipExport> &clips)
     return list;
 }
 
+using ClipReader = std::function<QList<ClipExport>(const QByteArray &)>;
+
+// The clip readers: over the bytes in one pass, and over the tree.
+const QList<QPair<const char *, ClipReader>> clipReaders {
+    {"stream", [](const QByteArray &bytes) { return clipDataFromXML(bytes); }},
+    {"tree",
+        [](const QByteArray &bytes) {
+            QDomDocument document;
+            return loadQormDocument(document, bytes) ? clipDataFromXML(document) : QList<ClipExport>();
+        }},
+};
+
+int entriesOf(const QList<ClipExport> &clips)
+{
+    int count = 0;
+    for (const ClipExport &clip : clips)
+        count += clip.logEntries.size() + clip.markers.size();
+    return count;
+}
+
 } // namespace
 
 class TestQormXMLAssets : public QObject
@@ -169,6 +193,8 @@ private slots:
     void streamingReadsAsTheTree();
     void otherEncodings_data();
     void otherEncodings();
+    void nestedRecords_data();
+    void nestedRecords();
 };
 
 void TestQormXMLAssets::initTestCase()
@@ -663,6 +689,77 @@ void TestQormXMLAssets::otherEncodings()
     QCOMPARE(valuesOf(clipDataFromXML(dom)), clips);
     QCOMPARE(entries(markerListFromXML(dom)), markers);
     QCOMPARE(ownXmlBytes(document), document);
+}
+
+void TestQormXMLAssets::nestedRecords_data()
+{
+    QTest::addColumn<QByteArray>("nested");
+    QTest::addColumn<QByteArray>("flat");
+    QTest::addColumn<int>("clips");
+    QTest::addColumn<int>("entries");
+    using NestedXml::flat;
+    using NestedXml::nested;
+    using NestedXml::sideBySide;
+    const QByteArray head = "<qorm version='2'><clip><clipname>c</clipname>";
+    const QByteArray tail = "</clip></qorm>";
+    // Log entries, and capture markers every fourth.
+    const auto markers = [](int count) {
+        return NestedXml::records(count, [](int i) {
+            const QByteArray name = QByteArray::number(i);
+            return i % 4 == 3 ? "<marker><timecode>10:00:00:00:25/1</timecode><comment>m" + name + "</comment></marker>"
+                              : "<marker><in>10:00:00:00:25/1</in><name>e" + name + "</name></marker>";
+        });
+    };
+    QTest::newRow("markers in a clip, 64 deep over 4000")
+        << head + nested("<markers>", "</markers>", 64, markers(4000)) + tail
+        << head + flat("<markers>", "</markers>", markers(4000)) + tail << 1 << 4000;
+    QTest::newRow("markers in a clip, 2000 in the deepest of 250")
+        << head + nested("<markers>", "</markers>", 250, markers(2000), true) + tail
+        << head + flat("<markers>", "</markers>", markers(2000)) + tail << 1 << 2000;
+    const QList<QByteArray> logEntries = NestedXml::records(4000,
+        [](int i) { return "<logentry><in>10:00:00:00</in><name>e" + QByteArray::number(i) + "</name></logentry>"; });
+    QTest::newRow("log entries in a clip of version 1, 64 deep over 4000")
+        << "<qorm version='1'><clip>" + nested("<logentries>", "</logentries>", 64, logEntries) + tail
+        << "<qorm version='1'><clip>" + flat("<logentries>", "</logentries>", logEntries) + tail << 1 << 4000;
+    // A container belongs to the nearest clip round it.
+    const QByteArray clip = "<clip><clipname>c%1</clipname><markers>";
+    QTest::newRow("clips in the markers of clips, 125 deep over 4000")
+        << "<qorm version='2'>" + nested(clip, "</markers></clip>", 125, markers(4000)) + "</qorm>"
+        << "<qorm version='2'>" + sideBySide(clip, "</markers></clip>", 125, markers(4000)) + "</qorm>" << 125 << 4000;
+    const QByteArray bare = "<clip><clipname>c%1</clipname>";
+    const QList<QByteArray> deepest {flat("<markers>", "</markers>", markers(2000))};
+    QTest::newRow("clips 250 deep, 2000 markers in the deepest")
+        << "<qorm version='2'>" + nested(bare, "</clip>", 250, deepest, true) + "</qorm>"
+        << "<qorm version='2'>" + sideBySide(bare, "</clip>", 250, deepest, true) + "</qorm>" << 250 << 2000;
+}
+
+// Entries nested in containers of their own kind, and clips in clips, read as the same records
+// side by side: each entry is held once, and what the readers keep grows with the file, not with
+// its depth.
+void TestQormXMLAssets::nestedRecords()
+{
+    QFETCH(QByteArray, nested);
+    QFETCH(QByteArray, flat);
+    QFETCH(int, clips);
+    QFETCH(int, entries);
+    MessageCapture capture;
+    for (const auto &reader : clipReaders) {
+        // A first read sets up what every later one shares.
+        const QList<ClipExport> first = reader.second(flat);
+        QCOMPARE(first.size(), clips);
+        QCOMPARE(entriesOf(first), entries);
+        QList<ClipExport> flatRead;
+        QList<ClipExport> nestedRead;
+        const qint64 flatPeak = PeakHeap::of([&] { flatRead = reader.second(flat); });
+        const qint64 nestedPeak = PeakHeap::of([&] { nestedRead = reader.second(nested); });
+        QVERIFY2(flatPeak > 0, "the heap is not measured");
+        QCOMPARE(valuesOf(nestedRead), valuesOf(flatRead));
+        QVERIFY2(nestedPeak <= 4 * flatPeak,
+            qPrintable(QString("%1: %2 bytes at the peak, %3 for the flat file")
+                           .arg(reader.first)
+                           .arg(nestedPeak)
+                           .arg(flatPeak)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQormXMLAssets)

@@ -73,6 +73,7 @@ private slots:
     void assetForLocation();
     void cardAssets();
     void clipIds();
+    void nestedClipIds();
     void audioFiles();
     void clipNames_data();
     void clipNames();
@@ -303,6 +304,34 @@ void TestP2::clipIds()
     // The later file in name order wins the name.
     QCOMPARE(card->getClip("0002CD", "060A2B34C3").fileName, QStringLiteral("0003EF"));
     QVERIFY(!card->getClip("0002CD", "OTHERCARD").isValid());
+}
+
+// Ids nested in ids read as the same ids side by side: the text of each is its own, not also
+// that of every id round it.
+void TestP2::nestedClipIds()
+{
+    const int depth = 250;
+    const auto idText = [](int i) { return QStringLiteral("ID%1-").arg(i) + QString(400, QLatin1Char('x')); };
+    QString nested = idText(0);
+    for (int i = 1; i < depth; ++i)
+        nested += QStringLiteral("<GlobalClipID>") + idText(i);
+    for (int i = 1; i < depth; ++i)
+        nested += QStringLiteral("</GlobalClipID>");
+    P2Clip flat = CardTrees::p2Clip("0001AB", "0001AB", idText(0));
+    QSet<QString> external;
+    for (int i = 1; i < depth; ++i) {
+        flat.relations.append({"Next", ref("0002CD", idText(i))});
+        external.insert(idText(i));
+    }
+    QTemporaryDir flatDir;
+    QTemporaryDir nestedDir;
+    QVERIFY(CardTrees::writeP2Clip(flatDir.path(), flat));
+    QVERIFY(CardTrees::writeP2Clip(nestedDir.path(), CardTrees::p2Clip("0001AB", "0001AB", nested)));
+    for (const QString &root : {flatDir.path(), nestedDir.path()}) {
+        const auto card = p2(root);
+        QCOMPARE(card->getInternalClipIds(), (QSet<QString> {idText(0)}));
+        QCOMPARE(card->getExternalClipIds(), external);
+    }
 }
 
 void TestP2::audioFiles()

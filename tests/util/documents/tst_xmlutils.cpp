@@ -150,6 +150,8 @@ private slots:
     void readNodeText_data();
     void readNodeText();
     void readTextContainingElement();
+    void textOutside_data();
+    void textOutside();
     void findImmediateChildElement();
     void loadFailureIsLogged();
     void externalEntitiesAreNotLoaded();
@@ -265,6 +267,34 @@ void TestXmlUtils::readTextContainingElement()
     QCOMPARE(XmlUtils::readTextContainingElement(root, "name"), QStringLiteral("deep"));
     QVERIFY(XmlUtils::readTextContainingElement(root, "x").isNull());
     QVERIFY(XmlUtils::readTextContainingElement(root, "missing").isNull());
+}
+
+void TestXmlUtils::textOutside_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("text and CDATA at any depth, no comments") << "<r>a<b>b<c><![CDATA[c]]></c></b><!--x-->d</r>"
+                                                              << "abcd";
+    QTest::newRow("the named elements left out") << "<r>a<rec>x<rec>y</rec></rec><b>b<rec>z</rec>c</b>d</r>"
+                                                 << "abcd";
+    QTest::newRow("the element itself of the name") << "<rec>a<rec>x</rec>b</rec>"
+                                                    << "ab";
+    QTest::newRow("nothing") << "<r><rec>x</rec><b/></r>"
+                             << "";
+}
+
+// QDomElement::text, but what lies in an element of the name is that element's.
+void TestXmlUtils::textOutside()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, text);
+    QDomDocument document;
+    const QDomElement root = parseRoot(document, xml);
+    const QString read = XmlUtils::textOutside(root, "rec");
+    QCOMPARE(read, text);
+    QVERIFY(!read.isNull());
+    // Without the name in the document, the element's text.
+    QCOMPARE(XmlUtils::textOutside(root, "none"), root.text());
 }
 
 void TestXmlUtils::findImmediateChildElement()
