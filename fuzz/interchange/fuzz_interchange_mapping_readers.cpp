@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = fuzzBytes(data, size, 0);
     // The CatDV importer finds the clips, so the scans below meet the per-clip documents.
     static const bool catdvImporter = [] {
-        AssetIO::setSidecarClipReader(
-            AssetIO::ImportExportCatDVXML, [](const QByteArray &sidecar, const QList<Qorm::CustomMetaDataFieldData> &) {
-                return AssetIO::CatDV::clipDataFromXML(sidecar);
+        AssetIO::setSidecarClipReader(AssetIO::ImportExportCatDVXML,
+            [](const QByteArray &sidecar, const QList<Qorm::CustomMetaDataFieldData> &, QString *error) {
+                return AssetIO::CatDV::clipDataFromXML(sidecar, error);
             });
         return true;
     }();
