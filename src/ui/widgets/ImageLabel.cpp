@@ -60,6 +60,7 @@ public:
     {
         QImage image;
         UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
+        QString refused;
         QString name;
     };
 
@@ -103,7 +104,7 @@ public:
     }
 
     // The files, read in their order until one holds a picture. The notice names the first SVG
-    // among them that its drawing program left undrawn, and why.
+    // among them that was refused or that its drawing program left undrawn, and why.
     void readFiles(const QStringList &paths)
     {
         read(
@@ -112,20 +113,23 @@ public:
                 got.name = QFileInfo(paths.first()).fileName();
                 for (const QString &path : paths) {
                     UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
-                    got.image = DroppedFiles::loadImage(path, &notDrawn);
+                    QString refused;
+                    got.image = DroppedFiles::loadImage(path, &notDrawn, &refused);
                     if (!got.image.isNull())
                         return got;
-                    if (got.notDrawn == UtilImage::NotDrawn::No && notDrawn != UtilImage::NotDrawn::No) {
+                    const bool told = got.notDrawn != UtilImage::NotDrawn::No || !got.refused.isEmpty();
+                    if (!told && (notDrawn != UtilImage::NotDrawn::No || !refused.isEmpty())) {
                         got.notDrawn = notDrawn;
+                        got.refused = refused;
                         got.name = QFileInfo(path).fileName();
                     }
                 }
                 return got;
             },
             [several = paths.size() > 1](const Read &got) {
-                if (several && got.notDrawn == UtilImage::NotDrawn::No)
+                if (several && got.notDrawn == UtilImage::NotDrawn::No && got.refused.isEmpty())
                     return ImageLabel::tr("None of the files holds a picture that can be shown.");
-                return DroppedFiles::notShown(got.name, got.notDrawn);
+                return DroppedFiles::notShown(got.name, got.notDrawn, got.refused);
             });
     }
 
@@ -260,10 +264,12 @@ void ImageLabel::dropEvent(QDropEvent *event)
         d->read(
             [encoded] {
                 ImageLabelPrivate::Read got;
-                got.image = DroppedFiles::readEncodedPicture(encoded, &got.notDrawn);
+                got.image = DroppedFiles::readEncodedPicture(encoded, &got.notDrawn, &got.refused);
                 return got;
             },
-            [](const ImageLabelPrivate::Read &got) { return DroppedFiles::droppedNotShown(got.notDrawn); });
+            [](const ImageLabelPrivate::Read &got) {
+                return DroppedFiles::droppedNotShown(got.notDrawn, got.refused);
+            });
         return;
     }
     if (!mime->hasUrls())

@@ -6,6 +6,7 @@
 // supersedes one still read, and a label destroyed meanwhile is not called back.
 #include "HostilePictures.h"
 #include "HostileSvg.h"
+#include "HostileXml.h"
 #include "ScriptedModalCalls.h"
 #include "TestHelpers.h"
 #include "WidgetEvents.h"
@@ -150,6 +151,8 @@ private slots:
     void svgPicturesLoadNothing();
     void undrawnSvgSaysWhy_data();
     void undrawnSvgSaysWhy();
+    void refusedSvgSaysWhy_data();
+    void refusedSvgSaysWhy();
     void disabledRefuses();
     void clickChooses_data();
     void clickChooses();
@@ -291,11 +294,15 @@ void TestImageLabel::foreignPictures_data()
 {
     QTest::addColumn<QByteArray>("png");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("small picture") << HostilePictures::encoded(QSize(8, 8), "PNG") << true;
-    QTest::newRow("declares 30000 x 30000") << HostilePictures::jpegDeclaring(QSize(30000, 30000)) << false;
-    QTest::newRow("no picture") << QByteArray("not a picture") << false;
-    QTest::newRow("SVG behind blanks") << HostilePictures::svgNested(1) << true;
-    QTest::newRow("SVG behind blanks, nested 1000 deep") << HostilePictures::svgNested(1000) << false;
+    QTest::addColumn<QString>("notice");
+    const QString notShown = QStringLiteral("The picture dropped cannot be shown.");
+    QTest::newRow("small picture") << HostilePictures::encoded(QSize(8, 8), "PNG") << true << QString();
+    QTest::newRow("declares 30000 x 30000") << HostilePictures::jpegDeclaring(QSize(30000, 30000)) << false << notShown;
+    QTest::newRow("no picture") << QByteArray("not a picture") << false << notShown;
+    QTest::newRow("SVG behind blanks") << HostilePictures::svgNested(1) << true << QString();
+    QTest::newRow("SVG behind blanks, nested 1000 deep")
+        << HostilePictures::svgNested(1000) << false
+        << "The picture dropped was refused: The XML document is too deeply nested (more than 256 levels).";
 }
 
 // Another program's pictures are read header first, never decoded whole by Qt.
@@ -303,6 +310,7 @@ void TestImageLabel::foreignPictures()
 {
     QFETCH(QByteArray, png);
     QFETCH(bool, taken);
+    QFETCH(QString, notice);
     ForeignDrag mime(png);
     ImageLabel label;
     label.resize(16, 16);
@@ -310,7 +318,7 @@ void TestImageLabel::foreignPictures()
     WidgetEvents::drop(&label, QPoint(1, 1), &mime, Qt::CopyAction);
     QTRY_VERIFY(!label.isReading());
     QCOMPARE(!label.newImage().isNull(), taken);
-    QCOMPARE(label.notice(), taken ? QString() : QString("The picture dropped cannot be shown."));
+    QCOMPARE(label.notice(), notice);
     QCOMPARE(mime.decodes, 0);
 }
 
@@ -365,15 +373,15 @@ void TestImageLabel::undrawnSvgSaysWhy_data()
             << what + " an SVG picture, and the program that draws SVG pictures is missing or does not start.";
         QTest::addRow("%s: past the drawing program's limits", way)
             << "hanging" << asFile << what + " an SVG picture that takes more to draw than a picture is allowed.";
-        QTest::addRow("%s: a document refused", way)
-            << "" << asFile
-            << (asFile ? QStringLiteral("picture.svg holds no picture that can be shown.")
-                       : QStringLiteral("The picture dropped cannot be shown."));
+        QTest::addRow("%s: a document refused", way) << "" << asFile
+                                                     << (asFile ? QStringLiteral("picture.svg was refused: ")
+                                                                : QStringLiteral("The picture dropped was refused: "))
+                + "The XML document is too deeply nested (more than 256 levels).";
     }
 }
 
 // An SVG the drawing program leaves undrawn is told as such: its program missing, or its limits
-// reached, and not as a file that holds no picture.
+// reached, and not as a file that holds no picture; one it refuses says why.
 void TestImageLabel::undrawnSvgSaysWhy()
 {
     QFETCH(QString, program);
@@ -404,6 +412,54 @@ void TestImageLabel::undrawnSvgSaysWhy()
     QVERIFY(dropSvg(label, dir, svg, asFile));
     QVERIFY(label.newImage().isNull());
     QCOMPARE(label.notice(), notice);
+}
+
+void TestImageLabel::refusedSvgSaysWhy_data()
+{
+    QTest::addColumn<QString>("way"); // "drop", "drag" (another program's) or "chooser"
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QString>("notice"); // empty: the picture is taken
+    const QByteArray written = HostileSvg::blueDeclaringUtf8();
+    for (const char *way : {"drop", "drag", "chooser"}) {
+        const QString what = qstrcmp(way, "drag") == 0 ? QStringLiteral("The picture dropped was refused: ")
+                                                       : QStringLiteral("picture.svg was refused: ");
+        QTest::addRow("%s, as written", way) << way << written << QString();
+        for (const HostileXml::Form &form : HostileXml::refusedWhole(written, "svg"))
+            QTest::addRow("%s, %s", way, qPrintable(form.name)) << way << form.bytes << what + form.refusal;
+    }
+}
+
+// The user's picture, an SVG the XML bounds refuse, given as a file dropped, a picture another
+// program drags, or a file chosen: the label tells the bounds' sentence and takes no picture; the
+// picture it held stays. As written, the same SVG is taken.
+void TestImageLabel::refusedSvgSaysWhy()
+{
+    QFETCH(QString, way);
+    QFETCH(QByteArray, svg);
+    QFETCH(QString, notice);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScriptedModalCalls calls;
+    ImageLabel label;
+    label.resize(40, 30);
+    label.setImage(QPixmap::fromImage(picture(QSize(40, 30), Qt::green)));
+    if (way == QLatin1String("chooser")) {
+        const QString path = dir.filePath(QStringLiteral("picture.svg"));
+        QVERIFY(writeFile(path, svg));
+        calls.fileNext(path);
+        label.setModalCalls(&calls);
+        QVERIFY(WidgetEvents::press(&label, QPoint(3, 3)));
+        QVERIFY(QTest::qWaitFor([&label] { return !label.isReading(); }, 30000));
+    } else {
+        QVERIFY(dropSvg(label, dir, svg, way == QLatin1String("drop")));
+    }
+    QCOMPARE(label.notice(), notice);
+    if (notice.isEmpty()) {
+        QCOMPARE(label.newImage().toImage().pixelColor(20, 15), QColor(Qt::blue));
+        return;
+    }
+    QVERIFY(label.newImage().isNull());
+    QCOMPARE(label.image().toImage().pixelColor(20, 15), QColor(Qt::green));
 }
 
 void TestImageLabel::disabledRefuses()
