@@ -8,10 +8,13 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QToolTip>
 #include <QUrl>
 
 namespace {
@@ -133,6 +136,15 @@ public:
             });
     }
 
+    // The height the notice takes, wrapped across the label's width.
+    int noticeHeight(const QFontMetrics &metrics, int width) const
+    {
+        return metrics
+                   .boundingRect(QRect(0, 0, qMax(width - 4, 1), 100000), Qt::AlignHCenter | Qt::TextWordWrap, notice)
+                   .height()
+            + 4;
+    }
+
     ImageLabel *label;
     QPixmap picture;
     bool replaced = false;
@@ -189,6 +201,16 @@ void ImageLabel::setReadHookForTesting(std::function<void()> hook)
     readHook() = std::move(hook);
 }
 
+bool ImageLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && !d->notice.isEmpty()
+        && d->noticeHeight(fontMetrics(), width()) > height()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), d->notice, this);
+        return true;
+    }
+    return QLabel::event(event);
+}
+
 void ImageLabel::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
@@ -209,13 +231,17 @@ void ImageLabel::paintEvent(QPaintEvent *event)
     }
     if (d->notice.isEmpty())
         return;
-    // The notice across the foot of the label, as plain text on the window's colour.
+    // The notice across the foot of the label, as plain text on the window's colour: two lines
+    // high, or as many as it needs (a refusal's reason) up to the whole label, from its start.
     QPainter painter(this);
     const int line = fontMetrics().height() + 4;
-    QRect band(0, height() - 2 * line, width(), 2 * line);
+    const int needed = d->noticeHeight(fontMetrics(), width());
+    const int high = qMin(height(), qMax(2 * line, needed));
+    QRect band(0, height() - high, width(), high);
     painter.fillRect(band, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(band.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, d->notice);
+    const Qt::Alignment vertical = needed > high ? Qt::AlignTop : Qt::AlignVCenter;
+    painter.drawText(band.adjusted(2, 0, -2, 0), Qt::AlignHCenter | vertical | Qt::TextWordWrap, d->notice);
 }
 
 void ImageLabel::dragEnterEvent(QDragEnterEvent *event)

@@ -20,6 +20,7 @@
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QUrl>
 #include <QtTest>
 
@@ -153,6 +154,8 @@ private slots:
     void undrawnSvgSaysWhy();
     void refusedSvgSaysWhy_data();
     void refusedSvgSaysWhy();
+    void longNoticeDrawnWhole_data();
+    void longNoticeDrawnWhole();
     void disabledRefuses();
     void clickChooses_data();
     void clickChooses();
@@ -460,6 +463,47 @@ void TestImageLabel::refusedSvgSaysWhy()
     }
     QVERIFY(label.newImage().isNull());
     QCOMPARE(label.image().toImage().pixelColor(20, 15), QColor(Qt::green));
+}
+
+void TestImageLabel::longNoticeDrawnWhole_data()
+{
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("fits the label") << true;
+    QTest::newRow("larger than the label") << false;
+}
+
+// A notice longer than two lines (a refusal and its reason) is drawn on as many lines as it
+// takes, up to the whole label; one that does not fit even so is the label's tool tip.
+void TestImageLabel::longNoticeDrawnWhole()
+{
+    QFETCH(bool, fits);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QVector<HostileXml::Form> refused = HostileXml::refusedWhole(HostileSvg::blueDeclaringUtf8(), "svg");
+    QVERIFY(!refused.isEmpty());
+    ImageLabel label;
+    const QString notice = "picture.svg was refused: " + refused.constFirst().refusal;
+    const int width = 160;
+    const QRect text
+        = label.fontMetrics().boundingRect(QRect(0, 0, width - 4, 100000), Qt::AlignHCenter | Qt::TextWordWrap, notice);
+    QVERIFY2(text.height() > 2 * (label.fontMetrics().height() + 4), "the notice fits two lines");
+    label.resize(width, fits ? text.height() + 20 : text.height() / 2);
+    label.setText(QStringLiteral("(drop image here or click to set)"));
+    label.setWordWrap(true);
+    QVERIFY(dropSvg(label, dir, refused.constFirst().bytes, true));
+    QCOMPARE(label.notice(), notice);
+    const QImage drawn = render(label);
+    // The band is the window's colour from the foot up, at the left edge where no text reaches.
+    const QColor band = label.palette().color(QPalette::Window);
+    int high = 0;
+    while (high < drawn.height() && drawn.pixelColor(0, drawn.height() - 1 - high) == band)
+        ++high;
+    QVERIFY2(high >= qMin(text.height(), label.height()),
+        qPrintable(QStringLiteral("%1 of %2").arg(high).arg(text.height())));
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&label, &help);
+    QCOMPARE(QToolTip::text(), fits ? QString() : notice);
+    QToolTip::hideText();
 }
 
 void TestImageLabel::disabledRefuses()
