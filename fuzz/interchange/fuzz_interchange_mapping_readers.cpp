@@ -93,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         AssetIO::MetadataQormXMLReader reader(mappingOf(AssetIO::ImportExportQormXML,
             {customMapping(QStringLiteral("clip:name"), QStringLiteral("name"), QVariant::String),
                 customMapping(QStringLiteral("string(//comments)"), QStringLiteral("comments"), QVariant::String)}));
-        reader.scan(&device.buffer, true);
+        const AssetIO::AssetMetaData record = reader.scan(&device.buffer, true);
+        // A document refused is told in the record's words too.
+        check(reader.refused.isEmpty() || record.warnings.value(0).endsWith(reader.refused));
     }
     {
         Device device(bytes);
@@ -175,7 +177,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             QSharedPointer<AssetIO::MetaDataImportBase>(new AssetIO::MetaDataEVSXML)};
         for (const auto &import : imports) {
             import->assets = {target};
-            const QList<AssetIO::AssetMetaData> records = import->parse(bytes);
+            QList<AssetIO::AssetMetaData> records;
+            // A file an import cannot read fails it with why, as the import entries take it.
+            try {
+                records = import->parse(bytes);
+            } catch (const QString &why) {
+                check(!why.isEmpty());
+                continue;
+            }
             for (AssetIO::AssetMetaData record : records) {
                 import->updateCustomFields(record);
                 import->checkFrameRates(record);
