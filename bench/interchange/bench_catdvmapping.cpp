@@ -147,9 +147,9 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
     // The CatDV importer is the one the import uses to find each asset's clip.
-    AssetIO::setSidecarClipReader(
-        AssetIO::ImportExportCatDVXML, [](const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &) {
-            return AssetIO::CatDV::clipDataFromXML(bytes);
+    AssetIO::setSidecarClipReader(AssetIO::ImportExportCatDVXML,
+        [](const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &, QString *error) {
+            return AssetIO::CatDV::clipDataFromXML(bytes, error);
         });
     return Bench::runWithPeers(argc, argv,
         {{"BM_CatDVMapping/clips:1250", "BM_PythonCatDVMapping/clips:1250"},

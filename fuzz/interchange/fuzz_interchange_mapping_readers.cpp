@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = fuzzBytes(data, size, 0);
     // The CatDV importer finds the clips, so the scans below meet the per-clip documents.
     static const bool catdvImporter = [] {
-        AssetIO::setSidecarClipReader(
-            AssetIO::ImportExportCatDVXML, [](const QByteArray &sidecar, const QList<Qorm::CustomMetaDataFieldData> &) {
-                return AssetIO::CatDV::clipDataFromXML(sidecar);
+        AssetIO::setSidecarClipReader(AssetIO::ImportExportCatDVXML,
+            [](const QByteArray &sidecar, const QList<Qorm::CustomMetaDataFieldData> &, QString *error) {
+                return AssetIO::CatDV::clipDataFromXML(sidecar, error);
             });
         return true;
     }();
@@ -93,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         AssetIO::MetadataQormXMLReader reader(mappingOf(AssetIO::ImportExportQormXML,
             {customMapping(QStringLiteral("clip:name"), QStringLiteral("name"), QVariant::String),
                 customMapping(QStringLiteral("string(//comments)"), QStringLiteral("comments"), QVariant::String)}));
-        reader.scan(&device.buffer, true);
+        const AssetIO::AssetMetaData record = reader.scan(&device.buffer, true);
+        // A document refused is told in the record's words too.
+        check(reader.refused.isEmpty() || record.warnings.value(0).endsWith(reader.refused));
     }
     {
         Device device(bytes);
@@ -175,7 +177,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             QSharedPointer<AssetIO::MetaDataImportBase>(new AssetIO::MetaDataEVSXML)};
         for (const auto &import : imports) {
             import->assets = {target};
-            const QList<AssetIO::AssetMetaData> records = import->parse(bytes);
+            QList<AssetIO::AssetMetaData> records;
+            // A file an import cannot read fails it with why, as the import entries take it.
+            try {
+                records = import->parse(bytes);
+            } catch (const QString &why) {
+                check(!why.isEmpty());
+                continue;
+            }
             for (AssetIO::AssetMetaData record : records) {
                 import->updateCustomFields(record);
                 import->checkFrameRates(record);

@@ -107,20 +107,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size, 0);
     QDomDocument document;
-    const bool parsed = AssetIO::loadQormDocument(document, bytes);
+    QString unparsed;
+    const bool parsed = AssetIO::loadQormDocument(document, bytes, &unparsed);
 
-    const QList<Qorm::LogEntryData> markers = AssetIO::markerListFromXML(bytes);
-    const QList<Qorm::LogEntryData> logEntries = AssetIO::logEntriesFromXML(bytes);
+    // As the imports read: each reader says why it read nothing.
+    QString markerError;
+    QString logEntryError;
+    QString clipError;
+    QString fileError;
+    QString imageError;
+    const QList<Qorm::LogEntryData> markers = AssetIO::markerListFromXML(bytes, &markerError);
+    const QList<Qorm::LogEntryData> logEntries = AssetIO::logEntriesFromXML(bytes, &logEntryError);
     checkEntries(markers);
     checkEntries(logEntries);
-    const QList<AssetIO::ClipExport> clips = AssetIO::clipDataFromXML(bytes);
+    const QList<AssetIO::ClipExport> clips = AssetIO::clipDataFromXML(bytes, &clipError);
     for (const AssetIO::ClipExport &clip : clips) {
         checkEntries(clip.logEntries);
         check(clip.clip.videoEssence().size() <= 1);
     }
     checkOnce(spelledOutXml(AssetIO::ownXmlBytes(bytes)), markers, clips);
-    const QList<Qorm::AssetData> files = AssetIO::fileFromXML(bytes);
-    const QList<Qorm::AssetData> images = AssetIO::imageFromXML(bytes);
+    const QList<Qorm::AssetData> files = AssetIO::fileFromXML(bytes, &fileError);
+    const QList<Qorm::AssetData> images = AssetIO::imageFromXML(bytes, &imageError);
+    // The streaming readers and the tree refuse the same documents, for the same reason.
+    check(markerError == logEntryError && markerError == clipError);
+    check(fileError == unparsed && imageError == unparsed);
+    check(parsed == unparsed.isEmpty());
+    check(parsed == markerError.isEmpty());
     if (!parsed) {
         check(markers.isEmpty() && logEntries.isEmpty() && clips.isEmpty() && files.isEmpty() && images.isEmpty());
         return 0;

@@ -21,6 +21,14 @@ inline QByteArray blueUnder(const QByteArray &over, const QByteArray &prologue =
         + over + "</svg>\n";
 }
 
+// A 4 x 3 SVG picture, all blue, whose declaration names UTF-8 (as HostileXml::refusedWhole takes
+// a document).
+inline QByteArray blueDeclaringUtf8()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" "
+           "height=\"3\"><rect width=\"4\" height=\"3\" fill=\"blue\"/></svg>\n";
+}
+
 // An <image> (of the element name given) covering the whole picture, naming href.
 inline QByteArray image(const QByteArray &href, const QByteArray &element = "image")
 {

@@ -110,4 +110,32 @@ inline QByteArray defaultedNamespaces(int prefixes, int levels, const QByteArray
         + ">]><r>" + QByteArray("<e>").repeated(levels) + inner + QByteArray("</e>").repeated(levels) + "</r>";
 }
 
+// The UTF-8 document (its declaration naming UTF-8 first) in each form the bounds refuse as a
+// whole before any reader sees it, with the sentence the refusal says: its declaration naming
+// the encoding twice, a byte that is no UTF-8 character, its root element (of the name given)
+// with 513 attributes, or with 257 namespace declarations. What the document holds is left as
+// it was: a reader past the bounds would read all of it.
+inline QVector<Form> refusedWhole(const QByteArray &document, const QByteArray &root)
+{
+    const QByteArray declared = "encoding=\"UTF-8\"";
+    const int declaration = document.indexOf("?>") + 2;
+    const int start = document.indexOf("<" + root, declaration) + 1 + root.size();
+    if (!document.startsWith("<?xml") || !document.contains(declared) || declaration < 2 || start <= root.size())
+        return {};
+    QByteArray twice = document;
+    twice.replace(declared, declared + " " + declared);
+    const QByteArray stray = document.left(declaration) + "<!--\xff-->" + document.mid(declaration);
+    const auto onRoot
+        = [&](const QString &added) { return document.left(start) + added.toUtf8() + document.mid(start); };
+    return {
+        {"encoding named twice", twice, "The XML document's declaration names its encoding more than once."},
+        {"a byte no UTF-8 character", stray,
+            "The XML document holds bytes that are no characters in its encoding (UTF-8)."},
+        {"513 attributes", onRoot(attributes(513, QStringLiteral(" z%1=\"\""))),
+            "The XML document has an element of more than 512 attributes."},
+        {"257 namespaces in scope", onRoot(attributes(257, QStringLiteral(" xmlns:z%1=\"urn:z\""))),
+            "The XML document has more than 256 namespace declarations in scope at once."},
+    };
+}
+
 } // namespace HostileXml

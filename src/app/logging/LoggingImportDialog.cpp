@@ -356,7 +356,16 @@ Private::ReadOutcome Private::readAndParse(const QString &path, AssetIO::ImportE
         outcome.bytes = bytes;
         outcome.stream = std::move(readers.stream);
     } else {
-        outcome.entries = readers.list(bytes);
+        QString refused;
+        outcome.entries = readers.list(bytes, &refused);
+        if (outcome.entries.isEmpty() && !refused.isEmpty()) {
+            outcome.error
+                = QCoreApplication::translate(MessageContext, "The file %1 was refused: %2").arg(path, refused);
+            qCInfo(lcLibrary).noquote() << QStringLiteral("refused %1 as %2: %3")
+                                               .arg(path, AssetIO::userNameFromImportExportFormat(outcome.format),
+                                                   refused);
+            return outcome;
+        }
         for (Qorm::LogEntryData &entry : outcome.entries) {
             noteUnmapped(entry, keys, outcome.unmapped, seen);
             rekey(entry, keys);

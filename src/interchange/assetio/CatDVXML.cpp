@@ -279,11 +279,14 @@ QList<ClipExport> clipDataFromXML(QDomDocument &document)
     return clips;
 }
 
-QList<ClipExport> clipDataFromXML(const QByteArray &bytes)
+QList<ClipExport> clipDataFromXML(const QByteArray &bytes, QString *error)
 {
     ClipStream stream;
-    if (!stream.read(bytes, lcLibrary()))
+    if (!stream.read(bytes, lcLibrary())) {
+        if (error)
+            *error = stream.error();
         return {};
+    }
     return stream.clips;
 }
 

@@ -19,9 +19,9 @@ ClipExport clipDataFromClipElement(const QDomElement &element);
 // One clip per "CLIP" element at any depth, in document order; the events of a clip inside
 // another, and the texts of one inside a user field, are its own.
 QList<ClipExport> clipDataFromXML(QDomDocument &document);
-// The same in one streaming pass, without a DOM of the file; empty when the bytes are no XML or
-// break the XML bounds.
-QList<ClipExport> clipDataFromXML(const QByteArray &bytes);
+// The same in one streaming pass, without a DOM of the file; empty, with why in *error when
+// given, when the bytes are no XML or break the XML bounds.
+QList<ClipExport> clipDataFromXML(const QByteArray &bytes, QString *error = nullptr);
 // The whole document, UTF-8 with its declaration.
 QByteArray clipDataToXML(const QList<ClipExport> &clips);
 

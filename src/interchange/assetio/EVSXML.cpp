@@ -7,12 +7,12 @@
 
 namespace AssetIO::EVS {
 
-ClipExport clipDataFromXML(const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &)
+ClipExport clipDataFromXML(const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &, QString *error)
 {
     ClipExport result;
     QDomDocument document;
     // A document that does not parse has no clip name; the lookup says so.
-    XmlUtils::loadDomDocument(document, bytes);
+    XmlUtils::loadDomDocument(document, bytes, error);
     result.clip.metaData().setClipName(DeviceXML::extractXMLValue(document, QStringLiteral("XT_ClipName")));
     return result;
 }

@@ -12,8 +12,10 @@
 // values come through a metadata mapping. Stateless; any thread.
 namespace AssetIO::EVS {
 
-// The first "XT_ClipName" anywhere in the document; an empty name for bytes that are no XML.
-ClipExport clipDataFromXML(const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &customFields);
+// The first "XT_ClipName" anywhere in the document; an empty name, with why in *error when
+// given, for bytes that are no XML or break the XML bounds.
+ClipExport clipDataFromXML(
+    const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &customFields, QString *error = nullptr);
 // Document path to the field it feeds.
 QMap<QString, QString> customFieldImportMap();
 

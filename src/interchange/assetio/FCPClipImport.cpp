@@ -166,10 +166,10 @@ QColor convertToQormColor(const QColor &color)
 
 } // namespace
 
-QList<FCPClipData> clipDataFromXML(const QByteArray &bytes)
+QList<FCPClipData> clipDataFromXML(const QByteArray &bytes, QString *error)
 {
     QDomDocument document;
-    if (!XmlUtils::loadDomDocument(document, bytes))
+    if (!XmlUtils::loadDomDocument(document, bytes, error))
         return {};
     return clipDataFromXML(document);
 }

@@ -17,8 +17,8 @@ class QDomElement;
 // fills, and turned into clip exports. Stateless; any thread.
 namespace AssetIO::FCP {
 
-// Empty when the bytes do not load as XML.
-QList<NLE::FCP::InterchangeFormat::FCPClipData> clipDataFromXML(const QByteArray &bytes);
+// Empty, with why in *error when given, when the bytes do not load as XML.
+QList<NLE::FCP::InterchangeFormat::FCPClipData> clipDataFromXML(const QByteArray &bytes, QString *error = nullptr);
 // One record per "clip" element at any depth, in document order; the texts of a clip inside a
 // field of another are its own.
 QList<NLE::FCP::InterchangeFormat::FCPClipData> clipDataFromXML(QDomDocument &document);

@@ -12,7 +12,8 @@ void registerLogReaders()
 {
     // The own XML's marker reader takes log-entry and marker documents of both versions. The
     // import dialog's "XML" is the own XML.
-    const LogEntryReader ownXml = [](const QByteArray &bytes) { return markerListFromXML(bytes); };
+    const LogEntryReader ownXml
+        = [](const QByteArray &bytes, QString *error) { return markerListFromXML(bytes, error); };
     for (const ImportExportType type : {ImportExportLogEntries, ImportExportMarkers}) {
         setLogEntryReader(type, ImportExportQormXML, ownXml);
         setLogEntryReader(type, ImportExportXML, ownXml);
@@ -23,13 +24,19 @@ void registerLogReaders()
         = [](const QByteArray &bytes, const LogEntrySink &sink) { readLogEntriesFromCSV(bytes, true, sink); };
     setLogEntryStreamReader(ImportExportLogEntries, ImportExportCSV, csv);
     setLogEntryStreamReader(ImportExportMarkers, ImportExportCSV, csv);
-    const LogEntryReader transcript = [](const QByteArray &bytes) { return logEntriesFromTranscript(bytes); };
-    const LogEntryReader avidSubtitle = [](const QByteArray &bytes) { return logEntriesFromAvidSubtitle(bytes); };
+    // The text formats have no document to refuse: they take the lines they can read.
+    const LogEntryReader transcript
+        = [](const QByteArray &bytes, QString *) { return logEntriesFromTranscript(bytes); };
+    const LogEntryReader avidSubtitle
+        = [](const QByteArray &bytes, QString *) { return logEntriesFromAvidSubtitle(bytes); };
+    const LogEntryReader ale = [](const QByteArray &bytes, QString *) { return logEntriesFromAvidLogExchange(bytes); };
+    const LogEntryReader avidMarkers
+        = [](const QByteArray &bytes, QString *) { return markerListFromAvidMarkers(bytes); };
     for (const ImportExportType type : {ImportExportLogEntries, ImportExportMarkers}) {
         setLogEntryReader(type, ImportExportTranscript, transcript);
         setLogEntryReader(type, ImportExportAvidSubtitle, avidSubtitle);
-        setLogEntryReader(type, ImportExportAvidLogExchange, logEntriesFromAvidLogExchange);
-        setLogEntryReader(type, ImportExportAvidMarkers, markerListFromAvidMarkers);
+        setLogEntryReader(type, ImportExportAvidLogExchange, ale);
+        setLogEntryReader(type, ImportExportAvidMarkers, avidMarkers);
     }
 }
 

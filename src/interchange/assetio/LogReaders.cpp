@@ -47,7 +47,7 @@ void setLogEntryStreamReader(ImportExportType type, ImportExportFormat format, c
         setLogEntryReader(type, format, LogEntryReader());
         return;
     }
-    const LogEntryReader list = [reader](const QByteArray &bytes) {
+    const LogEntryReader list = [reader](const QByteArray &bytes, QString *) {
         QList<Qorm::LogEntryData> entries;
         reader(bytes, [&entries](Qorm::LogEntryData &&entry) { entries.append(entry); });
         return entries;

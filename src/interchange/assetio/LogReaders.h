@@ -14,8 +14,9 @@
 // whose reader is not part of the build reads nothing and says so. Any thread.
 namespace AssetIO {
 
-// Takes the whole file; empty when it can make nothing of the bytes.
-using LogEntryReader = std::function<QList<Qorm::LogEntryData>(const QByteArray &bytes)>;
+// Takes the whole file; empty when it can make nothing of the bytes, with why in *error (when
+// given) when it read none of them: a document it refuses (not well-formed, beyond the XML bounds).
+using LogEntryReader = std::function<QList<Qorm::LogEntryData>(const QByteArray &bytes, QString *error)>;
 // Takes each entry as it is read.
 using LogEntrySink = std::function<void(Qorm::LogEntryData &&entry)>;
 // Takes the whole file and hands each entry to the sink as it is made, holding no list: the

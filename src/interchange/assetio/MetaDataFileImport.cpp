@@ -114,16 +114,19 @@ bool hasXMLElement(const QByteArray &bytes, const QString &name)
     return hasXMLElements(bytes, {name}).constFirst();
 }
 
-QVector<bool> hasXMLElements(const QByteArray &bytes, const QStringList &names)
+QVector<bool> hasXMLElements(const QByteArray &bytes, const QStringList &names, QString *refused)
 {
     QVector<bool> found(names.size(), false);
-    QString refused;
-    const QVector<bool> sought = mayHoldElements(XmlUtils::documentText(bytes, &refused), names);
-    int missing = refused.isEmpty() ? int(std::count(sought.cbegin(), sought.cend(), true)) : 0;
+    QString why;
+    const QString text = XmlUtils::boundedText(bytes, &why);
+    if (refused)
+        *refused = why;
+    const QVector<bool> sought = mayHoldElements(text, names);
+    int missing = why.isEmpty() ? int(std::count(sought.cbegin(), sought.cend(), true)) : 0;
     if (missing == 0)
         return found;
-    QXmlStreamReader reader;
-    XmlUtils::addBoundedData(reader, bytes);
+    // The text the bounds were taken on, as a bounded reader is given it.
+    QXmlStreamReader reader(text);
     while (missing > 0 && !reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -176,7 +179,7 @@ ImportChoice chooseImport(const QString &path, const QByteArray &bytes, const QL
             list << QLatin1String(entry.element);
         return list;
     }();
-    const QVector<bool> held = hasXMLElements(bytes, names);
+    const QVector<bool> held = hasXMLElements(bytes, names, &choice.refused);
     for (int i = 0; i < held.size(); ++i) {
         if (held.at(i)) {
             choice.format = byElement[i].format;
@@ -203,6 +206,8 @@ QSharedPointer<MetaDataImportBase> createImporter(
     const ImportChoice choice = chooseImport(path, bytes, mappings);
     if (choice.byMapping)
         return mappingImport(choice.mapping);
+    if (!choice.refused.isEmpty())
+        throw choice.refused;
     switch (choice.format) {
     case ImportExportFCPXML:
         return QSharedPointer<MetaDataImportBase>(new MetaDataFCPXML);

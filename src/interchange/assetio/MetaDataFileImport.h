@@ -30,6 +30,8 @@ struct ImportChoice
     ImportExportFormat format = ImportExportInvalid;
     bool byMapping = false;
     Qorm::MetadataMapping mapping;
+    // Why no XML format was looked for in an XML file: the XML bounds refuse the document.
+    QString refused;
 };
 
 QString unsupportedFormatError();
@@ -39,10 +41,12 @@ QString readImportFile(const QString &path, QByteArray &bytes);
 // Whether the XML document holds an element of that name before any error in it.
 bool hasXMLElement(const QByteArray &bytes, const QString &name);
 // For each name, whether the document holds an element of it before any error in it: one pass
-// over the bytes, ended once every name is found.
-QVector<bool> hasXMLElements(const QByteArray &bytes, const QStringList &names);
+// over the bytes, ended once every name is found. None for a document the XML bounds refuse,
+// with the refusal in *refused when given.
+QVector<bool> hasXMLElements(const QByteArray &bytes, const QStringList &names, QString *refused = nullptr);
 // The import the list form makes: the first mapping that takes the file, else the built-in format
-// its suffix names and whose element the document holds (one pass answers all the XML formats).
+// its suffix names and whose element the document holds (one pass answers all the XML formats);
+// the list form fails with the refusal of an XML file the bounds refuse.
 ImportChoice chooseImport(const QString &path, const QByteArray &bytes, const QList<Qorm::MetadataMapping> &mappings);
 
 // List form: merges what the file holds into the list; on success the mapping list holds only the

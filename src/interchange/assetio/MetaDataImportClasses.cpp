@@ -34,6 +34,13 @@ QSharedPointer<MetaDataImportBase> createIf(const QString &suffix, const QByteAr
     return QSharedPointer<MetaDataImportBase>(new Import);
 }
 
+// A file its reader cannot read fails the import with why.
+void throwIfRefused(const QString &error)
+{
+    if (!error.isEmpty())
+        throw error;
+}
+
 QList<ClipExport> clipsOf(ImportExportFormat format, const QByteArray &bytes, const QList<Field> &assetFields)
 {
     const SidecarClipReader reader = sidecarClipReader(format);
@@ -41,7 +48,10 @@ QList<ClipExport> clipsOf(ImportExportFormat format, const QByteArray &bytes, co
         qCWarning(lcLibrary) << "no importer for" << stringFromImportExportFormat(format) << "in this build";
         return {};
     }
-    return reader(bytes, assetFields);
+    QString error;
+    const QList<ClipExport> clips = reader(bytes, assetFields, &error);
+    throwIfRefused(error);
+    return clips;
 }
 
 // The first video essence's rate that is set; null when none is.
@@ -133,6 +143,9 @@ QList<AssetMetaData> MetaDataMapping::parse(const QByteArray &bytes)
     QList<AssetMetaData> records;
     for (const AssetMetaData &target : targets) {
         records.append(reader.scan(&device, prepareTarget(target), true));
+        // A file the reader refuses is refused for every target: the import fails with why.
+        if (reader.reader)
+            throwIfRefused(reader.reader->refused);
         device.seek(0);
     }
     return records;
@@ -237,7 +250,9 @@ QList<AssetMetaData> MetaDataSportsCodeXML::parse(const QByteArray &bytes)
     if (!reader)
         qCWarning(lcLibrary) << "no importer for SportsCode XML in this build";
     AssetMetaData record;
-    record.logEntries = reader ? reader(bytes, rate) : QList<Qorm::LogEntryData>();
+    QString error;
+    record.logEntries = reader ? reader(bytes, rate, &error) : QList<Qorm::LogEntryData>();
+    throwIfRefused(error);
     return {record};
 }
 
@@ -283,7 +298,10 @@ QSharedPointer<MetaDataImportBase> MetaDataQormXML::create(const QString &suffix
 
 QList<AssetMetaData> MetaDataQormXML::parse(const QByteArray &bytes)
 {
-    return recordsOf(clipDataFromXML(bytes));
+    QString error;
+    const QList<ClipExport> clips = clipDataFromXML(bytes, &error);
+    throwIfRefused(error);
+    return recordsOf(clips);
 }
 
 QByteArray MetaDataQormXML::exportAssets(const QList<AssetMetaData> &records)

@@ -32,14 +32,24 @@ QList<AssetMetaData> recordsOf(const QList<Qorm::AssetData> &assets)
     return records;
 }
 
-QList<ClipExport> clipsByImporter(ImportExportFormat format, const QByteArray &bytes)
+QList<ClipExport> clipsByImporter(ImportExportFormat format, const QByteArray &bytes, QString *error)
 {
     const SidecarClipReader reader = sidecarClipReader(format);
     if (!reader) {
         qCDebug(lcLibrary) << "no sidecar importer for" << stringFromImportExportFormat(format);
         return {};
     }
-    return reader(bytes, {});
+    return reader(bytes, {}, error);
+}
+
+// The record of a sidecar its importer could not read: the one the scan started from, with why,
+// as for a document the mapping pass cannot read.
+AssetMetaData unreadRecord(MetadataReader &reader, const QString &error)
+{
+    reader.refused = error;
+    AssetMetaData record = reader.assetMetaData;
+    record.warnings.append(QObject::tr("Unable to parse file: %1").arg(error));
+    return record;
 }
 
 // The text of an XQuery string literal in double quotes that holds the text.
@@ -58,7 +68,10 @@ AssetMetaData MetadataQormXMLReader::scan(QIODevice *device, bool strict)
         return AssetMetaData();
     const QByteArray bytes = device->readAll();
     AssetMetaData found;
-    QList<AssetMetaData> records = recordsOf(clipDataFromXML(bytes));
+    QString error;
+    QList<AssetMetaData> records = recordsOf(clipDataFromXML(bytes, &error));
+    if (!error.isEmpty())
+        return unreadRecord(*this, error);
     if (records.size() > 1)
         qCDebug(lcLibrary) << "MetadataQormXMLReader: more than 1 clip in the XML";
     if (records.isEmpty()) {
@@ -81,7 +94,10 @@ AssetMetaData MetadataFCP7XMLReader::scan(QIODevice *device, bool strict)
 {
     if (!device)
         return AssetMetaData();
-    const QList<AssetMetaData> records = recordsOf(clipsByImporter(ImportExportFCPXML, device->readAll()));
+    QString error;
+    const QList<AssetMetaData> records = recordsOf(clipsByImporter(ImportExportFCPXML, device->readAll(), &error));
+    if (!error.isEmpty())
+        return unreadRecord(*this, error);
     if (records.size() > 1)
         qCDebug(lcLibrary) << "MetadataFCP7XMLReader: more than 1 clip in the XML";
     copyFieldsNotInMapping(assetMetaData, records.isEmpty() ? AssetMetaData() : records.constFirst(), mapping);
@@ -92,7 +108,10 @@ AssetMetaData MetadataEVSXMLReader::scan(QIODevice *device, bool strict)
 {
     if (!device)
         return AssetMetaData();
-    const QList<AssetMetaData> records = recordsOf(clipsByImporter(ImportExportEVSXML, device->readAll()));
+    QString error;
+    const QList<AssetMetaData> records = recordsOf(clipsByImporter(ImportExportEVSXML, device->readAll(), &error));
+    if (!error.isEmpty())
+        return unreadRecord(*this, error);
     copyFieldsNotInMapping(assetMetaData, records.isEmpty() ? AssetMetaData() : records.constFirst(), mapping);
     return scanFieldMappings(device, strict, assetMetaData, mapping);
 }
@@ -105,7 +124,12 @@ AssetMetaData MetadataSportsCodeXMLReader::scan(QIODevice *device, bool strict)
     const SidecarLogEntryReader reader = sidecarLogEntryReader(ImportExportSportsCodeXML);
     if (!reader)
         qCDebug(lcLibrary) << "no sidecar importer for SportsCode XML";
-    assetMetaData.logEntries = reader ? reader(bytes, Media::FrameRate(100, 1, false)) : QList<Qorm::LogEntryData>();
+    QString error;
+    const QList<Qorm::LogEntryData> entries
+        = reader ? reader(bytes, Media::FrameRate(100, 1, false), &error) : QList<Qorm::LogEntryData>();
+    if (!error.isEmpty())
+        return unreadRecord(*this, error);
+    assetMetaData.logEntries = entries;
     return scanFieldMappings(device, strict, assetMetaData, mapping);
 }
 
@@ -115,6 +139,8 @@ AssetMetaData MetadataCatDVXMLReader::scan(QIODevice *device, bool strict)
     if (!device)
         return AssetMetaData();
     const QList<AssetMetaData> clips = clipList(device);
+    if (!clipListError.isEmpty())
+        return unreadRecord(*this, clipListError);
     AssetMetaData match = findMatch(clips, assetMetaData);
     if (match.isNull() && clips.size() >= 2) {
         qCWarning(lcLibrary) << "Clip:" << assetMetaData.displayName() << "not found in" << mapping.fileNameMatchRule()
@@ -278,9 +304,10 @@ QString MetadataCatDVXMLReader::clipLocalKey(const QString &expression, const QS
 
 QList<AssetMetaData> MetadataCatDVXMLReader::clipList(QIODevice *device)
 {
+    clipListError.clear();
     if (!device)
         return {};
-    return recordsOf(clipsByImporter(ImportExportCatDVXML, device->readAll()));
+    return recordsOf(clipsByImporter(ImportExportCatDVXML, device->readAll(), &clipListError));
 }
 
 AssetMetaData MetadataCatDVXMLReader::findMatch(const QList<AssetMetaData> &clips, const AssetMetaData &asset)

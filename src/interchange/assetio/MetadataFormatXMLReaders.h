@@ -12,7 +12,9 @@
 // The XML mapping readers of formats the program has a full importer for: the sidecar is read
 // with that importer first (SidecarReaders.h), what it found is merged into the asset's values
 // where the mapping leaves them, and then the mapping pass of MetadataXMLReader runs over the
-// same device. A null device gives an empty record.
+// same device. A null device gives an empty record; a sidecar the importer cannot read (not
+// well-formed, beyond the XML bounds) the record the scan started from with a warning saying
+// why (refused says it too), without the pass.
 namespace AssetIO {
 
 // Own XML: the first clip, else image, else file of the document.
@@ -60,8 +62,10 @@ public:
     using MetadataXMLExtendedReader::MetadataXMLExtendedReader;
     AssetMetaData scan(QIODevice *device, bool strict) override;
     using MetadataXMLExtendedReader::scan;
-    // The clips the device's document describes, in document order.
+    // The clips the device's document describes, in document order; none, with why in
+    // clipListError, when the importer cannot read it.
     virtual QList<AssetMetaData> clipList(QIODevice *device);
+    QString clipListError;
 
     // The first clip whose name is the asset's file base name or, else, its clip name (exact
     // case); an empty record when none is.

@@ -86,6 +86,7 @@ AssetMetaData MetadataMappingReader::scan(
         return result;
     }
     reader->assetMetaData = start;
+    reader->refused.clear();
     result = reader->scan(device, strict);
     if (scanned)
         *scanned = reader->scannedFieldMappings;

@@ -43,6 +43,10 @@ public:
     // their sample value (kept by the XML and map readers only).
     QList<Qorm::MetadataFieldMapping> scannedFieldMappings;
     AssetMetaData assetMetaData;
+    // Why the last scan read nothing of the device, when the source as a whole was refused (not
+    // well-formed for its importer, beyond the XML bounds); its record's warning says so too.
+    // Empty otherwise.
+    QString refused;
 };
 
 } // namespace AssetIO

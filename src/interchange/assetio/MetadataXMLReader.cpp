@@ -445,6 +445,7 @@ AssetMetaData MetadataXMLReader::scanFieldMappings(
         AssetMetaData start = record;
         start.warnings.append(m_focusError.isEmpty() ? QObject::tr("Unable to parse file")
                                                      : QObject::tr("Unable to parse file: %1").arg(m_focusError));
+        refused = m_focusError;
         return start;
     };
     if (!part && !wholeDocument())

@@ -472,10 +472,10 @@ QByteArray qormDocumentBytes(const QDomDocument &document)
     return XmlUtils::docToXMLDataWithoutDOCTYPE(document, QStringLiteral("UTF-8"));
 }
 
-bool loadQormDocument(QDomDocument &document, const QByteArray &bytes)
+bool loadQormDocument(QDomDocument &document, const QByteArray &bytes, QString *message)
 {
     document = newQormDocument();
-    return XmlUtils::loadDomDocument(document, ownXmlBytes(bytes));
+    return XmlUtils::loadDomDocument(document, ownXmlBytes(bytes), message);
 }
 
 QByteArray logEntriesToXML(const QList<Qorm::LogEntryData> &entries, ExportOptions options)
@@ -557,14 +557,26 @@ QList<Qorm::LogEntryData> markerListFromXML(const QDomDocument &document)
     return entries;
 }
 
-QList<Qorm::LogEntryData> logEntriesFromXML(const QByteArray &bytes)
+namespace {
+
+QormXMLStream::Document containersOf(const QByteArray &bytes, QString *error)
 {
-    return QormXMLStream::logEntries(QormXMLStream::read(bytes, QormXMLStream::Containers));
+    QormXMLStream::Document document = QormXMLStream::read(bytes, QormXMLStream::Containers);
+    if (error)
+        *error = document.error;
+    return document;
 }
 
-QList<Qorm::LogEntryData> markerListFromXML(const QByteArray &bytes)
+} // namespace
+
+QList<Qorm::LogEntryData> logEntriesFromXML(const QByteArray &bytes, QString *error)
 {
-    return QormXMLStream::markerList(QormXMLStream::read(bytes, QormXMLStream::Containers));
+    return QormXMLStream::logEntries(containersOf(bytes, error));
+}
+
+QList<Qorm::LogEntryData> markerListFromXML(const QByteArray &bytes, QString *error)
+{
+    return QormXMLStream::markerList(containersOf(bytes, error));
 }
 
 } // namespace AssetIO

@@ -60,9 +60,10 @@ bool logEntryFromXML(const QDomElement &element, Qorm::LogEntryData &entry);
 QList<Qorm::LogEntryData> logEntriesFromXML(const QDomDocument &document);
 // A log-entry or marker document of either version; every "markers" element is read.
 QList<Qorm::LogEntryData> markerListFromXML(const QDomDocument &document);
-// Nothing when the bytes are not well-formed XML. One streaming pass, no DOM of the file.
-QList<Qorm::LogEntryData> logEntriesFromXML(const QByteArray &bytes);
-QList<Qorm::LogEntryData> markerListFromXML(const QByteArray &bytes);
+// Nothing, with why in *error when given, when the bytes are not well-formed XML or break the
+// XML bounds. One streaming pass, no DOM of the file.
+QList<Qorm::LogEntryData> logEntriesFromXML(const QByteArray &bytes, QString *error = nullptr);
+QList<Qorm::LogEntryData> markerListFromXML(const QByteArray &bytes, QString *error = nullptr);
 
 // Text as the own XML carries it. XML 1.0 has no way to write the C0 controls but tab, line
 // feed and carriage return, U+FFFE, U+FFFF or an unpaired surrogate, so the writers put
@@ -81,8 +82,9 @@ QByteArray ownXmlBytes(const QByteArray &bytes);
 // The frame's serialisation of a document built on createQormRootElement, without a
 // document type line.
 QByteArray qormDocumentBytes(const QDomDocument &document);
-// A document of type "qorm" parsed from the bytes; false when they are not well-formed.
-bool loadQormDocument(QDomDocument &document, const QByteArray &bytes);
+// A document of type "qorm" parsed from the bytes; false when they are not well-formed or break
+// the XML bounds (why in *message when given, as XmlUtils::loadDomDocument gives it).
+bool loadQormDocument(QDomDocument &document, const QByteArray &bytes, QString *message = nullptr);
 // The timecode text of the format: hh:mm:ss:ff:num/den, "--:--:--:--:--" when not set.
 QString timecodeText(const Media::Timecode &timecode);
 

@@ -382,9 +382,12 @@ QList<ClipExport> clipDataFromXML(const QDomDocument &document)
     return clips;
 }
 
-QList<ClipExport> clipDataFromXML(const QByteArray &bytes)
+QList<ClipExport> clipDataFromXML(const QByteArray &bytes, QString *error)
 {
-    return QormXMLStream::read(bytes, QormXMLStream::Clips).clips;
+    const QormXMLStream::Document document = QormXMLStream::read(bytes, QormXMLStream::Clips);
+    if (error)
+        *error = document.error;
+    return document.clips;
 }
 
 QList<Qorm::AssetData> imageDataFromXML(const QDomDocument &document)
@@ -392,11 +395,13 @@ QList<Qorm::AssetData> imageDataFromXML(const QDomDocument &document)
     return assetsOf(document, QStringLiteral("image"), true);
 }
 
-QList<Qorm::AssetData> imageFromXML(const QByteArray &bytes)
+QList<Qorm::AssetData> imageFromXML(const QByteArray &bytes, QString *error)
 {
     QDomDocument document;
-    if (!loadQormDocument(document, bytes))
+    if (!loadQormDocument(document, bytes, error))
         return {};
+    if (error)
+        error->clear();
     return imageDataFromXML(document);
 }
 
@@ -405,11 +410,13 @@ QList<Qorm::AssetData> fileDataFromXML(const QDomDocument &document)
     return assetsOf(document, QStringLiteral("file"), false);
 }
 
-QList<Qorm::AssetData> fileFromXML(const QByteArray &bytes)
+QList<Qorm::AssetData> fileFromXML(const QByteArray &bytes, QString *error)
 {
     QDomDocument document;
-    if (!loadQormDocument(document, bytes))
+    if (!loadQormDocument(document, bytes, error))
         return {};
+    if (error)
+        error->clear();
     return fileDataFromXML(document);
 }
 

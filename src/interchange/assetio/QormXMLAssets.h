@@ -44,13 +44,14 @@ QByteArray assetsToXML(const QList<ClipExport> &clips, const QList<Qorm::ImageEs
 // Clip texts, custom values, one video location, the log entries of every container and the
 // capture markers written with the clip: an entry belongs to the nearest container of its kind
 // round it, and a container to the nearest clip. The byte-level reader reads in one streaming
-// pass.
+// pass. The byte-level readers give nothing, with why in *error when given, for bytes that are
+// not well-formed XML or break the XML bounds.
 QList<ClipExport> clipDataFromXML(const QDomDocument &document);
-QList<ClipExport> clipDataFromXML(const QByteArray &bytes);
+QList<ClipExport> clipDataFromXML(const QByteArray &bytes, QString *error = nullptr);
 // Comments and custom values of every "image" (or "file") element, at any depth.
 QList<Qorm::AssetData> imageDataFromXML(const QDomDocument &document);
-QList<Qorm::AssetData> imageFromXML(const QByteArray &bytes);
+QList<Qorm::AssetData> imageFromXML(const QByteArray &bytes, QString *error = nullptr);
 QList<Qorm::AssetData> fileDataFromXML(const QDomDocument &document);
-QList<Qorm::AssetData> fileFromXML(const QByteArray &bytes);
+QList<Qorm::AssetData> fileFromXML(const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace AssetIO

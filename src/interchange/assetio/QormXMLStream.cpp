@@ -168,8 +168,11 @@ private:
 
 Document Reader::run()
 {
-    if (!read(ownXmlBytes(m_bytes), lcLibrary()))
-        return Document();
+    if (!read(ownXmlBytes(m_bytes), lcLibrary())) {
+        Document unread;
+        unread.error = error();
+        return unread;
+    }
     if (m_content == Containers) {
         for (const OpenContainer &container : qAsConst(m_containers))
             m_document.containers.append(containerOf(container));

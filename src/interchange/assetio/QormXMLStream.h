@@ -27,6 +27,8 @@ struct Container
 struct Document
 {
     bool read = false;
+    // Why it was not read: the reader's error (XmlUtils::readerError).
+    QString error;
     int version = 0;
     QList<ClipExport> clips;
     // Every "logentries" and "markers" element of the document, in document order; only

@@ -18,12 +18,13 @@
 namespace AssetIO {
 
 // Takes the whole sidecar and the custom fields that extend assets (the mapping readers give
-// none); the clips it describes, in document order.
+// none); the clips it describes, in document order. A sidecar it cannot read (not well-formed,
+// beyond the XML bounds) gives none, with why in *error when given.
 using SidecarClipReader = std::function<QList<ClipExport>(
-    const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &assetFields)>;
-// Takes the whole sidecar; its log entries with timecodes at the rate.
+    const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &assetFields, QString *error)>;
+// Takes the whole sidecar; its log entries with timecodes at the rate, or none with why as above.
 using SidecarLogEntryReader
-    = std::function<QList<Qorm::LogEntryData>(const QByteArray &bytes, const Media::FrameRate &rate)>;
+    = std::function<QList<Qorm::LogEntryData>(const QByteArray &bytes, const Media::FrameRate &rate, QString *error)>;
 
 // Replaces the importer of that format; a null one removes it.
 void setSidecarClipReader(ImportExportFormat format, const SidecarClipReader &reader);

@@ -90,10 +90,10 @@ SportCodeFile sportsCodeFileFromXML(QDomDocument &document)
     return file;
 }
 
-SportCodeFile sportsCodeFileFromXML(const QByteArray &bytes)
+SportCodeFile sportsCodeFileFromXML(const QByteArray &bytes, QString *error)
 {
     QDomDocument document;
-    if (!XmlUtils::loadDomDocument(document, bytes))
+    if (!XmlUtils::loadDomDocument(document, bytes, error))
         return {};
     return sportsCodeFileFromXML(document);
 }

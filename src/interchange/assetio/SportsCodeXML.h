@@ -59,8 +59,9 @@ QList<SportsCodeInstance> instancesFromXML(QDomDocument &document);
 // Components are 16-bit: the channel is the value clamped to 0..65535 and divided by 256.
 QList<SportsCodeRow> rowsFromXML(QDomDocument &document);
 SportCodeFile sportsCodeFileFromXML(QDomDocument &document);
-// An empty file, with a warning, for bytes that are no XML.
-SportCodeFile sportsCodeFileFromXML(const QByteArray &bytes);
+// An empty file, with a warning (or why in *error when given), for bytes that are no XML or
+// break the XML bounds.
+SportCodeFile sportsCodeFileFromXML(const QByteArray &bytes, QString *error = nullptr);
 // One entry per instance named by its code, its labels as custom values; none at a null rate.
 QList<Qorm::LogEntryData> adaptToLogEntries(const SportCodeFile &file, const Media::FrameRate &rate);
 

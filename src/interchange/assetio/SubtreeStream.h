@@ -33,7 +33,7 @@ public:
     virtual ~SubtreeStream() = default;
 
     // Reads the bytes to their end; false, with the loader's warning, when they are not
-    // well-formed XML or break the bounds.
+    // well-formed XML or break the bounds (error() then says why).
     bool read(const QByteArray &bytes, const QLoggingCategory &category)
     {
         m_reader.setNamespaceProcessing(false);
@@ -85,6 +85,9 @@ public:
                             << m_reader.columnNumber() << ")";
         return false;
     }
+
+    // Why the read stopped (XmlUtils::readerError); empty when it did not.
+    QString error() const { return XmlUtils::readerError(m_reader); }
 
 protected:
     struct Target : Extra

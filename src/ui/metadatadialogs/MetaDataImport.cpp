@@ -116,6 +116,7 @@ QSharedPointer<MetaDataImportDefault> MetaDataImport::run(const Job &job)
     }
     if (!error.isEmpty()) {
         import->text = error;
+        import->error = error;
         return import;
     }
     // The bundles the file added stand for no entry.

@@ -26,6 +26,8 @@ public:
     // The bundle read for the entry; an empty one when the import holds none.
     virtual AssetMetaData metaDataFor(const AssetEntry &entry) const = 0;
     virtual QString resultText() const = 0;
+    // The run read nothing of the file (its result text says why): there is nothing to import.
+    virtual bool failed() const { return false; }
     // The fields the file added allowed values to, as the run's copy holds them: what acceptance
     // writes to the service. Empty when the run failed or added none.
     virtual QList<Qorm::CustomMetaDataFieldData> updatedFields() const { return {}; }
@@ -60,6 +62,7 @@ public:
     void apply(const AssetEntry &entry) override;
     AssetMetaData metaDataFor(const AssetEntry &entry) const override;
     QString resultText() const override { return text; }
+    bool failed() const override { return !error.isEmpty(); }
     QList<Qorm::CustomMetaDataFieldData> updatedFields() const override { return fields; }
 
     QList<AssetMetaData> assets;
@@ -68,6 +71,8 @@ public:
     QList<AssetEntry> entries;
     QList<int> origins;
     QString text;
+    // Why the run failed; empty when it read the file.
+    QString error;
     QList<Qorm::CustomMetaDataFieldData> fields;
 
 private:

@@ -171,8 +171,19 @@ void Private::setRunning(bool on)
     ui.label_status->setText(on ? tr("Reading the file...") : QString());
     ui.label_status->setVisible(on);
     ui.progressBar->setVisible(on);
-    // Accepting now would take the run before; the button waits for this one.
-    ui.buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!on);
+    updateImportButton();
+}
+
+bool Private::importable() const
+{
+    return !running && !(import && import->failed());
+}
+
+void Private::updateImportButton()
+{
+    // Accepting while a run is due would take the run before; the button waits for this one.
+    // A run that read nothing of the file has nothing to import: the summary says why.
+    ui.buttonBox->button(QDialogButtonBox::Ok)->setEnabled(importable());
 }
 
 void Private::pathStep(const QString &path)
@@ -302,6 +313,7 @@ QSharedPointer<AssetIO::MetaDataImport> MetaDataImportDialog::data() const
 void MetaDataImportDialog::setData(const QSharedPointer<AssetIO::MetaDataImport> &import)
 {
     d->import = import;
+    d->updateImportButton();
 }
 
 AssetIO::ImportOptions MetaDataImportDialog::importOptions() const
@@ -328,7 +340,7 @@ void MetaDataImportDialog::setTypingPause(int milliseconds)
 
 void MetaDataImportDialog::accept()
 {
-    if (d->running)
+    if (!d->importable())
         return;
     Qorm::MetadataMapping mapping;
     Settings *settings = Settings::instance();

@@ -48,7 +48,9 @@ public:
 
 public slots:
     // Stores the folder and the mapping's name and has the accepted run's new allowed values
-    // written; while a run is due it waits for it instead.
+    // written; while a run is due it waits for it instead. After a run that read nothing of the
+    // file (refused, unreadable) there is nothing to accept: "Import" is not offered, and the
+    // dialog stays open.
     void accept() override;
 
 signals:

@@ -66,6 +66,10 @@ public:
     void lookAtPath(const QString &path);
     void fillComboBox();
     void setRunning(bool on);
+    // Whether "Import" would import what the last run read: not while a run is due, nor after
+    // a run that read nothing of the file.
+    bool importable() const;
+    void updateImportButton();
 
 public slots:
     void onImportFormatChanged();

@@ -25,11 +25,11 @@ QPixmap loadPicture(const QString &path)
     return QPixmap::fromImage(loadImage(path));
 }
 
-QImage loadImage(const QString &path, UtilImage::NotDrawn *notDrawn)
+QImage loadImage(const QString &path, UtilImage::NotDrawn *notDrawn, QString *refused)
 {
     if (path.isEmpty() || !isRegularFile(path))
         return QImage();
-    return UtilImage::readImageFile(path, QByteArray(), QImage(), notDrawn);
+    return UtilImage::readImageFile(path, QByteArray(), QImage(), notDrawn, refused);
 }
 
 QStringList readValueLines(QIODevice *device, int maxLines)
@@ -93,21 +93,26 @@ QList<QByteArray> encodedPictures(const QMimeData *mime)
     return encoded;
 }
 
-QImage readEncodedPicture(const QList<QByteArray> &encoded, UtilImage::NotDrawn *notDrawn)
+QImage readEncodedPicture(const QList<QByteArray> &encoded, UtilImage::NotDrawn *notDrawn, QString *refused)
 {
     for (const QByteArray &bytes : encoded) {
         UtilImage::NotDrawn stopped = UtilImage::NotDrawn::No;
-        const QImage image = UtilImage::readImage(bytes, QByteArray(), QSize(), QSize(), &stopped);
+        QString why;
+        const QImage image = UtilImage::readImage(bytes, QByteArray(), QSize(), QSize(), &stopped, &why);
         if (notDrawn && stopped != UtilImage::NotDrawn::No)
             *notDrawn = stopped;
+        if (refused && !why.isEmpty() && refused->isEmpty())
+            *refused = why;
         if (!image.isNull())
             return image;
     }
     return QImage();
 }
 
-QString notShown(const QString &fileName, UtilImage::NotDrawn notDrawn)
+QString notShown(const QString &fileName, UtilImage::NotDrawn notDrawn, const QString &refused)
 {
+    if (!refused.isEmpty())
+        return QCoreApplication::translate("DroppedFiles", "%1 was refused: %2").arg(fileName, refused);
     switch (notDrawn) {
     case UtilImage::NotDrawn::NoDrawingProgram:
         return QCoreApplication::translate("DroppedFiles",
@@ -124,8 +129,10 @@ QString notShown(const QString &fileName, UtilImage::NotDrawn notDrawn)
     return QCoreApplication::translate("DroppedFiles", "%1 holds no picture that can be shown.").arg(fileName);
 }
 
-QString droppedNotShown(UtilImage::NotDrawn notDrawn)
+QString droppedNotShown(UtilImage::NotDrawn notDrawn, const QString &refused)
 {
+    if (!refused.isEmpty())
+        return QCoreApplication::translate("DroppedFiles", "The picture dropped was refused: %1").arg(refused);
     switch (notDrawn) {
     case UtilImage::NotDrawn::NoDrawingProgram:
         return QCoreApplication::translate("DroppedFiles",

@@ -26,8 +26,8 @@ const int MaximumLineBytes = 1024;
 // missing, not a regular file, unreadable, no picture or declares a size beyond the program's caps.
 QPixmap loadPicture(const QString &path);
 // The same as an image: usable on any thread. notDrawn, when given, is told whether an SVG was
-// left undrawn by its drawing program (UtilImage::NotDrawn).
-QImage loadImage(const QString &path, UtilImage::NotDrawn *notDrawn = nullptr);
+// left undrawn by its drawing program (UtilImage::NotDrawn), refused why an SVG was refused.
+QImage loadImage(const QString &path, UtilImage::NotDrawn *notDrawn = nullptr, QString *refused = nullptr);
 
 // The first maxLines lines of the text, each trimmed, blank ones skipped, within the caps above.
 QStringList readValueLines(QIODevice *device, int maxLines);
@@ -42,12 +42,13 @@ QImage imageFromMimeData(const QMimeData *mime);
 // GUI thread (the drag's data is reached through it), in the drag's order, and the first of
 // them that reads, on any thread.
 QList<QByteArray> encodedPictures(const QMimeData *mime);
-QImage readEncodedPicture(const QList<QByteArray> &encoded, UtilImage::NotDrawn *notDrawn = nullptr);
+QImage readEncodedPicture(
+    const QList<QByteArray> &encoded, UtilImage::NotDrawn *notDrawn = nullptr, QString *refused = nullptr);
 
 // What a notice says of a file the user gave (by its name) or a picture dropped that shows
-// nothing: that it holds no picture, or that it is an SVG whose drawing program is missing or
-// reached its limits.
-QString notShown(const QString &fileName, UtilImage::NotDrawn notDrawn);
-QString droppedNotShown(UtilImage::NotDrawn notDrawn);
+// nothing: that it was refused and why (refused, as the read gave it), that it is an SVG whose
+// drawing program is missing or reached its limits, or that it holds no picture.
+QString notShown(const QString &fileName, UtilImage::NotDrawn notDrawn, const QString &refused = QString());
+QString droppedNotShown(UtilImage::NotDrawn notDrawn, const QString &refused = QString());
 
 } // namespace DroppedFiles

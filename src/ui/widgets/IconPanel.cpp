@@ -69,6 +69,7 @@ public:
     {
         QImage image;
         UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
+        QString refused;
     };
     void took(const QList<Wanted> &wanted, const QList<Read> &images);
     void setNotice(const QString &text);
@@ -221,7 +222,7 @@ void IconPanel::IconPanelPrivate::startRead()
             QList<Read> images;
             for (const QString &path : paths) {
                 Read read;
-                read.image = DroppedFiles::loadImage(path, &read.notDrawn);
+                read.image = DroppedFiles::loadImage(path, &read.notDrawn, &read.refused);
                 images << read;
             }
             return images;
@@ -241,12 +242,14 @@ void IconPanel::IconPanelPrivate::took(const QList<Wanted> &wanted, const QList<
 {
     QStringList refused;
     UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
+    QString why;
     bool changed = false;
     for (int i = 0; i < wanted.size() && i < images.size(); ++i) {
         const Wanted &each = wanted.at(i);
         if (images.at(i).image.isNull()) {
             refused << QFileInfo(each.path).fileName();
             notDrawn = images.at(i).notDrawn;
+            why = images.at(i).refused;
             continue;
         }
         const QPixmap picture = QPixmap::fromImage(images.at(i).image);
@@ -266,7 +269,7 @@ void IconPanel::IconPanelPrivate::took(const QList<Wanted> &wanted, const QList<
     if (changed)
         scheduleRebuild();
     if (refused.size() == 1)
-        setNotice(DroppedFiles::notShown(refused.first(), notDrawn));
+        setNotice(DroppedFiles::notShown(refused.first(), notDrawn, why));
     else if (!refused.isEmpty())
         setNotice(IconPanel::tr("%n of the files hold no picture that can be shown.", nullptr, refused.size()));
     else

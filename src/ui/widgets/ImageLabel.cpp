@@ -8,10 +8,13 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QToolTip>
 #include <QUrl>
 
 namespace {
@@ -60,6 +63,7 @@ public:
     {
         QImage image;
         UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
+        QString refused;
         QString name;
     };
 
@@ -103,7 +107,7 @@ public:
     }
 
     // The files, read in their order until one holds a picture. The notice names the first SVG
-    // among them that its drawing program left undrawn, and why.
+    // among them that was refused or that its drawing program left undrawn, and why.
     void readFiles(const QStringList &paths)
     {
         read(
@@ -112,21 +116,33 @@ public:
                 got.name = QFileInfo(paths.first()).fileName();
                 for (const QString &path : paths) {
                     UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
-                    got.image = DroppedFiles::loadImage(path, &notDrawn);
+                    QString refused;
+                    got.image = DroppedFiles::loadImage(path, &notDrawn, &refused);
                     if (!got.image.isNull())
                         return got;
-                    if (got.notDrawn == UtilImage::NotDrawn::No && notDrawn != UtilImage::NotDrawn::No) {
+                    const bool told = got.notDrawn != UtilImage::NotDrawn::No || !got.refused.isEmpty();
+                    if (!told && (notDrawn != UtilImage::NotDrawn::No || !refused.isEmpty())) {
                         got.notDrawn = notDrawn;
+                        got.refused = refused;
                         got.name = QFileInfo(path).fileName();
                     }
                 }
                 return got;
             },
             [several = paths.size() > 1](const Read &got) {
-                if (several && got.notDrawn == UtilImage::NotDrawn::No)
+                if (several && got.notDrawn == UtilImage::NotDrawn::No && got.refused.isEmpty())
                     return ImageLabel::tr("None of the files holds a picture that can be shown.");
-                return DroppedFiles::notShown(got.name, got.notDrawn);
+                return DroppedFiles::notShown(got.name, got.notDrawn, got.refused);
             });
+    }
+
+    // The height the notice takes, wrapped across the label's width.
+    int noticeHeight(const QFontMetrics &metrics, int width) const
+    {
+        return metrics
+                   .boundingRect(QRect(0, 0, qMax(width - 4, 1), 100000), Qt::AlignHCenter | Qt::TextWordWrap, notice)
+                   .height()
+            + 4;
     }
 
     ImageLabel *label;
@@ -185,6 +201,16 @@ void ImageLabel::setReadHookForTesting(std::function<void()> hook)
     readHook() = std::move(hook);
 }
 
+bool ImageLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && !d->notice.isEmpty()
+        && d->noticeHeight(fontMetrics(), width()) > height()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), d->notice, this);
+        return true;
+    }
+    return QLabel::event(event);
+}
+
 void ImageLabel::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
@@ -205,13 +231,17 @@ void ImageLabel::paintEvent(QPaintEvent *event)
     }
     if (d->notice.isEmpty())
         return;
-    // The notice across the foot of the label, as plain text on the window's colour.
+    // The notice across the foot of the label, as plain text on the window's colour: two lines
+    // high, or as many as it needs (a refusal's reason) up to the whole label, from its start.
     QPainter painter(this);
     const int line = fontMetrics().height() + 4;
-    QRect band(0, height() - 2 * line, width(), 2 * line);
+    const int needed = d->noticeHeight(fontMetrics(), width());
+    const int high = qMin(height(), qMax(2 * line, needed));
+    QRect band(0, height() - high, width(), high);
     painter.fillRect(band, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(band.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, d->notice);
+    const Qt::Alignment vertical = needed > high ? Qt::AlignTop : Qt::AlignVCenter;
+    painter.drawText(band.adjusted(2, 0, -2, 0), Qt::AlignHCenter | vertical | Qt::TextWordWrap, d->notice);
 }
 
 void ImageLabel::dragEnterEvent(QDragEnterEvent *event)
@@ -260,10 +290,12 @@ void ImageLabel::dropEvent(QDropEvent *event)
         d->read(
             [encoded] {
                 ImageLabelPrivate::Read got;
-                got.image = DroppedFiles::readEncodedPicture(encoded, &got.notDrawn);
+                got.image = DroppedFiles::readEncodedPicture(encoded, &got.notDrawn, &got.refused);
                 return got;
             },
-            [](const ImageLabelPrivate::Read &got) { return DroppedFiles::droppedNotShown(got.notDrawn); });
+            [](const ImageLabelPrivate::Read &got) {
+                return DroppedFiles::droppedNotShown(got.notDrawn, got.refused);
+            });
         return;
     }
     if (!mime->hasUrls())

@@ -35,7 +35,8 @@ public:
     // Whether a picture the user gave is being read.
     bool isReading() const;
     // What the label tells over its picture: that one is being read, or why the last could not
-    // be; empty when nothing.
+    // be; empty when nothing. Drawn at its foot on as many lines as it needs, up to the whole
+    // label; a notice that does not fit shows whole as the label's tool tip.
     QString notice() const;
 
     // Run on the background thread at the start of each read; for tests that hold a read.
@@ -48,6 +49,7 @@ signals:
     void readingChanged(bool reading);
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -1120,6 +1120,19 @@ QString nestingError()
     return QObject::tr("The XML document is too deeply nested (more than %1 levels).").arg(MaximumDepth);
 }
 
+QString readerError(const QXmlStreamReader &reader)
+{
+    if (!reader.hasError())
+        return QString();
+    // A document refused before it was read has no place to name.
+    if (reader.characterOffset() == 0)
+        return reader.errorString();
+    return QStringLiteral("%1 (line %2, column %3)")
+        .arg(reader.errorString())
+        .arg(reader.lineNumber())
+        .arg(reader.columnNumber());
+}
+
 namespace {
 
 // documentText; *asUtf8 says whether the bytes are UTF-8 that declare no other encoding, which
@@ -1522,8 +1535,9 @@ bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *m
         make(QDomDocumentType());
     const QString error = reader.hasError() ? reader.errorString() : QObject::tr("The document holds no element.");
     if (message) {
-        *message
-            = QStringLiteral("%1 (line %2, column %3)").arg(error).arg(reader.lineNumber()).arg(reader.columnNumber());
+        *message = reader.hasError()
+            ? readerError(reader)
+            : QStringLiteral("%1 (line %2, column %3)").arg(error).arg(reader.lineNumber()).arg(reader.columnNumber());
         return false;
     }
     qCWarning(lcLibrary) << "readXMLFile:" << error << "(" << reader.lineNumber() << "," << reader.columnNumber()

@@ -96,6 +96,10 @@ QByteArray boundedBytes(const QByteArray &bytes, QString *refused);
 QString boundsError(const QByteArray &bytes);
 // The error a reader gives for nesting deeper than MaximumDepth.
 QString nestingError();
+// The reader's error as a reader of outside documents hands it on: its message, with the line
+// and column it stopped at unless it stopped before reading (a refusal of the bounds); empty
+// when it has none.
+QString readerError(const QXmlStreamReader &reader);
 // Gives a new streaming reader (without data or a device) the document's text, boundedText: or
 // stops it at once, with the refusal as its error. Streaming readers do not recurse, so depth is
 // theirs to take.
@@ -105,7 +109,8 @@ void addBoundedData(QXmlStreamReader &reader, const QByteArray &bytes);
 // well-formed or break the bounds above; what was read before the fault stays in the document.
 // Character references and line ends read as XML 1.0 has them (CR LF is LF); text nodes of
 // white space alone and attribute defaults from a DTD are left out. External entities are never
-// fetched. A caller that asks for the message reports it itself: then nothing is logged here.
+// fetched. A caller that asks for the message (readerError's form) reports it itself: then
+// nothing is logged here.
 bool loadDomDocument(QDomDocument &document, const QByteArray &bytes);
 bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *message);
 

@@ -704,7 +704,7 @@ Drawn ReplyReader::result() const
     if (m_kind == Refused || m_kind == OverLimit) {
         const QString reason = QString::fromUtf8(m_reason);
         return {QImage(), reason.isEmpty() ? QStringLiteral("the SVG drawing program gave no reason") : reason,
-            m_kind == OverLimit ? UtilImage::NotDrawn::DrawingLimit : UtilImage::NotDrawn::No};
+            m_kind == OverLimit ? UtilImage::NotDrawn::DrawingLimit : UtilImage::NotDrawn::No, m_kind == Refused};
     }
     if (m_kind == Unread)
         return {};

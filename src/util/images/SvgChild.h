@@ -26,6 +26,9 @@ struct Drawn
     QString refused;
     // Whether the program or its limits, not the document, stopped it.
     UtilImage::NotDrawn notDrawn = UtilImage::NotDrawn::No;
+    // Whether the drawing program refused the document itself (refused says why), as against
+    // a fault of the program or its reply. Told by the caller's reader of the reply.
+    bool documentRefused = false;
 };
 
 struct Limits

@@ -267,7 +267,8 @@ QByteArray inflateSvg(const QByteArray &compressed, QString *refused)
 // An SVG from outside is cleaned and drawn by a child (SvgChild), never in this process: only
 // its bytes are taken here, at most MaximumSvgBytes, read straight into the child's request,
 // which is let go once the child has it.
-QImage readSvg(QIODevice *device, const QSize &fitWithin, const QSize &limit, UtilImage::NotDrawn *notDrawn)
+QImage readSvg(
+    QIODevice *device, const QSize &fitWithin, const QSize &limit, UtilImage::NotDrawn *notDrawn, QString *refused)
 {
     if (UtilImage::refusesSvgHere()) {
         qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused: an SVG is not drawn on the GUI "
@@ -290,9 +291,10 @@ QImage readSvg(QIODevice *device, const QSize &fitWithin, const QSize &limit, Ut
         over = request.size() - head > UtilImage::MaximumSvgBytes;
     }
     if (over) {
-        qCWarning(lcLibrary).noquote()
-            << "UtilImage::readImage: picture refused:"
-            << QStringLiteral("an SVG of more than %1 bytes").arg(UtilImage::MaximumSvgBytes);
+        const QString why = QStringLiteral("an SVG of more than %1 bytes").arg(UtilImage::MaximumSvgBytes);
+        qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:" << why;
+        if (refused)
+            *refused = why;
         return QImage();
     }
     const SvgChild::Drawn drawn = SvgChild::drawRequested(std::move(request), fitWithin, limit);
@@ -300,6 +302,8 @@ QImage readSvg(QIODevice *device, const QSize &fitWithin, const QSize &limit, Ut
         qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:" << drawn.refused;
     if (notDrawn)
         *notDrawn = drawn.notDrawn;
+    if (refused && drawn.documentRefused)
+        *refused = drawn.refused;
     return drawn.image;
 }
 
@@ -398,7 +402,7 @@ QImage UtilImage::readImage(QIODevice *device, const QByteArray &format, const Q
 }
 
 QImage UtilImage::readImage(QIODevice *device, const QByteArray &format, const QSize &fitWithin, const QSize &limit,
-    QImage into, NotDrawn *notDrawn)
+    QImage into, NotDrawn *notDrawn, QString *svgRefused)
 {
     if (!device)
         return QImage();
@@ -408,7 +412,7 @@ QImage UtilImage::readImage(QIODevice *device, const QByteArray &format, const Q
         return QImage();
     }
     if (device->isReadable() && readsAsSvg(device, format))
-        return readSvg(device, fitWithin, limit, notDrawn);
+        return readSvg(device, fitWithin, limit, notDrawn, svgRefused);
     QImageReader reader(device, format);
     const QSize declared = reader.size();
     const QString refused = refusal(declared, limit);
@@ -438,14 +442,14 @@ QImage UtilImage::readImage(QIODevice *device, const QByteArray &format, const Q
     return image;
 }
 
-QImage UtilImage::readImage(
-    const QByteArray &data, const QByteArray &format, const QSize &fitWithin, const QSize &limit, NotDrawn *notDrawn)
+QImage UtilImage::readImage(const QByteArray &data, const QByteArray &format, const QSize &fitWithin,
+    const QSize &limit, NotDrawn *notDrawn, QString *refused)
 {
     QByteArray bytes(data);
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
-    return readImage(&buffer, format, fitWithin, limit, QImage(), notDrawn);
+    return readImage(&buffer, format, fitWithin, limit, QImage(), notDrawn, refused);
 }
 
 namespace {
@@ -471,14 +475,15 @@ QByteArray formatByName(QIODevice *file, const QString &path)
 
 } // namespace
 
-QImage UtilImage::readImageFile(const QString &path, const QByteArray &format, QImage into, NotDrawn *notDrawn)
+QImage UtilImage::readImageFile(
+    const QString &path, const QByteArray &format, QImage into, NotDrawn *notDrawn, QString *refused)
 {
     // Only a regular file: a FIFO or a device named like a picture would hold the reader for good.
     QFile file;
     if (!FileUtils::openRegularFile(file, path))
         return QImage();
     const QByteArray chosen = format.isEmpty() ? formatByName(&file, path) : format;
-    return readImage(&file, chosen, QSize(), QSize(), std::move(into), notDrawn);
+    return readImage(&file, chosen, QSize(), QSize(), std::move(into), notDrawn, refused);
 }
 
 QImage UtilImage::readStreamedImage(QDataStream &stream, const QSize &limit)

@@ -60,18 +60,21 @@ public:
     // A null image, with a warning, when it is refused or cannot be read.
     static QImage readImage(QIODevice *device, const QByteArray &format = QByteArray(),
         const QSize &fitWithin = QSize(), const QSize &limit = QSize());
-    // notDrawn, when given, is told whether an SVG was left undrawn (NotDrawn).
+    // notDrawn, when given, is told whether an SVG was left undrawn (NotDrawn); refused, when
+    // given, why an SVG's document was refused (the bounds of XML documents, MaximumSvgBytes,
+    // what its drawing program does not draw), in the words of the warning.
     static QImage readImage(const QByteArray &data, const QByteArray &format = QByteArray(),
-        const QSize &fitWithin = QSize(), const QSize &limit = QSize(), NotDrawn *notDrawn = nullptr);
+        const QSize &fitWithin = QSize(), const QSize &limit = QSize(), NotDrawn *notDrawn = nullptr,
+        QString *refused = nullptr);
     static QImage readImage(QIODevice *device, const QByteArray &format, const QSize &fitWithin, const QSize &limit,
-        QImage into, NotDrawn *notDrawn = nullptr);
+        QImage into, NotDrawn *notDrawn = nullptr, QString *refused = nullptr);
     // As readImage; an image of the picture's size and format already, over writable pixels
     // of the caller's that nothing else shares, is decoded into (the pixels of the image
     // returned show whether that happened). Only a regular file is read. Without a format, the
     // one the file's suffix names is read when it takes the bytes, as Qt chooses for a file it
     // opens (some formats, TGA among them, are known by name alone); an SVG by its content only.
     static QImage readImageFile(const QString &path, const QByteArray &format = QByteArray(), QImage into = QImage(),
-        NotDrawn *notDrawn = nullptr);
+        NotDrawn *notDrawn = nullptr, QString *refused = nullptr);
     // A picture in QImage's data-stream form (unless the stream is older than Qt 3.1, a marker
     // that is 0 for a null image; then PNG bytes), read as readImage reads one, and the stream
     // left after it. A refused picture makes the stream ReadCorruptData, one that does not read

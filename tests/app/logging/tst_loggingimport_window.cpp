@@ -47,19 +47,20 @@ private:
 void TestLoggingImportWindow::dropTypeAndImport()
 {
     // One entry per line, at seconds 1, 2, ... of the clip.
-    AssetIO::setLogEntryReader(AssetIO::ImportExportLogEntries, AssetIO::ImportExportCSV, [](const QByteArray &bytes) {
-        QList<Qorm::LogEntryData> entries;
-        int second = 0;
-        for (const QByteArray &line : bytes.split('\n')) {
-            if (line.isEmpty())
-                continue;
-            Qorm::LogEntryData entry;
-            entry.setName(QString::fromUtf8(line), true);
-            entry.setInTime(tc(QStringLiteral("00:00:%1:00").arg(++second, 2, 10, QLatin1Char('0'))));
-            entries << entry;
-        }
-        return entries;
-    });
+    AssetIO::setLogEntryReader(
+        AssetIO::ImportExportLogEntries, AssetIO::ImportExportCSV, [](const QByteArray &bytes, QString *) {
+            QList<Qorm::LogEntryData> entries;
+            int second = 0;
+            for (const QByteArray &line : bytes.split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                Qorm::LogEntryData entry;
+                entry.setName(QString::fromUtf8(line), true);
+                entry.setInTime(tc(QStringLiteral("00:00:%1:00").arg(++second, 2, 10, QLatin1Char('0'))));
+                entries << entry;
+            }
+            return entries;
+        });
     const QString dropped = write(QStringLiteral("dropped.csv"), "one\n");
     const QString typed = write(QStringLiteral("Typed Notes.CSV"), "kick off\nfoul\n");
 

@@ -1,3 +1,4 @@
+#include "HostileXml.h"
 #include "MessageCapture.h"
 #include "ScriptedModalCalls.h"
 
@@ -53,7 +54,7 @@ QVariant setting(const char *path)
 }
 
 // A reader that gives one entry per line of the file, named by the line.
-QList<Qorm::LogEntryData> linesReader(const QByteArray &bytes)
+QList<Qorm::LogEntryData> linesReader(const QByteArray &bytes, QString * = nullptr)
 {
     QList<Qorm::LogEntryData> entries;
     for (const QByteArray &line : bytes.split('\n')) {
@@ -142,6 +143,8 @@ private slots:
     void readsOffTheGuiThread();
     void ownFilesReadBack_data();
     void ownFilesReadBack();
+    void refusedFileSaysWhy_data();
+    void refusedFileSaysWhy();
 
 private:
     QTemporaryDir m_dir;
@@ -391,7 +394,7 @@ void TestLoggingImportDialog::fileChooser()
 
 void TestLoggingImportDialog::customFieldsRekeyed()
 {
-    setLogEntryReader(ImportExportLogEntries, ImportExportCSV, [](const QByteArray &) {
+    setLogEntryReader(ImportExportLogEntries, ImportExportCSV, [](const QByteArray &, QString *) {
         QList<Qorm::LogEntryData> entries;
         for (int i = 0; i < 2; ++i) {
             Qorm::LogEntryData entry;
@@ -763,7 +766,7 @@ void TestLoggingImportDialog::readsOffTheGuiThread()
 {
     QSemaphore release;
     QAtomicInt slowReads;
-    setLogEntryReader(ImportExportLogEntries, ImportExportCSV, [&](const QByteArray &bytes) {
+    setLogEntryReader(ImportExportLogEntries, ImportExportCSV, [&](const QByteArray &bytes, QString *) {
         if (bytes.startsWith("slow")) {
             slowReads.fetchAndAddOrdered(1);
             release.acquire();
@@ -880,6 +883,61 @@ void TestLoggingImportDialog::ownFilesReadBack()
         if (fields.contains('k'))
             QCOMPARE(got.color(), written.color());
     }
+}
+
+void TestLoggingImportDialog::refusedFileSaysWhy_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("bytes");
+    // Empty: the file reads.
+    QTest::addColumn<QString>("refusal");
+    const Entries three {logEntry("10:00:01:00", "10:00:02:00", "one", "a"),
+        logEntry("10:00:03:00", "10:00:04:00", "two", "b"), logEntry("10:00:05:00", nullptr, "three", "c")};
+    const QByteArray written = logEntriesToXML(three, ExportOptions());
+    for (const int type : {int(ImportExportLogEntries), int(ImportExportMarkers)}) {
+        const char *const kind = type == ImportExportMarkers ? "markers" : "log entries";
+        QTest::addRow("%s, as written", kind) << type << written << QString();
+        for (const HostileXml::Form &form : HostileXml::refusedWhole(written, "qorm"))
+            QTest::addRow("%s, %s", kind, qPrintable(form.name)) << type << form.bytes << form.refusal;
+    }
+}
+
+// A file of three entries in the own XML that the XML bounds refuse says so where the user
+// asked, with the bounds' sentence: in the summary and in the box "Import" brings, which keeps the
+// dialog open with nothing taken and nothing stored; the same file as written reads its three.
+void TestLoggingImportDialog::refusedFileSaysWhy()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    clearLogEntryReaders();
+    registerLogReaders();
+    const QString path = file(QStringLiteral("three.xml"), bytes);
+    Dialog d {ImportExportType(type)};
+    QVERIFY(d.setPath(path));
+    QCOMPARE(d.checked(), QStringLiteral("radioButton_XML"));
+    if (refusal.isEmpty()) {
+        QVERIFY2(d.summary().contains(type == ImportExportMarkers ? "Read 3 markers" : "Read 3 log entries"),
+            qPrintable(d.summary()));
+        d.press(QDialogButtonBox::Ok);
+        QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(d.dialog.entries().size(), 3);
+        return;
+    }
+    const QString said = QStringLiteral("The file %1 was refused: %2").arg(path, refusal);
+    QCOMPARE(d.summary(), said);
+    d.calls.answerNext(QMessageBox::Ok);
+    d.press(QDialogButtonBox::Ok);
+    QTRY_COMPARE(d.calls.boxes().size(), 1);
+    const ModalCalls::MessageBox box = d.calls.boxes().constFirst();
+    QCOMPARE(box.text,
+        type == ImportExportMarkers ? QStringLiteral("No markers were imported.")
+                                    : QStringLiteral("No log entries were imported."));
+    QCOMPARE(box.informativeText, said);
+    QVERIFY(d.dialog.result() != QDialog::Accepted);
+    QVERIFY(d.dialog.entries().isEmpty());
+    for (const char *p : settingPaths)
+        QVERIFY2(!setting(p).isValid(), p);
 }
 
 QTEST_MAIN(TestLoggingImportDialog)

@@ -1,6 +1,7 @@
 // Imports into the logging panel and exports from it: undoable commands in one step, the added
 // rows selected, the import options, drops and the menu's dialogs, offscreen over the logging
 // model.
+#include "HostileXml.h"
 #include "PanelFixture.h"
 
 #include "app/logging/LoggingImportDialog.h"
@@ -350,9 +351,10 @@ void TestLoggingPanelImport::drops()
 
 void TestLoggingPanelImport::menuImportThroughTheDialog()
 {
-    AssetIO::setLogEntryReader(AssetIO::ImportExportLogEntries, AssetIO::ImportExportCSV, [](const QByteArray &) {
-        return QList<Qorm::LogEntryData> {record("P", "00:00:01:00"), record("Q", "00:00:02:00")};
-    });
+    AssetIO::setLogEntryReader(
+        AssetIO::ImportExportLogEntries, AssetIO::ImportExportCSV, [](const QByteArray &, QString *) {
+            return QList<Qorm::LogEntryData> {record("P", "00:00:01:00"), record("Q", "00:00:02:00")};
+        });
     const QString path = m_dir.filePath(QStringLiteral("menu import.csv"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -392,31 +394,35 @@ void TestLoggingPanelImport::cancelledDialogImportsNothing()
 
 void TestLoggingPanelImport::ownXmlThroughTheDialog_data()
 {
-    QTest::addColumn<int>("cut");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QStringList>("listed");
-    QTest::newRow("whole document") << 0 << "Read 2 log entries" << QStringList {"E", "P", "Q"};
-    // A truncated file reads as nothing: the dialog says so and the clip keeps its entries.
-    QTest::newRow("truncated document") << 40 << "Read 0 log entries" << QStringList {"E"};
+    const QByteArray written = AssetIO::logEntriesToXML(
+        {record("P", "10:00:01:00", "10:00:02:00"), record("Q", "10:00:03:00")}, AssetIO::ExportOptions());
+    QTest::newRow("whole document") << written << "Read 2 log entries" << QStringList {"E", "P", "Q"};
+    // A file that reads as nothing says why, and the clip keeps its entries.
+    QTest::newRow("truncated document") << written.left(written.size() - 40)
+                                        << "was refused: Premature end of document. (line " << QStringList {"E"};
+    for (const HostileXml::Form &form : HostileXml::refusedWhole(written, "qorm"))
+        QTest::newRow(qPrintable(form.name)) << form.bytes << "was refused: " + form.refusal << QStringList {"E"};
 }
 
 void TestLoggingPanelImport::ownXmlThroughTheDialog()
 {
-    QFETCH(int, cut);
+    QFETCH(QByteArray, bytes);
     QFETCH(QString, summary);
     QFETCH(QStringList, listed);
     AssetIO::registerLogReaders();
-    const QByteArray written = AssetIO::logEntriesToXML(
-        {record("P", "10:00:01:00", "10:00:02:00"), record("Q", "10:00:03:00")}, AssetIO::ExportOptions());
     const QString path = m_dir.filePath(QStringLiteral("entries.xml"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(written.left(written.size() - cut));
+    file.write(bytes);
     file.close();
+    const bool refused = summary.startsWith(QLatin1String("was refused"));
 
     Fixture fixture;
     fixture.panel.importLogEntries({record("E", "10:00:04:00")}, AssetIO::ImportOptions());
-    if (cut)
+    if (refused)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^readXMLFile:"));
     QString shownSummary;
     fixture.calls.dialogNext([&](QDialog *shown) {
@@ -430,7 +436,7 @@ void TestLoggingPanelImport::ownXmlThroughTheDialog()
         // The file's times are the clip's (an earlier import may have left the box unticked).
         dialog->findChild<QCheckBox *>("checkBox_absolute")->setChecked(true);
         shownSummary = dialog->findChild<QPlainTextEdit *>("plainTextEdit")->toPlainText();
-        if (cut) {
+        if (refused) {
             fixture.calls.answerNext(QMessageBox::Ok);
             dialog->accept();
             return int(QDialog::Rejected);
@@ -442,7 +448,7 @@ void TestLoggingPanelImport::ownXmlThroughTheDialog()
     QVERIFY2(fixture.calls.unexpected().isEmpty(), qPrintable(fixture.calls.unexpected().join('\n')));
     QVERIFY2(shownSummary.contains(summary), qPrintable(shownSummary));
     QCOMPARE(names(fixture), listed);
-    if (!cut) {
+    if (!refused) {
         QVERIFY(fixture.model()->indexForEntry(tc("10:00:01:00"), tc("10:00:02:00")).isValid());
         QCOMPARE(fixture.panel.at(0).name(-1).isEmpty(), false);
     }

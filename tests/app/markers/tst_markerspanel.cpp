@@ -592,11 +592,12 @@ void TestMarkersPanel::drops()
 
 void TestMarkersPanel::importThroughTheDialog()
 {
-    AssetIO::setLogEntryReader(AssetIO::ImportExportMarkers, AssetIO::ImportExportCSV, [](const QByteArray &) {
-        return QList<Qorm::LogEntryData> {Qorm::LogEntryData(tc("00:01:00:00"), QStringLiteral("P"), QColor()),
-            Qorm::LogEntryData(tc("00:02:00:00"), QStringLiteral("Q"), Qt::blue),
-            Qorm::LogEntryData(tc("11:00:00:00"), QStringLiteral("outside"), Qt::blue)};
-    });
+    AssetIO::setLogEntryReader(
+        AssetIO::ImportExportMarkers, AssetIO::ImportExportCSV, [](const QByteArray &, QString *) {
+            return QList<Qorm::LogEntryData> {Qorm::LogEntryData(tc("00:01:00:00"), QStringLiteral("P"), QColor()),
+                Qorm::LogEntryData(tc("00:02:00:00"), QStringLiteral("Q"), Qt::blue),
+                Qorm::LogEntryData(tc("11:00:00:00"), QStringLiteral("outside"), Qt::blue)};
+        });
     const QString path = m_dir.filePath(QStringLiteral("markers import.csv"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));

@@ -73,16 +73,18 @@ void TestMarkersPanelWindow::deleteAndUndo()
 void TestMarkersPanelWindow::dropAndImport()
 {
     // One marker per line, at minutes 1, 2, ... of the sequence.
-    AssetIO::setLogEntryReader(AssetIO::ImportExportMarkers, AssetIO::ImportExportCSV, [](const QByteArray &bytes) {
-        QList<Qorm::LogEntryData> markers;
-        int minute = 0;
-        for (const QByteArray &line : bytes.split('\n')) {
-            if (!line.isEmpty())
-                markers << Qorm::LogEntryData(tc(QStringLiteral("00:%1:00:00").arg(++minute, 2, 10, QLatin1Char('0'))),
-                    QString::fromUtf8(line), QColor());
-        }
-        return markers;
-    });
+    AssetIO::setLogEntryReader(
+        AssetIO::ImportExportMarkers, AssetIO::ImportExportCSV, [](const QByteArray &bytes, QString *) {
+            QList<Qorm::LogEntryData> markers;
+            int minute = 0;
+            for (const QByteArray &line : bytes.split('\n')) {
+                if (!line.isEmpty())
+                    markers << Qorm::LogEntryData(
+                        tc(QStringLiteral("00:%1:00:00").arg(++minute, 2, 10, QLatin1Char('0'))),
+                        QString::fromUtf8(line), QColor());
+            }
+            return markers;
+        });
     QVERIFY(m_dir.isValid());
     const QString dropped = m_dir.filePath(QStringLiteral("dropped markers.csv"));
     QFile file(dropped);

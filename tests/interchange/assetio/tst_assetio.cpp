@@ -3,6 +3,7 @@
 #include "interchange/assetio/DixonSports.h"
 #include "interchange/assetio/FCPClipImport.h"
 #include "interchange/assetio/MetaDataFileImport.h"
+#include "interchange/assetio/MetadataMappingReader.h"
 #include "interchange/assetio/MetadataXMLReader.h"
 #include "interchange/assetio/QormXMLAssets.h"
 #include "interchange/assetio/SidecarReaderRegistration.h"
@@ -100,6 +101,8 @@ private slots:
     void manyAttributesAreRefused();
     void hostileDocumentsReadNothing_data();
     void hostileDocumentsReadNothing();
+    void refusedSidecarsFailTheImport_data();
+    void refusedSidecarsFailTheImport();
 
 private:
     QTemporaryDir m_dir;
@@ -592,11 +595,13 @@ void TestAssetIO::entryEdges_data()
         << qint64(0) << 0 << true << QString() << "CAM1_0001";
     QTest::newRow("own xml") << "own.xml" << Fixture::Bytes << ownClip("Own") << qint64(0) << 0 << true << QString()
                              << "Own";
-    // A parse error after the clip element: still own XML, whose reader then finds nothing.
+    // A parse error after the clip element: still own XML, whose reader then reads nothing and
+    // says why.
+    const QString broken("Expected '?', '!', or '[a-zA-Z]', but got '<'. (line 21, column 2)");
     QTest::newRow("own xml broken after its clip")
-        << "broken.xml" << Fixture::Bytes << ownClip("Own", "<<") << qint64(0) << 0 << false << nothing << QString();
+        << "broken.xml" << Fixture::Bytes << ownClip("Own", "<<") << qint64(0) << 0 << false << broken << QString();
     QTest::newRow("fcp element after the error")
-        << "late.xml" << Fixture::Bytes << ownClip("Own", "<<" + fcpClip("Shot")) << qint64(0) << 0 << false << nothing
+        << "late.xml" << Fixture::Bytes << ownClip("Own", "<<" + fcpClip("Shot")) << qint64(0) << 0 << false << broken
         << QString();
     QTest::newRow("only match after the error") << "late.xml" << Fixture::Bytes << QByteArray("<r><<") + fcpClip("Shot")
                                                 << qint64(0) << 0 << false << unsupported << QString();
@@ -816,6 +821,127 @@ void TestAssetIO::hostileDocumentsReadNothing()
     if (warns) {
         QVERIFY2(!capture.warnings().filter(refusal).isEmpty(), qPrintable(capture.warnings().join('\n')));
     }
+}
+
+void TestAssetIO::refusedSidecarsFailTheImport_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    // Through a mapping of the format, else through the format the elements name.
+    QTest::addColumn<bool>("byMapping");
+    // How the failure begins; empty: the file reads.
+    QTest::addColumn<QString>("refusal");
+
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    ClipExport own;
+    own.clip.metaData().setClipName("b");
+    own.clip.metaData().setScene("own scene");
+    struct Sidecar
+    {
+        const char *name;
+        ImportExportFormat format;
+        QByteArray root;
+        QByteArray bytes;
+        bool byElements;
+    };
+    const QVector<Sidecar> sidecars {
+        {"Final Cut", ImportExportFCPXML, "xmeml",
+            declaration + "<xmeml version=\"5\"><clip id=\"c\"><name>b</name></clip></xmeml>", true},
+        {"CatDV", ImportExportCatDVXML, "CLIPS", declaration + "<CLIPS><CLIP><NAME>b</NAME></CLIP></CLIPS>", true},
+        {"SportsCode", ImportExportSportsCodeXML, "file",
+            declaration
+                + "<file><ALL_INSTANCES><instance><ID>1</ID><start>1</start><end>2</end><code>A</code></instance>"
+                  "</ALL_INSTANCES></file>",
+            true},
+        {"EVS", ImportExportEVSXML, "EVS_Metadatas",
+            declaration + "<EVS_Metadatas><XT_ClipName>b</XT_ClipName></EVS_Metadatas>", true},
+        {"own XML", ImportExportQormXML, "qorm", clipToXML(own, ExportOptions()), true},
+        {"plain XML", ImportExportXML, "clip", declaration + "<clip><name>b</name></clip>", false},
+    };
+    for (const Sidecar &sidecar : sidecars) {
+        QVector<HostileXml::Form> forms {{"as written", sidecar.bytes, QString()}};
+        forms << HostileXml::refusedWhole(sidecar.bytes, sidecar.root);
+        // Nesting past the bounds inside the root: the format is still told by its elements.
+        QByteArray nested = sidecar.bytes;
+        nested.insert(nested.lastIndexOf("</" + sidecar.root + ">"),
+            QByteArray("<d>").repeated(XmlUtils::MaximumDepth) + QByteArray("</d>").repeated(XmlUtils::MaximumDepth));
+        forms << HostileXml::Form {
+            "nested past the bounds", nested, "The XML document is too deeply nested (more than 256 levels)."};
+        for (const HostileXml::Form &form : forms) {
+            for (const bool byMapping : {true, false}) {
+                if (!byMapping && !sidecar.byElements)
+                    continue;
+                QTest::addRow(
+                    "%s, %s, %s", sidecar.name, qPrintable(form.name), byMapping ? "by its mapping" : "by its elements")
+                    << int(sidecar.format) << form.bytes << byMapping << form.refusal;
+            }
+        }
+    }
+}
+
+// A sidecar the XML bounds refuse fails the import with their sentence, whichever reader takes
+// it: the mapping of its format (one record or the list form) or the format its elements name.
+// The caller's records are left as they were. As written, each reads.
+void TestAssetIO::refusedSidecarsFailTheImport()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, byMapping);
+    QFETCH(QString, refusal);
+    registerSidecarReaders();
+    const QString path = write("sidecar.xml", bytes);
+    AssetMetaData held;
+    held.assetPath = "/media/b.mov";
+    held.clip.metaData().setClipName("b");
+    held.asset.setComments("kept");
+    Qorm::VideoEssenceData essence;
+    essence.setFrameRate(Media::FrameRate(25, 1, false));
+    held.clip.setVideoEssence({essence});
+    Qorm::MetadataMapping mapping;
+    mapping.setBaseFormat(ImportExportFormat(format));
+    mapping.setName("mapping");
+    mapping.setUseDefaults(true);
+    if (format == ImportExportXML) {
+        Qorm::MetadataFieldMapping name;
+        name.setMatch("name");
+        name.setFixedField(Search::CLIPNAME);
+        mapping.setFieldMappingList({name});
+    }
+    // The list form takes the mapping for files of its name whose content it matches.
+    mapping.setFileNameMatchRule(byMapping ? "*.xml" : "*.none");
+    mapping.setContentMatchRule("/*");
+    const auto failure
+        = [&refusal](const QString &error) { return refusal.isEmpty() ? error.isEmpty() : error.startsWith(refusal); };
+
+    QList<Qorm::CustomMetaDataFieldData> fields;
+    MessageCapture capture;
+    QList<AssetMetaData> assets {held};
+    QList<Qorm::MetadataMapping> mappings {mapping};
+    const QString listError = importAssetMetaData(path, assets, fields, mappings, &AssetMetaData::matchOnDisplayName);
+    QVERIFY2(failure(listError), qPrintable(listError));
+    if (!refusal.isEmpty()) {
+        QCOMPARE(assets.size(), 1);
+        QCOMPARE(assets.first().asset.comments(), QString("kept"));
+    }
+    if (!byMapping)
+        return;
+    // A scan a record at a time (as card scans make) keeps the record it started from and says why.
+    QBuffer device;
+    device.setData(bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    MetadataMappingReader reader(mapping);
+    const AssetMetaData scanned = reader.scan(&device, held, true);
+    QVERIFY2(failure(reader.reader->refused), qPrintable(reader.reader->refused));
+    if (!refusal.isEmpty()) {
+        QCOMPARE(scanned.asset.comments(), QString("kept"));
+        QVERIFY2(scanned.warnings.value(0).startsWith("Unable to parse file: " + refusal),
+            qPrintable(scanned.warnings.join('\n')));
+    }
+    AssetMetaData one = held;
+    const QString oneError = importAssetMetaData(path, one, fields, mapping);
+    QVERIFY2(failure(oneError), qPrintable(oneError));
+    if (!refusal.isEmpty())
+        QCOMPARE(one.asset.comments(), QString("kept"));
 }
 
 QTEST_MAIN(TestAssetIO)

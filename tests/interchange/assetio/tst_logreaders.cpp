@@ -37,28 +37,37 @@ void TestLogReaders::ownXmlIsRegistered()
     registerLogReaders();
     const LogEntryReader reader = logEntryReader(ImportExportType(type), ImportExportFormat(format));
     QVERIFY(reader);
-    const QList<Qorm::LogEntryData> entries = reader(
-        "<qorm version='2'><markers><marker><in>10:00:00:00:25/1</in><name>n</name></marker></markers></qorm>");
+    const QList<Qorm::LogEntryData> entries
+        = reader("<qorm version='2'><markers><marker><in>10:00:00:00:25/1</in><name>n</name></marker></markers></qorm>",
+            nullptr);
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.value(0).name(), QString("n"));
+    // A document it refuses reads as nothing, and says why.
+    QString error;
+    QVERIFY(reader("<?xml version='1.0' encoding='UTF-8' encoding='UTF-8'?><qorm version='2'><markers><marker>"
+                   "<in>10:00:00:00:25/1</in></marker></markers></qorm>",
+        &error)
+                .isEmpty());
+    QCOMPARE(error, QString("The XML document's declaration names its encoding more than once."));
     // Formats whose readers are not built stay without one. The first entry of each reader's
     // result is taken with value(): one that reads nothing fails its comparison, not the program.
     QVERIFY(!logEntryReader(ImportExportType(type), ImportExportFCPXML));
     QVERIFY(logEntryReader(ImportExportType(type), ImportExportCSV));
     const LogEntryReader transcript = logEntryReader(ImportExportType(type), ImportExportTranscript);
     QVERIFY(transcript);
-    QCOMPARE(transcript("00:00:01 [n]\ntext\n").value(0).name(), QString("n"));
+    QCOMPARE(transcript("00:00:01 [n]\ntext\n", nullptr).value(0).name(), QString("n"));
     const LogEntryReader avidSubtitle = logEntryReader(ImportExportType(type), ImportExportAvidSubtitle);
     QVERIFY(avidSubtitle);
-    QCOMPARE(avidSubtitle("<begin subtitles>\n00:00:01:00 00:00:02:00\ncue\n<end subtitles>").value(0).comment(),
+    QCOMPARE(
+        avidSubtitle("<begin subtitles>\n00:00:01:00 00:00:02:00\ncue\n<end subtitles>", nullptr).value(0).comment(),
         QString("cue"));
     const LogEntryReader ale = logEntryReader(ImportExportType(type), ImportExportAvidLogExchange);
     QVERIFY(ale);
-    QCOMPARE(
-        ale("Column\nName\tStart\tEnd\tTape\n\nData\nn\t01:00:00:00\t01:00:01:00\tt\n").value(0).name(), QString("n"));
+    QCOMPARE(ale("Column\nName\tStart\tEnd\tTape\n\nData\nn\t01:00:00:00\t01:00:01:00\tt\n", nullptr).value(0).name(),
+        QString("n"));
     const LogEntryReader avidMarkers = logEntryReader(ImportExportType(type), ImportExportAvidMarkers);
     QVERIFY(avidMarkers);
-    QCOMPARE(avidMarkers("m\t01:00:00:00\tV1\tred\tc\t1\n").value(0).comment(), QString("c"));
+    QCOMPARE(avidMarkers("m\t01:00:00:00\tV1\tred\tc\t1\n", nullptr).value(0).comment(), QString("c"));
 }
 
 void TestLogReaders::csvReadsAnEntryAtATime_data()
@@ -81,11 +90,11 @@ void TestLogReaders::csvReadsAnEntryAtATime()
     stream(bytes, [&streamed](Qorm::LogEntryData &&entry) { streamed << entry.name(); });
     QCOMPARE(streamed, (QStringList {"a", "b"}));
     QStringList listed;
-    for (const Qorm::LogEntryData &entry : logEntryReader(ImportExportType(type), ImportExportCSV)(bytes))
+    for (const Qorm::LogEntryData &entry : logEntryReader(ImportExportType(type), ImportExportCSV)(bytes, nullptr))
         listed << entry.name();
     QCOMPARE(listed, streamed);
     // A marker list is read as markers.
-    QCOMPARE(logEntryReader(ImportExportType(type), ImportExportCSV)("Timecode,Comment\n10:00:00:00,m\n")
+    QCOMPARE(logEntryReader(ImportExportType(type), ImportExportCSV)("Timecode,Comment\n10:00:00:00,m\n", nullptr)
                  .constFirst()
                  .comment(),
         QString("m"));
@@ -95,13 +104,14 @@ void TestLogReaders::aListReaderReplacesAStreamReader()
 {
     clearLogEntryReaders();
     registerLogReaders();
-    setLogEntryReader(ImportExportLogEntries, ImportExportCSV, [](const QByteArray &) {
+    setLogEntryReader(ImportExportLogEntries, ImportExportCSV, [](const QByteArray &, QString *) {
         Qorm::LogEntryData entry;
         entry.setName(QStringLiteral("listed"), false);
         return QList<Qorm::LogEntryData> {entry};
     });
     QVERIFY(!logEntryStreamReader(ImportExportLogEntries, ImportExportCSV));
-    QCOMPARE(logEntryReader(ImportExportLogEntries, ImportExportCSV)("x").constFirst().name(), QString("listed"));
+    QCOMPARE(
+        logEntryReader(ImportExportLogEntries, ImportExportCSV)("x", nullptr).constFirst().name(), QString("listed"));
     QVERIFY(logEntryStreamReader(ImportExportMarkers, ImportExportCSV));
     setLogEntryStreamReader(ImportExportMarkers, ImportExportCSV, LogEntryStreamReader());
     QVERIFY(!logEntryReader(ImportExportMarkers, ImportExportCSV));

@@ -66,7 +66,7 @@ struct Device
 // A CatDV-like file as the CatDV importer would read it: each CLIP's NAME as the clip name, its
 // INDEX under "CLIPINDEX", its NOTES as comments. Counts its calls.
 int gCatDVReads = 0;
-QList<ClipExport> catdvClips(const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &)
+QList<ClipExport> catdvClips(const QByteArray &bytes, const QList<Qorm::CustomMetaDataFieldData> &, QString *)
 {
     ++gCatDVReads;
     QList<ClipExport> clips;
@@ -491,7 +491,7 @@ void TestMappingReaders::importerlessFormatsRunTheMappingPass()
     }
     // With one, its first clip is merged.
     AssetIO::setSidecarClipReader(
-        AssetIO::ImportExportFCPXML, [](const QByteArray &, const QList<Qorm::CustomMetaDataFieldData> &) {
+        AssetIO::ImportExportFCPXML, [](const QByteArray &, const QList<Qorm::CustomMetaDataFieldData> &, QString *) {
             ClipExport clip;
             clip.clip.metaData().setScene(QStringLiteral("from the importer"));
             return QList<ClipExport> {clip, ClipExport()};
@@ -506,7 +506,7 @@ void TestMappingReaders::importerlessFormatsRunTheMappingPass()
 void TestMappingReaders::sportsCodeReplacesLogEntries()
 {
     AssetIO::setSidecarLogEntryReader(
-        AssetIO::ImportExportSportsCodeXML, [](const QByteArray &bytes, const Media::FrameRate &rate) {
+        AssetIO::ImportExportSportsCodeXML, [](const QByteArray &bytes, const Media::FrameRate &rate, QString *) {
             QList<Qorm::LogEntryData> entries;
             if (bytes.contains("<instance>"))
                 entries.append(Qorm::LogEntryData(

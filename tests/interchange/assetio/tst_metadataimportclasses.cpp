@@ -184,7 +184,7 @@ void TestMetaDataImportClasses::sportsCodeRate()
 {
     Media::FrameRate seen;
     AssetIO::setSidecarLogEntryReader(
-        AssetIO::ImportExportSportsCodeXML, [&seen](const QByteArray &, const Media::FrameRate &rate) {
+        AssetIO::ImportExportSportsCodeXML, [&seen](const QByteArray &, const Media::FrameRate &rate, QString *) {
             seen = rate;
             return QList<Qorm::LogEntryData> {Qorm::LogEntryData(Media::Timecode(rate), QString(), QColor())};
         });
@@ -214,11 +214,12 @@ void TestMetaDataImportClasses::sportsCodeRate()
 void TestMetaDataImportClasses::evsGivesOneRecord()
 {
     QCOMPARE(AssetIO::MetaDataEVSXML().parse(QByteArray("<EVS_Metadatas/>")).size(), 1);
-    AssetIO::setSidecarClipReader(AssetIO::ImportExportEVSXML, [](const QByteArray &, const QList<Field> &fields) {
-        AssetIO::ClipExport clip;
-        clip.clip.metaData().setClipName(QString::number(fields.size()));
-        return QList<AssetIO::ClipExport> {clip, clip};
-    });
+    AssetIO::setSidecarClipReader(
+        AssetIO::ImportExportEVSXML, [](const QByteArray &, const QList<Field> &fields, QString *) {
+            AssetIO::ClipExport clip;
+            clip.clip.metaData().setClipName(QString::number(fields.size()));
+            return QList<AssetIO::ClipExport> {clip, clip};
+        });
     AssetIO::MetaDataEVSXML import;
     import.customFields = {field("field_1", "A"), field("field_2", "B", QVariant::String, Field::Markers)};
     const QList<AssetMetaData> records = import.parse(QByteArray("<EVS_Metadatas/>"));

@@ -4,6 +4,7 @@
 // once typing pauses and off the GUI thread, superseded and mapping-less runs dropped, bad input
 // and the fields written only on acceptance.
 #include "CustomUIWait.h"
+#include "HostileXml.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
 #include "ScriptedModalCalls.h"
@@ -260,6 +261,8 @@ private slots:
     void noMappingDropsTheRun();
     void badInput_data();
     void badInput();
+    void refusedFileSaysWhy_data();
+    void refusedFileSaysWhy();
     void fieldsWrittenOnlyOnAcceptance();
     void settingsRoundTrip();
     void chooserThroughCalls();
@@ -778,24 +781,29 @@ void TestMetaDataImport::badInput_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
+    // Whether "Import" is offered: not for a file of which nothing was read.
+    QTest::addColumn<bool>("offered");
     QTest::newRow("a folder") << "folder"
-                              << "The file %1 could not be opened.";
+                              << "The file %1 could not be opened." << false;
     QTest::newRow("a FIFO") << "fifo"
-                            << "The file %1 could not be opened.";
+                            << "The file %1 could not be opened." << false;
     QTest::newRow("a 0-byte file") << "empty"
-                                   << "The file %1 was empty.";
+                                   << "The file %1 was empty." << false;
     QTest::newRow("a document") << "document"
                                 << "The file %1 looks like a document.\n\nTry putting the document contents into a "
-                                   "txt file and re-importing.";
+                                   "txt file and re-importing."
+                                << false;
     QTest::newRow("a sidecar for none of them") << "stranger"
-                                                << "Unexpected asset stranger in imported XML.";
+                                                << "Unexpected asset stranger in imported XML." << true;
 }
 
-// Each shows the formats' text; accepting and applying as the browser does changes nothing.
+// Each shows the formats' text; a file that could not be read offers no "Import", and accepting
+// a sidecar for none of the entries and applying it as the browser does changes nothing.
 void TestMetaDataImport::badInput()
 {
     QFETCH(QString, kind);
     QFETCH(QString, text);
+    QFETCH(bool, offered);
     QString path;
     if (kind == QLatin1String("folder")) {
         path = m_files.filePath(QStringLiteral("a folder"));
@@ -821,8 +829,12 @@ void TestMetaDataImport::badInput()
     const QString summary = dialog->d_func()->ui.plainTextEdit->toPlainText();
     const QString expected = text.contains(QLatin1String("%1")) ? text.arg(path) : text;
     QVERIFY2(summary.contains(expected), qPrintable(summary));
+    QCOMPARE(dialog->d_func()->ui.buttonBox->button(QDialogButtonBox::Ok)->isEnabled(), offered);
     QTest::mouseClick(dialog->d_func()->ui.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    if (!offered)
+        dialog->accept();
+    QCOMPARE(dialog->result(), int(offered ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(dialog->isVisible(), !offered);
     if (const auto import = dialog->data()) {
         for (const AssetEntry &entry : entries)
             import->apply(entry);
@@ -835,6 +847,74 @@ void TestMetaDataImport::badInput()
     QCOMPARE(writesIn(m_service.server().requests()), QStringList());
     if (kind == QLatin1String("fifo"))
         QVERIFY(QFile::remove(path));
+}
+
+void TestMetaDataImport::refusedFileSaysWhy_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QByteArray>("bytes");
+    // Empty: the file reads.
+    QTest::addColumn<QString>("refusal");
+    const QByteArray written = ownXml({clipRecord(9, {"a", "from the file", "S9", "T9", "P9", "Tape9", {}})}, {3});
+    // One entry takes the file through its mapping whatever the file holds; of several, each
+    // takes its own record.
+    for (const int entries : {1, 2}) {
+        QTest::addRow("%d entries, as written", entries) << entries << written << QString();
+        for (const HostileXml::Form &form : HostileXml::refusedWhole(written, "qorm"))
+            QTest::addRow("%d entries, %s", entries, qPrintable(form.name)) << entries << form.bytes << form.refusal;
+    }
+}
+
+// An own-XML sidecar of a clip with three log entries that the XML bounds refuse: the summary is
+// the bounds' sentence, "Import" is not offered (nor does accept() take the run), and nothing
+// reaches the entries or the service. As written, the same file reads and imports.
+void TestMetaDataImport::refusedFileSaysWhy()
+{
+    QFETCH(int, entries);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    const QString path = writeFile(m_files, QStringLiteral("refused.xml"), bytes);
+    QVERIFY(!path.isEmpty());
+    Settings::instance()->remove(Settings::Key("metadata-import/folder"));
+    QList<AssetEntry> list {clipEntry(1, {"a", "kept a", "S1", "T1", "P1", "Tape1", {}})};
+    if (entries > 1)
+        list << clipEntry(2, {"b", "kept b", "S2", "", "", "", {}});
+    auto dialog = open(list);
+    Private *d = dialog->d_func();
+    dialog->setImportPath(path);
+    QVERIFY(settle(*dialog));
+    QCOMPARE(d->ui.comboBox->currentText(), QStringLiteral("Qorm XML"));
+    QPushButton *const importButton = d->ui.buttonBox->button(QDialogButtonBox::Ok);
+    const QString summary = d->ui.plainTextEdit->toPlainText();
+    if (refusal.isEmpty()) {
+        QVERIFY2(summary.contains(QStringLiteral("Comments:\tfrom the file\n")), qPrintable(summary));
+        QVERIFY(summary.contains(QStringLiteral("Read 3 log entries.")));
+        QVERIFY(importButton->isEnabled());
+        QTest::mouseClick(importButton, Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->data()->metaDataFor(list.constFirst()).logEntries.size(), 3);
+        return;
+    }
+    QCOMPARE(summary, refusal);
+    QVERIFY(dialog->data());
+    QVERIFY(dialog->data()->failed());
+    QVERIFY(!importButton->isEnabled());
+    QTest::mouseClick(importButton, Qt::LeftButton);
+    dialog->accept();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    // What a caller that applied the run anyway would write: nothing.
+    for (const AssetEntry &entry : qAsConst(list))
+        dialog->data()->apply(entry);
+    for (const AssetEntry &entry : qAsConst(list)) {
+        QVERIFY(!entry.asset()->hasUnwrittenChanges());
+        QVERIFY(entry.asset()->comments().startsWith(QLatin1String("kept")));
+        QVERIFY(entry.clip->metaData().scene().startsWith(QLatin1Char('S')));
+    }
+    dialog->reject();
+    QVERIFY(CustomUIWait::settled());
+    QCOMPARE(writesIn(m_service.server().requests()), QStringList());
+    QVERIFY(!Settings::instance()->value(Settings::Key("metadata-import/folder")).isValid());
 }
 
 // Previews and cancelled imports leave the service's fields alone; acceptance writes the

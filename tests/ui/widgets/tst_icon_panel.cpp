@@ -10,6 +10,7 @@
 #include "FixtureResources.h"
 #include "HostilePictures.h"
 #include "HostileSvg.h"
+#include "HostileXml.h"
 #include "MarkupNames.h"
 #include "MessageCapture.h"
 #include "ScriptedModalCalls.h"
@@ -614,6 +615,13 @@ void TestIconPanel::droppedPictures_data()
     QTest::newRow("an SVG without its drawing program")
         << QStringList {"icon.svg"} << QStringList() << true
         << "icon.svg is an SVG picture, and the program that draws SVG pictures is missing or does not start." << true;
+    // One the XML bounds refuse, with their sentence.
+    const QVector<HostileXml::Form> refused = HostileXml::refusedWhole(HostileSvg::blueDeclaringUtf8(), "svg");
+    for (int i = 0; i < refused.size(); ++i) {
+        const QString name = QStringLiteral("refused%1.svg").arg(i);
+        QTest::addRow("an SVG, %s", qPrintable(refused.at(i).name))
+            << QStringList {name} << QStringList() << true << name + " was refused: " + refused.at(i).refusal << false;
+    }
 }
 
 void TestIconPanel::droppedPictures()
@@ -626,6 +634,9 @@ void TestIconPanel::droppedPictures()
 
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(QStringLiteral("icon.svg")), HostileSvg::blueUnder(QByteArray())));
+    const QVector<HostileXml::Form> refused = HostileXml::refusedWhole(HostileSvg::blueDeclaringUtf8(), "svg");
+    for (int i = 0; i < refused.size(); ++i)
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("refused%1.svg").arg(i)), refused.at(i).bytes));
     if (noSvgProgram)
         SvgChild::setProgram(dir.filePath(QStringLiteral("missing")));
     const auto restored = qScopeGuard([] { SvgChild::setProgram(QString()); });

@@ -6,6 +6,7 @@
 // supersedes one still read, and a label destroyed meanwhile is not called back.
 #include "HostilePictures.h"
 #include "HostileSvg.h"
+#include "HostileXml.h"
 #include "ScriptedModalCalls.h"
 #include "TestHelpers.h"
 #include "WidgetEvents.h"
@@ -19,6 +20,7 @@
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QUrl>
 #include <QtTest>
 
@@ -150,6 +152,10 @@ private slots:
     void svgPicturesLoadNothing();
     void undrawnSvgSaysWhy_data();
     void undrawnSvgSaysWhy();
+    void refusedSvgSaysWhy_data();
+    void refusedSvgSaysWhy();
+    void longNoticeDrawnWhole_data();
+    void longNoticeDrawnWhole();
     void disabledRefuses();
     void clickChooses_data();
     void clickChooses();
@@ -291,11 +297,15 @@ void TestImageLabel::foreignPictures_data()
 {
     QTest::addColumn<QByteArray>("png");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("small picture") << HostilePictures::encoded(QSize(8, 8), "PNG") << true;
-    QTest::newRow("declares 30000 x 30000") << HostilePictures::jpegDeclaring(QSize(30000, 30000)) << false;
-    QTest::newRow("no picture") << QByteArray("not a picture") << false;
-    QTest::newRow("SVG behind blanks") << HostilePictures::svgNested(1) << true;
-    QTest::newRow("SVG behind blanks, nested 1000 deep") << HostilePictures::svgNested(1000) << false;
+    QTest::addColumn<QString>("notice");
+    const QString notShown = QStringLiteral("The picture dropped cannot be shown.");
+    QTest::newRow("small picture") << HostilePictures::encoded(QSize(8, 8), "PNG") << true << QString();
+    QTest::newRow("declares 30000 x 30000") << HostilePictures::jpegDeclaring(QSize(30000, 30000)) << false << notShown;
+    QTest::newRow("no picture") << QByteArray("not a picture") << false << notShown;
+    QTest::newRow("SVG behind blanks") << HostilePictures::svgNested(1) << true << QString();
+    QTest::newRow("SVG behind blanks, nested 1000 deep")
+        << HostilePictures::svgNested(1000) << false
+        << "The picture dropped was refused: The XML document is too deeply nested (more than 256 levels).";
 }
 
 // Another program's pictures are read header first, never decoded whole by Qt.
@@ -303,6 +313,7 @@ void TestImageLabel::foreignPictures()
 {
     QFETCH(QByteArray, png);
     QFETCH(bool, taken);
+    QFETCH(QString, notice);
     ForeignDrag mime(png);
     ImageLabel label;
     label.resize(16, 16);
@@ -310,7 +321,7 @@ void TestImageLabel::foreignPictures()
     WidgetEvents::drop(&label, QPoint(1, 1), &mime, Qt::CopyAction);
     QTRY_VERIFY(!label.isReading());
     QCOMPARE(!label.newImage().isNull(), taken);
-    QCOMPARE(label.notice(), taken ? QString() : QString("The picture dropped cannot be shown."));
+    QCOMPARE(label.notice(), notice);
     QCOMPARE(mime.decodes, 0);
 }
 
@@ -365,15 +376,15 @@ void TestImageLabel::undrawnSvgSaysWhy_data()
             << what + " an SVG picture, and the program that draws SVG pictures is missing or does not start.";
         QTest::addRow("%s: past the drawing program's limits", way)
             << "hanging" << asFile << what + " an SVG picture that takes more to draw than a picture is allowed.";
-        QTest::addRow("%s: a document refused", way)
-            << "" << asFile
-            << (asFile ? QStringLiteral("picture.svg holds no picture that can be shown.")
-                       : QStringLiteral("The picture dropped cannot be shown."));
+        QTest::addRow("%s: a document refused", way) << "" << asFile
+                                                     << (asFile ? QStringLiteral("picture.svg was refused: ")
+                                                                : QStringLiteral("The picture dropped was refused: "))
+                + "The XML document is too deeply nested (more than 256 levels).";
     }
 }
 
 // An SVG the drawing program leaves undrawn is told as such: its program missing, or its limits
-// reached, and not as a file that holds no picture.
+// reached, and not as a file that holds no picture; one it refuses says why.
 void TestImageLabel::undrawnSvgSaysWhy()
 {
     QFETCH(QString, program);
@@ -404,6 +415,95 @@ void TestImageLabel::undrawnSvgSaysWhy()
     QVERIFY(dropSvg(label, dir, svg, asFile));
     QVERIFY(label.newImage().isNull());
     QCOMPARE(label.notice(), notice);
+}
+
+void TestImageLabel::refusedSvgSaysWhy_data()
+{
+    QTest::addColumn<QString>("way"); // "drop", "drag" (another program's) or "chooser"
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QString>("notice"); // empty: the picture is taken
+    const QByteArray written = HostileSvg::blueDeclaringUtf8();
+    for (const char *way : {"drop", "drag", "chooser"}) {
+        const QString what = qstrcmp(way, "drag") == 0 ? QStringLiteral("The picture dropped was refused: ")
+                                                       : QStringLiteral("picture.svg was refused: ");
+        QTest::addRow("%s, as written", way) << way << written << QString();
+        for (const HostileXml::Form &form : HostileXml::refusedWhole(written, "svg"))
+            QTest::addRow("%s, %s", way, qPrintable(form.name)) << way << form.bytes << what + form.refusal;
+    }
+}
+
+// The user's picture, an SVG the XML bounds refuse, given as a file dropped, a picture another
+// program drags, or a file chosen: the label tells the bounds' sentence and takes no picture; the
+// picture it held stays. As written, the same SVG is taken.
+void TestImageLabel::refusedSvgSaysWhy()
+{
+    QFETCH(QString, way);
+    QFETCH(QByteArray, svg);
+    QFETCH(QString, notice);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScriptedModalCalls calls;
+    ImageLabel label;
+    label.resize(40, 30);
+    label.setImage(QPixmap::fromImage(picture(QSize(40, 30), Qt::green)));
+    if (way == QLatin1String("chooser")) {
+        const QString path = dir.filePath(QStringLiteral("picture.svg"));
+        QVERIFY(writeFile(path, svg));
+        calls.fileNext(path);
+        label.setModalCalls(&calls);
+        QVERIFY(WidgetEvents::press(&label, QPoint(3, 3)));
+        QVERIFY(QTest::qWaitFor([&label] { return !label.isReading(); }, 30000));
+    } else {
+        QVERIFY(dropSvg(label, dir, svg, way == QLatin1String("drop")));
+    }
+    QCOMPARE(label.notice(), notice);
+    if (notice.isEmpty()) {
+        QCOMPARE(label.newImage().toImage().pixelColor(20, 15), QColor(Qt::blue));
+        return;
+    }
+    QVERIFY(label.newImage().isNull());
+    QCOMPARE(label.image().toImage().pixelColor(20, 15), QColor(Qt::green));
+}
+
+void TestImageLabel::longNoticeDrawnWhole_data()
+{
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("fits the label") << true;
+    QTest::newRow("larger than the label") << false;
+}
+
+// A notice longer than two lines (a refusal and its reason) is drawn on as many lines as it
+// takes, up to the whole label; one that does not fit even so is the label's tool tip.
+void TestImageLabel::longNoticeDrawnWhole()
+{
+    QFETCH(bool, fits);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QVector<HostileXml::Form> refused = HostileXml::refusedWhole(HostileSvg::blueDeclaringUtf8(), "svg");
+    QVERIFY(!refused.isEmpty());
+    ImageLabel label;
+    const QString notice = "picture.svg was refused: " + refused.constFirst().refusal;
+    const int width = 160;
+    const QRect text
+        = label.fontMetrics().boundingRect(QRect(0, 0, width - 4, 100000), Qt::AlignHCenter | Qt::TextWordWrap, notice);
+    QVERIFY2(text.height() > 2 * (label.fontMetrics().height() + 4), "the notice fits two lines");
+    label.resize(width, fits ? text.height() + 20 : text.height() / 2);
+    label.setText(QStringLiteral("(drop image here or click to set)"));
+    label.setWordWrap(true);
+    QVERIFY(dropSvg(label, dir, refused.constFirst().bytes, true));
+    QCOMPARE(label.notice(), notice);
+    const QImage drawn = render(label);
+    // The band is the window's colour from the foot up, at the left edge where no text reaches.
+    const QColor band = label.palette().color(QPalette::Window);
+    int high = 0;
+    while (high < drawn.height() && drawn.pixelColor(0, drawn.height() - 1 - high) == band)
+        ++high;
+    QVERIFY2(high >= qMin(text.height(), label.height()),
+        qPrintable(QStringLiteral("%1 of %2").arg(high).arg(text.height())));
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&label, &help);
+    QCOMPARE(QToolTip::text(), fits ? QString() : notice);
+    QToolTip::hideText();
 }
 
 void TestImageLabel::disabledRefuses()

@@ -154,6 +154,8 @@ private slots:
     void textOutside();
     void findImmediateChildElement();
     void loadFailureIsLogged();
+    void failureMessages_data();
+    void failureMessages();
     void externalEntitiesAreNotLoaded();
     void nestingIsBounded_data();
     void nestingIsBounded();
@@ -316,6 +318,47 @@ void TestXmlUtils::loadFailureIsLogged()
 
     QVERIFY(XmlUtils::loadDomDocument(document, "<root><a x=\"1\"/></root>"));
     QCOMPARE(document.documentElement().firstChildElement("a").attribute("x"), QStringLiteral("1"));
+}
+
+void TestXmlUtils::failureMessages_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("well-formed") << QByteArray("<r/>") << QString();
+    QTest::newRow("tags that do not match")
+        << QByteArray("<root>\n<open></root>") << "Opening and ending tag mismatch. (line 2, column 13)";
+    QTest::newRow("nested past the bounds")
+        << QByteArray("<a>").repeated(XmlUtils::MaximumDepth + 1)
+        << "The XML document is too deeply nested (more than 256 levels). (line 1, column 771)";
+    // Refused before a character is read: there is no place to name.
+    QTest::newRow("encoding named twice")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-8\"?><r/>")
+        << "The XML document's declaration names its encoding more than once.";
+    QTest::newRow("513 attributes") << QByteArray("<r" + HostileXml::attributes(513).toLatin1() + "/>")
+                                    << "The XML document has an element of more than 512 attributes.";
+}
+
+// Why a document did not load, as a reader hands it on: the reader's message, with where it
+// stopped when it read any of the document; a streaming reader gives the same.
+void TestXmlUtils::failureMessages()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, message);
+    QDomDocument document;
+    QString loaded;
+    QCOMPARE(XmlUtils::loadDomDocument(document, xml, &loaded), message.isEmpty());
+    QCOMPARE(loaded, message);
+    QXmlStreamReader reader;
+    XmlUtils::addBoundedData(reader, xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > XmlUtils::MaximumDepth)
+            reader.raiseError(XmlUtils::nestingError());
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    QCOMPARE(XmlUtils::readerError(reader), message);
 }
 
 // Loading a file must not read other files or the network through external entities.
