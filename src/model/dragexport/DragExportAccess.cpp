@@ -2,10 +2,10 @@
 #include "LibraryLogging.h"
 #include "model/dragexport/DragUtil.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
-#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QUrl>
 
@@ -318,15 +318,19 @@ std::shared_ptr<PendingDragFile> DragExportAccess::pendingLogClipFile(const Qorm
 std::shared_ptr<PendingDragFile> DragExportAccess::pendingHTMLFile(const QAbstractItemModel *model,
     const QList<QModelIndex> &indexes, const QString &fileName, ExportOption option)
 {
-    QList<QPersistentModelIndex> kept;
-    for (const QModelIndex &index : indexes)
-        kept << QPersistentModelIndex(index);
+    // Places, not persistent indexes: the file may go on a worker, and those belong to the model.
+    QList<QPair<int, int>> cells;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && index.model() == model)
+            cells << qMakePair(index.row(), index.column());
+    }
     return std::make_shared<DirectDragFile>(
-        [this, shown = QPointer<const QAbstractItemModel>(model), kept, fileName, option]() -> QFileInfo {
+        [this, shown = QPointer<const QAbstractItemModel>(model), cells, fileName, option]() -> QFileInfo {
             if (!shown)
                 return {};
             QList<QModelIndex> rows;
-            for (const QPersistentModelIndex &index : kept) {
+            for (const QPair<int, int> &cell : cells) {
+                const QModelIndex index = shown->index(cell.first, cell.second);
                 if (index.isValid())
                     rows << index;
             }

@@ -212,7 +212,7 @@ public:
         = 0;
     // Its pending form: what the page shows is read from the model when it is made, on the GUI
     // thread; the page and its pictures are written by read(). This default writes the page at
-    // write() through exportToHTMLFile, from the rows still in the model then.
+    // write() through exportToHTMLFile, from the cells at those places of the model then.
     virtual std::shared_ptr<PendingDragFile> pendingHTMLFile(const QAbstractItemModel *model,
         const QList<QModelIndex> &indexes, const QString &fileName, ExportOption option);
 
