@@ -5,6 +5,7 @@
 #include "model/browser/InternalDragData.h"
 #include "model/browser/MediaMetaDataModel.h"
 #include "model/dragexport/DragExportAccess.h"
+#include "model/dragexport/DragFileSteps.h"
 #include "model/entries/AssetEntry.h"
 
 #include <QFileInfo>
@@ -23,16 +24,12 @@ QMimeData *MediaMetaDataModel::mimeData(const QModelIndexList &indexes) const
 {
     auto *data = new BrowserDragData;
     if (DragKeys::modifiers().testFlag(Qt::AltModifier)) {
-        // Only the rows as an HTML table: a drop target then takes the table, not the media.
-        const QString path = DragExportAccess::instance().exportToHTMLFile(
-            this, &indexes, QString(), DragExportAccess::ExportThumbnails);
-        if (!path.isEmpty() && QFileInfo::exists(path)) {
-            qCDebug(lcLibrary) << "Created a html file:" << path;
-            QList<QUrl> urls = data->urls();
-            urls << QUrl::fromLocalFile(path);
-            data->setUrls(urls);
-        }
-        data->setComplete();
+        // Only the rows as an HTML table: a drop target then takes the table, not the media. The
+        // page and its pictures are written on a worker while the drag goes on.
+        startDragFiles(data,
+            {DragFileStep::of(DragExportAccess::instance().pendingHTMLFile(
+                                  this, indexes, QString(), DragExportAccess::ExportThumbnails),
+                QStringLiteral("Created a html file:"), QString())});
         return data;
     }
 

@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 #include "model/assets/Thumbnail.h"
 #include "model/browser/DragFacts.h"
+#include "model/dragexport/DragPayload.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/entries/AssetEntry.h"
 #include "model/logging/LogDragPayloads.h"
@@ -199,7 +200,11 @@ void doInternalDrag(QMimeData *data, const QList<AssetEntry> &entries, const Dra
         DragUtil::addIntListToMimeData(data, QLatin1String(InternalDragMime::ImageIdList), in.imageIds);
     if (!in.fileIds.isEmpty())
         DragUtil::addIntListToMimeData(data, QLatin1String(InternalDragMime::FileIdList), in.fileIds);
-    data->setData(QLatin1String(InternalDragMime::LogEntryList), Logging::writeLogEntryList(in.records));
+    // A drag's pictures are encoded on workers while it goes on, or when a drop asks first.
+    if (auto *deferred = qobject_cast<DeferredMimeData *>(data))
+        deferred->setPayload(QLatin1String(InternalDragMime::LogEntryList), Logging::logEntryListPayload(in.records));
+    else
+        data->setData(QLatin1String(InternalDragMime::LogEntryList), Logging::writeLogEntryList(in.records));
     createLocalPathList(data, in.localPaths);
 }
 

@@ -2,9 +2,11 @@
 #include "LibraryLogging.h"
 #include "model/dragexport/DragUtil.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -147,7 +149,7 @@ void PendingDragData::setCompleteWithFiles(const QStringList &paths)
 
 QVariant PendingDragData::retrieveData(const QString &format, QVariant::Type type) const
 {
-    const QVariant value = QMimeData::retrieveData(format, type);
+    const QVariant value = DeferredMimeData::retrieveData(format, type);
     if (!m_complete && m_pending.contains(format)) {
         // A drop comes with the release; while a button is held the drag goes on.
         const bool foreignDrop = !m_droppedHere && QGuiApplication::mouseButtons() == Qt::NoButton;
@@ -163,7 +165,7 @@ bool PendingDragData::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Drop && static_cast<QDropEvent *>(event)->mimeData() == this)
         m_droppedHere = true;
-    return QMimeData::eventFilter(watched, event);
+    return DeferredMimeData::eventFilter(watched, event);
 }
 
 DragNotices *DragNotices::instance()
@@ -311,6 +313,30 @@ std::shared_ptr<PendingDragFile> DragExportAccess::pendingLogClipFile(const Qorm
     return std::make_shared<DirectDragFile>([this, clip, logEntryID, in, out, name, comment] {
         return createLogClipFile(clip, logEntryID, in, out, name, comment);
     });
+}
+
+std::shared_ptr<PendingDragFile> DragExportAccess::pendingHTMLFile(const QAbstractItemModel *model,
+    const QList<QModelIndex> &indexes, const QString &fileName, ExportOption option)
+{
+    // Places, not persistent indexes: the file may go on a worker, and those belong to the model.
+    QList<QPair<int, int>> cells;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && index.model() == model)
+            cells << qMakePair(index.row(), index.column());
+    }
+    return std::make_shared<DirectDragFile>(
+        [this, shown = QPointer<const QAbstractItemModel>(model), cells, fileName, option]() -> QFileInfo {
+            if (!shown)
+                return {};
+            QList<QModelIndex> rows;
+            for (const QPair<int, int> &cell : cells) {
+                const QModelIndex index = shown->index(cell.first, cell.second);
+                if (index.isValid())
+                    rows << index;
+            }
+            const QString path = exportToHTMLFile(shown.data(), &rows, fileName, option);
+            return path.isEmpty() ? QFileInfo() : QFileInfo(path);
+        });
 }
 
 std::shared_ptr<PendingDragFile> DragExportAccess::pendingProjectFile(const Qorm::Projects::FolderStructure &structure)

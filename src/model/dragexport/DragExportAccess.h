@@ -2,6 +2,7 @@
 
 #include "media/core/Timecode.h"
 #include "model/assets/Clip.h"
+#include "model/dragexport/DragPayload.h"
 #include "model/projects/FolderStructure.h"
 #include "model/sequences/Sequence.h"
 
@@ -47,8 +48,9 @@ public:
 // empty until written. Another application's drop that takes one of them before then gets
 // nothing: when the drag ends the window says so (DragNotices). Reads while the drag is still
 // held (a view of this program under the pointer looks at what it would get) and those of a drop
-// on this program's own windows are no such drop.
-class PendingDragData : public QMimeData
+// on this program's own windows are no such drop. Payloads with pictures are set as
+// DeferredMimeData takes them: offered at once, encoded meanwhile.
+class PendingDragData : public DeferredMimeData
 {
     Q_OBJECT
 
@@ -208,6 +210,11 @@ public:
     virtual QString exportToHTMLFile(const QAbstractItemModel *model, const QList<QModelIndex> *indexes,
         const QString &fileName, ExportOption option)
         = 0;
+    // Its pending form: what the page shows is read from the model when it is made, on the GUI
+    // thread; the page and its pictures are written by read(). This default writes the page at
+    // write() through exportToHTMLFile, from the cells at those places of the model then.
+    virtual std::shared_ptr<PendingDragFile> pendingHTMLFile(const QAbstractItemModel *model,
+        const QList<QModelIndex> &indexes, const QString &fileName, ExportOption option);
 
     // Replaces the installed implementation; null removes it. GUI thread only.
     static void install(std::shared_ptr<DragExportAccess> access);

@@ -1,4 +1,5 @@
 #include "model/logging/LogDragPayloads.h"
+#include "model/dragexport/DragPayload.h"
 #include "model/sequences/SequenceEntry.h"
 #include "util/images/UtilImage.h"
 
@@ -161,24 +162,36 @@ LogEntryRecord logEntryRecord(Qorm::SequenceEntry &entry)
     return record;
 }
 
-QByteArray writeLogEntryList(const QList<LogEntryRecord> &records)
+std::shared_ptr<DragPayload> logEntryListPayload(const QList<LogEntryRecord> &records)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
+    DragPayload::Writer writer;
+    QDataStream &out = writer.stream();
     out << qint32(records.size());
-    for (const LogEntryRecord &record : records)
+    for (const LogEntryRecord &record : records) {
         out << qint32(record.clipId) << record.start << record.end << record.name << record.comment
-            << qint32(record.logEntryId) << record.thumbnail;
-    return bytes;
+            << qint32(record.logEntryId);
+        writer.picture(record.thumbnail);
+    }
+    return writer.finish();
 }
 
-QByteArray writeLogEntryList(QList<Qorm::SequenceEntry> entries)
+std::shared_ptr<DragPayload> logEntryListPayload(QList<Qorm::SequenceEntry> entries)
 {
     QList<LogEntryRecord> records;
     records.reserve(entries.size());
     for (Qorm::SequenceEntry &entry : entries)
         records << logEntryRecord(entry);
-    return writeLogEntryList(records);
+    return logEntryListPayload(records);
+}
+
+QByteArray writeLogEntryList(const QList<LogEntryRecord> &records)
+{
+    return logEntryListPayload(records)->bytes();
+}
+
+QByteArray writeLogEntryList(QList<Qorm::SequenceEntry> entries)
+{
+    return logEntryListPayload(std::move(entries))->bytes();
 }
 
 QByteArray writeClipMarkInOut(const ClipMarkInOut &range)
@@ -254,15 +267,22 @@ bool readPreviewLogId(const QByteArray &payload, PreviewLogId *ids)
     return true;
 }
 
+std::shared_ptr<DragPayload> sequenceEntryListPayload(const QList<SequenceEntryRecord> &records)
+{
+    DragPayload::Writer writer;
+    QDataStream &out = writer.stream();
+    out << qint32(records.size());
+    for (const SequenceEntryRecord &record : records) {
+        out << qint32(record.clipId) << record.start << record.end << record.name << qint32(record.entryId);
+        writer.picture(record.thumbnail);
+        out << record.comment;
+    }
+    return writer.finish();
+}
+
 QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << qint32(records.size());
-    for (const SequenceEntryRecord &record : records)
-        out << qint32(record.clipId) << record.start << record.end << record.name << qint32(record.entryId)
-            << record.thumbnail << record.comment;
-    return bytes;
+    return sequenceEntryListPayload(records)->bytes();
 }
 
 bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord> *records)

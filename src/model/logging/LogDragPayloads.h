@@ -7,6 +7,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class DragPayload;
+
 namespace Qorm {
 class SequenceEntry;
 }
@@ -82,9 +86,13 @@ LogEntryRecord logEntryRecord(Qorm::SequenceEntry &entry);
 // A count, then the records in order.
 QByteArray writeLogEntryList(const QList<LogEntryRecord> &records);
 QByteArray writeLogEntryList(QList<Qorm::SequenceEntry> entries);
+// The same bytes with the pictures still to encode, for a drag that starts at once.
+std::shared_ptr<DragPayload> logEntryListPayload(const QList<LogEntryRecord> &records);
+std::shared_ptr<DragPayload> logEntryListPayload(QList<Qorm::SequenceEntry> entries);
 QByteArray writeClipMarkInOut(const ClipMarkInOut &range);
 // A count, then per entry: clip id, start, end, name, entry id, thumbnail, comment.
 QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records);
+std::shared_ptr<DragPayload> sequenceEntryListPayload(const QList<SequenceEntryRecord> &records);
 // The two ids, with no count in front.
 QByteArray writePreviewLogId(const PreviewLogId &ids);
 // Qt's list form: a count, then each number.

@@ -125,7 +125,6 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
     qCDebug(lcLibrary) << "rows:" << rows;
 
     DragExportAccess &exporter = DragExportAccess::instance();
-    QList<QUrl> urls;
     QList<Qorm::SequenceEntry> dragged;
     QList<int> clipIDs;
     QList<int> logIDs;
@@ -166,28 +165,25 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
             pending << DragFileStep::of(exporter.pendingProjectFile(fcpStructure(dragged)), QString(),
                 QStringLiteral("Failed to create a project file for log entries multi-drag"));
         data.reset(new PendingDragData);
-        data->setData(format(DragMime::LogEntryList), writeLogEntryList(dragged));
+        // The pictures are encoded on workers while the drag goes on, or when a drop asks first.
+        data->setPayload(format(DragMime::LogEntryList), logEntryListPayload(dragged));
         // The preview plays one stored entry: a drag of several names none.
         if (clipIDs.size() == 1 && logIDs.size() == 1)
             data->setData(format(DragMime::PreviewLogId), writePreviewLogId({clipIDs.first(), logIDs.first()}));
     }
 
     if (alt) {
-        const QString path = exporter.exportToHTMLFile(this, &indexes, QString(), DragExportAccess::ExportThumbnails);
-        if (!path.isEmpty() && QFileInfo::exists(path)) {
-            qCDebug(lcLibrary) << "Created a html file:" << path;
-            urls << QUrl::fromLocalFile(path);
-        } else {
-            qCWarning(lcLibrary) << "Failed to create a html file:" << path;
-        }
+        // The page and its pictures are written on a worker too.
+        DragFileStep page = DragFileStep::of(
+            exporter.pendingHTMLFile(this, indexes, QString(), DragExportAccess::ExportThumbnails),
+            QStringLiteral("Created a html file:"), QStringLiteral("Failed to create a html file"));
+        page.failedIsWarning = true;
+        pending << page;
+        if (!data)
+            data.reset(new PendingDragData);
     }
     // Rows are never offered as plain text: this system does not allow plain-text drags.
 
-    if (!urls.isEmpty()) {
-        if (!data)
-            data.reset(new PendingDragData);
-        data->setUrls(urls);
-    }
     // The drag starts meanwhile; the files join the data once read, unless the drag has ended.
     if (data)
         startDragFiles(data.get(), pending);

@@ -6,6 +6,36 @@
 #include "ui/dragfiles/SequenceDrags.h"
 #include "ui/modelexport/ModelExporter.h"
 
+namespace {
+
+// A page of rows: what it shows is read when it is made, the page written with its pictures by
+// read().
+class RowsPageFile : public PendingDragFile
+{
+public:
+    explicit RowsPageFile(ModelExporter::HTMLPage page)
+        : m_page(std::move(page))
+    {
+    }
+    void read() override
+    {
+        m_path = ModelExporter::writeHTMLFile(m_page);
+        m_page = ModelExporter::HTMLPage();
+    }
+    QFileInfo write() override { return m_path.isEmpty() ? QFileInfo() : QFileInfo(m_path); }
+
+private:
+    ModelExporter::HTMLPage m_page;
+    QString m_path;
+};
+
+ModelExporter::ExportOption exporterOption(DragExportAccess::ExportOption option)
+{
+    return option == DragExportAccess::ExportThumbnails ? ModelExporter::WithImages : ModelExporter::TextOnly;
+}
+
+} // namespace
+
 bool DragExport::alwaysDragAsGroup() const
 {
     return DragUtil::alwaysDragAsGroup();
@@ -99,6 +129,11 @@ QFileInfo DragExport::createProjectFile(const Qorm::Projects::FolderStructure &s
 QString DragExport::exportToHTMLFile(
     const QAbstractItemModel *model, const QList<QModelIndex> *indexes, const QString &fileName, ExportOption option)
 {
-    return ModelExporter::exportToHTMLFile(
-        model, indexes, fileName, option == ExportThumbnails ? ModelExporter::WithImages : ModelExporter::TextOnly);
+    return ModelExporter::exportToHTMLFile(model, indexes, fileName, exporterOption(option));
+}
+
+std::shared_ptr<PendingDragFile> DragExport::pendingHTMLFile(const QAbstractItemModel *model,
+    const QList<QModelIndex> &indexes, const QString &fileName, ExportOption option)
+{
+    return std::make_shared<RowsPageFile>(ModelExporter::readHTMLPage(model, &indexes, fileName, exporterOption(option)));
 }

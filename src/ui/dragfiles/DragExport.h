@@ -36,4 +36,8 @@ public:
     std::shared_ptr<PendingDragFile> pendingProjectFile(const Qorm::Projects::FolderStructure &structure) override;
     QString exportToHTMLFile(const QAbstractItemModel *model, const QList<QModelIndex> *indexes,
         const QString &fileName, ExportOption option) override;
+    // The page's texts and pictures taken from the model at once; the page and its pictures
+    // written on the worker.
+    std::shared_ptr<PendingDragFile> pendingHTMLFile(const QAbstractItemModel *model,
+        const QList<QModelIndex> &indexes, const QString &fileName, ExportOption option) override;
 };

@@ -216,16 +216,65 @@ void createPixmapContainingElement(QDomDocument &document, QDomNode &node, const
         appendPicture(document, node, pixmap.toImage());
 }
 
-QString exportToHTMLFile(
+HTMLPage readHTMLPage(
     const QAbstractItemModel *model, const QList<QModelIndex> *indexes, const QString &title, ExportOption option)
 {
-    qCDebug(lcLibrary) << "exportToHTMLFile:" << model << title;
+    HTMLPage page;
+    page.title = title;
     if (!model)
-        return QString();
+        return page;
+    page.valid = true;
     const bool images = option == WithImages;
     const QList<int> columns = images ? allColumns(model, indexes) : textColumns(model, indexes);
     const QList<int> rows = allRows(model, indexes);
 
+    QSet<int> pictureColumns;
+    if (images) {
+        for (int row : rows) {
+            for (int column : columns) {
+                if (pictureColumns.contains(column))
+                    continue;
+                const QModelIndex index = model->index(row, column);
+                const QVariant decoration = model->data(index, Qt::DecorationRole);
+                const bool picture = decoration.userType() == QMetaType::QImage || decoration.canConvert<QPixmap>();
+                if (picture && isText(model->data(index, Qt::DisplayRole)))
+                    pictureColumns.insert(column);
+            }
+        }
+    }
+    for (int column : columns) {
+        page.headers << header(model, column);
+        page.pictureColumns << pictureColumns.contains(column);
+    }
+    for (int row : rows) {
+        QList<HTMLCell> cells;
+        for (int column : columns) {
+            const QModelIndex index = model->index(row, column);
+            HTMLCell cell;
+            if (images) {
+                // Pixmaps belong to the GUI thread: the picture goes on as an image.
+                const QVariant decoration = model->data(index, Qt::DecorationRole);
+                if (decoration.userType() == QMetaType::QImage)
+                    cell.picture = decoration.value<QImage>();
+                else if (decoration.canConvert<QPixmap>())
+                    cell.picture = decoration.value<QPixmap>().toImage();
+            }
+            const QVariant value = model->data(index, Qt::DisplayRole);
+            cell.hasText = isText(value);
+            if (cell.hasText)
+                cell.text = modelDataToString(value);
+            cells << cell;
+        }
+        page.rows << cells;
+    }
+    return page;
+}
+
+QString writeHTMLFile(const HTMLPage &page)
+{
+    if (!page.valid)
+        return QString();
+    const QString &title = page.title;
     QDomDocument document(QStringLiteral("HTML"));
     QDomElement html = document.createElement(QStringLiteral("html"));
     document.appendChild(html);
@@ -247,49 +296,28 @@ QString exportToHTMLFile(
         XmlUtils::createTextContainingElement(document, body, QStringLiteral("h3"), title);
     QDomElement table = XmlUtils::createElement(document, body, QStringLiteral("table"));
 
-    QSet<int> pictureColumns;
-    if (images) {
-        for (int row : rows) {
-            for (int column : columns) {
-                if (pictureColumns.contains(column))
-                    continue;
-                const QModelIndex index = model->index(row, column);
-                const QVariant decoration = model->data(index, Qt::DecorationRole);
-                const bool picture = decoration.userType() == QMetaType::QImage || decoration.canConvert<QPixmap>();
-                if (picture && isText(model->data(index, Qt::DisplayRole)))
-                    pictureColumns.insert(column);
-            }
-        }
-    }
     bool anyHeader = false;
-    for (int column : columns)
-        anyHeader = anyHeader || !header(model, column).isEmpty();
+    for (const QString &text : page.headers)
+        anyHeader = anyHeader || !text.isEmpty();
     if (anyHeader) {
         QDomElement headerRow = XmlUtils::createElement(document, table, QStringLiteral("tr"));
-        for (int column : columns) {
+        for (int column = 0; column < page.headers.size(); ++column) {
             QDomElement th = XmlUtils::createTextContainingElement(
-                document, headerRow, QStringLiteral("th"), header(model, column));
-            if (pictureColumns.contains(column))
+                document, headerRow, QStringLiteral("th"), page.headers.at(column));
+            if (page.pictureColumns.at(column))
                 th.setAttribute(QStringLiteral("colspan"), QStringLiteral("2"));
         }
     }
-    for (int row : rows) {
+    for (const QList<HTMLCell> &cells : page.rows) {
         QDomElement tr = XmlUtils::createElement(document, table, QStringLiteral("tr"));
-        for (int column : columns) {
-            const QModelIndex index = model->index(row, column);
+        for (int column = 0; column < cells.size(); ++column) {
+            const HTMLCell &cell = cells.at(column);
             QDomElement td = XmlUtils::createElement(document, tr, QStringLiteral("td"));
-            if (images) {
-                const QVariant decoration = model->data(index, Qt::DecorationRole);
-                if (decoration.userType() == QMetaType::QImage)
-                    createImageContainingElement(document, td, decoration.value<QImage>());
-                else if (decoration.canConvert<QPixmap>())
-                    createPixmapContainingElement(document, td, decoration.value<QPixmap>());
-            }
-            if (pictureColumns.contains(column))
+            createImageContainingElement(document, td, cell.picture);
+            if (page.pictureColumns.value(column))
                 td = XmlUtils::createElement(document, tr, QStringLiteral("td"));
-            const QVariant value = model->data(index, Qt::DisplayRole);
-            if (isText(value))
-                appendFormattedText(document, td, modelDataToString(value));
+            if (cell.hasText)
+                appendFormattedText(document, td, cell.text);
         }
     }
 
@@ -308,6 +336,13 @@ QString exportToHTMLFile(
         return QString();
     }
     return path;
+}
+
+QString exportToHTMLFile(
+    const QAbstractItemModel *model, const QList<QModelIndex> *indexes, const QString &title, ExportOption option)
+{
+    qCDebug(lcLibrary) << "exportToHTMLFile:" << model << title;
+    return writeHTMLFile(readHTMLPage(model, indexes, title, option));
 }
 
 } // namespace ModelExporter

@@ -1,20 +1,22 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QModelIndex>
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemModel;
 class QDomDocument;
 class QDomNode;
-class QImage;
 class QPixmap;
 class QVariant;
 
 // A selection of cells of any item model as a document a user takes elsewhere: fixed-width
 // text, comma-separated text, or an HTML page with the cells' texts and pictures. Only the
 // header texts, display and decoration data are read; columns and rows follow the order in
-// which the selection first names them. A null selection is the whole model. GUI thread only.
+// which the selection first names them. A null selection is the whole model. GUI thread only,
+// but for writeHTMLFile().
 namespace ModelExporter {
 
 enum ExportOption { TextOnly = 0, WithImages = 1 };
@@ -26,6 +28,31 @@ QString exportToCSV(const QAbstractItemModel *model, const QList<QModelIndex> *i
 // was written.
 QString exportToHTMLFile(
     const QAbstractItemModel *model, const QList<QModelIndex> *indexes, const QString &title, ExportOption option);
+
+// The same in halves, so that the pictures are encoded and the files written off the GUI thread:
+// readHTMLPage() takes what the page shows from the model (GUI thread), writeHTMLFile() writes
+// the page and its pictures from that (any thread).
+struct HTMLCell
+{
+    // Null for none.
+    QImage picture;
+    bool hasText = false;
+    QString text;
+};
+struct HTMLPage
+{
+    // False without a model: nothing is written.
+    bool valid = false;
+    QString title;
+    // Per column, in the page's order.
+    QStringList headers;
+    // A column whose pictures stand in a cell of their own before the text.
+    QList<bool> pictureColumns;
+    QList<QList<HTMLCell>> rows;
+};
+HTMLPage readHTMLPage(
+    const QAbstractItemModel *model, const QList<QModelIndex> *indexes, const QString &title, ExportOption option);
+QString writeHTMLFile(const HTMLPage &page);
 
 QList<int> allColumns(const QList<QModelIndex> *indexes);
 QList<int> allRows(const QList<QModelIndex> *indexes);

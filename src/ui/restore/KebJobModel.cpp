@@ -408,15 +408,14 @@ QMimeData *KebJobModel::mimeData(const QModelIndexList &indexes) const
     if (!d->job)
         return nullptr;
     if (modifiers() & Qt::AltModifier) {
-        // The rows as the table shows them, pictures at hand: a page written into the drag folder.
-        const QString path = DragExportAccess::instance().exportToHTMLFile(
-            this, &indexes, d->job->name(), DragExportAccess::ExportThumbnails);
-        if (path.isEmpty() || !QFileInfo::exists(path))
-            return nullptr;
-        qCDebug(lcLibrary) << "Created a html file:" << path;
-        auto *mime = new QMimeData;
-        mime->setUrls({QUrl::fromLocalFile(path)});
-        return mime;
+        // The rows as the table shows them, pictures at hand: a page written into the drag folder,
+        // with its pictures, on a worker while the drag goes on.
+        auto *data = new PendingDragData;
+        startDragFiles(data,
+            {DragFileStep::of(DragExportAccess::instance().pendingHTMLFile(
+                                  this, indexes, d->job->name(), DragExportAccess::ExportThumbnails),
+                QStringLiteral("Created a html file:"), QString())});
+        return data;
     }
     // A sub-clip file asks the servers and the shares (the service's AAF, the capture's log
     // entries, the media's paths): read on workers while the drag goes on.

@@ -94,7 +94,7 @@ public:
     }
 
     // Entry ids name entries of the process that wrote them; from another one they are new.
-    QByteArray entryList(const QList<Qorm::SequenceEntry> &entries, bool keepIds) const
+    std::shared_ptr<DragPayload> entryList(const QList<Qorm::SequenceEntry> &entries, bool keepIds) const
     {
         QList<Logging::SequenceEntryRecord> records;
         for (Qorm::SequenceEntry entry : entries) {
@@ -110,7 +110,7 @@ public:
             record.comment = entry.comment();
             records << record;
         }
-        return Logging::writeSequenceEntryList(records);
+        return Logging::sequenceEntryListPayload(records);
     }
 
     SequenceModel *q;
@@ -340,25 +340,21 @@ QMimeData *SequenceModel::mimeData(const QModelIndexList &indexes) const
             QStringLiteral("Created a subclip file:"),
             QStringLiteral("Failed to create a subclip file for: %1").arg(entry.name()));
     }
-    QString html;
     if (alt) {
-        // The rows as the table shows them, pictures at hand: a page written into the drag folder.
-        html = DragExportAccess::instance().exportToHTMLFile(
-            this, &indexes, QString(), DragExportAccess::ExportThumbnails);
-        if (!html.isEmpty() && QFileInfo::exists(html))
-            qCDebug(lcLibrary) << "Created a html file:" << html;
-        else
-            html.clear();
-    }
-    if (entries.isEmpty() && html.isEmpty())
+        // The rows as the table shows them, pictures at hand: a page written into the drag folder,
+        // with its pictures, on a worker.
+        steps << DragFileStep::of(DragExportAccess::instance().pendingHTMLFile(
+                                      this, indexes, QString(), DragExportAccess::ExportThumbnails),
+            QStringLiteral("Created a html file:"), QString());
+    } else if (entries.isEmpty()) {
         return nullptr;
+    }
     auto *data = new PendingDragData;
     if (!entries.isEmpty()) {
-        data->setData(QLatin1String(Logging::DragMime::SequenceEntryList), d->entryList(entries, true));
+        // The pictures are encoded on workers while the drag goes on, or when a drop asks first.
+        data->setPayload(QLatin1String(Logging::DragMime::SequenceEntryList), d->entryList(entries, true));
         data->setData(QLatin1String(Logging::DragMime::ProcessToken), Logging::processToken());
     }
-    if (!html.isEmpty())
-        data->setUrls({QUrl::fromLocalFile(html)});
     startDragFiles(data, steps);
     return data;
 }
@@ -374,8 +370,9 @@ QMimeData *SequenceModel::mimeDataForCopy(const QList<QModelIndex> &indexes) con
     }
     if (entries.isEmpty())
         return nullptr;
-    auto *data = new QMimeData;
-    data->setData(QLatin1String(Logging::DragMime::SequenceEntryList), d->entryList(entries, false));
+    // A paste asks for the bytes: the pictures are encoded meanwhile.
+    auto *data = new DeferredMimeData;
+    data->setPayload(QLatin1String(Logging::DragMime::SequenceEntryList), d->entryList(entries, false));
     return data;
 }
 

@@ -2,10 +2,12 @@
 // are asked of the drag export, in which order, with what falls back to what.
 #include "DragTestSupport.h"
 #include "dragexport/FakeDragExport.h"
+#include "dragexport/PictureEncodes.h"
 
 #include "interchange/nle/NLE.h"
 #include "model/browser/BrowserDragData.h"
 #include "model/browser/BrowserDragPipeline.h"
+#include "model/browser/DragFacts.h"
 #include "model/browser/InternalDragData.h"
 #include "model/browser/MediaMetaDataModel.h"
 #include "model/entries/AssetEntry.h"
@@ -15,6 +17,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -178,6 +181,8 @@ private slots:
     void internalPayloads_data();
     void internalPayloads();
     void localPathListOnlyWithPaths();
+    void picturedRecordsEncodedMeanwhile_data();
+    void picturedRecordsEncodedMeanwhile();
 
     void externalDrag_data();
     void externalDrag();
@@ -331,6 +336,55 @@ void TestBrowserDrag::localPathListOnlyWithPaths()
     QVERIFY(data.formats().isEmpty());
     createLocalPathList(&data, {QStringLiteral("/a b/c.mov"), QStringLiteral("/d.mxf")});
     QCOMPARE(data.data(InternalDragMime::FilePathList), texts({"/a b/c.mov", "/d.mxf"}));
+}
+
+// A drag's log-entry records of many rows with large pictures are written without encoding one:
+// the pictures are encoded on workers, or for a drop that asks first, into the same bytes.
+void TestBrowserDrag::picturedRecordsEncodedMeanwhile_data()
+{
+    QTest::addColumn<bool>("askFirst");
+    QTest::newRow("the drop asks before the workers") << true;
+    QTest::newRow("the workers first") << false;
+}
+
+void TestBrowserDrag::picturedRecordsEncodedMeanwhile()
+{
+    QFETCH(bool, askFirst);
+    const int count = 60;
+    const ClipPtr clip = fixture->clips.value("11");
+    QList<AssetEntry> entries;
+    DragFacts facts;
+    QList<LogRecord> expected;
+    for (int i = 0; i < count; ++i) {
+        const Media::Timecode in = Media::Timecode::fromFrameCount(tc(10, 1).totalFrames() + 10 * i, Rate25);
+        const Media::Timecode out = Media::Timecode::fromFrameCount(in.totalFrames() + 5, Rate25);
+        const QString name = QStringLiteral("Take %1").arg(i);
+        QImage drawn(1024, 1024, QImage::Format_RGB32);
+        drawn.fill(qRgb(4 * i, 80, 255 - 4 * i));
+        drawn.setPixel(i, i, qRgb(0, 0, 0));
+        entries << AssetEntry(clip, 100 + i, name, in, out, QStringLiteral("Good"), QString());
+        SequenceEntry record(clip, in, out, name, drawn, QStringLiteral("Good"));
+        record.setLogEntryID(100 + i);
+        facts.logRecords.insert(i, record);
+        expected << LogRecord {11, in, out, name, QStringLiteral("Good"), 100 + i, drawn};
+    }
+
+    PictureEncodes encodes;
+    if (askFirst)
+        encodes.holdWorkers();
+    BrowserDragData data;
+    QSignalSpy encoded(&data, &DeferredMimeData::encoded);
+    doInternalDrag(&data, entries, facts);
+    QCOMPARE(encodes.onGuiThread(), 0);
+    const QString list = QString::fromLatin1(InternalDragMime::LogEntryList);
+    QVERIFY(data.hasFormat(list));
+    if (!askFirst) {
+        QVERIFY(encoded.wait(120000));
+        QCOMPARE(encodes.elsewhere(), count);
+    }
+    const QByteArray payload = data.data(list);
+    QCOMPARE(encodes.onGuiThread(), askFirst ? count : 0);
+    QVERIFY(payload == logRecords(expected));
 }
 
 void TestBrowserDrag::externalDrag_data()
@@ -670,6 +724,11 @@ void TestBrowserDrag::mimeDataWithAlt()
     DragKeys::setOverride(Qt::AltModifier | Qt::ShiftModifier);
     const QModelIndexList indexes {model.index(0, 0), model.index(0, 1), model.index(1, 0)};
     std::unique_ptr<QMimeData> data(model.mimeData(indexes));
+    // The page and its pictures are written once the drag has started.
+    QCOMPARE(m_fake->texts(), QStringList());
+    auto *drag = qobject_cast<BrowserDragData *>(data.get());
+    QVERIFY(drag);
+    QTRY_VERIFY(drag->isComplete());
 
     QCOMPARE(m_fake->texts(), QStringList {"html rows:3 name:'' option:1"});
     if (htmlWritten) {

@@ -5,6 +5,7 @@
 #include "model/logging/LoggingModelPrivate.h"
 
 #include "dragexport/FakeDragExport.h"
+#include "dragexport/PictureEncodes.h"
 #include "interchange/nle/NLE.h"
 #include "model/dragexport/DragKeys.h"
 #include "model/markers/MarkerDefaults.h"
@@ -257,9 +258,10 @@ private slots:
         QTest::newRow("Alt held, no row qualifies: the HTML file only")
             << QStringList {"10:00:10:00-"} << QList<int> {0} << avid << true << noFailure << QString() << QString()
             << QStringList {html.arg(12)} << false;
+        // The drag has started before the page could fail: it ends carrying nothing.
         QTest::newRow("Alt held, no row qualifies, the HTML file fails")
             << QStringList {"10:00:10:00-"} << QList<int> {0} << avid << true << QStringList {"html"} << QString()
-            << QString() << QStringList {html.arg(12)} << true;
+            << QString() << QStringList {html.arg(12)} << false;
     }
 
     void drag()
@@ -281,6 +283,8 @@ private slots:
 
         std::unique_ptr<QMimeData> data(fixture.model.mimeData(fixture.cells(rows)));
         QCOMPARE(!data, none);
+        // The files, the page among them, are made once the drag has started.
+        QCOMPARE(m_fake->texts(), QStringList());
         if (!none) {
             // The interchange files are written once read on a worker.
             auto *pending = qobject_cast<PendingDragData *>(data.get());
@@ -316,6 +320,79 @@ private slots:
         // No empty file list is left offered when no file was written.
         QCOMPARE(data->hasFormat(QStringLiteral("text/uri-list")), !paths.isEmpty());
         QVERIFY(!data->formats().contains(QStringLiteral("text/plain")));
+    }
+
+    // A drag of many rows with large pictures starts without encoding one: they are encoded on
+    // workers, or for a drop that asks first, into the bytes one stream writes (the record's
+    // fields, then Qt's form of the picture), which the reader takes back.
+    void manyPicturedRowsStartAtOnce_data()
+    {
+        QTest::addColumn<bool>("dropFirst");
+        QTest::newRow("the drop asks before the workers") << true;
+        QTest::newRow("the workers first") << false;
+    }
+
+    void manyPicturedRowsStartAtOnce()
+    {
+        QFETCH(bool, dropFirst);
+
+        const int count = 60;
+        QStringList ranges;
+        QList<int> rows;
+        for (int i = 0; i < count; ++i) {
+            const Timecode in = Timecode::fromFrameCount(tc("10:02:10:00").totalFrames() + i * 125, rate25);
+            const Timecode out = Timecode::fromFrameCount(in.totalFrames() + 50, rate25);
+            ranges << QStringLiteral("%1-%2#%3").arg(text(in), text(out)).arg(100 + i);
+            rows << i;
+        }
+        Fixture fixture(ranges);
+        QList<LogEntryRecord> expected;
+        for (int i = 0; i < count; ++i) {
+            // Each its own, as drawings of 1024 x 1024 are.
+            QImage drawn = picture(QSize(1024, 1024), qRgb(4 * i, 255 - 4 * i, 90));
+            drawn.setPixel(i, i, qRgb(0, 0, 0));
+            fixture.at(i)->setThumbnail(drawn);
+            const LogListEntry *logged = fixture.at(i);
+            expected << LogEntryRecord {12, logged->in(), logged->out(), logged->name(), logged->comments(),
+                logged->databaseID(), drawn};
+        }
+        // What the list held when the drag wrote it at once.
+        QByteArray streamed;
+        {
+            QDataStream out(&streamed, QIODevice::WriteOnly);
+            out << qint32(expected.size());
+            for (const LogEntryRecord &record : qAsConst(expected))
+                out << qint32(record.clipId) << record.start << record.end << record.name << record.comment
+                    << qint32(record.logEntryId) << record.thumbnail;
+        }
+
+        PictureEncodes encodes;
+        if (dropFirst)
+            encodes.holdWorkers();
+        std::unique_ptr<QMimeData> data(fixture.model.mimeData(fixture.cells(rows)));
+        QVERIFY(data);
+        QCOMPARE(encodes.onGuiThread(), 0);
+        const QString listFormat = QString::fromLatin1(Logging::DragMime::LogEntryList);
+        QVERIFY(data->hasFormat(listFormat));
+        auto *pending = qobject_cast<PendingDragData *>(data.get());
+        QVERIFY(pending);
+        if (!dropFirst) {
+            QSignalSpy encoded(pending, &DeferredMimeData::encoded);
+            QVERIFY(encoded.wait(120000));
+            QCOMPARE(encodes.elsewhere(), count);
+        }
+
+        const QByteArray payload = data->data(listFormat);
+        QCOMPARE(encodes.onGuiThread(), dropFirst ? count : 0);
+        QCOMPARE(payload.size(), streamed.size());
+        QVERIFY(payload == streamed);
+        QList<LogEntryRecord> read;
+        QVERIFY(Logging::readLogEntryList(payload, &read));
+        QCOMPARE(read.size(), count);
+        for (int i = 0; i < count; ++i)
+            QVERIFY2(read.at(i) == expected.at(i), qPrintable(recordsText({read.at(i)})));
+        encodes.releaseWorkers();
+        QTRY_VERIFY(pending->isComplete());
     }
 
     void dragWithoutSequence()

@@ -2,19 +2,25 @@
 // selection names them, picture columns left out of text and CSV, line breaks, the CSV read back
 // by Python's csv module and the HTML by Python's html.parser into the same cells (commas, quotes
 // and "<" included), the pictures decoding to the decoration images, and the files in the drag
-// folder.
+// folder; the page in halves, read from the model and written on another thread.
 #include "ui/modelexport/ModelExporter.h"
 #include "util/locations/DragFolder.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <thread>
 
 namespace {
 
@@ -49,6 +55,26 @@ QJsonArray python(const QString &script, const QString &path)
     return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
 }
 
+// The page's text with each picture's file named by what it shows.
+QString pageText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QString html = QString::fromUtf8(file.readAll());
+    const QRegularExpression source(QStringLiteral("file://([^\"]+\\.png)"));
+    for (QRegularExpressionMatch match = source.match(html); match.hasMatch(); match = source.match(html)) {
+        const QImage shown = QImage(match.captured(1)).convertToFormat(QImage::Format_ARGB32);
+        const QByteArray pixels(reinterpret_cast<const char *>(shown.constBits()), int(shown.sizeInBytes()));
+        html.replace(match.capturedStart(), match.capturedLength(),
+            QStringLiteral("picture %1x%2 %3")
+                .arg(shown.width())
+                .arg(shown.height())
+                .arg(QString::fromLatin1(QCryptographicHash::hash(pixels, QCryptographicHash::Sha1).toHex())));
+    }
+    return html;
+}
+
 } // namespace
 
 class TestModelExporter : public QObject
@@ -63,6 +89,8 @@ private slots:
     void csvReadByPython();
     void htmlReadByPython();
     void htmlWithoutHeadersOrTitle();
+    void htmlPageWrittenElsewhere_data();
+    void htmlPageWrittenElsewhere();
     void noModel();
     void noRows();
 };
@@ -195,12 +223,59 @@ void TestModelExporter::htmlWithoutHeadersOrTitle()
     QCOMPARE(html.count("<tr>"), 2);
 }
 
+// Read from the model, the page holds all it shows: written on another thread once the model has
+// gone, it is the page the one-call form writes, and reading it wrote nothing.
+void TestModelExporter::htmlPageWrittenElsewhere_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("pixmaps");
+    QTest::newRow("pictures") << int(ModelExporter::WithImages) << false;
+    QTest::newRow("pictures given as pixmaps") << int(ModelExporter::WithImages) << true;
+    QTest::newRow("text only") << int(ModelExporter::TextOnly) << false;
+}
+
+void TestModelExporter::htmlPageWrittenElsewhere()
+{
+    QFETCH(int, option);
+    QFETCH(bool, pixmaps);
+    const auto made = [pixmaps] {
+        auto m = model();
+        if (pixmaps) {
+            m->setData(m->index(0, 1), QPixmap::fromImage(swatch(Qt::red)), Qt::DecorationRole);
+            m->setData(m->index(1, 1), QPixmap::fromImage(swatch(Qt::blue)), Qt::DecorationRole);
+        }
+        return m;
+    };
+    const QList<QModelIndex> *all = nullptr;
+    const auto exportOption = ModelExporter::ExportOption(option);
+    const QString folder = DragFolder::path();
+    QVERIFY(!folder.isEmpty());
+    const QString once = ModelExporter::exportToHTMLFile(made().get(), all, QStringLiteral("Rows"), exportOption);
+    QVERIFY(!once.isEmpty());
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+
+    auto m = made();
+    const ModelExporter::HTMLPage page = ModelExporter::readHTMLPage(m.get(), all, QStringLiteral("Rows"), exportOption);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), before);
+    m.reset();
+    QString path;
+    std::thread writer([&page, &path] { path = ModelExporter::writeHTMLFile(page); });
+    writer.join();
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(QFileInfo(path).absolutePath(), folder);
+    QCOMPARE(pageText(path), pageText(once));
+    QCOMPARE(pageText(path).count(QStringLiteral("picture 4x3")), option == ModelExporter::WithImages ? 2 : 0);
+}
+
 void TestModelExporter::noModel()
 {
     QVERIFY(ModelExporter::exportToText(nullptr, nullptr).isEmpty());
     QVERIFY(ModelExporter::exportToCSV(nullptr, nullptr).isEmpty());
     QVERIFY(
         ModelExporter::exportToHTMLFile(nullptr, nullptr, QStringLiteral("t"), ModelExporter::WithImages).isEmpty());
+    QVERIFY(ModelExporter::writeHTMLFile(
+        ModelExporter::readHTMLPage(nullptr, nullptr, QStringLiteral("t"), ModelExporter::WithImages))
+                .isEmpty());
 }
 
 void TestModelExporter::noRows()

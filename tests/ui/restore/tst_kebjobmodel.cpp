@@ -332,7 +332,7 @@ private slots:
     }
 
     // Rows drag out as sub-clip files through the drag-export seam, written once read on a worker
-    // while the drag goes on, or with the Option key as one HTML page.
+    // while the drag goes on, or with the Option key as one HTML page, written the same way.
     void dragsOut()
     {
         auto fake = FakeDragExport::installNew();
@@ -358,11 +358,21 @@ private slots:
         QVERIFY(!files->hasFormat(QStringLiteral("text/uri-list")));
         fake->failing.clear();
         KebJobModel::setModifiersSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
+        const int before = fake->calls.size();
         std::unique_ptr<QMimeData> html(model.mimeData(rows));
-        QVERIFY(html);
+        QCOMPARE(fake->calls.size(), before);
+        pending = qobject_cast<PendingDragData *>(html.get());
+        QVERIFY(pending);
+        QTRY_VERIFY(pending->isComplete());
         QCOMPARE(fake->texts().last(), QStringLiteral("html rows:3 name:'Promo' option:1"));
+        QCOMPARE(html->urls(), QList<QUrl> {QUrl::fromLocalFile(fake->calls.last().path)});
+        // A page that could not be made leaves the drag carrying nothing.
         fake->failing << QStringLiteral("html");
-        QVERIFY(!model.mimeData(rows));
+        html.reset(model.mimeData(rows));
+        pending = qobject_cast<PendingDragData *>(html.get());
+        QVERIFY(pending);
+        QTRY_VERIFY(pending->isComplete());
+        QVERIFY(html->formats().isEmpty());
         DragExportAccess::install(nullptr);
     }
 

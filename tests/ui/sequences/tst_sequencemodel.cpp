@@ -3,6 +3,8 @@
 // another process.
 #include "MarkupNames.h"
 #include "SequenceTestClips.h"
+#include "dragexport/FakeDragExport.h"
+#include "dragexport/PictureEncodes.h"
 
 #include "model/assets/AssetRegister.h"
 #include "model/logging/LogDragPayloads.h"
@@ -10,6 +12,7 @@
 
 #include <QDataStream>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -66,6 +69,9 @@ private slots:
     void clipToolTip();
     void removesOneRowAtATime();
     void dragWritesTheLayout();
+    void manyPicturedRowsStartAtOnce_data();
+    void manyPicturedRowsStartAtOnce();
+    void altDragWritesThePageMeanwhile();
     void drops_data();
     void drops();
     void moves_data();
@@ -215,6 +221,89 @@ void TestSequenceModel::dragWritesTheLayout()
     }
     QCOMPARE(data->data(QStringLiteral("application/sequence.entry.list")), expected);
     QCOMPARE(data->data(QStringLiteral("application/internal/process.token")), Logging::processToken());
+}
+
+// A drag or a copy of many rows with large pictures encodes none as it starts: they are encoded
+// on workers, or for a drop or paste that asks first, into the layout's bytes.
+void TestSequenceModel::manyPicturedRowsStartAtOnce_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<bool>("askFirst");
+    QTest::newRow("a drag, the drop asks before the workers") << false << true;
+    QTest::newRow("a drag, the workers first") << false << false;
+    QTest::newRow("a copy, the paste asks before the workers") << true << true;
+}
+
+void TestSequenceModel::manyPicturedRowsStartAtOnce()
+{
+    QFETCH(bool, copy);
+    QFETCH(bool, askFirst);
+    const int count = 60;
+    fill(count);
+    QList<QImage> pictures;
+    QModelIndexList rows;
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    for (int i = 0; i < count; ++i) {
+        QImage drawn(1024, 1024, QImage::Format_RGB32);
+        drawn.fill(qRgb(4 * i, 90, 255 - 4 * i));
+        drawn.setPixel(i, i, qRgb(0, 0, 0));
+        m_sequence->setEntryThumbnail(m_sequence->entryAt(i), drawn);
+        pictures << drawn;
+        rows << model.index(i, 0);
+    }
+    QByteArray expected;
+    {
+        QDataStream out(&expected, QIODevice::WriteOnly);
+        out << qint32(count);
+        for (int i = 0; i < count; ++i)
+            out << qint32(601 + i) << frame(1000 * i) << frame(1000 * i + 24) << QStringLiteral("e%1").arg(i)
+                << qint32(copy ? -1 : m_sequence->entryAt(i).id()) << pictures.at(i) << QString();
+    }
+
+    PictureEncodes encodes;
+    if (askFirst)
+        encodes.holdWorkers();
+    const std::unique_ptr<QMimeData> data(copy ? model.mimeDataForCopy(rows) : model.mimeData(rows));
+    QVERIFY(data);
+    QCOMPARE(encodes.onGuiThread(), 0);
+    const QString format = QStringLiteral("application/sequence.entry.list");
+    QVERIFY(data->hasFormat(format));
+    auto *deferred = qobject_cast<DeferredMimeData *>(data.get());
+    QVERIFY(deferred);
+    if (!askFirst) {
+        QSignalSpy encoded(deferred, &DeferredMimeData::encoded);
+        QVERIFY(encoded.wait(120000));
+        QCOMPARE(encodes.elsewhere(), count);
+    }
+    const QByteArray payload = data->data(format);
+    QCOMPARE(encodes.onGuiThread(), askFirst ? count : 0);
+    QCOMPARE(payload.size(), expected.size());
+    QVERIFY(payload == expected);
+    QList<Logging::SequenceEntryRecord> read;
+    QVERIFY(Logging::readSequenceEntryList(payload, &read));
+    QCOMPARE(read.size(), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(read.at(i).thumbnail, pictures.at(i));
+}
+
+// With Alt the rows go as a page, written with its pictures once the drag has started.
+void TestSequenceModel::altDragWritesThePageMeanwhile()
+{
+    fill(2);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    const std::shared_ptr<FakeDragExport> fake = FakeDragExport::installNew();
+    const auto uninstall = qScopeGuard([] { DragExportAccess::install(nullptr); });
+    m_modifiers = Qt::AltModifier;
+    const std::unique_ptr<QMimeData> data(model.mimeData({model.index(0, 0), model.index(1, 0)}));
+    QCOMPARE(fake->texts(), QStringList());
+    auto *pending = qobject_cast<PendingDragData *>(data.get());
+    QVERIFY(pending);
+    QTRY_VERIFY(pending->isComplete());
+    QCOMPARE(fake->texts(), QStringList {"html rows:2 name:'' option:1"});
+    QCOMPARE(data->urls(), QList<QUrl> {QUrl::fromLocalFile(fake->calls.first().path)});
+    QVERIFY(data->hasFormat(QStringLiteral("application/sequence.entry.list")));
 }
 
 void TestSequenceModel::drops_data()

@@ -1,0 +1,191 @@
+#include "model/dragexport/DragPayload.h"
+
+#include "util/thread/BackgroundCall.h"
+#include "util/thread/Cancellation.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+// The workers that encode one payload's pictures ahead: the background pool keeps threads for
+// the drag's files and the program's other work.
+constexpr int WorkersPerPayload = 2;
+
+QMutex &hookMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::function<void()> &hook()
+{
+    static std::function<void()> installed;
+    return installed;
+}
+
+void runHook()
+{
+    std::function<void()> installed;
+    {
+        QMutexLocker lock(&hookMutex());
+        installed = hook();
+    }
+    if (installed)
+        installed();
+}
+
+} // namespace
+
+DragPayload::Writer::Writer()
+    : m_stream(&m_fixed, QIODevice::WriteOnly)
+{
+}
+
+void DragPayload::Writer::picture(const QImage &image)
+{
+    // No picture is a mark alone.
+    if (image.isNull())
+        m_stream << image;
+    else
+        m_pictures << qMakePair(m_stream.device()->pos(), image);
+}
+
+std::shared_ptr<DragPayload> DragPayload::Writer::finish()
+{
+    return std::shared_ptr<DragPayload>(new DragPayload(m_fixed, m_pictures));
+}
+
+DragPayload::DragPayload(QByteArray fixed, QList<QPair<qint64, QImage>> pictures)
+    : m_fixed(std::move(fixed))
+    , m_pictures(std::move(pictures))
+    , m_encoded(m_pictures.size())
+    , m_done(m_pictures.size(), false)
+    , m_left(m_pictures.size())
+{
+    if (m_left == 0)
+        m_whole = m_fixed;
+}
+
+void DragPayload::setEncodeHookForTesting(std::function<void()> installed)
+{
+    QMutexLocker lock(&hookMutex());
+    hook() = std::move(installed);
+}
+
+bool DragPayload::isWhole() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_left == 0;
+}
+
+void DragPayload::encode(int index)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_done.at(index))
+            return;
+    }
+    runHook();
+    // Qt's own form, so that the bytes are those one stream writes.
+    QByteArray encoded;
+    {
+        QDataStream stream(&encoded, QIODevice::WriteOnly);
+        stream << m_pictures.at(index).second;
+    }
+    QMutexLocker lock(&m_mutex);
+    // Another thread may have encoded it meanwhile: the same bytes.
+    if (m_done.at(index))
+        return;
+    m_encoded[index] = encoded;
+    m_done[index] = true;
+    if (--m_left > 0)
+        return;
+    QByteArray whole;
+    qint64 from = 0;
+    for (int i = 0; i < m_pictures.size(); ++i) {
+        const qint64 at = m_pictures.at(i).first;
+        whole += m_fixed.mid(int(from), int(at - from));
+        whole += m_encoded.at(i);
+        from = at;
+    }
+    whole += m_fixed.mid(int(from));
+    m_whole = whole;
+    m_encoded.clear();
+}
+
+void DragPayload::encodeAhead(const std::function<bool()> &stop)
+{
+    for (;;) {
+        const int index = m_nextAhead.fetch_add(1);
+        if (index >= m_pictures.size() || (stop && stop()))
+            return;
+        encode(index);
+    }
+}
+
+QByteArray DragPayload::bytes()
+{
+    for (int i = 0; i < m_pictures.size(); ++i)
+        encode(i);
+    QMutexLocker lock(&m_mutex);
+    return m_whole;
+}
+
+DeferredMimeData::DeferredMimeData()
+    : m_ending(std::make_shared<Thread::Cancellation>())
+{
+}
+
+DeferredMimeData::~DeferredMimeData()
+{
+    // The workers leave the pictures no one will read.
+    m_ending->cancel();
+}
+
+void DeferredMimeData::setPayload(const QString &format, std::shared_ptr<DragPayload> payload)
+{
+    if (payload->isWhole()) {
+        m_payloads.remove(format);
+        setData(format, payload->bytes());
+        return;
+    }
+    // Offered now, made when asked or encoded.
+    setData(format, QByteArray());
+    m_payloads.insert(format, payload);
+    // After the caller's own work (the drag's files queue their reads first).
+    QMetaObject::invokeMethod(
+        this, [this, format, payload] { encodeAhead(format, payload); }, Qt::QueuedConnection);
+}
+
+bool DeferredMimeData::isEncoded(const QString &format) const
+{
+    const std::shared_ptr<DragPayload> payload = m_payloads.value(format);
+    return !payload || payload->isWhole();
+}
+
+void DeferredMimeData::encodeAhead(const QString &format, const std::shared_ptr<DragPayload> &payload)
+{
+    if (m_payloads.value(format) != payload)
+        return;
+    for (int i = 0; i < WorkersPerPayload && i < payload->pictureCount(); ++i) {
+        Thread::runInBackground(
+            this,
+            [payload, ending = m_ending] { payload->encodeAhead([&ending] { return ending->cancelled(); }); },
+            [this, format, payload] {
+                // The last worker to end sets the bytes; a receiver may have made them already.
+                if (m_payloads.value(format) != payload || !payload->isWhole())
+                    return;
+                m_payloads.remove(format);
+                setData(format, payload->bytes());
+                emit encoded(format);
+            });
+    }
+}
+
+QVariant DeferredMimeData::retrieveData(const QString &format, QVariant::Type type) const
+{
+    const std::shared_ptr<DragPayload> payload = m_payloads.value(format);
+    if (!payload)
+        return QMimeData::retrieveData(format, type);
+    return payload->bytes();
+}
