@@ -315,8 +315,8 @@ std::shared_ptr<PendingDragFile> DragExportAccess::pendingLogClipFile(const Qorm
     });
 }
 
-std::shared_ptr<PendingDragFile> DragExportAccess::pendingHTMLFile(const QAbstractItemModel *model,
-    const QList<QModelIndex> &indexes, const QString &fileName, ExportOption option)
+std::shared_ptr<PendingDragFile> DragExportAccess::pendingHTMLFile(
+    const QAbstractItemModel *model, const QList<QModelIndex> &indexes, const QString &fileName, ExportOption option)
 {
     // Places, not persistent indexes: the file may go on a worker, and those belong to the model.
     QList<QPair<int, int>> cells;

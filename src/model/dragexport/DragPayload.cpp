@@ -169,8 +169,7 @@ void DeferredMimeData::encodeAhead(const QString &format, const std::shared_ptr<
         return;
     for (int i = 0; i < WorkersPerPayload && i < payload->pictureCount(); ++i) {
         Thread::runInBackground(
-            this,
-            [payload, ending = m_ending] { payload->encodeAhead([&ending] { return ending->cancelled(); }); },
+            this, [payload, ending = m_ending] { payload->encodeAhead([&ending] { return ending->cancelled(); }); },
             [this, format, payload] {
                 // The last worker to end sets the bytes; a receiver may have made them already.
                 if (m_payloads.value(format) != payload || !payload->isWhole())

@@ -174,9 +174,9 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
 
     if (alt) {
         // The page and its pictures are written on a worker too.
-        DragFileStep page = DragFileStep::of(
-            exporter.pendingHTMLFile(this, indexes, QString(), DragExportAccess::ExportThumbnails),
-            QStringLiteral("Created a html file:"), QStringLiteral("Failed to create a html file"));
+        DragFileStep page
+            = DragFileStep::of(exporter.pendingHTMLFile(this, indexes, QString(), DragExportAccess::ExportThumbnails),
+                QStringLiteral("Created a html file:"), QStringLiteral("Failed to create a html file"));
         page.failedIsWarning = true;
         pending << page;
         if (!data)

@@ -132,8 +132,9 @@ QString DragExport::exportToHTMLFile(
     return ModelExporter::exportToHTMLFile(model, indexes, fileName, exporterOption(option));
 }
 
-std::shared_ptr<PendingDragFile> DragExport::pendingHTMLFile(const QAbstractItemModel *model,
-    const QList<QModelIndex> &indexes, const QString &fileName, ExportOption option)
+std::shared_ptr<PendingDragFile> DragExport::pendingHTMLFile(
+    const QAbstractItemModel *model, const QList<QModelIndex> &indexes, const QString &fileName, ExportOption option)
 {
-    return std::make_shared<RowsPageFile>(ModelExporter::readHTMLPage(model, &indexes, fileName, exporterOption(option)));
+    return std::make_shared<RowsPageFile>(
+        ModelExporter::readHTMLPage(model, &indexes, fileName, exporterOption(option)));
 }

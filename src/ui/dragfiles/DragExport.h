@@ -38,6 +38,6 @@ public:
         const QString &fileName, ExportOption option) override;
     // The page's texts and pictures taken from the model at once; the page and its pictures
     // written on the worker.
-    std::shared_ptr<PendingDragFile> pendingHTMLFile(const QAbstractItemModel *model,
-        const QList<QModelIndex> &indexes, const QString &fileName, ExportOption option) override;
+    std::shared_ptr<PendingDragFile> pendingHTMLFile(const QAbstractItemModel *model, const QList<QModelIndex> &indexes,
+        const QString &fileName, ExportOption option) override;
 };

@@ -343,8 +343,8 @@ QMimeData *SequenceModel::mimeData(const QModelIndexList &indexes) const
     if (alt) {
         // The rows as the table shows them, pictures at hand: a page written into the drag folder,
         // with its pictures, on a worker.
-        steps << DragFileStep::of(DragExportAccess::instance().pendingHTMLFile(
-                                      this, indexes, QString(), DragExportAccess::ExportThumbnails),
+        steps << DragFileStep::of(
+            DragExportAccess::instance().pendingHTMLFile(this, indexes, QString(), DragExportAccess::ExportThumbnails),
             QStringLiteral("Created a html file:"), QString());
     } else if (entries.isEmpty()) {
         return nullptr;

@@ -353,8 +353,8 @@ private slots:
             drawn.setPixel(i, i, qRgb(0, 0, 0));
             fixture.at(i)->setThumbnail(drawn);
             const LogListEntry *logged = fixture.at(i);
-            expected << LogEntryRecord {12, logged->in(), logged->out(), logged->name(), logged->comments(),
-                logged->databaseID(), drawn};
+            expected << LogEntryRecord {
+                12, logged->in(), logged->out(), logged->name(), logged->comments(), logged->databaseID(), drawn};
         }
         // What the list held when the drag wrote it at once.
         QByteArray streamed;

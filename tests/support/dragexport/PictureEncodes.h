@@ -24,8 +24,8 @@ public:
     PictureEncodes()
     {
         DragPayload::setEncodeHookForTesting([state = m_state] {
-            const bool gui = QCoreApplication::instance()
-                && QThread::currentThread() == QCoreApplication::instance()->thread();
+            const bool gui
+                = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
             if (gui) {
                 ++state->gui;
                 return;

@@ -61,8 +61,8 @@ private slots:
         QList<QModelIndex> selected;
         for (int row = 0; row < 3; ++row)
             selected << model->index(row, 0) << model->index(row, 1);
-        const std::shared_ptr<PendingDragFile> file
-            = exporter.pendingHTMLFile(model.get(), selected, QStringLiteral("Promo"), DragExportAccess::ExportOption(option));
+        const std::shared_ptr<PendingDragFile> file = exporter.pendingHTMLFile(
+            model.get(), selected, QStringLiteral("Promo"), DragExportAccess::ExportOption(option));
         QVERIFY(file);
         QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
         model.reset();

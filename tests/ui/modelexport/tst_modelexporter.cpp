@@ -255,7 +255,8 @@ void TestModelExporter::htmlPageWrittenElsewhere()
     const QStringList before = QDir(folder).entryList(QDir::Files);
 
     auto m = made();
-    const ModelExporter::HTMLPage page = ModelExporter::readHTMLPage(m.get(), all, QStringLiteral("Rows"), exportOption);
+    const ModelExporter::HTMLPage page
+        = ModelExporter::readHTMLPage(m.get(), all, QStringLiteral("Rows"), exportOption);
     QCOMPARE(QDir(folder).entryList(QDir::Files), before);
     m.reset();
     QString path;
