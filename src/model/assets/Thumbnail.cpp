@@ -132,13 +132,12 @@ QSize adjustForAspectRatio(QSize size, Media::AspectRatio aspectRatio)
     const double ratio = aspectRatio.ratio();
     if (ratio == 1.0)
         return size;
-    int width = int(ratio * size.height());
-    int height = size.height();
-    if (width > size.width()) {
-        width = size.width();
-        height = int(width / ratio);
-    }
-    return QSize(width, height);
+    // Compared before it is made an int: a ratio of a stored setting may be far wider than any
+    // area.
+    const double width = ratio * size.height();
+    if (width <= size.width())
+        return QSize(int(width), size.height());
+    return QSize(size.width(), int(size.width() / ratio));
 }
 
 QPixmap scaleToDrawInSize(QPixmap pixmap, QSize size, bool force)

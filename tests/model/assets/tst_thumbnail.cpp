@@ -76,6 +76,10 @@ void TestThumbnail::adjustForAspectRatio_data()
     QTest::newRow("1:1 unchanged") << QSize(184, 100) << Media::AspectRatio(1, 1, display) << QSize(184, 100);
     QTest::newRow("invalid unchanged") << QSize(184, 100) << Media::AspectRatio(-1, -1, display) << QSize(184, 100);
     QTest::newRow("empty area") << QSize(0, 0) << Media::AspectRatio(16, 9, display) << QSize(0, 0);
+    QTest::newRow("wider than an int spans")
+        << QSize(184, 100) << Media::AspectRatio(2147483647, 1, display) << QSize(184, 0);
+    QTest::newRow("taller than an int spans")
+        << QSize(184, 100) << Media::AspectRatio(1, 2147483647, display) << QSize(0, 100);
 }
 
 void TestThumbnail::adjustForAspectRatio()
