@@ -80,13 +80,13 @@ QImage Asset::thumbnailAtHand(QString *missing) const
     return kept.isNull() ? kept : takeThumbnail(id, kept);
 }
 
-QImage Asset::shownThumbnail() const
+QImage Asset::shownThumbnail(const QSize &box) const
 {
     QString missing;
     const QImage picture = thumbnailAtHand(&missing);
-    if (!missing.isEmpty())
-        MediaMetaData::ThumbnailFetcher::instance()->request(missing);
-    return picture;
+    if (missing.isEmpty())
+        return picture;
+    return MediaMetaData::ThumbnailFetcher::instance()->picture(missing, box);
 }
 
 void Asset::setThumbnail(const QImage &image, Database::UpdateOption option)

@@ -175,18 +175,18 @@ QImage SequenceEntry::thumbnailAtHand() const
     return own;
 }
 
-QImage SequenceEntry::shownThumbnail() const
+QImage SequenceEntry::shownThumbnail(const QSize &box) const
 {
     const QImage own = SequenceEntryData::thumbnail();
     if (!own.isNull())
         return own;
     if (!thumbnailID().isEmpty()) {
         MediaMetaData::ThumbnailFetcher *fetcher = MediaMetaData::ThumbnailFetcher::instance();
-        const QImage kept = fetcher->picture(thumbnailID());
+        const QImage kept = fetcher->picture(thumbnailID(), box);
         if (!kept.isNull() || fetcher->isFetching(thumbnailID()))
             return kept;
     }
-    return m_clip ? m_clip->shownThumbnail() : QImage();
+    return m_clip ? m_clip->shownThumbnail(box) : QImage();
 }
 
 bool SequenceEntry::isValid() const

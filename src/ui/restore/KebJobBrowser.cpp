@@ -220,6 +220,7 @@ public:
             return;
         const int height = int((newSize - 16) / delegate->aspectRatio().ratio());
         view->verticalHeader()->setDefaultSectionSize(height);
+        updatePictureSize();
         if (!view->model() || view->model()->rowCount() < 1)
             return;
         for (int row = 0; row < view->model()->rowCount(); ++row) {
@@ -227,6 +228,16 @@ public:
             if (auto *stretcher = qobject_cast<HeaderStretcher *>(view->horizontalHeader()))
                 QMetaObject::invokeMethod(stretcher, "updateGeometries");
         }
+    }
+
+    // Tells the model the size its rows show pictures at: a cell as the table paints it (less its
+    // grid line), every row being as high as the column makes it.
+    void updatePictureSize()
+    {
+        const int grid = view->showGrid() ? 1 : 0;
+        const QSize cell(
+            view->columnWidth(KebJobModel::ThumbColumn) - grid, view->verticalHeader()->defaultSectionSize() - grid);
+        model->setPictureSize(delegate->pictureSize(cell));
     }
 
     void onAspectRatioChanged()

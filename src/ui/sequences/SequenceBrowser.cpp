@@ -77,6 +77,7 @@ public:
         }
         onAspectRatioChanged();
         layOutColumns();
+        updatePictureSize();
         connect(view, &QAbstractItemView::activated, this, &SequenceBrowserPrivate::onEntryActivated);
         connect(view, &SequenceView::openEntry, this, [this](const Qorm::SequenceEntry &entry) {
             if (entry.clip())
@@ -125,6 +126,17 @@ public:
         view->verticalHeader()->setDefaultSectionSize(height);
         for (int row = 0; row < model->rowCount(); ++row)
             view->setRowHeight(row, height);
+        updatePictureSize();
+    }
+
+    // Tells the model the size its rows show pictures at: a cell as the table paints it (less its
+    // grid line), every row being as high as the column makes it.
+    void updatePictureSize()
+    {
+        const int grid = view->showGrid() ? 1 : 0;
+        const QSize cell(view->horizontalHeader()->sectionSize(SequenceModel::ColumnThumb) - grid,
+            view->verticalHeader()->defaultSectionSize() - grid);
+        model->setPictureSize(delegate->pictureSize(cell));
     }
 
     void onEntryActivated(const QModelIndex &index)
