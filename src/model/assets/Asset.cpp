@@ -50,6 +50,15 @@ QImage Asset::thumbnail() const
     return takeThumbnail(id, MediaMetaData::ThumbnailFetcher::fetchHere(id));
 }
 
+QImage Asset::thumbnailWithin(const QSize &box) const
+{
+    if (!box.isValid() || box.isEmpty())
+        return thumbnail();
+    QString missing;
+    const QImage atHand = thumbnailAtHand(&missing);
+    return missing.isEmpty() ? atHand : MediaMetaData::ThumbnailFetcher::fetchHere(missing, box);
+}
+
 QImage Asset::takeThumbnail(const QString &thumbnailID, const QImage &image) const
 {
     QMutexLocker locker(&recordMutex());

@@ -48,6 +48,11 @@ public:
     // blank thumbnail so that it is not asked for again, and one whose bytes were refused is not
     // read again either (MediaMetaData::ThumbnailFetcher::fetchHere).
     virtual QImage thumbnail() const;
+    // The same for a view that shows it within a box, blocking the caller (not the GUI thread):
+    // the record's picture when it holds one, else the one stored under its id read to fit the
+    // box (MediaMetaData::ThumbnailFetcher::fetchHere), which is not taken into the record. An
+    // invalid box is thumbnail().
+    virtual QImage thumbnailWithin(const QSize &box) const;
     // The picture without fetching anything: the record's, else the one the thumbnail fetcher
     // keeps for the record's id (taken into the record). Null when there is neither; missing is
     // then the id still to fetch (empty when there is none). Any thread.

@@ -165,6 +165,19 @@ QImage SequenceEntry::thumbnail()
     return own;
 }
 
+QImage SequenceEntry::thumbnailWithin(const QSize &box) const
+{
+    const QImage own = SequenceEntryData::thumbnail();
+    if (!own.isNull())
+        return own;
+    if (!thumbnailID().isEmpty()) {
+        const QImage stored = MediaMetaData::ThumbnailFetcher::fetchHere(thumbnailID(), box);
+        if (!stored.isNull())
+            return stored;
+    }
+    return m_clip ? m_clip->thumbnailWithin(box) : QImage();
+}
+
 QImage SequenceEntry::thumbnailAtHand() const
 {
     QImage own = SequenceEntryData::thumbnail();

@@ -65,6 +65,10 @@ public:
     // Fetches the stored picture on first use (blocking); the clip's thumbnail stands in
     // while there is none.
     QImage thumbnail();
+    // The same for a view that shows it within a box, blocking: the record's own picture, else
+    // the stored one read to fit the box (MediaMetaData::ThumbnailFetcher::fetchHere), else the
+    // clip's (Asset::thumbnailWithin). Nothing is taken into the record.
+    QImage thumbnailWithin(const QSize &box) const;
     // The same without fetching anything: the record's own picture, else the one kept for its id
     // (MediaMetaData::ThumbnailFetcher), else the clip's at hand. Any thread.
     QImage thumbnailAtHand() const;

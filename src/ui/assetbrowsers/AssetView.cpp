@@ -400,6 +400,9 @@ void AssetView::MediaViewPrivate::updateListGeometry()
     const QSize grid = viewMode == MediaMetaDataModel::IconViewMode ? QSize(s + 3, h + 30) : QSize(s, h + 3);
     listView->setGridSize(grid);
     listView->setIconSize(icon);
+    // The items' pictures are read to fit what they are painted at.
+    if (model)
+        model->setPictureSize(delegate->pictureSize(icon));
 }
 
 QHeaderView *AssetView::MediaViewPrivate::headerOfMode() const
