@@ -118,6 +118,7 @@ public:
     QTableView *tableView = nullptr;
     QTreeView *treeView = nullptr;
     int thumbnailSize = 0;
+    bool pictureSizeHeld = false;
     AssetViewItemDelegate *delegate = nullptr;
     MediaMetaDataModel::ViewMode viewMode = MediaMetaDataModel::DetailsViewMode;
     QAbstractItemView::DragDropMode dragDropMode = QAbstractItemView::DragOnly;
@@ -401,7 +402,7 @@ void AssetView::MediaViewPrivate::updateListGeometry()
     listView->setGridSize(grid);
     listView->setIconSize(icon);
     // The items' pictures are read to fit what they are painted at.
-    if (model)
+    if (model && !pictureSizeHeld)
         model->setPictureSize(delegate->pictureSize(icon));
 }
 
@@ -1187,6 +1188,13 @@ void AssetView::setThumbnailSize(QSize size)
         return;
     d->thumbnailSize = size.width();
     d->updateListGeometry();
+}
+
+void AssetView::holdPictureSize(bool held)
+{
+    d->pictureSizeHeld = held;
+    if (!held)
+        d->updateListGeometry();
 }
 
 void AssetView::setAspectRatio(const Media::AspectRatio &ratio)

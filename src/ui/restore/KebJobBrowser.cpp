@@ -5,6 +5,7 @@
 
 #include "media/core/AspectRatio.h"
 #include "ui/modal/ModalCalls.h"
+#include "ui/shared/HeaderHold.h"
 #include "ui/shared/HeaderStretcher.h"
 #include "ui/time/TimecodeEdit.h"
 #include "util/settings/Settings.h"
@@ -234,6 +235,8 @@ public:
     // grid line), every row being as high as the column makes it.
     void updatePictureSize()
     {
+        if (headerHold && headerHold->isHeld())
+            return;
         const int grid = view->showGrid() ? 1 : 0;
         const QSize cell(
             view->columnWidth(KebJobModel::ThumbColumn) - grid, view->verticalHeader()->defaultSectionSize() - grid);
@@ -268,6 +271,7 @@ public:
     KebJobView *view = nullptr;
     KebJobBrowser *browser;
     HeaderStretcher *header = nullptr;
+    HeaderHold *headerHold = nullptr;
     KebJobModelItemDelegate *delegate = nullptr;
     KebJobModel *model = nullptr;
 };
@@ -304,6 +308,9 @@ KebJobBrowser::KebJobBrowser(QWidget *parent, Qt::WindowFlags flags)
     d->view->setItemDelegate(d->delegate);
     d->header = new HeaderStretcher(d->view, KebJobModel::NameColumn);
     d->view->setHorizontalHeader(d->header);
+    // A drag of the picture column's edge reads the pictures again once, where it stops.
+    d->headerHold = new HeaderHold(d->header);
+    connect(d->headerHold, &HeaderHold::released, d, [p = d] { p->updatePictureSize(); });
     d->model = new KebJobModel(d);
     d->view->setModel(d->model);
     QHeaderView *header = d->view->horizontalHeader();

@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyleFactory>
@@ -295,6 +296,7 @@ private slots:
     void listGeometry();
     void picturesAskedForAtTheSizeShown_data();
     void picturesAskedForAtTheSizeShown();
+    void sliderDragAsksForPicturesOnce();
     void emptyHeaderStateGivesDefaultWidths();
     void headerStateCarriedAcrossModes();
     void secondStartKeepsTheColumns();
@@ -629,6 +631,39 @@ void TestAssetView::picturesAskedForAtTheSizeShown()
     const AssetViewItemDelegate::ThumbnailArguments &painted = painter.thumbnails.first();
     QCOMPARE(
         MediaMetaData::Thumbnail::pictureArea(painted.rect.size(), painted.aspectRatio, painted.flags), pictureSize);
+}
+
+// A drag of the thumbnails' slider shows the items larger at each step, from the pictures they
+// have; they are asked for at the new size once, when it is let go.
+void TestAssetView::sliderDragAsksForPicturesOnce()
+{
+    AssetBrowser browser;
+    browser.setStoreMakers(nullptr, [](const Search::Description &, QObject *parent) { return new TestStore(parent); });
+    browser.findChild<QAbstractButton *>(QStringLiteral("showIconsButton"))->click();
+    browser.setSearch(Search::Description());
+    auto *slider = browser.findChild<QSlider *>(QStringLiteral("thumbnailSlider"));
+    QVERIFY(slider);
+    auto *list = browser.view()->findChild<QListView *>(QStringLiteral("listView"));
+    auto *sorted = qobject_cast<QSortFilterProxyModel *>(list->model());
+    QVERIFY(sorted);
+    auto *model = qobject_cast<MediaMetaDataModel *>(sorted->sourceModel());
+    QVERIFY(model);
+    const auto *delegate = qobject_cast<AssetViewItemDelegate *>(list->itemDelegate());
+    slider->setValue(50);
+    const QSize before = model->pictureSize();
+    QCOMPARE(before, delegate->pictureSize(QSize(50, 37)));
+
+    slider->setSliderDown(true);
+    for (const int size : {100, 150, 200, 240}) {
+        slider->setValue(size);
+        QCOMPARE(list->iconSize().width(), size);
+        QCOMPARE(model->pictureSize(), before);
+    }
+    slider->setSliderDown(false);
+    QCOMPARE(model->pictureSize(), delegate->pictureSize(QSize(240, 180)));
+    // A step by the keyboard is taken at once.
+    slider->setValue(200);
+    QCOMPARE(model->pictureSize(), delegate->pictureSize(QSize(200, 150)));
 }
 
 void TestAssetView::emptyHeaderStateGivesDefaultWidths()

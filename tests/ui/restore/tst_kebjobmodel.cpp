@@ -7,6 +7,7 @@
 #include "PinnedTimeZone.h"
 #include "ScriptedModalCalls.h"
 #include "SequenceTestClips.h"
+#include "WidgetEvents.h"
 #include "model/assets/AssetRegister.h"
 #include "model/logging/LogDragPayloads.h"
 #include "util/settings/Settings.h"
@@ -415,6 +416,32 @@ private slots:
         const QRect cell = browser.view()->visualRect(browser.model()->index(0, KebJobModel::ThumbColumn));
         const auto *delegate = static_cast<Qorm::ModelItemDelegate *>(browser.view()->itemDelegate());
         QCOMPARE(delegate->pictureSize(cell.size()), pictureSize);
+    }
+
+    // A drag of the picture column's edge asks for the rows' pictures once, at the size it stops
+    // at.
+    void picturesAskedForOnceADragEnds()
+    {
+        Settings::instance()->setValue(Settings::Key("playback/display-aspect-ratio"),
+            QVariant::fromValue(Media::AspectRatio(16, 9, Media::AspectRatio::Display)));
+        KebJobBrowser browser;
+        Keb::KebJobPtr job(new Keb::KebJob);
+        job->insertEntry(m_clips.at(0), {}, {}, -1);
+        browser.setKebJob(job);
+        QHeaderView *header = browser.view()->horizontalHeader();
+        header->resizeSection(KebJobModel::ThumbColumn, 81);
+        QCOMPARE(browser.model()->pictureSize(), QSize(48, 27));
+        QWidget *edges = header->viewport();
+        const int edge = header->sectionViewportPosition(KebJobModel::ThumbColumn) + 80;
+        const int y = header->height() / 2;
+        WidgetEvents::press(edges, QPoint(edge, y));
+        for (const int by : {50, 100, 135}) {
+            WidgetEvents::drag(edges, QPoint(edge + by, y));
+            QCOMPARE(header->sectionSize(KebJobModel::ThumbColumn), 81 + by);
+            QCOMPARE(browser.model()->pictureSize(), QSize(48, 27));
+        }
+        WidgetEvents::release(edges, QPoint(edge + 135, y));
+        QCOMPARE(browser.model()->pictureSize(), QSize(183, 103));
     }
 
     void menus_data()

@@ -5,6 +5,7 @@
 #include "LocalServices.h"
 #include "SequenceTestClips.h"
 #include "TestMetadataService.h"
+#include "WidgetEvents.h"
 
 #include "model/assets/AssetRegister.h"
 #include "model/undo/QormSignals.h"
@@ -52,6 +53,7 @@ private slots:
     void rowsAsHighAsTheThumbnails();
     void picturesAreAskedForAtTheSizeShown_data();
     void picturesAreAskedForAtTheSizeShown();
+    void picturesAskedForOnceADragEnds();
     void entriesNotReadSaySo_data();
     void entriesNotReadSaySo();
 
@@ -296,6 +298,32 @@ void TestSequenceBrowser::picturesAreAskedForAtTheSizeShown()
     const QRect cell = browser.view()->visualRect(browser.model()->index(1, SequenceModel::ColumnThumb));
     const auto *delegate = static_cast<Qorm::ModelItemDelegate *>(browser.view()->itemDelegate());
     QCOMPARE(delegate->pictureSize(cell.size()), pictureSize);
+}
+
+// A drag of the picture column's edge asks for the rows' pictures once, at the size it stops at.
+void TestSequenceBrowser::picturesAskedForOnceADragEnds()
+{
+    const Settings::Key ratioKey("playback/display-aspect-ratio");
+    Settings::instance()->setValue(
+        ratioKey, QVariant::fromValue(Media::AspectRatio(16, 9, Media::AspectRatio::Display)));
+    const auto restore = qScopeGuard([&ratioKey] { Settings::instance()->setValue(ratioKey, QVariant()); });
+    fill({"e0", "e1"});
+    SequenceBrowser browser;
+    browser.setSequence(m_sequence);
+    QHeaderView *header = browser.view()->horizontalHeader();
+    header->resizeSection(SequenceModel::ColumnThumb, 65);
+    QCOMPARE(browser.model()->pictureSize(), QSize(32, 18));
+    QWidget *edges = header->viewport();
+    const int edge = header->sectionViewportPosition(SequenceModel::ColumnThumb) + 64;
+    const int y = header->height() / 2;
+    WidgetEvents::press(edges, QPoint(edge, y));
+    for (const int by : {50, 100, 151}) {
+        WidgetEvents::drag(edges, QPoint(edge + by, y));
+        QCOMPARE(header->sectionSize(SequenceModel::ColumnThumb), 65 + by);
+        QCOMPARE(browser.model()->pictureSize(), QSize(32, 18));
+    }
+    WidgetEvents::release(edges, QPoint(edge + 151, y));
+    QCOMPARE(browser.model()->pictureSize(), QSize(183, 103));
 }
 
 void TestSequenceBrowser::entriesNotReadSaySo_data()
