@@ -367,16 +367,24 @@ void TestRowPictures::shownLargerAsksAgain()
     m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, name, HostileSvg::redSvg(drawingSize));
     std::unique_ptr<Row> row = makeRow(model, makeClip(name, false), name);
     MediaMetaData::ThumbnailFetcher *fetcher = MediaMetaData::ThumbnailFetcher::instance();
+    // The picture is kept before the fetcher tells of it: each fetch is waited for to the end.
+    QSignalSpy arrived(fetcher, &MediaMetaData::ThumbnailFetcher::arrived);
+    const auto arrivedHere = [&arrived, &name] {
+        return int(std::count_if(arrived.cbegin(), arrived.cend(),
+            [&name](const QList<QVariant> &arguments) { return arguments.at(0).toString() == name; }));
+    };
     row->showAt(QSize(40, 22));
     row->picture();
-    QTRY_COMPARE_WITH_TIMEOUT(row->picture().size(), QSize(22, 22), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(arrivedHere(), 1, 60000);
+    QCOMPARE(row->picture().size(), QSize(22, 22));
     row->toldChanged();
 
     row->showAt(QSize(191, 107));
     QVERIFY(row->toldChanged());
     QCOMPARE(row->picture().size(), QSize(22, 22));
     QVERIFY(fetcher->isFetching(name));
-    QTRY_COMPARE_WITH_TIMEOUT(row->picture().size(), QSize(107, 107), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(arrivedHere(), 2, 60000);
+    QCOMPARE(row->picture().size(), QSize(107, 107));
     row->toldChanged();
 
     row->showAt(QSize(40, 22));
