@@ -1,8 +1,8 @@
 // Feeds fuzzed bytes to the readers of the metadata service's replies to the media-space,
 // asset, capture, project, file and transcript requests: id and text lists, capture groups,
 // asset events, UNC paths as JSON or data stream, transcript, project-entry and media-space
-// lists, and pictures; and to the words that say what came when a reply is not what was asked.
-// The first byte picks the reader.
+// lists, and pictures (at thumbnail size and within a browser cell's box); and to the words
+// that say what came when a reply is not what was asked. The first byte picks the reader.
 #include "FuzzSupport.h"
 
 #include "records/assets/AssetCollectionData.h"
@@ -18,6 +18,8 @@
 #include "util/rest/ReplyShape.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
 
 #include <cstdint>
 
@@ -78,8 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     default:
         // Small pictures only: the decoders' own limits are not what is tested here.
-        if (reply.size() < 4096)
+        if (reply.size() < 4096) {
             pictureFromReply(reply, unbound, QStringLiteral("the metadata service"));
+            // As a browser cell reads it: no larger than its box.
+            const QSize cell(26, 14);
+            const QImage fitted = pictureFromReply(reply, unbound, QStringLiteral("the files service"), cell);
+            check(fitted.isNull() || (fitted.width() <= cell.width() && fitted.height() <= cell.height()));
+        }
         break;
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "model/undo/QormSignals.h"
 #include "playback/players/PlaybackSettings.h"
 #include "ui/modal/ModalCalls.h"
+#include "ui/shared/HeaderHold.h"
 #include "ui/shared/HeaderStretcher.h"
 #include "ui/style/SplashScreen.h"
 #include "ui/widgets/LoadingView.h"
@@ -135,6 +136,7 @@ Panel::PanelPrivate::PanelPrivate(Panel *panel, QWidget *host)
     connect(header, SIGNAL(sortIndicatorChanged(int, Qt::SortOrder)), this,
         SLOT(onSortIndicatorChanged(int, Qt::SortOrder)));
     connect(header, &QHeaderView::sectionCountChanged, this, &PanelPrivate::onSectionCountChanged);
+    holdPictureSizeOn(header);
     connect(Settings::instance(), &Settings::valuesArrived, this, &PanelPrivate::onSettingsArrived);
     Settings::instance()->connectValueChanged(aspectRatioKey(), this, SLOT(onAspectRatioChanged()));
     Settings::instance()->connectValueChanged(highlightRowsKey(), this, SLOT(onHighlightsChanged()));
@@ -404,7 +406,7 @@ void Panel::PanelPrivate::updateRowHeights()
 
 void Panel::PanelPrivate::updatePictureSize()
 {
-    if (!delegate || !model)
+    if (!delegate || !model || (headerHold && headerHold->isHeld()))
         return;
     // A cell as the table paints it (less its grid line), in a row as tall as the column makes
     // it: a longer comment's taller row leaves the picture's area as wide as it was.
@@ -483,6 +485,14 @@ void Panel::PanelPrivate::connectHeader(QHeaderView *header)
         SLOT(onSortIndicatorChanged(int, Qt::SortOrder)));
     connect(header, SIGNAL(sectionClicked(int)), this, SLOT(onHeaderSectionClicked(int)));
     connect(header, &QHeaderView::sectionCountChanged, this, &PanelPrivate::onSectionCountChanged);
+    holdPictureSizeOn(header);
+}
+
+void Panel::PanelPrivate::holdPictureSizeOn(QHeaderView *header)
+{
+    // A drag of the picture column's edge reads the rows' pictures again once, where it stops.
+    headerHold = new HeaderHold(header);
+    connect(headerHold, &HeaderHold::released, this, &PanelPrivate::updatePictureSize);
 }
 
 void Panel::PanelPrivate::onIncreaseFontSize()

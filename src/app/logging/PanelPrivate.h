@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QUrl>
 
+class HeaderHold;
+
 class QShortcut;
 
 class QVBoxLayout;
@@ -65,6 +67,7 @@ public:
     void fitRowHeight(Logging::Column column, int tableRow, const QVariant &value);
     QList<int> highlightRows() const;
     void connectHeader(QHeaderView *header);
+    void holdPictureSizeOn(QHeaderView *header);
     void installDelegate(Logging::LoggingModelItemDelegate *given);
 
     // Binding.
@@ -146,6 +149,8 @@ public:
     int selectWhenLoaded = -1;
     // The table lives on the host widget, which may go first.
     QPointer<QTableView> tableGuard;
+    // The table's header, held while the user drags a section's edge.
+    QPointer<HeaderHold> headerHold;
 
 public slots:
     void onTemplateChanged();

@@ -50,6 +50,15 @@ QImage Asset::thumbnail() const
     return takeThumbnail(id, MediaMetaData::ThumbnailFetcher::fetchHere(id));
 }
 
+QImage Asset::thumbnailWithin(const QSize &box) const
+{
+    if (!box.isValid() || box.isEmpty())
+        return thumbnail();
+    QString missing;
+    const QImage atHand = thumbnailAtHand(&missing);
+    return missing.isEmpty() ? atHand : MediaMetaData::ThumbnailFetcher::fetchHere(missing, box);
+}
+
 QImage Asset::takeThumbnail(const QString &thumbnailID, const QImage &image) const
 {
     QMutexLocker locker(&recordMutex());
@@ -80,13 +89,13 @@ QImage Asset::thumbnailAtHand(QString *missing) const
     return kept.isNull() ? kept : takeThumbnail(id, kept);
 }
 
-QImage Asset::shownThumbnail() const
+QImage Asset::shownThumbnail(const QSize &box) const
 {
     QString missing;
     const QImage picture = thumbnailAtHand(&missing);
-    if (!missing.isEmpty())
-        MediaMetaData::ThumbnailFetcher::instance()->request(missing);
-    return picture;
+    if (missing.isEmpty())
+        return picture;
+    return MediaMetaData::ThumbnailFetcher::instance()->picture(missing, box);
 }
 
 void Asset::setThumbnail(const QImage &image, Database::UpdateOption option)

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSharedData>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -47,14 +48,21 @@ public:
     // blank thumbnail so that it is not asked for again, and one whose bytes were refused is not
     // read again either (MediaMetaData::ThumbnailFetcher::fetchHere).
     virtual QImage thumbnail() const;
+    // The same for a view that shows it within a box, blocking the caller (not the GUI thread):
+    // the record's picture when it holds one, else the one stored under its id read to fit the
+    // box (MediaMetaData::ThumbnailFetcher::fetchHere), which is not taken into the record. An
+    // invalid box is thumbnail().
+    virtual QImage thumbnailWithin(const QSize &box) const;
     // The picture without fetching anything: the record's, else the one the thumbnail fetcher
     // keeps for the record's id (taken into the record). Null when there is neither; missing is
     // then the id still to fetch (empty when there is none). Any thread.
     QImage thumbnailAtHand(QString *missing = nullptr) const;
-    // What a view drawn now shows, never waiting (GUI thread): the picture at hand; else null,
-    // and the fetcher asked for the missing one (off the GUI thread; ThumbnailFetcher::arrived
-    // tells when it has come).
-    virtual QImage shownThumbnail() const;
+    // What a view drawn now shows, never waiting (GUI thread): the picture at hand; else the one
+    // the fetcher keeps for the id whatever its size (null when none), and the missing one asked
+    // for within the box the view shows it at (off the GUI thread; ThumbnailFetcher::arrived tells
+    // when it has come). A picture fetched for a view is not taken into the record: the record's
+    // own is read within ThumbnailFetcher::recordBox(). An invalid box is that one.
+    virtual QImage shownThumbnail(const QSize &box = QSize()) const;
     virtual void setThumbnail(const QImage &image, Database::UpdateOption option);
     // The record behind these is guarded by recordMutex().
     virtual const AssetData &assetData() const = 0;

@@ -47,7 +47,8 @@ public:
     QString displayName() const override;
     // A file has no thumbnail: always null.
     QImage thumbnail() const override;
-    QImage shownThumbnail() const override { return QImage(); }
+    QImage thumbnailWithin(const QSize &) const override { return QImage(); }
+    QImage shownThumbnail(const QSize & = QSize()) const override { return QImage(); }
     const AssetData &assetData() const override { return m_record.fileData().assetData(); }
     AssetData &assetData() override { return m_record.fileData().assetData(); }
     int status() const override;

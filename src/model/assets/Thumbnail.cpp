@@ -291,6 +291,11 @@ void addSubClipHandles(QPixmap *pixmap, double scale)
     painter.drawImage(QPoint(pixmap->width() - out.width() - 2, y), out);
 }
 
+QSize iconSize()
+{
+    return QSize(IconWidth, IconHeight);
+}
+
 QPixmap scaleForIcon(QPixmap pixmap)
 {
     QPixmap icon(IconWidth, IconHeight);

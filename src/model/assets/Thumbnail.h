@@ -83,6 +83,8 @@ void paintIntoRect(QPainter *painter, QRect rect, QPixmap pixmap, bool force);
 QPixmap scaleToDrawInSize(QPixmap pixmap, QSize size, bool force);
 // The largest size of the aspect ratio that fits the size; unchanged for an invalid or 1.0 ratio.
 QSize adjustForAspectRatio(QSize size, Media::AspectRatio aspectRatio);
+// The size of the icons below: what a picture shown as one is read to fit.
+QSize iconSize();
 // A 33 by 21 transparent icon with the picture centred in it.
 QPixmap scaleForIcon(QPixmap pixmap);
 QPixmap scaleForIcon(QImage image);

@@ -30,13 +30,7 @@ struct KeptPicture
     QImage picture;
     QSize box;
 
-    // At least as large as the box one way, or the document's whole size.
-    bool serves(const QSize &wanted) const
-    {
-        const bool smallerBothWays = picture.width() < wanted.width() && picture.height() < wanted.height();
-        const bool whole = picture.width() < box.width() && picture.height() < box.height();
-        return !smallerBothWays || whole;
-    }
+    bool serves(const QSize &wanted) const { return ThumbnailFetcher::serves(picture.size(), box, wanted); }
 };
 
 struct Kept
@@ -141,6 +135,16 @@ QImage ThumbnailFetcher::cached(const QString &thumbnailID, const QSize &box)
     Kept &all = kept();
     QMutexLocker lock(&all.mutex);
     return all.serving(thumbnailID, boxOrRecord(box));
+}
+
+bool ThumbnailFetcher::serves(const QSize &picture, const QSize &readWithin, const QSize &wanted)
+{
+    // At least as large as the box one way, or the document's whole size.
+    const QSize box = boxOrRecord(readWithin);
+    const QSize asked = boxOrRecord(wanted);
+    const bool smallerBothWays = picture.width() < asked.width() && picture.height() < asked.height();
+    const bool whole = picture.width() < box.width() && picture.height() < box.height();
+    return !smallerBothWays || whole;
 }
 
 bool ThumbnailFetcher::refused(const QString &thumbnailID)

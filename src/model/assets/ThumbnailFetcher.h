@@ -43,6 +43,10 @@ public:
     // The box a record's picture is read within (UtilImage::ThumbnailDecodeSide either way); an
     // invalid or empty box given to any call below is this one.
     static QSize recordBox();
+    // Whether a picture of that size, read within readWithin, serves a view that shows it within
+    // wanted: it is at least as large one way, or its document's whole size (smaller than the box
+    // it was read within).
+    static bool serves(const QSize &picture, const QSize &readWithin, const QSize &wanted);
 
     // Any thread: the picture fetched under that id that serves the box, null when none has come
     // (or it has been dropped to make room).

@@ -1,5 +1,6 @@
 #include "model/browser/MediaMetaDataModel.h"
 #include "LibraryLogging.h"
+#include "model/assets/Thumbnail.h"
 #include "model/entries/AssetEntry.h"
 #include "model/stores/AssetDataStore.h"
 #include "model/users/User.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPair>
 #include <QPointer>
 
 namespace {
@@ -121,16 +123,22 @@ QPixmap MediaMetaDataModel::entryThumb(AssetEntry *entry, bool small) const
 {
     if (!entry)
         return QPixmap();
-    if (!entry->thumbReady() && !entry->thumbFetching() && m_store) {
+    const QSize box = small ? MediaMetaData::Thumbnail::iconSize() : m_pictureSize;
+    if (!entry->thumbServes(box) && !entry->thumbFetching() && m_store) {
         QPointer<AssetDataStore> store = m_store;
         QPointer<MediaMetaDataModel> model = const_cast<MediaMetaDataModel *>(this);
-        const AssetEntry::ThumbFetch fetch = entry->beginThumbFetch();
+        const AssetEntry::ThumbFetch fetch = entry->beginThumbFetch(box);
         // The store owns the entry: the result is dropped with it. On the picture pool: the
         // rows' pictures never hold the threads of what the user asked for.
         Thread::readPictureInBackground(
-            store.data(), [fetch] { return fetch.load(); },
-            [store, model, entry, fetch](const QImage &image) {
-                if (!store || !store->holds(entry) || !entry->endThumbFetch(fetch, image))
+            store.data(),
+            [fetch] {
+                bool ownCame = false;
+                const QImage image = fetch.load(&ownCame);
+                return qMakePair(image, ownCame);
+            },
+            [store, model, entry, fetch](const QPair<QImage, bool> &loaded) {
+                if (!store || !store->holds(entry) || !entry->endThumbFetch(fetch, loaded.first, loaded.second))
                     return;
                 store->announceChanged(entry);
                 if (model && model->m_store == store)

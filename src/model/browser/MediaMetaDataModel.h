@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -118,6 +119,12 @@ public:
     // An equal mode does nothing; another one resets the model.
     void setViewMode(ViewMode mode);
     ViewMode viewMode() const { return m_viewMode; }
+    // The size the views show an entry's full picture at (the small one is an icon): it is read
+    // to fit that, not at its document's size, and not taken into the asset's record. Invalid
+    // (the default): as the record's own would be read. Shown larger than the picture an entry
+    // has, it is read again when next painted, the smaller one showing meanwhile.
+    void setPictureSize(const QSize &size) { m_pictureSize = size; }
+    QSize pictureSize() const { return m_pictureSize; }
     bool excludeSubclips() const;
     bool filterOnExtension() const;
     // The fixed column sorted by the description's field; -1 for custom and unlisted fields.
@@ -180,4 +187,5 @@ protected:
 
 private:
     ViewMode m_viewMode = ListViewMode;
+    QSize m_pictureSize;
 };

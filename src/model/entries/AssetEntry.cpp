@@ -1,6 +1,7 @@
 #include "model/entries/AssetEntry.h"
 #include "LibraryLogging.h"
 #include "model/assets/Thumbnail.h"
+#include "model/assets/ThumbnailFetcher.h"
 #include "model/entries/DesktopLauncher.h"
 #include "model/mounts/MountUtils.h"
 #include "model/sequences/SequenceEntry.h"
@@ -134,6 +135,7 @@ void AssetEntry::copyFrom(const AssetEntry &other)
     color = other.color;
     name = other.name;
     thumb = other.thumb;
+    m_thumbBox = other.m_thumbBox;
     smallThumb = other.smallThumb;
     // A picture still being fetched for this entry is not the other's.
     ++m_thumbGeneration;
@@ -709,17 +711,19 @@ QStringList AssetEntry::backups() const
     return m_cache.backups.value;
 }
 
-QImage AssetEntry::ThumbFetch::load() const
+QImage AssetEntry::ThumbFetch::load(bool *ownCame) const
 {
     QImage picture;
     if (!thumbnailID.isEmpty())
-        picture = QormAPI::getThumbnailImage(thumbnailID);
+        picture = QormAPI::getThumbnailImage(thumbnailID, box);
+    if (ownCame)
+        *ownCame = !picture.isNull();
     if (picture.isNull() && clip)
-        picture = clip->thumbnail();
+        picture = clip->thumbnailWithin(box);
     if (picture.isNull() && sequence)
-        picture = sequence->thumbnail();
+        picture = sequence->thumbnailWithin(box);
     if (picture.isNull() && image)
-        picture = image->thumbnail();
+        picture = image->thumbnailWithin(box);
     return picture;
 }
 
@@ -734,12 +738,13 @@ AssetEntry::ThumbFetch AssetEntry::thumbFetchNow() const
     return fetch;
 }
 
-void AssetEntry::takeThumb(const ThumbFetch &fetch, const QImage &image)
+void AssetEntry::takeThumb(const ThumbFetch &fetch, const QImage &image, bool ownCame)
 {
     // Asked once: a failed fetch of the entry's own id is not repeated.
-    if (!fetch.thumbnailID.isEmpty() && fetch.thumbnailID == thumbnailID)
+    if (!ownCame && !fetch.thumbnailID.isEmpty() && fetch.thumbnailID == thumbnailID)
         thumbnailID.clear();
     thumb = QPixmap::fromImage(image);
+    m_thumbBox = fetch.box;
     smallThumb = QPixmap();
     m_thumbKnownGeneration = m_thumbGeneration;
 }
@@ -752,6 +757,13 @@ bool AssetEntry::thumbReady() const
 bool AssetEntry::thumbFetching() const
 {
     return m_thumbFetchingGeneration == m_thumbGeneration;
+}
+
+bool AssetEntry::thumbServes(const QSize &box) const
+{
+    if (!thumbReady())
+        return false;
+    return thumb.isNull() || MediaMetaData::ThumbnailFetcher::serves(thumb.size(), m_thumbBox, box);
 }
 
 QPixmap AssetEntry::thumbIfReady() const
@@ -767,13 +779,15 @@ QPixmap AssetEntry::smallThumbIfReady()
     return smallThumbOf(QPixmap());
 }
 
-AssetEntry::ThumbFetch AssetEntry::beginThumbFetch()
+AssetEntry::ThumbFetch AssetEntry::beginThumbFetch(const QSize &box)
 {
     m_thumbFetchingGeneration = m_thumbGeneration;
-    return thumbFetchNow();
+    ThumbFetch fetch = thumbFetchNow();
+    fetch.box = box;
+    return fetch;
 }
 
-bool AssetEntry::endThumbFetch(const ThumbFetch &fetch, const QImage &image)
+bool AssetEntry::endThumbFetch(const ThumbFetch &fetch, const QImage &image, bool ownCame)
 {
     const bool same = fetch.generation == m_thumbGeneration && fetch.thumbnailID == thumbnailID && fetch.clip == clip
         && fetch.sequence == sequence && fetch.image == this->image;
@@ -781,7 +795,7 @@ bool AssetEntry::endThumbFetch(const ThumbFetch &fetch, const QImage &image)
         m_thumbFetchingGeneration = -1;
     if (!same)
         return !thumbReady();
-    takeThumb(fetch, image);
+    takeThumb(fetch, image, ownCame);
     return true;
 }
 
@@ -789,7 +803,7 @@ QPixmap AssetEntry::getThumb()
 {
     if (!thumbReady()) {
         const ThumbFetch fetch = thumbFetchNow();
-        takeThumb(fetch, fetch.load());
+        takeThumb(fetch, fetch.load(), false);
     }
     return thumb;
 }

@@ -17,6 +17,7 @@
 #include <QExplicitlySharedDataPointer>
 #include <QList>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -117,21 +118,31 @@ public:
         QExplicitlySharedDataPointer<Qorm::Clip> clip;
         QExplicitlySharedDataPointer<Qorm::Sequence> sequence;
         QExplicitlySharedDataPointer<Qorm::Image> image;
-        // Blocking.
-        QImage load() const;
+        // The size the view shows the picture at: it is read to fit that, and an asset's picture
+        // read so is not taken into its record (Qorm::Asset::thumbnailWithin). Invalid: the
+        // record's own, as it always was.
+        QSize box;
+        // Blocking. ownCame, when given, tells whether the picture is the one stored under the
+        // entry's own id.
+        QImage load(bool *ownCame = nullptr) const;
     };
     // Whether the picture is known (it may be none); until then the IfReady forms give null and
     // the file type's icon with the status marks.
     bool thumbReady() const;
     // Whether a fetch begun here has not ended yet.
     bool thumbFetching() const;
+    // Whether the picture known serves a view that shows it within the box: read within one at
+    // least as large one way (MediaMetaData::ThumbnailFetcher::serves), or none came, which is
+    // not asked for again. An invalid box is the record's.
+    bool thumbServes(const QSize &box) const;
     QPixmap thumbIfReady() const;
     QPixmap smallThumbIfReady();
-    // Marks the fetch as running and gives what it needs.
-    ThumbFetch beginThumbFetch();
+    // Marks the fetch as running and gives what it needs, the picture to be read within the box.
+    ThumbFetch beginThumbFetch(const QSize &box = QSize());
     // Takes the fetched picture unless the entry changed meanwhile (then the fetch may begin
-    // again); true when the entry's rows should be shown again.
-    bool endThumbFetch(const ThumbFetch &fetch, const QImage &image);
+    // again); true when the entry's rows should be shown again. The entry's own id is asked once,
+    // unless its picture came (ownCame, from ThumbFetch::load): a larger one is read from it.
+    bool endThumbFetch(const ThumbFetch &fetch, const QImage &image, bool ownCame = false);
     void invalidateThumbs();
     void setThumbnailOverride(const QString &thumbnailID);
     void setColor(const QColor &color);
@@ -171,7 +182,7 @@ public:
 
 private:
     ThumbFetch thumbFetchNow() const;
-    void takeThumb(const ThumbFetch &fetch, const QImage &image);
+    void takeThumb(const ThumbFetch &fetch, const QImage &image, bool ownCame);
     QPixmap smallThumbOf(const QPixmap &full) const;
 
     // Each change of what the picture comes from starts a new generation; a fetch's result is
@@ -179,6 +190,8 @@ private:
     int m_thumbGeneration = 0;
     int m_thumbKnownGeneration = -1;
     int m_thumbFetchingGeneration = -1;
+    // The box thumb was read within (ThumbFetch::box).
+    QSize m_thumbBox;
 
     template<class T>
     struct Cached

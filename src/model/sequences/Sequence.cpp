@@ -381,6 +381,35 @@ QImage Sequence::thumbnail() const
     return image;
 }
 
+QImage Sequence::thumbnailWithin(const QSize &box) const
+{
+    if (!box.isValid() || box.isEmpty())
+        return thumbnail();
+    if (!isValid())
+        return QImage();
+    QString thumbnailId;
+    {
+        QMutexLocker locker(&m_impl->recordMutex);
+        const AssetData &asset = m_impl->record.assetData();
+        if (!asset.thumbnail().isNull())
+            return asset.thumbnail();
+        thumbnailId = asset.thumbnailID();
+    }
+    if (!thumbnailId.isEmpty()) {
+        const QImage image = MediaMetaData::ThumbnailFetcher::fetchHere(thumbnailId, box);
+        if (!image.isNull())
+            return image;
+    }
+    SequenceEntry first;
+    {
+        QReadLocker locker(&m_impl->entryLock);
+        if (m_impl->entries.isEmpty())
+            return QImage();
+        first = m_impl->entries.constFirst();
+    }
+    return first.thumbnailWithin(box);
+}
+
 QString Sequence::thumbnailID() const
 {
     if (!isValid())

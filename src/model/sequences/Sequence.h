@@ -60,6 +60,8 @@ public:
     QString debugName() const override;
     QString displayName() const override;
     QImage thumbnail() const override;
+    // Read to fit the box as thumbnail() reads it, taking nothing into the record or the entries.
+    QImage thumbnailWithin(const QSize &box) const override;
     void setThumbnail(const QImage &image, Database::UpdateOption option) override;
     const AssetData &assetData() const override;
     AssetData &assetData() override;

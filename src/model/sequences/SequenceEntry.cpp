@@ -165,6 +165,19 @@ QImage SequenceEntry::thumbnail()
     return own;
 }
 
+QImage SequenceEntry::thumbnailWithin(const QSize &box) const
+{
+    const QImage own = SequenceEntryData::thumbnail();
+    if (!own.isNull())
+        return own;
+    if (!thumbnailID().isEmpty()) {
+        const QImage stored = MediaMetaData::ThumbnailFetcher::fetchHere(thumbnailID(), box);
+        if (!stored.isNull())
+            return stored;
+    }
+    return m_clip ? m_clip->thumbnailWithin(box) : QImage();
+}
+
 QImage SequenceEntry::thumbnailAtHand() const
 {
     QImage own = SequenceEntryData::thumbnail();
@@ -175,18 +188,18 @@ QImage SequenceEntry::thumbnailAtHand() const
     return own;
 }
 
-QImage SequenceEntry::shownThumbnail() const
+QImage SequenceEntry::shownThumbnail(const QSize &box) const
 {
     const QImage own = SequenceEntryData::thumbnail();
     if (!own.isNull())
         return own;
     if (!thumbnailID().isEmpty()) {
         MediaMetaData::ThumbnailFetcher *fetcher = MediaMetaData::ThumbnailFetcher::instance();
-        const QImage kept = fetcher->picture(thumbnailID());
+        const QImage kept = fetcher->picture(thumbnailID(), box);
         if (!kept.isNull() || fetcher->isFetching(thumbnailID()))
             return kept;
     }
-    return m_clip ? m_clip->shownThumbnail() : QImage();
+    return m_clip ? m_clip->shownThumbnail(box) : QImage();
 }
 
 bool SequenceEntry::isValid() const

@@ -7,6 +7,7 @@
 #include "records/projects/SequenceEntryData.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <atomic>
@@ -64,13 +65,19 @@ public:
     // Fetches the stored picture on first use (blocking); the clip's thumbnail stands in
     // while there is none.
     QImage thumbnail();
+    // The same for a view that shows it within a box, blocking: the record's own picture, else
+    // the stored one read to fit the box (MediaMetaData::ThumbnailFetcher::fetchHere), else the
+    // clip's (Asset::thumbnailWithin). Nothing is taken into the record.
+    QImage thumbnailWithin(const QSize &box) const;
     // The same without fetching anything: the record's own picture, else the one kept for its id
     // (MediaMetaData::ThumbnailFetcher), else the clip's at hand. Any thread.
     QImage thumbnailAtHand() const;
     // What a view drawn now shows, never waiting (GUI thread): the record's own picture, else the
-    // one kept for its id, asked for off the GUI thread when there is none (null while it is on
-    // its way); else, when the record has no picture to come, the clip's (Asset::shownThumbnail).
-    QImage shownThumbnail() const;
+    // one kept for its id whatever its size, asked for off the GUI thread within the box the view
+    // shows it at when none serving it is (null while the first is on its way); else, when the
+    // record has no picture to come, the clip's (Asset::shownThumbnail). An invalid box is the
+    // record's (MediaMetaData::ThumbnailFetcher::recordBox).
+    QImage shownThumbnail(const QSize &box = QSize()) const;
 
     // Placed in a sequence and cut from a valid clip.
     bool isValid() const override;

@@ -8,6 +8,7 @@
 #include "util/resourcefiles/ResourceLocation.h"
 
 #include <QFlags>
+#include <QSize>
 #include <QUrlQuery>
 
 class QImage;
@@ -160,9 +161,10 @@ public:
     // failure; a name that is not one path component is refused without a request.
     QByteArray getResourceData(ResourceLocation::ResourceType type, const QString &name);
     QByteArray getThumbnailData(const QString &name);
-    // PNG first, then whatever format the bytes show; null when neither reads (a failed read when
-    // bytes came that are no picture).
-    QImage getThumbnailImage(const QString &name);
+    // PNG first, then whatever format the bytes show, decoded at thumbnail size or to fit a valid
+    // box (an SVG drawn at it); null when neither reads (a failed read when bytes came that are no
+    // picture).
+    QImage getThumbnailImage(const QString &name, const QSize &fitWithin = QSize());
     QPixmap getThumbnailPixmap(const QString &name);
 
     // AAF bytes: the uploads answer the AAF id (empty when the reply names none).

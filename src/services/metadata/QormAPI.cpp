@@ -153,9 +153,9 @@ QByteArray QormAPI::getThumbnailData(const QString &name)
     return client()->getThumbnailData(name);
 }
 
-QImage QormAPI::getThumbnailImage(const QString &name)
+QImage QormAPI::getThumbnailImage(const QString &name, const QSize &fitWithin)
 {
-    return client()->getThumbnailImage(name);
+    return client()->getThumbnailImage(name, fitWithin);
 }
 
 QPixmap QormAPI::getThumbnailPixmap(const QString &name)

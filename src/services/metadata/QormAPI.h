@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -89,7 +90,7 @@ public:
     static QString setThumbnail(Metadata::ThumbnailType type, int id, const QPixmap &pixmap);
     static QByteArray getResourceData(ResourceLocation::ResourceType type, const QString &name);
     static QByteArray getThumbnailData(const QString &name);
-    static QImage getThumbnailImage(const QString &name);
+    static QImage getThumbnailImage(const QString &name, const QSize &fitWithin = QSize());
     static QPixmap getThumbnailPixmap(const QString &name);
     static bool removeThumbnail(const QString &name);
     static AafImport::AafQormData *readAafData(const QByteArray &data);

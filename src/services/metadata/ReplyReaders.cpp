@@ -104,14 +104,15 @@ QList<Qorm::UNC::UNCPath> uncPathsFromReply(
     return paths;
 }
 
-QImage imageFromBytes(const QByteArray &data)
+QImage imageFromBytes(const QByteArray &data, const QSize &fitWithin)
 {
-    return UtilImage::readThumbnail(data);
+    return UtilImage::readThumbnail(data, fitWithin);
 }
 
-QImage pictureFromReply(const QByteArray &data, Util::JSONClientLastError &scope, const QString &who)
+QImage pictureFromReply(
+    const QByteArray &data, Util::JSONClientLastError &scope, const QString &who, const QSize &fitWithin)
 {
-    const QImage image = imageFromBytes(data);
+    const QImage image = imageFromBytes(data, fitWithin);
     if (image.isNull() && !data.isEmpty()) {
         const QVariant value = data.trimmed().startsWith('<') ? QVariant() : JSON::readText(data);
         const QString words = Util::otherAnswer(who, data, value, QStringLiteral("a picture"));

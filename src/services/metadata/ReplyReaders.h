@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
@@ -55,11 +56,12 @@ QList<Qorm::SequenceEntryData> sequenceEntriesFromReply(const QByteArray &reply)
 Qorm::OwnerData ownerFromReply(const QByteArray &reply);
 
 // Thumbnail bytes in whatever format they show (UtilImage::readThumbnail): read header first,
-// decoded at thumbnail size; null when they do not read or are refused.
-QImage imageFromBytes(const QByteArray &data);
+// decoded at thumbnail size, or to fit a valid box; null when they do not read or are refused.
+QImage imageFromBytes(const QByteArray &data, const QSize &fitWithin = QSize());
 // The same for the reply of a picture read (who answered it, "the metadata service"): bytes that
 // are there but no picture (a sign-in page, an error object) are a failed read.
-QImage pictureFromReply(const QByteArray &data, Util::JSONClientLastError &scope, const QString &who);
+QImage pictureFromReply(
+    const QByteArray &data, Util::JSONClientLastError &scope, const QString &who, const QSize &fitWithin = QSize());
 
 // One path segment or query value, percent-encoded so that "/", "?", "#", ":" and the like
 // stay inside it.

@@ -82,13 +82,13 @@ QByteArray JSONClient::getThumbnailData(const QString &name)
     return getResourceData(ResourceLocation::ResourceTypeImages, name);
 }
 
-QImage JSONClient::getThumbnailImage(const QString &name)
+QImage JSONClient::getThumbnailImage(const QString &name, const QSize &fitWithin)
 {
     Util::JSONClientLastError scope(this);
     const QByteArray data = getThumbnailData(name);
     if (didError())
         return QImage();
-    return Requests::pictureFromReply(data, scope, QStringLiteral("the files service"));
+    return Requests::pictureFromReply(data, scope, QStringLiteral("the files service"), fitWithin);
 }
 
 QPixmap JSONClient::getThumbnailPixmap(const QString &name)

@@ -171,6 +171,9 @@ AssetBrowser::AssetBrowserPrivate::AssetBrowserPrivate(AssetBrowser *owner)
     settings->connectValueChanged(pagedKey, this, SLOT(onSearchPagedResultsSettingsChanged()));
     settings->connectValueChanged(pageSizeKey, this, SLOT(onSearchPagedResultsSettingsChanged()));
     connect(thumbnailSlider, &QSlider::valueChanged, this, &AssetBrowserPrivate::thumbnailSizeChanged);
+    // A drag of the slider reads the pictures again once, at the size it stops at.
+    connect(thumbnailSlider, &QSlider::sliderPressed, mediaView, [this] { mediaView->holdPictureSize(true); });
+    connect(thumbnailSlider, &QSlider::sliderReleased, mediaView, [this] { mediaView->holdPictureSize(false); });
     connect(mediaView, &AssetView::sortIndicatorChanged, this, &AssetBrowserPrivate::onSortIndicatorChanged);
     connect(mediaView, &AssetView::entryChosen, browser, &AssetBrowser::entryChosen);
     connect(mediaView, &AssetView::openEntryInProject, browser, &AssetBrowser::openEntryInProject);

@@ -118,6 +118,7 @@ public:
     QTableView *tableView = nullptr;
     QTreeView *treeView = nullptr;
     int thumbnailSize = 0;
+    bool pictureSizeHeld = false;
     AssetViewItemDelegate *delegate = nullptr;
     MediaMetaDataModel::ViewMode viewMode = MediaMetaDataModel::DetailsViewMode;
     QAbstractItemView::DragDropMode dragDropMode = QAbstractItemView::DragOnly;
@@ -400,6 +401,9 @@ void AssetView::MediaViewPrivate::updateListGeometry()
     const QSize grid = viewMode == MediaMetaDataModel::IconViewMode ? QSize(s + 3, h + 30) : QSize(s, h + 3);
     listView->setGridSize(grid);
     listView->setIconSize(icon);
+    // The items' pictures are read to fit what they are painted at.
+    if (model && !pictureSizeHeld)
+        model->setPictureSize(delegate->pictureSize(icon));
 }
 
 QHeaderView *AssetView::MediaViewPrivate::headerOfMode() const
@@ -1184,6 +1188,13 @@ void AssetView::setThumbnailSize(QSize size)
         return;
     d->thumbnailSize = size.width();
     d->updateListGeometry();
+}
+
+void AssetView::holdPictureSize(bool held)
+{
+    d->pictureSizeHeld = held;
+    if (!held)
+        d->updateListGeometry();
 }
 
 void AssetView::setAspectRatio(const Media::AspectRatio &ratio)

@@ -52,6 +52,9 @@ public:
     MediaMetaDataModel::ViewMode viewMode() const;
     // Only the width counts: the edge length of the thumbnails.
     void setThumbnailSize(QSize size);
+    // While held (the thumbnails' slider dragged), the items are shown at the new size from the
+    // pictures they have; once let go, those smaller than shown are read again, once.
+    void holdPictureSize(bool held);
     void setAspectRatio(const Media::AspectRatio &ratio);
     // The table's header state in mode 0, the tree's in the others.
     QByteArray headerState() const;

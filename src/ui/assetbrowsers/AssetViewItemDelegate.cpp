@@ -77,6 +77,13 @@ void AssetViewItemDelegate::setAspectRatio(const Media::AspectRatio &ratio)
     m_aspectRatio = ratio;
 }
 
+QSize AssetViewItemDelegate::pictureSize(const QSize &decoration) const
+{
+    // Painted 4 pixels inside the decoration, beside the status column (every item has a status
+    // of 0 or more). Too small for any picture: the smallest, not the document's size.
+    return MediaMetaData::Thumbnail::pictureArea(decoration - QSize(8, 8), m_aspectRatio, 0).expandedTo(QSize(1, 1));
+}
+
 QSize AssetViewItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (!usable(index))

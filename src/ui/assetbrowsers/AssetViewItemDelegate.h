@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPixmap>
 #include <QRect>
+#include <QSize>
 #include <QStyledItemDelegate>
 
 // Paints the asset view's list items in its two list modes: the thumbnail with its status badges
@@ -42,6 +43,9 @@ public:
 
     void setAspectRatio(const Media::AspectRatio &ratio);
     Media::AspectRatio aspectRatio() const { return m_aspectRatio; }
+    // The size a picture is shown at in an item of that decoration size: what the items'
+    // pictures are read to fit.
+    QSize pictureSize(const QSize &decoration) const;
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

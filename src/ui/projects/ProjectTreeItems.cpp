@@ -507,13 +507,15 @@ QPixmap EntryItemBase::thumbnailPlaceholder()
 bool EntryItemBase::storedThumbnail(const QString &thumbnailID, QImage *picture) const
 {
     using MediaMetaData::ThumbnailFetcher;
+    // Read to fit the icon, not at the document's size.
+    const QSize box = MediaMetaData::Thumbnail::iconSize();
     if (thumbnailID != m_thumbnailID) {
         m_thumbnailID = thumbnailID;
         m_thumbnail = QImage();
         m_thumbnailState = ThumbnailNotAsked;
     }
     if (m_thumbnailState == ThumbnailNotAsked) {
-        const QImage kept = ThumbnailFetcher::cached(thumbnailID);
+        const QImage kept = ThumbnailFetcher::cached(thumbnailID, box);
         if (!kept.isNull()) {
             m_thumbnail = kept;
             m_thumbnailState = ThumbnailSettled;
@@ -523,19 +525,26 @@ bool EntryItemBase::storedThumbnail(const QString &thumbnailID, QImage *picture)
         ThumbnailFetcher *fetcher = ThumbnailFetcher::instance();
         auto *self = const_cast<EntryItemBase *>(this);
         m_thumbnailState = ThumbnailFetching;
-        connect(fetcher, &ThumbnailFetcher::arrived, self, [self, thumbnailID](const QString &id) {
-            if (id == thumbnailID && self->m_thumbnailID == thumbnailID)
-                self->thumbnailSettled(ThumbnailFetcher::cached(id));
+        connect(fetcher, &ThumbnailFetcher::arrived, self, [self, thumbnailID, box, fetcher](const QString &id) {
+            if (id != thumbnailID || self->m_thumbnailID != thumbnailID)
+                return;
+            // A smaller one, fetched for another view, is asked for again at this size.
+            if (ThumbnailFetcher::cached(id, box).isNull()) {
+                fetcher->request(id, box);
+                if (fetcher->isFetching(id))
+                    return;
+            }
+            self->thumbnailSettled(ThumbnailFetcher::cached(id, box));
         });
         connect(fetcher, &ThumbnailFetcher::failed, self, [self, thumbnailID](const QString &id) {
             if (id == thumbnailID && self->m_thumbnailID == thumbnailID)
                 self->thumbnailSettled(QImage());
         });
-        fetcher->request(thumbnailID);
+        fetcher->request(thumbnailID, box);
         // Failed a moment ago: the fetcher does not ask again yet, and nothing will come.
         if (!fetcher->isFetching(thumbnailID)) {
             disconnect(fetcher, nullptr, self, nullptr);
-            m_thumbnail = ThumbnailFetcher::cached(thumbnailID);
+            m_thumbnail = ThumbnailFetcher::cached(thumbnailID, box);
             m_thumbnailState = ThumbnailSettled;
         }
     }

@@ -199,9 +199,9 @@ protected:
     Qt::ItemFlags lockableFlags(int column) const;
     static QPixmap bordered(QPixmap pixmap);
     // The picture stored under that id, fetched off the GUI thread (a paint never waits on the
-    // service): false while it is on its way, the fetch started on the first call; once settled
-    // the picture, null when it could not be had, and not asked for again. The row is
-    // announced as changed when it comes.
+    // service) to fit the icon (MediaMetaData::Thumbnail::iconSize): false while it is on its way,
+    // the fetch started on the first call; once settled the picture, null when it could not be
+    // had, and not asked for again. The row is announced as changed when it comes.
     bool storedThumbnail(const QString &thumbnailID, QImage *picture) const;
     // What a stored picture's icon shows until it has come: the empty frame.
     static QPixmap thumbnailPlaceholder();

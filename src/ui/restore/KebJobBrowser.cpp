@@ -5,6 +5,7 @@
 
 #include "media/core/AspectRatio.h"
 #include "ui/modal/ModalCalls.h"
+#include "ui/shared/HeaderHold.h"
 #include "ui/shared/HeaderStretcher.h"
 #include "ui/time/TimecodeEdit.h"
 #include "util/settings/Settings.h"
@@ -220,6 +221,7 @@ public:
             return;
         const int height = int((newSize - 16) / delegate->aspectRatio().ratio());
         view->verticalHeader()->setDefaultSectionSize(height);
+        updatePictureSize();
         if (!view->model() || view->model()->rowCount() < 1)
             return;
         for (int row = 0; row < view->model()->rowCount(); ++row) {
@@ -227,6 +229,18 @@ public:
             if (auto *stretcher = qobject_cast<HeaderStretcher *>(view->horizontalHeader()))
                 QMetaObject::invokeMethod(stretcher, "updateGeometries");
         }
+    }
+
+    // Tells the model the size its rows show pictures at: a cell as the table paints it (less its
+    // grid line), every row being as high as the column makes it.
+    void updatePictureSize()
+    {
+        if (headerHold && headerHold->isHeld())
+            return;
+        const int grid = view->showGrid() ? 1 : 0;
+        const QSize cell(
+            view->columnWidth(KebJobModel::ThumbColumn) - grid, view->verticalHeader()->defaultSectionSize() - grid);
+        model->setPictureSize(delegate->pictureSize(cell));
     }
 
     void onAspectRatioChanged()
@@ -257,6 +271,7 @@ public:
     KebJobView *view = nullptr;
     KebJobBrowser *browser;
     HeaderStretcher *header = nullptr;
+    HeaderHold *headerHold = nullptr;
     KebJobModelItemDelegate *delegate = nullptr;
     KebJobModel *model = nullptr;
 };
@@ -293,6 +308,9 @@ KebJobBrowser::KebJobBrowser(QWidget *parent, Qt::WindowFlags flags)
     d->view->setItemDelegate(d->delegate);
     d->header = new HeaderStretcher(d->view, KebJobModel::NameColumn);
     d->view->setHorizontalHeader(d->header);
+    // A drag of the picture column's edge reads the pictures again once, where it stops.
+    d->headerHold = new HeaderHold(d->header);
+    connect(d->headerHold, &HeaderHold::released, d, [p = d] { p->updatePictureSize(); });
     d->model = new KebJobModel(d);
     d->view->setModel(d->model);
     QHeaderView *header = d->view->horizontalHeader();

@@ -122,7 +122,19 @@ public:
 
     static QString tr(const char *text) { return QCoreApplication::translate("KebJobModel::KebJobModelPrivate", text); }
 
+    // A picture fetched for the rows has come, or they are shown larger: their pictures are drawn
+    // again (the views ask only for the rows in sight).
+    void picturesChanged()
+    {
+        const int rows = model->rowCount();
+        if (rows > 0)
+            emit model->dataChanged(
+                model->index(0, ThumbColumn), model->index(rows - 1, ThumbColumn), {Qt::DecorationRole});
+    }
+
     Keb::KebJobPtr job;
+    // What the views show a row's picture at (setPictureSize).
+    QSize pictureSize;
     bool internalChange = false;
     KebJobModel *model;
     QList<QMetaObject::Connection> connections;
@@ -132,13 +144,8 @@ KebJobModel::KebJobModel(QObject *parent)
     : QAbstractTableModel(parent)
     , d(new KebJobModelPrivate(this))
 {
-    // A picture fetched for the rows has come: their pictures are drawn again (the views ask
-    // only for the rows in sight).
-    connect(MediaMetaData::ThumbnailFetcher::instance(), &MediaMetaData::ThumbnailFetcher::arrived, d, [this] {
-        const int rows = rowCount();
-        if (rows > 0)
-            emit dataChanged(index(0, ThumbColumn), index(rows - 1, ThumbColumn), {Qt::DecorationRole});
-    });
+    connect(MediaMetaData::ThumbnailFetcher::instance(), &MediaMetaData::ThumbnailFetcher::arrived, d,
+        [this] { d->picturesChanged(); });
 }
 
 KebJobModel::~KebJobModel() = default;
@@ -177,6 +184,20 @@ Keb::KebJobPtr KebJobModel::kebJob() const
 bool KebJobModel::isReadOnly() const
 {
     return d->job && d->job->isReadOnly();
+}
+
+void KebJobModel::setPictureSize(const QSize &size)
+{
+    const QSize before = d->pictureSize;
+    d->pictureSize = size;
+    // A larger picture than the one kept is asked for when the rows are painted again.
+    if (size.isValid() && (!before.isValid() || size.width() > before.width() || size.height() > before.height()))
+        d->picturesChanged();
+}
+
+QSize KebJobModel::pictureSize() const
+{
+    return d->pictureSize;
 }
 
 int KebJobModel::rowCount(const QModelIndex &parent) const
@@ -256,8 +277,8 @@ QVariant KebJobModel::data(const QModelIndex &index, int role) const
         return QVariant();
     case ThumbColumn:
         if (role == Qt::DecorationRole) {
-            // Fetched off the GUI thread: no picture until it has come.
-            const QImage thumbnail = entry.shownThumbnail();
+            // Fetched off the GUI thread to fit the row: no picture until it has come.
+            const QImage thumbnail = entry.shownThumbnail(d->pictureSize);
             return thumbnail.isNull() ? QPixmap() : QPixmap::fromImage(thumbnail);
         }
         if (role == StatusFlagsRole) {

@@ -3,6 +3,7 @@
 #include "ui/restorejobs/KebJob.h"
 
 #include <QAbstractTableModel>
+#include <QSize>
 
 #include <functional>
 
@@ -41,6 +42,12 @@ public:
     void setKebJob(Keb::KebJobPtr job);
     Keb::KebJobPtr kebJob() const;
     bool isReadOnly() const;
+    // The size the views show a row's picture at: one the asset does not hold is fetched to fit
+    // it (MediaMetaData::ThumbnailFetcher), not at its document's size, and not taken into the
+    // asset. Invalid (the default): as the asset's own would be read. Shown larger than before,
+    // the rows' pictures are asked for again.
+    void setPictureSize(const QSize &size);
+    QSize pictureSize() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -85,14 +85,14 @@ void KebJobEntry::setName(const QString &name)
         m_name = name;
 }
 
-QImage KebJobEntry::shownThumbnail() const
+QImage KebJobEntry::shownThumbnail(const QSize &box) const
 {
     if (m_clip && m_clip->isValid())
-        return m_clip->shownThumbnail();
+        return m_clip->shownThumbnail(box);
     if (m_image && m_image->isValid())
-        return m_image->shownThumbnail();
+        return m_image->shownThumbnail(box);
     if (m_file && m_file->isValid())
-        return m_file->shownThumbnail();
+        return m_file->shownThumbnail(box);
     return QImage();
 }
 

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QList>
 #include <QMetaType>
+#include <QSize>
 #include <QString>
 #include <QUuid>
 
@@ -42,9 +43,9 @@ public:
     // The own name, else the asset's.
     QString name() const;
     void setName(const QString &name);
-    // The asset's picture as a view drawn now shows it, never waiting (Qorm::Asset::shownThumbnail):
-    // null while it is fetched off the GUI thread. GUI thread only.
-    QImage shownThumbnail() const;
+    // The asset's picture as a view drawn now shows it within that box, never waiting
+    // (Qorm::Asset::shownThumbnail): null while it is fetched off the GUI thread. GUI thread only.
+    QImage shownThumbnail(const QSize &box = QSize()) const;
     int status() const;
     QString extension() const;
 

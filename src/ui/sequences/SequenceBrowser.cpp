@@ -5,6 +5,7 @@
 #include "ui/sequences/SequenceModel.h"
 #include "ui/sequences/SequenceModelItemDelegate.h"
 #include "ui/sequences/SequenceView.h"
+#include "ui/shared/HeaderHold.h"
 #include "ui/shared/HeaderStretcher.h"
 #include "util/settings/Settings.h"
 
@@ -67,6 +68,9 @@ public:
         view->setItemDelegate(delegate);
         header = new HeaderStretcher(view, SequenceModel::ColumnComment);
         view->setHorizontalHeader(header);
+        // A drag of the picture column's edge reads the pictures again once, where it stops.
+        headerHold = new HeaderHold(header);
+        connect(headerHold, &HeaderHold::released, this, [this] { updatePictureSize(); });
         model = new SequenceModel(this);
         view->setModel(model);
         if (Settings *settings = Settings::instance()) {
@@ -77,6 +81,7 @@ public:
         }
         onAspectRatioChanged();
         layOutColumns();
+        updatePictureSize();
         connect(view, &QAbstractItemView::activated, this, &SequenceBrowserPrivate::onEntryActivated);
         connect(view, &SequenceView::openEntry, this, [this](const Qorm::SequenceEntry &entry) {
             if (entry.clip())
@@ -125,6 +130,19 @@ public:
         view->verticalHeader()->setDefaultSectionSize(height);
         for (int row = 0; row < model->rowCount(); ++row)
             view->setRowHeight(row, height);
+        updatePictureSize();
+    }
+
+    // Tells the model the size its rows show pictures at: a cell as the table paints it (less its
+    // grid line), every row being as high as the column makes it.
+    void updatePictureSize()
+    {
+        if (headerHold->isHeld())
+            return;
+        const int grid = view->showGrid() ? 1 : 0;
+        const QSize cell(view->horizontalHeader()->sectionSize(SequenceModel::ColumnThumb) - grid,
+            view->verticalHeader()->defaultSectionSize() - grid);
+        model->setPictureSize(delegate->pictureSize(cell));
     }
 
     void onEntryActivated(const QModelIndex &index)
@@ -200,6 +218,7 @@ public:
     QMetaObject::Connection watchedSequence;
     SequenceView *view = nullptr;
     HeaderStretcher *header = nullptr;
+    HeaderHold *headerHold = nullptr;
     SequenceModelItemDelegate *delegate = nullptr;
     SequenceModel *model = nullptr;
     Media::AspectRatio ratio;

@@ -51,9 +51,9 @@ public:
             emit q->dataChanged(q->index(row, ColumnNumber), q->index(row, ColumnComment));
     }
 
-    // A picture fetched for the rows has come: their pictures are drawn again (the views ask
-    // only for the rows in sight).
-    void pictureArrived()
+    // A picture fetched for the rows has come, or they are shown larger: their pictures are drawn
+    // again (the views ask only for the rows in sight).
+    void picturesChanged()
     {
         const int rows = q->rowCount();
         if (rows > 0)
@@ -115,6 +115,8 @@ public:
 
     SequenceModel *q;
     Qorm::SequencePtr sequence;
+    // What the views show a row's picture at (setPictureSize).
+    QSize pictureSize;
     bool updating = false;
     bool lastValid = false;
     QList<QMetaObject::Connection> connections;
@@ -125,7 +127,7 @@ SequenceModel::SequenceModel(QObject *parent)
     , d(new SequenceModelPrivate(this))
 {
     connect(MediaMetaData::ThumbnailFetcher::instance(), &MediaMetaData::ThumbnailFetcher::arrived, d,
-        [this] { d->pictureArrived(); });
+        [this] { d->picturesChanged(); });
 }
 
 SequenceModel::~SequenceModel() = default;
@@ -163,6 +165,20 @@ Qorm::SequencePtr SequenceModel::sequence() const
 bool SequenceModel::isReadOnly() const
 {
     return d->sequence && d->sequence->isReadOnly();
+}
+
+void SequenceModel::setPictureSize(const QSize &size)
+{
+    const QSize before = d->pictureSize;
+    d->pictureSize = size;
+    // A larger picture than the one kept is asked for when the rows are painted again.
+    if (size.isValid() && (!before.isValid() || size.width() > before.width() || size.height() > before.height()))
+        d->picturesChanged();
+}
+
+QSize SequenceModel::pictureSize() const
+{
+    return d->pictureSize;
 }
 
 void SequenceModel::onEntryAdded(const Qorm::SequenceEntry &, int)
@@ -217,8 +233,8 @@ QVariant SequenceModel::data(const QModelIndex &index, int role) const
         return status;
     }
     if (role == Qt::DecorationRole && column == ColumnThumb) {
-        // Fetched off the GUI thread: no picture until it has come (pictureArrived).
-        const QImage picture = entry.shownThumbnail();
+        // Fetched off the GUI thread to fit the row: no picture until it has come (picturesChanged).
+        const QImage picture = entry.shownThumbnail(d->pictureSize);
         return picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
     }
     if (role == Qt::DisplayRole || role == Qt::UserRole) {

@@ -3,6 +3,7 @@
 #include "model/sequences/Sequence.h"
 
 #include <QAbstractTableModel>
+#include <QSize>
 
 #include <functional>
 
@@ -26,6 +27,12 @@ public:
     void setSequence(Qorm::SequencePtr sequence);
     Qorm::SequencePtr sequence() const;
     bool isReadOnly() const;
+    // The size the views show a row's picture at: one the entry does not hold is fetched to fit
+    // it (MediaMetaData::ThumbnailFetcher), not at its document's size, and not taken into the
+    // entry. Invalid (the default): as the entry's own would be read. Shown larger than before,
+    // the rows' pictures are asked for again.
+    void setPictureSize(const QSize &size);
+    QSize pictureSize() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

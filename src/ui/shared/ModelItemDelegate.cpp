@@ -36,6 +36,14 @@ ModelItemDelegate::ModelItemDelegate(QObject *parent)
 
 ModelItemDelegate::~ModelItemDelegate() = default;
 
+QSize ModelItemDelegate::pictureSize(const QSize &cell) const
+{
+    // A cell too narrow for any picture asks for the smallest, not for the document's size.
+    return MediaMetaData::Thumbnail::pictureArea(
+        cell - QSize(2 * cellMargin, 2 * cellMargin), m_aspectRatio, m_showStatusIcons ? 0 : -1)
+        .expandedTo(QSize(1, 1));
+}
+
 void ModelItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (index.column() == m_thumbnailColumn) {

@@ -3,6 +3,7 @@
 #include "media/core/AspectRatio.h"
 
 #include <QPixmap>
+#include <QSize>
 #include <QStyledItemDelegate>
 
 namespace Qorm {
@@ -32,6 +33,9 @@ public:
     // The unset ratio keeps the picture's own.
     void setAspectRatio(const Media::AspectRatio &ratio) { m_aspectRatio = ratio; }
     Media::AspectRatio aspectRatio() const { return m_aspectRatio; }
+    // The size a picture is shown at in a thumbnail cell of that size: what its rows' pictures
+    // are read to fit.
+    QSize pictureSize(const QSize &cell) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 

@@ -19,7 +19,8 @@ class AbstractTimelineInterface : public QGraphicsObject
 public:
     // A sequence entry: its id and (the media it may use, the part it uses).
     using SequenceEntry = QPair<int, QPair<Media::TimecodePeriod, Media::TimecodePeriod>>;
-    // A log entry's mark shows its picture this wide, of the picture's own shape.
+    // A log entry's or a sequence entry's mark shows its picture this wide, of the picture's own
+    // shape.
     static constexpr int LogEntryPictureWidth = 32;
 
     explicit AbstractTimelineInterface(QGraphicsItem *parent = nullptr);
@@ -57,6 +58,8 @@ public slots:
     virtual void setShowOnlineMarkers(bool show) = 0;
     virtual void setBreakpoints(const QList<SequenceEntry> &entries, const QList<QImage> &thumbnails, bool updateOnly)
         = 0;
+    // Only the picture of a sequence entry's break mark (one that has come later).
+    virtual void setSequenceEntryThumbnail(int id, const QImage &thumbnail) = 0;
     virtual void selectSequenceEntries(const QList<int> &ids) = 0;
     virtual QList<int> selectedSequenceEntries() const = 0;
     virtual void setOnlineSections(

@@ -817,6 +817,16 @@ void TimelineSlider::setBreakpoints(
     update();
 }
 
+void TimelineSlider::setSequenceEntryThumbnail(int id, const QImage &thumbnail)
+{
+    Mark *mark = d->findMark(Mark::SequenceEntry, id);
+    const QPixmap pixmap = thumbnailPixmap(thumbnail);
+    if (!mark || pixmap.isNull())
+        return;
+    mark->setThumbnail(pixmap);
+    mark->update();
+}
+
 void TimelineSlider::selectSequenceEntries(const QList<int> &ids)
 {
     for (Mark *mark : d->marksOfType(Mark::SequenceEntry))

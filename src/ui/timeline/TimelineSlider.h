@@ -53,6 +53,7 @@ public:
     void setShowTrimMarkers(bool show) override;
     void setShowOnlineMarkers(bool show) override;
     void setBreakpoints(const QList<SequenceEntry> &entries, const QList<QImage> &thumbnails, bool updateOnly) override;
+    void setSequenceEntryThumbnail(int id, const QImage &thumbnail) override;
     void selectSequenceEntries(const QList<int> &ids) override;
     QList<int> selectedSequenceEntries() const override;
     void setOnlineSections(

@@ -56,6 +56,12 @@ Media::Timecode frames(qint64 count, const Media::Timecode &at)
     return Media::Timecode::fromFrameCount(count, at.frameRate());
 }
 
+// A mark shows its picture this wide, of the picture's own shape: it is read to fit that.
+QSize markBox()
+{
+    return QSize(AbstractTimelineInterface::LogEntryPictureWidth, UtilImage::ThumbnailDecodeSide);
+}
+
 } // namespace
 
 Timeline::Timeline(AbstractTimelineInterface *slider, QObject *parent)
@@ -321,14 +327,20 @@ void Timeline::onSequenceSelectionChanged(const QList<int> &ids)
         m_slider->selectSequenceEntries(ids);
 }
 
+bool Timeline::showsBreaks() const
+{
+    return m_sequence && m_sequence->isValid() && !m_entry.isValid();
+}
+
 // The break marks of a whole sequence, one per entry; in place moves the marks already there.
+// Their pictures are fetched in the background, at the marks' width.
 void Timeline::rebuildBreaks(bool inPlace)
 {
     if (!m_slider)
         return;
     QList<AbstractTimelineInterface::SequenceEntry> pairs;
     QList<QImage> pictures;
-    if (m_sequence && m_sequence->isValid() && !m_entry.isValid()) {
+    if (showsBreaks()) {
         const QList<Qorm::SequenceEntry> entries = m_sequence->entries();
         pairs.reserve(entries.size());
         pictures.reserve(entries.size());
@@ -336,7 +348,7 @@ void Timeline::rebuildBreaks(bool inPlace)
             const Qorm::ClipPtr clip = entry.clip();
             pairs.append(qMakePair(
                 entry.id(), qMakePair(clip ? clip->timecodePeriod() : Media::TimecodePeriod(), entry.period())));
-            pictures.append(entry.thumbnail());
+            pictures.append(entry.shownThumbnail(markBox()));
         }
     }
     m_slider->setBreakpoints(pairs, pictures, inPlace);
@@ -612,15 +624,24 @@ QImage Timeline::markPicture(const Logging::LogListEntry &entry) const
     const QString missing = own.isNull() ? entry.thumbnailToFetch() : QString();
     if (missing.isEmpty())
         return own;
-    const QSize markWidth(AbstractTimelineInterface::LogEntryPictureWidth, UtilImage::ThumbnailDecodeSide);
-    return MediaMetaData::ThumbnailFetcher::instance()->picture(missing, markWidth);
+    return MediaMetaData::ThumbnailFetcher::instance()->picture(missing, markBox());
 }
 
 void Timeline::showFetchedThumbnail(const QString &thumbnailID)
 {
-    if (!m_slider || !m_log)
+    if (!m_slider)
         return;
-    for (int row = 0; row < m_log->count(); ++row) {
+    // An entry's break shows its own picture or its clip's: each not held is looked at again.
+    if (showsBreaks()) {
+        for (const Qorm::SequenceEntry &entry : m_sequence->entries()) {
+            if (!entry.SequenceEntryData::thumbnail().isNull())
+                continue;
+            const QImage picture = entry.shownThumbnail(markBox());
+            if (!picture.isNull())
+                m_slider->setSequenceEntryThumbnail(entry.id(), picture);
+        }
+    }
+    for (int row = 0; m_log && row < m_log->count(); ++row) {
         const Logging::LogListEntry entry = m_log->at(row);
         if (entry.thumbnailID() == thumbnailID)
             m_slider->setLogEntryThumbnail(entry.id(), markPicture(entry));

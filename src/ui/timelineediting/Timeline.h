@@ -147,6 +147,8 @@ private:
     QImage markPicture(const Logging::LogListEntry &entry) const;
     // Updates the marks of the entries that show that picture.
     void showFetchedThumbnail(const QString &thumbnailID);
+    // A whole sequence is shown, with a break mark per entry.
+    bool showsBreaks() const;
 
     AbstractTimelineInterface *m_slider;
     QPointer<PreviewInterface> m_preview;

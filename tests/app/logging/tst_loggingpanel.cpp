@@ -4,6 +4,7 @@
 #include "MarkupNames.h"
 #include "MessageCapture.h"
 #include "PanelFixture.h"
+#include "WidgetEvents.h"
 
 #include "app/logging/HeaderLayout.h"
 #include "model/logging/LogList.h"
@@ -59,6 +60,7 @@ private slots:
     void rowHeightsFollowTheThumbnailColumn();
     void picturesAreAskedForAtTheSizeShown_data();
     void picturesAreAskedForAtTheSizeShown();
+    void picturesAskedForOnceADragEnds();
     void commentRowHeights_data();
     void commentRowHeights();
     void thumbToolTipShowsTheClipName_data();
@@ -544,6 +546,34 @@ void TestLoggingPanel::picturesAreAskedForAtTheSizeShown()
     QTRY_COMPARE(fixture.d()->model->pictureSize(), pictureSize);
     const QRect cell = fixture.table()->visualRect(fixture.table()->model()->index(0, Logging::ColumnThumb));
     QCOMPARE(fixture.d()->delegate->pictureSize(cell.size()), pictureSize);
+}
+
+// A drag of the picture column's edge widens the rows at each step, which show the pictures they
+// have meanwhile; the rows' pictures are asked for at the new size once, when it is let go.
+void TestLoggingPanel::picturesAskedForOnceADragEnds()
+{
+    Fixture fixture;
+    fixture.add({"10:00:00:00", "10:01:00:00"});
+    QHeaderView *header = fixture.header();
+    header->resizeSection(Logging::ColumnThumb, 65);
+    QTRY_COMPARE(fixture.d()->model->pictureSize(), QSize(40, 22));
+    QSignalSpy changed(fixture.d()->model, &QAbstractItemModel::dataChanged);
+    QWidget *edges = header->viewport();
+    const int edge = header->sectionViewportPosition(Logging::ColumnThumb) + 64;
+    const int y = header->height() / 2;
+    WidgetEvents::press(edges, QPoint(edge, y));
+    for (const int by : {30, 60, 90, 120}) {
+        WidgetEvents::drag(edges, QPoint(edge + by, y));
+        QCOMPARE(header->sectionSize(Logging::ColumnThumb), 65 + by);
+        QCOMPARE(fixture.d()->model->pictureSize(), QSize(40, 22));
+    }
+    WidgetEvents::drag(edges, QPoint(edge + 151, y));
+    QVERIFY(changed.isEmpty());
+    WidgetEvents::release(edges, QPoint(edge + 151, y));
+    QCOMPARE(header->sectionSize(Logging::ColumnThumb), 216);
+    QCOMPARE(fixture.d()->model->pictureSize(), QSize(191, 107));
+    // One change of the rows' pictures: they are asked for once.
+    QCOMPARE(changed.count(), 1);
 }
 
 void TestLoggingPanel::commentRowHeights_data()

@@ -3,15 +3,21 @@
 // the records of projects that sequences are listed under, against metadata and files stand-ins
 // that answer late. The thread never waits (its longest gap stays short and it makes no blocking
 // call), a placeholder shows meanwhile, one fetch per row runs, and the row changes once the
-// result has come. The rows' pictures hold no drag back.
+// result has come. The rows' pictures hold no drag back. A large drawing is drawn and kept at
+// the size the row shows it, not taken into the clip's record; shown larger, a row reads it
+// again.
 #include "BrowserRows.h"
+#include "CountedSvgChildren.h"
 #include "FixtureResources.h"
 #include "GuiGapProbe.h"
 #include "HostilePictures.h"
+#include "HostileSvg.h"
+#include "OffGuiThread.h"
 #include "ReleaseGate.h"
 #include "StandInServices.h"
 #include "dragexport/FakeDragExport.h"
 
+#include "model/assets/ThumbnailFetcher.h"
 #include "model/browser/MediaMetaDataAssetModel.h"
 #include "model/browser/MediaMetaDataCaptureModel.h"
 #include "model/browser/MediaMetaDataDirectoryModel.h"
@@ -56,6 +62,9 @@ QModelIndex findRow(const QAbstractItemModel &model, const QString &name, const 
     return {};
 }
 
+// A drawing of 1024 x 1024: 4 MiB drawn whole.
+const QSize drawingSize(1024, 1024);
+
 int requestsFor(const TestHttp::Server &server, const QString &pathPart)
 {
     int count = 0;
@@ -79,6 +88,10 @@ private slots:
     void thumbnails();
     void projectRecord();
     void dragWhilePicturesAreHeld();
+    void picturesAtTheSizeShown_data();
+    void picturesAtTheSizeShown();
+    void shownLargerReadsAgain_data();
+    void shownLargerReadsAgain();
 
 private:
     QTemporaryDir m_settings;
@@ -262,6 +275,126 @@ void TestBrowserBackground::dragWhilePicturesAreHeld()
     QVERIFY(gate.waiting() > 0);
     QVERIFY(pending->hasUrls());
     QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
+}
+
+void TestBrowserBackground::picturesAtTheSizeShown_data()
+{
+    QTest::addColumn<ViewMode>("mode");
+    // "clip", a log entry's "own" picture, or a "sequence" showing its first clip's
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("kept");
+    // The icon mode's cells show 40 x 22 here; the details' rows icons of 33 x 21.
+    QTest::newRow("icons") << MediaMetaDataModel::IconViewMode << "clip" << QSize(22, 22);
+    QTest::newRow("icons, a log entry's own") << MediaMetaDataModel::IconViewMode << "own" << QSize(22, 22);
+    QTest::newRow("icons, a sequence") << MediaMetaDataModel::IconViewMode << "sequence" << QSize(22, 22);
+    QTest::newRow("details") << MediaMetaDataModel::DetailsViewMode << "clip" << QSize(21, 21);
+}
+
+// A drawing of 1024 x 1024 is drawn once, at the size the row shows it, and kept so; the clip's
+// record does not take it, and reads its own at the document's size as it always did.
+void TestBrowserBackground::picturesAtTheSizeShown()
+{
+    QFETCH(ViewMode, mode);
+    QFETCH(QString, kind);
+    QFETCH(QSize, kept);
+    const QString name = QStringLiteral("drawing-%1.svg").arg(qHash(QString::fromLatin1(QTest::currentDataTag())));
+    m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, name, HostileSvg::redSvg(drawingSize));
+    const bool entryOwn = kind == QLatin1String("own");
+    ClipRecord record;
+    record.clipId = 80 + int(qHash(kind) % 100) + int(mode);
+    record.file.fileId = 180 + record.clipId;
+    Qorm::ClipPtr clip = makeClip(record);
+    TestStore store;
+    MediaMetaDataAssetModel rows;
+    rows.setViewMode(mode);
+    rows.setPictureSize(QSize(40, 22));
+    rows.setStore(&store);
+    if (entryOwn) {
+        store.add(new AssetEntry(clip, 5, QStringLiteral("L"), tc(10, 0, 1), tc(10, 0, 2), QString(), name));
+    } else {
+        clip->assetData().setThumbnailID(name);
+        store.add(kind == QLatin1String("sequence")
+                ? entryOf(makeSequence({clip}, Qorm::Sequence::SEQUENCE_CAPTURE, QStringLiteral("Cut")))
+                : entryOf(clip));
+    }
+    const QModelIndex row = rows.index(0, 0);
+    CountedSvgChildren children;
+    QVERIFY(children.isCounting());
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+
+    rows.data(row, Qt::DecorationRole);
+    QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 60000);
+    const QImage shown = qvariant_cast<QPixmap>(rows.data(row, Qt::DecorationRole)).toImage();
+    QVERIFY(!shown.isNull());
+    if (mode == MediaMetaDataModel::IconViewMode)
+        QCOMPARE(shown.size(), kept);
+    QCOMPARE(children.started(), 1);
+    QCOMPARE(requestsFor(m_standIns.files.server(), name), 1);
+
+    // A log entry's own picture is kept by the entry alone; a clip's by the fetcher.
+    if (!entryOwn) {
+        QCOMPARE(MediaMetaData::ThumbnailFetcher::cached(name, QSize(1, 1)).size(), kept);
+        QVERIFY(clip->thumbnailAtHand().isNull());
+        QCOMPARE(OffGuiThread::run([clip] { return clip->thumbnail(); }).size(), drawingSize);
+        QCOMPARE(children.started(), 2);
+    }
+    rows.setStore(nullptr);
+}
+
+void TestBrowserBackground::shownLargerReadsAgain_data()
+{
+    QTest::addColumn<bool>("entryOwn"); // a log entry's own picture, else its clip's
+    QTest::newRow("the clip's") << false;
+    QTest::newRow("a log entry's own") << true;
+}
+
+// Shown larger (the thumbnails' slider moved up), a row reads its picture again at the new size,
+// from where it read it before, and shows the smaller one until it has come; shown smaller
+// again, it keeps the larger.
+void TestBrowserBackground::shownLargerReadsAgain()
+{
+    QFETCH(bool, entryOwn);
+    const QString name = entryOwn ? QStringLiteral("larger-own.svg") : QStringLiteral("larger-clip.svg");
+    m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, name, HostileSvg::redSvg(drawingSize));
+    const QString clipPicture = QStringLiteral("larger-clip-of-an-entry.png");
+    m_standIns.files.putFile(
+        ResourceLocation::ResourceTypeImages, clipPicture, HostilePictures::encoded(QSize(64, 36), "PNG", Qt::green));
+    ClipRecord record;
+    record.clipId = entryOwn ? 96 : 97;
+    record.file.fileId = 196 + record.clipId;
+    Qorm::ClipPtr clip = makeClip(record);
+    clip->assetData().setThumbnailID(entryOwn ? clipPicture : name);
+    TestStore store;
+    MediaMetaDataAssetModel rows;
+    rows.setViewMode(MediaMetaDataModel::IconViewMode);
+    rows.setPictureSize(QSize(40, 22));
+    rows.setStore(&store);
+    if (entryOwn)
+        store.add(new AssetEntry(clip, 6, QStringLiteral("L"), tc(10, 0, 1), tc(10, 0, 2), QString(), name));
+    else
+        store.add(entryOf(clip));
+    const QModelIndex row = rows.index(0, 0);
+    const auto shown = [&rows, &row] { return qvariant_cast<QPixmap>(rows.data(row, Qt::DecorationRole)).toImage(); };
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    shown();
+    QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 60000);
+    QCOMPARE(shown().size(), QSize(22, 22));
+    changed.clear();
+
+    rows.setPictureSize(QSize(191, 107));
+    QCOMPARE(shown().size(), QSize(22, 22));
+    QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 60000);
+    QCOMPARE(shown().size(), QSize(107, 107));
+    QCOMPARE(shown().pixelColor(53, 53), QColor(Qt::red));
+    changed.clear();
+
+    rows.setPictureSize(QSize(40, 22));
+    QCOMPARE(shown().size(), QSize(107, 107));
+    QCoreApplication::processEvents();
+    QVERIFY(changed.isEmpty());
+    QCOMPARE(requestsFor(m_standIns.files.server(), name), 2);
+    QCOMPARE(requestsFor(m_standIns.files.server(), clipPicture), 0);
+    rows.setStore(nullptr);
 }
 
 QTEST_MAIN(TestBrowserBackground)

@@ -633,19 +633,26 @@ void TestMetadataRequests::thumbnailUploadThenFetch()
     QVERIFY(client.getThumbnailImage("absent-name-00.png").isNull());
 }
 
-// Stored thumbnails are read header first and decoded at thumbnail size, whatever their format.
+// Stored thumbnails are read header first and decoded at thumbnail size, or to fit the box a view
+// shows them in, whatever their format.
 void TestMetadataRequests::storedThumbnails_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("size"); // 0 x 0: no picture
     QTest::addColumn<QVariant>("capMiB"); // "client/max-reply-mb/image"; invalid: the default
-    QTest::newRow("JPEG") << HostilePictures::encoded(QSize(4, 4), "JPG") << QSize(4, 4) << QVariant();
-    QTest::newRow("large PNG") << HostilePictures::encoded(QSize(3000, 1500), "PNG") << QSize(1024, 512) << QVariant();
+    QTest::addColumn<QSize>("fitWithin"); // invalid: thumbnail size
+    QTest::newRow("JPEG") << HostilePictures::encoded(QSize(4, 4), "JPG") << QSize(4, 4) << QVariant() << QSize();
+    QTest::newRow("large PNG") << HostilePictures::encoded(QSize(3000, 1500), "PNG") << QSize(1024, 512) << QVariant()
+                               << QSize();
+    QTest::newRow("large PNG, within a row's box")
+        << HostilePictures::encoded(QSize(3000, 1500), "PNG") << QSize(40, 20) << QVariant() << QSize(40, 22);
+    QTest::newRow("small PNG, within a larger box")
+        << HostilePictures::encoded(QSize(4, 4), "PNG") << QSize(4, 4) << QVariant() << QSize(40, 22);
     QTest::newRow("tiny file declaring 23000 x 23000")
-        << HostilePictures::jpegDeclaring(QSize(23000, 23000)) << QSize(0, 0) << QVariant();
+        << HostilePictures::jpegDeclaring(QSize(23000, 23000)) << QSize(0, 0) << QVariant() << QSize();
     QTest::newRow("file beyond the image cap")
-        << QByteArray(2 * 1024 * 1024, 'x') + HostilePictures::encoded(QSize(4, 4), "PNG") << QSize(0, 0)
-        << QVariant(1);
+        << QByteArray(2 * 1024 * 1024, 'x') + HostilePictures::encoded(QSize(4, 4), "PNG") << QSize(0, 0) << QVariant(1)
+        << QSize();
 }
 
 void TestMetadataRequests::storedThumbnails()
@@ -653,6 +660,7 @@ void TestMetadataRequests::storedThumbnails()
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
     QFETCH(QVariant, capMiB);
+    QFETCH(QSize, fitWithin);
     const Settings::Key cap("client/max-reply-mb/image");
     Settings::instance()->setValue(cap, capMiB, Settings::MemoryStore);
     const auto restore = qScopeGuard([&] { Settings::instance()->setValue(cap, QVariant(), Settings::MemoryStore); });
@@ -660,8 +668,9 @@ void TestMetadataRequests::storedThumbnails()
     m_files.putFile(ResourceLocation::ResourceTypeImages, name, bytes);
     Client client(m_service.port());
     MessageCapture capture;
-    QCOMPARE(client.getThumbnailImage(name).size(), size);
-    QCOMPARE(client.getThumbnailPixmap(name).size(), size);
+    QCOMPARE(client.getThumbnailImage(name, fitWithin).size(), size);
+    if (!fitWithin.isValid())
+        QCOMPARE(client.getThumbnailPixmap(name).size(), size);
     if (capMiB.isValid())
         QVERIFY(capture.mentions("reply too large: more than 1048576 bytes"));
 }

@@ -13,6 +13,7 @@
 #include "interchange/assetio/ImportOptions.h"
 #include "interchange/automation/SimpleAutomationService.h"
 #include "interchange/scan/ScanJSONClient.h"
+#include "model/assets/Thumbnail.h"
 #include "records/searchdescription/SearchDescription.h"
 #include "ui/assetbrowsers/AssetBrowser.h"
 #include "ui/assetbrowsers/AssetResults.h"
@@ -39,6 +40,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QTableView>
@@ -291,6 +294,9 @@ private slots:
 
     void listGeometry_data();
     void listGeometry();
+    void picturesAskedForAtTheSizeShown_data();
+    void picturesAskedForAtTheSizeShown();
+    void sliderDragAsksForPicturesOnce();
     void emptyHeaderStateGivesDefaultWidths();
     void headerStateCarriedAcrossModes();
     void secondStartKeepsTheColumns();
@@ -572,6 +578,92 @@ void TestAssetView::listGeometry()
     fixture.list()->setGridSize(QSize(1, 1));
     fixture.view.setThumbnailSize(QSize(size, size + 40));
     QCOMPARE(fixture.list()->gridSize(), QSize(1, 1));
+}
+
+// The items' pictures are read to fit what an item paints: its decoration less 4 px around and
+// the status column (16 px), of the display's aspect ratio.
+void TestAssetView::picturesAskedForAtTheSizeShown_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<Media::AspectRatio>("aspectRatio");
+    QTest::addColumn<QSize>("pictureSize");
+    const Media::AspectRatio wide(16, 9, Media::AspectRatio::Display);
+    // Icons of 120 x 90: 96 x 82 beside the status column.
+    QTest::newRow("120, 16:9") << 120 << wide << QSize(96, 54);
+    QTest::newRow("120, the picture's own shape") << 120 << Media::AspectRatio() << QSize(96, 82);
+    // Icons of 50 x 37, the slider's smallest: 26 x 29.
+    QTest::newRow("50, 16:9") << 50 << wide << QSize(26, 14);
+    // Icons of 240 x 180, its largest: 216 x 172.
+    QTest::newRow("240, 4:3") << 240 << Media::AspectRatio(4, 3, Media::AspectRatio::Display) << QSize(216, 162);
+}
+
+void TestAssetView::picturesAskedForAtTheSizeShown()
+{
+    QFETCH(int, size);
+    QFETCH(Media::AspectRatio, aspectRatio);
+    QFETCH(QSize, pictureSize);
+    ViewFixture fixture {MediaMetaDataModel::IconViewMode};
+    fixture.view.setAspectRatio(aspectRatio);
+    fixture.view.setThumbnailSize(QSize(size, size));
+    auto *sorted = qobject_cast<QSortFilterProxyModel *>(fixture.list()->model());
+    QVERIFY(sorted);
+    auto *model = qobject_cast<MediaMetaDataModel *>(sorted->sourceModel());
+    QVERIFY(model);
+    QCOMPARE(model->pictureSize(), pictureSize);
+    const auto *delegate = qobject_cast<AssetViewItemDelegate *>(fixture.list()->itemDelegate());
+    QVERIFY(delegate);
+    QCOMPARE(delegate->pictureSize(fixture.list()->iconSize()), pictureSize);
+
+    // What the thumbnail painter fits a picture into, in an item of that decoration.
+    QStandardItemModel items(1, 1);
+    items.setData(items.index(0, 0), 0, Qt::UserRole + 12);
+    RecordingDelegate painter;
+    painter.setAspectRatio(aspectRatio);
+    QStyleOptionViewItem option;
+    option.initFrom(fixture.list());
+    option.decorationPosition = QStyleOptionViewItem::Top;
+    option.decorationSize = fixture.list()->iconSize();
+    option.rect = QRect(QPoint(0, 0), fixture.list()->gridSize());
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    QPainter onto(&image);
+    painter.paint(&onto, option, items.index(0, 0));
+    QCOMPARE(painter.thumbnails.size(), 1);
+    const AssetViewItemDelegate::ThumbnailArguments &painted = painter.thumbnails.first();
+    QCOMPARE(
+        MediaMetaData::Thumbnail::pictureArea(painted.rect.size(), painted.aspectRatio, painted.flags), pictureSize);
+}
+
+// A drag of the thumbnails' slider shows the items larger at each step, from the pictures they
+// have; they are asked for at the new size once, when it is let go.
+void TestAssetView::sliderDragAsksForPicturesOnce()
+{
+    AssetBrowser browser;
+    browser.setStoreMakers(nullptr, [](const Search::Description &, QObject *parent) { return new TestStore(parent); });
+    browser.findChild<QAbstractButton *>(QStringLiteral("showIconsButton"))->click();
+    browser.setSearch(Search::Description());
+    auto *slider = browser.findChild<QSlider *>(QStringLiteral("thumbnailSlider"));
+    QVERIFY(slider);
+    auto *list = browser.view()->findChild<QListView *>(QStringLiteral("listView"));
+    auto *sorted = qobject_cast<QSortFilterProxyModel *>(list->model());
+    QVERIFY(sorted);
+    auto *model = qobject_cast<MediaMetaDataModel *>(sorted->sourceModel());
+    QVERIFY(model);
+    const auto *delegate = qobject_cast<AssetViewItemDelegate *>(list->itemDelegate());
+    slider->setValue(50);
+    const QSize before = model->pictureSize();
+    QCOMPARE(before, delegate->pictureSize(QSize(50, 37)));
+
+    slider->setSliderDown(true);
+    for (const int size : {100, 150, 200, 240}) {
+        slider->setValue(size);
+        QCOMPARE(list->iconSize().width(), size);
+        QCOMPARE(model->pictureSize(), before);
+    }
+    slider->setSliderDown(false);
+    QCOMPARE(model->pictureSize(), delegate->pictureSize(QSize(240, 180)));
+    // A step by the keyboard is taken at once.
+    slider->setValue(200);
+    QCOMPARE(model->pictureSize(), delegate->pictureSize(QSize(200, 150)));
 }
 
 void TestAssetView::emptyHeaderStateGivesDefaultWidths()

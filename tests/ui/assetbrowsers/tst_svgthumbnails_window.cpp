@@ -1,15 +1,17 @@
 // The media browser's asset page in a real window over a media space of 50 clips whose stored
-// thumbnails are SVG documents from the files stand-in, a few of them ones that spin until the
-// drawing child's CPU limit. The window keeps answering while they are drawn (the GUI thread never
-// sleeps on a fetch or a child, and a click selects at once), no more children run than allowed,
-// and every plain picture comes into its cell, in its own colour; the spinning ones are refused
-// and keep the placeholder.
+// thumbnails are SVG documents from the files stand-in, a few of them ones the drawing child
+// refuses. The window keeps answering while they are read and drawn (the GUI thread never sleeps
+// on a fetch or a child, and a click selects at once while the reads are held), no more children
+// run than allowed, and every plain picture comes into its cell, in its own colour, drawn at the
+// size the cell shows it; the refused ones keep the placeholder. (Lines that spin at a record's
+// size cost little at a cell's, so the refused ones hold more elements than are drawn.)
 #include "BrowserRows.h"
 #include "CountedSvgChildren.h"
 #include "FixtureResources.h"
 #include "GuiGapProbe.h"
 #include "HostileSvg.h"
 #include "RealWindows.h"
+#include "ReleaseGate.h"
 #include "StandInServices.h"
 
 #include "model/users/User.h"
@@ -18,11 +20,14 @@
 #include "ui/assetbrowsers/AssetView.h"
 #include "util/images/SvgChild.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QAbstractButton>
 #include <QListView>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSlider>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,8 +38,14 @@ using namespace BrowserRows;
 namespace {
 
 const int clipCount = 50;
-// Rows whose picture spins: two that take children first, one among the rest.
-const QList<int> spinningRows {0, 1, 25};
+// Rows whose picture is refused: two that take children first, one among the rest.
+const QList<int> refusedRows {0, 1, 25};
+
+// Refused by the drawing child whatever the size it is drawn at.
+QByteArray refusedPicture()
+{
+    return HostileSvg::blueUnder(QByteArray("<g/>").repeated(100000));
+}
 
 QString clipName(int row)
 {
@@ -93,7 +104,6 @@ private slots:
 private:
     QTemporaryDir m_settings;
     TestMetadata::StandInServices m_standIns;
-    std::unique_ptr<SpinningSvgRefused> m_spinningRefused;
 };
 
 void TestSvgThumbnailsWindow::initTestCase()
@@ -104,12 +114,10 @@ void TestSvgThumbnailsWindow::initTestCase()
     QVERIFY(m_standIns.start());
     User::current().setUserName(QStringLiteral("editor"));
     QVERIFY2(QFileInfo(SvgChild::program()).isExecutable(), qPrintable(SvgChild::program()));
-    m_spinningRefused = std::make_unique<SpinningSvgRefused>();
 }
 
 void TestSvgThumbnailsWindow::cleanupTestCase()
 {
-    m_spinningRefused.reset();
     m_standIns.stop();
 }
 
@@ -117,7 +125,7 @@ void TestSvgThumbnailsWindow::fiftyPictures()
 {
     for (int row = 0; row < clipCount; ++row) {
         m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, pictureName(row),
-            spinningRows.contains(row) ? HostileSvg::spinning() : HostileSvg::plain(colourOf(row)));
+            refusedRows.contains(row) ? refusedPicture() : HostileSvg::plain(colourOf(row)));
     }
 
     AssetBrowser browser;
@@ -141,7 +149,16 @@ void TestSvgThumbnailsWindow::fiftyPictures()
     slider->setValue(slider->minimum());
 
     SvgChild::resetMostRunning();
-    // The child's time for a spinning picture is far longer than the bound on the GUI thread's sleep.
+    // The pictures' reads are held until the click has been answered.
+    ReleaseGate gate;
+    gate.hold();
+    Thread::setPictureReadHookForTesting([&gate] { gate.pass(); });
+    const auto letGo = qScopeGuard([&gate] {
+        gate.release();
+        Thread::picturePool()->waitForDone();
+        Thread::setPictureReadHookForTesting(nullptr);
+    });
+    // A drawing child's time, which the GUI thread never waits on, is the measure of its sleep.
     GuiGapProbe probe(1000);
     Qorm::MediaSpaceData space;
     space.setMediaSpaceID(1);
@@ -158,31 +175,38 @@ void TestSvgThumbnailsWindow::fiftyPictures()
         QVERIFY2(view->viewport()->rect().contains(view->visualRect(index)), qPrintable(clipName(row)));
     }
 
-    // While the spinning pictures hold children, the window answers a click on a cell at once.
-    QTRY_VERIFY2_WITH_TIMEOUT(SvgChild::running() > 0, qPrintable(probe.report()), 60000);
+    // While the pictures are being read, the window answers a click on a cell at once.
+    QTRY_VERIFY2(gate.waiting() > 0, qPrintable(probe.report()));
     const QModelIndex clicked = rowNamed(view, clipName(30));
     RealWindows::click(view->viewport(), view->visualRect(clicked).center());
     QTRY_COMPARE(view->currentIndex(), clicked);
+    gate.release();
 
-    // Every plain picture comes, in its own colour; each spinning one is refused and keeps the
-    // cell's placeholder (no picture).
+    // Every plain picture comes, in its own colour, drawn at the size its cell shows it; each
+    // refused one keeps the cell's placeholder (no picture).
     const auto plainCome = [view] {
         for (int row = 0; row < clipCount; ++row) {
-            if (!spinningRows.contains(row) && cellPicture(view, rowNamed(view, clipName(row)).row()).isNull())
+            if (!refusedRows.contains(row) && cellPicture(view, rowNamed(view, clipName(row)).row()).isNull())
                 return false;
         }
         return true;
     };
+    auto *sorted = qobject_cast<QSortFilterProxyModel *>(view->model());
+    QVERIFY(sorted);
+    auto *rows = qobject_cast<MediaMetaDataModel *>(sorted->sourceModel());
+    QVERIFY(rows);
+    const QSize drawn = QSize(64, 36).scaled(rows->pictureSize(), Qt::KeepAspectRatio);
+    QVERIFY2(drawn.width() < 64, qPrintable(QStringLiteral("%1 x %2").arg(drawn.width()).arg(drawn.height())));
     QTRY_VERIFY_WITH_TIMEOUT(plainCome(), 180000);
     QTRY_VERIFY_WITH_TIMEOUT(SvgChild::running() == 0, 60000);
     for (int row = 0; row < clipCount; ++row) {
         const QPixmap picture = cellPicture(view, rowNamed(view, clipName(row)).row());
-        if (spinningRows.contains(row)) {
+        if (refusedRows.contains(row)) {
             QVERIFY2(picture.isNull(), qPrintable(clipName(row)));
             continue;
         }
-        QCOMPARE(picture.size(), QSize(64, 36));
-        QCOMPARE(picture.toImage().pixel(32, 18), QColor(colourOf(row).name()).rgb());
+        QCOMPARE(picture.size(), drawn);
+        QCOMPARE(picture.toImage().pixel(drawn.width() / 2, drawn.height() / 2), QColor(colourOf(row).name()).rgb());
     }
     QVERIFY2(probe.ranFreely(), qPrintable(probe.report()));
     QVERIFY2(SvgChild::mostRunning() >= 1 && SvgChild::mostRunning() <= SvgChild::mostAtOnce(),

@@ -7,6 +7,7 @@
 #include "PinnedTimeZone.h"
 #include "ScriptedModalCalls.h"
 #include "SequenceTestClips.h"
+#include "WidgetEvents.h"
 #include "model/assets/AssetRegister.h"
 #include "model/logging/LogDragPayloads.h"
 #include "util/settings/Settings.h"
@@ -392,6 +393,65 @@ private slots:
         Settings::instance()->setValue(Settings::Key("playback/display-aspect-ratio"),
             QVariant::fromValue(Media::AspectRatio(4, 3, Media::AspectRatio::Display)));
         QCOMPARE(browser.view()->rowHeight(1), 48);
+    }
+
+    // The rows' pictures are fetched to fit what a row shows: the cell as the table paints it, less
+    // its margins (4 px around) and the status column (16 px), of the display's aspect ratio.
+    void picturesAreAskedForAtTheSizeShown_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Media::AspectRatio>("aspectRatio");
+        QTest::addColumn<QSize>("pictureSize");
+        // 80 x 35 cells: 27 px high, 48 wide.
+        QTest::newRow("81 px") << 81 << Media::AspectRatio(16, 9, Media::AspectRatio::Display) << QSize(48, 27);
+        // 80 x 47 cells: 39 px high, 52 wide.
+        QTest::newRow("81 px, 4:3") << 81 << Media::AspectRatio(4, 3, Media::AspectRatio::Display) << QSize(52, 39);
+        // 215 x 111 cells: 103 px high, 183 wide.
+        QTest::newRow("216 px") << 216 << Media::AspectRatio(16, 9, Media::AspectRatio::Display) << QSize(183, 103);
+    }
+
+    void picturesAreAskedForAtTheSizeShown()
+    {
+        QFETCH(int, width);
+        QFETCH(Media::AspectRatio, aspectRatio);
+        QFETCH(QSize, pictureSize);
+        Settings::instance()->setValue(
+            Settings::Key("playback/display-aspect-ratio"), QVariant::fromValue(aspectRatio));
+        KebJobBrowser browser;
+        Keb::KebJobPtr job(new Keb::KebJob);
+        job->insertEntry(m_clips.at(0), {}, {}, -1);
+        browser.setKebJob(job);
+        browser.view()->setColumnWidth(KebJobModel::ThumbColumn, width);
+        QCOMPARE(browser.model()->pictureSize(), pictureSize);
+        const QRect cell = browser.view()->visualRect(browser.model()->index(0, KebJobModel::ThumbColumn));
+        const auto *delegate = static_cast<Qorm::ModelItemDelegate *>(browser.view()->itemDelegate());
+        QCOMPARE(delegate->pictureSize(cell.size()), pictureSize);
+    }
+
+    // A drag of the picture column's edge asks for the rows' pictures once, at the size it stops
+    // at.
+    void picturesAskedForOnceADragEnds()
+    {
+        Settings::instance()->setValue(Settings::Key("playback/display-aspect-ratio"),
+            QVariant::fromValue(Media::AspectRatio(16, 9, Media::AspectRatio::Display)));
+        KebJobBrowser browser;
+        Keb::KebJobPtr job(new Keb::KebJob);
+        job->insertEntry(m_clips.at(0), {}, {}, -1);
+        browser.setKebJob(job);
+        QHeaderView *header = browser.view()->horizontalHeader();
+        header->resizeSection(KebJobModel::ThumbColumn, 81);
+        QCOMPARE(browser.model()->pictureSize(), QSize(48, 27));
+        QWidget *edges = header->viewport();
+        const int edge = header->sectionViewportPosition(KebJobModel::ThumbColumn) + 80;
+        const int y = header->height() / 2;
+        WidgetEvents::press(edges, QPoint(edge, y));
+        for (const int by : {50, 100, 135}) {
+            WidgetEvents::drag(edges, QPoint(edge + by, y));
+            QCOMPARE(header->sectionSize(KebJobModel::ThumbColumn), 81 + by);
+            QCOMPARE(browser.model()->pictureSize(), QSize(48, 27));
+        }
+        WidgetEvents::release(edges, QPoint(edge + 135, y));
+        QCOMPARE(browser.model()->pictureSize(), QSize(183, 103));
     }
 
     void menus_data()

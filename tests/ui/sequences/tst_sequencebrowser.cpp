@@ -1,9 +1,11 @@
 // The sequence browser and its view: the context menu's actions for what is selected, removal
 // of a scattered selection, the selection in step with other views, activation with and without
-// Shift, and the row height that the thumbnail column sets.
+// Shift, the row height that the thumbnail column sets, and the size the rows' pictures are asked
+// for at.
 #include "LocalServices.h"
 #include "SequenceTestClips.h"
 #include "TestMetadataService.h"
+#include "WidgetEvents.h"
 
 #include "model/assets/AssetRegister.h"
 #include "model/undo/QormSignals.h"
@@ -12,6 +14,8 @@
 #include "ui/sequences/SequenceBrowser.h"
 #include "ui/sequences/SequenceModel.h"
 #include "ui/sequences/SequenceView.h"
+#include "ui/shared/ModelItemDelegate.h"
+#include "util/settings/Settings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +25,7 @@
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -33,6 +38,7 @@ class TestSequenceBrowser : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -45,6 +51,9 @@ private slots:
     void activation_data();
     void activation();
     void rowsAsHighAsTheThumbnails();
+    void picturesAreAskedForAtTheSizeShown_data();
+    void picturesAreAskedForAtTheSizeShown();
+    void picturesAskedForOnceADragEnds();
     void entriesNotReadSaySo_data();
     void entriesNotReadSaySo();
 
@@ -53,11 +62,18 @@ private:
     void select(SequenceBrowser &browser, const QList<int> &rows);
     QStringList names() const;
 
+    QTemporaryDir m_settings;
     std::unique_ptr<Qorm::AssetRegister> m_register;
     Qorm::SequencePtr m_sequence;
     QList<Qorm::ClipPtr> m_clips;
     Qt::KeyboardModifiers m_modifiers = Qt::NoModifier;
 };
+
+void TestSequenceBrowser::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    Settings::setConfFile(m_settings.filePath(QStringLiteral("zuredi.conf")));
+}
 
 void TestSequenceBrowser::init()
 {
@@ -245,6 +261,69 @@ void TestSequenceBrowser::rowsAsHighAsTheThumbnails()
     QVERIFY(height > 0);
     QCOMPARE(browser.view()->rowHeight(2), height);
     QCOMPARE(browser.view()->verticalHeader()->defaultSectionSize(), height);
+}
+
+// The rows' pictures are fetched to fit what a row shows: the cell of the thumbnail column as the
+// table paints it, less its margins (4 px around) and the status column (16 px), of the display's
+// aspect ratio; the rows are as high as the column's width makes them.
+void TestSequenceBrowser::picturesAreAskedForAtTheSizeShown_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QVariant>("aspectRatio");
+    QTest::addColumn<QSize>("pictureSize");
+    const QVariant wide = QVariant::fromValue(Media::AspectRatio(16, 9, Media::AspectRatio::Display));
+    const QVariant fourThree = QVariant::fromValue(Media::AspectRatio(Media::AspectRatio::Display4_3));
+    // 64 x 26 cells (rows of (65 - 16) / (16 / 9)): 18 px high, 32 wide.
+    QTest::newRow("the first width") << 65 << wide << QSize(32, 18);
+    // 215 x 111 cells: 103 px high, 183 wide.
+    QTest::newRow("216 px") << 216 << wide << QSize(183, 103);
+    QTest::newRow("216 px, 4:3") << 216 << fourThree << QSize(188, 141);
+    // None: the picture keeps its own shape, within 40 x 40.
+    QTest::newRow("no aspect ratio") << 65 << QVariant() << QSize(40, 40);
+}
+
+void TestSequenceBrowser::picturesAreAskedForAtTheSizeShown()
+{
+    QFETCH(int, width);
+    QFETCH(QVariant, aspectRatio);
+    QFETCH(QSize, pictureSize);
+    const Settings::Key ratioKey("playback/display-aspect-ratio");
+    Settings::instance()->setValue(ratioKey, aspectRatio);
+    const auto restore = qScopeGuard([&ratioKey] { Settings::instance()->setValue(ratioKey, QVariant()); });
+    fill({"e0", "e1"});
+    SequenceBrowser browser;
+    browser.setSequence(m_sequence);
+    browser.view()->horizontalHeader()->resizeSection(SequenceModel::ColumnThumb, width);
+    QCOMPARE(browser.model()->pictureSize(), pictureSize);
+    const QRect cell = browser.view()->visualRect(browser.model()->index(1, SequenceModel::ColumnThumb));
+    const auto *delegate = static_cast<Qorm::ModelItemDelegate *>(browser.view()->itemDelegate());
+    QCOMPARE(delegate->pictureSize(cell.size()), pictureSize);
+}
+
+// A drag of the picture column's edge asks for the rows' pictures once, at the size it stops at.
+void TestSequenceBrowser::picturesAskedForOnceADragEnds()
+{
+    const Settings::Key ratioKey("playback/display-aspect-ratio");
+    Settings::instance()->setValue(
+        ratioKey, QVariant::fromValue(Media::AspectRatio(16, 9, Media::AspectRatio::Display)));
+    const auto restore = qScopeGuard([&ratioKey] { Settings::instance()->setValue(ratioKey, QVariant()); });
+    fill({"e0", "e1"});
+    SequenceBrowser browser;
+    browser.setSequence(m_sequence);
+    QHeaderView *header = browser.view()->horizontalHeader();
+    header->resizeSection(SequenceModel::ColumnThumb, 65);
+    QCOMPARE(browser.model()->pictureSize(), QSize(32, 18));
+    QWidget *edges = header->viewport();
+    const int edge = header->sectionViewportPosition(SequenceModel::ColumnThumb) + 64;
+    const int y = header->height() / 2;
+    WidgetEvents::press(edges, QPoint(edge, y));
+    for (const int by : {50, 100, 151}) {
+        WidgetEvents::drag(edges, QPoint(edge + by, y));
+        QCOMPARE(header->sectionSize(SequenceModel::ColumnThumb), 65 + by);
+        QCOMPARE(browser.model()->pictureSize(), QSize(32, 18));
+    }
+    WidgetEvents::release(edges, QPoint(edge + 151, y));
+    QCOMPARE(browser.model()->pictureSize(), QSize(183, 103));
 }
 
 void TestSequenceBrowser::entriesNotReadSaySo_data()

@@ -84,6 +84,8 @@ private slots:
     void thumbnail_data();
     void thumbnail();
     void aspectRatioKept();
+    void pictureSizeIsThePaintedArea_data();
+    void pictureSizeIsThePaintedArea();
 
 private:
     QStandardItemModel m_model {1, 3};
@@ -309,6 +311,56 @@ void TestModelItemDelegate::aspectRatioKept()
     const QImage fourThree = paintCell(delegate, cellOption(QRect(0, 0, 200, 80)), index);
     delegate.setAspectRatio(Media::AspectRatio());
     QVERIFY(fourThree != paintCell(delegate, cellOption(QRect(0, 0, 200, 80)), index));
+}
+
+// What a thumbnail cell asks its picture to fit is the area the cell paints it into: a wide
+// picture, stretched to fill it, covers exactly that (inside its frame, where icons are shown);
+// without an aspect ratio it keeps its own shape, fitted to that area.
+void TestModelItemDelegate::pictureSizeIsThePaintedArea_data()
+{
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<Media::AspectRatio>("aspectRatio");
+    QTest::addColumn<bool>("showIcons");
+    const Media::AspectRatio wide(16, 9, Media::AspectRatio::Display);
+    QTest::newRow("the first width") << QSize(64, 39) << wide << true;
+    QTest::newRow("wide cells") << QSize(215, 111) << wide << true;
+    QTest::newRow("4:3") << QSize(215, 149) << Media::AspectRatio(4, 3, Media::AspectRatio::Display) << true;
+    QTest::newRow("the picture's own shape") << QSize(120, 60) << Media::AspectRatio() << true;
+    QTest::newRow("no icons") << QSize(64, 39) << wide << false;
+    // No room beside the status column: the smallest picture, never the document's size.
+    QTest::newRow("too narrow for any") << QSize(20, 39) << wide << true;
+}
+
+void TestModelItemDelegate::pictureSizeIsThePaintedArea()
+{
+    QFETCH(QSize, cell);
+    QFETCH(Media::AspectRatio, aspectRatio);
+    QFETCH(bool, showIcons);
+    ModelItemDelegate delegate;
+    delegate.setThumbnailColumn(0);
+    delegate.setAspectRatio(aspectRatio);
+    delegate.setShowStatusIcons(showIcons);
+    const QModelIndex index = m_model.index(0, 0);
+    const QColor red(Qt::red);
+    m_model.setData(index, flatPixmap(QSize(1600, 900), red), Qt::DecorationRole);
+    m_model.setData(index, 0, ModelItemDelegate::StatusFlagsRole);
+    const QImage image = paintCell(delegate, cellOption(QRect(QPoint(0, 0), cell)), index);
+    QRect painted;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == red)
+                painted |= QRect(x, y, 1, 1);
+        }
+    }
+    // The thin frame, drawn with the icons, covers the picture's outermost pixels.
+    const QRect area = painted.isEmpty() || !showIcons ? painted : painted.adjusted(-1, -1, 1, 1);
+    const QSize asked = delegate.pictureSize(cell);
+    if (aspectRatio.isValid())
+        QCOMPARE(asked, area.isEmpty() ? QSize(1, 1) : area.size());
+    else
+        QCOMPARE(area.size(), QSize(1600, 900).scaled(asked, Qt::KeepAspectRatio));
+    m_model.setData(index, QVariant(), Qt::DecorationRole);
+    m_model.setData(index, QVariant(), ModelItemDelegate::StatusFlagsRole);
 }
 
 QTEST_MAIN(TestModelItemDelegate)

@@ -84,6 +84,7 @@ public:
         breaks = entries;
         note(QStringLiteral("setBreakpoints %1 %2").arg(entries.size()).arg(updateOnly));
     }
+    void setSequenceEntryThumbnail(int, const QImage &) override { }
     void selectSequenceEntries(const QList<int> &ids) override
     {
         selection = ids;

@@ -10,6 +10,7 @@
 #include "markers/MemoryMarkerList.h"
 
 #include "model/assets/ThumbnailFetcher.h"
+#include "model/sequences/Sequence.h"
 #include "model/undo/QormSignals.h"
 #include "model/undo/QormUndoStack.h"
 #include "records/assets/ClipData.h"
@@ -38,6 +39,21 @@ Qorm::ClipPtr clip()
 {
     Qorm::ClipData data;
     data.setClipID(8100);
+    Qorm::VideoEssenceData video;
+    video.setFrameRate(rate);
+    video.setTimecodeStart(at(0));
+    video.setTimecodeEnd(at(59));
+    data.setVideoEssence({video});
+    data.clearDirty();
+    return Qorm::Clip::getClip(data);
+}
+
+// A clip of its own, its picture stored under that name unless empty.
+Qorm::ClipPtr clipShowing(int id, const QString &picture)
+{
+    Qorm::ClipData data;
+    data.setClipID(id);
+    data.assetData().setThumbnailID(picture);
     Qorm::VideoEssenceData video;
     video.setFrameRate(rate);
     video.setTimecodeStart(at(0));
@@ -100,6 +116,8 @@ private slots:
     void markers();
     void logEntriesShowAsMarks();
     void logEntryPicturesComeInTheBackground();
+    void breakPicturesComeInTheBackground_data();
+    void breakPicturesComeInTheBackground();
     void selectionReachesPlayerAndSignals_data();
     void selectionReachesPlayerAndSignals();
     void markEditsOnTheSlider_data();
@@ -369,6 +387,54 @@ void TestTimelineEditing::logEntryPicturesComeInTheBackground()
         int requests = 0;
         for (const TestHttp::Request &request : standIns.files.server().requests())
             requests += request.path.endsWith(QStringLiteral("/blue.png")) ? 1 : 0;
+        QCOMPARE(requests, 1);
+    }
+    standIns.stop();
+}
+
+void TestTimelineEditing::breakPicturesComeInTheBackground_data()
+{
+    QTest::addColumn<bool>("entryOwn"); // the entry's own picture, else its clip's
+    QTest::newRow("the clip's") << false;
+    QTest::newRow("the entry's own") << true;
+}
+
+// A whole sequence's break marks show their entries' pictures: read in the background, the
+// window never waiting on the service, at the marks' width, and kept so.
+void TestTimelineEditing::breakPicturesComeInTheBackground()
+{
+    QFETCH(bool, entryOwn);
+    TestMetadata::StandInServices standIns;
+    QVERIFY(standIns.start());
+    const QString name = entryOwn ? QStringLiteral("own-break.png") : QStringLiteral("clip-break.png");
+    standIns.files.putFile(
+        ResourceLocation::ResourceTypeImages, name, HostilePictures::encoded(QSize(64, 36), "PNG", Qt::blue));
+    standIns.files.setReplyDelay(400);
+    {
+        Fixture fixture;
+        const Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        Qorm::SequenceEntry stored(clipShowing(entryOwn ? 8201 : 8202, entryOwn ? QString() : name), at(2), at(9));
+        if (entryOwn)
+            stored.setThumbnailID(name);
+        const int id = sequence->insertEntry(stored, -1);
+        const auto picture = [&fixture, id] {
+            const Mark *mark = fixture.slider->impl()->findMark(Mark::SequenceEntry, id);
+            return mark ? mark->thumbnail().toImage() : QImage();
+        };
+
+        GuiGapProbe probe(400);
+        fixture.timeline->setSequence(sequence);
+        QVERIFY(fixture.slider->impl()->findMark(Mark::SequenceEntry, id));
+        // The mark's own placeholder until the picture has come.
+        QVERIFY(picture().pixelColor(16, 8) != QColor(Qt::blue));
+        QTRY_COMPARE(picture().pixelColor(16, 8), QColor(Qt::blue));
+        QCOMPARE(picture().size(), QSize(32, 18));
+        QCOMPARE(MediaMetaData::ThumbnailFetcher::cached(name, QSize(1, 1)).size(), QSize(32, 18));
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
+        QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+        int requests = 0;
+        for (const TestHttp::Request &request : standIns.files.server().requests())
+            requests += request.path.endsWith(QLatin1Char('/') + name) ? 1 : 0;
         QCOMPARE(requests, 1);
     }
     standIns.stop();
