@@ -394,9 +394,9 @@ void TestRowPictures::shownLargerAsksAgain()
     QCOMPARE(requests(name), 2);
 }
 
-// A tree row asks while a smaller picture of the same id, for another view, is being read: the
-// tree's own request waits for none, and the smaller one that comes does not settle the row; it
-// asks again at its icon's size.
+// A tree row asks while a smaller picture of the same id, for another view, is on its way: the
+// row waits for none, and the picture is read within both boxes from the same bytes, so the one
+// that comes serves the row's icon too.
 void TestRowPictures::treeRowAfterASmallerPicture()
 {
     const QString name = QStringLiteral("shared.svg");
@@ -418,8 +418,8 @@ void TestRowPictures::treeRowAfterASmallerPicture()
     QCOMPARE(pixelsOf(row.picture(), QColor(Qt::red)), 0);
     gate.release();
     QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(row.picture(), QColor(Qt::red)) > 0, 60000);
-    QCOMPARE(MediaMetaData::ThumbnailFetcher::cached(name, QSize(1, 1)).size(), QSize(21, 21));
-    QCOMPARE(requests(name), 2);
+    QCOMPARE(MediaMetaData::ThumbnailFetcher::cached(name, QSize(1, 1)).size(), QSize(33, 33));
+    QCOMPARE(requests(name), 1);
 }
 
 QTEST_MAIN(TestRowPictures)
