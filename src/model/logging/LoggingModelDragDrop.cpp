@@ -154,6 +154,9 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
                     QStringLiteral("Failed to create a subclip file for: %1").arg(clip->clipName()));
             }
             Qorm::SequenceEntry piece(span.clip, span.start, span.end, name, logged->thumbnail(), comment);
+            // A row only shown holds no picture of its own (its row's is kept at the row's size):
+            // the drag hands on the one stored, read as the record's.
+            piece.setThumbnailID(logged->thumbnailToFetch());
             piece.setLogEntryID(logged->databaseID());
             dragged << piece;
         }
