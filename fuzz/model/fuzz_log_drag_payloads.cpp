@@ -1,10 +1,15 @@
 // Feeds fuzzed drops to the readers of the log-entry, sequence-entry and id-list drag payloads
 // (other programs drop them too): the first byte chooses the payload. A payload the reader takes holds no more records
-// than its bytes can, and what is written again from it reads back the same.
+// than its bytes can, and what is written again from it reads back the same, from its bytes and,
+// as a drag of this process, from its own records. The readers that leave the pictures unread
+// (the first record alone, or every record without its picture) take what the whole reader takes,
+// with the same fields.
 #include "FuzzSupport.h"
+#include "model/dragexport/DragPayload.h"
 #include "model/logging/LogDragPayloads.h"
 
 #include <QByteArray>
+#include <QMimeData>
 
 #include <cstdint>
 
@@ -18,21 +23,43 @@ bool samePicture(const QImage &a, const QImage &b)
     return a.isNull() == b.isNull() && a.size() == b.size();
 }
 
+bool sameFields(const Logging::LogEntryRecord &a, const Logging::LogEntryRecord &b)
+{
+    return a.clipId == b.clipId && a.start == b.start && a.end == b.end && a.name == b.name && a.comment == b.comment
+        && a.logEntryId == b.logEntryId;
+}
+
 void checkList(const QByteArray &bytes)
 {
     QList<Logging::LogEntryRecord> records;
-    if (!Logging::readLogEntryList(bytes, &records))
+    const bool whole = Logging::readLogEntryList(bytes, &records);
+    QMimeData dropped;
+    dropped.setData(QLatin1String(Logging::DragMime::LogEntryList), bytes);
+    QList<Logging::LogEntryRecord> unread;
+    const bool readUnread = Logging::readLogEntryList(&dropped, &unread, Logging::Pictures::Skipped);
+    Logging::LogEntryRecord first;
+    const bool readFirst = Logging::readFirstLogEntry(bytes, &first);
+    if (!whole)
         return;
+    check(readUnread && unread.size() == records.size());
+    for (int i = 0; i < records.size(); ++i)
+        check(sameFields(unread.at(i), records.at(i)) && unread.at(i).thumbnail.isNull());
+    check(readFirst == !records.isEmpty());
+    if (readFirst)
+        check(sameFields(first, records.first()) && first.thumbnail.isNull());
     check(records.size() <= (bytes.size() - 4) / minimumRecordBytes);
     QList<Logging::LogEntryRecord> again;
     check(Logging::readLogEntryList(Logging::writeLogEntryList(records), &again));
     check(again.size() == records.size());
-    for (int i = 0; i < records.size(); ++i) {
-        const Logging::LogEntryRecord &a = records.at(i);
-        const Logging::LogEntryRecord &b = again.at(i);
-        check(a.clipId == b.clipId && a.start == b.start && a.end == b.end && a.name == b.name && a.comment == b.comment
-            && a.logEntryId == b.logEntryId && samePicture(a.thumbnail, b.thumbnail));
-    }
+    for (int i = 0; i < records.size(); ++i)
+        check(sameFields(records.at(i), again.at(i)) && samePicture(records.at(i).thumbnail, again.at(i).thumbnail));
+    DeferredMimeData own;
+    own.setPayload(QLatin1String(Logging::DragMime::LogEntryList), Logging::logEntryListPayload(records));
+    QList<Logging::LogEntryRecord> ownRecords;
+    check(Logging::readLogEntryList(&own, &ownRecords));
+    check(ownRecords.size() == records.size());
+    for (int i = 0; i < records.size(); ++i)
+        check(sameFields(records.at(i), ownRecords.at(i)) && ownRecords.at(i).thumbnail == records.at(i).thumbnail);
 }
 
 void checkRange(const QByteArray &bytes)
@@ -60,8 +87,24 @@ void checkPreview(const QByteArray &bytes)
 void checkSequenceEntries(const QByteArray &bytes)
 {
     QList<Logging::SequenceEntryRecord> records;
+    QMimeData dropped;
+    dropped.setData(QLatin1String(Logging::DragMime::SequenceEntryList), bytes);
+    QList<Logging::SequenceEntryRecord> unread;
+    const bool readUnread = Logging::readSequenceEntryList(&dropped, &unread, Logging::Pictures::Skipped);
     if (!Logging::readSequenceEntryList(bytes, &records))
         return;
+    check(readUnread && unread.size() == records.size());
+    for (int i = 0; i < records.size(); ++i)
+        check(unread.at(i).name == records.at(i).name && unread.at(i).comment == records.at(i).comment
+            && unread.at(i).entryId == records.at(i).entryId && unread.at(i).thumbnail.isNull());
+    DeferredMimeData own;
+    own.setPayload(QLatin1String(Logging::DragMime::SequenceEntryList), Logging::sequenceEntryListPayload(records));
+    QList<Logging::SequenceEntryRecord> ownRecords;
+    check(Logging::readSequenceEntryList(&own, &ownRecords) && ownRecords.size() == records.size());
+    for (int i = 0; i < records.size(); ++i)
+        check(ownRecords.at(i).start == records.at(i).start && ownRecords.at(i).end == records.at(i).end
+            && ownRecords.at(i).comment == records.at(i).comment
+            && ownRecords.at(i).thumbnail == records.at(i).thumbnail);
     check(records.size() <= (bytes.size() - 4) / minimumRecordBytes);
     QList<Logging::SequenceEntryRecord> again;
     check(Logging::readSequenceEntryList(Logging::writeSequenceEntryList(records), &again));

@@ -2,10 +2,13 @@
 // model's mimeData of 60 rows beside that of one row, each picture its own. The drag starts when
 // mimeData returns; the pictures are encoded after it, on workers or for the drop that asks. Beside
 // it the list's bytes written whole, its 60 pictures encoded, as the drag's start once did. The
-// goal: 60 rows start within a small multiple of one row's time, far within 100 ms.
+// goal: 60 rows start within a small multiple of one row's time, far within 100 ms. And the read
+// of such a drag by a receiver of this program (a sequence it is dropped on), from the drag's own
+// records, beside the list read from its bytes, every picture decoded, as such a drop once did.
 #include "PeerRatios.h"
 #include "StoredLogProvider.h"
 
+#include "model/dragexport/DragExportAccess.h"
 #include "model/dragexport/DragKeys.h"
 #include "model/logging/LogDragPayloads.h"
 #include "model/logging/LoggingModel.h"
@@ -13,6 +16,7 @@
 #include "records/assets/ClipData.h"
 #include "records/assets/FileLocationData.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMimeData>
@@ -150,8 +154,56 @@ void BM_LogEntryListWrittenWhole(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The drag of every row once its workers have encoded the pictures, made once.
+QMimeData &encodedDrag(int rows)
+{
+    static std::map<int, std::unique_ptr<QMimeData>> drags;
+    std::unique_ptr<QMimeData> &made = drags[rows];
+    if (!made) {
+        World &w = world(rows);
+        made.reset(w.model.mimeData(w.selection));
+        auto *pending = qobject_cast<PendingDragData *>(made.get());
+        while (pending && !pending->isEncoded(QString::fromLatin1(Logging::DragMime::LogEntryList)))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return *made;
+}
+
+// A receiver of this program reads the drag's own records.
+void BM_OwnDragRead(benchmark::State &state)
+{
+    const QMimeData &data = encodedDrag(int(state.range(0)));
+    for (auto _ : state) {
+        QList<Logging::LogEntryRecord> records;
+        if (!Logging::readLogEntryList(&data, &records) || records.size() != state.range(0)) {
+            state.SkipWithError("the drag's records were not read");
+            break;
+        }
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same list read from its bytes, every picture decoded, as another program's drop is.
+void BM_LogEntryListReadWhole(benchmark::State &state)
+{
+    const QByteArray bytes
+        = encodedDrag(int(state.range(0))).data(QString::fromLatin1(Logging::DragMime::LogEntryList));
+    for (auto _ : state) {
+        QList<Logging::LogEntryRecord> records;
+        if (!Logging::readLogEntryList(bytes, &records) || records.size() != state.range(0)) {
+            state.SkipWithError("the list was not read");
+            break;
+        }
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_LoggingDragStart)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogEntryListWrittenWhole)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OwnDragRead)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogEntryListReadWhole)->Arg(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -167,6 +219,7 @@ int main(int argc, char **argv)
     const std::vector<Bench::Peer> peers {
         {"BM_LoggingDragStart/60", "BM_LoggingDragStart/1"},
         {"BM_LoggingDragStart/60", "BM_LogEntryListWrittenWhole/60"},
+        {"BM_OwnDragRead/60", "BM_LogEntryListReadWhole/60"},
     };
     return Bench::runWithPeers(argc, argv, peers);
 }

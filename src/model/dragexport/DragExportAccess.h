@@ -8,15 +8,21 @@
 
 #include "util/thread/BackgroundCall.h"
 #include "util/thread/Cancellation.h"
+#include "util/thread/ThreadSanitizer.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QList>
 #include <QMimeData>
 #include <QModelIndex>
+#include <QPointer>
 #include <QString>
+#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 class QAbstractItemModel;
 
@@ -72,18 +78,47 @@ public:
     // requests it makes end at once and are not tried again, so that an ended drag holds no
     // thread of the pool. What a read waits on (not begun yet, or the service it asks) is what
     // the window says of a drop that came before the files. GUI thread only.
+    //
+    // What the work is given and gives back (pending files, entries, their clips: QObjects of
+    // this thread among them) comes back here with done(), also when the drag has ended: the
+    // worker keeps no reference to it, so the last one never goes on the worker, whichever side
+    // lets go first.
     template<typename Work, typename Done>
     void readInBackground(Work work, Done done)
     {
+        using Result = std::invoke_result_t<Work &>;
+        struct Held
+        {
+            Work work;
+            Done done;
+            std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>> result;
+        };
         m_reads->waiting.fetch_add(1);
-        Thread::runInBackground(
-            this,
-            [cancellation = m_cancellation, reads = m_reads, work = std::move(work)]() mutable {
-                const Thread::Cancellation::Scope scope(cancellation);
-                const Reading reading(*reads);
-                return work();
-            },
-            std::move(done));
+        // One reference at a time, handed on: the pool's, then the call's back here.
+        auto held = std::make_shared<Held>(Held {std::move(work), std::move(done), std::nullopt});
+        Thread::backgroundPool()->start(
+            Thread::queued([home = QCoreApplication::instance(), drag = QPointer<PendingDragData>(this),
+                               cancellation = m_cancellation, reads = m_reads, held = std::move(held)]() mutable {
+                {
+                    const Thread::Cancellation::Scope scope(cancellation);
+                    const Reading reading(*reads);
+                    if constexpr (std::is_void_v<Result>) {
+                        held->work();
+                        held->result.emplace(true);
+                    } else {
+                        held->result.emplace(held->work());
+                    }
+                }
+                QMetaObject::invokeMethod(home, Thread::queued([drag, held = std::move(held)] {
+                    if (!drag)
+                        return;
+                    if constexpr (std::is_void_v<Result>)
+                        held->done();
+                    else
+                        held->done(*held->result);
+                }),
+                    Qt::QueuedConnection);
+            }));
     }
 
 signals:

@@ -1,9 +1,12 @@
 #include "model/dragexport/DragPayload.h"
 
+#include "model/assets/ThumbnailFetcher.h"
 #include "util/thread/BackgroundCall.h"
 #include "util/thread/Cancellation.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
+#include <QThread>
 
 namespace {
 
@@ -34,6 +37,13 @@ void runHook()
         installed();
 }
 
+// The GUI thread waits on no server: it takes only the pictures at hand.
+bool mayFetchHere()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return !application || QThread::currentThread() != application->thread();
+}
+
 } // namespace
 
 DragPayload::Writer::Writer()
@@ -47,7 +57,15 @@ void DragPayload::Writer::picture(const QImage &image)
     if (image.isNull())
         m_stream << image;
     else
-        m_pictures << qMakePair(m_stream.device()->pos(), image);
+        m_pictures << Picture {m_stream.device()->pos(), image, QString()};
+}
+
+void DragPayload::Writer::storedPicture(const QString &thumbnailID, const QImage &standIn)
+{
+    if (thumbnailID.isEmpty())
+        picture(standIn);
+    else
+        m_pictures << Picture {m_stream.device()->pos(), standIn, thumbnailID};
 }
 
 std::shared_ptr<DragPayload> DragPayload::Writer::finish()
@@ -55,13 +73,21 @@ std::shared_ptr<DragPayload> DragPayload::Writer::finish()
     return std::shared_ptr<DragPayload>(new DragPayload(m_fixed, m_pictures));
 }
 
-DragPayload::DragPayload(QByteArray fixed, QList<QPair<qint64, QImage>> pictures)
+DragPayload::DragPayload(QByteArray fixed, QVector<Picture> pictures)
     : m_fixed(std::move(fixed))
     , m_pictures(std::move(pictures))
+    , m_chosen(m_pictures.size())
+    , m_isChosen(m_pictures.size(), false)
     , m_encoded(m_pictures.size())
     , m_done(m_pictures.size(), false)
     , m_left(m_pictures.size())
 {
+    for (int i = 0; i < m_pictures.size(); ++i) {
+        if (m_pictures.at(i).thumbnailID.isEmpty()) {
+            m_chosen[i] = m_pictures.at(i).image;
+            m_isChosen[i] = true;
+        }
+    }
     if (m_left == 0)
         m_whole = m_fixed;
 }
@@ -78,6 +104,34 @@ bool DragPayload::isWhole() const
     return m_left == 0;
 }
 
+QImage DragPayload::choose(int index, bool mayFetch)
+{
+    const Picture &stored = m_pictures.at(index);
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_isChosen.at(index))
+            return m_chosen.at(index);
+    }
+    const QSize box = MediaMetaData::ThumbnailFetcher::recordBox();
+    QImage found = mayFetch ? MediaMetaData::ThumbnailFetcher::fetchHere(stored.thumbnailID, box)
+                            : MediaMetaData::ThumbnailFetcher::cached(stored.thumbnailID, box);
+    if (found.isNull())
+        found = stored.image;
+    QMutexLocker lock(&m_mutex);
+    // The first choice stands: a receiver that came while a worker waited on the service has
+    // had its bytes from it.
+    if (!m_isChosen.at(index)) {
+        m_chosen[index] = found;
+        m_isChosen[index] = true;
+    }
+    return m_chosen.at(index);
+}
+
+QImage DragPayload::picture(int index)
+{
+    return choose(index, mayFetchHere());
+}
+
 void DragPayload::encode(int index)
 {
     {
@@ -86,11 +140,12 @@ void DragPayload::encode(int index)
             return;
     }
     runHook();
+    const QImage chosen = choose(index, mayFetchHere());
     // Qt's own form, so that the bytes are those one stream writes.
     QByteArray encoded;
     {
         QDataStream stream(&encoded, QIODevice::WriteOnly);
-        stream << m_pictures.at(index).second;
+        stream << chosen;
     }
     QMutexLocker lock(&m_mutex);
     // Another thread may have encoded it meanwhile: the same bytes.
@@ -103,7 +158,7 @@ void DragPayload::encode(int index)
     QByteArray whole;
     qint64 from = 0;
     for (int i = 0; i < m_pictures.size(); ++i) {
-        const qint64 at = m_pictures.at(i).first;
+        const qint64 at = m_pictures.at(i).at;
         whole += m_fixed.mid(int(from), int(at - from));
         whole += m_encoded.at(i);
         from = at;
@@ -144,6 +199,7 @@ DeferredMimeData::~DeferredMimeData()
 
 void DeferredMimeData::setPayload(const QString &format, std::shared_ptr<DragPayload> payload)
 {
+    m_own.insert(format, payload);
     if (payload->isWhole()) {
         m_payloads.remove(format);
         setData(format, payload->bytes());
@@ -169,7 +225,12 @@ void DeferredMimeData::encodeAhead(const QString &format, const std::shared_ptr<
         return;
     for (int i = 0; i < WorkersPerPayload && i < payload->pictureCount(); ++i) {
         Thread::runInBackground(
-            this, [payload, ending = m_ending] { payload->encodeAhead([&ending] { return ending->cancelled(); }); },
+            this,
+            [payload, ending = m_ending] {
+                // A picture fetched as stored is given up when the data goes.
+                const Thread::Cancellation::Scope scope(ending);
+                payload->encodeAhead([&ending] { return ending->cancelled(); });
+            },
             [this, format, payload] {
                 // The last worker to end sets the bytes; a receiver may have made them already.
                 if (m_payloads.value(format) != payload || !payload->isWhole())

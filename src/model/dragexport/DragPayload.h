@@ -22,23 +22,45 @@ class Cancellation;
 // the pictures in them (Qt's stream form of a QImage: a mark, then the picture as PNG) encoded
 // apart. What holds no picture is written at once; each picture is encoded once, by whichever
 // thread comes to it first: a worker going through them ahead, or the receiver that asks for the
-// bytes before then. The bytes are the same either way. Any thread.
+// bytes before then.
+//
+// A picture stored on the service that its record names but does not hold (storedPicture()) is
+// chosen when it is first needed, and kept so: a worker fetches it as stored; the GUI thread,
+// which waits on no server, takes it only when it is kept at hand, else its stand-in. So the
+// bytes are the same whoever encodes which picture, and however often they are asked for.
+// Any thread.
 class DragPayload
 {
+    struct Picture
+    {
+        // Where it goes in the fixed bytes.
+        qint64 at = 0;
+        // The picture, or the stand-in of a stored one.
+        QImage image;
+        QString thumbnailID;
+    };
+
 public:
-    // Writes what the stream takes, pictures through picture(); finish() once at the end.
+    // Writes what the stream takes, pictures through picture() or storedPicture(); finish() once
+    // at the end.
     class Writer
     {
     public:
         Writer();
         QDataStream &stream() { return m_stream; }
         void picture(const QImage &image);
+        // The picture stored under that id as a record hands it on, read within the record box
+        // (MediaMetaData::ThumbnailFetcher::recordBox()): fetched when it is encoded on a worker
+        // (ThumbnailFetcher::fetchHere), taken from the kept pictures on the GUI thread
+        // (ThumbnailFetcher::cached); the stand-in when neither gives one. An empty id is the
+        // stand-in itself.
+        void storedPicture(const QString &thumbnailID, const QImage &standIn);
         std::shared_ptr<DragPayload> finish();
 
     private:
         QByteArray m_fixed;
         QDataStream m_stream;
-        QList<QPair<qint64, QImage>> m_pictures;
+        QVector<Picture> m_pictures;
     };
 
     int pictureCount() const { return m_pictures.size(); }
@@ -50,18 +72,31 @@ public:
     // The whole bytes; the pictures not encoded yet are encoded on the calling thread.
     QByteArray bytes();
 
-    // Run on the encoding thread before each picture is encoded; for tests that count where.
+    // What a receiver in this process reads in place of bytes(), with nothing encoded or
+    // decoded: the bytes written at once (a picture that is not there takes no bytes in them,
+    // a null one its mark), where each picture goes in them, in order, and the picture itself,
+    // chosen here if nobody has chosen it yet (on the GUI thread from what is at hand).
+    const QByteArray &fixedBytes() const { return m_fixed; }
+    qint64 pictureOffset(int index) const { return m_pictures.at(index).at; }
+    QImage picture(int index);
+
+    // Run on the encoding thread before each picture is chosen and encoded; for tests that count
+    // where.
     static void setEncodeHookForTesting(std::function<void()> hook);
 
 private:
-    DragPayload(QByteArray fixed, QList<QPair<qint64, QImage>> pictures);
+    DragPayload(QByteArray fixed, QVector<Picture> pictures);
     void encode(int index);
+    // The picture as chosen; mayFetch: the calling thread may wait on the service for it.
+    QImage choose(int index, bool mayFetch);
 
     const QByteArray m_fixed;
-    // Where each picture goes in the fixed bytes, and the picture.
-    const QList<QPair<qint64, QImage>> m_pictures;
+    const QVector<Picture> m_pictures;
     std::atomic<int> m_nextAhead {0};
     mutable QMutex m_mutex;
+    // The pictures chosen so far, and their stream form once encoded.
+    QVector<QImage> m_chosen;
+    QVector<bool> m_isChosen;
     QVector<QByteArray> m_encoded;
     QVector<bool> m_done;
     int m_left = 0;
@@ -83,6 +118,9 @@ public:
     void setPayload(const QString &format, std::shared_ptr<DragPayload> payload);
     // Whether the format's pictures are all encoded (or the format holds none).
     bool isEncoded(const QString &format) const;
+    // The payload set for the format, for the life of the data, also once its bytes are set;
+    // null for none. A receiver in this process reads it in place of the bytes.
+    std::shared_ptr<DragPayload> payload(const QString &format) const { return m_own.value(format); }
 
 signals:
     // A payload's pictures are all encoded, its bytes set.
@@ -95,5 +133,7 @@ private:
     void encodeAhead(const QString &format, const std::shared_ptr<DragPayload> &payload);
 
     const std::shared_ptr<Thread::Cancellation> m_ending;
+    // Those whose bytes are not set yet.
     QHash<QString, std::shared_ptr<DragPayload>> m_payloads;
+    QHash<QString, std::shared_ptr<DragPayload>> m_own;
 };

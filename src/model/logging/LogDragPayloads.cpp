@@ -1,4 +1,5 @@
 #include "model/logging/LogDragPayloads.h"
+#include "model/assets/ThumbnailFetcher.h"
 #include "model/dragexport/DragPayload.h"
 #include "model/sequences/SequenceEntry.h"
 #include "util/images/UtilImage.h"
@@ -6,11 +7,37 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QImageReader>
+#include <QMimeData>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QUuid>
 
 namespace Logging {
 
 namespace {
+
+QMutex &decodeHookMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::function<void()> &decodeHook()
+{
+    static std::function<void()> installed;
+    return installed;
+}
+
+void runDecodeHook()
+{
+    std::function<void()> installed;
+    {
+        QMutexLocker lock(&decodeHookMutex());
+        installed = decodeHook();
+    }
+    if (installed)
+        installed();
+}
 
 // The least bytes of one log-entry record: clip id, two timecodes, two null strings, log-entry
 // id and a null picture.
@@ -53,10 +80,32 @@ qint64 pngLength(const QByteArray &bytes, qint64 offset)
     return 0;
 }
 
+// Where a reader takes the pictures from: Qt's stream form in the bytes, or, for a payload of
+// this process read in place of its bytes, the payload's own pictures at their places in the
+// bytes it wrote at once. A picture not wanted is left unread: stepped over in the bytes (a
+// whole PNG, not decoded), not chosen in the payload.
+struct PictureSource
+{
+    DragPayload *own = nullptr;
+    Pictures pictures = Pictures::Read;
+    int next = 0;
+
+    // The bytes taken by pictures that take none in the payload's own bytes: a null picture's
+    // mark, which the least record sizes count, is not there either.
+    qint64 missingBytes() const { return own ? 4 * qint64(own->pictureCount()) : 0; }
+};
+
 // Qt's stream form of a picture: 0 for none, else a mark and the picture as PNG. Its size is
 // checked against its bytes before anything is allocated for it.
-bool readImage(QDataStream &in, const QByteArray &payload, QImage &image)
+bool readImage(QDataStream &in, const QByteArray &payload, QImage &image, PictureSource &source)
 {
+    QIODevice *device = in.device();
+    if (source.own && source.next < source.own->pictureCount()
+        && device->pos() == source.own->pictureOffset(source.next)) {
+        const int index = source.next++;
+        image = source.pictures == Pictures::Read ? source.own->picture(index) : QImage();
+        return true;
+    }
     qint32 mark = 0;
     in >> mark;
     if (in.status() != QDataStream::Ok)
@@ -65,11 +114,19 @@ bool readImage(QDataStream &in, const QByteArray &payload, QImage &image)
         image = QImage();
         return true;
     }
-    QIODevice *device = in.device();
+    // The payload's own bytes hold no picture.
+    if (source.own)
+        return false;
     const qint64 offset = device->pos();
     const qint64 length = pngLength(payload, offset);
     if (length == 0)
         return false;
+    if (source.pictures == Pictures::Skipped) {
+        if (!device->seek(offset + length))
+            return false;
+        image = QImage();
+        return true;
+    }
     QByteArray png = QByteArray::fromRawData(payload.constData() + offset, int(length));
     QBuffer buffer(&png);
     buffer.open(QIODevice::ReadOnly);
@@ -84,6 +141,7 @@ bool readImage(QDataStream &in, const QByteArray &payload, QImage &image)
     // Within the bytes, and within the caps of every picture from outside.
     if (!buffer.seek(0))
         return false;
+    runDecodeHook();
     const QImage read = UtilImage::readImage(&buffer, "png");
     if (read.isNull() || !device->seek(offset + length))
         return false;
@@ -91,7 +149,7 @@ bool readImage(QDataStream &in, const QByteArray &payload, QImage &image)
     return true;
 }
 
-bool readRecord(QDataStream &in, const QByteArray &payload, LogEntryRecord &record)
+bool readRecord(QDataStream &in, const QByteArray &payload, LogEntryRecord &record, PictureSource &source)
 {
     qint32 clipId = 0;
     in >> clipId;
@@ -103,7 +161,7 @@ bool readRecord(QDataStream &in, const QByteArray &payload, LogEntryRecord &reco
     in >> record.comment;
     qint32 logEntryId = 0;
     in >> logEntryId;
-    if (in.status() != QDataStream::Ok || !readImage(in, payload, record.thumbnail))
+    if (in.status() != QDataStream::Ok || !readImage(in, payload, record.thumbnail, source))
         return false;
     record.clipId = clipId;
     record.logEntryId = logEntryId;
@@ -114,7 +172,7 @@ bool readRecord(QDataStream &in, const QByteArray &payload, LogEntryRecord &reco
 // id, a null picture and a null comment.
 constexpr qint64 minimumSequenceRecordBytes = 4 + 25 + 25 + 4 + 4 + 4 + 4;
 
-bool readSequenceRecord(QDataStream &in, const QByteArray &payload, SequenceEntryRecord &record)
+bool readSequenceRecord(QDataStream &in, const QByteArray &payload, SequenceEntryRecord &record, PictureSource &source)
 {
     qint32 clipId = 0;
     in >> clipId;
@@ -123,7 +181,7 @@ bool readSequenceRecord(QDataStream &in, const QByteArray &payload, SequenceEntr
     in >> record.name;
     qint32 entryId = 0;
     in >> entryId;
-    if (in.status() != QDataStream::Ok || !readImage(in, payload, record.thumbnail))
+    if (in.status() != QDataStream::Ok || !readImage(in, payload, record.thumbnail, source))
         return false;
     in >> record.comment;
     if (in.status() != QDataStream::Ok)
@@ -133,7 +191,101 @@ bool readSequenceRecord(QDataStream &in, const QByteArray &payload, SequenceEntr
     return true;
 }
 
+// At most limit records (-1: all the count names); the count is checked whole.
+bool readLogEntries(const QByteArray &payload, PictureSource source, int limit, QList<LogEntryRecord> *records)
+{
+    QDataStream in(payload);
+    qint32 count = 0;
+    in >> count;
+    // A count the bytes cannot hold would have the loop run (and the list grow) on nothing.
+    if (in.status() != QDataStream::Ok || count < 0
+        || count > (in.device()->bytesAvailable() + source.missingBytes()) / minimumRecordBytes)
+        return false;
+    const int wanted = limit < 0 ? count : qMin(count, limit);
+    QList<LogEntryRecord> read;
+    read.reserve(wanted);
+    for (qint32 i = 0; i < wanted; ++i) {
+        LogEntryRecord record;
+        if (!readRecord(in, payload, record, source))
+            return false;
+        read << record;
+    }
+    *records = read;
+    return true;
+}
+
+bool readSequenceEntries(const QByteArray &payload, PictureSource source, QList<SequenceEntryRecord> *records)
+{
+    QDataStream in(payload);
+    qint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count < 0
+        || count > (in.device()->bytesAvailable() + source.missingBytes()) / minimumSequenceRecordBytes)
+        return false;
+    QList<SequenceEntryRecord> read;
+    read.reserve(count);
+    for (qint32 i = 0; i < count; ++i) {
+        SequenceEntryRecord record;
+        if (!readSequenceRecord(in, payload, record, source))
+            return false;
+        read << record;
+    }
+    *records = read;
+    return true;
+}
+
+// The payload a drag or copy of this process set for the format, read in place of its bytes.
+std::shared_ptr<DragPayload> ownPayload(const QMimeData *data, const char *format)
+{
+    const auto *deferred = qobject_cast<const DeferredMimeData *>(data);
+    return deferred ? deferred->payload(QLatin1String(format)) : nullptr;
+}
+
+bool readOwnOrBytes(const QMimeData *data, Pictures pictures, int limit, QList<LogEntryRecord> *records)
+{
+    if (!data)
+        return false;
+    if (const std::shared_ptr<DragPayload> own = ownPayload(data, DragMime::LogEntryList))
+        return readLogEntries(own->fixedBytes(), PictureSource {own.get(), pictures}, limit, records);
+    return readLogEntries(
+        data->data(QLatin1String(DragMime::LogEntryList)), PictureSource {nullptr, pictures}, limit, records);
+}
+
+// A live entry's picture as its record hands it on, waiting on nothing: its own, or the one kept
+// for its id; else, when it names one stored, that one, chosen when the list is encoded
+// (DragPayload::Writer::storedPicture) with the clip's at hand standing in; else the clip's,
+// which may be named and stored the same way.
+void writeEntryPicture(DragPayload::Writer &writer, const Qorm::SequenceEntry &entry)
+{
+    const QImage own = entry.SequenceEntryData::thumbnail();
+    if (!own.isNull()) {
+        writer.picture(own);
+        return;
+    }
+    const Qorm::ClipPtr clip = entry.clip();
+    QString clipMissing;
+    const QImage clipAtHand = clip ? clip->thumbnailAtHand(&clipMissing) : QImage();
+    if (!entry.thumbnailID().isEmpty()) {
+        const QImage kept = MediaMetaData::ThumbnailFetcher::cached(entry.thumbnailID());
+        if (!kept.isNull())
+            writer.picture(kept);
+        else
+            writer.storedPicture(entry.thumbnailID(), clipAtHand);
+        return;
+    }
+    if (!clipAtHand.isNull())
+        writer.picture(clipAtHand);
+    else
+        writer.storedPicture(clipMissing, QImage());
+}
+
 } // namespace
+
+void setPictureDecodeHookForTesting(std::function<void()> hook)
+{
+    QMutexLocker lock(&decodeHookMutex());
+    decodeHook() = std::move(hook);
+}
 
 QByteArray processToken()
 {
@@ -177,11 +329,16 @@ std::shared_ptr<DragPayload> logEntryListPayload(const QList<LogEntryRecord> &re
 
 std::shared_ptr<DragPayload> logEntryListPayload(QList<Qorm::SequenceEntry> entries)
 {
-    QList<LogEntryRecord> records;
-    records.reserve(entries.size());
-    for (Qorm::SequenceEntry &entry : entries)
-        records << logEntryRecord(entry);
-    return logEntryListPayload(records);
+    DragPayload::Writer writer;
+    QDataStream &out = writer.stream();
+    out << qint32(entries.size());
+    for (Qorm::SequenceEntry &entry : entries) {
+        const Qorm::ClipPtr clip = entry.clip();
+        out << qint32(clip ? clip->clipID() : -1) << entry.start() << entry.end() << entry.name() << entry.comment()
+            << qint32(entry.logEntryID());
+        writeEntryPicture(writer, entry);
+    }
+    return writer.finish();
 }
 
 QByteArray writeLogEntryList(const QList<LogEntryRecord> &records)
@@ -222,21 +379,29 @@ QByteArray writeItemNumbers(const QList<int> &numbers)
 
 bool readLogEntryList(const QByteArray &payload, QList<LogEntryRecord> *records)
 {
-    QDataStream in(payload);
-    qint32 count = 0;
-    in >> count;
-    // A count the bytes cannot hold would have the loop run (and the list grow) on nothing.
-    if (in.status() != QDataStream::Ok || count < 0 || count > in.device()->bytesAvailable() / minimumRecordBytes)
-        return false;
+    return readLogEntries(payload, PictureSource(), -1, records);
+}
+
+bool readLogEntryList(const QMimeData *data, QList<LogEntryRecord> *records, Pictures pictures)
+{
+    return readOwnOrBytes(data, pictures, -1, records);
+}
+
+bool readFirstLogEntry(const QByteArray &payload, LogEntryRecord *record)
+{
     QList<LogEntryRecord> read;
-    read.reserve(count);
-    for (qint32 i = 0; i < count; ++i) {
-        LogEntryRecord record;
-        if (!readRecord(in, payload, record))
-            return false;
-        read << record;
-    }
-    *records = read;
+    if (!readLogEntries(payload, PictureSource {nullptr, Pictures::Skipped}, 1, &read) || read.isEmpty())
+        return false;
+    *record = read.first();
+    return true;
+}
+
+bool readFirstLogEntry(const QMimeData *data, LogEntryRecord *record)
+{
+    QList<LogEntryRecord> read;
+    if (!readOwnOrBytes(data, Pictures::Skipped, 1, &read) || read.isEmpty())
+        return false;
+    *record = read.first();
     return true;
 }
 
@@ -246,8 +411,9 @@ bool readClipMarkInOut(const QByteArray &payload, ClipMarkInOut *range)
     ClipMarkInOut read;
     qint32 clipId = 0;
     in >> clipId;
+    PictureSource source;
     if (in.status() != QDataStream::Ok || !readTimecode(in, read.in) || !readTimecode(in, read.out)
-        || !readImage(in, payload, read.picture))
+        || !readImage(in, payload, read.picture, source))
         return false;
     read.clipId = clipId;
     *range = read;
@@ -280,6 +446,21 @@ std::shared_ptr<DragPayload> sequenceEntryListPayload(const QList<SequenceEntryR
     return writer.finish();
 }
 
+std::shared_ptr<DragPayload> sequenceEntryListPayload(QList<Qorm::SequenceEntry> entries, bool keepIds)
+{
+    DragPayload::Writer writer;
+    QDataStream &out = writer.stream();
+    out << qint32(entries.size());
+    for (Qorm::SequenceEntry &entry : entries) {
+        const Qorm::ClipPtr clip = entry.clip();
+        out << qint32(clip ? clip->clipID() : -1) << entry.start() << entry.end() << entry.name()
+            << qint32(keepIds ? entry.id() : -1);
+        writeEntryPicture(writer, entry);
+        out << entry.comment();
+    }
+    return writer.finish();
+}
+
 QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records)
 {
     return sequenceEntryListPayload(records)->bytes();
@@ -287,22 +468,17 @@ QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records)
 
 bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord> *records)
 {
-    QDataStream in(payload);
-    qint32 count = 0;
-    in >> count;
-    if (in.status() != QDataStream::Ok || count < 0
-        || count > in.device()->bytesAvailable() / minimumSequenceRecordBytes)
+    return readSequenceEntries(payload, PictureSource(), records);
+}
+
+bool readSequenceEntryList(const QMimeData *data, QList<SequenceEntryRecord> *records, Pictures pictures)
+{
+    if (!data)
         return false;
-    QList<SequenceEntryRecord> read;
-    read.reserve(count);
-    for (qint32 i = 0; i < count; ++i) {
-        SequenceEntryRecord record;
-        if (!readSequenceRecord(in, payload, record))
-            return false;
-        read << record;
-    }
-    *records = read;
-    return true;
+    if (const std::shared_ptr<DragPayload> own = ownPayload(data, DragMime::SequenceEntryList))
+        return readSequenceEntries(own->fixedBytes(), PictureSource {own.get(), pictures}, records);
+    return readSequenceEntries(
+        data->data(QLatin1String(DragMime::SequenceEntryList)), PictureSource {nullptr, pictures}, records);
 }
 
 bool readItemNumbers(const QByteArray &payload, QList<int> *numbers)

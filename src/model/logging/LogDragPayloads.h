@@ -7,9 +7,11 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class DragPayload;
+class QMimeData;
 
 namespace Qorm {
 class SequenceEntry;
@@ -93,6 +95,11 @@ QByteArray writeClipMarkInOut(const ClipMarkInOut &range);
 // A count, then per entry: clip id, start, end, name, entry id, thumbnail, comment.
 QByteArray writeSequenceEntryList(const QList<SequenceEntryRecord> &records);
 std::shared_ptr<DragPayload> sequenceEntryListPayload(const QList<SequenceEntryRecord> &records);
+// The lists of live entries, each picture as the entry hands it on without waiting: its own or
+// the one kept for it, else the one it names as stored, fetched when the list is encoded on a
+// worker (DragPayload::Writer::storedPicture), else its clip's the same way. Sequence entry ids
+// are kept or written as -1.
+std::shared_ptr<DragPayload> sequenceEntryListPayload(QList<Qorm::SequenceEntry> entries, bool keepIds);
 // The two ids, with no count in front.
 QByteArray writePreviewLogId(const PreviewLogId &ids);
 // Qt's list form: a count, then each number.
@@ -101,9 +108,29 @@ QByteArray writeItemNumbers(const QList<int> &numbers);
 // Each reader leaves its result untouched when it refuses the payload. Bytes after the last
 // field are not read.
 bool readLogEntryList(const QByteArray &payload, QList<LogEntryRecord> *records);
+// The first record, for a receiver that needs only which entry was dragged: the count as the
+// list's reader checks it, the first record's fields, its picture stepped over unread (a whole
+// PNG, not decoded) and left null; the records after it are not read.
+bool readFirstLogEntry(const QByteArray &payload, LogEntryRecord *record);
 bool readClipMarkInOut(const QByteArray &payload, ClipMarkInOut *range);
 bool readPreviewLogId(const QByteArray &payload, PreviewLogId *ids);
 bool readSequenceEntryList(const QByteArray &payload, QList<SequenceEntryRecord> *records);
 bool readItemNumbers(const QByteArray &payload, QList<int> *numbers);
+
+// The lists as dropped or pasted data carries them (DragMime::LogEntryList,
+// DragMime::SequenceEntryList). Data of a drag or copy of this process is read from its own
+// payload (DeferredMimeData::payload), with no picture encoded or decoded: the records are those
+// its bytes hold, each picture as the payload chose it (one not chosen yet is chosen here, from
+// what is at hand on the GUI thread). Other data is read from its bytes. Skipped pictures are
+// not read at all (left null), for receivers that take none.
+enum class Pictures { Read, Skipped };
+bool readLogEntryList(const QMimeData *data, QList<LogEntryRecord> *records, Pictures pictures = Pictures::Read);
+bool readFirstLogEntry(const QMimeData *data, LogEntryRecord *record);
+bool readSequenceEntryList(
+    const QMimeData *data, QList<SequenceEntryRecord> *records, Pictures pictures = Pictures::Read);
+
+// Run on the reading thread before each picture of a payload's bytes is decoded; for tests that
+// count where.
+void setPictureDecodeHookForTesting(std::function<void()> hook);
 
 } // namespace Logging

@@ -154,6 +154,9 @@ QMimeData *LoggingModel::mimeData(const QModelIndexList &indexes) const
                     QStringLiteral("Failed to create a subclip file for: %1").arg(clip->clipName()));
             }
             Qorm::SequenceEntry piece(span.clip, span.start, span.end, name, logged->thumbnail(), comment);
+            // A row only shown holds no picture of its own (its row's is kept at the row's size):
+            // the drag hands on the one stored, read as the record's.
+            piece.setThumbnailID(logged->thumbnailToFetch());
             piece.setLogEntryID(logged->databaseID());
             dragged << piece;
         }
@@ -208,11 +211,12 @@ bool LoggingModel::dropMimeData(const QMimeData *data, Qt::DropAction, int row, 
     }
 
     if (m_impl->dragReorder && data->hasFormat(listFormat)) {
-        // Other programs drop too: a payload that does not read whole is refused.
-        QList<LogEntryRecord> records;
-        if (!readLogEntryList(data->data(listFormat), &records) || records.isEmpty())
+        // Other programs drop too: a payload whose head does not read is refused. Only the first
+        // record counts, and not its picture.
+        LogEntryRecord first;
+        if (!readFirstLogEntry(data, &first))
             return false;
-        LogListEntry *dragged = draggedEntry(m_impl->entries, records.first());
+        LogListEntry *dragged = draggedEntry(m_impl->entries, first);
         if (!dragged || row < -1 || row > m_impl->entries.size())
             return false;
         const QList<int> changed = reorder(m_impl->entries, dragged, row);

@@ -511,7 +511,8 @@ bool KebJobModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int, 
     }
     if (data->hasFormat(QLatin1String(SequenceEntryList))) {
         QList<Logging::SequenceEntryRecord> records;
-        if (Logging::readSequenceEntryList(data->data(QLatin1String(SequenceEntryList)), &records)) {
+        // The job takes no picture: none is read.
+        if (Logging::readSequenceEntryList(data, &records, Logging::Pictures::Skipped)) {
             for (const Logging::SequenceEntryRecord &record : qAsConst(records)) {
                 qCDebug(lcLibrary) << "Sequence entry:" << record.name;
                 candidates << clipEntry(record.clipId, record.start, record.end, record.name);
@@ -520,7 +521,7 @@ bool KebJobModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int, 
     }
     if (data->hasFormat(QLatin1String(LogEntryList))) {
         QList<Logging::LogEntryRecord> records;
-        if (Logging::readLogEntryList(data->data(QLatin1String(LogEntryList)), &records)) {
+        if (Logging::readLogEntryList(data, &records, Logging::Pictures::Skipped)) {
             for (const Logging::LogEntryRecord &record : qAsConst(records)) {
                 qCDebug(lcLibrary) << "Log entry:" << record.name;
                 candidates << clipEntry(record.clipId, record.start, record.end, record.name);

@@ -72,7 +72,7 @@ QList<Qorm::SequenceEntry> readEntries(const QMimeData *data, LogEntryIds logEnt
     }
     if (data->hasFormat(QLatin1String(Logging::DragMime::SequenceEntryList))) {
         QList<Logging::SequenceEntryRecord> records;
-        if (Logging::readSequenceEntryList(data->data(QLatin1String(Logging::DragMime::SequenceEntryList)), &records)) {
+        if (Logging::readSequenceEntryList(data, &records)) {
             for (const Logging::SequenceEntryRecord &record : qAsConst(records)) {
                 Qorm::SequenceEntry entry(
                     clipOf(record.clipId), record.start, record.end, record.name, record.thumbnail, record.comment);
@@ -84,7 +84,7 @@ QList<Qorm::SequenceEntry> readEntries(const QMimeData *data, LogEntryIds logEnt
     }
     if (data->hasFormat(QLatin1String(Logging::DragMime::LogEntryList))) {
         QList<Logging::LogEntryRecord> records;
-        if (Logging::readLogEntryList(data->data(QLatin1String(Logging::DragMime::LogEntryList)), &records)) {
+        if (Logging::readLogEntryList(data, &records)) {
             QSet<int> seen;
             for (const Logging::LogEntryRecord &record : qAsConst(records)) {
                 qDebug() << "Log entry:" << record.name;

@@ -96,21 +96,9 @@ public:
     // Entry ids name entries of the process that wrote them; from another one they are new.
     std::shared_ptr<DragPayload> entryList(const QList<Qorm::SequenceEntry> &entries, bool keepIds) const
     {
-        QList<Logging::SequenceEntryRecord> records;
-        for (Qorm::SequenceEntry entry : entries) {
-            Logging::SequenceEntryRecord record;
-            const Qorm::ClipPtr clip = entry.clip();
-            record.clipId = clip ? clip->clipID() : -1;
-            record.start = entry.start();
-            record.end = entry.end();
-            record.name = entry.name();
-            record.entryId = keepIds ? entry.id() : -1;
-            // The picture at hand: a drag or a copy waits on no picture.
-            record.thumbnail = entry.thumbnailAtHand();
-            record.comment = entry.comment();
-            records << record;
-        }
-        return Logging::sequenceEntryListPayload(records);
+        // The pictures at hand, or those stored, fetched on the workers: a drag or a copy waits on
+        // no picture.
+        return Logging::sequenceEntryListPayload(entries, keepIds);
     }
 
     SequenceModel *q;

@@ -1,7 +1,9 @@
 // The files of a drag as steps: read on workers and written on the GUI thread, a round at a
 // time, their paths in the order the one-call form gives them (what follows a written step after
 // it, what stands in for a missing one in its place), a file read once more when its write asks
-// for it, and nothing once the drag has ended.
+// for it, nothing once the drag has ended, and the files let go on the GUI thread.
+#include "ReleaseGate.h"
+
 #include "model/dragexport/DragFileSteps.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -83,6 +86,33 @@ private:
     Log *m_log;
 };
 
+// A file whose read waits at the gate, and which notes the thread it goes on.
+class HeldFile : public PendingDragFile
+{
+public:
+    struct Seen
+    {
+        ReleaseGate gate;
+        std::atomic<bool> gone {false};
+        std::atomic<QThread *> goneOn {nullptr};
+    };
+
+    explicit HeldFile(std::shared_ptr<Seen> seen)
+        : m_seen(std::move(seen))
+    {
+    }
+    ~HeldFile() override
+    {
+        m_seen->goneOn = QThread::currentThread();
+        m_seen->gone = true;
+    }
+    void read() override { m_seen->gate.pass(); }
+    QFileInfo write() override { return QFileInfo(); }
+
+private:
+    const std::shared_ptr<Seen> m_seen;
+};
+
 } // namespace
 
 class TestDragFileSteps : public QObject
@@ -93,6 +123,7 @@ private slots:
     void stepsInOrder_data();
     void stepsInOrder();
     void nothingOnceTheDragHasEnded();
+    void fileLetGoOnTheGuiThread();
 
 private:
     // "a" writes, "-a" writes nothing, "!a" writes on its second read; "a(b c)" is followed by b
@@ -239,6 +270,27 @@ void TestDragFileSteps::nothingOnceTheDragHasEnded()
     for (const QString &event : log.taken())
         QVERIFY2(event.startsWith(QLatin1String("read")), qPrintable(event));
     m_log = nullptr;
+}
+
+// A drag that ends while its file is read leaves the worker the last reference to it: the file
+// goes back to the GUI thread and is let go there (a log entry's clip file holds the clip, an
+// object of that thread).
+void TestDragFileSteps::fileLetGoOnTheGuiThread()
+{
+    const auto seen = std::make_shared<HeldFile::Seen>();
+    seen->gate.hold();
+    auto context = std::make_unique<PendingDragData>();
+    {
+        DragFileStep step;
+        step.file = std::make_shared<HeldFile>(seen);
+        startDragFiles(context.get(), {step});
+    }
+    QTRY_COMPARE(seen->gate.waiting(), 1);
+    context.reset();
+    QVERIFY(!seen->gone);
+    seen->gate.release();
+    QTRY_VERIFY(seen->gone);
+    QCOMPARE(seen->goneOn.load(), QCoreApplication::instance()->thread());
 }
 
 QTEST_GUILESS_MAIN(TestDragFileSteps)

@@ -1,3 +1,4 @@
+#include "model/dragexport/DragPayload.h"
 #include "model/logging/LogDragPayloads.h"
 #include "model/sequences/SequenceEntry.h"
 #include "util/images/UtilImage.h"
@@ -81,6 +82,8 @@ private slots:
     void everyCutIsRefused();
     void refusalLeavesResultsAlone();
     void bytesAfterTheFieldsAreNotRead();
+    void ownPayloadReadsAsItsBytes_data();
+    void ownPayloadReadsAsItsBytes();
 };
 
 void TestLogDragPayloads::logEntryListGolden_data()
@@ -314,6 +317,83 @@ void TestLogDragPayloads::bytesAfterTheFieldsAreNotRead()
                                                           "00000009"),
         &ids));
     QCOMPARE(ids.logEntryId, 7);
+}
+
+// A drag of this process read from its own payload gives the records its bytes hold, the
+// pictures themselves; skipped, none; the first record alone, its fields.
+void TestLogDragPayloads::ownPayloadReadsAsItsBytes_data()
+{
+    QTest::addColumn<QList<LogEntryRecord>>("records");
+
+    LogEntryRecord bare {-1, tc(10, 0, 0, 0), tc(10, 0, 1, 12), QString(), QString(), -1, picture(qRgb(9, 9, 9))};
+    LogEntryRecord pictured = goRecord;
+    pictured.thumbnail = picture(qRgb(200, 30, 10));
+    pictured.comment = QStringLiteral("Note");
+    QTest::newRow("no records") << QList<LogEntryRecord>();
+    QTest::newRow("no picture") << QList<LogEntryRecord> {goRecord};
+    // Its bytes written at once are fewer than those of a record without picture.
+    QTest::newRow("a picture and no texts") << QList<LogEntryRecord> {bare};
+    QTest::newRow("pictures and none") << QList<LogEntryRecord> {pictured, goRecord, bare, goRecord, pictured};
+}
+
+void TestLogDragPayloads::ownPayloadReadsAsItsBytes()
+{
+    QFETCH(QList<LogEntryRecord>, records);
+
+    const auto withoutPictures = [](QList<LogEntryRecord> list) {
+        for (LogEntryRecord &record : list)
+            record.thumbnail = QImage();
+        return list;
+    };
+    DeferredMimeData data;
+    data.setPayload(QLatin1String(Logging::DragMime::LogEntryList), Logging::logEntryListPayload(records));
+    QList<Logging::SequenceEntryRecord> entries;
+    for (const LogEntryRecord &record : records) {
+        Logging::SequenceEntryRecord entry;
+        entry.clipId = record.clipId;
+        entry.start = record.start;
+        entry.end = record.end;
+        entry.name = record.name;
+        entry.entryId = record.logEntryId;
+        entry.thumbnail = record.thumbnail;
+        entry.comment = record.comment;
+        entries << entry;
+    }
+    data.setPayload(QLatin1String(Logging::DragMime::SequenceEntryList), Logging::sequenceEntryListPayload(entries));
+
+    QList<LogEntryRecord> own;
+    QVERIFY(Logging::readLogEntryList(&data, &own));
+    QCOMPARE(own.size(), records.size());
+    for (int i = 0; i < records.size(); ++i) {
+        QVERIFY(own.at(i) == records.at(i));
+        QCOMPARE(own.at(i).thumbnail.cacheKey(), records.at(i).thumbnail.cacheKey());
+    }
+    QList<LogEntryRecord> skipped;
+    QVERIFY(Logging::readLogEntryList(&data, &skipped, Logging::Pictures::Skipped));
+    QVERIFY(skipped == withoutPictures(records));
+    LogEntryRecord first;
+    QCOMPARE(Logging::readFirstLogEntry(&data, &first), !records.isEmpty());
+    if (!records.isEmpty())
+        QVERIFY(first == withoutPictures(records).first());
+
+    QList<Logging::SequenceEntryRecord> ownEntries;
+    QVERIFY(Logging::readSequenceEntryList(&data, &ownEntries));
+    QCOMPARE(ownEntries.size(), entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(ownEntries.at(i).name, entries.at(i).name);
+        QCOMPARE(ownEntries.at(i).comment, entries.at(i).comment);
+        QCOMPARE(ownEntries.at(i).entryId, entries.at(i).entryId);
+        QCOMPARE(ownEntries.at(i).thumbnail.cacheKey(), entries.at(i).thumbnail.cacheKey());
+    }
+
+    // The bytes other programs read hold the same.
+    QList<LogEntryRecord> read;
+    QVERIFY(Logging::readLogEntryList(data.data(QLatin1String(Logging::DragMime::LogEntryList)), &read));
+    QVERIFY(read == records);
+    QCOMPARE(Logging::readFirstLogEntry(data.data(QLatin1String(Logging::DragMime::LogEntryList)), &first),
+        !records.isEmpty());
+    if (!records.isEmpty())
+        QVERIFY(first == withoutPictures(records).first());
 }
 
 QTEST_GUILESS_MAIN(TestLogDragPayloads)

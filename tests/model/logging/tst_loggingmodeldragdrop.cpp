@@ -7,6 +7,7 @@
 #include "dragexport/FakeDragExport.h"
 #include "dragexport/PictureEncodes.h"
 #include "interchange/nle/NLE.h"
+#include "logging/PictureDecodes.h"
 #include "model/dragexport/DragKeys.h"
 #include "model/markers/MarkerDefaults.h"
 #include "playback/FakePreview.h"
@@ -395,6 +396,72 @@ private slots:
         QTRY_VERIFY(pending->isComplete());
     }
 
+    // The table's reorder takes only which entry was dragged: it encodes and decodes no picture,
+    // of a drag of its own (read from the drag's records, before or after its workers) or of
+    // another program's list (the first record read, its picture stepped over).
+    void reorderReadsNoPicture_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("its own drag, before the workers") << "before";
+        QTest::newRow("its own drag, after the workers") << "after";
+        QTest::newRow("another program's list") << "other";
+    }
+
+    void reorderReadsNoPicture()
+    {
+        QFETCH(QString, source);
+
+        const int count = 12;
+        QStringList ranges;
+        for (int i = 0; i < count; ++i) {
+            const Timecode in = Timecode::fromFrameCount(tc("10:02:10:00").totalFrames() + i * 125, rate25);
+            ranges << QStringLiteral("%1-%2#%3")
+                          .arg(text(in), text(Timecode::fromFrameCount(in.totalFrames() + 50, rate25)))
+                          .arg(100 + i);
+        }
+        Fixture fixture(ranges);
+        QList<int> rows;
+        QList<LogEntryRecord> records;
+        for (int i = 0; i < count; ++i) {
+            fixture.at(i)->setSort(i);
+            fixture.at(i)->setThumbnail(picture(QSize(64, 64), qRgb(20 * i, 90, 200)));
+            const LogListEntry *logged = fixture.at(i);
+            records << LogEntryRecord {12, logged->in(), logged->out(), logged->name(), logged->comments(),
+                logged->databaseID(), logged->thumbnail()};
+            rows << i;
+        }
+        fixture.model.setDragReorder(true);
+        const QByteArray written = Logging::writeLogEntryList(records);
+
+        PictureEncodes encodes;
+        if (source == QLatin1String("before"))
+            encodes.holdWorkers();
+        std::unique_ptr<QMimeData> data;
+        if (source == QLatin1String("other")) {
+            data = listDrop(written);
+        } else {
+            data.reset(fixture.model.mimeData(fixture.cells(rows)));
+            QVERIFY(data);
+            auto *pending = qobject_cast<PendingDragData *>(data.get());
+            QVERIFY(pending);
+            if (source == QLatin1String("after"))
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    pending->isEncoded(QString::fromLatin1(Logging::DragMime::LogEntryList)), 60000);
+        }
+        PictureDecodes decodes;
+        const int encodedHere = encodes.onGuiThread();
+        QVERIFY(fixture.model.dropMimeData(data.get(), Qt::MoveAction, -1, 0, QModelIndex()));
+        QCOMPARE(encodes.onGuiThread() - encodedHere, 0);
+        QCOMPARE(decodes.onGuiThread(), 0);
+        // The first dragged row goes last.
+        QCOMPARE(sortKeys(fixture.model).first(), count);
+        encodes.releaseWorkers();
+        if (auto *pending = qobject_cast<PendingDragData *>(data.get()))
+            QTRY_VERIFY(pending->isComplete());
+        // What other programs read stays the same.
+        QCOMPARE(data->data(QString::fromLatin1(Logging::DragMime::LogEntryList)), written);
+    }
+
     void dragWithoutSequence()
     {
         LoggingModel model;
@@ -704,6 +771,14 @@ private slots:
             << QByteArray::fromHex("7fffffff") + list({record(5, "10:00:10:00", "10:01:00:00", "Entry 2")}).mid(4)
             << -1;
         QTest::newRow("cut short") << list({record(5, "10:00:10:00", "10:01:00:00", "Entry 2")}).left(60) << -1;
+        // Only the first record is read, and not its picture.
+        const QByteArray two = list(
+            {record(5, "10:00:10:00", "10:01:00:00", "Entry 2"), record(6, "10:03:00:00", "10:04:00:00", "Entry 3")});
+        QTest::newRow("the record after the first cut short") << two.left(two.size() - 10) << 1;
+        QTest::newRow("the first record's picture too large to read")
+            << list({record(5, "10:00:10:00", "10:01:00:00", "Entry 2")}).chopped(4) + QByteArray::fromHex("00000001")
+                + hugePng
+            << 1;
     }
 
     void reorderIdentifies()

@@ -1,3 +1,4 @@
+#include "CustomUIWait.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
 #include "MetadataTestClient.h"
@@ -54,6 +55,9 @@ private slots:
         m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
         QormAPI::setClientForTesting(m_client.get());
         TestMetadata::routeServicesToLocalHost();
+        // The template provider, which a model is made with, asks the service for its templates,
+        // fields and mappings on a worker: done before the tests count what a flush sends.
+        QVERIFY(CustomUIWait::settled());
     }
 
     void cleanupTestCase() { QormAPI::setClientForTesting(nullptr); }

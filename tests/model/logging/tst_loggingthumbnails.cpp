@@ -3,7 +3,8 @@
 // makes no blocking call), the empty frame shows meanwhile, repeated paints make one request, a
 // failure is not asked again on every paint, a refusal never, a drawing stopped by what says
 // nothing of the document is tried again later, the cell changes once the picture has come, and
-// the rows' pictures are drawn at the size they are shown, so that many rows' are kept.
+// the rows' pictures are drawn at the size they are shown, so that many rows' are kept, while a
+// drag of those rows hands on each picture as stored.
 #include "CountedSvgChildren.h"
 #include "GuiGapProbe.h"
 #include "HostilePictures.h"
@@ -11,14 +12,19 @@
 #include "LogFixtures.h"
 #include "OffGuiThread.h"
 #include "StandInServices.h"
+#include "dragexport/PictureEncodes.h"
 #include "logging/MemoryLogList.h"
 
 #include "model/assets/ThumbnailFetcher.h"
+#include "model/dragexport/DragExportAccess.h"
+#include "model/logging/LogDragPayloads.h"
 #include "model/logging/LoggingModel.h"
 #include "model/logging/LoggingModelPrivate.h"
 #include "model/logging/QormCmdUpdateLog.h"
+#include "model/sequences/SequenceEntry.h"
 #include "model/undo/QormUndoStack.h"
 
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -111,6 +117,10 @@ private slots:
     void rowsKeepPicturesAtTheSizeShown();
     void rowsShownLargerAskAgain();
     void largerBoxAskedOnTheWayReadOnce();
+    void dragOfShownRowsCarriesStoredPictures_data();
+    void dragOfShownRowsCarriesStoredPictures();
+    void entryListsCarryStoredPictures_data();
+    void entryListsCarryStoredPictures();
 
 private:
     TestMetadata::StandInServices m_standIns;
@@ -534,6 +544,171 @@ void TestLoggingThumbnails::largerBoxAskedOnTheWayReadOnce()
     QCOMPARE(shown(model, 0).size(), QSize(107, 107));
     QVERIFY(!ThumbnailFetcher::instance()->isFetching(name));
     QCOMPARE(requestsFor(m_standIns.files.server(), name), 1);
+}
+
+// Rows shown at the row's size hold no picture of their own: a drag of them hands on each as
+// stored, read as the record's, fetched on the drag's workers. A drop that asks before them waits
+// on no service: it takes the record's picture when it is kept, else none, and what it read stays
+// what the drag carries.
+void TestLoggingThumbnails::dragOfShownRowsCarriesStoredPictures_data()
+{
+    QTest::addColumn<bool>("recordKept");
+    QTest::addColumn<bool>("dropFirst");
+    // Each record carries its picture as stored; else none.
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("fetched on the workers") << false << false << true;
+    QTest::newRow("the drop first, the records' pictures kept") << true << true << true;
+    QTest::newRow("the drop first, only the rows' kept") << false << true << false;
+}
+
+void TestLoggingThumbnails::dragOfShownRowsCarriesStoredPictures()
+{
+    QFETCH(bool, recordKept);
+    QFETCH(bool, dropFirst);
+    QFETCH(bool, stored);
+
+    const int rows = 3;
+    const QSize storedSize(320, 180);
+    const QList<QColor> colours {Qt::red, Qt::green, Qt::blue};
+    const auto name = [](int row) { return QStringLiteral("stored-%1.png").arg(row); };
+    for (int row = 0; row < rows; ++row)
+        m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, name(row),
+            HostilePictures::encoded(storedSize, "PNG", colours.at(row)));
+    LoggingModel model;
+    model.setSequences({captureOfClip(QStringLiteral("Clip"))});
+    QModelIndexList cells;
+    for (int row = 0; row < rows; ++row) {
+        addStored(model, name(row), at(2 * row + 1), at(2 * row + 2));
+        cells << model.index(row, Logging::ColumnNumber);
+    }
+    model.setPictureSize(rowPicture);
+    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
+    for (int row = 0; row < rows; ++row)
+        QVERIFY(shown(model, row).isNull());
+    QTRY_COMPARE(arrived.count(), rows);
+    for (int row = 0; row < rows; ++row) {
+        QCOMPARE(shown(model, row).height(), rowPicture.height());
+        QVERIFY(model.impl()->entries.at(row)->thumbnail().isNull());
+    }
+    if (recordKept) {
+        // As an earlier drag, an export or undo read them.
+        for (int row = 0; row < rows; ++row)
+            QVERIFY(!OffGuiThread::run([&] { return ThumbnailFetcher::fetchHere(name(row)); }).isNull());
+    }
+    m_standIns.files.server().clearRequests();
+    m_standIns.files.setReplyDelay(lateMs);
+
+    PictureEncodes encodes;
+    if (dropFirst)
+        encodes.holdWorkers();
+    GuiGapProbe probe(lateMs);
+    const std::unique_ptr<QMimeData> data(model.mimeData(cells));
+    QVERIFY(data);
+    auto *pending = qobject_cast<PendingDragData *>(data.get());
+    QVERIFY(pending);
+    const QString listFormat = QString::fromLatin1(Logging::DragMime::LogEntryList);
+    if (!dropFirst)
+        QTRY_VERIFY_WITH_TIMEOUT(pending->isEncoded(listFormat), 60000);
+    // Another window or program reads the bytes; a receiver of this process the drag's own payload.
+    const QByteArray payload = data->data(listFormat);
+    QList<Logging::LogEntryRecord> read;
+    QVERIFY(Logging::readLogEntryList(payload, &read));
+    QList<Logging::LogEntryRecord> own;
+    QVERIFY(Logging::readLogEntryList(data.get(), &own));
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    QCOMPARE(read.size(), rows);
+    QCOMPARE(own.size(), rows);
+    for (int row = 0; row < rows; ++row) {
+        for (const QImage &picture : {read.at(row).thumbnail, own.at(row).thumbnail}) {
+            QCOMPARE(picture.isNull(), !stored);
+            if (stored) {
+                QCOMPARE(picture.size(), storedSize);
+                QCOMPARE(picture.pixelColor(160, 90), colours.at(row));
+            }
+        }
+    }
+
+    // The workers once let go change nothing of it, and ask the service for nothing chosen.
+    encodes.releaseWorkers();
+    QTRY_VERIFY(pending->isComplete());
+    Thread::backgroundPool()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(data->data(listFormat), payload);
+    QCOMPARE(m_standIns.files.server().requestCount(), dropFirst ? 0 : rows);
+}
+
+// The lists written from live sequence entries (sequences, the browser's log rows and ranges):
+// an entry's picture as it hands it on, its own, else the one it names as stored, else its
+// clip's, held or stored, each fetched on the drag's workers when it is not at hand.
+void TestLoggingThumbnails::entryListsCarryStoredPictures_data()
+{
+    QTest::addColumn<bool>("sequenceList");
+    // "own": the entry holds its picture; "named": it names one stored; "clip": its clip holds
+    // one; "clip named": its clip names one stored.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("colour");
+
+    for (const bool sequenceList : {false, true}) {
+        const char *list = sequenceList ? "sequence entries" : "log entries";
+        QTest::addRow("%s: its own", list) << sequenceList << "own" << QSize(8, 8) << QColor(Qt::magenta);
+        QTest::addRow("%s: named, stored", list) << sequenceList << "named" << QSize(320, 180) << QColor(Qt::red);
+        QTest::addRow("%s: its clip's", list) << sequenceList << "clip" << QSize(6, 4) << QColor(Qt::blue);
+        QTest::addRow("%s: its clip's, stored", list)
+            << sequenceList << "clip named" << QSize(160, 90) << QColor(Qt::green);
+    }
+}
+
+void TestLoggingThumbnails::entryListsCarryStoredPictures()
+{
+    QFETCH(bool, sequenceList);
+    QFETCH(QString, kind);
+    QFETCH(QSize, size);
+    QFETCH(QColor, colour);
+
+    const auto filled = [](const QSize &size, const QColor &colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("entry.png"),
+        HostilePictures::encoded(QSize(320, 180), "PNG", Qt::red));
+    m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("clip.png"),
+        HostilePictures::encoded(QSize(160, 90), "PNG", Qt::green));
+    const Qorm::SequencePtr capture = captureOfClip(QStringLiteral("Clip"));
+    const Qorm::ClipPtr clip = capture->entries().first().clip();
+    if (kind == QLatin1String("clip"))
+        clip->setThumbnail(filled(QSize(6, 4), Qt::blue), Database::NoUpdate);
+    if (kind == QLatin1String("clip named"))
+        clip->assetData().setThumbnailID(QStringLiteral("clip.png"));
+    Qorm::SequenceEntry entry(clip, tc("10:00:01:00"), tc("10:00:02:00"), QStringLiteral("Take"),
+        kind == QLatin1String("own") ? filled(QSize(8, 8), Qt::magenta) : QImage(), QStringLiteral("Note"));
+    if (kind == QLatin1String("named"))
+        entry.setThumbnailID(QStringLiteral("entry.png"));
+
+    const QString format
+        = QString::fromLatin1(sequenceList ? Logging::DragMime::SequenceEntryList : Logging::DragMime::LogEntryList);
+    DeferredMimeData data;
+    data.setPayload(format,
+        sequenceList ? Logging::sequenceEntryListPayload(QList<Qorm::SequenceEntry> {entry}, false)
+                     : Logging::logEntryListPayload(QList<Qorm::SequenceEntry> {entry}));
+    QTRY_VERIFY_WITH_TIMEOUT(data.isEncoded(format), 60000);
+    QImage picture;
+    if (sequenceList) {
+        QList<Logging::SequenceEntryRecord> read;
+        QVERIFY(Logging::readSequenceEntryList(data.data(format), &read));
+        QCOMPARE(read.size(), 1);
+        picture = read.first().thumbnail;
+    } else {
+        QList<Logging::LogEntryRecord> read;
+        QVERIFY(Logging::readLogEntryList(data.data(format), &read));
+        QCOMPARE(read.size(), 1);
+        picture = read.first().thumbnail;
+    }
+    QCOMPARE(picture.size(), size);
+    QCOMPARE(picture.pixelColor(size.width() / 2, size.height() / 2), colour);
 }
 
 QTEST_MAIN(TestLoggingThumbnails)

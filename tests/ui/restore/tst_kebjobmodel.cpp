@@ -4,10 +4,12 @@
 
 #include "FakeDragExport.h"
 #include "FixtureResources.h"
+#include "PictureEncodes.h"
 #include "PinnedTimeZone.h"
 #include "ScriptedModalCalls.h"
 #include "SequenceTestClips.h"
 #include "WidgetEvents.h"
+#include "logging/PictureDecodes.h"
 #include "model/assets/AssetRegister.h"
 #include "model/logging/LogDragPayloads.h"
 #include "util/settings/Settings.h"
@@ -282,6 +284,74 @@ private slots:
         };
         if (added)
             QCOMPARE(rowsOf(model).last(), QStringLiteral("Part %1 %2").arg(shown(start), shown(end)));
+    }
+
+    // The job takes no picture from a list: it encodes and decodes none, whether the list is a
+    // drag or copy of this process (read from its own records, before or after its workers) or
+    // another program's bytes.
+    void listsReadNoPicture_data()
+    {
+        QTest::addColumn<bool>("sequenceList");
+        // "before" or "after" the workers of a drag of this process, or "other" for bytes.
+        QTest::addColumn<QString>("source");
+        for (const bool sequenceList : {false, true}) {
+            const char *list = sequenceList ? "sequence entries" : "log entries";
+            QTest::addRow("%s of this process, before its workers", list) << sequenceList << "before";
+            QTest::addRow("%s of this process, after its workers", list) << sequenceList << "after";
+            QTest::addRow("%s of another program", list) << sequenceList << "other";
+        }
+    }
+
+    void listsReadNoPicture()
+    {
+        QFETCH(bool, sequenceList);
+        QFETCH(QString, source);
+        const int count = 4;
+        QList<Logging::LogEntryRecord> logs;
+        QList<Logging::SequenceEntryRecord> entries;
+        for (int i = 0; i < count; ++i) {
+            QImage picture(32, 32, QImage::Format_RGB32);
+            picture.fill(qRgb(40 * i, 90, 200));
+            const QString name = QStringLiteral("Part %1").arg(i);
+            logs << Logging::LogEntryRecord {3, frame(260 + 10 * i), frame(265 + 10 * i), name, QString(), -1, picture};
+            Logging::SequenceEntryRecord entry;
+            entry.clipId = 3;
+            entry.start = frame(260 + 10 * i);
+            entry.end = frame(265 + 10 * i);
+            entry.name = name;
+            entry.thumbnail = picture;
+            entries << entry;
+        }
+        const QString format
+            = QLatin1String(sequenceList ? Logging::DragMime::SequenceEntryList : Logging::DragMime::LogEntryList);
+        Keb::KebJobPtr job(new Keb::KebJob);
+        KebJobModel model;
+        model.setKebJob(job);
+
+        PictureEncodes encodes;
+        if (source == QLatin1String("before"))
+            encodes.holdWorkers();
+        std::unique_ptr<QMimeData> mime;
+        if (source == QLatin1String("other")) {
+            mime.reset(drop(format.toLatin1().constData(),
+                sequenceList ? Logging::writeSequenceEntryList(entries) : Logging::writeLogEntryList(logs)));
+        } else {
+            auto *deferred = new DeferredMimeData;
+            mime.reset(deferred);
+            deferred->setPayload(
+                format, sequenceList ? Logging::sequenceEntryListPayload(entries) : Logging::logEntryListPayload(logs));
+            if (source == QLatin1String("after"))
+                QTRY_VERIFY_WITH_TIMEOUT(deferred->isEncoded(format), 60000);
+        }
+        PictureDecodes decodes;
+        const int encodedBefore = encodes.onGuiThread();
+        QVERIFY(model.dropMimeData(mime.get(), Qt::CopyAction, -1, -1, QModelIndex()));
+        QCOMPARE(encodes.onGuiThread() - encodedBefore, 0);
+        QCOMPARE(decodes.onGuiThread(), 0);
+        QCOMPARE(model.rowCount(), count);
+        QCOMPARE(rowsOf(model).first(), QStringLiteral("Part 0 00:00:10:10 00:00:10:15"));
+        encodes.releaseWorkers();
+        Thread::backgroundPool()->waitForDone();
     }
 
     // Payloads of other applications: cut short or claiming more records than their bytes hold.

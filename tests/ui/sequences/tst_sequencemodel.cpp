@@ -5,6 +5,7 @@
 #include "SequenceTestClips.h"
 #include "dragexport/FakeDragExport.h"
 #include "dragexport/PictureEncodes.h"
+#include "logging/PictureDecodes.h"
 
 #include "model/assets/AssetRegister.h"
 #include "model/logging/LogDragPayloads.h"
@@ -71,6 +72,8 @@ private slots:
     void dragWritesTheLayout();
     void manyPicturedRowsStartAtOnce_data();
     void manyPicturedRowsStartAtOnce();
+    void ownDropsCodeNoPicture_data();
+    void ownDropsCodeNoPicture();
     void altDragWritesThePageMeanwhile();
     void drops_data();
     void drops();
@@ -285,6 +288,69 @@ void TestSequenceModel::manyPicturedRowsStartAtOnce()
     QCOMPARE(read.size(), count);
     for (int i = 0; i < count; ++i)
         QCOMPARE(read.at(i).thumbnail, pictures.at(i));
+}
+
+// A drag or copy of this process dropped or pasted on another sequence gives its entries the
+// dragged pictures themselves, read from the drag's records: none is encoded or decoded here,
+// before or after the workers, and what other programs read stays the same.
+void TestSequenceModel::ownDropsCodeNoPicture_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<bool>("dropFirst");
+    QTest::newRow("a drag, dropped before the workers") << false << true;
+    QTest::newRow("a drag, dropped after them") << false << false;
+    QTest::newRow("a copy, pasted before the workers") << true << true;
+    QTest::newRow("a copy, pasted after them") << true << false;
+}
+
+void TestSequenceModel::ownDropsCodeNoPicture()
+{
+    QFETCH(bool, copy);
+    QFETCH(bool, dropFirst);
+    const int count = 8;
+    fill(count);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    QList<QImage> pictures;
+    QModelIndexList rows;
+    for (int i = 0; i < count; ++i) {
+        QImage drawn(64, 64, QImage::Format_RGB32);
+        drawn.fill(qRgb(20 * i, 90, 200));
+        m_sequence->setEntryThumbnail(m_sequence->entryAt(i), drawn);
+        pictures << drawn;
+        rows << model.index(i, 0);
+    }
+    const Qorm::SequencePtr other(new Qorm::Sequence(QStringLiteral("Other"), 3));
+    SequenceModel receiver;
+    receiver.setSequence(other);
+
+    PictureEncodes encodes;
+    if (dropFirst)
+        encodes.holdWorkers();
+    const std::unique_ptr<QMimeData> data(copy ? model.mimeDataForCopy(rows) : model.mimeData(rows));
+    QVERIFY(data);
+    auto *deferred = qobject_cast<DeferredMimeData *>(data.get());
+    QVERIFY(deferred);
+    const QString format = QStringLiteral("application/sequence.entry.list");
+    if (!dropFirst)
+        QTRY_VERIFY_WITH_TIMEOUT(deferred->isEncoded(format), 60000);
+    PictureDecodes decodes;
+    QVERIFY(receiver.dropMimeData(data.get(), Qt::CopyAction, -1, -1, QModelIndex()));
+    QCOMPARE(encodes.onGuiThread(), 0);
+    QCOMPARE(decodes.onGuiThread(), 0);
+    QCOMPARE(other->size(), count);
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(other->entryAt(i).name(), QStringLiteral("e%1").arg(i));
+        QCOMPARE(other->entryAt(i).thumbnailAtHand().cacheKey(), pictures.at(i).cacheKey());
+    }
+    encodes.releaseWorkers();
+    QTRY_VERIFY_WITH_TIMEOUT(deferred->isEncoded(format), 60000);
+    QList<Logging::SequenceEntryRecord> read;
+    QVERIFY(Logging::readSequenceEntryList(data->data(format), &read));
+    QCOMPARE(read.size(), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(read.at(i).thumbnail, pictures.at(i));
+    Thread::backgroundPool()->waitForDone();
 }
 
 // With Alt the rows go as a page, written with its pictures once the drag has started.
