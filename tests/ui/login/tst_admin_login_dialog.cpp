@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 using namespace AdminLogin;
 
@@ -72,6 +73,10 @@ private slots:
     }
     void cleanupTestCase() { stopStandIns(); }
     void init() { resetStandIns(); }
+    // A dialog's reads outlive it on the pool and log as they end; QtTest's logger reads the
+    // current row's name unguarded, so a message from a worker while the rows change can crash
+    // it. Each function ends with its workers.
+    void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000); }
 
     void releasesFit_data()
     {
