@@ -15,6 +15,8 @@
 #include <QPersistentModelIndex>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace Logging {
 
 namespace {
@@ -116,7 +118,9 @@ void Panel::PanelPrivate::onFrameShown()
     const Media::Timecode shown = preview->currentTime();
     // A card is no frame of the clip: the clip is still opening.
     const bool card = preview->showsCard();
-    const QList<int> awaited = thumbnailsAwaited.values();
+    // In the order the entries were typed, not the set's.
+    QList<int> awaited = thumbnailsAwaited.values();
+    std::sort(awaited.begin(), awaited.end());
     for (int id : awaited) {
         const QModelIndex thumb = model->indexForEntry(id, ColumnThumb);
         const LogListEntry *logged = thumb.isValid() ? model->entry(thumb) : nullptr;
