@@ -147,6 +147,11 @@ bool ThumbnailFetcher::serves(const QSize &picture, const QSize &readWithin, con
     return !smallerBothWays || whole;
 }
 
+bool ThumbnailFetcher::asksLarger(const QSize &before, const QSize &box)
+{
+    return box.isValid() && (!before.isValid() || box.width() > before.width() || box.height() > before.height());
+}
+
 bool ThumbnailFetcher::refused(const QString &thumbnailID)
 {
     Kept &all = kept();

@@ -47,6 +47,9 @@ public:
     // wanted: it is at least as large one way, or its document's whole size (smaller than the box
     // it was read within).
     static bool serves(const QSize &picture, const QSize &readWithin, const QSize &wanted);
+    // Whether a view whose pictures were shown within before, now shown within box, asks for
+    // larger ones: box is larger one way, or nothing valid was shown before.
+    static bool asksLarger(const QSize &before, const QSize &box);
 
     // Any thread: the picture fetched under that id that serves the box, null when none has come
     // (or it has been dropped to make room).

@@ -2,41 +2,23 @@
 #include "model/assets/ThumbnailFetcher.h"
 #include "model/dragexport/DragPayload.h"
 #include "model/sequences/SequenceEntry.h"
+#include "util/core/TestHook.h"
 #include "util/images/UtilImage.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QImageReader>
 #include <QMimeData>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QUuid>
 
 namespace Logging {
 
 namespace {
 
-QMutex &decodeHookMutex()
+TestHook &decodeHook()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-std::function<void()> &decodeHook()
-{
-    static std::function<void()> installed;
+    static TestHook installed;
     return installed;
-}
-
-void runDecodeHook()
-{
-    std::function<void()> installed;
-    {
-        QMutexLocker lock(&decodeHookMutex());
-        installed = decodeHook();
-    }
-    if (installed)
-        installed();
 }
 
 // The least bytes of one log-entry record: clip id, two timecodes, two null strings, log-entry
@@ -141,7 +123,7 @@ bool readImage(QDataStream &in, const QByteArray &payload, QImage &image, Pictur
     // Within the bytes, and within the caps of every picture from outside.
     if (!buffer.seek(0))
         return false;
-    runDecodeHook();
+    decodeHook().run();
     const QImage read = UtilImage::readImage(&buffer, "png");
     if (read.isNull() || !device->seek(offset + length))
         return false;
@@ -283,8 +265,7 @@ void writeEntryPicture(DragPayload::Writer &writer, const Qorm::SequenceEntry &e
 
 void setPictureDecodeHookForTesting(std::function<void()> hook)
 {
-    QMutexLocker lock(&decodeHookMutex());
-    decodeHook() = std::move(hook);
+    decodeHook().set(std::move(hook));
 }
 
 QByteArray processToken()

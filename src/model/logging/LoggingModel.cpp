@@ -114,8 +114,7 @@ void LoggingModel::setPictureSize(const QSize &size)
     const QSize before = m_impl->pictureSize;
     m_impl->pictureSize = size;
     // A larger picture than the one kept is asked for when the rows are painted again.
-    if (size.isValid() && (!before.isValid() || size.width() > before.width() || size.height() > before.height())
-        && !m_impl->entries.isEmpty())
+    if (MediaMetaData::ThumbnailFetcher::asksLarger(before, size) && !m_impl->entries.isEmpty())
         emit dataChanged(index(0, ColumnThumb), index(m_impl->entries.size() - 1, ColumnThumb), {Qt::DecorationRole});
 }
 

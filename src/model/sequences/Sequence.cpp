@@ -32,6 +32,25 @@ const int metaTypes = [] {
     return 0;
 }();
 
+// The sequence's own picture, and the id of the one it names as stored.
+QImage heldPicture(const SequenceImpl &impl, QString *thumbnailId)
+{
+    QMutexLocker locker(&impl.recordMutex);
+    const AssetData &asset = impl.record.assetData();
+    *thumbnailId = asset.thumbnailID();
+    return asset.thumbnail();
+}
+
+// A copy of the first entry, taken under the lock; false when there is none.
+bool firstEntry(const SequenceImpl &impl, SequenceEntry *first)
+{
+    QReadLocker locker(&impl.entryLock);
+    if (impl.entries.isEmpty())
+        return false;
+    *first = impl.entries.constFirst();
+    return true;
+}
+
 } // namespace
 
 // ---- implementation ----
@@ -338,13 +357,9 @@ QImage Sequence::thumbnail() const
     if (!isValid())
         return QImage();
     QString thumbnailId;
-    {
-        QMutexLocker locker(&m_impl->recordMutex);
-        const AssetData &asset = m_impl->record.assetData();
-        if (!asset.thumbnail().isNull())
-            return asset.thumbnail();
-        thumbnailId = asset.thumbnailID();
-    }
+    const QImage held = heldPicture(*m_impl, &thumbnailId);
+    if (!held.isNull())
+        return held;
     if (!thumbnailId.isEmpty()) {
         const QImage image = MediaMetaData::ThumbnailFetcher::fetchHere(thumbnailId);
         if (!image.isNull()) {
@@ -356,12 +371,8 @@ QImage Sequence::thumbnail() const
         }
     }
     SequenceEntry first;
-    {
-        QReadLocker locker(&m_impl->entryLock);
-        if (m_impl->entries.isEmpty())
-            return QImage();
-        first = m_impl->entries.constFirst();
-    }
+    if (!firstEntry(*m_impl, &first))
+        return QImage();
     // Fetched outside the lock on a copy; a picture the server gave is kept in the list.
     const bool hadPicture = !first.SequenceEntryData::thumbnail().isNull();
     const QImage image = first.thumbnail();
@@ -388,25 +399,17 @@ QImage Sequence::thumbnailWithin(const QSize &box) const
     if (!isValid())
         return QImage();
     QString thumbnailId;
-    {
-        QMutexLocker locker(&m_impl->recordMutex);
-        const AssetData &asset = m_impl->record.assetData();
-        if (!asset.thumbnail().isNull())
-            return asset.thumbnail();
-        thumbnailId = asset.thumbnailID();
-    }
+    const QImage held = heldPicture(*m_impl, &thumbnailId);
+    if (!held.isNull())
+        return held;
     if (!thumbnailId.isEmpty()) {
         const QImage image = MediaMetaData::ThumbnailFetcher::fetchHere(thumbnailId, box);
         if (!image.isNull())
             return image;
     }
     SequenceEntry first;
-    {
-        QReadLocker locker(&m_impl->entryLock);
-        if (m_impl->entries.isEmpty())
-            return QImage();
-        first = m_impl->entries.constFirst();
-    }
+    if (!firstEntry(*m_impl, &first))
+        return QImage();
     return first.thumbnailWithin(box);
 }
 

@@ -191,7 +191,7 @@ void KebJobModel::setPictureSize(const QSize &size)
     const QSize before = d->pictureSize;
     d->pictureSize = size;
     // A larger picture than the one kept is asked for when the rows are painted again.
-    if (size.isValid() && (!before.isValid() || size.width() > before.width() || size.height() > before.height()))
+    if (MediaMetaData::ThumbnailFetcher::asksLarger(before, size))
         d->picturesChanged();
 }
 

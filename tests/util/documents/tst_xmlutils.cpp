@@ -47,6 +47,21 @@ QByteArray nested(int depth, const QByteArray &inner = "x")
     return QByteArray("<a>").repeated(depth) + inner + QByteArray("</a>").repeated(depth);
 }
 
+// The bounds, the DOM load and the bounded stream reader all refuse the document with that sentence.
+void refusedByEveryReader(const QByteArray &hostile, const QString &refusal)
+{
+    QCOMPARE(XmlUtils::boundsError(hostile), refusal);
+    QDomDocument document;
+    QString message;
+    QVERIFY(!XmlUtils::loadDomDocument(document, hostile, &message));
+    QVERIFY2(message.startsWith(refusal), qPrintable(message));
+    QVERIFY(document.documentElement().isNull());
+    QXmlStreamReader reader;
+    XmlUtils::addBoundedData(reader, hostile);
+    QCOMPARE(reader.readNext(), QXmlStreamReader::Invalid);
+    QCOMPARE(reader.errorString(), refusal);
+}
+
 // A codec, Latin-1 in effect, that counts the characters it is asked to encode: QDom asks the
 // codec a document declares whether it encodes each character it writes. Qt owns it once made.
 class CountingCodec : public QTextCodec
@@ -912,16 +927,7 @@ void TestXmlUtils::bytesOfNoCharacterAreRefused()
         = QStringLiteral("The XML document holds bytes that are no characters in its encoding (%1).").arg(encoding);
     QVERIFY(XmlUtils::documentText(hostile, &refused).isNull());
     QCOMPARE(refused, refusal);
-    QCOMPARE(XmlUtils::boundsError(hostile), refusal);
-    QDomDocument document;
-    QString message;
-    QVERIFY(!XmlUtils::loadDomDocument(document, hostile, &message));
-    QVERIFY2(message.startsWith(refusal), qPrintable(message));
-    QVERIFY(document.documentElement().isNull());
-    QXmlStreamReader reader;
-    XmlUtils::addBoundedData(reader, hostile);
-    QCOMPARE(reader.readNext(), QXmlStreamReader::Invalid);
-    QCOMPARE(reader.errorString(), refusal);
+    refusedByEveryReader(hostile, refusal);
 }
 
 void TestXmlUtils::halvesOfCharactersAreRefused_data()
@@ -969,16 +975,7 @@ void TestXmlUtils::halvesOfCharactersAreRefused()
     QString refused;
     QVERIFY(XmlUtils::documentText(hostile, &refused).isNull());
     QCOMPARE(refused, refusal);
-    QCOMPARE(XmlUtils::boundsError(hostile), refusal);
-    QDomDocument document;
-    QString message;
-    QVERIFY(!XmlUtils::loadDomDocument(document, hostile, &message));
-    QVERIFY2(message.startsWith(refusal), qPrintable(message));
-    QVERIFY(document.documentElement().isNull());
-    QXmlStreamReader reader;
-    XmlUtils::addBoundedData(reader, hostile);
-    QCOMPARE(reader.readNext(), QXmlStreamReader::Invalid);
-    QCOMPARE(reader.errorString(), refusal);
+    refusedByEveryReader(hostile, refusal);
 }
 
 void TestXmlUtils::namespacesAreBounded_data()
