@@ -1,40 +1,29 @@
 #include "model/dragexport/DragPayload.h"
 
 #include "model/assets/ThumbnailFetcher.h"
+#include "util/core/TestHook.h"
 #include "util/thread/BackgroundCall.h"
 #include "util/thread/Cancellation.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QMutexLocker>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
 // The workers that encode one payload's pictures ahead: the background pool keeps threads for
 // the drag's files and the program's other work.
 constexpr int WorkersPerPayload = 2;
+// The helpers a receiver that waits adds to them: the pool's other threads.
+constexpr int ReceiverHelpers = 2;
 
-QMutex &hookMutex()
+TestHook &encodeHook()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-std::function<void()> &hook()
-{
-    static std::function<void()> installed;
+    static TestHook installed;
     return installed;
-}
-
-void runHook()
-{
-    std::function<void()> installed;
-    {
-        QMutexLocker lock(&hookMutex());
-        installed = hook();
-    }
-    if (installed)
-        installed();
 }
 
 // The GUI thread waits on no server: it takes only the pictures at hand.
@@ -94,8 +83,7 @@ DragPayload::DragPayload(QByteArray fixed, QVector<Picture> pictures)
 
 void DragPayload::setEncodeHookForTesting(std::function<void()> installed)
 {
-    QMutexLocker lock(&hookMutex());
-    hook() = std::move(installed);
+    encodeHook().set(std::move(installed));
 }
 
 bool DragPayload::isWhole() const
@@ -104,19 +92,14 @@ bool DragPayload::isWhole() const
     return m_left == 0;
 }
 
-QImage DragPayload::choose(int index, bool mayFetch)
+bool DragPayload::isChosen(int index) const
 {
-    const Picture &stored = m_pictures.at(index);
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_isChosen.at(index))
-            return m_chosen.at(index);
-    }
-    const QSize box = MediaMetaData::ThumbnailFetcher::recordBox();
-    QImage found = mayFetch ? MediaMetaData::ThumbnailFetcher::fetchHere(stored.thumbnailID, box)
-                            : MediaMetaData::ThumbnailFetcher::cached(stored.thumbnailID, box);
-    if (found.isNull())
-        found = stored.image;
+    QMutexLocker lock(&m_mutex);
+    return m_isChosen.at(index);
+}
+
+QImage DragPayload::keep(int index, const QImage &found)
+{
     QMutexLocker lock(&m_mutex);
     // The first choice stands: a receiver that came while a worker waited on the service has
     // had its bytes from it.
@@ -127,9 +110,73 @@ QImage DragPayload::choose(int index, bool mayFetch)
     return m_chosen.at(index);
 }
 
+QImage DragPayload::choose(int index, bool mayFetch)
+{
+    if (isChosen(index)) {
+        QMutexLocker lock(&m_mutex);
+        return m_chosen.at(index);
+    }
+    const Picture &stored = m_pictures.at(index);
+    const QSize box = MediaMetaData::ThumbnailFetcher::recordBox();
+    const QImage found = mayFetch ? MediaMetaData::ThumbnailFetcher::fetchHere(stored.thumbnailID, box)
+                                  : MediaMetaData::ThumbnailFetcher::cached(stored.thumbnailID, box);
+    return keep(index, found.isNull() ? stored.image : found);
+}
+
 QImage DragPayload::picture(int index)
 {
+    await(false);
     return choose(index, mayFetchHere());
+}
+
+void DragPayload::setEnding(std::shared_ptr<Thread::Cancellation> ending)
+{
+    m_ending = std::move(ending);
+}
+
+bool DragPayload::ready(bool whole) const
+{
+    QMutexLocker lock(&m_mutex);
+    return whole ? m_left == 0 : !m_isChosen.contains(false);
+}
+
+void DragPayload::runAhead(int runners)
+{
+    const std::shared_ptr<DragPayload> self = shared_from_this();
+    for (int i = 0; i < runners; ++i) {
+        Thread::backgroundPool()->start([self, ending = m_ending] {
+            const Thread::Cancellation::Scope scope(ending);
+            self->encodeAhead([&ending] { return ending && ending->cancelled(); });
+        });
+    }
+}
+
+void DragPayload::await(bool whole)
+{
+    if (mayFetchHere() || ready(whole))
+        return;
+    // Those kept at hand need no wait.
+    for (int i = 0; i < m_pictures.size(); ++i) {
+        if (isChosen(i))
+            continue;
+        const QImage kept = MediaMetaData::ThumbnailFetcher::cached(
+            m_pictures.at(i).thumbnailID, MediaMetaData::ThumbnailFetcher::recordBox());
+        if (!kept.isNull())
+            keep(i, kept);
+    }
+    if (ready(whole))
+        return;
+    runAhead(ReceiverHelpers);
+    // The drop or paste waits for its pictures; the window paints and its timers run meanwhile.
+    const QDeadlineTimer deadline(ReceiverWaitMs);
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [this, whole, &loop, &deadline] {
+        if (ready(whole) || deadline.hasExpired())
+            loop.quit();
+    });
+    look.start(10);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void DragPayload::encode(int index)
@@ -139,7 +186,7 @@ void DragPayload::encode(int index)
         if (m_done.at(index))
             return;
     }
-    runHook();
+    encodeHook().run();
     const QImage chosen = choose(index, mayFetchHere());
     // Qt's own form, so that the bytes are those one stream writes.
     QByteArray encoded;
@@ -170,9 +217,10 @@ void DragPayload::encode(int index)
 
 void DragPayload::encodeAhead(const std::function<bool()> &stop)
 {
-    for (;;) {
+    // Told to stop before taking the next, which another thread then takes.
+    while (!(stop && stop())) {
         const int index = m_nextAhead.fetch_add(1);
-        if (index >= m_pictures.size() || (stop && stop()))
+        if (index >= m_pictures.size())
             return;
         encode(index);
     }
@@ -180,6 +228,7 @@ void DragPayload::encodeAhead(const std::function<bool()> &stop)
 
 QByteArray DragPayload::bytes()
 {
+    await(true);
     for (int i = 0; i < m_pictures.size(); ++i)
         encode(i);
     QMutexLocker lock(&m_mutex);
@@ -199,6 +248,7 @@ DeferredMimeData::~DeferredMimeData()
 
 void DeferredMimeData::setPayload(const QString &format, std::shared_ptr<DragPayload> payload)
 {
+    payload->setEnding(m_ending);
     m_own.insert(format, payload);
     if (payload->isWhole()) {
         m_payloads.remove(format);

@@ -26,10 +26,11 @@ class Cancellation;
 //
 // A picture stored on the service that its record names but does not hold (storedPicture()) is
 // chosen when it is first needed, and kept so: a worker fetches it as stored; the GUI thread,
-// which waits on no server, takes it only when it is kept at hand, else its stand-in. So the
-// bytes are the same whoever encodes which picture, and however often they are asked for.
-// Any thread.
-class DragPayload
+// which waits on no server, takes it when it is kept at hand; a receiver on the GUI thread that
+// comes before the workers have it waits for them, the window painting meanwhile, and takes its
+// stand-in only when the wait is over. So the bytes are the same whoever encodes
+// which picture, and however often they are asked for. Any thread.
+class DragPayload : public std::enable_shared_from_this<DragPayload>
 {
     struct Picture
     {
@@ -69,13 +70,23 @@ public:
     // Encodes the pictures that nobody has taken yet, in order, until stop() says so or none is
     // left; for a worker.
     void encodeAhead(const std::function<bool()> &stop);
-    // The whole bytes; the pictures not encoded yet are encoded on the calling thread.
+    // The whole bytes; the pictures not encoded yet are encoded on the calling thread. On the GUI
+    // thread, helpers of the background pool fetch and encode them first while the window goes
+    // on painting (user input waits its turn), for ReceiverWaitMs at most; what is left then is
+    // encoded there, a stored picture not fetched by then as its stand-in.
     QByteArray bytes();
+
+    // How long a receiver on the GUI thread waits for the pictures: within the time a receiver
+    // in another program waits for the bytes it asked for (Qt's five seconds).
+    static constexpr int ReceiverWaitMs = 3000;
+    // The workers' stop: a picture fetched as stored is given up once it is cancelled.
+    void setEnding(std::shared_ptr<Thread::Cancellation> ending);
 
     // What a receiver in this process reads in place of bytes(), with nothing encoded or
     // decoded: the bytes written at once (a picture that is not there takes no bytes in them,
     // a null one its mark), where each picture goes in them, in order, and the picture itself,
-    // chosen here if nobody has chosen it yet (on the GUI thread from what is at hand).
+    // chosen here if nobody has chosen it yet (on the GUI thread after the wait bytes() makes
+    // for all being chosen).
     const QByteArray &fixedBytes() const { return m_fixed; }
     qint64 pictureOffset(int index) const { return m_pictures.at(index).at; }
     QImage picture(int index);
@@ -87,12 +98,21 @@ public:
 private:
     DragPayload(QByteArray fixed, QVector<Picture> pictures);
     void encode(int index);
+    void runAhead(int runners);
+    // Every picture encoded (whole), or chosen.
+    bool ready(bool whole) const;
+    // On the GUI thread, until ready(whole) or ReceiverWaitMs has passed; elsewhere nothing.
+    void await(bool whole);
     // The picture as chosen; mayFetch: the calling thread may wait on the service for it.
     QImage choose(int index, bool mayFetch);
+    bool isChosen(int index) const;
+    // Chooses found unless another thread chose first; the choice.
+    QImage keep(int index, const QImage &found);
 
     const QByteArray m_fixed;
     const QVector<Picture> m_pictures;
     std::atomic<int> m_nextAhead {0};
+    std::shared_ptr<Thread::Cancellation> m_ending;
     mutable QMutex m_mutex;
     // The pictures chosen so far, and their stream form once encoded.
     QVector<QImage> m_chosen;
@@ -105,8 +125,9 @@ private:
 
 // Mime data that carries picture payloads (DragPayload): offered from the start, their pictures
 // encoded on workers of the background pool from the next turn of the event loop on, and the
-// bytes set when the last is done. A receiver that asks before then has the rest encoded as it
-// asks. The workers stop when the data goes. GUI thread only.
+// bytes set when the last is done. A receiver that asks before then waits for the pictures still
+// on their way (DragPayload::bytes()) and has the rest encoded as it asks. The
+// workers stop when the data goes. GUI thread only.
 class DeferredMimeData : public QMimeData
 {
     Q_OBJECT

@@ -108,6 +108,7 @@ private slots:
     void sameBytesAsOneStream();
     void encodedOnWorkers();
     void receiverBeforeWorkers();
+    void receiverHelpedByWorkers();
     void endedDataStopsEncoding();
     void noPictureIsSetAtOnce();
 };
@@ -166,8 +167,9 @@ void TestDragPayload::sameBytesAsOneStream()
 
     const QByteArray expected = streamed(layout);
     QCOMPARE(payload->bytes().toHex(), expected.toHex());
-    // The rest were encoded here, each once; asked again, nothing more.
-    QCOMPARE(encodes.onGuiThread(), count - ahead);
+    // The rest were encoded for the receiver, each once, by its helpers; asked again, nothing more.
+    QCOMPARE(encodes.onGuiThread(), 0);
+    QCOMPARE(encodes.elsewhere(), count);
     QVERIFY(payload->isWhole());
     QCOMPARE(payload->bytes(), expected);
     QCOMPARE(encodes.onGuiThread() + encodes.elsewhere(), count);
@@ -205,17 +207,34 @@ void TestDragPayload::receiverBeforeWorkers()
     QSignalSpy encoded(&data, &DeferredMimeData::encoded);
     data.setPayload(Format, written(layout));
     QTRY_COMPARE(encodes.waiting(), 2);
-    // The receiver has the pictures encoded as it asks, the workers' two among them.
+    // The receiver waits for the workers and helpers of its own, held here past its wait; then it
+    // has the pictures encoded as it asks, those they hold among them.
     QCOMPARE(data.data(Format).toHex(), streamed(layout).toHex());
     QCOMPARE(encodes.onGuiThread(), 12);
     QVERIFY(data.isEncoded(Format));
+    const int held = encodes.waiting();
+    QVERIFY(held > 2);
     encodes.releaseWorkers();
     QVERIFY(encoded.wait(60000));
     QCOMPARE(data.data(Format), streamed(layout));
     QCOMPARE(encodes.onGuiThread(), 12);
     Thread::backgroundPool()->waitForDone();
-    // The held two, which found nothing left after them.
-    QCOMPARE(encodes.elsewhere(), 2);
+    // The held ones, which found nothing left after them.
+    QCOMPARE(encodes.elsewhere(), held);
+}
+
+// A receiver that asks before the workers are done has the rest encoded by helpers while it
+// waits, the window painting meanwhile: none on the GUI thread.
+void TestDragPayload::receiverHelpedByWorkers()
+{
+    PictureEncodes encodes;
+    const QString layout = records(12);
+    DeferredMimeData data;
+    data.setPayload(Format, written(layout));
+    QVERIFY(!data.isEncoded(Format));
+    QCOMPARE(data.data(Format).toHex(), streamed(layout).toHex());
+    QCOMPARE(encodes.onGuiThread(), 0);
+    QCOMPARE(encodes.elsewhere(), 12);
 }
 
 void TestDragPayload::endedDataStopsEncoding()

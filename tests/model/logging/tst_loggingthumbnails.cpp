@@ -547,26 +547,33 @@ void TestLoggingThumbnails::largerBoxAskedOnTheWayReadOnce()
 }
 
 // Rows shown at the row's size hold no picture of their own: a drag of them hands on each as
-// stored, read as the record's, fetched on the drag's workers. A drop that asks before them waits
-// on no service: it takes the record's picture when it is kept, else none, and what it read stays
-// what the drag carries.
+// stored, read as the record's, fetched on the drag's workers. A drop that asks before them takes
+// the record's picture when it is kept, else waits for the workers and helpers of its own, the
+// window painting meanwhile, up to its bound, after which it takes none; what it read stays what
+// the drag carries.
 void TestLoggingThumbnails::dragOfShownRowsCarriesStoredPictures_data()
 {
     QTest::addColumn<bool>("recordKept");
     QTest::addColumn<bool>("dropFirst");
+    // The workers held past the drop's wait, as by a service that does not answer.
+    QTest::addColumn<bool>("held");
     // Each record carries its picture as stored; else none.
     QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("requests");
 
-    QTest::newRow("fetched on the workers") << false << false << true;
-    QTest::newRow("the drop first, the records' pictures kept") << true << true << true;
-    QTest::newRow("the drop first, only the rows' kept") << false << true << false;
+    QTest::newRow("fetched on the workers") << false << false << false << true << 3;
+    QTest::newRow("the drop first, the records' pictures kept") << true << true << true << true << 0;
+    QTest::newRow("the drop first, the pictures on their way") << false << true << false << true << 3;
+    QTest::newRow("the drop first, the workers held past its wait") << false << true << true << false << 0;
 }
 
 void TestLoggingThumbnails::dragOfShownRowsCarriesStoredPictures()
 {
     QFETCH(bool, recordKept);
     QFETCH(bool, dropFirst);
+    QFETCH(bool, held);
     QFETCH(bool, stored);
+    QFETCH(int, requests);
 
     const int rows = 3;
     const QSize storedSize(320, 180);
@@ -600,7 +607,7 @@ void TestLoggingThumbnails::dragOfShownRowsCarriesStoredPictures()
     m_standIns.files.setReplyDelay(lateMs);
 
     PictureEncodes encodes;
-    if (dropFirst)
+    if (held)
         encodes.holdWorkers();
     GuiGapProbe probe(lateMs);
     const std::unique_ptr<QMimeData> data(model.mimeData(cells));
@@ -636,7 +643,7 @@ void TestLoggingThumbnails::dragOfShownRowsCarriesStoredPictures()
     Thread::backgroundPool()->waitForDone();
     QCoreApplication::processEvents();
     QCOMPARE(data->data(listFormat), payload);
-    QCOMPARE(m_standIns.files.server().requestCount(), dropFirst ? 0 : rows);
+    QCOMPARE(m_standIns.files.server().requestCount(), requests);
 }
 
 // The lists written from live sequence entries (sequences, the browser's log rows and ranges):
