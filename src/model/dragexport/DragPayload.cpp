@@ -4,6 +4,7 @@
 #include "util/core/TestHook.h"
 #include "util/thread/BackgroundCall.h"
 #include "util/thread/Cancellation.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -144,10 +145,10 @@ void DragPayload::runAhead(int runners)
 {
     const std::shared_ptr<DragPayload> self = shared_from_this();
     for (int i = 0; i < runners; ++i) {
-        Thread::backgroundPool()->start([self, ending = m_ending] {
+        Thread::backgroundPool()->start(Thread::queued([self, ending = m_ending] {
             const Thread::Cancellation::Scope scope(ending);
             self->encodeAhead([&ending] { return ending && ending->cancelled(); });
-        });
+        }));
     }
 }
 
