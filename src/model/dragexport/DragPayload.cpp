@@ -145,10 +145,7 @@ void DragPayload::runAhead(int runners)
 {
     const std::shared_ptr<DragPayload> self = shared_from_this();
     for (int i = 0; i < runners; ++i) {
-        Thread::backgroundPool()->start(Thread::queued([self, ending = m_ending] {
-            const Thread::Cancellation::Scope scope(ending);
-            self->encodeAhead([&ending] { return ending && ending->cancelled(); });
-        }));
+        Thread::backgroundPool()->start(Thread::queued([self] { self->encodeAheadUntilEnded(); }));
     }
 }
 
@@ -227,6 +224,13 @@ void DragPayload::encodeAhead(const std::function<bool()> &stop)
     }
 }
 
+void DragPayload::encodeAheadUntilEnded()
+{
+    // A picture fetched as stored is given up when the data goes.
+    const Thread::Cancellation::Scope scope(m_ending);
+    encodeAhead([this] { return m_ending && m_ending->cancelled(); });
+}
+
 QByteArray DragPayload::bytes()
 {
     await(true);
@@ -276,12 +280,7 @@ void DeferredMimeData::encodeAhead(const QString &format, const std::shared_ptr<
         return;
     for (int i = 0; i < WorkersPerPayload && i < payload->pictureCount(); ++i) {
         Thread::runInBackground(
-            this,
-            [payload, ending = m_ending] {
-                // A picture fetched as stored is given up when the data goes.
-                const Thread::Cancellation::Scope scope(ending);
-                payload->encodeAhead([&ending] { return ending->cancelled(); });
-            },
+            this, [payload] { payload->encodeAheadUntilEnded(); },
             [this, format, payload] {
                 // The last worker to end sets the bytes; a receiver may have made them already.
                 if (m_payloads.value(format) != payload || !payload->isWhole())

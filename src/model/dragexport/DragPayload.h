@@ -70,6 +70,8 @@ public:
     // Encodes the pictures that nobody has taken yet, in order, until stop() says so or none is
     // left; for a worker.
     void encodeAhead(const std::function<bool()> &stop);
+    // The same until none is left or the ending (setEnding()) is cancelled; for the workers.
+    void encodeAheadUntilEnded();
     // The whole bytes; the pictures not encoded yet are encoded on the calling thread. On the GUI
     // thread, helpers of the background pool fetch and encode them first while the window goes
     // on painting (user input waits its turn), for ReceiverWaitMs at most; what is left then is
