@@ -16,7 +16,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size, 0);
-    const QList<AssetIO::ClipExport> clips = AssetIO::CatDV::clipDataFromXML(bytes);
+    QString clipError;
+    const QList<AssetIO::ClipExport> clips = AssetIO::CatDV::clipDataFromXML(bytes, &clipError);
     QDomDocument document;
     const bool parsed = XmlUtils::loadDomDocument(document, bytes);
     // The writer puts down every value the readers take.
@@ -49,7 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         file.seek(0);
         file.write(bytes);
         file.flush();
-        check(AssetIO::CatDV::customFieldImportMap(file.fileName()).size() >= 3);
+        QString mapError;
+        const AssetIO::ImportMap map = AssetIO::CatDV::customFieldImportMap(file.fileName(), &mapError);
+        check(map.size() >= 3);
+        check(text.isNull() || map.size() <= 3 + text.count(QLatin1String("USER")));
+        // The map reads as deep as the clip reader and stops where it refuses the file.
+        if (clipError.startsWith(XmlUtils::nestingError()))
+            check(!mapError.isEmpty());
+        if (mapError.startsWith(XmlUtils::nestingError()))
+            check(mapError == clipError);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "interchange/assetio/Conversions.h"
 #include "interchange/assetio/SubtreeStream.h"
+#include "interchange/assetio/SubtreeWalk.h"
 #include "records/assets/LocationData.h"
 #include "records/assets/VideoEssenceData.h"
 #include "util/documents/XmlUtils.h"
@@ -20,31 +21,6 @@ namespace {
 
 const QChar lineFeed = QLatin1Char('\n');
 const QChar tab = QLatin1Char('\t');
-
-QString textOf(const QDomElement &element, const char *tagName)
-{
-    return XmlUtils::readTextContainingElement(element, QLatin1String(tagName));
-}
-
-// The first EVENTS element whose nearest clip is the clip: the events of a clip inside it are
-// that clip's.
-QDomElement eventsOf(const QDomElement &clip)
-{
-    QDomNode node = clip.firstChild();
-    while (!node.isNull()) {
-        const QString name = node.nodeName();
-        if (node.isElement() && name == QLatin1String("EVENTS"))
-            return node.toElement();
-        if (!(node.isElement() && name == QLatin1String("CLIP")) && node.hasChildNodes()) {
-            node = node.firstChild();
-            continue;
-        }
-        while (node.nextSibling().isNull() && node.parentNode() != clip)
-            node = node.parentNode();
-        node = node.nextSibling();
-    }
-    return QDomElement();
-}
 
 QString timecodeText(const Media::Timecode &time)
 {
@@ -96,8 +72,15 @@ QString eventsText(const ClipExport &clip)
     return lines.join(lineFeed);
 }
 
-// The fields a clip takes from the first descendant of each name.
+// The fields a clip takes from the first descendant of each name; the events of a clip inside
+// it are that clip's.
 enum Field { Name, Notes, Scene, Take, Project, Tape, MediaPath, Events, FieldCount };
+
+const QVector<QLatin1String> fieldNames {QLatin1String("NAME"), QLatin1String("NOTES"), QLatin1String("SCENE"),
+    QLatin1String("TAKE"), QLatin1String("PROJECT"), QLatin1String("TAPE"), QLatin1String("MEDIAPATH"),
+    QLatin1String("EVENTS")};
+constexpr quint32 allFields = (1u << FieldCount) - 1;
+constexpr quint32 ownFields = 1u << Events;
 
 struct NoExtra
 {
@@ -109,8 +92,7 @@ class ClipStream : public SubtreeStream<NoExtra>
 {
 public:
     ClipStream()
-        : SubtreeStream({QLatin1String("NAME"), QLatin1String("NOTES"), QLatin1String("SCENE"), QLatin1String("TAKE"),
-            QLatin1String("PROJECT"), QLatin1String("TAPE"), QLatin1String("MEDIAPATH"), QLatin1String("EVENTS")})
+        : SubtreeStream(fieldNames)
     {
     }
 
@@ -141,7 +123,7 @@ private:
             frame.text = -1;
             Clip clip;
             // The events of a clip inside it are that clip's.
-            clip.target = openTarget((1u << FieldCount) - 1, 1u << Events);
+            clip.target = openTarget(allFields, ownFields);
             clip.slot = clips.size();
             clips.append(ClipExport());
             const QXmlStreamAttributes attributes = reader().attributes();
@@ -223,59 +205,93 @@ private:
     QVector<QString> m_texts;
 };
 
+// CLIP elements at any depth, read in one walk over the tree as clipDataFromClipElement reads
+// each: a lookup per clip would walk its whole subtree again, the clips inside it included.
+class ClipWalk : public SubtreeWalk
+{
+public:
+    // The top element of the walk is read as a clip whatever its name.
+    explicit ClipWalk(const QDomNode &top)
+        : SubtreeWalk(fieldNames)
+        , m_top(top)
+    {
+    }
+
+    QList<QPair<QDomElement, int>> clips; // the element and its target
+
+    ClipExport clip(const QPair<QDomElement, int> &found) const
+    {
+        const QDomElement &element = found.first;
+        ClipExport result;
+        Qorm::ClipData &clip = result.clip;
+        if (element.hasAttribute(QStringLiteral("INDEX")))
+            clip.assetData().setCustomData(QStringLiteral("CLIPINDEX"), element.attribute(QStringLiteral("INDEX")));
+        const auto text = [this, &found](Field field) { return firstText(found.second, field); };
+        QString value = text(Name);
+        if (!value.isNull())
+            clip.metaData().setClipName(QFileInfo(value).completeBaseName());
+        if (!(value = text(Notes)).isNull())
+            clip.assetData().setComments(value);
+        if (!(value = text(Scene)).isNull())
+            clip.metaData().setScene(value);
+        if (!(value = text(Take)).isNull())
+            clip.metaData().setTake(value);
+        if (!(value = text(Project)).isNull())
+            clip.capture().setProject(value);
+        if (!(value = text(Tape)).isNull())
+            clip.capture().setTape(value);
+
+        for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+            if (!node.isElement() || !node.nodeName().startsWith(QLatin1String("USER")))
+                continue;
+            const QDomElement user = node.toElement();
+            const QString name = user.attribute(QStringLiteral("name"));
+            if (name.isEmpty())
+                continue;
+            // What a clip nested in the field holds is that clip's.
+            const QString userText = XmlUtils::textOutside(user, QStringLiteral("CLIP"));
+            qCDebug(lcLibrary) << "CatDV Import: user field" << name << userText;
+            clip.assetData().setCustomData(name, userText);
+        }
+
+        if (!(value = text(MediaPath)).isNull()) {
+            Qorm::VideoEssenceData video;
+            video.fileLocationData().addMediaSpaceLocation(
+                Qorm::LocationData(-1, -1, QString(), QUuid(), QString(), value, false, QDateTime(), QVariant()));
+            clip.setVideoEssence({video});
+        }
+        value = text(Events);
+        if (!value.isEmpty())
+            readEvents(result, value);
+        return result;
+    }
+
+private:
+    void startElement(const QDomElement &element) override
+    {
+        if (element == m_top || element.tagName() == QLatin1String("CLIP"))
+            clips.append({element, openTarget(allFields, ownFields)});
+    }
+
+    const QDomNode m_top;
+};
+
 } // namespace
 
 ClipExport clipDataFromClipElement(const QDomElement &element)
 {
-    ClipExport result;
-    Qorm::ClipData &clip = result.clip;
-    if (element.hasAttribute(QStringLiteral("INDEX")))
-        clip.assetData().setCustomData(QStringLiteral("CLIPINDEX"), element.attribute(QStringLiteral("INDEX")));
-    QString value = textOf(element, "NAME");
-    if (!value.isNull())
-        clip.metaData().setClipName(QFileInfo(value).completeBaseName());
-    if (!(value = textOf(element, "NOTES")).isNull())
-        clip.assetData().setComments(value);
-    if (!(value = textOf(element, "SCENE")).isNull())
-        clip.metaData().setScene(value);
-    if (!(value = textOf(element, "TAKE")).isNull())
-        clip.metaData().setTake(value);
-    if (!(value = textOf(element, "PROJECT")).isNull())
-        clip.capture().setProject(value);
-    if (!(value = textOf(element, "TAPE")).isNull())
-        clip.capture().setTape(value);
-
-    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!node.isElement() || !node.nodeName().startsWith(QLatin1String("USER")))
-            continue;
-        const QDomElement user = node.toElement();
-        const QString name = user.attribute(QStringLiteral("name"));
-        if (name.isEmpty())
-            continue;
-        // What a clip nested in the field holds is that clip's.
-        const QString text = XmlUtils::textOutside(user, QStringLiteral("CLIP"));
-        qCDebug(lcLibrary) << "CatDV Import: user field" << name << text;
-        clip.assetData().setCustomData(name, text);
-    }
-
-    if (!(value = textOf(element, "MEDIAPATH")).isNull()) {
-        Qorm::VideoEssenceData video;
-        video.fileLocationData().addMediaSpaceLocation(
-            Qorm::LocationData(-1, -1, QString(), QUuid(), QString(), value, false, QDateTime(), QVariant()));
-        clip.setVideoEssence({video});
-    }
-    value = XmlUtils::readNodeText(eventsOf(element));
-    if (!value.isEmpty())
-        readEvents(result, value);
-    return result;
+    ClipWalk walk(element);
+    walk.walk(element);
+    return walk.clips.isEmpty() ? ClipExport() : walk.clip(walk.clips.constFirst());
 }
 
 QList<ClipExport> clipDataFromXML(QDomDocument &document)
 {
+    ClipWalk walk(document);
+    walk.walk(document);
     QList<ClipExport> clips;
-    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("CLIP"));
-    for (int i = 0; i < elements.size(); ++i)
-        clips << clipDataFromClipElement(elements.at(i).toElement());
+    for (const auto &found : qAsConst(walk.clips))
+        clips << walk.clip(found);
     return clips;
 }
 
@@ -326,27 +342,37 @@ QByteArray clipDataToXML(const QList<ClipExport> &clips)
     return XmlUtils::docToXMLData(document);
 }
 
-QMap<QString, QString> customFieldImportMap(const QString &path)
+ImportMap customFieldImportMap(const QString &path, QString *error)
 {
-    QMap<QString, QString> map;
-    map.insert(QStringLiteral("/CLIPS/CLIP/NAME"), QStringLiteral("CLIPNAME"));
-    map.insert(QStringLiteral("/CLIPS/CLIP/TAPE"), QStringLiteral("TAPE"));
-    map.insert(QStringLiteral("/CLIPS/CLIP/NOTES"), QStringLiteral("COMMENTS"));
+    ImportMap map(QMap<QString, QString> {{QStringLiteral("/CLIPS/CLIP/NAME"), QStringLiteral("CLIPNAME")},
+        {QStringLiteral("/CLIPS/CLIP/TAPE"), QStringLiteral("TAPE")},
+        {QStringLiteral("/CLIPS/CLIP/NOTES"), QStringLiteral("COMMENTS")}});
+    if (error)
+        error->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return map;
     const QByteArray bytes = file.readAll();
     QXmlStreamReader reader;
     XmlUtils::addBoundedData(reader, bytes);
-    QStringList open;
+    // The parts of the open elements' path: "/" begins every path, and each element's part is
+    // shared by all the paths below it.
+    const int root = map.part(-1, QString(QLatin1String("")));
+    QVector<int> open;
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            open << reader.name().toString();
-            if (open.constLast().startsWith(QLatin1String("USER"))) {
+            // The clip reader refuses a file deeper than this at the same element.
+            if (open.size() >= XmlUtils::MaximumDepth) {
+                reader.raiseError(XmlUtils::nestingError());
+                break;
+            }
+            const QStringRef name = reader.name();
+            open << map.part(open.isEmpty() ? root : open.constLast(), name.toString());
+            if (name.startsWith(QLatin1String("USER"))) {
                 for (const QXmlStreamAttribute &attribute : reader.attributes()) {
                     if (attribute.name() == QLatin1String("name")) {
-                        map.insert(QLatin1Char('/') + open.join(QLatin1Char('/')), attribute.value().toString());
+                        map.insert(open.constLast(), attribute.value().toString());
                         break;
                     }
                 }
@@ -355,6 +381,8 @@ QMap<QString, QString> customFieldImportMap(const QString &path)
             open.removeLast();
         }
     }
+    if (error)
+        *error = XmlUtils::readerError(reader);
     return map;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interchange/assetio/AssetMetaData.h"
+#include "interchange/assetio/ImportMap.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,6 +27,9 @@ QList<ClipExport> clipDataFromXML(const QByteArray &bytes, QString *error = null
 QByteArray clipDataToXML(const QList<ClipExport> &clips);
 
 // Clip name, tape and notes, and the path of every user field the file holds, by its "name".
-QMap<QString, QString> customFieldImportMap(const QString &path);
+// The scan ends at the file's first XML fault or break of the XML bounds (elements nested deeper
+// than the clip readers read among them), keeping what it read before; why in *error when given,
+// empty when it read the whole file or could not open it.
+ImportMap customFieldImportMap(const QString &path, QString *error = nullptr);
 
 } // namespace AssetIO::CatDV

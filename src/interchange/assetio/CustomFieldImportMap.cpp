@@ -7,7 +7,7 @@
 
 namespace AssetIO {
 
-QMap<QString, QString> customFieldImportMap(ImportExportFormat format, const QString &fileName)
+ImportMap customFieldImportMap(ImportExportFormat format, const QString &fileName)
 {
     switch (format) {
     case ImportExportQormXML:

@@ -46,7 +46,10 @@ void readEntries(const QDomNode &node, int entry, QList<Entry> &entries)
         const QString tag = child.tagName();
         if (tag == QLatin1String("LogEntry")) {
             entries.append(Entry());
-            readEntries(child, entries.size() - 1, entries);
+            const int read = entries.size() - 1;
+            readEntries(child, read, entries);
+            // Once the entry is read: a line per pair would write the map so far each time.
+            qCDebug(lcLibrary) << "name values:" << entries.at(read).nameValues;
             continue;
         }
         if (entry >= 0 && tag == QLatin1String("NameValue")) {
@@ -54,7 +57,6 @@ void readEntries(const QDomNode &node, int entry, QList<Entry> &entries)
             const QString value = child.attribute(QStringLiteral("Value"));
             if (!name.isEmpty() && !value.isEmpty())
                 entries[entry].nameValues.insert(name, value);
-            qCDebug(lcLibrary) << "name values:" << entries.at(entry).nameValues;
         } else if (entry >= 0 && tag == QLatin1String("PlayerAction")) {
             entries[entry].playerActions.append(playerActionOf(child));
         }

@@ -1,6 +1,7 @@
 #include "interchange/assetio/FCPClipImport.h"
 #include "LibraryLogging.h"
 
+#include "interchange/assetio/SubtreeWalk.h"
 #include "interchange/nle/NLE.h"
 #include "records/assets/VideoEssenceData.h"
 #include "util/documents/XmlUtils.h"
@@ -137,7 +138,29 @@ Media::FrameRate frameRate(const QDomElement &element, const QString &displayFor
 }
 
 void updateFromMedia(FCPClipData &clip, const QDomElement &element, const FileIndex &files);
-FCPClipData clipFromElement(const QDomElement &element, const FileIndex &files);
+// below: the text of the first "displayformat" below the clip, the clips inside it included.
+FCPClipData clipFromElement(const QDomElement &element, const FileIndex &files, const QString &below);
+
+// Clip elements at any depth with the first "displayformat" below each, found in one walk: a
+// lookup per clip would walk its whole subtree again, the clips inside it included.
+class DisplayFormatWalk : public SubtreeWalk
+{
+public:
+    DisplayFormatWalk()
+        : SubtreeWalk({QLatin1String("displayformat")})
+    {
+    }
+
+    QList<QPair<QDomElement, int>> clips; // the element and its target
+    QString displayFormat(int target) const { return firstText(target, 0); }
+
+private:
+    void startElement(const QDomElement &element) override
+    {
+        if (element.tagName() == QLatin1String("clip"))
+            clips.append({element, openTarget(1)});
+    }
+};
 
 QColor convertToQormColor(const QColor &color)
 {
@@ -178,24 +201,25 @@ QList<FCPClipData> clipDataFromXML(QDomDocument &document)
 {
     QList<FCPClipData> clips;
     const FileIndex files = fileIndex(document);
-    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("clip"));
-    for (int i = 0; i < elements.size(); ++i)
-        clips << clipFromElement(elements.at(i).toElement(), files);
+    DisplayFormatWalk walk;
+    walk.walk(document);
+    for (const auto &clip : qAsConst(walk.clips))
+        clips << clipFromElement(clip.first, files, walk.displayFormat(clip.second));
     return clips;
 }
 
 FCPClipData clipDataFromClipElement(const QDomElement &element)
 {
-    return clipFromElement(element, fileIndex(element.ownerDocument()));
+    return clipFromElement(element, fileIndex(element.ownerDocument()), textOf(element, "displayformat"));
 }
 
 namespace {
 
-FCPClipData clipFromElement(const QDomElement &element, const FileIndex &files)
+FCPClipData clipFromElement(const QDomElement &element, const FileIndex &files, const QString &below)
 {
     QString displayFormat = clipDisplayFormat(element, files);
     if (displayFormat.isEmpty())
-        displayFormat = textOf(element, "displayformat").trimmed();
+        displayFormat = below.trimmed();
     FCPClipData clip;
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();

@@ -3,6 +3,7 @@
 #include "services/metadata/JSONClient.h"
 
 #include "interchange/assetio/Conversions.h"
+#include "interchange/assetio/QormXMLEntries.h"
 #include "interchange/assetio/QormXMLStream.h"
 #include "services/monitor/ServiceMonitor.h"
 #include "util/documents/XmlUtils.h"
@@ -26,11 +27,6 @@ QString thumbnailUrl(const QString &thumbnailID)
     if (thumbnailID.isEmpty())
         return QString();
     return filesPrefix() + ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeImages, thumbnailID);
-}
-
-QString text(const QDomElement &element, const char *name)
-{
-    return unescapeOwnXmlText(XmlUtils::readTextContainingElement(element, QLatin1String(name)));
 }
 
 // Element with text, and attribute, as the format writes them.
@@ -132,12 +128,6 @@ QString escapeForm(ushort unit)
         + QLatin1Char('_');
 }
 
-QMap<QString, QVariant> customOf(const QDomElement &element)
-{
-    const QDomElement custom = XmlUtils::findImmediateChildElement(element, QStringLiteral("custom"));
-    return custom.isNull() ? QMap<QString, QVariant>() : customFromXML(custom);
-}
-
 // Every element of the name below the node, in document order.
 QList<QDomElement> elementsNamed(const QDomNodeList &nodes)
 {
@@ -155,42 +145,6 @@ bool insideElementNamed(const QDomElement &element, const QString &name)
             return true;
     }
     return false;
-}
-
-// A "logentry", or a "marker" of the current layout; false when it holds no time.
-bool readLogEntryElement(const QDomElement &element, Qorm::LogEntryData &entry)
-{
-    const Media::Timecode inTime = interpretTimecode(text(element, "in"));
-    const Media::Timecode outTime = interpretTimecode(text(element, "out"));
-    bool isNumber = false;
-    int rating = text(element, "rating").toInt(&isNumber);
-    if (!isNumber)
-        rating = 3;
-    rating = qBound(1, rating, 5);
-    if (inTime.isNull() && outTime.isNull())
-        return false;
-    entry = Qorm::LogEntryData(QImage(), text(element, "name"), inTime, outTime, text(element, "comment"), rating);
-    entry.setCustomData(customOf(element));
-    const QString colorName = text(element, "color");
-    if (!colorName.isEmpty()) {
-        const QColor color = markerColorFromUserString(colorName);
-        if (color.isValid())
-            entry.setColor(color);
-    }
-    return true;
-}
-
-// A version 1 "marker": one time, a comment and a colour.
-bool readVersion1Marker(const QDomElement &element, Qorm::LogEntryData &entry)
-{
-    const Media::Timecode time = interpretTimecode(text(element, "timecode"));
-    if (time.isNull())
-        return false;
-    const QString colorName = text(element, "color");
-    const QColor color = colorName.isEmpty() ? QColor() : markerColorFromUserString(colorName);
-    entry = Qorm::LogEntryData(time, text(element, "comment"), color);
-    entry.setCustomData(customOf(element));
-    return true;
 }
 
 } // namespace
@@ -495,10 +449,12 @@ QList<Qorm::LogEntryData> logEntriesFromXML(const QDomElement &container, int ve
 {
     if (version != 1)
         qCWarning(lcLibrary) << "logEntriesFromXML: unexpected XML version:" << version;
+    QormXMLEntries::EntryWalk walk(QStringLiteral("logentry"));
+    walk.walkChildren(container);
     QList<Qorm::LogEntryData> entries;
-    for (const QDomElement &element : elementsNamed(container.elementsByTagName(QStringLiteral("logentry")))) {
+    for (const QormXMLEntries::EntryWalk::Found &found : qAsConst(walk.entries)) {
         Qorm::LogEntryData entry;
-        if (readLogEntryElement(element, entry))
+        if (QormXMLEntries::logEntryFromTexts(found.element, walk.texts(found), entry))
             entries << entry;
     }
     return entries;
@@ -506,11 +462,13 @@ QList<Qorm::LogEntryData> logEntriesFromXML(const QDomElement &container, int ve
 
 QList<Qorm::LogEntryData> markerListFromXML(const QDomElement &container, int version)
 {
+    QormXMLEntries::EntryWalk walk(QStringLiteral("marker"));
+    walk.walkChildren(container);
     QList<Qorm::LogEntryData> entries;
-    for (const QDomElement &element : elementsNamed(container.elementsByTagName(QStringLiteral("marker")))) {
+    for (const QormXMLEntries::EntryWalk::Found &found : qAsConst(walk.entries)) {
         Qorm::LogEntryData entry;
         bool capture = false;
-        if (markerFromXML(element, version, entry, capture))
+        if (QormXMLEntries::markerFromTexts(found.element, walk.texts(found), version, entry, capture))
             entries << entry;
     }
     return entries;
@@ -518,18 +476,12 @@ QList<Qorm::LogEntryData> markerListFromXML(const QDomElement &container, int ve
 
 bool logEntryFromXML(const QDomElement &element, Qorm::LogEntryData &entry)
 {
-    return readLogEntryElement(element, entry);
+    return QormXMLEntries::logEntryFromTexts(element, QormXMLEntries::textsOf(element), entry);
 }
 
 bool markerFromXML(const QDomElement &element, int version, Qorm::LogEntryData &entry, bool &capture)
 {
-    capture = false;
-    if (version == 1)
-        return readVersion1Marker(element, entry);
-    if (readLogEntryElement(element, entry))
-        return true;
-    capture = readVersion1Marker(element, entry);
-    return capture;
+    return QormXMLEntries::markerFromTexts(element, QormXMLEntries::textsOf(element), version, entry, capture);
 }
 
 QList<Qorm::LogEntryData> logEntriesFromXML(const QDomDocument &document)

@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "interchange/assetio/QormXML.h"
+#include "interchange/assetio/QormXMLEntries.h"
 #include "interchange/assetio/QormXMLStream.h"
 #include "media/streams/ProxyQuality.h"
 #include "util/documents/XmlUtils.h"
@@ -77,21 +78,39 @@ void filesOnce(QDomDocument &document, QDomNode &parent, const QList<Essence> &e
     }
 }
 
-QList<QDomElement> elements(const QDomNodeList &nodes)
+// The elements of the name in document order, each with its first "comments" below it (the
+// elements inside it included), in one walk.
+class CommentsWalk : public SubtreeWalk
 {
-    QList<QDomElement> list;
-    for (int i = 0; i < nodes.size(); ++i)
-        list << nodes.at(i).toElement();
-    return list;
-}
+public:
+    explicit CommentsWalk(const QString &name)
+        : SubtreeWalk({QLatin1String("comments")})
+        , m_name(name)
+    {
+    }
+
+    QList<QPair<QDomElement, int>> found;
+    QString comments(int target) const { return firstText(target, 0); }
+
+private:
+    void startElement(const QDomElement &element) override
+    {
+        if (element.tagName() == m_name)
+            found.append({element, openTarget(1)});
+    }
+
+    const QString m_name;
+};
 
 QList<Qorm::AssetData> assetsOf(const QDomDocument &document, const QString &name, bool logComments)
 {
+    CommentsWalk walk(name);
+    walk.walk(document);
     QList<Qorm::AssetData> assets;
-    for (const QDomElement &element : elements(document.elementsByTagName(name))) {
+    for (const auto &found : qAsConst(walk.found)) {
+        const QDomElement &element = found.first;
         Qorm::AssetData asset;
-        const QString comments
-            = unescapeOwnXmlText(XmlUtils::readTextContainingElement(element, QStringLiteral("comments")));
+        const QString comments = unescapeOwnXmlText(walk.comments(found.second));
         if (!comments.isNull())
             asset.setComments(comments);
         if (logComments)
@@ -104,45 +123,111 @@ QList<Qorm::AssetData> assetsOf(const QDomDocument &document, const QString &nam
     return assets;
 }
 
-// A "clip" element with the entries it holds, in document order: an entry belongs to the
-// nearest container of its kind round it, and a container to the nearest clip. A clip written
-// with log entries and capture markers holds a container of each.
-struct ClipElement
-{
-    QDomElement element;
-    int logEntryContainers = 0;
-    QList<QDomElement> logEntries;
-    QList<QDomElement> markers;
-};
+// The fields a clip, an entry and a clip's one video take from their subtrees: the first
+// descendant of each name, the clips and entries inside them included.
+enum ClipField { ClipName, Comments, Scene, Take, Project, Tape, FileName, EntryFields };
 
-// The clips below the node in document order, with the clip and the clips whose containers of
-// each kind are nearest round it.
-void clipElements(const QDomNode &node, int clip, int logEntriesOf, int markersOf, QList<ClipElement> &clips)
+const QVector<QLatin1String> &clipFieldNames()
 {
-    for (QDomElement child = node.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const QString name = child.tagName();
-        if (name == QLatin1String("clip")) {
-            clips.append({child, 0, {}, {}});
-            clipElements(child, clips.size() - 1, logEntriesOf, markersOf, clips);
-            continue;
-        }
-        if (name == QLatin1String("logentries")) {
-            if (clip >= 0)
-                ++clips[clip].logEntryContainers;
-            clipElements(child, clip, clip, markersOf, clips);
-            continue;
-        }
-        if (name == QLatin1String("markers")) {
-            clipElements(child, clip, logEntriesOf, clip, clips);
-            continue;
-        }
-        if (name == QLatin1String("logentry") && logEntriesOf >= 0)
-            clips[logEntriesOf].logEntries.append(child);
-        else if (name == QLatin1String("marker") && markersOf >= 0)
-            clips[markersOf].markers.append(child);
-        clipElements(child, clip, logEntriesOf, markersOf, clips);
-    }
+    static const QVector<QLatin1String> names = [] {
+        QVector<QLatin1String> names {QLatin1String("clipname"), QLatin1String("comments"), QLatin1String("scene"),
+            QLatin1String("take"), QLatin1String("project"), QLatin1String("tape"), QLatin1String("filename")};
+        return names + QormXMLEntries::fieldNames();
+    }();
+    return names;
 }
+
+constexpr quint32 clipFields
+    = (1u << ClipName) | (1u << Comments) | (1u << Scene) | (1u << Take) | (1u << Project) | (1u << Tape);
+constexpr quint32 entryFields = ((1u << QormXMLEntries::FieldCount) - 1) << EntryFields;
+
+// The clips of a tree in document order, each with the entries it holds and the texts of its
+// fields, in one walk: an entry belongs to the nearest container of its kind round it, and a
+// container to the nearest clip. A clip written with log entries and capture markers holds a
+// container of each.
+class ClipWalk : public SubtreeWalk
+{
+public:
+    ClipWalk()
+        : SubtreeWalk(clipFieldNames())
+    {
+    }
+
+    struct Clip
+    {
+        QDomElement element;
+        int target = -1;
+        int videos = 0; // below it, the clips inside it included
+        int videoTarget = -1; // the first of them
+        int logEntryContainers = 0;
+        QList<QormXMLEntries::EntryWalk::Found> logEntries;
+        QList<QormXMLEntries::EntryWalk::Found> markers;
+    };
+    QList<Clip> clips;
+
+    QString text(int target, int field) const { return unescapeOwnXmlText(firstText(target, field)); }
+    QormXMLEntries::Texts texts(const QormXMLEntries::EntryWalk::Found &entry) const
+    {
+        QormXMLEntries::Texts texts;
+        for (int field = 0; field < QormXMLEntries::FieldCount; ++field)
+            texts[size_t(field)] = firstText(entry.target, EntryFields + field);
+        return texts;
+    }
+
+private:
+    // The clip an element is in, and the clips whose containers of each kind are nearest round it.
+    struct Frame
+    {
+        int clip = -1;
+        int logEntriesOf = -1;
+        int markersOf = -1;
+        bool isClip = false;
+    };
+
+    void startElement(const QDomElement &element) override
+    {
+        Frame frame = m_frames.isEmpty() ? Frame() : m_frames.constLast();
+        frame.isClip = false;
+        const QString name = element.tagName();
+        if (name == QLatin1String("clip")) {
+            clips.append(Clip());
+            clips.last().element = element;
+            clips.last().target = openTarget(clipFields);
+            frame.clip = clips.size() - 1;
+            frame.isClip = true;
+            m_openClips.append(frame.clip);
+        } else if (name == QLatin1String("logentries")) {
+            if (frame.clip >= 0)
+                ++clips[frame.clip].logEntryContainers;
+            frame.logEntriesOf = frame.clip;
+        } else if (name == QLatin1String("markers")) {
+            frame.markersOf = frame.clip;
+        } else if (name == QLatin1String("logentry") && frame.logEntriesOf >= 0) {
+            clips[frame.logEntriesOf].logEntries.append({element, openTarget(entryFields)});
+        } else if (name == QLatin1String("marker") && frame.markersOf >= 0) {
+            clips[frame.markersOf].markers.append({element, openTarget(entryFields)});
+        } else if (name == QLatin1String("video")) {
+            int target = -1;
+            for (const int open : qAsConst(m_openClips)) {
+                if (++clips[open].videos != 1)
+                    continue;
+                if (target < 0)
+                    target = openTarget(1u << FileName);
+                clips[open].videoTarget = target;
+            }
+        }
+        m_frames.append(frame);
+    }
+
+    void endElement(const QDomElement &) override
+    {
+        if (m_frames.takeLast().isClip)
+            m_openClips.removeLast();
+    }
+
+    QVector<Frame> m_frames;
+    QVector<int> m_openClips;
+};
 
 } // namespace
 
@@ -317,38 +402,34 @@ QByteArray assetsToXML(const QList<ClipExport> &clips, const QList<Qorm::ImageEs
 QList<ClipExport> clipDataFromXML(const QDomDocument &document)
 {
     const int version = getQormXMLVersion(document);
-    QList<ClipElement> elements;
-    clipElements(document, -1, -1, -1, elements);
+    ClipWalk walk;
+    walk.walk(document);
     QList<ClipExport> clips;
-    for (const ClipElement &clipElement : qAsConst(elements)) {
+    for (const ClipWalk::Clip &clipElement : qAsConst(walk.clips)) {
         const QDomElement &element = clipElement.element;
         ClipExport clipExport;
         Qorm::ClipData &clip = clipExport.clip;
-        const auto read = [&element](const char *name) {
-            return unescapeOwnXmlText(XmlUtils::readTextContainingElement(element, QLatin1String(name)));
-        };
-        QString value = read("clipname");
+        const auto read = [&walk, &clipElement](ClipField field) { return walk.text(clipElement.target, field); };
+        QString value = read(ClipName);
         if (!value.isNull())
             clip.metaData().setClipName(value);
-        value = read("comments");
+        value = read(Comments);
         if (!value.isNull())
             clip.assetData().setComments(value);
         const QDomElement custom = XmlUtils::findImmediateChildElement(element, QStringLiteral("custom"));
         if (!custom.isNull())
             clip.assetData().setCustomData(customFromXML(custom));
-        if (!(value = read("scene")).isNull())
+        if (!(value = read(Scene)).isNull())
             clip.metaData().setScene(value);
-        if (!(value = read("take")).isNull())
+        if (!(value = read(Take)).isNull())
             clip.metaData().setTake(value);
-        if (!(value = read("project")).isNull())
+        if (!(value = read(Project)).isNull())
             clip.capture().setProject(value);
-        if (!(value = read("tape")).isNull())
+        if (!(value = read(Tape)).isNull())
             clip.capture().setTape(value);
 
-        const QDomNodeList videos = element.elementsByTagName(QStringLiteral("video"));
-        if (videos.size() == 1) {
-            const QString fileName = unescapeOwnXmlText(
-                XmlUtils::readTextContainingElement(videos.at(0).toElement(), QStringLiteral("filename")));
+        if (clipElement.videos == 1) {
+            const QString fileName = walk.text(clipElement.videoTarget, FileName);
             if (!fileName.isNull()) {
                 Qorm::VideoEssenceData video;
                 video.fileLocationData().addMediaSpaceLocation(Qorm::LocationData(
@@ -358,16 +439,16 @@ QList<ClipExport> clipDataFromXML(const QDomDocument &document)
         }
         for (int i = 0; i < clipElement.logEntryContainers && version != 1; ++i)
             qCWarning(lcLibrary) << "logEntriesFromXML: unexpected XML version:" << version;
-        for (const QDomElement &logEntry : clipElement.logEntries) {
+        for (const QormXMLEntries::EntryWalk::Found &logEntry : clipElement.logEntries) {
             Qorm::LogEntryData entry;
-            if (logEntryFromXML(logEntry, entry))
+            if (QormXMLEntries::logEntryFromTexts(logEntry.element, walk.texts(logEntry), entry))
                 clipExport.logEntries << entry;
         }
         // Capture markers go back among the clip's markers, log entries among its log entries.
-        for (const QDomElement &marker : clipElement.markers) {
+        for (const QormXMLEntries::EntryWalk::Found &marker : clipElement.markers) {
             Qorm::LogEntryData entry;
             bool capture = false;
-            if (!markerFromXML(marker, version, entry, capture))
+            if (!QormXMLEntries::markerFromTexts(marker.element, walk.texts(marker), version, entry, capture))
                 continue;
             if (!capture) {
                 clipExport.logEntries << entry;

@@ -1,6 +1,7 @@
 #include "interchange/assetio/SportsCodeXML.h"
 #include "LibraryLogging.h"
 
+#include "interchange/assetio/SubtreeWalk.h"
 #include "media/core/TimecodeUtil.h"
 #include "util/documents/XmlUtils.h"
 
@@ -14,21 +15,61 @@ namespace AssetIO::SportsCode {
 
 namespace {
 
-QString textOf(const QDomElement &element, const char *tagName)
+// The values of an instance, a row and a label: the first descendant of each name below it
+// that no record inside it asks for, since what a record holds is its own.
+enum Field { Id, Start, End, Code, Red, Green, Blue, Group, Text, FieldCount };
+
+constexpr quint32 bit(Field field)
 {
-    return XmlUtils::readTextContainingElement(element, QLatin1String(tagName));
+    return 1u << field;
 }
 
-QList<QDomElement> elementsNamed(QDomDocument &document, const char *tagName)
+constexpr quint32 instanceFields = bit(Id) | bit(Start) | bit(End) | bit(Code);
+constexpr quint32 rowFields = bit(Code) | bit(Red) | bit(Green) | bit(Blue);
+constexpr quint32 labelFields = bit(Group) | bit(Text);
+
+// Instances, their labels (direct children of an instance) and rows at any depth, in document
+// order, found with their values in one walk.
+class RecordWalk : public SubtreeWalk
 {
-    QList<QDomElement> result;
-    const QDomNodeList nodes = document.elementsByTagName(QLatin1String(tagName));
-    for (int i = 0; i < nodes.size(); ++i) {
-        if (nodes.at(i).isElement())
-            result << nodes.at(i).toElement();
+public:
+    RecordWalk()
+        : SubtreeWalk({QLatin1String("ID"), QLatin1String("start"), QLatin1String("end"), QLatin1String("code"),
+            QLatin1String("R"), QLatin1String("G"), QLatin1String("B"), QLatin1String("group"), QLatin1String("text")})
+    {
     }
-    return result;
-}
+
+    struct Instance
+    {
+        int target = -1;
+        QVector<int> labels;
+    };
+    QVector<Instance> instances;
+    QVector<int> rows;
+
+    QString text(int target, Field field) const { return firstText(target, field); }
+
+private:
+    void startElement(const QDomElement &element) override
+    {
+        const QString name = element.tagName();
+        int instance = -1;
+        if (name == QLatin1String("instance")) {
+            instances.append(Instance {openTarget(instanceFields, instanceFields), {}});
+            instance = instances.size() - 1;
+        } else if (name == QLatin1String("row")) {
+            rows.append(openTarget(rowFields, rowFields));
+        } else if (name == QLatin1String("label") && !m_instances.isEmpty() && m_instances.constLast() >= 0) {
+            instances[m_instances.constLast()].labels.append(openTarget(labelFields, labelFields));
+        }
+        m_instances.append(instance);
+    }
+
+    void endElement(const QDomElement &) override { m_instances.removeLast(); }
+
+    // Per open element, the instance it is; -1 for other elements.
+    QVector<int> m_instances;
+};
 
 int channel(const QString &text)
 {
@@ -41,24 +82,24 @@ int channel(const QString &text)
 
 QList<SportsCodeInstance> instancesFromXML(QDomDocument &document)
 {
+    RecordWalk walk;
+    walk.walk(document);
     QList<SportsCodeInstance> result;
-    for (const QDomElement &element : elementsNamed(document, "instance")) {
+    for (const RecordWalk::Instance &found : qAsConst(walk.instances)) {
         SportsCodeInstance instance;
-        QString text = textOf(element, "ID");
+        QString text = walk.text(found.target, Id);
         if (!text.isNull())
             instance.id = text.toInt(nullptr, 10);
-        if (!(text = textOf(element, "start")).isNull())
+        if (!(text = walk.text(found.target, Start)).isNull())
             instance.start = text.toDouble();
-        if (!(text = textOf(element, "end")).isNull())
+        if (!(text = walk.text(found.target, End)).isNull())
             instance.end = text.toDouble();
-        instance.code = textOf(element, "code");
+        instance.code = walk.text(found.target, Code);
         if (instance.code.isEmpty())
             qCDebug(lcLibrary) << "empty code for" << instance.id;
-        for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
-            if (!node.isElement() || node.nodeName() != QLatin1String("label"))
-                continue;
-            const QString group = textOf(node.toElement(), "group");
-            const QString value = textOf(node.toElement(), "text");
+        for (const int label : found.labels) {
+            const QString group = walk.text(label, Group);
+            const QString value = walk.text(label, Text);
             if (group.isEmpty()) {
                 qCDebug(lcLibrary) << "empty group";
                 continue;
@@ -74,10 +115,12 @@ QList<SportsCodeInstance> instancesFromXML(QDomDocument &document)
 
 QList<SportsCodeRow> rowsFromXML(QDomDocument &document)
 {
+    RecordWalk walk;
+    walk.walk(document);
     QList<SportsCodeRow> result;
-    for (const QDomElement &element : elementsNamed(document, "row")) {
-        const QColor color(channel(textOf(element, "R")), channel(textOf(element, "G")), channel(textOf(element, "B")));
-        result << SportsCodeRow(textOf(element, "code"), color);
+    for (const int row : qAsConst(walk.rows)) {
+        const QColor color(channel(walk.text(row, Red)), channel(walk.text(row, Green)), channel(walk.text(row, Blue)));
+        result << SportsCodeRow(walk.text(row, Code), color);
     }
     return result;
 }

@@ -13,7 +13,7 @@ class QDomDocument;
 
 // The coded events a SportsCode analysis writes: instances with start and end in seconds, a
 // code and labels, and a table of rows that colours the codes. Elements are found by name at any
-// depth. Stateless; any thread.
+// depth; what a record inside another of its kind holds is its own. Stateless; any thread.
 namespace AssetIO::SportsCode {
 
 struct SportsCodeInstance

@@ -9,9 +9,11 @@
 #include "util/documents/XmlUtils.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -105,6 +107,11 @@ private slots:
     void streamingReadsAsTheTree();
     void nestedClips_data();
     void nestedClips();
+    void nestedClipsInTheTree_data();
+    void nestedClipsInTheTree();
+    void importMapOfDeepFields_data();
+    void importMapOfDeepFields();
+    void importMapDepth();
 };
 
 void TestCatDVXml::clipFields()
@@ -357,7 +364,7 @@ void TestCatDVXml::importMap()
     fixed.insert(QStringLiteral("/CLIPS/CLIP/NAME"), QStringLiteral("CLIPNAME"));
     fixed.insert(QStringLiteral("/CLIPS/CLIP/TAPE"), QStringLiteral("TAPE"));
     fixed.insert(QStringLiteral("/CLIPS/CLIP/NOTES"), QStringLiteral("COMMENTS"));
-    QCOMPARE(CatDV::customFieldImportMap(dir.filePath(QStringLiteral("missing.xml"))), fixed);
+    QCOMPARE(CatDV::customFieldImportMap(dir.filePath(QStringLiteral("missing.xml"))).toMap(), fixed);
 
     // The last name read for a path wins; nested user elements have their own path.
     const QString several = write("several.xml",
@@ -368,7 +375,7 @@ void TestCatDVXml::importMap()
     expected.insert(QStringLiteral("/CLIPS/CLIP/USER1"), QStringLiteral("Area"));
     expected.insert(QStringLiteral("/CLIPS/CLIP/USER2"), QStringLiteral("Player"));
     expected.insert(QStringLiteral("/CLIPS/CLIP/GROUP/USER3"), QStringLiteral("Deep"));
-    QCOMPARE(CatDV::customFieldImportMap(several), expected);
+    QCOMPARE(CatDV::customFieldImportMap(several).toMap(), expected);
 
     // An XML error ends the scan, keeping what came before it.
     const QString broken = write("broken.xml",
@@ -377,7 +384,7 @@ void TestCatDVXml::importMap()
     expected = fixed;
     expected.insert(QStringLiteral("/CLIPS/CLIP/USER1"), QStringLiteral("Zone"));
     expected.insert(QStringLiteral("/CLIPS/CLIP/USER2"), QStringLiteral("Lost"));
-    QCOMPARE(CatDV::customFieldImportMap(broken), expected);
+    QCOMPARE(CatDV::customFieldImportMap(broken).toMap(), expected);
 }
 
 void TestCatDVXml::streamingReadsAsTheTree_data()
@@ -503,6 +510,166 @@ void TestCatDVXml::nestedClips()
                            .arg(reader.first)
                            .arg(nestedPeak)
                            .arg(flatPeak)));
+    }
+}
+
+void TestCatDVXml::nestedClipsInTheTree_data()
+{
+    QTest::addColumn<QByteArray>("nested");
+    QTest::addColumn<QByteArray>("flat");
+    QTest::addColumn<int>("clips");
+    // Markers of the clip's own, named and noted as the clips are.
+    const QList<QByteArray> markers = NestedXml::records(
+        2000, [](int i) { return "<MARKER><NAME>m" + QByteArray::number(i) + "</NAME><NOTES>n</NOTES></MARKER>"; });
+    const QByteArray clip = "<CLIP><NAME>c%1</NAME><NOTES>%1</NOTES><USER1 name='u'>%1</USER1>";
+    QTest::newRow("clips 250 deep, 2000 markers in the deepest")
+        << "<CLIPS>" + NestedXml::nested(clip, "</CLIP>", 250, markers, true) + "</CLIPS>"
+        << "<CLIPS>" + NestedXml::sideBySide(clip, "</CLIP>", 250, markers, true) + "</CLIPS>" << 250;
+    QTest::newRow("clips 64 deep over 2000 markers")
+        << "<CLIPS>" + NestedXml::nested(clip, "</CLIP>", 64, markers) + "</CLIPS>"
+        << "<CLIPS>" + NestedXml::sideBySide(clip, "</CLIP>", 64, markers) + "</CLIPS>" << 64;
+    const QList<QByteArray> clips = NestedXml::records(2000, [](int i) {
+        return "<CLIP><NAME>i" + QByteArray::number(i) + "</NAME><NOTES>n</NOTES><EVENTS>10:00:00:00 m\tEvent\t\t"
+            + "</EVENTS></CLIP>";
+    });
+    QTest::newRow("clips 250 deep, 2000 clips in the deepest")
+        << "<CLIPS>" + NestedXml::nested(clip, "</CLIP>", 250, clips, true) + "</CLIPS>"
+        << "<CLIPS>" + NestedXml::sideBySide(clip, "</CLIP>", 250, clips, true) + "</CLIPS>" << 2250;
+}
+
+// The reader over the tree finds each clip's fields in one walk: what it makes while reading grows
+// with the file, not with its depth, where a lookup per clip and field goes through the clips inside.
+void TestCatDVXml::nestedClipsInTheTree()
+{
+    QFETCH(QByteArray, nested);
+    QFETCH(QByteArray, flat);
+    QFETCH(int, clips);
+    MessageCapture capture;
+    const auto read = [](const QByteArray &bytes, qint64 &traffic) {
+        QDomDocument document;
+        QList<ClipExport> read;
+        if (XmlUtils::loadDomDocument(document, bytes))
+            traffic = PeakHeap::allocatedBy([&] { read = CatDV::clipDataFromXML(document); });
+        return read;
+    };
+    qint64 flatTraffic = 0;
+    qint64 nestedTraffic = 0;
+    // A first read sets up what every later one shares.
+    read(flat, flatTraffic);
+    const QList<ClipExport> flatRead = read(flat, flatTraffic);
+    const QList<ClipExport> nestedRead = read(nested, nestedTraffic);
+    QCOMPARE(flatRead.size(), clips);
+    QCOMPARE(CatDV::clipDataToXML(nestedRead), CatDV::clipDataToXML(flatRead));
+    QCOMPARE(CatDV::clipDataToXML(nestedRead), CatDV::clipDataToXML(CatDV::clipDataFromXML(nested)));
+    QVERIFY2(flatTraffic > 0, "the heap is not measured");
+    QVERIFY2(nestedTraffic <= 4 * flatTraffic,
+        qPrintable(QString("%1 bytes allocated, %2 for the flat file").arg(nestedTraffic).arg(flatTraffic)));
+}
+
+void TestCatDVXml::importMapOfDeepFields_data()
+{
+    QTest::addColumn<QByteArray>("nested");
+    QTest::addColumn<QByteArray>("flat");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<int>("depth");
+    const QByteArray level = "<LEVEL_%1_" + QByteArray(60, 'x') + ">";
+    const auto users = [](int count) {
+        return NestedXml::records(count,
+            [](int i) { return "<USER" + QByteArray::number(i) + " name='field " + QByteArray::number(i) + "'/>"; });
+    };
+    const auto levels = [&level](int depth, const QList<QByteArray> &records, bool nested) {
+        // Each level closes by its own name.
+        QByteArray bytes;
+        for (int i = 0; i < depth; ++i) {
+            const QByteArray open = QByteArray(level).replace("%1", QByteArray::number(i));
+            bytes = nested ? bytes + open : bytes + open + "</" + open.mid(1);
+        }
+        if (nested)
+            bytes += records.join();
+        for (int i = depth - 1; i >= 0; --i) {
+            const QByteArray open = QByteArray(level).replace("%1", QByteArray::number(i));
+            if (nested)
+                bytes += "</" + open.mid(1);
+        }
+        return "<CLIPS><CLIP>" + bytes + (nested ? QByteArray() : records.join()) + "</CLIP></CLIPS>";
+    };
+    for (const int depth : {60, 250}) {
+        for (const int count : {500, 2000}) {
+            QTest::newRow(qPrintable(QString("%1 fields %2 deep").arg(count).arg(depth)))
+                << levels(depth, users(count), true) << levels(depth, users(count), false) << count + 3 << depth;
+        }
+    }
+}
+
+// The paths of user fields deep in the file share their parts: the map of many fields below many
+// levels of long names costs what the same fields and levels side by side cost.
+void TestCatDVXml::importMapOfDeepFields()
+{
+    QFETCH(QByteArray, nested);
+    QFETCH(QByteArray, flat);
+    QFETCH(int, fields);
+    QFETCH(int, depth);
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return QString();
+        return file.fileName();
+    };
+    const QString nestedFile = write("nested.xml", nested);
+    const QString flatFile = write("flat.xml", flat);
+    QVERIFY(!nestedFile.isEmpty() && !flatFile.isEmpty());
+    // A first read sets up what every later one shares.
+    QCOMPARE(CatDV::customFieldImportMap(flatFile).size(), fields);
+    ImportMap flatMap;
+    ImportMap nestedMap;
+    const qint64 flatPeak = PeakHeap::of([&] { flatMap = CatDV::customFieldImportMap(flatFile); });
+    const qint64 nestedPeak = PeakHeap::of([&] { nestedMap = CatDV::customFieldImportMap(nestedFile); });
+    QVERIFY2(flatPeak > 0, "the heap is not measured");
+    QCOMPARE(nestedMap.size(), fields);
+    QVERIFY2(nestedPeak <= 4 * flatPeak,
+        qPrintable(QString("%1 bytes at the peak, %2 for the fields side by side").arg(nestedPeak).arg(flatPeak)));
+    // Each path reads as written out whole.
+    const QMap<QString, QString> whole = nestedMap.toMap();
+    QCOMPARE(whole.size(), fields);
+    for (auto it = whole.cbegin(); it != whole.cend(); ++it)
+        QCOMPARE(nestedMap.value(it.key()), it.value());
+    const QString deep = whole.key(QStringLiteral("field 1"));
+    QVERIFY(deep.startsWith(QStringLiteral("/CLIPS/CLIP/LEVEL_0_")));
+    QCOMPARE(deep.count(QLatin1Char('/')), depth + 3);
+    QVERIFY(nestedMap.value(deep + QStringLiteral("/USER1")).isNull());
+}
+
+// The map reads as deep as the clip readers do and stops where they refuse the file, for the
+// same reason, keeping the fields read before.
+void TestCatDVXml::importMapDepth()
+{
+    MessageCapture capture;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.xml"));
+    for (const int depth : {XmlUtils::MaximumDepth - 3, XmlUtils::MaximumDepth - 2}) {
+        // The clips and the clip inside them, then the levels.
+        const QByteArray bytes = "<CLIPS><CLIP><USER1 name='above'/>" + QByteArray("<L>").repeated(depth)
+            + "<USER2 name='below'/>" + QByteArray("</L>").repeated(depth) + "<USER3 name='after'/></CLIP></CLIPS>";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        QString clipError;
+        const QList<ClipExport> clips = CatDV::clipDataFromXML(bytes, &clipError);
+        QString mapError;
+        const QMap<QString, QString> map = CatDV::customFieldImportMap(path, &mapError).toMap();
+        QCOMPARE(mapError, clipError);
+        QCOMPARE(map.value(QStringLiteral("/CLIPS/CLIP/USER1")), QStringLiteral("above"));
+        if (depth + 3 <= XmlUtils::MaximumDepth) {
+            QVERIFY(mapError.isEmpty());
+            QCOMPARE(clips.size(), 1);
+            QCOMPARE(map.size(), 6);
+            continue;
+        }
+        QVERIFY(clips.isEmpty());
+        QVERIFY2(mapError.startsWith(XmlUtils::nestingError()), qPrintable(mapError));
+        QCOMPARE(map.size(), 4);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "NestedXml.h"
 #include "PeakHeap.h"
 #include "PeerTools.h"
@@ -7,6 +8,8 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QtTest>
 
 using AssetIO::DixonSports::Entry;
@@ -95,6 +98,8 @@ private slots:
     void notXml();
     void nestedEntries_data();
     void nestedEntries();
+    void manyPairs_data();
+    void manyPairs();
 };
 
 void TestDixonSports::fixtureRead()
@@ -225,6 +230,42 @@ void TestDixonSports::nestedEntries()
     QCOMPARE(asVariant(nestedRead), asVariant(flatRead));
     QVERIFY2(nestedPeak <= 4 * flatPeak,
         qPrintable(QString("%1 bytes at the peak, %2 for the flat file").arg(nestedPeak).arg(flatPeak)));
+}
+
+void TestDixonSports::manyPairs_data()
+{
+    QTest::addColumn<int>("pairs");
+    QTest::newRow("500 pairs") << 500;
+    QTest::newRow("2000 pairs") << 2000;
+}
+
+// One entry of many pairs costs what the same pairs cost an entry each, with the debug lines on as
+// the program has them: the reader logs an entry's pairs once, not the map so far at every pair.
+void TestDixonSports::manyPairs()
+{
+    QFETCH(int, pairs);
+    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.interchange.assetio.debug=true"));
+    const auto rules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    const QList<QByteArray> records = NestedXml::records(pairs, [](int i) {
+        return "<NameValue Name='name " + QByteArray::number(i) + "' Value='value " + QByteArray::number(i) + "'/>";
+    });
+    const QByteArray one = "<Log>" + NestedXml::flat("<LogEntry>", "</LogEntry>", records) + "</Log>";
+    QByteArray each = "<Log>";
+    for (const QByteArray &record : records)
+        each += "<LogEntry>" + record + "</LogEntry>";
+    each += "</Log>";
+    MessageCapture capture;
+    QList<Entry> oneRead;
+    QList<Entry> eachRead;
+    const qint64 eachTraffic = PeakHeap::allocatedBy([&] { eachRead = AssetIO::DixonSports::dixonFileFromXML(each); });
+    const qint64 oneTraffic = PeakHeap::allocatedBy([&] { oneRead = AssetIO::DixonSports::dixonFileFromXML(one); });
+    QVERIFY2(eachTraffic > 0, "the heap is not measured");
+    QCOMPARE(oneRead.size(), 1);
+    QCOMPARE(eachRead.size(), pairs);
+    QCOMPARE(oneRead.first().nameValues.size(), pairs);
+    QVERIFY(capture.count(QtDebugMsg, QStringLiteral("name values:")) > 0);
+    QVERIFY2(oneTraffic <= 2 * eachTraffic,
+        qPrintable(QString("%1 bytes allocated, %2 for an entry each").arg(oneTraffic).arg(eachTraffic)));
 }
 
 QTEST_MAIN(TestDixonSports)

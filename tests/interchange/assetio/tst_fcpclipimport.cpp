@@ -93,6 +93,8 @@ private slots:
     void writerRoundTrip();
     void nestedClips_data();
     void nestedClips();
+    void nestedClipsInTheTree_data();
+    void nestedClipsInTheTree();
 };
 
 void TestFcpClipImport::initTestCase()
@@ -679,6 +681,51 @@ void TestFcpClipImport::nestedClips()
     QCOMPARE(textsOf(nestedRead), textsOf(flatRead));
     QVERIFY2(nestedPeak <= 4 * flatPeak,
         qPrintable(QString("%1 bytes at the peak, %2 for the flat file").arg(nestedPeak).arg(flatPeak)));
+}
+
+void TestFcpClipImport::nestedClipsInTheTree_data()
+{
+    QTest::addColumn<QByteArray>("nested");
+    QTest::addColumn<QByteArray>("flat");
+    QTest::addColumn<int>("clips");
+    // Clip items of the clip's track, each with a timecode that says how it counts its frames.
+    const QList<QByteArray> items = NestedXml::records(2000, [](int i) {
+        return "<clipitem id='i" + QByteArray::number(i) + "'><start>" + QByteArray::number(i)
+            + "</start><timecode><displayformat>NDF</displayformat></timecode></clipitem>";
+    });
+    const QList<QByteArray> media {"<media><video><track>" + items.join() + "</track></video></media>"};
+    const QByteArray clip = "<clip id='c%1'><name>c%1</name>";
+    QTest::newRow("clips 250 deep, 2000 clip items in the deepest")
+        << "<xmeml version='5'>" + NestedXml::nested(clip, "</clip>", 250, media, true) + "</xmeml>"
+        << "<xmeml version='5'>" + NestedXml::sideBySide(clip, "</clip>", 250, media, true) + "</xmeml>" << 250;
+}
+
+// The reader over the tree finds the first display format below every clip in one walk: what it
+// makes while reading grows with the file, not with its depth.
+void TestFcpClipImport::nestedClipsInTheTree()
+{
+    QFETCH(QByteArray, nested);
+    QFETCH(QByteArray, flat);
+    QFETCH(int, clips);
+    const auto read = [](const QByteArray &bytes, qint64 &traffic) {
+        QDomDocument document;
+        QList<FCPClipData> read;
+        if (document.setContent(bytes))
+            traffic = PeakHeap::allocatedBy([&] { read = FCP::clipDataFromXML(document); });
+        return read;
+    };
+    qint64 flatTraffic = 0;
+    qint64 nestedTraffic = 0;
+    // A first read sets up what every later one shares.
+    read(flat, flatTraffic);
+    const QList<FCPClipData> flatRead = read(flat, flatTraffic);
+    const QList<FCPClipData> nestedRead = read(nested, nestedTraffic);
+    QCOMPARE(flatRead.size(), clips);
+    QCOMPARE(textsOf(nestedRead), textsOf(flatRead));
+    QCOMPARE(nestedRead.constLast().masterStart, flatRead.constLast().masterStart);
+    QVERIFY2(flatTraffic > 0, "the heap is not measured");
+    QVERIFY2(nestedTraffic <= 4 * flatTraffic,
+        qPrintable(QString("%1 bytes allocated, %2 for the flat file").arg(nestedTraffic).arg(flatTraffic)));
 }
 
 QTEST_GUILESS_MAIN(TestFcpClipImport)

@@ -10,7 +10,7 @@
 
 using namespace AssetIO;
 using Mappings = QList<Qorm::MetadataMapping>;
-using ImportMap = QMap<QString, QString>;
+using PathFields = QMap<QString, QString>;
 Q_DECLARE_METATYPE(Mappings)
 
 namespace {
@@ -177,7 +177,7 @@ void TestPathMetaData::importMaps_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("fileName");
-    QTest::addColumn<ImportMap>("map");
+    QTest::addColumn<PathFields>("map");
 
     for (const QString &fileName : {QString("one.xml"), QString("/no/such/two.xml")}) {
         const QByteArray tag = fileName.toUtf8();
@@ -185,8 +185,8 @@ void TestPathMetaData::importMaps_data()
             << int(ImportExportQormXML) << fileName << QormXML::customFieldImportMap();
         QTest::newRow(("FCP " + tag).constData()) << int(ImportExportFCPXML) << fileName << FCP::customFieldImportMap();
         QTest::newRow(("EVS " + tag).constData()) << int(ImportExportEVSXML) << fileName << EVS::customFieldImportMap();
-        QTest::newRow(("AAF " + tag).constData()) << int(ImportExportAAF) << fileName << QMap<QString, QString>();
-        QTest::newRow(("CSV " + tag).constData()) << int(ImportExportCSV) << fileName << QMap<QString, QString>();
+        QTest::newRow(("AAF " + tag).constData()) << int(ImportExportAAF) << fileName << PathFields();
+        QTest::newRow(("CSV " + tag).constData()) << int(ImportExportCSV) << fileName << PathFields();
     }
 }
 
@@ -194,8 +194,8 @@ void TestPathMetaData::importMaps()
 {
     QFETCH(int, format);
     QFETCH(QString, fileName);
-    QFETCH(ImportMap, map);
-    QCOMPARE(customFieldImportMap(ImportExportFormat(format), fileName), map);
+    QFETCH(PathFields, map);
+    QCOMPARE(customFieldImportMap(ImportExportFormat(format), fileName).toMap(), map);
     if (format == ImportExportQormXML)
         QVERIFY(!map.isEmpty());
 }
@@ -208,12 +208,12 @@ void TestPathMetaData::catDVImportMapReadsTheFile()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("<?xml version=\"1.0\"?>\n<CLIPS><CLIP><NAME>a.mov</NAME><USER1 name=\"Zone\">N</USER1></CLIP></CLIPS>");
     file.close();
-    const QMap<QString, QString> map = customFieldImportMap(ImportExportCatDVXML, path);
+    const PathFields map = customFieldImportMap(ImportExportCatDVXML, path).toMap();
     QVERIFY(!map.isEmpty());
-    QCOMPARE(map, CatDV::customFieldImportMap(path));
+    QCOMPARE(map, CatDV::customFieldImportMap(path).toMap());
     const QString missing = dir.filePath("missing.xml");
-    QCOMPARE(customFieldImportMap(ImportExportCatDVXML, missing), CatDV::customFieldImportMap(missing));
-    QVERIFY(customFieldImportMap(ImportExportCatDVXML, missing) != map);
+    QCOMPARE(customFieldImportMap(ImportExportCatDVXML, missing).toMap(), CatDV::customFieldImportMap(missing).toMap());
+    QVERIFY(customFieldImportMap(ImportExportCatDVXML, missing).toMap() != map);
 }
 
 QTEST_GUILESS_MAIN(TestPathMetaData)

@@ -1,4 +1,5 @@
 #include "interchange/assetio/QormXML.h"
+#include "interchange/assetio/QormXMLAssets.h"
 #include "services/metadata/JSONClient.h"
 
 #include "MessageCapture.h"
@@ -130,6 +131,10 @@ private slots:
     void streamingReadsAsTheTree();
     void nestedRecords_data();
     void nestedRecords();
+    void nestedEntriesInTheTree_data();
+    void nestedEntriesInTheTree();
+    void fieldsInValues_data();
+    void fieldsInValues();
 
 private:
     QTemporaryDir m_dir;
@@ -857,6 +862,123 @@ void TestQormXML::nestedRecords()
                            .arg(reader.first)
                            .arg(nestedPeak)
                            .arg(flatPeak)));
+    }
+}
+
+void TestQormXML::nestedEntriesInTheTree_data()
+{
+    QTest::addColumn<QByteArray>("nested");
+    QTest::addColumn<QByteArray>("flat");
+    QTest::addColumn<int>("entries");
+    using NestedXml::nested;
+    using NestedXml::sideBySide;
+    const auto entries = [](const char *name, const char *time) {
+        return NestedXml::records(2000, [name, time](int i) {
+            return QByteArray("<") + name + "><in>" + time + "</in><name>e" + QByteArray::number(i)
+                + "</name><comment>c</comment></" + name + ">";
+        });
+    };
+    const QByteArray marker = "<marker><in>10:00:00:00:25/1</in><name>m%1</name><comment>%1</comment>";
+    QTest::newRow("markers 250 deep, 2000 in the deepest") << "<qorm version='2'><markers>"
+            + nested(marker, "</marker>", 250, entries("marker", "10:00:00:00:25/1"), true) + "</markers></qorm>"
+                                                           << "<qorm version='2'><markers>"
+            + sideBySide(marker, "</marker>", 250, entries("marker", "10:00:00:00:25/1"), true) + "</markers></qorm>"
+                                                           << 2250;
+    QTest::newRow("markers 64 deep over 2000") << "<qorm version='2'><markers>"
+            + nested(marker, "</marker>", 64, entries("marker", "10:00:00:00:25/1")) + "</markers></qorm>"
+                                               << "<qorm version='2'><markers>"
+            + sideBySide(marker, "</marker>", 64, entries("marker", "10:00:00:00:25/1")) + "</markers></qorm>"
+                                               << 2064;
+    const QByteArray logEntry = "<logentry><in>10:00:00:00</in><name>l%1</name><comment>%1</comment>";
+    QTest::newRow("log entries of version 1, 250 deep, 2000 in the deepest") << "<qorm version='1'><logentries>"
+            + nested(logEntry, "</logentry>", 250, entries("logentry", "10:00:00:00"), true) + "</logentries></qorm>"
+                                                                             << "<qorm version='1'><logentries>"
+            + sideBySide(logEntry, "</logentry>", 250, entries("logentry", "10:00:00:00"), true)
+            + "</logentries></qorm>" << 2250;
+}
+
+// Entries inside entries read from the tree as the same entries side by side, each entry's fields
+// found in one walk: what the readers make grows with the file, not with its depth.
+void TestQormXML::nestedEntriesInTheTree()
+{
+    QFETCH(QByteArray, nested);
+    QFETCH(QByteArray, flat);
+    QFETCH(int, entries);
+    MessageCapture capture;
+    const QList<QPair<const char *, std::function<QList<Qorm::LogEntryData>(const QDomDocument &)>>> readers {
+        {"markers", [](const QDomDocument &document) { return markerListFromXML(document); }},
+        {"log entries", [](const QDomDocument &document) { return logEntriesFromXML(document); }},
+    };
+    QDomDocument flatDocument;
+    QDomDocument nestedDocument;
+    QVERIFY(loadQormDocument(flatDocument, flat));
+    QVERIFY(loadQormDocument(nestedDocument, nested));
+    for (const auto &reader : readers) {
+        // A first read sets up what every later one shares.
+        const int count = reader.second(flatDocument).size();
+        QVERIFY(count == entries || (count == 0 && QByteArray(reader.first) == "log entries"));
+        QList<Qorm::LogEntryData> flatRead;
+        QList<Qorm::LogEntryData> nestedRead;
+        const qint64 flatTraffic = PeakHeap::allocatedBy([&] { flatRead = reader.second(flatDocument); });
+        const qint64 nestedTraffic = PeakHeap::allocatedBy([&] { nestedRead = reader.second(nestedDocument); });
+        QCOMPARE(valuesOf(nestedRead), valuesOf(flatRead));
+        if (count == 0)
+            continue;
+        QVERIFY2(flatTraffic > 0, "the heap is not measured");
+        QVERIFY2(nestedTraffic <= 4 * flatTraffic,
+            qPrintable(QString("%1: %2 bytes allocated, %3 for the flat file")
+                           .arg(reader.first)
+                           .arg(nestedTraffic)
+                           .arg(flatTraffic)));
+    }
+}
+
+void TestQormXML::fieldsInValues_data()
+{
+    QTest::addColumn<QByteArray>("custom");
+    QTest::addColumn<QVariantMap>("values");
+    QTest::newRow("a field in a value of another")
+        << QByteArray("<customfield id='a'><value><customfield id='b'>tb</customfield></value></customfield>")
+        << QVariantMap {{"a", ""}, {"b", "tb"}};
+    QTest::newRow("texts of the value round it") << QByteArray(
+        "<customfield id='a'><value>v1<customfield id='b'>tb</customfield>v2</value><value>w</value>"
+        "</customfield>") << QVariantMap {{"a", QStringList {"v1v2", "w"}}, {"b", "tb"}};
+    QTest::newRow("values of the field inside") << QByteArray(
+        "<customfield id='a'>ta<value><customfield id='b'><value>x</value><value>y</value>"
+        "</customfield></value></customfield>") << QVariantMap {{"a", "ta"}, {"b", QStringList {"x", "y"}}};
+    QTest::newRow("laid out") << QByteArray(
+        "<customfield id='a'>\n  <value>\n    <customfield id='b'>tb</customfield>\n  </value>\n"
+        "</customfield>") << QVariantMap {{"a", ""}, {"b", "tb"}};
+    QTest::newRow("fields in values, three deep")
+        << QByteArray("<customfield id='a'><value><customfield id='b'><value><customfield id='c'>tc</customfield>"
+                      "</value>tb</customfield>va</value></customfield>")
+        << QVariantMap {{"a", QStringList {"va"}}, {"b", "tb"}, {"c", "tc"}};
+}
+
+// A field inside a value of another holds its own texts, through either reader: the value holds
+// what lies outside the field.
+void TestQormXML::fieldsInValues()
+{
+    QFETCH(QByteArray, custom);
+    QFETCH(QVariantMap, values);
+    const QByteArray bytes = "<qorm version='2'><markers><marker><in>10:00:00:00:25/1</in><custom>" + custom
+        + "</custom></marker></markers></qorm>";
+    QDomDocument document;
+    QVERIFY(loadQormDocument(document, bytes));
+    for (const QList<Qorm::LogEntryData> &read : {markerListFromXML(bytes), markerListFromXML(document)}) {
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(valuesOf(read.first()).value("custom").toMap(), values);
+    }
+    const QByteArray clip
+        = "<qorm version='2'><clip><clipname>c</clipname><custom>" + custom + "</custom></clip></qorm>";
+    QVERIFY(loadQormDocument(document, clip));
+    for (const QList<ClipExport> &read : {clipDataFromXML(clip), clipDataFromXML(document)}) {
+        QCOMPARE(read.size(), 1);
+        QVariantMap custom;
+        const QMap<QString, QVariant> data = read.first().clip.assetData().customData();
+        for (auto it = data.cbegin(); it != data.cend(); ++it)
+            custom.insert(it.key(), it.value());
+        QCOMPARE(custom, values);
     }
 }
 

@@ -195,6 +195,8 @@ private slots:
     void otherEncodings();
     void nestedRecords_data();
     void nestedRecords();
+    void nestedRecordsInTheTree_data();
+    void nestedRecordsInTheTree();
 };
 
 void TestQormXMLAssets::initTestCase()
@@ -760,6 +762,94 @@ void TestQormXMLAssets::nestedRecords()
                            .arg(nestedPeak)
                            .arg(flatPeak)));
     }
+}
+
+void TestQormXMLAssets::nestedRecordsInTheTree_data()
+{
+    QTest::addColumn<QByteArray>("nested");
+    QTest::addColumn<QByteArray>("flat");
+    QTest::addColumn<int>("clips");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("assets");
+    using NestedXml::nested;
+    using NestedXml::sideBySide;
+    const QByteArray head = "<qorm version='2'>";
+    const QByteArray tail = "</qorm>";
+    const QList<QByteArray> markers = NestedXml::records(2000, [](int i) {
+        return "<marker><in>10:00:00:00:25/1</in><name>e" + QByteArray::number(i) + "</name><comment>c</comment>"
+            + "</marker>";
+    });
+    // The files of a clip's audio tracks, each with its comments.
+    const QList<QByteArray> files = NestedXml::records(2000, [](int i) {
+        const QByteArray number = QByteArray::number(i);
+        return "<file><comments>f" + number + "</comments><location><filename>" + number
+            + ".wav</filename></location></file>";
+    });
+    const QByteArray clip = "<clip><clipname>c%1</clipname><comments>%1</comments><scene>s</scene>";
+    const QList<QByteArray> deepest {"<audio>" + files.join() + "</audio>"};
+    QTest::newRow("clips 250 deep, 2000 files in the deepest")
+        << head + nested(clip, "</clip>", 250, deepest, true) + tail
+        << head + sideBySide(clip, "</clip>", 250, deepest, true) + tail << 250 << 0 << 2000;
+    const QByteArray marker = "<marker><in>10:00:00:00:25/1</in><name>m%1</name><comment>%1</comment>";
+    QTest::newRow("markers 250 deep, 2000 in the deepest")
+        << head + "<clip><markers>" + nested(marker, "</marker>", 250, markers, true) + "</markers></clip>" + tail
+        << head + "<clip><markers>" + sideBySide(marker, "</marker>", 250, markers, true) + "</markers></clip>" + tail
+        << 1 << 2250 << 0;
+    QTest::newRow("files 250 deep, 2000 in the deepest")
+        << head + nested("<file><comments>%1</comments>", "</file>", 250, files, true) + tail
+        << head + sideBySide("<file><comments>%1</comments>", "</file>", 250, files, true) + tail << 0 << 0 << 2250;
+    QTest::newRow("images 250 deep, 2000 files in the deepest")
+        << head + nested("<image><comments>%1</comments>", "</image>", 250, files, true) + tail
+        << head + sideBySide("<image><comments>%1</comments>", "</image>", 250, files, true) + tail << 0 << 0 << 2250;
+}
+
+// The readers over the tree find each record's fields in one walk: what they make while reading
+// grows with the file, not with its depth, where a lookup per record and field goes through the
+// records inside it.
+void TestQormXMLAssets::nestedRecordsInTheTree()
+{
+    QFETCH(QByteArray, nested);
+    QFETCH(QByteArray, flat);
+    QFETCH(int, clips);
+    QFETCH(int, entries);
+    QFETCH(int, assets);
+    MessageCapture capture;
+    struct Read
+    {
+        QList<ClipExport> clips;
+        QList<Qorm::AssetData> assets; // files, then images
+        qint64 traffic = 0;
+    };
+    const auto read = [](const QByteArray &bytes) {
+        Read read;
+        QDomDocument document;
+        if (loadQormDocument(document, bytes)) {
+            read.traffic = PeakHeap::allocatedBy([&] {
+                read.clips = clipDataFromXML(document);
+                read.assets = fileDataFromXML(document) + imageDataFromXML(document);
+            });
+        }
+        return read;
+    };
+    const auto comments = [](const QList<Qorm::AssetData> &assets) {
+        QStringList texts;
+        for (const Qorm::AssetData &asset : assets)
+            texts << asset.comments();
+        return texts;
+    };
+    // A first read sets up what every later one shares.
+    read(flat);
+    const Read flatRead = read(flat);
+    const Read nestedRead = read(nested);
+    QCOMPARE(flatRead.clips.size(), clips);
+    QCOMPARE(entriesOf(flatRead.clips), entries);
+    QCOMPARE(flatRead.assets.size(), assets);
+    QCOMPARE(valuesOf(nestedRead.clips), valuesOf(flatRead.clips));
+    QCOMPARE(comments(nestedRead.assets), comments(flatRead.assets));
+    QCOMPARE(valuesOf(clipDataFromXML(nested)), valuesOf(nestedRead.clips));
+    QVERIFY2(flatRead.traffic > 0, "the heap is not measured");
+    QVERIFY2(nestedRead.traffic <= 4 * flatRead.traffic,
+        qPrintable(QString("%1 bytes allocated, %2 for the flat file").arg(nestedRead.traffic).arg(flatRead.traffic)));
 }
 
 QTEST_GUILESS_MAIN(TestQormXMLAssets)

@@ -1,4 +1,8 @@
 #include "interchange/assetio/SportsCodeXML.h"
+#include "util/documents/XmlUtils.h"
+
+#include "NestedXml.h"
+#include "PeakHeap.h"
 
 #include <QDomDocument>
 #include <QtTest>
@@ -42,6 +46,10 @@ private slots:
     void logEntries();
     void logEntriesAtRates_data();
     void logEntriesAtRates();
+    void nestedRecords_data();
+    void nestedRecords();
+    void nestedRecordsHeap_data();
+    void nestedRecordsHeap();
 };
 
 void TestSportsCodeXml::instances_data()
@@ -230,6 +238,127 @@ void TestSportsCodeXml::logEntriesAtRates()
     const QList<Qorm::LogEntryData> entries = adaptToLogEntries(file, rate);
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.first().inTime().totalFrames(), time.totalFrames());
+}
+
+void TestSportsCodeXml::nestedRecords_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QStringList>("instances");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("instance in an instance")
+        << QByteArray("<file><instance><ID>1</ID><instance><ID>2</ID><start>5</start><end>6</end><code>Inner</code>"
+                      "</instance><start>1</start><end>2</end><code>Outer</code></instance></file>")
+        << QStringList {"1 1 2 Outer", "2 5 6 Inner"} << QStringList();
+    // Without values of its own an instance has none, not those of the one inside it.
+    QTest::newRow("outer without values")
+        << QByteArray("<file><instance><x><instance><ID>2</ID><start>5</start><end>6</end><code>Inner</code>"
+                      "</instance></x></instance></file>")
+        << QStringList {"0 0 0 ", "2 5 6 Inner"} << QStringList();
+    QTest::newRow("labels of each") << QByteArray(
+        "<file><instance><code>A</code><label><instance><code>B</code><label><group>G</group>"
+        "<text>inner</text></label></instance><group>G</group><text>outer</text></label></instance>"
+        "</file>") << QStringList {"0 0 0 A G=outer", "0 0 0 B G=inner"}
+                                    << QStringList();
+    QTest::newRow("row in a row, row in an instance")
+        << QByteArray("<file><row><row><code>In</code><R>0</R></row><code>Out</code><R>65535</R></row><instance>"
+                      "<row><code>Row</code></row><code>Own</code></instance></file>")
+        << QStringList {"0 0 0 Own"} << QStringList {"Out #ff0000", "In #000000", "Row #000000"};
+}
+
+// A record inside another of its kind holds its own values, and the outer one keeps its own.
+void TestSportsCodeXml::nestedRecords()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, instances);
+    QFETCH(QStringList, rows);
+    const SportCodeFile file = sportsCodeFileFromXML(document);
+    QStringList readInstances;
+    for (const SportsCodeInstance &instance : file.instances) {
+        QString line
+            = QStringLiteral("%1 %2 %3 %4").arg(instance.id).arg(instance.start).arg(instance.end).arg(instance.code);
+        for (auto it = instance.labels.constBegin(); it != instance.labels.constEnd(); ++it)
+            line += QLatin1Char(' ') + it.key() + QLatin1Char('=') + it.value();
+        readInstances << line;
+    }
+    QStringList readRows;
+    for (const SportsCodeRow &row : file.rows)
+        readRows << row.code + QLatin1Char(' ') + row.color.name();
+    QCOMPARE(readInstances, instances);
+    QCOMPARE(readRows, rows);
+}
+
+void TestSportsCodeXml::nestedRecordsHeap_data()
+{
+    QTest::addColumn<QByteArray>("nested");
+    QTest::addColumn<QByteArray>("flat");
+    QTest::addColumn<int>("instances");
+    QTest::addColumn<int>("rows");
+    using NestedXml::nested;
+    using NestedXml::sideBySide;
+    const QByteArray instance = "<instance><ID>%1</ID><start>%1</start><end>%1</end><code>c%1</code>";
+    const QList<QByteArray> instances = NestedXml::records(2000, [](int i) {
+        const QByteArray number = QByteArray::number(i);
+        return "<instance><ID>" + number + "</ID><start>1</start><end>2</end><code>i" + number
+            + "</code><label><group>g</group><text>t</text></label></instance>";
+    });
+    QTest::newRow("instances 250 deep, 2000 in the deepest")
+        << "<file>" + nested(instance, "</instance>", 250, instances, true) + "</file>"
+        << "<file>" + sideBySide(instance, "</instance>", 250, instances, true) + "</file>" << 2250 << 0;
+    QTest::newRow("instances 64 deep over 2000")
+        << "<file>" + nested(instance, "</instance>", 64, instances) + "</file>"
+        << "<file>" + sideBySide(instance, "</instance>", 64, instances) + "</file>" << 2064 << 0;
+    const QByteArray row = "<row><code>r%1</code><R>%1</R><G>1</G><B>2</B>";
+    const QList<QByteArray> rows = NestedXml::records(
+        2000, [](int i) { return "<row><code>" + QByteArray::number(i) + "</code><R>1</R><G>2</G><B>3</B></row>"; });
+    QTest::newRow("rows 250 deep, 2000 in the deepest")
+        << "<file>" + nested(row, "</row>", 250, rows, true) + "</file>"
+        << "<file>" + sideBySide(row, "</row>", 250, rows, true) + "</file>" << 0 << 2250;
+}
+
+// Records nested in records of their kind read as the same records side by side, and the work of
+// reading them from the tree grows with the file, not with its depth.
+void TestSportsCodeXml::nestedRecordsHeap()
+{
+    QFETCH(QByteArray, nested);
+    QFETCH(QByteArray, flat);
+    QFETCH(int, instances);
+    QFETCH(int, rows);
+    struct Read
+    {
+        SportCodeFile file;
+        qint64 traffic = 0;
+    };
+    const auto read = [](const QByteArray &bytes) {
+        Read result;
+        QDomDocument document;
+        if (XmlUtils::loadDomDocument(document, bytes))
+            result.traffic = PeakHeap::allocatedBy([&] { result.file = sportsCodeFileFromXML(document); });
+        return result;
+    };
+    const auto values = [](const SportCodeFile &file) {
+        QStringList lines;
+        for (const SportsCodeInstance &instance : file.instances) {
+            lines << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(instance.id)
+                         .arg(instance.start)
+                         .arg(instance.end)
+                         .arg(instance.code)
+                         .arg(QStringList(instance.labels.keys()).join(QLatin1Char(',')));
+        }
+        for (const SportsCodeRow &row : file.rows)
+            lines << row.code + QLatin1Char(' ') + row.color.name();
+        return lines;
+    };
+    // A first read sets up what every later one shares.
+    read(flat);
+    const Read flatRead = read(flat);
+    const Read nestedRead = read(nested);
+    QCOMPARE(flatRead.file.instances.size(), instances);
+    QCOMPARE(flatRead.file.rows.size(), rows);
+    QCOMPARE(values(nestedRead.file), values(flatRead.file));
+    QVERIFY2(flatRead.traffic > 0, "the heap is not measured");
+    QVERIFY2(nestedRead.traffic <= 4 * flatRead.traffic,
+        qPrintable(QString("%1 bytes allocated, %2 for the flat file").arg(nestedRead.traffic).arg(flatRead.traffic)));
 }
 
 QTEST_GUILESS_MAIN(TestSportsCodeXml)

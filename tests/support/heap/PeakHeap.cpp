@@ -18,11 +18,13 @@ namespace {
 std::atomic<bool> measuring {false};
 std::atomic<qint64> held {0};
 std::atomic<qint64> highest {0};
+std::atomic<qint64> total {0};
 
 void allocated(std::size_t size)
 {
     if (!measuring.load(std::memory_order_relaxed))
         return;
+    total.fetch_add(qint64(size), std::memory_order_relaxed);
     const qint64 now = held.fetch_add(qint64(size), std::memory_order_relaxed) + qint64(size);
     qint64 top = highest.load(std::memory_order_relaxed);
     while (now > top && !highest.compare_exchange_weak(top, now, std::memory_order_relaxed)) { }
@@ -163,6 +165,7 @@ PeakHeap::PeakHeap()
 {
     held.store(0);
     highest.store(0);
+    total.store(0);
     measuring.store(true);
 }
 
@@ -174,4 +177,9 @@ PeakHeap::~PeakHeap()
 qint64 PeakHeap::peak() const
 {
     return highest.load();
+}
+
+qint64 PeakHeap::allocated() const
+{
+    return total.load();
 }

@@ -18,6 +18,9 @@ public:
 
     // Bytes, requested or usable as the allocator counts them, at the highest point so far.
     qint64 peak() const;
+    // Bytes allocated so far, however soon released: the heap's traffic, which grows with the
+    // work done where the peak need not (a text made and dropped again for each record).
+    qint64 allocated() const;
 
     // The peak of the work; what it leaves allocated counts.
     template<typename Work>
@@ -26,5 +29,13 @@ public:
         const PeakHeap heap;
         work();
         return heap.peak();
+    }
+    // The traffic of the work.
+    template<typename Work>
+    static qint64 allocatedBy(Work &&work)
+    {
+        const PeakHeap heap;
+        work();
+        return heap.allocated();
     }
 };
