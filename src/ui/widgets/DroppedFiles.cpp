@@ -119,9 +119,13 @@ QString notShown(const QString &fileName, UtilImage::NotDrawn notDrawn, const QS
             "%1 is an SVG picture, and the program that draws SVG pictures is missing or does not start.")
             .arg(fileName);
     case UtilImage::NotDrawn::DrawingLimit:
-    case UtilImage::NotDrawn::Stopped:
         return QCoreApplication::translate(
             "DroppedFiles", "%1 is an SVG picture that takes more to draw than a picture is allowed.")
+            .arg(fileName);
+    // Stopped by what says nothing of the document: read again, it may well be drawn.
+    case UtilImage::NotDrawn::Stopped:
+        return QCoreApplication::translate("DroppedFiles",
+            "%1 is an SVG picture that could not be drawn this time: drop or choose it again to draw it.")
             .arg(fileName);
     case UtilImage::NotDrawn::No:
         break;
@@ -139,9 +143,11 @@ QString droppedNotShown(UtilImage::NotDrawn notDrawn, const QString &refused)
             "The picture dropped is an SVG picture, and the program that draws SVG pictures is missing or does "
             "not start.");
     case UtilImage::NotDrawn::DrawingLimit:
-    case UtilImage::NotDrawn::Stopped:
         return QCoreApplication::translate(
             "DroppedFiles", "The picture dropped is an SVG picture that takes more to draw than a picture is allowed.");
+    case UtilImage::NotDrawn::Stopped:
+        return QCoreApplication::translate("DroppedFiles",
+            "The picture dropped is an SVG picture that could not be drawn this time: drop it again to draw it.");
     case UtilImage::NotDrawn::No:
         break;
     }

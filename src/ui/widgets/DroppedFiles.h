@@ -47,7 +47,8 @@ QImage readEncodedPicture(
 
 // What a notice says of a file the user gave (by its name) or a picture dropped that shows
 // nothing: that it was refused and why (refused, as the read gave it), that it is an SVG whose
-// drawing program is missing or reached its limits, or that it holds no picture.
+// drawing program is missing or reached its limits, or was stopped by what says nothing of the
+// document (to be given again), or that it holds no picture.
 QString notShown(const QString &fileName, UtilImage::NotDrawn notDrawn, const QString &refused = QString());
 QString droppedNotShown(UtilImage::NotDrawn notDrawn, const QString &refused = QString());
 

@@ -217,6 +217,13 @@ void closeFd(int &fd)
     fd = -1;
 }
 
+// The signals a process raises on itself by what it runs: a crash or an abort.
+bool faultOfItsOwn(int signal)
+{
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE || signal == SIGABRT
+        || signal == SIGTRAP || signal == SIGSYS;
+}
+
 QString megabytes(qint64 bytes)
 {
     return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
@@ -398,10 +405,18 @@ Drawn run(const QString &path, QByteArray input, const QSize &fitWithin, const Q
                 unlessClosed(cpuMs >= 1000 * qint64(held.cpuSeconds) ? UtilImage::NotDrawn::DrawingLimit
                                                                      : UtilImage::NotDrawn::Stopped)};
         }
-        return {QImage(), QStringLiteral("the SVG drawing program died of signal %1").arg(signal)};
+        // A fault of its own while drawing comes again with the same document; a signal sent
+        // to it (SIGTERM, SIGINT, SIGHUP, SIGQUIT, ...) says nothing of it.
+        if (faultOfItsOwn(signal))
+            return {QImage(), QStringLiteral("the SVG drawing program died of signal %1").arg(signal)};
+        return {QImage(), QStringLiteral("the SVG drawing program was ended by signal %1").arg(signal),
+            unlessClosed(UtilImage::NotDrawn::Stopped)};
     }
+    // The program's own ends are 0, with the reply written; any other is of whatever ran it (a
+    // wrapper or loader failing, its limits not set), not of the document.
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {QImage(), QStringLiteral("the SVG drawing program ended with status %1").arg(WEXITSTATUS(status))};
+        return {QImage(), QStringLiteral("the SVG drawing program ended with status %1").arg(WEXITSTATUS(status)),
+            unlessClosed(UtilImage::NotDrawn::Stopped)};
     return reader.result();
 }
 

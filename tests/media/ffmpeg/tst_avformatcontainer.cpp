@@ -176,6 +176,8 @@ private slots:
     void failedSeekKeepsThePosition();
     void framesOfTheFileDuration_data();
     void framesOfTheFileDuration();
+    void framesOfTimeStamps_data();
+    void framesOfTimeStamps();
     void packetsStayUntilTheSeek();
     void displayAspectRatios_data();
     void displayAspectRatios();
@@ -673,6 +675,49 @@ void TestAvFormatContainer::framesOfTheFileDuration()
     context->duration = 2000000;
     context->start_time = fileStart;
     QCOMPARE(AvFormatVideoStream(nullptr, stream, context).frameCount(), frames);
+}
+
+void TestAvFormatContainer::framesOfTimeStamps_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("stamp");
+    QTest::addColumn<bool>("counts"); // whether the stamp counts a frame
+    QTest::addColumn<qint64>("frame");
+    const qint64 lowest = std::numeric_limits<qint64>::min();
+    const qint64 highest = std::numeric_limits<qint64>::max();
+    QTest::newRow("at the start") << qint64(0) << qint64(0) << true << qint64(0);
+    QTest::newRow("a second in") << qint64(1000) << qint64(2000) << true << qint64(25);
+    QTest::newRow("a second before the start") << qint64(1000) << qint64(0) << true << qint64(-25);
+    // A corrupt file's time stamps and start can lie anywhere in 64 bits (the lowest of them is
+    // no start): a distance that does not fit counts no frame, where wrapped it would be one
+    // near the start.
+    QTest::newRow("the highest stamp after the lowest start") << lowest + 1 << highest << false << qint64(0);
+    QTest::newRow("a stamp far before the highest start") << highest << lowest + 39 << false << qint64(0);
+}
+
+// Time stamps of a stream at 25 fps in milliseconds give the frames from its start, and those
+// frames the stamps again. A stream over a context of the test's own.
+void TestAvFormatContainer::framesOfTimeStamps()
+{
+    QFETCH(qint64, start);
+    QFETCH(qint64, stamp);
+    QFETCH(bool, counts);
+    QFETCH(qint64, frame);
+    AVFormatContext *context = avformat_alloc_context();
+    QVERIFY(context);
+    const auto freeContext = qScopeGuard([&context] { avformat_free_context(context); });
+    AVStream *stream = avformat_new_stream(context, nullptr);
+    QVERIFY(stream);
+    stream->time_base = AVRational {1, 1000};
+    stream->r_frame_rate = AVRational {25, 1};
+    stream->start_time = start;
+    const AvFormatVideoStream video(nullptr, stream, context);
+    const Maybe<long long> found = video.frameOfTimestamp(stamp);
+    QCOMPARE(found.isPresent(), counts);
+    if (!counts)
+        return;
+    QCOMPARE(qint64(found.value()), frame);
+    QCOMPARE(video.timestampOfFrame(int(frame)), Maybe<long long>(stamp));
 }
 
 void TestAvFormatContainer::packetsStayUntilTheSeek()

@@ -3,14 +3,16 @@
 // makes no blocking call), the empty frame shows meanwhile, repeated paints make one request, a
 // failure is not asked again on every paint, a refusal never, a drawing stopped by what says
 // nothing of the document is tried again later, the cell changes once the picture has come, and
-// the rows' pictures are drawn at the size they are shown, so that many rows' are kept, while a
-// drag of those rows hands on each picture as stored.
+// the rows' pictures are drawn at the size they are shown, so that many rows' are kept (the
+// largest of each, whichever ends last), while a drag of those rows hands on each picture as
+// stored.
 #include "CountedSvgChildren.h"
 #include "GuiGapProbe.h"
 #include "HostilePictures.h"
 #include "HostileSvg.h"
 #include "LogFixtures.h"
 #include "OffGuiThread.h"
+#include "ReleaseGate.h"
 #include "StandInServices.h"
 #include "dragexport/PictureEncodes.h"
 #include "logging/MemoryLogList.h"
@@ -23,6 +25,7 @@
 #include "model/logging/QormCmdUpdateLog.h"
 #include "model/sequences/SequenceEntry.h"
 #include "model/undo/QormUndoStack.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QMimeData>
 #include <QScopeGuard>
@@ -115,7 +118,9 @@ private slots:
     void drawingStopsKeptOrTriedAgain_data();
     void drawingStopsKeptOrTriedAgain();
     void rowsKeepPicturesAtTheSizeShown();
+    void rowsShownLargerAskAgain_data();
     void rowsShownLargerAskAgain();
+    void smallerEndingLaterKeepsTheLarger();
     void largerBoxAskedOnTheWayReadOnce();
     void dragOfShownRowsCarriesStoredPictures_data();
     void dragOfShownRowsCarriesStoredPictures();
@@ -375,6 +380,10 @@ void TestLoggingThumbnails::drawingStopsKeptOrTriedAgain_data()
     const QByteArray plain = HostileSvg::plain(Qt::green);
     QTest::newRow("its deadline passed (a loaded machine)") << plain << "exec sleep 120" << true;
     QTest::newRow("killed by the system") << plain << "kill -KILL $$" << true;
+    QTest::newRow("ended from outside") << plain
+                                        << "exec perl -e '$SIG{TERM} = \"DEFAULT\"; kill \"TERM\", $$; sleep 60'"
+                                        << true;
+    QTest::newRow("a wrapper that fails") << plain << "exit 1" << true;
     QTest::newRow("no drawing program") << plain << "missing" << true;
     QTest::newRow("a document refused before drawing") << HostilePictures::svgNested(1000) << "" << false;
     QTest::newRow("a child that crashes on it") << plain << "kill -SEGV $$" << false;
@@ -491,34 +500,87 @@ void TestLoggingThumbnails::rowsKeepPicturesAtTheSizeShown()
     QCOMPARE(children.started(), rows + 1);
 }
 
-// Shown larger (the picture column widened), a row asks for its picture at the new size and
-// shows the smaller one until it has come; shown smaller, it keeps the larger.
+void TestLoggingThumbnails::rowsShownLargerAskAgain_data()
+{
+    QTest::addColumn<QSize>("shownAt");
+    QTest::addColumn<QSize>("shownLarger");
+    // The square drawing's size in each.
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("largerPicture");
+    QTest::newRow("wider and higher") << rowPicture << QSize(191, 107) << squareInRow << QSize(107, 107);
+    // Larger one way is larger: the picture fills the box the way it grew.
+    QTest::newRow("higher only") << rowPicture << QSize(40, 107) << squareInRow << QSize(40, 40);
+    QTest::newRow("wider only") << QSize(22, 40) << QSize(107, 40) << squareInRow << QSize(40, 40);
+}
+
+// Shown larger (the picture column widened, or its rows made higher), a row asks for its picture
+// at the new size and shows the smaller one until it has come; shown smaller, it keeps the larger.
 void TestLoggingThumbnails::rowsShownLargerAskAgain()
 {
+    QFETCH(QSize, shownAt);
+    QFETCH(QSize, shownLarger);
+    QFETCH(QSize, picture);
+    QFETCH(QSize, largerPicture);
     m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, drawingName(0), HostileSvg::redSvg(drawingSize));
     LoggingModel model;
     model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
     addStored(model, drawingName(0), "10:00:01:00", "10:00:02:00");
-    model.setPictureSize(rowPicture);
+    model.setPictureSize(shownAt);
     QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
     QVERIFY(shown(model, 0).isNull());
     QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 60000);
-    QCOMPARE(shown(model, 0).size(), squareInRow);
+    QCOMPARE(shown(model, 0).size(), picture);
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    model.setPictureSize(QSize(191, 107));
+    model.setPictureSize(shownLarger);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0).toModelIndex().column(), int(Logging::ColumnThumb));
-    QCOMPARE(shown(model, 0).size(), squareInRow);
+    QCOMPARE(shown(model, 0).size(), picture);
     QVERIFY(ThumbnailFetcher::instance()->isFetching(drawingName(0)));
     QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 60000);
-    QCOMPARE(shown(model, 0).size(), QSize(107, 107));
+    QCOMPARE(shown(model, 0).size(), largerPicture);
 
-    model.setPictureSize(rowPicture);
+    model.setPictureSize(shownAt);
     QCOMPARE(changed.count(), 2); // the picture that came, and no more
-    QCOMPARE(shown(model, 0).size(), QSize(107, 107));
+    QCOMPARE(shown(model, 0).size(), largerPicture);
     QVERIFY(!ThumbnailFetcher::instance()->isFetching(drawingName(0)));
     QCOMPARE(requestsFor(m_standIns.files.server(), drawingName(0)), 2);
+}
+
+// A record's picture read here (a drag's, an export's) while a row's smaller one is on its way:
+// the row's, ending later, leaves the larger kept, which serves the row and the next record read
+// with no request.
+void TestLoggingThumbnails::smallerEndingLaterKeepsTheLarger()
+{
+    const QString name = QStringLiteral("kept-larger.png");
+    m_standIns.files.putFile(
+        ResourceLocation::ResourceTypeImages, name, HostilePictures::encoded(QSize(1024, 1024), "PNG", Qt::green));
+    ReleaseGate gate;
+    gate.hold();
+    Thread::setPictureReadHookForTesting([&gate] { gate.pass(); });
+    const auto letGo = qScopeGuard([&gate] {
+        gate.release();
+        QTRY_VERIFY(!ThumbnailFetcher::instance()->isFetching(QStringLiteral("kept-larger.png")));
+        Thread::setPictureReadHookForTesting(nullptr);
+    });
+    LoggingModel model;
+    model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
+    addStored(model, name, "10:00:01:00", "10:00:02:00");
+    model.setPictureSize(rowPicture);
+    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
+    QVERIFY(shown(model, 0).isNull());
+    QTRY_COMPARE(gate.waiting(), 1);
+
+    const QImage record = OffGuiThread::run([&name] { return ThumbnailFetcher::fetchHere(name); });
+    QCOMPARE(record.size(), QSize(1024, 1024));
+    gate.release();
+    QTRY_COMPARE(arrived.count(), 1);
+    QVERIFY(!ThumbnailFetcher::instance()->isFetching(name));
+    QCOMPARE(ThumbnailFetcher::cached(name, ThumbnailFetcher::recordBox()).size(), QSize(1024, 1024));
+    QVERIFY(!shown(model, 0).isNull());
+    QVERIFY(!ThumbnailFetcher::instance()->isFetching(name));
+    QCOMPARE(OffGuiThread::run([&name] { return ThumbnailFetcher::fetchHere(name); }).size(), QSize(1024, 1024));
+    QCOMPARE(requestsFor(m_standIns.files.server(), name), 2);
 }
 
 // Another view asking the picture within a larger box while the row's is on its way (a row and

@@ -354,16 +354,28 @@ void TestRowPictures::pictureKeptAtTheSizeShown()
 void TestRowPictures::shownLargerAsksAgain_data()
 {
     QTest::addColumn<QString>("model");
-    QTest::newRow("sequence") << "sequence";
-    QTest::newRow("restore") << "restore";
+    QTest::addColumn<QSize>("shownAt");
+    QTest::addColumn<QSize>("shownLarger");
+    // The square drawing's size in each.
+    QTest::addColumn<QSize>("largerPicture");
+    for (const char *model : {"sequence", "restore"}) {
+        QTest::addRow("%s, wider and higher", model) << model << QSize(40, 22) << QSize(191, 107) << QSize(107, 107);
+        // Larger one way is larger: the picture fills the box the way it grew.
+        QTest::addRow("%s, higher only", model) << model << QSize(40, 22) << QSize(40, 107) << QSize(40, 40);
+        QTest::addRow("%s, wider only", model) << model << QSize(22, 40) << QSize(107, 40) << QSize(40, 40);
+    }
 }
 
-// Shown larger (the picture column widened), a row asks for its picture at the new size and
-// shows the smaller one until it has come; shown smaller again, it keeps the larger.
+// Shown larger (the picture column widened, or its rows made higher), a row asks for its picture
+// at the new size and shows the smaller one until it has come; shown smaller again, it keeps the
+// larger.
 void TestRowPictures::shownLargerAsksAgain()
 {
     QFETCH(QString, model);
-    const QString name = QStringLiteral("larger-%1.svg").arg(model);
+    QFETCH(QSize, shownAt);
+    QFETCH(QSize, shownLarger);
+    QFETCH(QSize, largerPicture);
+    const QString name = QStringLiteral("larger-%1.svg").arg(qHash(QString::fromLatin1(QTest::currentDataTag())));
     m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, name, HostileSvg::redSvg(drawingSize));
     std::unique_ptr<Row> row = makeRow(model, makeClip(name, false), name);
     MediaMetaData::ThumbnailFetcher *fetcher = MediaMetaData::ThumbnailFetcher::instance();
@@ -373,23 +385,23 @@ void TestRowPictures::shownLargerAsksAgain()
         return int(std::count_if(arrived.cbegin(), arrived.cend(),
             [&name](const QList<QVariant> &arguments) { return arguments.at(0).toString() == name; }));
     };
-    row->showAt(QSize(40, 22));
+    row->showAt(shownAt);
     row->picture();
     QTRY_COMPARE_WITH_TIMEOUT(arrivedHere(), 1, 60000);
     QCOMPARE(row->picture().size(), QSize(22, 22));
     row->toldChanged();
 
-    row->showAt(QSize(191, 107));
-    QVERIFY(row->toldChanged());
+    row->showAt(shownLarger);
+    QVERIFY2(row->toldChanged(), "shown larger, the row is not painted again to ask for a larger picture");
     QCOMPARE(row->picture().size(), QSize(22, 22));
     QVERIFY(fetcher->isFetching(name));
     QTRY_COMPARE_WITH_TIMEOUT(arrivedHere(), 2, 60000);
-    QCOMPARE(row->picture().size(), QSize(107, 107));
+    QCOMPARE(row->picture().size(), largerPicture);
     row->toldChanged();
 
-    row->showAt(QSize(40, 22));
+    row->showAt(shownAt);
     QVERIFY(!row->toldChanged());
-    QCOMPARE(row->picture().size(), QSize(107, 107));
+    QCOMPARE(row->picture().size(), largerPicture);
     QVERIFY(!fetcher->isFetching(name));
     QCOMPARE(requests(name), 2);
 }

@@ -365,31 +365,43 @@ void TestImageLabel::svgPicturesLoadNothing()
 
 void TestImageLabel::undrawnSvgSaysWhy_data()
 {
-    QTest::addColumn<QString>("program"); // "missing", "hanging" (past its deadline) or the real one
+    // "missing", "hanging" (past its deadline), "ended" (by a signal from outside), "spinning"
+    // (the real one, past its CPU time limit) or the real one.
+    QTest::addColumn<QString>("program");
     QTest::addColumn<bool>("asFile");
     QTest::addColumn<QString>("notice");
+    // Dropped again with the drawing program as it usually is, the picture is drawn.
+    QTest::addColumn<bool>("drawnAgain");
     for (const bool asFile : {true, false}) {
         const char *way = asFile ? "dropped file" : "another program's drag";
         const QString what = asFile ? QStringLiteral("picture.svg is") : QStringLiteral("The picture dropped is");
+        const QString again = asFile ? QStringLiteral("drop or choose it again") : QStringLiteral("drop it again");
+        const QString thisTime = what + " an SVG picture that could not be drawn this time: " + again + " to draw it.";
         QTest::addRow("%s: no drawing program", way)
             << "missing" << asFile
-            << what + " an SVG picture, and the program that draws SVG pictures is missing or does not start.";
+            << what + " an SVG picture, and the program that draws SVG pictures is missing or does not start." << true;
+        QTest::addRow("%s: past its deadline", way) << "hanging" << asFile << thisTime << true;
+        QTest::addRow("%s: ended from outside", way) << "ended" << asFile << thisTime << true;
         QTest::addRow("%s: past the drawing program's limits", way)
-            << "hanging" << asFile << what + " an SVG picture that takes more to draw than a picture is allowed.";
+            << "spinning" << asFile << what + " an SVG picture that takes more to draw than a picture is allowed."
+            << false;
         QTest::addRow("%s: a document refused", way) << "" << asFile
                                                      << (asFile ? QStringLiteral("picture.svg was refused: ")
                                                                 : QStringLiteral("The picture dropped was refused: "))
-                + "The XML document is too deeply nested (more than 256 levels).";
+                + "The XML document is too deeply nested (more than 256 levels)."
+                                                     << false;
     }
 }
 
-// An SVG the drawing program leaves undrawn is told as such: its program missing, or its limits
-// reached, and not as a file that holds no picture; one it refuses says why.
+// An SVG the drawing program leaves undrawn is told as such: its program missing, its limits
+// reached, or stopped this time by what says nothing of the document, which a later drop draws;
+// not as a file that holds no picture. One it refuses says why, and is refused again.
 void TestImageLabel::undrawnSvgSaysWhy()
 {
     QFETCH(QString, program);
     QFETCH(bool, asFile);
     QFETCH(QString, notice);
+    QFETCH(bool, drawnAgain);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const SvgChild::Limits usual = SvgChild::limits();
@@ -397,24 +409,49 @@ void TestImageLabel::undrawnSvgSaysWhy()
         SvgChild::setProgram(QString());
         SvgChild::setLimits(usual);
     });
+    const auto childScript = [&dir](const QByteArray &body) {
+        const QString path = dir.filePath(QStringLiteral("child.sh"));
+        if (!writeFile(path, "#!/bin/sh\n" + body + "\n"))
+            return false;
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SvgChild::setProgram(path);
+        return true;
+    };
+    SvgChild::Limits limits = usual;
+    QByteArray svg = HostileSvg::blueUnder(QByteArray());
     if (program == QLatin1String("missing")) {
         SvgChild::setProgram(dir.filePath(QStringLiteral("missing")));
     } else if (program == QLatin1String("hanging")) {
-        const QString path = dir.filePath(QStringLiteral("hanging.sh"));
-        QVERIFY(writeFile(path, "#!/bin/sh\nexec sleep 120\n"));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        SvgChild::setProgram(path);
-        SvgChild::Limits limits = usual;
+        QVERIFY(childScript("exec sleep 120"));
         limits.deadlineMs = 200;
-        SvgChild::setLimits(limits);
+    } else if (program == QLatin1String("ended")) {
+        QVERIFY(childScript("exec perl -e '$SIG{TERM} = \"DEFAULT\"; kill \"TERM\", $$; sleep 60'"));
+    } else if (program == QLatin1String("spinning")) {
+        svg = HostileSvg::spinning();
+        limits.cpuSeconds = 1;
+    } else {
+        // Nested past the bounds.
+        svg = HostilePictures::svgNested(1000);
     }
-    // Drawn by the real program, when it is the one asked; nested past the bounds otherwise.
-    const QByteArray svg = program.isEmpty() ? HostilePictures::svgNested(1000) : HostileSvg::blueUnder(QByteArray());
+    SvgChild::setLimits(limits);
     ImageLabel label;
     label.resize(40, 30);
     QVERIFY(dropSvg(label, dir, svg, asFile));
     QVERIFY(label.newImage().isNull());
     QCOMPARE(label.notice(), notice);
+
+    // The program back and its deadline as usual; the CPU time a document spins past stays its own.
+    SvgChild::setProgram(QString());
+    limits.deadlineMs = usual.deadlineMs;
+    SvgChild::setLimits(limits);
+    QVERIFY(dropSvg(label, dir, svg, asFile));
+    if (drawnAgain) {
+        QCOMPARE(label.notice(), QString());
+        QCOMPARE(label.newImage().toImage().pixelColor(20, 15), QColor(Qt::blue));
+    } else {
+        QVERIFY(label.newImage().isNull());
+        QCOMPARE(label.notice(), notice);
+    }
 }
 
 void TestImageLabel::refusedSvgSaysWhy_data()

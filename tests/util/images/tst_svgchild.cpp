@@ -286,6 +286,22 @@ void TestSvgChild::killedAtEachLimit_data()
         << "the SVG drawing program did not answer within its deadline of 1000 ms" << stopped;
     QTest::newRow("a child killed from outside")
         << plainIcon() << "kill -KILL $$" << 60 << 60000 << ample << "the SVG drawing program was killed" << stopped;
+    // Ended from outside by any other signal; perl sets the signal's default first, which a
+    // shell cannot where it was ignored when the test started.
+    for (const auto &ended : {qMakePair(QStringLiteral("TERM"), 15), qMakePair(QStringLiteral("INT"), 2),
+             qMakePair(QStringLiteral("HUP"), 1), qMakePair(QStringLiteral("QUIT"), 3)}) {
+        const QString program
+            = QStringLiteral("ulimit -c 0; exec perl -e '$SIG{%1} = \"DEFAULT\"; kill \"%1\", $$; sleep 60'")
+                  .arg(ended.first);
+        QTest::addRow("a child ended from outside by SIG%s", qPrintable(ended.first))
+            << plainIcon() << program << 60 << 60000 << ample
+            << QStringLiteral("the SVG drawing program was ended by signal %1").arg(ended.second) << stopped;
+    }
+    // What runs in its place fails before the program has begun (a wrapper, the loader).
+    QTest::newRow("a wrapper that fails")
+        << plainIcon() << "exit 1" << 60 << 60000 << ample << "the SVG drawing program ended with status 1" << stopped;
+    QTest::newRow("a loader that finds no program") << plainIcon() << "exit 127" << 60 << 60000 << ample
+                                                    << "the SVG drawing program ended with status 127" << stopped;
     QTest::newRow("a child that writes no picture")
         << plainIcon() << "cat >/dev/null; echo this is no picture, nor any reply" << 60 << 60000 << ample
         << "the SVG drawing program wrote no reply" << childsFault;

@@ -50,7 +50,9 @@ inline QtMessageHandler setUpLogTests(const QTemporaryDir &root, const QString &
     return testHandler;
 }
 
-// Sends a standard stream into a temporary file until take() or destruction.
+// Sends a standard stream into a temporary file until take() or destruction. What was not taken
+// goes on to the stream at destruction: a check that fails while stdout is captured returns
+// before take(), and QtTest's report of it is among what was captured.
 class StdCapture
 {
 public:
@@ -64,7 +66,16 @@ public:
         m_saved = dup(m_fd);
         dup2(m_file.handle(), m_fd);
     }
-    ~StdCapture() { restore(); }
+    ~StdCapture()
+    {
+        if (m_saved < 0)
+            return;
+        const QByteArray left = take();
+        std::fwrite(left.constData(), 1, size_t(left.size()), m_stream);
+        std::fflush(m_stream);
+    }
+    StdCapture(const StdCapture &) = delete;
+    StdCapture &operator=(const StdCapture &) = delete;
 
     QByteArray take()
     {

@@ -832,7 +832,8 @@ void TestLogFile::writersStartedAtOnceEndOnTwoFiles()
         second.join();
 
         QStringList live = fileNames(dir).filter(QRegularExpression("^race(-1)?\\.log$"));
-        QCOMPARE(live, QStringList({"race-1.log", "race.log"}));
+        QVERIFY2(live == QStringList({"race-1.log", "race.log"}),
+            qPrintable(QStringLiteral("round %1 left %2").arg(round).arg(fileNames(dir).join(QStringLiteral(", ")))));
         // Each file holds one writer's line (the one beside also the notice why it is there).
         QByteArrayList written;
         for (const QString &name : live) {
@@ -1047,6 +1048,8 @@ void TestLogFile::unwritableLogGoesToStandardError()
         StdCapture out(stdout);
         StdCapture err(stderr);
         qWarning("before");
+        err.take();
+        out.take();
     }
     int logDescriptor = -1;
     for (const QFileInfo &entry : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files)) {
