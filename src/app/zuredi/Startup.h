@@ -18,7 +18,8 @@ int runZurediLoginDialog();
 int run(int argc, char **argv);
 // Told the exit code when the program ends at once instead of returning from run() (background
 // work still running at the end, the end clock run out, or the display connection broken), for
-// whoever drives the program and waits for its end. Called from any thread, at most once; it must not use Qt.
+// whoever drives the program and waits for its end. Called from any thread, at most once; it must
+// not use Qt.
 void setEndsAtOnce(void (*told)(int result));
 
 // The steps of run() that tests take on their own.
