@@ -243,8 +243,6 @@ public:
         return base;
     }
 
-    qint64 pid() const { return m_process.processId(); }
-
     // Ended as a server that goes away: SIGTERM to its pid, and waited for.
     void end()
     {
