@@ -51,6 +51,7 @@
 #include "util/logging/Log.h"
 #include "util/rest/JSONClient.h"
 #include "util/settings/Settings.h"
+#include "util/startup/DisplayBreak.h"
 #include "util/startup/SessionBus.h"
 #include "util/thread/BackgroundCall.h"
 #include "util/thread/WaitNotes.h"
@@ -97,6 +98,9 @@ constexpr int EndAfterAnswerMs = 2500;
 constexpr int BackgroundEndWaitMs = 500;
 // What the log's last line and its archiving get once the end clock has run out.
 constexpr int EndLogWaitMs = 500;
+// What they get when the display connection has broken: no window waits on them then, and a
+// disk that does not answer holds the end no longer.
+constexpr int DisplayBreakLogWaitMs = 5000;
 
 struct EndClock
 {
@@ -616,6 +620,9 @@ bool initDatabaseConnection()
 
 int run(int argc, char **argv)
 {
+    // Qt's exit() at a broken display connection would tear the statics down under the running
+    // threads: from here on such a break ends the program as a kill would.
+    Util::endAtOnceWhenDisplayBreaks(tellEndAtOnce, DisplayBreakLogWaitMs);
     // While TZ is unset, glibc reads /etc/localtime again at every local-time conversion (the
     // metadata query engine makes one per query it runs); naming the same file loads it once.
     // Set before any thread starts.

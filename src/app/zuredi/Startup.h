@@ -17,8 +17,9 @@ int runZurediLoginDialog();
 // The whole run; the process exit code.
 int run(int argc, char **argv);
 // Told the exit code when the program ends at once instead of returning from run() (background
-// work still running at the end, or the end clock run out), for whoever drives the program and
-// waits for its end. Called from any thread, at most once; it must not use Qt.
+// work still running at the end, the end clock run out, or the display connection broken), for
+// whoever drives the program and waits for its end. Called from any thread, at most once; it must
+// not use Qt.
 void setEndsAtOnce(void (*told)(int result));
 
 // The steps of run() that tests take on their own.

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -109,6 +110,30 @@ void consoleMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     }
 }
 
+std::atomic<MessageWatch> s_watch {nullptr};
+// What writes the messages behind the watch: the log's handler, or Qt's own.
+std::atomic<QtMessageHandler> s_writer {nullptr};
+std::atomic<QtMessageHandler> s_qtOwn {nullptr};
+
+void watchedHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (const MessageWatch watch = s_watch.load())
+        watch(type, context, message);
+    if (const QtMessageHandler writer = s_writer.load())
+        writer(type, context, message);
+}
+
+// The handler that writes the messages (null: Qt's own), behind the watch while there is one.
+void installWriter(QtMessageHandler writer)
+{
+    if (!s_watch.load()) {
+        qInstallMessageHandler(writer);
+        return;
+    }
+    s_writer.store(writer ? writer : s_qtOwn.load());
+    qInstallMessageHandler(watchedHandler);
+}
+
 // The process writer lives until the process exits.
 std::unique_ptr<ProcessLogWriter> &processWriterHolder()
 {
@@ -165,7 +190,7 @@ void createLog(QString name, LogMode mode, unsigned int flags)
     if (flags & LogFlagContext)
         writer->context = true;
 
-    qInstallMessageHandler(mode == LogMode::File ? fileMessageHandler : consoleMessageHandler);
+    installWriter(mode == LogMode::File ? fileMessageHandler : consoleMessageHandler);
 }
 
 bool canOpenLog(const QString &name, QString *reason)
@@ -182,11 +207,22 @@ bool canOpenLog(const QString &name, QString *reason)
 
 void closeLog()
 {
-    qInstallMessageHandler(nullptr);
+    installWriter(nullptr);
     if (const std::shared_ptr<DebugLogWriter> writer = takeMainWriter()) {
         std::lock_guard<std::mutex> locker(writer->lock());
         writer->retire();
     }
+}
+
+void setMessageWatch(MessageWatch watch)
+{
+    // Qt names its own handler only as the one replaced while none is installed.
+    const QtMessageHandler current = qInstallMessageHandler(nullptr);
+    s_qtOwn.store(qInstallMessageHandler(nullptr));
+    if (current != watchedHandler)
+        s_writer.store(current);
+    s_watch.store(watch);
+    qInstallMessageHandler(watch ? watchedHandler : s_writer.load());
 }
 
 bool closeLogAtOnce(const QString &message, int waitMs)

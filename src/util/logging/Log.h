@@ -33,8 +33,16 @@ void createLog(QString name, LogMode mode, unsigned int flags);
 // failure. Neither opens the log nor leaves a file behind.
 bool canOpenLog(const QString &name, QString *reason);
 
-// Restores Qt's default handler, then closes and archives the main log.
+// Restores Qt's default handler (behind the watch, when there is one), then closes and archives
+// the main log.
 void closeLog();
+
+// A first look at every Qt message of the process, on the thread that sends it, before the log's
+// handler or Qt's own writes it: from the call on, whether or not the log is on (createLog and
+// closeLog keep it in front of the handler they install). For an end that must come before what Qt
+// does after the message. Null takes it away.
+using MessageWatch = void (*)(QtMsgType type, const QMessageLogContext &context, const QString &message);
+void setMessageWatch(MessageWatch watch);
 
 // For an end that does not wait (the process ends next, without its destructors): the message
 // as the main log's last line, then the log closed and archived, as closeLog would, on a thread of

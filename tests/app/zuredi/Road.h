@@ -191,6 +191,77 @@ private:
     StandInPortHolds m_holds;
 };
 
+// An X server of the test's own (Xvfb) for a child's windows, on a display number the server picks
+// itself (-displayfd), so that the test can end it under a running program by its pid. Stopped
+// with the object.
+class PrivateDisplay
+{
+public:
+    PrivateDisplay()
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(
+            &m_process, &QProcess::readyReadStandardOutput, [this] { m_output += m_process.readAllStandardOutput(); });
+    }
+    ~PrivateDisplay() { end(); }
+    PrivateDisplay(const PrivateDisplay &) = delete;
+    PrivateDisplay &operator=(const PrivateDisplay &) = delete;
+
+    // Starts the server and waits until it listens; what went wrong when it does not.
+    QString start()
+    {
+        m_process.start(QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                QStringLiteral("-noreset")});
+        if (!m_process.waitForStarted())
+            return m_process.errorString();
+        // The number comes on the descriptor once the server listens.
+        (void)QTest::qWaitFor(
+            [this] { return m_output.endsWith('\n') || m_process.state() == QProcess::NotRunning; }, 60000);
+        bool number = false;
+        m_output.trimmed().toUInt(&number);
+        if (!number)
+            return QStringLiteral("Xvfb named no display: %1 %2")
+                .arg(QString::fromLocal8Bit(m_output), QString::fromLocal8Bit(m_process.readAllStandardError()));
+        name = QLatin1Char(':') + QString::fromLatin1(m_output.trimmed());
+        return QString();
+    }
+
+    // The environment of a program on this display, in real windows as tests/support/ui/run-under-xvfb
+    // gives them.
+    QProcessEnvironment environment(QProcessEnvironment base) const
+    {
+        base.insert(QStringLiteral("DISPLAY"), name);
+        base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        const QString sanitizer = base.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!sanitizer.isEmpty() && !sanitizer.contains(QLatin1String("fast_unwind_on_malloc"))) {
+            base.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + QStringLiteral(":fast_unwind_on_malloc=0"));
+            if (!base.contains(QStringLiteral("GALLIUM_DRIVER")))
+                base.insert(QStringLiteral("GALLIUM_DRIVER"), QStringLiteral("softpipe"));
+        }
+        return base;
+    }
+
+    // Ended as a server that goes away: SIGTERM to its pid, and waited for.
+    void end()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(30000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    QString name;
+
+private:
+    ChildProcess m_process;
+    QByteArray m_output;
+};
+
 // The ports the test hands over (StandInPorts::toList()) in place of the built-in ones; false,
 // said on standard error, when they are not all there.
 inline bool useStandInPorts(const char *list)

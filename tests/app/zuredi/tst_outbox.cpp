@@ -1,5 +1,6 @@
 // What becomes of the log entries a user types when the metadata service is slow, silent, gone
-// or restarted, when the program is killed or closed meanwhile, and when the data folder is full:
+// or restarted, when the program is killed or closed meanwhile or its display ends under it (the
+// child on an X server of the test's own), and when the data folder is full:
 // in real windows, the program's start-up runs in a child of this test (as in the end-to-end
 // test) against qorm-standin on free ports, and the test follows what the stand-in stores. Each
 // road has a home of its own, starts with a service that answers, and says what it gave up on.
@@ -309,6 +310,7 @@ private slots:
     void killRightAfterTyping();
     void typedAndClosedAtOnce();
     void killWhileTheServiceIsSilent();
+    void displayEndsUnderTheProgram();
     void fullDataFolder();
     void waitingIndicator();
     void standInRestartedUnderARunningProgram();
@@ -324,9 +326,11 @@ private:
     bool startStandIn(const QStringList &ports);
     // The next start in the home: it stores every one of the entries "<prefix>-01"... exactly once
     // (the panel lists each once too), and the table's row of the scenario.
-    void nextStartStoresEach(
-        const QTemporaryDir &home, const QString &prefix, int count, const QString &scenario, int requestMark);
-    void startChild(Road::DrivenChild &child, const QTemporaryDir &home, const QString &mode = QStringLiteral("road"));
+    void nextStartStoresEach(const QTemporaryDir &home, const QString &prefix, int count, const QString &scenario,
+        int requestMark, const Road::PrivateDisplay *display = nullptr);
+    // On the test's display, or on one of its own.
+    void startChild(Road::DrivenChild &child, const QTemporaryDir &home, const QString &mode = QStringLiteral("road"),
+        const Road::PrivateDisplay *display = nullptr);
     // Waits for the child to say the line (or a line that begins so); false, with what it said, when it ends or
     // gives up first.
     bool waitFor(Road::DrivenChild &child, const QString &start, int milliseconds = 120000);
@@ -348,6 +352,8 @@ private:
     int requestMark() { return inspect(QStringLiteral("/metadata/requests")).size(); }
     // Every one of the entries "<prefix>-01"... stored exactly once.
     bool storedOnce(const QString &prefix, int count);
+    // The comments of the entries on disk in a run's journal folder.
+    static QStringList journalled(const QString &folder);
     void table(const QString &scenario, int typed, const QString &prefix, int requests);
 
     QTemporaryDir m_state;
@@ -390,11 +396,12 @@ void TestOutbox::cleanupTestCase()
     m_standin.stop();
 }
 
-void TestOutbox::startChild(Road::DrivenChild &child, const QTemporaryDir &home, const QString &mode)
+void TestOutbox::startChild(
+    Road::DrivenChild &child, const QTemporaryDir &home, const QString &mode, const Road::PrivateDisplay *display)
 {
     QProcessEnvironment environment = privateHomeEnvironment(home);
     environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_certificate);
-    child.process.setProcessEnvironment(environment);
+    child.process.setProcessEnvironment(display ? display->environment(environment) : environment);
     child.process.start(QCoreApplication::applicationFilePath(),
         {QLatin1String(ChildArgument), mode, m_ports.toList(), QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
 }
@@ -475,6 +482,19 @@ bool TestOutbox::storedOnce(const QString &prefix, int count)
     return true;
 }
 
+QStringList TestOutbox::journalled(const QString &folder)
+{
+    QStringList comments;
+    const QDir run(folder);
+    for (const QString &name : run.entryList({QStringLiteral("*.entry")}, QDir::Files, QDir::Name)) {
+        QFile file(run.filePath(name));
+        Logging::LogListEntry entry;
+        if (file.open(QIODevice::ReadOnly) && Logging::LogJournal::readEntryFile(file.readAll(), &entry))
+            comments << entry.comments();
+    }
+    return comments;
+}
+
 int TestOutbox::entryRequestsSince(int mark)
 {
     int count = 0;
@@ -500,11 +520,11 @@ void TestOutbox::table(const QString &scenario, int typed, const QString &prefix
         int(counts.size()), twice, typed > 0 ? double(requests) / typed : 0.0);
 }
 
-void TestOutbox::nextStartStoresEach(
-    const QTemporaryDir &home, const QString &prefix, int count, const QString &scenario, int requestMark)
+void TestOutbox::nextStartStoresEach(const QTemporaryDir &home, const QString &prefix, int count,
+    const QString &scenario, int requestMark, const Road::PrivateDisplay *display)
 {
     Road::DrivenChild again;
-    startChild(again, home);
+    startChild(again, home, QStringLiteral("road"), display);
     QVERIFY(waitFor(again, QStringLiteral("ready")));
     SETTLE(storedOnce(prefix, count), again, 60000);
     const QStringList listed = listedOnceFilled(again, prefix, count);
@@ -600,6 +620,62 @@ void TestOutbox::killWhileTheServiceIsSilent()
     QVERIFY(setFaults(QStringLiteral("silent=")));
     QCOMPARE(stored(QStringLiteral("Q")).size(), 0);
     nextStartStoresEach(home, QStringLiteral("Q"), 5, QStringLiteral("SIGKILL while the service is silent"), mark);
+}
+
+// The display connection ended under the program (its X server ended by its pid) with an entry
+// typed while the metadata service is silent, kept in the journal: the program ends at once with
+// exit code 1, without a crash signal or a sanitizer report, and its log's last line says why; the
+// next start, on a new X server with the service answering, stores the entry once.
+void TestOutbox::displayEndsUnderTheProgram()
+{
+    QTemporaryDir home;
+    const int mark = requestMark();
+    {
+        Road::PrivateDisplay display;
+        const QString failed = display.start();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        Road::DrivenChild child;
+        startChild(child, home, QStringLiteral("road"), &display);
+        QVERIFY(waitFor(child, QStringLiteral("ready")));
+        QVERIFY(waitFor(child, QStringLiteral("journal: ")));
+        QVERIFY(setFaults(QStringLiteral("silent=metadata")));
+        child.process.write("type X 1\n");
+        QVERIFY(waitFor(child, QStringLiteral("typed: 1")));
+        const QString journal = child.line(QStringLiteral("journal: "));
+        SETTLE(journalled(journal) == QStringList {QStringLiteral("X-01")}, child, 30000);
+
+        display.end();
+        SETTLE(child.ended(), child, 60000);
+        child.errors += QString::fromUtf8(child.process.readAllStandardError());
+        QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.process.exitCode(), 1);
+        for (const char *report : {"Sanitizer", "runtime error:"}) {
+            const int at = child.errors.indexOf(QLatin1String(report));
+            if (at < 0)
+                continue;
+            // The report whole, line by line: a failure's message is cut short.
+            for (const QString &line : child.errors.mid(qMax(0, at - 300), 12000).split(QLatin1Char('\n')))
+                qWarning("child: %s", qPrintable(line));
+            QFAIL(qPrintable(QStringLiteral("the child's standard error has a report (\"%1\")").arg(report)));
+        }
+        QVERIFY2(child.said(QStringLiteral("ended: 1")), qPrintable(child.output));
+        // The log is archived as at any end, its last line the break.
+        const QDir logs(home.filePath(QStringLiteral("state/velmorant/logs/Zuredi")));
+        const QStringList archives = logs.entryList({QStringLiteral("qorm-zuredi-*.log")}, QDir::Files);
+        QCOMPARE(archives.size(), 1);
+        QFile log(logs.filePath(archives.first()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        const QByteArray last = text.left(text.lastIndexOf("\n\n\n*************exit")).split('\n').last();
+        QVERIFY2(last.contains(": Zuredi: the display connection broke (The X11 connection broke"), last.constData());
+        QVERIFY2(last.endsWith("; the program ends now"), last.constData());
+    }
+    QVERIFY(setFaults(QStringLiteral("silent=")));
+    QCOMPARE(stored(QStringLiteral("X")).size(), 0);
+    Road::PrivateDisplay display;
+    const QString failed = display.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    nextStartStoresEach(home, QStringLiteral("X"), 1, QStringLiteral("display ended, service silent"), mark, &display);
 }
 
 // The data folder full and the service silent: the window says at once that the entries cannot

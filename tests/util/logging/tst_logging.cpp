@@ -67,6 +67,18 @@ int crashWithLogOpen()
     std::abort();
 }
 
+// What the message watch saw, in order.
+QStringList &watched()
+{
+    static QStringList seen;
+    return seen;
+}
+
+void watch(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    watched() << message;
+}
+
 } // namespace
 
 class TestLogging : public QObject
@@ -95,6 +107,7 @@ private slots:
     void crashWritesBacktraceToLog();
     void existingLogFolderIsMadeOwnerOnly();
     void destroyingSwitchClosesLog();
+    void watchStaysInFrontOfTheLog();
 
 private:
     QString logPath() const { return logDirs("qorm").first().filePath("qorm-zuredi.log"); }
@@ -418,6 +431,30 @@ void TestLogging::destroyingSwitchClosesLog()
     const QString archive = logDirs("qorm").first().filePath("qorm-zuredi-20240502.140307250.000.log");
     QCOMPARE(readFile(archive), header(0) + "(W) 2024-05-02 14:03:07.250: last words\n" + Footer);
     QVERIFY(!QFileInfo::exists(logPath()));
+}
+
+// The watch sees every message before the log's handler or Qt's own writes it, with the log off,
+// on and off again, and the log still gets its lines.
+void TestLogging::watchStaysInFrontOfTheLog()
+{
+    watched().clear();
+    setMessageWatch(watch);
+    QTest::ignoreMessage(QtWarningMsg, "before the log");
+    qWarning("before the log");
+    LogTest::StdCapture err(stderr);
+    LogTest::StdCapture out(stdout);
+    createLog("auto", LogMode::File, 0);
+    qWarning("in the log");
+    closeLog();
+    qWarning("after the log");
+    setMessageWatch(nullptr);
+    qWarning("unwatched");
+    out.take();
+    err.take();
+    qInstallMessageHandler(m_testHandler);
+    QCOMPARE(watched(), QStringList({"before the log", "in the log", "after the log"}));
+    const QString archive = logDirs("qorm").first().filePath("qorm-zuredi-20240502.140307250.000.log");
+    QCOMPARE(readFile(archive), header(0) + "(W) 2024-05-02 14:03:07.250: in the log\n" + Footer);
 }
 
 int main(int argc, char **argv)
