@@ -1,6 +1,8 @@
 #include "util/documents/XmlUtils.h"
 #include "LibraryLogging.h"
 
+#include "util/documents/DomWriter.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDomDocument>
@@ -20,6 +22,11 @@ namespace XmlUtils {
 
 namespace {
 
+bool isDeclaration(const QDomNode &node)
+{
+    return node.isProcessingInstruction() && node.toProcessingInstruction().target() == QLatin1String("xml");
+}
+
 // The document serialised as UTF-8 with an indentation of 4, without an XML declaration
 // the document may hold from parsing: the callers write their own, and a second one would
 // make the output ill-formed. Written through a UTF-8 stream: QDom otherwise asks the codec
@@ -27,14 +34,23 @@ namespace {
 // seconds for a document of millions of characters declared UTF-7. QDom writing through a
 // stream's own codec leaves the document type out, and every node before an XML declaration
 // that is not the first node: the type is written here, and such a document (which no reader
-// made) the slow way.
+// made) the slow way. The nodes are written as QDom writes them, in time linear in their text.
 QByteArray serialise(const QDomDocument &document)
 {
     bool declarationFirst = true;
     for (QDomNode node = document.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (node != document.firstChild() && node.isProcessingInstruction()
-            && node.toProcessingInstruction().target() == QLatin1String("xml"))
+        if (node != document.firstChild() && isDeclaration(node))
             declarationFirst = false;
+    }
+    if (declarationFirst && DomWriter::writes(document)) {
+        QByteArray bytes;
+        QTextStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setCodec("UTF-8");
+        document.doctype().save(stream, 4);
+        const QDomNode first = document.firstChild();
+        DomWriter::writeFrom(stream, isDeclaration(first) ? first.nextSibling() : first);
+        stream.flush();
+        return bytes;
     }
     if (declarationFirst) {
         QByteArray bytes;
@@ -56,8 +72,7 @@ QByteArray serialise(const QDomDocument &document)
     }
     QByteArray bytes = document.toByteArray(4);
     const QDomNode first = document.firstChild();
-    if (first.isProcessingInstruction() && first.toProcessingInstruction().target() == QLatin1String("xml")
-        && bytes.startsWith("<?xml")) {
+    if (isDeclaration(first) && bytes.startsWith("<?xml")) {
         const int end = bytes.indexOf("?>");
         if (end >= 0) {
             int cut = end + 2;
@@ -1591,6 +1606,24 @@ bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *m
     qCWarning(lcLibrary) << "readXMLFile:" << error << "(" << reader.lineNumber() << "," << reader.columnNumber()
                          << ")";
     return false;
+}
+
+QByteArray documentBytes(const QDomDocument &document)
+{
+    // QDom writes the document type before the first node that is no XML declaration, and none
+    // without a node.
+    bool declared = false;
+    for (QDomNode node = document.firstChild(); !node.isNull(); node = node.nextSibling())
+        declared = declared || isDeclaration(node);
+    if (declared || !document.hasChildNodes() || !DomWriter::writes(document))
+        return document.toByteArray(4);
+    QString text;
+    {
+        QTextStream stream(&text, QIODevice::WriteOnly);
+        document.doctype().save(stream, 4);
+        DomWriter::writeFrom(stream, document.firstChild());
+    }
+    return text.toUtf8();
 }
 
 QByteArray docToXMLData(const QDomDocument &document)

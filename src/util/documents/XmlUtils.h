@@ -114,6 +114,9 @@ void addBoundedData(QXmlStreamReader &reader, const QByteArray &bytes);
 bool loadDomDocument(QDomDocument &document, const QByteArray &bytes);
 bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *message);
 
+// What QDomDocument::toByteArray(4) gives, in time linear in the document's text (QDom's writer
+// takes the square of a text's characters to escape).
+QByteArray documentBytes(const QDomDocument &document);
 // A UTF-8 XML declaration and the document, indented by 4.
 QByteArray docToXMLData(const QDomDocument &document);
 // The declaration names the given encoding (the bytes are UTF-8 all the same); the

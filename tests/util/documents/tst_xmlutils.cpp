@@ -3,18 +3,21 @@
 
 #include "HostileXml.h"
 #include "MessageCapture.h"
+#include "MovedBytes.h"
 
 #include <QDateTime>
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QTextStream>
 #include <QThread>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using HtmlUtils::HtmlCell;
@@ -169,6 +172,39 @@ QByteArray utf32(bool bigEndian, const QString &text)
     return utf32(bigEndian, text.toUcs4());
 }
 
+// The document's nodes as QDom's own writer writes them through a UTF-8 stream, after the
+// document type: what every writer here wrote before it wrote them itself.
+QByteArray writtenByQDom(const QDomDocument &document)
+{
+    QByteArray type;
+    {
+        QTextStream stream(&type, QIODevice::WriteOnly);
+        stream.setCodec("UTF-8");
+        document.doctype().save(stream, 4);
+    }
+    QByteArray body;
+    {
+        QTextStream stream(&body, QIODevice::WriteOnly);
+        stream.setCodec("UTF-8");
+        document.save(stream, 4, QDomNode::EncodingFromTextStream);
+    }
+    // QDom's own declaration, which the writers leave out.
+    return type + body.mid(body.indexOf('\n') + 1);
+}
+
+// The document written by every writer, each as QDom writes it.
+void checkWrittenAsQDomWrites(const QDomDocument &document)
+{
+    const QByteArray written = writtenByQDom(document);
+    QCOMPARE(XmlUtils::docToXMLData(document), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + written);
+    QByteArray withoutType = written;
+    if (withoutType.startsWith("<!DOCTYPE"))
+        withoutType.remove(0, withoutType.indexOf(">\n") + 1);
+    QCOMPARE(XmlUtils::docToXMLDataWithoutDOCTYPE(document, "UTF-8"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + withoutType);
+    QCOMPARE(XmlUtils::documentBytes(document), document.toByteArray(4));
+}
+
 } // namespace
 
 class TestXmlUtils : public QObject
@@ -220,6 +256,12 @@ private slots:
     void serialiseLoadedDocument();
     void serialiseAsksNoCodec_data();
     void serialiseAsksNoCodec();
+    void writtenAsQDomWrites_data();
+    void writtenAsQDomWrites();
+    void textsWrittenAsQDomWrites_data();
+    void textsWrittenAsQDomWrites();
+    void textsWrittenInLinearWork_data();
+    void textsWrittenInLinearWork();
     void withoutDoctype();
     void htmlPage();
     void htmlWithoutTitleOrHeadings();
@@ -1363,6 +1405,127 @@ void TestXmlUtils::serialiseAsksNoCodec()
     QDomDocument back;
     QVERIFY(XmlUtils::loadDomDocument(back, bytes));
     QCOMPARE(back.documentElement().text(), loaded.documentElement().text());
+}
+
+void TestXmlUtils::writtenAsQDomWrites_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+
+    QTest::newRow("mixed content") << QByteArray("<r>a<b>c</b>d<e/>f<!--g-->h<![CDATA[i]]>j<?k l?>m</r>");
+    QTest::newRow("comments and instructions between elements")
+        << QByteArray("<r><!--one--><a/><!--two--><?p d?><b><!--in--></b><?q?></r>");
+    QTest::newRow("elements empty and nested") << QByteArray("<r><a/><b><c><d/></c></b><e></e></r>");
+    QTest::newRow("texts beside elements at each level") << QByteArray("<r>t<a>u<b/>v<c>w</c></a>x</r>");
+    QTest::newRow("40 attributes of every character escaped")
+        << "<r" + attributes(40, " a%1=\"&lt;&amp;&quot;'&gt;]]&gt;&#10;&#13;&#9;\"") + "><e b='\"'/></r>";
+    QTest::newRow("public document type") << QByteArray("<!DOCTYPE r PUBLIC \"-//Z//R\" \"r.dtd\"><r>x</r>");
+    QTest::newRow("declaration, then nodes round the root")
+        << QByteArray("<?xml version=\"1.0\"?><!-- c --><?p d?><r/><!-- after --><?q e?>");
+    QTest::newRow("256 levels") << nested(XmlUtils::MaximumDepth - 1, "x<b/>y");
+}
+
+// Documents as the readers load them are written byte for byte as QDom's own writer writes them.
+void TestXmlUtils::writtenAsQDomWrites()
+{
+    QFETCH(QByteArray, xml);
+    QDomDocument document;
+    QVERIFY(XmlUtils::loadDomDocument(document, xml));
+    checkWrittenAsQDomWrites(document);
+}
+
+void TestXmlUtils::textsWrittenAsQDomWrites_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("markup") << QStringLiteral("<a href=\"x\">&amp; 'q'</a>");
+    QTest::newRow("]]> and the forms near it") << QStringLiteral("]]> ]] > ]]]> ]>]]> ]&]> ]]");
+    QTest::newRow("line ends and tabs") << QStringLiteral("a\r\nb\rc\nd\te\r");
+    QTest::newRow("characters past the BMP") << QStringLiteral("\U0001F3AC \U0001F600");
+    QTest::newRow("halves of characters") << QString(QChar(0xD83D)) + "x" + QChar(0xDE00) + QChar(0xD800);
+    QTest::newRow("non-characters and controls") << QStringLiteral("\uFFFE\uFFFF\u0001\u001F");
+    QTest::newRow("blanks") << QStringLiteral("   ");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ending in a dash") << QStringLiteral("a -");
+}
+
+// Every text and attribute of a document made by code, the exports', is written as QDom writes
+// it, in every place a text stands; a document holding a node of a kind QDom writes itself
+// (made with a namespace, an entity reference) is written by QDom.
+void TestXmlUtils::textsWrittenAsQDomWrites()
+{
+    QFETCH(QString, text);
+    for (const bool typed : {false, true}) {
+        QDomDocument document
+            = typed ? QDomDocument(QDomImplementation().createDocumentType("r", QString(), "r.dtd")) : QDomDocument();
+        document.appendChild(document.createComment(text));
+        QDomElement root = XmlUtils::createElement(document, document, "r");
+        root.setAttribute("a", text);
+        root.setAttribute("b", text + "b");
+        XmlUtils::createTextContainingElement(document, root, "t", text);
+        QDomElement mixed = XmlUtils::createElement(document, root, "m");
+        mixed.appendChild(document.createTextNode(text));
+        mixed.appendChild(document.createElement("e"));
+        mixed.appendChild(document.createTextNode(text));
+        mixed.appendChild(document.createComment(text));
+        mixed.appendChild(document.createCDATASection(text));
+        mixed.appendChild(document.createProcessingInstruction("p", text));
+        mixed.appendChild(document.createTextNode(text));
+        mixed.appendChild(document.createComment(text));
+        root.appendChild(document.createProcessingInstruction("q", text));
+        // Outside any element a double quote is escaped too.
+        document.appendChild(document.createTextNode(text));
+        checkWrittenAsQDomWrites(document);
+
+        root.setAttributeNS("urn:z", "z:n", text);
+        checkWrittenAsQDomWrites(document);
+        root.removeAttributeNS("urn:z", "n");
+        XmlUtils::createElement(document, mixed, "x").appendChild(document.createEntityReference("amp"));
+        checkWrittenAsQDomWrites(document);
+    }
+}
+
+void TestXmlUtils::textsWrittenInLinearWork_data()
+{
+    QTest::addColumn<QString>("text");
+
+    const QPair<const char *, QString> units[] = {{"less-than signs", "<"}, {"ampersands", "&"}, {"\"]]>\"", "]]>"},
+        {"line ends, tabs and double quotes", "\r\n\t\""}};
+    for (const auto &unit : units) {
+        for (const int size : {1000, 8000, 64000}) {
+            QTest::newRow(qPrintable(QStringLiteral("%L1 characters of %2").arg(size).arg(unit.first)))
+                << unit.second.repeated(size / unit.second.size());
+        }
+    }
+}
+
+// A text of characters to escape, in an element and in an attribute, is written in work linear
+// in its size by every writer: none moves more bytes than it writes (QDom's writer escaped each
+// character in place, moving the rest of the text along: the square of its size).
+void TestXmlUtils::textsWrittenInLinearWork()
+{
+    QFETCH(QString, text);
+    QDomDocument document;
+    QDomElement root = XmlUtils::createElement(document, document, "r");
+    XmlUtils::createTextContainingElement(document, root, "t", text).setAttribute("a", text);
+    HtmlDocument page;
+    page.headings = {{false, text}};
+    page.rows = {{{false, text}, {true, text}}};
+
+    const QVector<QPair<const char *, std::function<QByteArray()>>> writers {
+        {"the XML data", [&] { return XmlUtils::docToXMLData(document); }},
+        {"the XML data without a document type",
+            [&] { return XmlUtils::docToXMLDataWithoutDOCTYPE(document, QStringLiteral("UTF-8")); }},
+        {"the document's bytes", [&] { return XmlUtils::documentBytes(document); }},
+        {"the HTML page", [&] { return HtmlUtils::writeHtmlDocument(page); }},
+    };
+    for (const auto &writer : writers) {
+        QByteArray written;
+        const qint64 moved = MovedBytes::of([&] { written = writer.second(); });
+        QVERIFY2(written.size() > 2 * text.size(), writer.first);
+        QVERIFY2(moved <= written.size(),
+            qPrintable(
+                QStringLiteral("%1: %2 bytes moved for %3 written").arg(writer.first).arg(moved).arg(written.size())));
+    }
 }
 
 void TestXmlUtils::withoutDoctype()
