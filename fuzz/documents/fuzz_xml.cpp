@@ -1,11 +1,13 @@
 // Feeds fuzzed bytes to the XML document reader and the helpers that walk what it read, and
-// checks that a document it took is written as XML that it takes again. A document read as
-// characters reads the same as the bytes readers that take only bytes are given.
+// checks that a document it took is written as QDom's own writer writes it, as XML that it
+// takes again. A document read as characters reads the same as the bytes readers that take
+// only bytes are given.
 #include "FuzzSupport.h"
 #include "util/documents/XmlUtils.h"
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QTextStream>
 #include <QVector>
 #include <QXmlStreamReader>
 
@@ -74,6 +76,25 @@ QStringList tokens(QXmlStreamReader &reader, qint64 documentSize)
     return read;
 }
 
+// The document's nodes as QDom's own writer writes them through a UTF-8 stream, after the
+// document type and without QDom's declaration: what the writers here write, byte for byte.
+QByteArray writtenByQDom(const QDomDocument &document)
+{
+    QByteArray type;
+    {
+        QTextStream stream(&type, QIODevice::WriteOnly);
+        stream.setCodec("UTF-8");
+        document.doctype().save(stream, 4);
+    }
+    QByteArray body;
+    {
+        QTextStream stream(&body, QIODevice::WriteOnly);
+        stream.setCodec("UTF-8");
+        document.save(stream, 4, QDomNode::EncodingFromTextStream);
+    }
+    return type + body.mid(body.indexOf('\n') + 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -99,6 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     walk(document.documentElement(), 0);
 
     const QByteArray written = XmlUtils::docToXMLData(document);
+    check(written == "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + writtenByQDom(document));
+    check(XmlUtils::documentBytes(document) == document.toByteArray(4));
     QDomDocument again;
     check(XmlUtils::loadDomDocument(again, written));
     XmlUtils::docToXMLDataWithoutDOCTYPE(document, QStringLiteral("UTF-8"));

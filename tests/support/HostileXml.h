@@ -47,13 +47,13 @@ struct Form
 // The document whose text after its declaration is what body makes (given the character that
 // hides attributes in the order it is written in), in each way found that a declaration makes
 // Qt's reader take another encoding than the bytes begin in and go on at the same character of
-// the bytes read again: a UTF-16 declaration naming the other order, or "UTF-16" (no byte-order
-// mark: this machine's order) over the other, or a name ICU gives the other; a declaration naming
-// its encoding twice (Qt takes the last); one writing it with a character reference.
+// the bytes read again: a UTF-16 declaration naming the other order, or a name ICU gives the
+// other; a declaration naming its encoding twice (Qt takes the last); one writing it with a
+// character reference. ("UTF-16" names either order: the bytes are read in the order they begin
+// in, as every reader here is given them.)
 inline QVector<Form> encodingSwitches(const std::function<QString(QChar hiding)> &body)
 {
     const char *const host = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
-    const char *const other = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16BE" : "UTF-16LE";
     const auto declaration
         = [](const QString &encodings) { return QStringLiteral("<?xml version=\"1.0\" %1?>").arg(encodings); };
     const auto named = [](const char *codec) { return QStringLiteral("encoding=\"%1\"").arg(QLatin1String(codec)); };
@@ -74,8 +74,6 @@ inline QVector<Form> encodingSwitches(const std::function<QString(QChar hiding)>
     return {
         {"UTF-16LE declaring UTF-16BE", wide("UTF-16LE", named("UTF-16BE"), "UTF-16BE"), notWritten},
         {"UTF-16BE declaring UTF-16LE", wide("UTF-16BE", named("UTF-16LE"), "UTF-16LE"), notWritten},
-        {"the other order declaring UTF-16", wide(other, named("UTF-16"), host), notWritten},
-        {"the other order declaring ISO-10646-UCS-2", wide(other, named("ISO-10646-UCS-2"), host), notWritten},
         {"UTF-16LE declaring cp1200", wide("UTF-16LE", named("cp1200"), "UTF-16BE"), notWritten},
         {"UTF-16BE declaring windows-1200", wide("UTF-16BE", named("windows-1200"), "UTF-16LE"), notWritten},
         {"UTF-16LE declaring itself, then UTF-16BE",

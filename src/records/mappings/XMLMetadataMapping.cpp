@@ -13,6 +13,11 @@ const QString valueAttribute = QStringLiteral("value");
 const QString contentAttribute = QStringLiteral("content");
 const QString customFieldElement = QStringLiteral("customfield");
 
+// The characters of keys a sample may make for each of its bytes, and beyond them: samples of
+// the formats read make one or two for each byte, a small one may make many.
+constexpr qint64 KeyCharactersPerByte = 16;
+constexpr qint64 KeyCharactersAllowed = 64 * 1024;
+
 } // namespace
 
 XMLMetadataMapping::XMLMetadataMapping()
@@ -28,6 +33,8 @@ QString XMLMetadataMapping::import(const QStringList &)
     XmlUtils::addBoundedData(m_reader, importData());
     m_elementPath.clear();
     m_values.clear();
+    m_keyCharacters = 0;
+    m_keyBudget = KeyCharactersPerByte * importData().size() + KeyCharactersAllowed;
     while (!m_reader.atEnd()) {
         switch (m_reader.readNext()) {
         case QXmlStreamReader::StartElement:
@@ -58,6 +65,15 @@ QString XMLMetadataMapping::import(const QStringList &)
     return QString();
 }
 
+bool XMLMetadataMapping::countKey(const QString &key)
+{
+    m_keyCharacters += key.size();
+    if (m_keyCharacters <= m_keyBudget)
+        return true;
+    m_reader.raiseError(QObject::tr("The XML document's element paths are too long for its size."));
+    return false;
+}
+
 void XMLMetadataMapping::handleStartElement()
 {
     m_elementPath.append(m_reader.qualifiedName().toString());
@@ -69,15 +85,28 @@ void XMLMetadataMapping::handleStartElement()
             break;
         }
     }
-    const QString path = elementPath();
+    // Made for the first key: an element without attributes, or of value attributes alone,
+    // makes none.
+    QString path;
+    const auto pathOnce = [&path, this] {
+        if (path.isNull())
+            path = elementPath();
+        return path;
+    };
     for (const QXmlStreamAttribute &attribute : attributes) {
         const QString name = attribute.name().toString();
         if (!valueHolder) {
-            mapInsert(QStringLiteral("/%1/@%2").arg(path, name), attribute.value().toString());
+            const QString key = QStringLiteral("/%1/@%2").arg(pathOnce(), name);
+            if (!countKey(key))
+                return;
+            mapInsert(key, attribute.value().toString());
         } else if (name != valueAttribute && name != contentAttribute) {
             const QString valueName = valueHolder->name().toString();
-            mapInsert(XPathTemplates::qualifiedAttributePath(path, name, attribute.value().toString(), valueName),
-                valueHolder->value().toString());
+            const QString key
+                = XPathTemplates::qualifiedAttributePath(pathOnce(), name, attribute.value().toString(), valueName);
+            if (!countKey(key))
+                return;
+            mapInsert(key, valueHolder->value().toString());
         }
     }
 }
@@ -90,7 +119,9 @@ void XMLMetadataMapping::handleEndElement()
 
 void XMLMetadataMapping::handleTextElement()
 {
-    mapInsert(QLatin1Char('/') + elementPath(), m_reader.text().toString());
+    const QString key = QLatin1Char('/') + elementPath();
+    if (countKey(key))
+        mapInsert(key, m_reader.text().toString());
 }
 
 QString XMLMetadataMapping::getError()
@@ -170,10 +201,18 @@ void QormXMLMetadataMapping::handleEndElement()
 {
     if (!m_elementPath.isEmpty() && m_elementPath.last() == customFieldElement) {
         const QString path = elementPath();
-        m_values.remove(QStringLiteral("/%1/@id").arg(path));
-        const QVariant userName = m_values.take(QStringLiteral("/%1/@username").arg(path));
-        if (userName.isValid())
-            mapInsert(XPathTemplates::customFieldPath(path, userName.toString()), m_pendingCustomValue);
+        const QString idKey = QStringLiteral("/%1/@id").arg(path);
+        const QString userNameKey = QStringLiteral("/%1/@username").arg(path);
+        if (!countKey(idKey) || !countKey(userNameKey))
+            return;
+        m_values.remove(idKey);
+        const QVariant userName = m_values.take(userNameKey);
+        if (userName.isValid()) {
+            const QString key = XPathTemplates::customFieldPath(path, userName.toString());
+            if (!countKey(key))
+                return;
+            mapInsert(key, m_pendingCustomValue);
+        }
         m_pendingCustomValue = QVariant();
     }
     XMLMetadataMapping::handleEndElement();
@@ -196,7 +235,9 @@ void CatDVXMLMetadataMapping::handleStartElement()
                 continue;
             const QString fieldName = attribute.value().toString();
             const QString segment = XPathTemplates::userFieldSegment(fieldName);
-            m_defaultFields.insert(QLatin1Char('/') + elementPath() + QLatin1Char('/') + segment, fieldName);
+            const QString key = QLatin1Char('/') + elementPath() + QLatin1Char('/') + segment;
+            if (countKey(key))
+                m_defaultFields.insert(key, fieldName);
             m_elementPath.append(segment);
             return;
         }

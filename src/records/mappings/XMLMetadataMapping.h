@@ -32,10 +32,18 @@ protected:
 
     // The open elements joined with "/", outermost first.
     QString elementPath() const { return m_elementPath.join(QLatin1Char('/')); }
+    // Counts a key made from the element path: each repeats the path, which the sample writes
+    // once for all the values below it, so the keys a sample makes are held to a multiple of its
+    // size. False, with the reader stopped at the refusal, once they pass it.
+    bool countKey(const QString &key);
 
     QXmlStreamReader m_reader;
     QStringList m_elementPath;
     QMap<QString, QVariant> m_values;
+
+private:
+    qint64 m_keyCharacters = 0;
+    qint64 m_keyBudget = 0;
 };
 
 // The own XML format: custom fields become field mappings by user name, aimed at the custom

@@ -321,7 +321,7 @@ QString writeHTMLFile(const HTMLPage &page)
         }
     }
 
-    const QByteArray bytes = document.toByteArray(4);
+    const QByteArray bytes = XmlUtils::documentBytes(document);
     std::unique_ptr<QTemporaryFile> file = newDragFile(QStringLiteral("html"));
     if (!file || !file->open()) {
         qCWarning(lcLibrary) << " - failed to open temporary file" << (file ? file->fileTemplate() : QString());

@@ -52,7 +52,7 @@ QByteArray writeHtmlDocument(const HtmlDocument &document)
         }
     }
 
-    return page.toByteArray(4);
+    return XmlUtils::documentBytes(page);
 }
 
 } // namespace HtmlUtils

@@ -1,6 +1,8 @@
 #include "util/documents/XmlUtils.h"
 #include "LibraryLogging.h"
 
+#include "util/documents/DomWriter.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDomDocument>
@@ -8,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QSysInfo>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QVector>
@@ -19,6 +22,11 @@ namespace XmlUtils {
 
 namespace {
 
+bool isDeclaration(const QDomNode &node)
+{
+    return node.isProcessingInstruction() && node.toProcessingInstruction().target() == QLatin1String("xml");
+}
+
 // The document serialised as UTF-8 with an indentation of 4, without an XML declaration
 // the document may hold from parsing: the callers write their own, and a second one would
 // make the output ill-formed. Written through a UTF-8 stream: QDom otherwise asks the codec
@@ -26,14 +34,23 @@ namespace {
 // seconds for a document of millions of characters declared UTF-7. QDom writing through a
 // stream's own codec leaves the document type out, and every node before an XML declaration
 // that is not the first node: the type is written here, and such a document (which no reader
-// made) the slow way.
+// made) the slow way. The nodes are written as QDom writes them, in time linear in their text.
 QByteArray serialise(const QDomDocument &document)
 {
     bool declarationFirst = true;
     for (QDomNode node = document.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (node != document.firstChild() && node.isProcessingInstruction()
-            && node.toProcessingInstruction().target() == QLatin1String("xml"))
+        if (node != document.firstChild() && isDeclaration(node))
             declarationFirst = false;
+    }
+    if (declarationFirst && DomWriter::writes(document)) {
+        QByteArray bytes;
+        QTextStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setCodec("UTF-8");
+        document.doctype().save(stream, 4);
+        const QDomNode first = document.firstChild();
+        DomWriter::writeFrom(stream, isDeclaration(first) ? first.nextSibling() : first);
+        stream.flush();
+        return bytes;
     }
     if (declarationFirst) {
         QByteArray bytes;
@@ -55,8 +72,7 @@ QByteArray serialise(const QDomDocument &document)
     }
     QByteArray bytes = document.toByteArray(4);
     const QDomNode first = document.firstChild();
-    if (first.isProcessingInstruction() && first.toProcessingInstruction().target() == QLatin1String("xml")
-        && bytes.startsWith("<?xml")) {
+    if (isDeclaration(first) && bytes.startsWith("<?xml")) {
         const int end = bytes.indexOf("?>");
         if (end >= 0) {
             int cut = end + 2;
@@ -312,6 +328,48 @@ QTextCodec *wideCodec(const QByteArray &bytes)
     else if (c(0) == 0 && c(1) == '<')
         mib = 1013; // UTF-16BE
     return mib ? QTextCodec::codecForMib(mib) : nullptr;
+}
+
+// The width of the code units of UTF-16 and UTF-32 codecs of Qt's own, either order; 0 for others.
+int unitWidth(const QTextCodec *codec)
+{
+    switch (codec->mibEnum()) {
+    case 1013:
+    case 1014:
+    case 1015:
+        return 2;
+    case 1017:
+    case 1018:
+    case 1019:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// Whether bytes read in UTF-32 hold a unit of a surrogate's value, which is no character. Qt's
+// decoder gives each as that code unit, so that two in a row would read as the character they
+// stand for in UTF-16.
+bool holdsSurrogateUnits(const QTextCodec *codec, const QByteArray &bytes)
+{
+    if (unitWidth(codec) != 4)
+        return false;
+    const uchar *const d = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype units = bytes.size() / 4;
+    bool bigEndian = codec->mibEnum() == 1018;
+    if (codec->mibEnum() == 1017) {
+        const bool markedBig = units > 0 && d[0] == 0 && d[1] == 0 && d[2] == 0xFE && d[3] == 0xFF;
+        const bool markedLittle = units > 0 && d[0] == 0xFF && d[1] == 0xFE && d[2] == 0 && d[3] == 0;
+        bigEndian = markedBig || (!markedLittle && QSysInfo::ByteOrder == QSysInfo::BigEndian);
+    }
+    for (qsizetype k = 0; k < units; ++k) {
+        const uchar *const u = d + 4 * k;
+        const uint value = bigEndian ? uint(u[0]) << 24 | uint(u[1]) << 16 | uint(u[2]) << 8 | u[3]
+                                     : uint(u[3]) << 24 | uint(u[2]) << 16 | uint(u[1]) << 8 | u[0];
+        if (value >= 0xD800 && value <= 0xDFFF)
+            return true;
+    }
+    return false;
 }
 
 // A start tag as MarkupWalk reads it.
@@ -1176,7 +1234,11 @@ QString decoded(const QByteArray &bytes, QString *refused, bool *asUtf8)
         QTextCodec *const declared = codecNamed(names);
         if (!declared)
             return refuse(unknownEncodingError(names));
-        if (declared != wide && declared->toUnicode(bytes) != text)
+        // "UTF-16" and "UTF-32" name either byte order (Qt's codec of the name reads this
+        // machine's without a byte-order mark): the text is read in the one its first bytes say.
+        const bool eitherOrder
+            = (declared->mibEnum() == 1015 || declared->mibEnum() == 1017) && unitWidth(declared) == unitWidth(wide);
+        if (declared != wide && !eitherOrder && declared->toUnicode(bytes) != text)
             return refuse(encodingError(names));
     } else if (!wide && names != named) {
         return refuse(encodingError(named.isEmpty() ? names : named));
@@ -1189,7 +1251,8 @@ QString decoded(const QByteArray &bytes, QString *refused, bool *asUtf8)
         return refuse(QObject::tr("The XML document holds a character no XML document may hold (U+0000)."));
     // Code units that are no characters (Qt's decoders give halves of characters for them) are
     // written as "?" when a reader is given the text: the reader would read other characters.
-    if (!QStringView(text).isValidUtf16())
+    // Units of UTF-32 of a surrogate's value are none either, also two that make a pair.
+    if (!QStringView(text).isValidUtf16() || holdsSurrogateUnits(codec, bytes))
         return refuse(QObject::tr("The XML document holds code units that are no Unicode characters."));
     if (asUtf8)
         *asUtf8 = codec->mibEnum() == 106 && !wide;
@@ -1543,6 +1606,24 @@ bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *m
     qCWarning(lcLibrary) << "readXMLFile:" << error << "(" << reader.lineNumber() << "," << reader.columnNumber()
                          << ")";
     return false;
+}
+
+QByteArray documentBytes(const QDomDocument &document)
+{
+    // QDom writes the document type before the first node that is no XML declaration, and none
+    // without a node.
+    bool declared = false;
+    for (QDomNode node = document.firstChild(); !node.isNull(); node = node.nextSibling())
+        declared = declared || isDeclaration(node);
+    if (declared || !document.hasChildNodes() || !DomWriter::writes(document))
+        return document.toByteArray(4);
+    QString text;
+    {
+        QTextStream stream(&text, QIODevice::WriteOnly);
+        document.doctype().save(stream, 4);
+        DomWriter::writeFrom(stream, document.firstChild());
+    }
+    return text.toUtf8();
 }
 
 QByteArray docToXMLData(const QDomDocument &document)

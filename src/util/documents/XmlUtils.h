@@ -58,8 +58,9 @@ constexpr int MaximumDeclaredAttributes = 64;
 // encoding its XML declaration names, else UTF-8. Null, with why in *refused, when the
 // declaration names its encoding twice, writes it with a reference, names one this program does
 // not read or one the document is not written in (read in the encoding it is read in, the
-// declaration must name that encoding), or when the bytes are no characters in it or hold
-// U+0000 or halves of characters. A reader given the text (QXmlStreamReader(const QString &),
+// declaration must name that encoding; "UTF-16" and "UTF-32" name either byte order), or when
+// the bytes are no characters in it or hold U+0000 or halves of characters (in UTF-32 a unit of
+// a surrogate's value). A reader given the text (QXmlStreamReader(const QString &),
 // addData(const QString &)) keeps to its characters whatever the declaration names.
 QString documentText(const QByteArray &bytes, QString *refused);
 // Whether documentText reads the bytes in UTF-8: their first bytes say neither UTF-32 nor
@@ -114,6 +115,9 @@ void addBoundedData(QXmlStreamReader &reader, const QByteArray &bytes);
 bool loadDomDocument(QDomDocument &document, const QByteArray &bytes);
 bool loadDomDocument(QDomDocument &document, const QByteArray &bytes, QString *message);
 
+// What QDomDocument::toByteArray(4) gives, in time linear in the document's text (QDom's writer
+// takes the square of a text's characters to escape).
+QByteArray documentBytes(const QDomDocument &document);
 // A UTF-8 XML declaration and the document, indented by 4.
 QByteArray docToXMLData(const QDomDocument &document);
 // The declaration names the given encoding (the bytes are UTF-8 all the same); the

@@ -4,6 +4,8 @@
 #include "records/mappings/XMLMetadataMapping.h"
 
 #include "MessageCapture.h"
+#include "NestedXml.h"
+#include "PeakHeap.h"
 
 #include <QFile>
 #include <QTest>
@@ -29,6 +31,8 @@ private slots:
     void xmlSamples();
     void xmlErrors_data();
     void xmlErrors();
+    void deepSamplesCostTheirSize_data();
+    void deepSamplesCostTheirSize();
     void fixedTargetWins();
     void mappingJson();
     void mappingJsonRefused_data();
@@ -363,6 +367,93 @@ void TestMappingImport::xmlErrors()
     const QString result = mapping.import({});
     QVERIFY2(result.startsWith(error), qPrintable(result));
     QVERIFY(mapping.fieldMappingList().isEmpty());
+}
+
+void TestMappingImport::deepSamplesCostTheirSize_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("deep");
+    QTest::addColumn<QByteArray>("flat"); // the same values in one level
+    QTest::addColumn<int>("values");
+    QTest::addColumn<bool>("refused");
+
+    // The values in the deepest of so many levels of one name of so many characters.
+    const auto forms = [](const char *name, int format, int depth, int length, int values, auto record,
+                           bool refused = true) {
+        const QByteArray level(length, 'n');
+        const QList<QByteArray> records = NestedXml::records(values, record);
+        const QByteArray open = "<" + level + ">";
+        const QByteArray close = "</" + level + ">";
+        QTest::newRow(qPrintable(
+            QStringLiteral("%1, %2 levels of %3 characters over %L4").arg(name).arg(depth).arg(length).arg(values)))
+            << format << NestedXml::nested(open, close, depth, records, true) << NestedXml::flat(open, close, records)
+            << values << refused;
+    };
+    const int generic = AssetIO::ImportExportXML;
+    for (const int values : {1000, 4000}) {
+        forms("texts", generic, 254, 100, values, [](int i) {
+            const QByteArray name = "v" + QByteArray::number(i);
+            return "<" + name + ">x</" + name + ">";
+        });
+        forms("attributes", generic, 254, 100, values, [](int i) { return "<v" + QByteArray::number(i) + " a='x'/>"; });
+        forms("qualified attributes", generic, 254, 100, values,
+            [](int i) { return "<v k='" + QByteArray::number(i) + "' value='x'/>"; });
+        forms("own custom fields", AssetIO::ImportExportQormXML, 254, 100, values,
+            [](int i) { return "<customfield id='k' username='u" + QByteArray::number(i) + "'>x</customfield>"; });
+        forms("CatDV user fields", AssetIO::ImportExportCatDVXML, 254, 100, values,
+            [](int i) { return "<USER1 name='f" + QByteArray::number(i) + "'>x</USER1>"; });
+    }
+    // Deeper than the samples of the formats read go: read whole.
+    forms(
+        "texts", generic, 16, 10, 4000,
+        [](int i) {
+            const QByteArray name = "v" + QByteArray::number(i);
+            return "<" + name + ">x</" + name + ">";
+        },
+        false);
+}
+
+// Each value is keyed by its whole element path, which the sample writes once for all its values:
+// what the import holds grows with the sample's size, however long its names, as a flat one's
+// does, and a sample whose keys would pass that is refused with the reason.
+void TestMappingImport::deepSamplesCostTheirSize()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, deep);
+    QFETCH(QByteArray, flat);
+    QFETCH(int, values);
+    QFETCH(bool, refused);
+    const auto import = [format](const QByteArray &data, QString *result) {
+        MetadataMapping mapping = mappingWith(AssetIO::ImportExportFormat(format), data, QVariant());
+        *result = mapping.import({});
+        return mapping.fieldMappingList().size();
+    };
+    MessageCapture capture;
+    QString result;
+    // A first import sets up what every later one shares.
+    QCOMPARE(import(flat, &result), values);
+    int flatRead = 0;
+    int deepRead = 0;
+    const qint64 flatPeak = PeakHeap::of([&] { flatRead = import(flat, &result); });
+    QCOMPARE(result, QString());
+    const qint64 deepPeak = PeakHeap::of([&] { deepRead = import(deep, &result); });
+    QVERIFY2(flatPeak > 0, "the heap is not measured");
+    // Four times what the flat sample holds for each of its bytes, for each byte of the deep one.
+    const qint64 bound = 4 * flatPeak * deep.size() / flat.size();
+    QVERIFY2(deepPeak <= bound,
+        qPrintable(QStringLiteral("%1 bytes at the peak for %2 of sample, %3 for the flat sample of %4")
+                       .arg(deepPeak)
+                       .arg(deep.size())
+                       .arg(flatPeak)
+                       .arg(flat.size())));
+    if (refused) {
+        QVERIFY2(result.startsWith("The XML document's element paths are too long for its size.\nLine:"),
+            qPrintable(result));
+        QCOMPARE(deepRead, 0);
+    } else {
+        QCOMPARE(result, QString());
+        QCOMPARE(deepRead, flatRead);
+    }
 }
 
 void TestMappingImport::fixedTargetWins()

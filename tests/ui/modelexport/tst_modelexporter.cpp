@@ -2,9 +2,12 @@
 // selection names them, picture columns left out of text and CSV, line breaks, the CSV read back
 // by Python's csv module and the HTML by Python's html.parser into the same cells (commas, quotes
 // and "<" included), the pictures decoding to the decoration images, and the files in the drag
-// folder; the page in halves, read from the model and written on another thread.
+// folder; the page in halves, read from the model and written on another thread, in work linear
+// in its texts.
 #include "ui/modelexport/ModelExporter.h"
 #include "util/locations/DragFolder.h"
+
+#include "MovedBytes.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -91,6 +94,8 @@ private slots:
     void htmlWithoutHeadersOrTitle();
     void htmlPageWrittenElsewhere_data();
     void htmlPageWrittenElsewhere();
+    void htmlWrittenInLinearWork_data();
+    void htmlWrittenInLinearWork();
     void noModel();
     void noRows();
 };
@@ -266,6 +271,32 @@ void TestModelExporter::htmlPageWrittenElsewhere()
     QCOMPARE(QFileInfo(path).absolutePath(), folder);
     QCOMPARE(pageText(path), pageText(once));
     QCOMPARE(pageText(path).count(QStringLiteral("picture 4x3")), option == ModelExporter::WithImages ? 2 : 0);
+}
+
+void TestModelExporter::htmlWrittenInLinearWork_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const int size : {1000, 8000, 64000}) {
+        QTest::newRow(qPrintable(QStringLiteral("%L1 \"<\"").arg(size))) << QString(size, QLatin1Char('<'));
+        QTest::newRow(qPrintable(QStringLiteral("%L1 \"&\"").arg(size))) << QString(size, QLatin1Char('&'));
+    }
+}
+
+// A cell of characters to escape is written in work linear in its size: the page moves no more
+// bytes than it writes (QDom's writer escaped each character in place, moving the rest along).
+void TestModelExporter::htmlWrittenInLinearWork()
+{
+    QFETCH(QString, text);
+    QStandardItemModel m(1, 1);
+    m.setHorizontalHeaderLabels({QStringLiteral("Note")});
+    m.setData(m.index(0, 0), text);
+    const ModelExporter::HTMLPage page = ModelExporter::readHTMLPage(&m, nullptr, text, ModelExporter::TextOnly);
+    QString path;
+    const qint64 moved = MovedBytes::of([&] { path = ModelExporter::writeHTMLFile(page); });
+    QVERIFY(!path.isEmpty());
+    const qint64 written = QFileInfo(path).size();
+    QVERIFY(written > 3 * 4 * text.size());
+    QVERIFY2(moved <= written, qPrintable(QStringLiteral("%1 bytes moved for %2 written").arg(moved).arg(written)));
 }
 
 void TestModelExporter::noModel()

@@ -3,18 +3,21 @@
 
 #include "HostileXml.h"
 #include "MessageCapture.h"
+#include "MovedBytes.h"
 
 #include <QDateTime>
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QTextStream>
 #include <QThread>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using HtmlUtils::HtmlCell;
@@ -152,6 +155,56 @@ void readsUnlessRefused(const QByteArray &xml, bool refused, const QStringList &
         QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
 }
 
+// The units, or the text, in UTF-32 of the order given, without a byte-order mark. (Qt's encoder
+// adds a unit of U+0000 after a character past the BMP.)
+QByteArray utf32(bool bigEndian, const QVector<uint> &units)
+{
+    QByteArray bytes;
+    for (const uint unit : units) {
+        for (int k = 0; k < 4; ++k)
+            bytes += char(unit >> (bigEndian ? 24 - 8 * k : 8 * k));
+    }
+    return bytes;
+}
+
+QByteArray utf32(bool bigEndian, const QString &text)
+{
+    return utf32(bigEndian, text.toUcs4());
+}
+
+// The document's nodes as QDom's own writer writes them through a UTF-8 stream, after the
+// document type: what every writer here wrote before it wrote them itself.
+QByteArray writtenByQDom(const QDomDocument &document)
+{
+    QByteArray type;
+    {
+        QTextStream stream(&type, QIODevice::WriteOnly);
+        stream.setCodec("UTF-8");
+        document.doctype().save(stream, 4);
+    }
+    QByteArray body;
+    {
+        QTextStream stream(&body, QIODevice::WriteOnly);
+        stream.setCodec("UTF-8");
+        document.save(stream, 4, QDomNode::EncodingFromTextStream);
+    }
+    // QDom's own declaration, which the writers leave out.
+    return type + body.mid(body.indexOf('\n') + 1);
+}
+
+// The document written by every writer, each as QDom writes it.
+void checkWrittenAsQDomWrites(const QDomDocument &document)
+{
+    const QByteArray written = writtenByQDom(document);
+    QCOMPARE(XmlUtils::docToXMLData(document), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + written);
+    QByteArray withoutType = written;
+    if (withoutType.startsWith("<!DOCTYPE"))
+        withoutType.remove(0, withoutType.indexOf(">\n") + 1);
+    QCOMPARE(XmlUtils::docToXMLDataWithoutDOCTYPE(document, "UTF-8"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + withoutType);
+    QCOMPARE(XmlUtils::documentBytes(document), document.toByteArray(4));
+}
+
 } // namespace
 
 class TestXmlUtils : public QObject
@@ -182,12 +235,18 @@ private slots:
     void encodingSwitchesAreRefused();
     void documentsReadInTheirEncoding_data();
     void documentsReadInTheirEncoding();
+    void plainNamesReadEitherOrder_data();
+    void plainNamesReadEitherOrder();
+    void readsAsUtf8_data();
+    void readsAsUtf8();
     void undecodableDocumentsAreRefused_data();
     void undecodableDocumentsAreRefused();
     void bytesOfNoCharacterAreRefused_data();
     void bytesOfNoCharacterAreRefused();
     void halvesOfCharactersAreRefused_data();
     void halvesOfCharactersAreRefused();
+    void surrogateUnitsOfUtf32AreRefused_data();
+    void surrogateUnitsOfUtf32AreRefused();
     void namespacesAreBounded_data();
     void namespacesAreBounded();
     void charactersAsXmlReadsThem_data();
@@ -197,6 +256,12 @@ private slots:
     void serialiseLoadedDocument();
     void serialiseAsksNoCodec_data();
     void serialiseAsksNoCodec();
+    void writtenAsQDomWrites_data();
+    void writtenAsQDomWrites();
+    void textsWrittenAsQDomWrites_data();
+    void textsWrittenAsQDomWrites();
+    void textsWrittenInLinearWork_data();
+    void textsWrittenInLinearWork();
     void withoutDoctype();
     void htmlPage();
     void htmlWithoutTitleOrHeadings();
@@ -846,6 +911,115 @@ void TestXmlUtils::documentsReadInTheirEncoding()
     QCOMPARE(document.documentElement().attribute("a"), expected.at(1));
 }
 
+void TestXmlUtils::plainNamesReadEitherOrder_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("characters"); // what the document is read as
+    QTest::addColumn<QString>("rootText"); // null: no document reads
+
+    using HostileXml::encoded;
+    const QString body = QStringLiteral("<r a=\"Zoë €\">Zoë € \U0001F3AC</r>");
+    const auto declared = [](const char *encoding) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding));
+    };
+    const QString text = QStringLiteral("Zoë € \U0001F3AC");
+    for (const char *name : {"UTF-16", "ISO-10646-UCS-2"}) {
+        for (const char *order : {"UTF-16BE", "UTF-16LE"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 declaring %2").arg(order, name)))
+                << encoded(order, declared(name) + body) << declared(name) + body << text;
+        }
+    }
+    for (const bool big : {true, false}) {
+        QTest::newRow(big ? "UTF-32BE declaring UTF-32" : "UTF-32LE declaring UTF-32")
+            << utf32(big, declared("UTF-32") + body) << declared("UTF-32") + body << text;
+    }
+    // The declaration in one order over a body in the other is read in the order its first bytes
+    // say, to the end: the body is no markup then.
+    const auto mixed = [&](const char *first, const char *then) {
+        const QByteArray bytes = encoded(first, declared("UTF-16")) + encoded(then, body);
+        QTest::newRow(qPrintable(QStringLiteral("%1 declaring UTF-16 over %2").arg(first, then)))
+            << bytes << QTextCodec::codecForName(first)->toUnicode(bytes) << QString();
+    };
+    mixed("UTF-16BE", "UTF-16LE");
+    mixed("UTF-16LE", "UTF-16BE");
+}
+
+// "UTF-16" and "UTF-32" name either byte order: a document without a byte-order mark declaring
+// one is read in the order its first bytes say, in either order alike, by every reader.
+void TestXmlUtils::plainNamesReadEitherOrder()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, characters);
+    QFETCH(QString, rootText);
+
+    QString refused;
+    QCOMPARE(XmlUtils::documentText(xml, &refused), characters);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QVERIFY(XmlUtils::boundsError(xml).isEmpty());
+    QDomDocument document;
+    QString message;
+    QCOMPARE(XmlUtils::loadDomDocument(document, xml, &message), !rootText.isNull());
+    QCOMPARE(document.documentElement().text(), rootText);
+    const auto rootOf = [](QXmlStreamReader &reader) {
+        QStringList read;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement)
+                read << reader.attributes().value("a").toString();
+            else if (token == QXmlStreamReader::Characters)
+                read << reader.text().toString();
+        }
+        return reader.hasError() ? QStringList() : read;
+    };
+    const QStringList expected = rootText.isNull() ? QStringList() : QStringList {"Zoë €", rootText};
+    QXmlStreamReader bounded;
+    XmlUtils::addBoundedData(bounded, xml);
+    QCOMPARE(rootOf(bounded), expected);
+    QXmlStreamReader bytes(XmlUtils::boundedBytes(xml, &refused));
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QCOMPARE(rootOf(bytes), expected);
+}
+
+void TestXmlUtils::readsAsUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+
+    const auto declaring
+        = [](const QByteArray &encoding) { return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><r/>"; };
+    QTest::newRow("no declaration") << QByteArray("<r>Zo\xC3\xAB</r>") << true;
+    QTest::newRow("a declaration naming no encoding") << QByteArray("<?xml version=\"1.0\"?><r/>") << true;
+    QTest::newRow("declaring UTF-8") << declaring("UTF-8") << true;
+    QTest::newRow("declaring utf-8") << declaring("utf-8") << true;
+    QTest::newRow("UTF-8's byte-order mark, declaring UTF-8") << "\xEF\xBB\xBF" + declaring("UTF-8") << true;
+    QTest::newRow("declaring ISO-8859-1") << declaring("ISO-8859-1") << false;
+    QTest::newRow("declaring UTF-16") << declaring("UTF-16") << false;
+    QTest::newRow("declaring an encoding not known") << declaring("x-none") << false;
+    QTest::newRow("declaring UTF-8 twice")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-8\"?><r/>") << false;
+    QTest::newRow("declaring UTF-8 with a reference") << declaring("UTF&#45;8") << false;
+    // Not read as a declaration, as documentText does not: the bytes are read as UTF-8.
+    QTest::newRow("a declaration broken off, naming ISO-8859-1")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"<r/>") << true;
+    QTest::newRow("UTF-16LE") << HostileXml::encoded("UTF-16LE", "<r/>") << false;
+    QTest::newRow("UTF-16BE declaring UTF-8") << HostileXml::encoded("UTF-16BE", declaring("UTF-8")) << false;
+    QTest::newRow("UTF-16's byte-order mark") << "\xFF\xFE" + HostileXml::encoded("UTF-16LE", "<r/>") << false;
+    QTest::newRow("UTF-32BE") << HostileXml::encoded("UTF-32BE", "<r/>") << false;
+    QTest::newRow("UTF-32's byte-order mark")
+        << QByteArray("\0\0\xFE\xFF", 4) + HostileXml::encoded("UTF-32BE", "<r/>") << false;
+}
+
+// Whether documentText reads the bytes in UTF-8 is told from their first bytes and their
+// declaration alone.
+void TestXmlUtils::readsAsUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QCOMPARE(XmlUtils::readsAsUtf8(bytes), utf8);
+    // Past the declaration nothing counts.
+    QCOMPARE(XmlUtils::readsAsUtf8(bytes + "\xFF\xFE"), utf8);
+}
+
 void TestXmlUtils::undecodableDocumentsAreRefused_data()
 {
     QTest::addColumn<QByteArray>("xml");
@@ -973,6 +1147,46 @@ void TestXmlUtils::halvesOfCharactersAreRefused()
 
     const QString refusal = QStringLiteral("The XML document holds code units that are no Unicode characters.");
     QString refused;
+    QVERIFY(XmlUtils::documentText(hostile, &refused).isNull());
+    QCOMPARE(refused, refusal);
+    refusedByEveryReader(hostile, refusal);
+}
+
+void TestXmlUtils::surrogateUnitsOfUtf32AreRefused_data()
+{
+    QTest::addColumn<QByteArray>("witness");
+    QTest::addColumn<QByteArray>("hostile");
+
+    // The document in the order given, with "é" in its root's text; in the hostile form the unit
+    // of "é" gives way to those given.
+    const auto row = [](const char *name, bool big, const QByteArray &mark, const QVector<uint> &units) {
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-32\"?><r>a\u00E9b</r>");
+        const QByteArray witness = mark + utf32(big, text);
+        QTest::newRow(name) << witness
+                            << QByteArray(witness).replace(utf32(big, QStringLiteral("\u00E9")), utf32(big, units));
+    };
+    row("UTF-32BE, the units of a pair", true, QByteArray(), {0xD83D, 0xDE00});
+    row("UTF-32LE, the units of a pair", false, QByteArray(), {0xD83D, 0xDE00});
+    row("UTF-32 with a byte-order mark, the units of a pair", true, QByteArray("\0\0\xFE\xFF", 4), {0xD800, 0xDC00});
+    row("UTF-32BE, a high surrogate's unit alone", true, QByteArray(), {0xDBFF, 0x61});
+    row("UTF-32LE, a low surrogate's unit alone", false, QByteArray(), {0xDFFF});
+}
+
+// Units of UTF-32 of a surrogate's value are no characters, also two in a row that would make a
+// pair in UTF-16: refused as every unit that is no character, through every way a document is
+// read.
+void TestXmlUtils::surrogateUnitsOfUtf32AreRefused()
+{
+    QFETCH(QByteArray, witness);
+    QFETCH(QByteArray, hostile);
+
+    QString refused;
+    QCOMPARE(XmlUtils::documentText(witness, &refused).section("<r>", 1), QStringLiteral("a\u00E9b</r>"));
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QDomDocument read;
+    QVERIFY(XmlUtils::loadDomDocument(read, witness));
+
+    const QString refusal = QStringLiteral("The XML document holds code units that are no Unicode characters.");
     QVERIFY(XmlUtils::documentText(hostile, &refused).isNull());
     QCOMPARE(refused, refusal);
     refusedByEveryReader(hostile, refusal);
@@ -1191,6 +1405,127 @@ void TestXmlUtils::serialiseAsksNoCodec()
     QDomDocument back;
     QVERIFY(XmlUtils::loadDomDocument(back, bytes));
     QCOMPARE(back.documentElement().text(), loaded.documentElement().text());
+}
+
+void TestXmlUtils::writtenAsQDomWrites_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+
+    QTest::newRow("mixed content") << QByteArray("<r>a<b>c</b>d<e/>f<!--g-->h<![CDATA[i]]>j<?k l?>m</r>");
+    QTest::newRow("comments and instructions between elements")
+        << QByteArray("<r><!--one--><a/><!--two--><?p d?><b><!--in--></b><?q?></r>");
+    QTest::newRow("elements empty and nested") << QByteArray("<r><a/><b><c><d/></c></b><e></e></r>");
+    QTest::newRow("texts beside elements at each level") << QByteArray("<r>t<a>u<b/>v<c>w</c></a>x</r>");
+    QTest::newRow("40 attributes of every character escaped")
+        << "<r" + attributes(40, " a%1=\"&lt;&amp;&quot;'&gt;]]&gt;&#10;&#13;&#9;\"") + "><e b='\"'/></r>";
+    QTest::newRow("public document type") << QByteArray("<!DOCTYPE r PUBLIC \"-//Z//R\" \"r.dtd\"><r>x</r>");
+    QTest::newRow("declaration, then nodes round the root")
+        << QByteArray("<?xml version=\"1.0\"?><!-- c --><?p d?><r/><!-- after --><?q e?>");
+    QTest::newRow("256 levels") << nested(XmlUtils::MaximumDepth - 1, "x<b/>y");
+}
+
+// Documents as the readers load them are written byte for byte as QDom's own writer writes them.
+void TestXmlUtils::writtenAsQDomWrites()
+{
+    QFETCH(QByteArray, xml);
+    QDomDocument document;
+    QVERIFY(XmlUtils::loadDomDocument(document, xml));
+    checkWrittenAsQDomWrites(document);
+}
+
+void TestXmlUtils::textsWrittenAsQDomWrites_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("markup") << QStringLiteral("<a href=\"x\">&amp; 'q'</a>");
+    QTest::newRow("]]> and the forms near it") << QStringLiteral("]]> ]] > ]]]> ]>]]> ]&]> ]]");
+    QTest::newRow("line ends and tabs") << QStringLiteral("a\r\nb\rc\nd\te\r");
+    QTest::newRow("characters past the BMP") << QStringLiteral("\U0001F3AC \U0001F600");
+    QTest::newRow("halves of characters") << QString(QChar(0xD83D)) + "x" + QChar(0xDE00) + QChar(0xD800);
+    QTest::newRow("non-characters and controls") << QStringLiteral("\uFFFE\uFFFF\u0001\u001F");
+    QTest::newRow("blanks") << QStringLiteral("   ");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ending in a dash") << QStringLiteral("a -");
+}
+
+// Every text and attribute of a document made by code, the exports', is written as QDom writes
+// it, in every place a text stands; a document holding a node of a kind QDom writes itself
+// (made with a namespace, an entity reference) is written by QDom.
+void TestXmlUtils::textsWrittenAsQDomWrites()
+{
+    QFETCH(QString, text);
+    for (const bool typed : {false, true}) {
+        QDomDocument document
+            = typed ? QDomDocument(QDomImplementation().createDocumentType("r", QString(), "r.dtd")) : QDomDocument();
+        document.appendChild(document.createComment(text));
+        QDomElement root = XmlUtils::createElement(document, document, "r");
+        root.setAttribute("a", text);
+        root.setAttribute("b", text + "b");
+        XmlUtils::createTextContainingElement(document, root, "t", text);
+        QDomElement mixed = XmlUtils::createElement(document, root, "m");
+        mixed.appendChild(document.createTextNode(text));
+        mixed.appendChild(document.createElement("e"));
+        mixed.appendChild(document.createTextNode(text));
+        mixed.appendChild(document.createComment(text));
+        mixed.appendChild(document.createCDATASection(text));
+        mixed.appendChild(document.createProcessingInstruction("p", text));
+        mixed.appendChild(document.createTextNode(text));
+        mixed.appendChild(document.createComment(text));
+        root.appendChild(document.createProcessingInstruction("q", text));
+        // Outside any element a double quote is escaped too.
+        document.appendChild(document.createTextNode(text));
+        checkWrittenAsQDomWrites(document);
+
+        root.setAttributeNS("urn:z", "z:n", text);
+        checkWrittenAsQDomWrites(document);
+        root.removeAttributeNS("urn:z", "n");
+        XmlUtils::createElement(document, mixed, "x").appendChild(document.createEntityReference("amp"));
+        checkWrittenAsQDomWrites(document);
+    }
+}
+
+void TestXmlUtils::textsWrittenInLinearWork_data()
+{
+    QTest::addColumn<QString>("text");
+
+    const QPair<const char *, QString> units[] = {{"less-than signs", "<"}, {"ampersands", "&"}, {"\"]]>\"", "]]>"},
+        {"line ends, tabs and double quotes", "\r\n\t\""}};
+    for (const auto &unit : units) {
+        for (const int size : {1000, 8000, 64000}) {
+            QTest::newRow(qPrintable(QStringLiteral("%L1 characters of %2").arg(size).arg(unit.first)))
+                << unit.second.repeated(size / unit.second.size());
+        }
+    }
+}
+
+// A text of characters to escape, in an element and in an attribute, is written in work linear
+// in its size by every writer: none moves more bytes than it writes (QDom's writer escaped each
+// character in place, moving the rest of the text along: the square of its size).
+void TestXmlUtils::textsWrittenInLinearWork()
+{
+    QFETCH(QString, text);
+    QDomDocument document;
+    QDomElement root = XmlUtils::createElement(document, document, "r");
+    XmlUtils::createTextContainingElement(document, root, "t", text).setAttribute("a", text);
+    HtmlDocument page;
+    page.headings = {{false, text}};
+    page.rows = {{{false, text}, {true, text}}};
+
+    const QVector<QPair<const char *, std::function<QByteArray()>>> writers {
+        {"the XML data", [&] { return XmlUtils::docToXMLData(document); }},
+        {"the XML data without a document type",
+            [&] { return XmlUtils::docToXMLDataWithoutDOCTYPE(document, QStringLiteral("UTF-8")); }},
+        {"the document's bytes", [&] { return XmlUtils::documentBytes(document); }},
+        {"the HTML page", [&] { return HtmlUtils::writeHtmlDocument(page); }},
+    };
+    for (const auto &writer : writers) {
+        QByteArray written;
+        const qint64 moved = MovedBytes::of([&] { written = writer.second(); });
+        QVERIFY2(written.size() > 2 * text.size(), writer.first);
+        QVERIFY2(moved <= written.size(),
+            qPrintable(
+                QStringLiteral("%1: %2 bytes moved for %3 written").arg(writer.first).arg(moved).arg(written.size())));
+    }
 }
 
 void TestXmlUtils::withoutDoctype()
