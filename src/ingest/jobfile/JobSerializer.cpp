@@ -242,7 +242,7 @@ void writeJobsFile(const Jobs &jobs, const QString &path)
     QDomDocument document(implementation.createDocumentType(docType, QString(), QString()));
     jobs.toXML(document, document);
     const QByteArray bytes
-        = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document.toByteArray(4);
+        = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + XmlUtils::documentBytes(document);
     // The file holds users' session ids: written whole or not at all, and for its owner only.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {

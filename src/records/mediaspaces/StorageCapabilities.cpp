@@ -203,7 +203,7 @@ QByteArray StorageCapabilities::toHTML() const
 {
     CapabilityReport::HtmlDoc doc;
     CapabilityReport::create(&doc, *this);
-    return doc.document.toByteArray(4);
+    return XmlUtils::documentBytes(doc.document);
 }
 
 namespace CapabilityReport {
@@ -323,7 +323,7 @@ void HtmlDoc::endTable()
 
 QByteArray HtmlDoc::content()
 {
-    return document.toByteArray(4);
+    return XmlUtils::documentBytes(document);
 }
 
 } // namespace CapabilityReport

@@ -1,5 +1,7 @@
 #include "ingest/jobfile/JobSerializer.h"
 
+#include "MovedBytes.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -105,6 +107,19 @@ private slots:
         QVERIFY(job.inputs.at(0).outputs.at(1).configuration.isNull());
         QCOMPARE(job.inputs.at(1).plugin, QStringLiteral("ndi"));
         QCOMPARE(job.inputs.at(1).outputs.size(), 0);
+    }
+
+    // A job name of many characters to escape is written in work linear in it: QDom's own writer
+    // escaped each in place, moving the rest of the text along.
+    void longTextsWrittenInLinearWork()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("long"));
+        JobSerializer::Jobs jobs = sample();
+        jobs.jobs.first().name = QString(64000, QLatin1Char('<'));
+        const qint64 moved = MovedBytes::of([&] { JobSerializer::writeJobsFile(jobs, path); });
+        QVERIFY2(moved <= QFileInfo(path).size(),
+            qPrintable(QStringLiteral("%L1 bytes moved for a file of %L2").arg(moved).arg(QFileInfo(path).size())));
+        QCOMPARE(JobSerializer::readJobsFile(path).jobs.value(0).name, jobs.jobs.first().name);
     }
 
     // The file's form: declaration, document type, value nodes in order, nothing for unset values.
