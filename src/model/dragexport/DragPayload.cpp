@@ -350,19 +350,20 @@ void DeferredMimeData::setPayload(const QString &format, std::shared_ptr<DragPay
     m_payloads.insert(format, payload);
     // Told on the GUI thread by whoever encodes the last picture, unless the data has gone; the
     // payload holds no reference to itself.
-    payload->setWholeCall([data = QPointer<DeferredMimeData>(this), format, weak = std::weak_ptr<DragPayload>(payload)] {
-        QCoreApplication *application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(
-            application,
-            [data, format, weak] {
-                const std::shared_ptr<DragPayload> whole = weak.lock();
-                if (data && whole)
-                    data->madeWhole(format, whole);
-            },
-            Qt::QueuedConnection);
-    });
+    payload->setWholeCall(
+        [data = QPointer<DeferredMimeData>(this), format, weak = std::weak_ptr<DragPayload>(payload)] {
+            QCoreApplication *application = QCoreApplication::instance();
+            if (!application)
+                return;
+            QMetaObject::invokeMethod(
+                application,
+                [data, format, weak] {
+                    const std::shared_ptr<DragPayload> whole = weak.lock();
+                    if (data && whole)
+                        data->madeWhole(format, whole);
+                },
+                Qt::QueuedConnection);
+        });
     // After the caller's own work (the drag's files queue their reads first).
     QMetaObject::invokeMethod(
         this, [this, format, payload] { encodeAhead(format, payload); }, Qt::QueuedConnection);
@@ -382,7 +383,7 @@ void DeferredMimeData::encodeAhead(const QString &format, const std::shared_ptr<
         // The payload comes back here with the end of the work: the worker never holds its last
         // reference.
         Thread::runInBackground(
-            this, [payload] { payload->encodeAheadUntilEnded(); }, [payload] { });
+            this, [payload] { payload->encodeAheadUntilEnded(); }, [payload] {});
     }
 }
 
@@ -418,9 +419,8 @@ bool DeferredMimeData::isWithheld(const QString &format) const
 QStringList DeferredMimeData::formats() const
 {
     QStringList offered = QMimeData::formats();
-    offered.erase(std::remove_if(offered.begin(), offered.end(), [this](const QString &format) {
-        return isWithheld(format);
-    }),
+    offered.erase(
+        std::remove_if(offered.begin(), offered.end(), [this](const QString &format) { return isWithheld(format); }),
         offered.end());
     return offered;
 }

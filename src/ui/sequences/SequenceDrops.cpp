@@ -27,8 +27,7 @@ Qorm::ClipPtr clipOf(int clipId)
 Qorm::SequenceEntry entryOf(int clipId, const Media::Timecode &start, const Media::Timecode &end, const QString &name,
     const QImage &thumbnail, const QString &thumbnailID, const QString &comment)
 {
-    Qorm::SequenceEntry entry(
-        clipOf(clipId), start, end, name, thumbnailID.isEmpty() ? thumbnail : QImage(), comment);
+    Qorm::SequenceEntry entry(clipOf(clipId), start, end, name, thumbnailID.isEmpty() ? thumbnail : QImage(), comment);
     if (!thumbnailID.isEmpty())
         entry.setThumbnailID(thumbnailID);
     return entry;

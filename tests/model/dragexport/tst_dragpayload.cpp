@@ -412,12 +412,14 @@ void TestDragPayload::picturesFitTheirShare()
         QVERIFY(!picture.isNull());
         if (asTheyAre) {
             QCOMPARE(picture.size(), size);
-            QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32), given.at(i).convertToFormat(QImage::Format_ARGB32));
+            QCOMPARE(
+                picture.convertToFormat(QImage::Format_ARGB32), given.at(i).convertToFormat(QImage::Format_ARGB32));
             continue;
         }
         // Smaller, the proportions kept within a pixel, each its own.
         QVERIFY(picture.width() < size.width());
-        QVERIFY(qAbs(picture.width() * size.height() - picture.height() * size.width()) <= qMax(size.width(), size.height()));
+        QVERIFY(qAbs(picture.width() * size.height() - picture.height() * size.width())
+            <= qMax(size.width(), size.height()));
         QCOMPARE(picture.size(), DragPayload::fitted(given.at(i), payload->pictureShare()).size());
         QVERIFY(i == 0 || picture != read.at(i - 1));
     }
@@ -492,7 +494,8 @@ void TestDragPayload::formatsPastTheBoundWithheld()
     // Twice the bound's bytes in UTF-16.
     const QString text(int(FormatBound::Bytes), QLatin1Char('t'));
     std::shared_ptr<DragPayload> written;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Not offered to other programs: ") + QRegularExpression::escape(large)));
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("Not offered to other programs: ") + QRegularExpression::escape(large)));
     if (payload) {
         DragPayload::Writer writer;
         writer.stream() << text;
