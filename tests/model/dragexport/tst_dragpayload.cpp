@@ -12,6 +12,7 @@
 #include "util/thread/BackgroundCall.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
@@ -158,6 +159,7 @@ private slots:
     void receiverBeforeWorkers();
     void encodedOnceWhoeverEncodesLast_data();
     void encodedOnceWhoeverEncodesLast();
+    void dragDeletedDuringARead();
     void endedDataStopsEncoding();
     void noPictureIsSetAtOnce();
     void picturesFitTheirShare_data();
@@ -340,6 +342,34 @@ void TestDragPayload::encodedOnceWhoeverEncodesLast()
     QCOMPARE(encoded.count(), 1);
     QVERIFY(data.isEncoded(Format));
     QCOMPARE(data.data(Format), streamed(layout));
+}
+
+// Another program's read of a drag whose stored pictures have not come waits for none of them
+// and runs no event loop: the drag deleted meanwhile (the target's end of the drop, the view
+// gone) goes after the read, which has its bytes, each stored picture as its stand-in.
+void TestDragPayload::dragDeletedDuringARead()
+{
+    PictureEncodes encodes;
+    encodes.holdWorkers();
+    auto *data = new PendingDragData;
+    QPointer<PendingDragData> alive(data);
+    DragPayload::Writer writer;
+    QByteArray expected;
+    QDataStream out(&expected, QIODevice::WriteOnly);
+    for (int i = 0; i < 8; ++i) {
+        writer.stream() << qint32(i);
+        writer.storedPicture(QStringLiteral("stored-%1.png").arg(i), picture(QLatin1Char('p'), i));
+        out << qint32(i) << picture(QLatin1Char('p'), i);
+    }
+    data->setPayload(Format, writer.finish());
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [data] { delete data; }, Qt::QueuedConnection);
+
+    const QByteArray read = data->data(Format);
+    QVERIFY(alive);
+    QCOMPARE(read.toHex(), expected.toHex());
+    QTRY_VERIFY(!alive);
+    encodes.releaseWorkers();
 }
 
 void TestDragPayload::endedDataStopsEncoding()
