@@ -469,7 +469,10 @@ void TestDragPayload::fittedWithinAnyShare_data()
 
     const QImage large = noise(QSize(900, 700), QImage::Format_ARGB32, 7);
     QImage texted = noise(QSize(64, 64), QImage::Format_RGB32, 8);
-    texted.setText(QStringLiteral("Comment"), QString(300000, QLatin1Char('x')));
+    // Text no compression shrinks much.
+    QByteArray words(150000, Qt::Uninitialized);
+    QRandomGenerator(5).fillRange(reinterpret_cast<quint32 *>(words.data()), words.size() / 4);
+    texted.setText(QStringLiteral("Comment"), QString::fromLatin1(words.toHex()));
     QImage indexed = noise(QSize(300, 300), QImage::Format_RGB32, 9).convertToFormat(QImage::Format_Indexed8);
     QTest::newRow("fits as it is") << large << qint64(4 * 1024 * 1024) << true << false;
     QTest::newRow("scaled") << large << qint64(100000) << false << false;
