@@ -7,6 +7,7 @@
 #include "util/thread/Cancellation.h"
 #include "util/thread/ThreadSanitizer.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QPointer>
@@ -47,10 +48,10 @@ int pngBytesPerPixel(const QImage &image)
     }
 }
 
-// The picture's texts as PNG chunks.
+// The picture's texts and colour profile as PNG chunks.
 qint64 textBytes(const QImage &image)
 {
-    qint64 bytes = 0;
+    qint64 bytes = image.colorSpace().isValid() ? 64 + withOverhead(image.colorSpace().iccProfile().size()) : 0;
     for (const QString &key : image.textKeys())
         bytes += 64 + key.toUtf8().size() + withOverhead(image.text(key).toUtf8().size());
     return bytes;
@@ -170,7 +171,7 @@ QImage DragPayload::fitted(const QImage &image, qint64 share)
     const qint64 height = image.height();
     if (streamBytes(width, height, pngBytesPerPixel(image), textBytes(image)) <= share)
         return image;
-    // Smaller, in 32-bit pixels and without its texts, the proportions kept.
+    // Smaller, in 32-bit pixels and without its texts and profile, the proportions kept.
     const qint64 raw = rawRoom(share);
     const double scale = qMin(1.0, std::sqrt(double(raw) / double(height * (1 + 4 * width))));
     qint64 scaledWidth = qMax<qint64>(1, qint64(width * scale));
@@ -188,7 +189,7 @@ QImage DragPayload::fitted(const QImage &image, qint64 share)
         : image.scaled(int(scaledWidth), int(scaledHeight), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage::Format format = scaled.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     scaled = scaled.convertToFormat(format);
-    // The pixels alone: a copy made from them carries no texts.
+    // The pixels alone: a copy made from them carries no texts and no profile.
     return QImage(scaled.constBits(), scaled.width(), scaled.height(), scaled.bytesPerLine(), format).copy();
 }
 

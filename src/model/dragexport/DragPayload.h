@@ -108,7 +108,7 @@ public:
     QString thumbnailID(int index) const { return m_pictures.at(index).thumbnailID; }
 
     // The picture as the bytes carry it within share bytes of stream form (its mark and PNG):
-    // itself where it fits as it is, else scaled (its text left out where that would not fit),
+    // itself where it fits as it is, else scaled in 32-bit pixels with no texts or colour profile,
     // null where not even one pixel would.
     static QImage fitted(const QImage &image, qint64 share);
 
