@@ -93,7 +93,7 @@ public:
     // The workers' stop: a picture fetched as stored is given up once it is cancelled.
     void setEnding(std::shared_ptr<Thread::Cancellation> ending);
     // Called once, on the thread that encoded the last picture, once the whole bytes are made;
-    // set before any picture is encoded. Never for a payload whole from the start.
+    // set before the last picture is encoded. Never for a payload whole from the start.
     void setWholeCall(std::function<void()> call);
 
     // What a receiver in this process reads in place of bytes(), with nothing encoded, decoded

@@ -316,18 +316,25 @@ void TestDragPayload::encodedOnceWhoeverEncodesLast()
     const std::shared_ptr<DragPayload> payload = written(layout);
     DeferredMimeData data;
     QSignalSpy encoded(&data, &DeferredMimeData::encoded);
-    data.setPayload(Format, payload);
     std::thread helper;
-    if (last == QLatin1String("read")) {
-        QCOMPARE(data.data(Format), streamed(layout));
-    } else if (last == QLatin1String("other")) {
-        // It takes the first picture before the workers start, and holds it while they encode the
-        // rest and end.
+    const auto joined = qScopeGuard([gate, &helper] {
+        gate->release();
+        if (helper.joinable())
+            helper.join();
+    });
+    if (last == QLatin1String("other")) {
+        // It takes the first picture before the data has the payload (so before its workers
+        // start), and holds it while they encode the rest and end.
         helper = std::thread([payload] {
             other = true;
             payload->encodeAhead({});
         });
         QTRY_COMPARE(gate->waiting(), 1);
+    }
+    data.setPayload(Format, payload);
+    if (last == QLatin1String("read")) {
+        QCOMPARE(data.data(Format), streamed(layout));
+    } else if (last == QLatin1String("other")) {
         QCoreApplication::processEvents();
         Thread::backgroundPool()->waitForDone();
         QCoreApplication::processEvents();
