@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -168,6 +169,7 @@ private slots:
     void fittedWithinAnyShare();
     void formatsPastTheBoundWithheld_data();
     void formatsPastTheBoundWithheld();
+    void plainDataKeptWithin();
 };
 
 void TestDragPayload::cleanup()
@@ -558,6 +560,24 @@ void TestDragPayload::formatsPastTheBoundWithheld()
     QCOMPARE(data.formats(), QStringList {small});
     QCoreApplication::processEvents();
     QCOMPARE(told.count(), 1);
+}
+
+// Plain data of a drag or a copy loses each format past the bound, said as the payloads' are;
+// the others stay.
+void TestDragPayload::plainDataKeptWithin()
+{
+    DragNotices *notices = DragNotices::instance();
+    const QString small = QStringLiteral("application/x-test.ids");
+    const QString large = QStringLiteral("application/x-test.plain");
+    QMimeData data;
+    data.setData(small, QByteArray("ids"));
+    data.setData(large, QByteArray(int(FormatBound::Bytes) + 1, 'x'));
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/kept.aaf"))});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Not offered to other programs: ") + large));
+    FormatBound::keepWithin(&data);
+    QCOMPARE(data.formats(), QStringList({small, QStringLiteral("text/uri-list")}));
+    QCOMPARE(data.data(small), QByteArray("ids"));
+    QTRY_VERIFY(notices->text().contains(large));
 }
 
 QTEST_MAIN(TestDragPayload)
