@@ -100,8 +100,9 @@ public:
     // or waited for: the bytes written at once (a picture that is not there takes no bytes in
     // them, a null one its mark), where each picture goes in them, in order, and the picture
     // itself: as chosen if it is, else the one kept at hand for its id whatever its size, else
-    // its stand-in, without fixing that as the choice. The stored picture's id goes beside it,
-    // so that what the receiver makes names the stored one and fetches it later.
+    // its stand-in, without fixing that as the choice; as given, not fitted, which only the bytes
+    // need. The stored picture's id goes beside it, so that what the receiver makes names the
+    // stored one and fetches it later.
     const QByteArray &fixedBytes() const { return m_fixed; }
     qint64 pictureOffset(int index) const { return m_pictures.at(index).at; }
     QImage picture(int index) const;
