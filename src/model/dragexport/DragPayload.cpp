@@ -356,13 +356,11 @@ void DeferredMimeData::setPayload(const QString &format, std::shared_ptr<DragPay
             QCoreApplication *application = QCoreApplication::instance();
             if (!application)
                 return;
-            QMetaObject::invokeMethod(
-                application,
-                [data, format, weak] {
-                    const std::shared_ptr<DragPayload> whole = weak.lock();
-                    if (data && whole)
-                        data->madeWhole(format, whole);
-                },
+            QMetaObject::invokeMethod(application, Thread::queued([data, format, weak] {
+                const std::shared_ptr<DragPayload> whole = weak.lock();
+                if (data && whole)
+                    data->madeWhole(format, whole);
+            }),
                 Qt::QueuedConnection);
         });
     // After the caller's own work (the drag's files queue their reads first).
