@@ -4,7 +4,7 @@
 // failure is not asked again on every paint, a refusal never, a drawing stopped by what says
 // nothing of the document is tried again later, the cell changes once the picture has come, and
 // the rows' pictures are drawn at the size they are shown, so that many rows' are kept, while a
-// drag of those rows hands on each picture as stored and leaves what the rows keep as it was.
+// drag of those rows hands on each picture as stored.
 #include "CountedSvgChildren.h"
 #include "GuiGapProbe.h"
 #include "HostilePictures.h"
