@@ -1,11 +1,13 @@
 // Feeds fuzzed drops to the readers of the log-entry, sequence-entry and id-list drag payloads
 // (other programs drop them too): the first byte chooses the payload. A payload the reader takes holds no more records
-// than its bytes can, and what is written again from it reads back the same, from its bytes and,
-// as a drag of this process, from its own records. The readers that leave the pictures unread
+// than its bytes can, and what is written again from it stays within the bound a format carries
+// and reads back the same (each picture as fitted to its share), from its bytes and, as a drag
+// of this process, from its own records. The readers that leave the pictures unread
 // (the first record alone, or every record without its picture) take what the whole reader takes,
 // with the same fields.
 #include "FuzzSupport.h"
 #include "model/dragexport/DragPayload.h"
+#include "model/dragexport/FormatBound.h"
 #include "model/logging/LogDragPayloads.h"
 
 #include <QByteArray>
@@ -29,6 +31,15 @@ bool sameFields(const Logging::LogEntryRecord &a, const Logging::LogEntryRecord 
         && a.logEntryId == b.logEntryId;
 }
 
+// The bytes of the payload, within the bound when its fixed bytes are; share: each picture's.
+QByteArray writtenWithin(const std::shared_ptr<DragPayload> &payload, qint64 *share)
+{
+    *share = payload->pictureShare();
+    const QByteArray bytes = payload->bytes();
+    check(!payload->fitsBound() || bytes.size() <= FormatBound::Bytes);
+    return bytes;
+}
+
 void checkList(const QByteArray &bytes)
 {
     QList<Logging::LogEntryRecord> records;
@@ -49,10 +60,12 @@ void checkList(const QByteArray &bytes)
         check(sameFields(first, records.first()) && first.thumbnail.isNull());
     check(records.size() <= (bytes.size() - 4) / minimumRecordBytes);
     QList<Logging::LogEntryRecord> again;
-    check(Logging::readLogEntryList(Logging::writeLogEntryList(records), &again));
+    qint64 share = 0;
+    check(Logging::readLogEntryList(writtenWithin(Logging::logEntryListPayload(records), &share), &again));
     check(again.size() == records.size());
     for (int i = 0; i < records.size(); ++i)
-        check(sameFields(records.at(i), again.at(i)) && samePicture(records.at(i).thumbnail, again.at(i).thumbnail));
+        check(sameFields(records.at(i), again.at(i))
+            && samePicture(DragPayload::fitted(records.at(i).thumbnail, share), again.at(i).thumbnail));
     DeferredMimeData own;
     own.setPayload(QLatin1String(Logging::DragMime::LogEntryList), Logging::logEntryListPayload(records));
     QList<Logging::LogEntryRecord> ownRecords;
@@ -107,13 +120,14 @@ void checkSequenceEntries(const QByteArray &bytes)
             && ownRecords.at(i).thumbnail == records.at(i).thumbnail);
     check(records.size() <= (bytes.size() - 4) / minimumRecordBytes);
     QList<Logging::SequenceEntryRecord> again;
-    check(Logging::readSequenceEntryList(Logging::writeSequenceEntryList(records), &again));
+    qint64 share = 0;
+    check(Logging::readSequenceEntryList(writtenWithin(Logging::sequenceEntryListPayload(records), &share), &again));
     check(again.size() == records.size());
     for (int i = 0; i < records.size(); ++i) {
         const Logging::SequenceEntryRecord &a = records.at(i);
         const Logging::SequenceEntryRecord &b = again.at(i);
         check(a.clipId == b.clipId && a.start == b.start && a.end == b.end && a.name == b.name && a.comment == b.comment
-            && a.entryId == b.entryId && samePicture(a.thumbnail, b.thumbnail));
+            && a.entryId == b.entryId && samePicture(DragPayload::fitted(a.thumbnail, share), b.thumbnail));
     }
 }
 

@@ -5,6 +5,10 @@
 // goal: 60 rows start within a small multiple of one row's time, far within 100 ms. And the read
 // of such a drag by a receiver of this program (a sequence it is dropped on), from the drag's own
 // records, beside the list read from its bytes, every picture decoded, as such a drop once did.
+// And the time from a drop's release onto another program to the last byte it reads, for 60 rows
+// beside one: the drop released at once, its read made through the data's retrieveData as Qt's
+// X11 selection handling makes it, on the GUI thread, every picture encoded there from what is at
+// hand and fitted to its share of the bound.
 #include "PeerRatios.h"
 #include "StoredLogProvider.h"
 
@@ -200,7 +204,32 @@ void BM_LogEntryListReadWhole(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A drop released on another program at once: from the release to the last byte it reads.
+void BM_DropReadAtOnce(benchmark::State &state)
+{
+    World &w = world(int(state.range(0)));
+    const QString list = QString::fromLatin1(Logging::DragMime::LogEntryList);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<QMimeData> data(w.model.mimeData(w.selection));
+        state.ResumeTiming();
+        const QByteArray read = data ? data->data(list) : QByteArray();
+        if (read.isEmpty()) {
+            state.SkipWithError("the drop read nothing");
+            break;
+        }
+        bytes = read.size();
+        state.PauseTiming();
+        data.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = double(bytes);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_LoggingDragStart)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DropReadAtOnce)->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogEntryListWrittenWhole)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OwnDragRead)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogEntryListReadWhole)->Arg(60)->Unit(benchmark::kMillisecond);
@@ -220,6 +249,7 @@ int main(int argc, char **argv)
         {"BM_LoggingDragStart/60", "BM_LoggingDragStart/1"},
         {"BM_LoggingDragStart/60", "BM_LogEntryListWrittenWhole/60"},
         {"BM_OwnDragRead/60", "BM_LogEntryListReadWhole/60"},
+        {"BM_DropReadAtOnce/60", "BM_DropReadAtOnce/1"},
     };
     return Bench::runWithPeers(argc, argv, peers);
 }

@@ -168,6 +168,31 @@ QImage ThumbnailFetcher::fetchHere(const QString &thumbnailID, const QSize &box)
     return known.isNull() ? fetchAndKeep(thumbnailID, within).picture : known;
 }
 
+QImage ThumbnailFetcher::fetchUnkept(const QString &thumbnailID, const QSize &box)
+{
+    if (thumbnailID.isEmpty() || refused(thumbnailID))
+        return QImage();
+    const QSize within = boxOrRecord(box);
+    const QImage known = cached(thumbnailID, within);
+    if (!known.isNull())
+        return known;
+    const Thumbnail::Fetched fetched = Thumbnail::fetchPicture(thumbnailID, within);
+    if (fetched.refused) {
+        Kept &all = kept();
+        QMutexLocker lock(&all.mutex);
+        all.refused.insert(thumbnailID);
+    }
+    return fetched.picture;
+}
+
+QImage ThumbnailFetcher::atHand(const QString &thumbnailID)
+{
+    Kept &all = kept();
+    QMutexLocker lock(&all.mutex);
+    const KeptPicture *picture = all.pictures.object(thumbnailID);
+    return picture ? picture->picture : QImage();
+}
+
 QImage ThumbnailFetcher::picture(const QString &thumbnailID, const QSize &box)
 {
     const QSize within = boxOrRecord(box);

@@ -60,6 +60,12 @@ public:
     // picture now (an export, a drag's records). The picture kept under that id, else fetched
     // here and kept; null for one refused, now or before, and when the fetch fails.
     static QImage fetchHere(const QString &thumbnailID, const QSize &box = QSize());
+    // The same for a reader that hands the picture on and keeps none (a drag's workers): one
+    // kept that serves the box, else fetched here and not kept, so that what the rows keep stays
+    // as it was. A refusal is kept as fetchHere keeps it.
+    static QImage fetchUnkept(const QString &thumbnailID, const QSize &box = QSize());
+    // Any thread: the picture kept under that id whatever its size (a row's), null for none.
+    static QImage atHand(const QString &thumbnailID);
 
     // The picture kept under that id, whatever its size; when none serving the box is, it is
     // asked for (request()), and the one kept (null when none is) stands in meanwhile.

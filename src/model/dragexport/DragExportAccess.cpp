@@ -241,6 +241,14 @@ void DragNotices::tellStoredAafUnread(const QString &name, const QString &why, b
     tell(unreadSentence(words, name, why, refused, answered));
 }
 
+void DragNotices::tellWithheld(const QString &format)
+{
+    tell(QCoreApplication::translate("DragNotices",
+        "The dragged or copied %1 is too large for other programs: they are not offered it, this program's windows "
+        "still take it.")
+             .arg(format));
+}
+
 void DragNotices::tell(const QString &said)
 {
     QMetaObject::invokeMethod(this, [this, said] {

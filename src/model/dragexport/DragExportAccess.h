@@ -185,6 +185,9 @@ public:
     // The same for a stored sequence whose kept AAF file could not be read; answered when the
     // files service answered without its bytes.
     void tellStoredAafUnread(const QString &name, const QString &why, bool refused, bool answered);
+    // A format of a drag or a copy too large for other programs to take (FormatBound): they are
+    // not offered it, this program's own windows still take it. Said the same way. Any thread.
+    void tellWithheld(const QString &format);
 
 signals:
     void changed(const QString &text);

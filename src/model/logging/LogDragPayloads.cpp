@@ -79,13 +79,16 @@ struct PictureSource
 
 // Qt's stream form of a picture: 0 for none, else a mark and the picture as PNG. Its size is
 // checked against its bytes before anything is allocated for it.
-bool readImage(QDataStream &in, const QByteArray &payload, QImage &image, PictureSource &source)
+bool readImage(
+    QDataStream &in, const QByteArray &payload, QImage &image, PictureSource &source, QString *thumbnailID = nullptr)
 {
     QIODevice *device = in.device();
     if (source.own && source.next < source.own->pictureCount()
         && device->pos() == source.own->pictureOffset(source.next)) {
         const int index = source.next++;
         image = source.pictures == Pictures::Read ? source.own->picture(index) : QImage();
+        if (thumbnailID)
+            *thumbnailID = source.own->thumbnailID(index);
         return true;
     }
     qint32 mark = 0;
@@ -143,7 +146,7 @@ bool readRecord(QDataStream &in, const QByteArray &payload, LogEntryRecord &reco
     in >> record.comment;
     qint32 logEntryId = 0;
     in >> logEntryId;
-    if (in.status() != QDataStream::Ok || !readImage(in, payload, record.thumbnail, source))
+    if (in.status() != QDataStream::Ok || !readImage(in, payload, record.thumbnail, source, &record.thumbnailID))
         return false;
     record.clipId = clipId;
     record.logEntryId = logEntryId;
@@ -163,7 +166,7 @@ bool readSequenceRecord(QDataStream &in, const QByteArray &payload, SequenceEntr
     in >> record.name;
     qint32 entryId = 0;
     in >> entryId;
-    if (in.status() != QDataStream::Ok || !readImage(in, payload, record.thumbnail, source))
+    if (in.status() != QDataStream::Ok || !readImage(in, payload, record.thumbnail, source, &record.thumbnailID))
         return false;
     in >> record.comment;
     if (in.status() != QDataStream::Ok)
@@ -233,10 +236,10 @@ bool readOwnOrBytes(const QMimeData *data, Pictures pictures, int limit, QList<L
         data->data(QLatin1String(DragMime::LogEntryList)), PictureSource {nullptr, pictures}, limit, records);
 }
 
-// A live entry's picture as its record hands it on, waiting on nothing: its own, or the one kept
-// for its id; else, when it names one stored, that one, chosen when the list is encoded
-// (DragPayload::Writer::storedPicture) with the clip's at hand standing in; else the clip's,
-// which may be named and stored the same way.
+// A live entry's picture as its record hands it on, waiting on nothing: its own; else, when it
+// names one stored, that one, chosen when the list is encoded (DragPayload::Writer::storedPicture)
+// with the one kept for its id, else the clip's at hand, standing in; else the clip's, which may
+// be named and stored the same way.
 void writeEntryPicture(DragPayload::Writer &writer, const Qorm::SequenceEntry &entry)
 {
     const QImage own = entry.SequenceEntryData::thumbnail();
@@ -248,11 +251,9 @@ void writeEntryPicture(DragPayload::Writer &writer, const Qorm::SequenceEntry &e
     QString clipMissing;
     const QImage clipAtHand = clip ? clip->thumbnailAtHand(&clipMissing) : QImage();
     if (!entry.thumbnailID().isEmpty()) {
+        // Named either way, so that a receiver of this process names it too.
         const QImage kept = MediaMetaData::ThumbnailFetcher::cached(entry.thumbnailID());
-        if (!kept.isNull())
-            writer.picture(kept);
-        else
-            writer.storedPicture(entry.thumbnailID(), clipAtHand);
+        writer.storedPicture(entry.thumbnailID(), kept.isNull() ? clipAtHand : kept);
         return;
     }
     if (!clipAtHand.isNull())
@@ -277,7 +278,8 @@ QByteArray processToken()
 bool LogEntryRecord::operator==(const LogEntryRecord &other) const
 {
     return clipId == other.clipId && start == other.start && end == other.end && name == other.name
-        && comment == other.comment && logEntryId == other.logEntryId && thumbnail == other.thumbnail;
+        && comment == other.comment && logEntryId == other.logEntryId && thumbnail == other.thumbnail
+        && thumbnailID == other.thumbnailID;
 }
 
 LogEntryRecord logEntryRecord(Qorm::SequenceEntry &entry)

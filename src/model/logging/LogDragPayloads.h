@@ -48,6 +48,9 @@ struct LogEntryRecord
     // -1 while the log entry is not stored.
     int logEntryId = -1;
     QImage thumbnail;
+    // The stored picture the record names, which the bytes do not carry: read from a payload of
+    // this process only, so that what a drop makes names it and fetches it later.
+    QString thumbnailID;
 
     bool operator==(const LogEntryRecord &other) const;
 };
@@ -79,6 +82,8 @@ struct SequenceEntryRecord
     int entryId = -1;
     QImage thumbnail;
     QString comment;
+    // As LogEntryRecord::thumbnailID.
+    QString thumbnailID;
 };
 
 // The record of a sequence entry: its clip's id (-1 without a clip), its range, texts and
@@ -119,10 +124,11 @@ bool readItemNumbers(const QByteArray &payload, QList<int> *numbers);
 
 // The lists as dropped or pasted data carries them (DragMime::LogEntryList,
 // DragMime::SequenceEntryList). Data of a drag or copy of this process is read from its own
-// payload (DeferredMimeData::payload), with no picture encoded or decoded: the records are those
-// its bytes hold, each picture as the payload chose it (one not chosen yet is chosen here, from
-// what is at hand on the GUI thread). Other data is read from its bytes. Skipped pictures are
-// not read at all (left null), for receivers that take none.
+// payload (DeferredMimeData::payload), at once, with no picture encoded, decoded or waited for:
+// the records are those its bytes hold, each picture as the payload chose it, else the one at
+// hand for its id, else its stand-in (DragPayload::picture), with the stored picture's id beside
+// it. Other data is read from its bytes. Skipped pictures are not read at all (left null), for
+// receivers that take none.
 enum class Pictures { Read, Skipped };
 bool readLogEntryList(const QMimeData *data, QList<LogEntryRecord> *records, Pictures pictures = Pictures::Read);
 bool readFirstLogEntry(const QMimeData *data, LogEntryRecord *record);

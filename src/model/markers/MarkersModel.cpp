@@ -8,6 +8,7 @@
 #include "database/core/DatabaseUtil.h"
 #include "model/dragexport/DragExportAccess.h"
 #include "model/dragexport/DragKeys.h"
+#include "model/dragexport/FormatBound.h"
 #include "model/undo/QormSignals.h"
 #include "records/logentries/LogEntryData.h"
 #include "records/logentries/Marker.h"
@@ -599,6 +600,7 @@ QMimeData *MarkersModel::mimeData(const QModelIndexList &indexes) const
         }
     }
     // Rows are never offered as plain text: this system does not allow plain-text drags.
+    FormatBound::keepWithin(data.get());
     return data.release();
 }
 

@@ -4,6 +4,7 @@
 #include "model/assets/File.h"
 #include "model/assets/Image.h"
 #include "model/dragexport/DragUtil.h"
+#include "model/dragexport/FormatBound.h"
 #include "records/assets/SharedResourceData.h"
 #include "records/projects/SequenceData.h"
 #include "services/metadata/JSONClient.h"
@@ -400,6 +401,7 @@ void ProjectView::ProjectViewPrivate::onCopySequenceFromCurrentItem()
         return;
     auto *data = new QMimeData;
     DragUtil::addIntListToMimeData(data, SequenceIdListType, {entry.sequence->db_id()});
+    FormatBound::keepWithin(data);
     QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 

@@ -22,6 +22,17 @@ Qorm::ClipPtr clipOf(int clipId)
     return clipId >= 0 ? Qorm::Clip::getClip(clipId, Qorm::Asset::Asynchronous) : Qorm::ClipPtr();
 }
 
+// A record that names its stored picture gives an entry that names it too, and fetches it the
+// usual way when shown; only a picture of no stored one is the entry's own.
+Qorm::SequenceEntry entryOf(int clipId, const Media::Timecode &start, const Media::Timecode &end, const QString &name,
+    const QImage &thumbnail, const QString &thumbnailID, const QString &comment)
+{
+    Qorm::SequenceEntry entry(clipOf(clipId), start, end, name, thumbnailID.isEmpty() ? thumbnail : QImage(), comment);
+    if (!thumbnailID.isEmpty())
+        entry.setThumbnailID(thumbnailID);
+    return entry;
+}
+
 std::function<Qt::KeyboardModifiers()> &modifierSource()
 {
     static std::function<Qt::KeyboardModifiers()> source;
@@ -74,8 +85,8 @@ QList<Qorm::SequenceEntry> readEntries(const QMimeData *data, LogEntryIds logEnt
         QList<Logging::SequenceEntryRecord> records;
         if (Logging::readSequenceEntryList(data, &records)) {
             for (const Logging::SequenceEntryRecord &record : qAsConst(records)) {
-                Qorm::SequenceEntry entry(
-                    clipOf(record.clipId), record.start, record.end, record.name, record.thumbnail, record.comment);
+                Qorm::SequenceEntry entry = entryOf(record.clipId, record.start, record.end, record.name,
+                    record.thumbnail, record.thumbnailID, record.comment);
                 entry.setID(ownProcess ? record.entryId : -1);
                 qDebug() << "Sequence entry:" << entry.id() << entry.name();
                 entries << entry;
@@ -94,8 +105,8 @@ QList<Qorm::SequenceEntry> readEntries(const QMimeData *data, LogEntryIds logEnt
                     continue;
                 if (stored)
                     seen.insert(record.logEntryId);
-                Qorm::SequenceEntry entry(
-                    clipOf(record.clipId), record.start, record.end, record.name, record.thumbnail, record.comment);
+                Qorm::SequenceEntry entry = entryOf(record.clipId, record.start, record.end, record.name,
+                    record.thumbnail, record.thumbnailID, record.comment);
                 if (logEntryIds != IgnoreLogEntryIds)
                     entry.setLogEntryID(record.logEntryId);
                 entries << entry;

@@ -1,5 +1,6 @@
 #include "ui/widgets/InternalIndex.h"
 #include "LibraryLogging.h"
+#include "model/dragexport/FormatBound.h"
 
 #include <QDataStream>
 #include <QMimeData>
@@ -75,6 +76,7 @@ QMimeData *mimeData(const QModelIndexList &indexes)
         return nullptr;
     auto *data = new QMimeData;
     data->setData(mimeType(), write(rows));
+    FormatBound::keepWithin(data);
     return data;
 }
 

@@ -10,13 +10,16 @@
 #include "model/browser/DragFacts.h"
 #include "model/browser/InternalDragData.h"
 #include "model/browser/MediaMetaDataModel.h"
+#include "model/dragexport/FormatBound.h"
 #include "model/entries/AssetEntry.h"
+#include "model/logging/LogDragPayloads.h"
 #include "model/sequences/SequenceEntry.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -339,7 +342,9 @@ void TestBrowserDrag::localPathListOnlyWithPaths()
 }
 
 // A drag's log-entry records of many rows with large pictures are written without encoding one:
-// the pictures are encoded on workers, or for a drop that asks first, into the same bytes.
+// the pictures are encoded on workers, or for a drop that asks first, at once where it asks. The
+// list stays within what another program can take, each record with its own picture scaled to
+// its share.
 void TestBrowserDrag::picturedRecordsEncodedMeanwhile_data()
 {
     QTest::addColumn<bool>("askFirst");
@@ -355,13 +360,20 @@ void TestBrowserDrag::picturedRecordsEncodedMeanwhile()
     QList<AssetEntry> entries;
     DragFacts facts;
     QList<LogRecord> expected;
+    QList<QRgb> colours;
     for (int i = 0; i < count; ++i) {
         const Media::Timecode in = Media::Timecode::fromFrameCount(tc(10, 1).totalFrames() + 10 * i, Rate25);
         const Media::Timecode out = Media::Timecode::fromFrameCount(in.totalFrames() + 5, Rate25);
         const QString name = QStringLiteral("Take %1").arg(i);
+        // Its left quarter in its colour, the rest noise no compression shrinks.
+        colours << qRgb(4 * i, 80, 255 - 4 * i);
         QImage drawn(1024, 1024, QImage::Format_RGB32);
-        drawn.fill(qRgb(4 * i, 80, 255 - 4 * i));
-        drawn.setPixel(i, i, qRgb(0, 0, 0));
+        QRandomGenerator random(quint32(i + 1));
+        for (int y = 0; y < drawn.height(); ++y) {
+            auto *line = reinterpret_cast<quint32 *>(drawn.scanLine(y));
+            random.fillRange(line, drawn.width());
+            std::fill(line, line + drawn.width() / 4, colours.last());
+        }
         entries << AssetEntry(clip, 100 + i, name, in, out, QStringLiteral("Good"), QString());
         SequenceEntry record(clip, in, out, name, drawn, QStringLiteral("Good"));
         record.setLogEntryID(100 + i);
@@ -375,8 +387,10 @@ void TestBrowserDrag::picturedRecordsEncodedMeanwhile()
     BrowserDragData data;
     QSignalSpy encoded(&data, &DeferredMimeData::encoded);
     doInternalDrag(&data, entries, facts);
-    QCOMPARE(encodes.onGuiThread(), 0);
     const QString list = QString::fromLatin1(InternalDragMime::LogEntryList);
+    // Not one encoded yet, here or anywhere.
+    QVERIFY(!data.isEncoded(list));
+    QCOMPARE(encodes.onGuiThread(), 0);
     QVERIFY(data.hasFormat(list));
     if (!askFirst) {
         QVERIFY(encoded.wait(120000));
@@ -384,7 +398,21 @@ void TestBrowserDrag::picturedRecordsEncodedMeanwhile()
     }
     const QByteArray payload = data.data(list);
     QCOMPARE(encodes.onGuiThread(), askFirst ? count : 0);
-    QVERIFY(payload == logRecords(expected));
+    QVERIFY2(payload.size() <= FormatBound::Bytes, qPrintable(QString::number(payload.size())));
+    QList<Logging::LogEntryRecord> read;
+    QVERIFY(Logging::readLogEntryList(payload, &read));
+    QCOMPARE(read.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const Logging::LogEntryRecord &record = read.at(i);
+        QCOMPARE(record.clipId, 11);
+        QCOMPARE(record.start, expected.at(i).start);
+        QCOMPARE(record.end, expected.at(i).end);
+        QCOMPARE(record.name, expected.at(i).name);
+        QCOMPARE(record.logEntryId, 100 + i);
+        QVERIFY(record.thumbnail.width() < 1024);
+        QCOMPARE(record.thumbnail.pixel(record.thumbnail.width() / 8, record.thumbnail.height() / 2), colours.at(i));
+    }
+    encodes.releaseWorkers();
 }
 
 void TestBrowserDrag::externalDrag_data()

@@ -9,6 +9,7 @@
 #include "interchange/nle/NLE.h"
 #include "logging/PictureDecodes.h"
 #include "model/dragexport/DragKeys.h"
+#include "model/dragexport/FormatBound.h"
 #include "model/markers/MarkerDefaults.h"
 #include "playback/FakePreview.h"
 #include "records/assets/ClipData.h"
@@ -17,6 +18,7 @@
 #include "LogFixtures.h"
 #include <QAbstractItemModelTester>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <QtTest>
@@ -72,6 +74,19 @@ QImage picture(const QSize &size, QRgb colour)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
+    return image;
+}
+
+// A drawing no compression shrinks much: its left quarter in the colour, the rest noise.
+QImage drawing(const QSize &size, QRgb colour, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        random.fillRange(line, image.width());
+        std::fill(line, line + image.width() / 4, colour);
+    }
     return image;
 }
 
@@ -324,8 +339,9 @@ private slots:
     }
 
     // A drag of many rows with large pictures starts without encoding one: they are encoded on
-    // workers, or for a drop that asks first, into the bytes one stream writes (the record's
-    // fields, then Qt's form of the picture), which the reader takes back.
+    // workers, or for a drop that asks first, at once where it asks. The list stays within what
+    // another program can take, each picture scaled to its share, and reads back as the same
+    // entries, each with its own picture; a receiver of this process reads the entries' own.
     void manyPicturedRowsStartAtOnce_data()
     {
         QTest::addColumn<bool>("dropFirst");
@@ -348,23 +364,14 @@ private slots:
         }
         Fixture fixture(ranges);
         QList<LogEntryRecord> expected;
+        QList<QColor> colours;
         for (int i = 0; i < count; ++i) {
-            // Each its own, as drawings of 1024 x 1024 are.
-            QImage drawn = picture(QSize(1024, 1024), qRgb(4 * i, 255 - 4 * i, 90));
-            drawn.setPixel(i, i, qRgb(0, 0, 0));
+            colours << QColor(qRgb(4 * i, 255 - 4 * i, 90));
+            const QImage drawn = drawing(QSize(1024, 1024), colours.last().rgb(), quint32(i + 1));
             fixture.at(i)->setThumbnail(drawn);
             const LogListEntry *logged = fixture.at(i);
             expected << LogEntryRecord {
                 12, logged->in(), logged->out(), logged->name(), logged->comments(), logged->databaseID(), drawn};
-        }
-        // What the list held when the drag wrote it at once.
-        QByteArray streamed;
-        {
-            QDataStream out(&streamed, QIODevice::WriteOnly);
-            out << qint32(expected.size());
-            for (const LogEntryRecord &record : qAsConst(expected))
-                out << qint32(record.clipId) << record.start << record.end << record.name << record.comment
-                    << qint32(record.logEntryId) << record.thumbnail;
         }
 
         PictureEncodes encodes;
@@ -372,11 +379,14 @@ private slots:
             encodes.holdWorkers();
         std::unique_ptr<QMimeData> data(fixture.model.mimeData(fixture.cells(rows)));
         QVERIFY(data);
-        QCOMPARE(encodes.onGuiThread(), 0);
         const QString listFormat = QString::fromLatin1(Logging::DragMime::LogEntryList);
-        QVERIFY(data->hasFormat(listFormat));
         auto *pending = qobject_cast<PendingDragData *>(data.get());
         QVERIFY(pending);
+        // Not one encoded yet, here or anywhere: they wait for the workers.
+        QVERIFY(pending->payload(listFormat));
+        QVERIFY(!pending->isEncoded(listFormat));
+        QCOMPARE(encodes.onGuiThread(), 0);
+        QVERIFY(data->hasFormat(listFormat));
         if (!dropFirst) {
             QSignalSpy encoded(pending, &DeferredMimeData::encoded);
             QVERIFY(encoded.wait(120000));
@@ -385,13 +395,25 @@ private slots:
 
         const QByteArray payload = data->data(listFormat);
         QCOMPARE(encodes.onGuiThread(), dropFirst ? count : 0);
-        QCOMPARE(payload.size(), streamed.size());
-        QVERIFY(payload == streamed);
+        for (const QString &offered : data->formats())
+            QVERIFY2(data->data(offered).size() <= FormatBound::Bytes, qPrintable(offered));
         QList<LogEntryRecord> read;
         QVERIFY(Logging::readLogEntryList(payload, &read));
         QCOMPARE(read.size(), count);
-        for (int i = 0; i < count; ++i)
-            QVERIFY2(read.at(i) == expected.at(i), qPrintable(recordsText({read.at(i)})));
+        QList<LogEntryRecord> own;
+        QVERIFY(Logging::readLogEntryList(data.get(), &own));
+        QCOMPARE(own.size(), count);
+        for (int i = 0; i < count; ++i) {
+            LogEntryRecord fields = read.at(i);
+            const QImage picture = fields.thumbnail;
+            fields.thumbnail = expected.at(i).thumbnail;
+            QVERIFY2(fields == expected.at(i), qPrintable(recordsText({read.at(i)})));
+            QVERIFY(!picture.isNull());
+            QVERIFY(picture.width() < 1024);
+            QCOMPARE(picture.width(), picture.height());
+            QCOMPARE(picture.pixelColor(picture.width() / 8, picture.height() / 2), colours.at(i));
+            QVERIFY(own.at(i) == expected.at(i));
+        }
         encodes.releaseWorkers();
         QTRY_VERIFY(pending->isComplete());
     }

@@ -19,6 +19,7 @@
 
 #include "model/assets/ThumbnailFetcher.h"
 #include "model/dragexport/DragExportAccess.h"
+#include "model/dragexport/FormatBound.h"
 #include "model/logging/LogDragPayloads.h"
 #include "model/logging/LoggingModel.h"
 #include "model/logging/LoggingModelPrivate.h"
@@ -124,6 +125,7 @@ private slots:
     void largerBoxAskedOnTheWayReadOnce();
     void dragOfShownRowsCarriesStoredPictures_data();
     void dragOfShownRowsCarriesStoredPictures();
+    void dragLeavesTheRowsPictures();
     void entryListsCarryStoredPictures_data();
     void entryListsCarryStoredPictures();
 
@@ -609,24 +611,24 @@ void TestLoggingThumbnails::largerBoxAskedOnTheWayReadOnce()
 }
 
 // Rows shown at the row's size hold no picture of their own: a drag of them hands on each as
-// stored, read as the record's, fetched on the drag's workers. A drop that asks before them takes
-// the record's picture when it is kept, else waits for the workers and helpers of its own, the
-// window painting meanwhile, up to its bound, after which it takes none; what it read stays what
-// the drag carries.
+// stored, fetched on the drag's workers within its share of the bound. A drop that asks before
+// them waits on nothing: it takes the record's picture when it is kept, else the row's at hand;
+// what it read stays what the drag carries, and the workers ask the service for nothing chosen.
+// A receiver of this process reads the same pictures, each with the stored id its entry names.
 void TestLoggingThumbnails::dragOfShownRowsCarriesStoredPictures_data()
 {
     QTest::addColumn<bool>("recordKept");
     QTest::addColumn<bool>("dropFirst");
-    // The workers held past the drop's wait, as by a service that does not answer.
+    // The workers held, as by a service that does not answer.
     QTest::addColumn<bool>("held");
-    // Each record carries its picture as stored; else none.
+    // Each record carries its picture as stored; else the row's.
     QTest::addColumn<bool>("stored");
     QTest::addColumn<int>("requests");
 
     QTest::newRow("fetched on the workers") << false << false << false << true << 3;
     QTest::newRow("the drop first, the records' pictures kept") << true << true << true << true << 0;
-    QTest::newRow("the drop first, the pictures on their way") << false << true << false << true << 3;
-    QTest::newRow("the drop first, the workers held past its wait") << false << true << true << false << 0;
+    QTest::newRow("the drop first, the rows' pictures at hand") << false << true << false << false << 0;
+    QTest::newRow("the drop first, the workers held") << false << true << true << false << 0;
 }
 
 void TestLoggingThumbnails::dragOfShownRowsCarriesStoredPictures()
@@ -656,12 +658,14 @@ void TestLoggingThumbnails::dragOfShownRowsCarriesStoredPictures()
     for (int row = 0; row < rows; ++row)
         QVERIFY(shown(model, row).isNull());
     QTRY_COMPARE(arrived.count(), rows);
+    QList<QImage> rowPictures;
     for (int row = 0; row < rows; ++row) {
-        QCOMPARE(shown(model, row).height(), rowPicture.height());
+        rowPictures << shown(model, row);
+        QCOMPARE(rowPictures.last().height(), rowPicture.height());
         QVERIFY(model.impl()->entries.at(row)->thumbnail().isNull());
     }
     if (recordKept) {
-        // As an earlier drag, an export or undo read them.
+        // As an earlier export or undo read them.
         for (int row = 0; row < rows; ++row)
             QVERIFY(!OffGuiThread::run([&] { return ThumbnailFetcher::fetchHere(name(row)); }).isNull());
     }
@@ -690,12 +694,12 @@ void TestLoggingThumbnails::dragOfShownRowsCarriesStoredPictures()
     QCOMPARE(read.size(), rows);
     QCOMPARE(own.size(), rows);
     for (int row = 0; row < rows; ++row) {
+        // An entry whose record's picture is kept takes it as its own, which names none.
+        QCOMPARE(own.at(row).thumbnailID, recordKept ? QString() : name(row));
+        QVERIFY(read.at(row).thumbnailID.isEmpty());
         for (const QImage &picture : {read.at(row).thumbnail, own.at(row).thumbnail}) {
-            QCOMPARE(picture.isNull(), !stored);
-            if (stored) {
-                QCOMPARE(picture.size(), storedSize);
-                QCOMPARE(picture.pixelColor(160, 90), colours.at(row));
-            }
+            QCOMPARE(picture.size(), stored ? storedSize : rowPictures.at(row).size());
+            QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2), colours.at(row));
         }
     }
 
@@ -706,6 +710,68 @@ void TestLoggingThumbnails::dragOfShownRowsCarriesStoredPictures()
     QCoreApplication::processEvents();
     QCOMPARE(data->data(listFormat), payload);
     QCOMPARE(m_standIns.files.server().requestCount(), requests);
+}
+
+// Rows shown, dragged and shown again: the drag's workers fetch the stored drawings within the
+// drag's share of the bound and keep none of them, so every row shows its picture again at
+// once, at its size, and nothing is fetched or drawn again; the list stays within the bound,
+// each entry with its drawing.
+void TestLoggingThumbnails::dragLeavesTheRowsPictures()
+{
+    // More than the kept pictures hold at the record's size.
+    const int rows = 20;
+    for (int row = 0; row < rows; ++row)
+        m_standIns.files.putFile(
+            ResourceLocation::ResourceTypeImages, drawingName(row), HostileSvg::redSvg(drawingSize));
+    CountedSvgChildren children;
+    QVERIFY(children.isCounting());
+    LoggingModel model;
+    model.setSequences({captureOfClip(QStringLiteral("Clip"))});
+    QModelIndexList cells;
+    for (int row = 0; row < rows; ++row) {
+        addStored(model, drawingName(row), at(2 * row + 1), at(2 * row + 2));
+        cells << model.index(row, Logging::ColumnNumber);
+    }
+    model.setPictureSize(rowPicture);
+    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
+    for (int row = 0; row < rows; ++row)
+        QVERIFY(shown(model, row).isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), rows, 240000);
+    const int requests = m_standIns.files.server().requestCount();
+    QCOMPARE(requests, rows);
+
+    const std::unique_ptr<QMimeData> data(model.mimeData(cells));
+    QVERIFY(data);
+    auto *pending = qobject_cast<PendingDragData *>(data.get());
+    QVERIFY(pending);
+    const QString listFormat = QString::fromLatin1(Logging::DragMime::LogEntryList);
+    QTRY_VERIFY_WITH_TIMEOUT(pending->isEncoded(listFormat), 240000);
+    QTRY_VERIFY(pending->isComplete());
+    QCOMPARE(m_standIns.files.server().requestCount(), 2 * rows);
+    const int drawn = children.started();
+
+    QList<QImage> pictures;
+    for (int row = 0; row < rows; ++row)
+        pictures << shown(model, row);
+    for (int row = 0; row < rows; ++row) {
+        QVERIFY2(!pictures.at(row).isNull(), qPrintable(QString::number(row)));
+        QCOMPARE(pictures.at(row).size(), squareInRow);
+        QVERIFY(!ThumbnailFetcher::instance()->isFetching(drawingName(row)));
+    }
+    QCOMPARE(m_standIns.files.server().requestCount(), 2 * rows);
+    QCOMPARE(children.started(), drawn);
+
+    const QByteArray payload = data->data(listFormat);
+    QVERIFY(payload.size() <= FormatBound::Bytes);
+    QList<Logging::LogEntryRecord> read;
+    QVERIFY(Logging::readLogEntryList(payload, &read));
+    QCOMPARE(read.size(), rows);
+    for (const Logging::LogEntryRecord &record : qAsConst(read)) {
+        QVERIFY(!record.thumbnail.isNull());
+        QVERIFY(record.thumbnail.width() < drawingSize.width());
+        QCOMPARE(
+            record.thumbnail.pixelColor(record.thumbnail.width() / 2, record.thumbnail.height() / 2), QColor(Qt::red));
+    }
 }
 
 // The lists written from live sequence entries (sequences, the browser's log rows and ranges):

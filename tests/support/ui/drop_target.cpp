@@ -7,7 +7,9 @@
 //
 // "ready <x> <y> <width> <height>" once the window shows (its place on the screen), then for
 // each drag "enter: <formats>", and for each drop "drop: <formats>", "uri-list: <n> bytes",
-// "file: <size> <path>" for each local file (-1 for one that cannot be read) and "dropped".
+// "file: <size> <path>" for each local file (-1 for one that cannot be read), "bytes: <format>
+// <n>" for each format it carries, and "dropped". With ZUREDI_DROP_TARGET_KEEP naming a folder,
+// each format's bytes are kept there too, in "<drop>-<format>" (its slashes as underscores).
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -68,9 +70,25 @@ protected:
                 say(QStringLiteral("file: %1 %2").arg(size).arg(url.toLocalFile()));
             }
         }
+        if (data) {
+            const QString keep = qEnvironmentVariable("ZUREDI_DROP_TARGET_KEEP");
+            for (const QString &format : data->formats()) {
+                const QByteArray bytes = data->data(format);
+                say(QStringLiteral("bytes: %1 %2").arg(format).arg(bytes.size()));
+                if (keep.isEmpty())
+                    continue;
+                QFile kept(QStringLiteral("%1/%2-%3").arg(keep).arg(m_drops).arg(QString(format).replace('/', '_')));
+                if (kept.open(QIODevice::WriteOnly))
+                    kept.write(bytes);
+            }
+        }
+        ++m_drops;
         event->acceptProposedAction();
         say(QStringLiteral("dropped"));
     }
+
+private:
+    int m_drops = 0;
 };
 
 } // namespace

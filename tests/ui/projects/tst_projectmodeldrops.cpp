@@ -12,13 +12,17 @@
 #include "TestMetadataService.h"
 
 #include "database/core/Connection.h"
+#include "dragexport/PictureEncodes.h"
 #include "model/assets/AssetRegister.h"
+#include "model/dragexport/DragPayload.h"
 #include "model/logging/LogDragPayloads.h"
 #include "model/users/User.h"
+#include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/metadata/QormAPI.h"
 #include "ui/projects/ProjectModel.h"
 #include "ui/resources/KitResources.h"
 #include "ui/sequences/SequenceDrops.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QAbstractItemModelTester>
 #include <QDataStream>
@@ -99,6 +103,7 @@ private slots:
     void dropsLeaveTheGuiThreadFree();
     void clipIdsOntoAFolder();
     void logEntriesOntoAFolder();
+    void folderRemovedDuringADrop();
     void clipEntryOfARefusedEntryIsDeleted();
     void clipsTheServiceCannotPlace_data();
     void clipsTheServiceCannotPlace();
@@ -555,6 +560,51 @@ void TestProjectModelDrops::logEntriesOntoAFolder()
     QCOMPARE(createdSince(QStringLiteral("project_clips"), first).size(), 2);
     QCOMPARE(m_model->rowCount(cuts), 3);
     QCOMPARE(m_model->index(0, 0, cuts).data().toString(), QStringLiteral("Dawn"));
+}
+
+// A drop of this program's own log entries, whose stored pictures have not come, reads them at
+// once and runs no event loop: a message removing the folder dropped on, come meanwhile, is
+// handled after the drop, which placed its entry there while the folder was.
+void TestProjectModelDrops::folderRemovedDuringADrop()
+{
+    showTree();
+    putLogEntry(31, QStringLiteral("Dawn"));
+    const Qorm::ClipPtr one = clip(701, QStringLiteral("one"));
+    PictureEncodes encodes;
+    encodes.holdWorkers();
+    Qorm::SequenceEntry entry(
+        one, SequenceTest::frame(100), SequenceTest::frame(120), QStringLiteral("Dawn"), QImage(), QString());
+    entry.setLogEntryID(31);
+    entry.setThumbnailID(QStringLiteral("stored-dawn.png"));
+    DeferredMimeData data;
+    data.setPayload(
+        QStringLiteral("application/log.entry.list"), Logging::logEntryListPayload(QList<Qorm::SequenceEntry> {entry}));
+    SystemMessageHandlerInterface *messages = nullptr;
+    for (QObject *child : m_model->children()) {
+        if (auto *found = qobject_cast<SystemMessageHandlerInterface *>(child))
+            messages = found;
+    }
+    QVERIFY(messages);
+    QMetaObject::invokeMethod(
+        m_model.get(),
+        [messages] {
+            messages->handleMessage(QStringLiteral("project:folder:removed"),
+                QVariantMap {{QStringLiteral("project_id"), ProjectId}, {QStringLiteral("project_folder_id"), 11}});
+        },
+        Qt::QueuedConnection);
+
+    const int first = m_service.nextId();
+    const QPersistentModelIndex cuts = rowNamed("Features/Cuts");
+    QVERIFY(cuts.isValid());
+    QVERIFY(m_model->dropMimeData(&data, Qt::CopyAction, -1, 0, cuts));
+    QVERIFY(cuts.isValid());
+    QTRY_VERIFY(!cuts.isValid());
+    settle();
+    const QList<QVariantMap> entries = createdSince(QStringLiteral("project_entries"), first);
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().value(QStringLiteral("log_entry_id")).toInt(), 31);
+    encodes.releaseWorkers();
+    Thread::backgroundPool()->waitForDone();
 }
 
 void TestProjectModelDrops::clipEntryOfARefusedEntryIsDeleted()

@@ -8,11 +8,17 @@
 #include "logging/PictureDecodes.h"
 
 #include "model/assets/AssetRegister.h"
+#include "model/dragexport/FormatBound.h"
 #include "model/logging/LogDragPayloads.h"
 #include "ui/sequences/SequenceModel.h"
 
+#include <QClipboard>
 #include <QDataStream>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
@@ -44,6 +50,33 @@ QByteArray entryList(const QList<Record> &records, qint64 count = -1)
             << record.comment;
     return bytes;
 }
+
+// A drawing no compression shrinks much: its left quarter in the colour, the rest noise.
+QImage drawing(const QSize &size, QRgb colour, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        random.fillRange(line, image.width());
+        std::fill(line, line + image.width() / 4, colour);
+    }
+    return image;
+}
+
+// Nothing posted to the event loop has run: whoever spins a loop runs it.
+struct LoopWatch
+{
+    LoopWatch()
+    {
+        QMetaObject::invokeMethod(
+            &context, [ran = ran] { *ran = true; }, Qt::QueuedConnection);
+    }
+    bool ranMeanwhile() const { return *ran; }
+
+    QObject context;
+    std::shared_ptr<bool> ran = std::make_shared<bool>(false);
+};
 
 QMimeData *drop(const QByteArray &payload, const QByteArray &token)
 {
@@ -80,6 +113,9 @@ private slots:
     void moves_data();
     void moves();
     void copyThenPasteAddsNewEntries();
+    void pasteWhileTheClipboardIsTaken();
+    void secondDropComesAfter();
+    void inputWaitsForNoStoredPicture();
     void clipIdsAppendInOrder();
     void readOnlyRefusesDrops();
 
@@ -88,6 +124,8 @@ private:
     void fill(int entries = 8);
     QList<int> ids() const;
     QStringList names() const;
+    // A copy of the first count entries, each naming a stored picture that is not at hand.
+    DeferredMimeData *storedCopy(int count) const;
 
     std::unique_ptr<Qorm::AssetRegister> m_register;
     Qorm::SequencePtr m_sequence;
@@ -241,27 +279,20 @@ void TestSequenceModel::manyPicturedRowsStartAtOnce()
 {
     QFETCH(bool, copy);
     QFETCH(bool, askFirst);
+
     const int count = 60;
     fill(count);
     QList<QImage> pictures;
+    QList<QRgb> colours;
     QModelIndexList rows;
     SequenceModel model;
     model.setSequence(m_sequence);
     for (int i = 0; i < count; ++i) {
-        QImage drawn(1024, 1024, QImage::Format_RGB32);
-        drawn.fill(qRgb(4 * i, 90, 255 - 4 * i));
-        drawn.setPixel(i, i, qRgb(0, 0, 0));
+        colours << qRgb(4 * i, 90, 255 - 4 * i);
+        const QImage drawn = drawing(QSize(1024, 1024), colours.last(), quint32(i + 1));
         m_sequence->setEntryThumbnail(m_sequence->entryAt(i), drawn);
         pictures << drawn;
         rows << model.index(i, 0);
-    }
-    QByteArray expected;
-    {
-        QDataStream out(&expected, QIODevice::WriteOnly);
-        out << qint32(count);
-        for (int i = 0; i < count; ++i)
-            out << qint32(601 + i) << frame(1000 * i) << frame(1000 * i + 24) << QStringLiteral("e%1").arg(i)
-                << qint32(copy ? -1 : m_sequence->entryAt(i).id()) << pictures.at(i) << QString();
     }
 
     PictureEncodes encodes;
@@ -269,11 +300,14 @@ void TestSequenceModel::manyPicturedRowsStartAtOnce()
         encodes.holdWorkers();
     const std::unique_ptr<QMimeData> data(copy ? model.mimeDataForCopy(rows) : model.mimeData(rows));
     QVERIFY(data);
-    QCOMPARE(encodes.onGuiThread(), 0);
     const QString format = QStringLiteral("application/sequence.entry.list");
-    QVERIFY(data->hasFormat(format));
     auto *deferred = qobject_cast<DeferredMimeData *>(data.get());
     QVERIFY(deferred);
+    // Not one encoded yet, here or anywhere: they wait for the workers.
+    QVERIFY(deferred->payload(format));
+    QVERIFY(!deferred->isEncoded(format));
+    QCOMPARE(encodes.onGuiThread(), 0);
+    QVERIFY(data->hasFormat(format));
     if (!askFirst) {
         QSignalSpy encoded(deferred, &DeferredMimeData::encoded);
         QVERIFY(encoded.wait(120000));
@@ -281,13 +315,29 @@ void TestSequenceModel::manyPicturedRowsStartAtOnce()
     }
     const QByteArray payload = data->data(format);
     QCOMPARE(encodes.onGuiThread(), askFirst ? count : 0);
-    QCOMPARE(payload.size(), expected.size());
-    QVERIFY(payload == expected);
+    // What another program takes stays within the bound, the same entries each with its picture.
+    for (const QString &offered : data->formats())
+        QVERIFY2(data->data(offered).size() <= FormatBound::Bytes, qPrintable(offered));
     QList<Logging::SequenceEntryRecord> read;
     QVERIFY(Logging::readSequenceEntryList(payload, &read));
     QCOMPARE(read.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const Logging::SequenceEntryRecord &record = read.at(i);
+        QCOMPARE(record.clipId, 601 + i);
+        QCOMPARE(record.start, frame(1000 * i));
+        QCOMPARE(record.end, frame(1000 * i + 24));
+        QCOMPARE(record.name, QStringLiteral("e%1").arg(i));
+        QCOMPARE(record.entryId, copy ? -1 : m_sequence->entryAt(i).id());
+        QVERIFY(record.thumbnail.width() < 1024);
+        QCOMPARE(record.thumbnail.width(), record.thumbnail.height());
+        QCOMPARE(record.thumbnail.pixel(record.thumbnail.width() / 8, record.thumbnail.height() / 2), colours.at(i));
+    }
+    // A receiver of this process reads the entries' own pictures.
+    QList<Logging::SequenceEntryRecord> own;
+    QVERIFY(Logging::readSequenceEntryList(data.get(), &own));
+    QCOMPARE(own.size(), count);
     for (int i = 0; i < count; ++i)
-        QCOMPARE(read.at(i).thumbnail, pictures.at(i));
+        QCOMPARE(own.at(i).thumbnail, pictures.at(i));
 }
 
 // A drag or copy of this process dropped or pasted on another sequence gives its entries the
@@ -499,6 +549,102 @@ void TestSequenceModel::readOnlyRefusesDrops()
     QCOMPARE(m_sequence->size(), 2);
     QVERIFY(!(model.flags(model.index(0, 2)) & Qt::ItemIsEditable));
     QVERIFY(!(model.flags(QModelIndex()) & Qt::ItemIsDropEnabled));
+}
+
+DeferredMimeData *TestSequenceModel::storedCopy(int count) const
+{
+    QList<Qorm::SequenceEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        Qorm::SequenceEntry entry = m_sequence->entryAt(i);
+        entry.setThumbnailID(QStringLiteral("stored-%1.png").arg(i));
+        entries << entry;
+    }
+    auto *data = new DeferredMimeData;
+    data->setPayload(
+        QStringLiteral("application/sequence.entry.list"), Logging::sequenceEntryListPayload(entries, false));
+    return data;
+}
+
+// A paste of this program's own copy whose stored pictures have not come reads all it needs at
+// once and runs no event loop: another program taking the clipboard meanwhile, which deletes the
+// data, comes after it. The new entries name the stored pictures, to be fetched when shown.
+void TestSequenceModel::pasteWhileTheClipboardIsTaken()
+{
+    fill(8);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    PictureEncodes encodes;
+    encodes.holdWorkers();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QPointer<QMimeData> copied(storedCopy(8));
+    clipboard->setMimeData(copied.data());
+    QMetaObject::invokeMethod(
+        clipboard, [clipboard] { clipboard->setText(QStringLiteral("another program's")); }, Qt::QueuedConnection);
+
+    const QMimeData *pasted = clipboard->mimeData();
+    QCOMPARE(pasted, copied.data());
+    QVERIFY(model.dropMimeData(pasted, Qt::CopyAction, -1, -1, QModelIndex()));
+    QVERIFY(copied);
+    QCOMPARE(m_sequence->size(), 16);
+    for (int i = 0; i < 8; ++i) {
+        const Qorm::SequenceEntry entry = m_sequence->entryAt(8 + i);
+        QCOMPARE(entry.name(), QStringLiteral("e%1").arg(i));
+        QCOMPARE(entry.thumbnailID(), QStringLiteral("stored-%1.png").arg(i));
+    }
+    QTRY_VERIFY(!copied);
+    QCOMPARE(clipboard->text(), QStringLiteral("another program's"));
+    encodes.releaseWorkers();
+    Thread::backgroundPool()->waitForDone();
+}
+
+// A drop runs no event loop while it reads: another drop that arrives meanwhile runs after it,
+// its entries after the first's.
+void TestSequenceModel::secondDropComesAfter()
+{
+    fill(2);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    PictureEncodes encodes;
+    encodes.holdWorkers();
+    const std::unique_ptr<QMimeData> first(storedCopy(2));
+    const std::unique_ptr<QMimeData> second(drop(entryList({{601, 10, 20, QStringLiteral("second"), -1, {}}}), {}));
+    QMetaObject::invokeMethod(
+        &model, [&model, &second] { model.dropMimeData(second.get(), Qt::CopyAction, -1, -1, QModelIndex()); },
+        Qt::QueuedConnection);
+    QVERIFY(model.dropMimeData(first.get(), Qt::CopyAction, -1, -1, QModelIndex()));
+    QCOMPARE(names(), QStringList({"e0", "e1", "e0", "e1"}));
+    QTRY_COMPARE(names(), QStringList({"e0", "e1", "e0", "e1", "second"}));
+    encodes.releaseWorkers();
+    Thread::backgroundPool()->waitForDone();
+}
+
+// A drop of eight stored pictures that the files service holds back waits for none: it returns
+// with nothing of the event loop run, and a key typed meanwhile is taken after it, not lost.
+void TestSequenceModel::inputWaitsForNoStoredPicture()
+{
+    fill(8);
+    SequenceModel model;
+    model.setSequence(m_sequence);
+    PictureEncodes encodes;
+    encodes.holdWorkers();
+    const std::unique_ptr<QMimeData> data(storedCopy(8));
+    QLineEdit typed;
+    typed.setAccessibleName(QStringLiteral("Typed"));
+    typed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&typed));
+    typed.setFocus();
+    const LoopWatch watch;
+    QCoreApplication::postEvent(
+        &typed, new QKeyEvent(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k")));
+    QVERIFY(model.dropMimeData(data.get(), Qt::CopyAction, -1, -1, QModelIndex()));
+    QVERIFY(!watch.ranMeanwhile());
+    QCOMPARE(typed.text(), QString());
+    QCOMPARE(m_sequence->size(), 16);
+    QTRY_COMPARE(typed.text(), QStringLiteral("k"));
+    QVERIFY(watch.ranMeanwhile());
+    QCOMPARE(encodes.onGuiThread(), 0);
+    encodes.releaseWorkers();
+    Thread::backgroundPool()->waitForDone();
 }
 
 QTEST_MAIN(TestSequenceModel)
