@@ -899,6 +899,8 @@ void AssetView::MediaViewPrivate::importNext(const std::shared_ptr<ImportRun> &r
                 tr("Importing into %1: the log entries it holds are read first...").arg(entry.getName()));
         const QPointer<MediaViewPrivate> self(this);
         logImport(md, run->options, [self, run, previous] {
+            if (!self)
+                return;
             // On from the event loop: the import may end within the call that began it.
             QMetaObject::invokeMethod(
                 self,

@@ -91,6 +91,8 @@ Private::MetaDataImportDialogPrivate(MetaDataImportDialog *owner)
     ui.label_status = new QLabel(dialog);
     ui.label_status->setObjectName(QStringLiteral("label_status"));
     ui.label_status->setTextFormat(Qt::PlainText);
+    // A long clip name in the import's status wraps rather than widening the dialog.
+    ui.label_status->setWordWrap(true);
     statusLayout->addWidget(ui.label_status, 1);
     ui.progressBar = new QProgressBar(dialog);
     ui.progressBar->setObjectName(QStringLiteral("progressBar"));
