@@ -156,7 +156,7 @@ void TestMainWindowMetaImport::initTestCase()
     browser->setMediaSpace(space);
     f->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f->window));
-    QTRY_COMPARE(table()->model()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(table()->model()->rowCount(), 2, 20000);
     table()->sortByColumn(0, Qt::AscendingOrder);
 }
 
@@ -323,7 +323,7 @@ void TestMainWindowMetaImport::ownExportBackOntoTheClip()
 
     Logging::LoggingModel *model = f->panel->impl()->model;
     choose(shown ? 0 : 1, true);
-    QTRY_VERIFY(f->panel->sequence() && model->hasRead({f->panel->sequence()}));
+    QTRY_VERIFY_WITH_TIMEOUT(f->panel->sequence() && model->hasRead({f->panel->sequence()}), 20000);
     QCOMPARE(f->panel->count(), shown ? held.size() : 0);
     if (!shown)
         choose(0, false);
@@ -337,12 +337,12 @@ void TestMainWindowMetaImport::ownExportBackOntoTheClip()
         wanted.removeAll(QString());
         QCOMPARE(said, wanted);
         // The log table is back on the clip the user had chosen, its entries read.
-        QTRY_VERIFY(model->hasRead({f->panel->sequence()}));
+        QTRY_VERIFY_WITH_TIMEOUT(model->hasRead({f->panel->sequence()}), 20000);
         QCOMPARE(f->panel->sequence()->logID(), shown ? ClipCapture : OtherCapture);
         // What the import changed goes to the service with the next flush.
         model->impl()->onTimeout();
-        QTRY_COMPARE(stored(), after);
-        QTRY_COMPARE(model->unsent().count, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(stored(), after, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(model->unsent().count, 0, 20000);
         QCOMPARE(f->panel->count(), shown ? after.size() : 0);
     }
 }

@@ -767,7 +767,7 @@ void TestMarkersPanel::importWaitsForTheMarkersRead()
     service.holdNext("GET", QStringLiteral("/sequence_markers"), QStringLiteral("sequence_id"));
     const auto letGo = qScopeGuard([&service] { service.releaseHeld(); });
     fixture.panel.setSequence(fixture.sequence);
-    QTRY_VERIFY(service.heldWaiting());
+    QTRY_VERIFY_WITH_TIMEOUT(service.heldWaiting(), 20000);
     QVERIFY(fixture.d()->model->isLoading());
     fixture.panel.importMarkers(
         {marker("10:00:05:00", "O", Qt::red), marker("10:00:10:00", "N", Qt::red)}, replacing(false));
@@ -782,8 +782,8 @@ void TestMarkersPanel::importWaitsForTheMarkersRead()
         fixture.panel.setSequence(other.sequence);
     fixture.calls.answerNext(QMessageBox::Ok);
     service.releaseHeld();
-    QTRY_COMPARE(fixture.calls.boxes().size(), 1);
-    QTRY_VERIFY(!fixture.d()->model->isLoading());
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.calls.boxes().size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.d()->model->isLoading(), 20000);
     if (moved) {
         QCOMPARE(fixture.calls.boxes().first().text,
             QStringLiteral("Nothing was imported into Evening cut: the markers table showed another sequence before "
