@@ -220,6 +220,7 @@ QStringList TestMainWindowMetaImport::importThroughTheDialog(const QString &path
     // A box the import asks is answered; one it should not ask stays in the list below.
     m_calls.answerNext(QMessageBox::Ok);
     bool sawWaiting = false;
+    bool accepted = false;
     QString status;
     m_calls.dialogNext([&](QDialog *shown) {
         auto *dialog = qobject_cast<MetaDataImportDialog *>(shown);
@@ -238,7 +239,8 @@ QStringList TestMainWindowMetaImport::importThroughTheDialog(const QString &path
         if (QTest::qWaitFor([this] { return m_services.service.heldWaiting(); }, 20000)) {
             sawWaiting = dialog->isVisible() && dialog->isImporting()
                 && !buttons->button(QDialogButtonBox::Cancel)->isEnabled()
-                && !buttons->button(QDialogButtonBox::Ok)->isEnabled() && m_calls.boxes().size() == boxesBefore;
+                && !buttons->button(QDialogButtonBox::Ok)->isEnabled() && m_calls.boxes().size() == boxesBefore
+                && f->panel->count() == 0;
             status = dialog->findChild<QLabel *>(QStringLiteral("label_status"))->text();
             QTest::keyClick(dialog, Qt::Key_Escape);
             sawWaiting = sawWaiting && dialog->isVisible();
@@ -246,6 +248,7 @@ QStringList TestMainWindowMetaImport::importThroughTheDialog(const QString &path
         m_services.service.releaseHeld();
         if (!QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 20000))
             return int(QDialog::Rejected);
+        accepted = dialog->result() == QDialog::Accepted;
         return dialog->result();
     });
     std::unique_ptr<QMenu> menu(m_view->contextMenu());
@@ -254,6 +257,8 @@ QStringList TestMainWindowMetaImport::importThroughTheDialog(const QString &path
         return {QStringLiteral("no menu entry")};
     action->trigger();
     QStringList said;
+    if (!accepted)
+        said << QStringLiteral("not accepted");
     if (!sawWaiting)
         said << QStringLiteral("not seen waiting: ") + status;
     else if (status != QStringLiteral("Importing into Match: the log entries it holds are read first..."))
