@@ -618,7 +618,11 @@ Panel::Panel(QObject *parent, QWidget *host)
             describeUnread();
             if (!loading && d->selectWhenLoaded != -1)
                 selectEntryByDbID(std::exchange(d->selectWhenLoaded, -1));
+            if (!loading)
+                d->scheduleWaitingImports();
         });
+    // A read that needs no worker comes with the reset.
+    connect(d->model, &QAbstractItemModel::modelReset, d, &PanelPrivate::scheduleWaitingImports);
     connect(d->model, &LoggingModel::unreadChanged, d, [this, describeUnread] {
         describeUnread();
         if (!d->model->unread().worthTelling() && d->selectWhenLoaded != -1)

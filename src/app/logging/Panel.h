@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QVariant>
 
+#include <functional>
+
 class ModalCalls;
 class PreviewInterface;
 class QHeaderView;
@@ -133,11 +135,15 @@ public:
 
     // Adds the records to the shown sequence as undoable commands, one undo step for the lot,
     // after fitting them to it; the added rows end up selected. Nothing while read-only or when
-    // no single sequence is shown.
-    void importLogEntries(QList<Qorm::LogEntryData> entries, AssetIO::ImportOptions options);
+    // no single sequence is shown. While the sequence's stored entries are still being read the
+    // import waits for them, as they decide what is there already; done runs once it has ended
+    // (at once when it did not wait), also when it imported nothing.
+    void importLogEntries(QList<Qorm::LogEntryData> entries, AssetIO::ImportOptions options,
+        std::function<void()> done = std::function<void()>());
     // The markers become log entries at their times, in their colours (the default marker colour
     // when they have none) with their comments.
-    void importMarkers(QList<Qorm::OldCaptureMarker> markers, AssetIO::ImportOptions options);
+    void importMarkers(QList<Qorm::OldCaptureMarker> markers, AssetIO::ImportOptions options,
+        std::function<void()> done = std::function<void()>());
 
     class PanelPrivate;
     // The private half, for the code that shares it and for tests.

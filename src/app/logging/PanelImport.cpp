@@ -131,23 +131,91 @@ void importRecords(
 
 } // namespace
 
-void Panel::importLogEntries(QList<Qorm::LogEntryData> entries, AssetIO::ImportOptions options)
+void Panel::importLogEntries(
+    QList<Qorm::LogEntryData> entries, AssetIO::ImportOptions options, std::function<void()> done)
 {
-    if (d->readOnly || !d->sequence)
+    if (d->readOnly || !d->sequence) {
+        if (done)
+            done();
         return;
+    }
     qCDebug(lcLibrary) << "entries:" << entries.size();
-    importRecords(d, entries, options, false);
+    d->importWhenRead({d->sequence, entries, options, false, std::move(done)});
 }
 
-void Panel::importMarkers(QList<Qorm::OldCaptureMarker> markers, AssetIO::ImportOptions options)
+void Panel::importMarkers(
+    QList<Qorm::OldCaptureMarker> markers, AssetIO::ImportOptions options, std::function<void()> done)
 {
-    if (d->readOnly || !d->sequence)
+    if (d->readOnly || !d->sequence) {
+        if (done)
+            done();
         return;
+    }
     qCDebug(lcLibrary) << "markers:" << markers.size();
     QList<Qorm::LogEntryData> records;
     for (const Qorm::OldCaptureMarker &marker : qAsConst(markers))
         records << Qorm::LogEntryData(marker.time(), marker.comment(), marker.color());
-    importRecords(d, records, options, true);
+    d->importWhenRead({d->sequence, records, options, true, std::move(done)});
+}
+
+void Panel::PanelPrivate::importWhenRead(WaitingImport import)
+{
+    // Matched against entries still being read (a clip just chosen shows none yet), the records
+    // would all go in again beside those already there.
+    if (waitingImports.isEmpty() && model->hasRead(singleSequenceList())) {
+        importRecords(this, import.records, import.options, import.markers);
+        if (import.done)
+            import.done();
+        return;
+    }
+    qCDebug(lcLibrary).noquote() << "the import waits for the entries of" << import.sequence->name();
+    waitingImports << std::move(import);
+    if (model->hasRead(singleSequenceList()))
+        scheduleWaitingImports();
+}
+
+void Panel::PanelPrivate::scheduleWaitingImports()
+{
+    if (waitingImports.isEmpty() || waitingScheduled)
+        return;
+    waitingScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            waitingScheduled = false;
+            runWaitingImports();
+        },
+        Qt::QueuedConnection);
+}
+
+void Panel::PanelPrivate::runWaitingImports()
+{
+    // A box asked below turns the event loop, which may bring this here again.
+    if (runningWaiting)
+        return;
+    runningWaiting = true;
+    while (!waitingImports.isEmpty()) {
+        const WaitingImport &first = waitingImports.first();
+        const bool shown = first.sequence == sequence;
+        if (shown && !readOnly && !model->hasRead(singleSequenceList()))
+            break;
+        const WaitingImport import = waitingImports.takeFirst();
+        if (shown && !readOnly) {
+            importRecords(this, import.records, import.options, import.markers);
+        } else if (!readOnly) {
+            ModalCalls::MessageBox box;
+            box.icon = QMessageBox::Warning;
+            box.title = import.markers ? Panel::tr("Import Markers") : Panel::tr("Import Logs");
+            box.text = Panel::tr("Nothing was imported into %1: the log table showed another clip before its log "
+                                 "entries were read.")
+                           .arg(import.sequence->name());
+            box.parent = tableGuard ? tableGuard->window() : nullptr;
+            ModalCalls::orReal(modalCalls)->messageBox(box);
+        }
+        if (import.done)
+            import.done();
+    }
+    runningWaiting = false;
 }
 
 void Panel::PanelPrivate::onFilesDropped(const QList<QUrl> &urls)

@@ -5,6 +5,7 @@
 
 #include "media/core/AspectRatio.h"
 #include "media/core/Timecode.h"
+#include "records/logentries/LogEntryData.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -19,6 +20,8 @@
 #include <QString>
 #include <QTableView>
 #include <QUrl>
+
+#include <functional>
 
 class HeaderHold;
 
@@ -35,6 +38,22 @@ public:
     ~PanelPrivate() override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Import: records wait for the shown sequence's stored entries, which decide what is there
+    // already; in the order given.
+    struct WaitingImport
+    {
+        Qorm::SequencePtr sequence;
+        QList<Qorm::LogEntryData> records;
+        AssetIO::ImportOptions options;
+        bool markers = false;
+        std::function<void()> done;
+    };
+    void importWhenRead(WaitingImport import);
+    // Imports those waiting whose entries are read; those for a sequence no longer shown import
+    // nothing and say so. From the event loop: it may ask the user.
+    void scheduleWaitingImports();
+    void runWaitingImports();
 
     // Layout and header.
     void applyColumnLayout();
@@ -147,6 +166,9 @@ public:
     // select once they are in: a found entry opened while they come.
     bool entriesLoading = false;
     int selectWhenLoaded = -1;
+    QList<WaitingImport> waitingImports;
+    bool waitingScheduled = false;
+    bool runningWaiting = false;
     // The table lives on the host widget, which may go first.
     QPointer<QTableView> tableGuard;
     // The table's header, held while the user drags a section's edge.

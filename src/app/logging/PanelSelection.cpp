@@ -85,6 +85,8 @@ void Panel::setSequence(Qorm::SequencePtr shown)
         connect(shown.data(), SIGNAL(validChanged(bool)), d, SLOT(onSequenceValidChanged(bool)));
     d->bindSequence();
     d->applyEditTriggers();
+    // An import waiting for the sequence shown before imports nothing now.
+    d->scheduleWaitingImports();
 }
 
 void Panel::setSequences(QList<Qorm::SequencePtr> shown)
@@ -97,6 +99,7 @@ void Panel::setSequences(QList<Qorm::SequencePtr> shown)
     d->sequences = shown;
     d->giveModel(shown);
     d->applyEditTriggers();
+    d->scheduleWaitingImports();
 }
 
 void Panel::setInterface(PreviewInterface *preview)

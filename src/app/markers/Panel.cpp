@@ -125,6 +125,7 @@ void Panel::PanelPrivate::onLoadingChanged(bool loading)
         loggingTableView, loading, QCoreApplication::translate("Markers::Panel", "Loading markers..."));
     if (loading)
         return;
+    scheduleWaitingImports();
     showReadFailure();
     const int row = rowAfterReload;
     rowAfterReload = -1;
@@ -326,6 +327,8 @@ void Panel::setSequence(Qorm::SequencePtr shown)
     if (shown)
         connect(shown.data(), SIGNAL(validChanged(bool)), d, SLOT(onSequenceValidChanged(bool)));
     d->model->setSequence(shown);
+    // An import waiting for the sequence shown before imports nothing now.
+    d->scheduleWaitingImports();
 }
 
 void Panel::setCurrentTemplate(int) { }

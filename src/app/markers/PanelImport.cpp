@@ -86,7 +86,57 @@ void Panel::importMarkers(QList<Qorm::OldCaptureMarker> markers, AssetIO::Import
 {
     if (d->readOnly || !d->sequence)
         return;
-    d->importMarkerList(markers, options);
+    // Matched against markers still being read, the imported ones would go in again beside
+    // those already there.
+    if (d->waitingImports.isEmpty() && !d->model->isLoading()) {
+        d->importMarkerList(markers, options);
+        return;
+    }
+    qCDebug(lcLibrary).noquote() << "the import waits for the markers of" << d->sequence->name();
+    d->waitingImports << PanelPrivate::WaitingImport {d->sequence, markers, options};
+    if (!d->model->isLoading())
+        d->scheduleWaitingImports();
+}
+
+void Panel::PanelPrivate::scheduleWaitingImports()
+{
+    if (waitingImports.isEmpty() || waitingScheduled)
+        return;
+    waitingScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            waitingScheduled = false;
+            runWaitingImports();
+        },
+        Qt::QueuedConnection);
+}
+
+void Panel::PanelPrivate::runWaitingImports()
+{
+    // A box asked below turns the event loop, which may bring this here again.
+    if (runningWaiting)
+        return;
+    runningWaiting = true;
+    while (!waitingImports.isEmpty()) {
+        const bool shown = waitingImports.first().sequence == sequence;
+        if (shown && !readOnly && model->isLoading())
+            break;
+        const WaitingImport import = waitingImports.takeFirst();
+        if (shown && !readOnly) {
+            importMarkerList(import.markers, import.options);
+        } else if (!readOnly) {
+            ModalCalls::MessageBox box;
+            box.icon = QMessageBox::Warning;
+            box.title = QCoreApplication::translate("Markers::Panel", "Import Markers");
+            box.text = QCoreApplication::translate("Markers::Panel",
+                "Nothing was imported into %1: the markers table showed another sequence before its markers were read.")
+                           .arg(import.sequence->name());
+            box.parent = tableGuard ? tableGuard->window() : nullptr;
+            ModalCalls::orReal(modalCalls)->messageBox(box);
+        }
+    }
+    runningWaiting = false;
 }
 
 void Panel::PanelPrivate::importMarkerList(const QList<Qorm::OldCaptureMarker> &markers, AssetIO::ImportOptions options)

@@ -42,6 +42,18 @@ public:
     // The model cell of a setter's target: the single selected row for -1, else the marker's.
     QModelIndex targetCell(int id, int column) const;
     void importMarkerList(const QList<Qorm::OldCaptureMarker> &markers, AssetIO::ImportOptions options);
+    // Markers imported while the shown sequence's are still being read wait for them, as they
+    // decide what is there already; in the order given.
+    struct WaitingImport
+    {
+        Qorm::SequencePtr sequence;
+        QList<Qorm::OldCaptureMarker> markers;
+        AssetIO::ImportOptions options;
+    };
+    // Imports those waiting once the markers are read; those for a sequence no longer shown import
+    // nothing and say so. From the event loop: it may ask the user.
+    void scheduleWaitingImports();
+    void runWaitingImports();
 
     // The form on the host widget.
     QVBoxLayout *vboxLayout = nullptr;
@@ -58,6 +70,9 @@ public:
     bool readOnly = false;
     bool importing = false;
     QList<int> importedIDs;
+    QList<WaitingImport> waitingImports;
+    bool waitingScheduled = false;
+    bool runningWaiting = false;
     QAbstractItemDelegate *delegate = nullptr;
     QShortcut *deleteShortcut = nullptr;
     ModalCalls *modalCalls = nullptr;

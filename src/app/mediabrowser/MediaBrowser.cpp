@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -98,16 +99,27 @@ void MediaBrowser::MediaBrowserPrivate::buildForm(MediaBrowser *panel)
     assets = new AssetBrowser(splitter);
     assets->setObjectName(QStringLiteral("frame_fileView"));
     // An import's log entries and markers go into the entry the logging panel shows: the view
-    // chooses the imported entry first.
-    assets->view()->setLogImport([](const AssetIO::AssetMetaData &md, const AssetIO::ImportOptions &options) {
-        Logging::Panel *panel = Logging::Panel::instance();
-        if (!panel)
-            return;
-        if (!md.logEntries.isEmpty())
-            panel->importLogEntries(md.logEntries, options);
-        if (!md.markers.isEmpty())
-            panel->importMarkers(md.markers, options);
-    });
+    // chooses the imported entry first. The panel imports them once it has read the entries the
+    // clip holds; the markers after the log entries, matched against them too.
+    assets->view()->setLogImport(
+        [](const AssetIO::AssetMetaData &md, const AssetIO::ImportOptions &options, const std::function<void()> &done) {
+            const QPointer<Logging::Panel> panel = Logging::Panel::instance();
+            if (!panel) {
+                done();
+                return;
+            }
+            const QList<Qorm::OldCaptureMarker> markers = md.markers;
+            const auto importMarkers = [panel, markers, options, done] {
+                if (panel && !markers.isEmpty())
+                    panel->importMarkers(markers, options, done);
+                else
+                    done();
+            };
+            if (!md.logEntries.isEmpty())
+                panel->importLogEntries(md.logEntries, options, importMarkers);
+            else
+                importMarkers();
+        });
     splitter->addWidget(tabs);
     splitter->addWidget(assets);
     inner->addWidget(splitter);

@@ -86,6 +86,11 @@ LoggingModel::Unread LoggingModel::unread() const
     return m_impl->unread();
 }
 
+bool LoggingModel::hasRead(const QList<Qorm::SequencePtr> &sequences) const
+{
+    return !m_impl->isLoading() && m_impl->sequences == sequences;
+}
+
 QStringList LoggingModel::loadingNames() const
 {
     QStringList names;

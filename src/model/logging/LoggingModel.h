@@ -160,6 +160,9 @@ public:
     // The names of the shown sequences whose entries are being read, in the order they are shown;
     // empty once the read has come or while nothing waits on a service.
     QStringList loadingNames() const;
+    // Whether the model shows exactly these sequences and their read has come back (also one
+    // that failed: unread() tells of it). Until then the entries shown are not all they hold.
+    bool hasRead(const QList<Qorm::SequencePtr> &sequences) const;
 
     // The state behind the table, for the code that shares it (drops, flush) and for tests.
     LoggingModelPrivate *impl() const { return m_impl; }

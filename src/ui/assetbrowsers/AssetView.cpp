@@ -48,6 +48,8 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -137,7 +139,7 @@ public:
     std::function<DeleteRights()> deleteRights;
     std::function<void(const AssetScanData &)> scanSender;
     std::function<QList<Qorm::LogEntryData>(int)> logEntryFetch;
-    std::function<void(const AssetIO::AssetMetaData &, const AssetIO::ImportOptions &)> logImport;
+    AssetView::LogImport logImport;
 
     bool featureEnabled(Qorm::Feature feature) const;
     QMenu *buildContextMenu();
@@ -160,6 +162,18 @@ public:
     // not answer ends the fetch: the error box names the clip, and done() is not called.
     void fetchLogEntries(const QList<int> &captureIds, const QStringList &names,
         const std::function<void(const QList<QList<Qorm::LogEntryData>> &)> &done);
+    // An accepted metadata import, entry by entry: each entry's log entries go in once the
+    // last one's have, then the dialog closes.
+    struct ImportRun
+    {
+        QList<AssetEntry> entries;
+        int next = 0;
+        QSharedPointer<AssetIO::MetaDataImport> import;
+        AssetIO::ImportOptions options;
+        QPointer<MetaDataImportDialog> dialog;
+        std::function<void()> finished;
+    };
+    void importNext(const std::shared_ptr<ImportRun> &run);
 
 signals:
     void entryChosen(AssetEntry entry);
@@ -846,27 +860,61 @@ void AssetView::MediaViewPrivate::onImport()
     MetaDataImportDialog dialog;
     dialog.setModalCalls(calls);
     dialog.setAssetEntries(entries);
-    if (ModalCalls::orReal(calls)->exec(&dialog) != QDialog::Accepted)
-        return;
-    for (const AssetEntry &entry : entries) {
-        const QSharedPointer<AssetIO::MetaDataImport> import = dialog.data();
-        if (!import)
+    // The dialog stays open while the entries' log entries are imported: each waits for the
+    // entries its clip holds, and the user chooses nothing else meanwhile.
+    dialog.setAcceptance([this, entries](MetaDataImportDialog *accepted, const std::function<void()> &finished) {
+        auto run = std::make_shared<ImportRun>();
+        run->entries = entries;
+        run->import = accepted->data();
+        // The dialog's "Replace existing entries" box decides whether matching entries come in.
+        run->options = accepted->importOptions();
+        run->dialog = accepted;
+        run->finished = finished;
+        importNext(run);
+    });
+    ModalCalls::orReal(calls)->exec(&dialog);
+}
+
+void AssetView::MediaViewPrivate::importNext(const std::shared_ptr<ImportRun> &run)
+{
+    while (run->next < run->entries.size()) {
+        const AssetEntry entry = run->entries.at(run->next++);
+        if (!run->import)
             continue;
-        const AssetIO::AssetMetaData md = import->metaDataFor(entry);
+        const AssetIO::AssetMetaData md = run->import->metaDataFor(entry);
         if (!entry.isValid() || md.isNull())
             continue;
         qCDebug(lcLibrary) << "Imported: " << entry;
         const AssetEntry previous = lastActivatedEntry;
-        // The dialog's "Replace existing entries" box decides whether matching entries come in.
-        const AssetIO::ImportOptions options = dialog.importOptions();
-        import->apply(entry);
+        run->import->apply(entry);
         // The logging panel imports into the entry it shows: choose this one first, then go back.
         emit entryChosen(entry);
-        if (logImport && (!md.logEntries.isEmpty() || !md.markers.isEmpty()))
-            logImport(md, options);
-        if (previous.isValid())
-            emit entryChosen(previous);
+        if (!logImport || (md.logEntries.isEmpty() && md.markers.isEmpty())) {
+            if (previous.isValid())
+                emit entryChosen(previous);
+            continue;
+        }
+        if (run->dialog)
+            run->dialog->setWorkStatus(
+                tr("Importing into %1: the log entries it holds are read first...").arg(entry.getName()));
+        const QPointer<MediaViewPrivate> self(this);
+        logImport(md, run->options, [self, run, previous] {
+            if (!self)
+                return;
+            // On from the event loop: the import may end within the call that began it.
+            QMetaObject::invokeMethod(
+                self,
+                [self, run, previous] {
+                    if (previous.isValid())
+                        emit self->entryChosen(previous);
+                    self->importNext(run);
+                },
+                Qt::QueuedConnection);
+        });
+        return;
     }
+    if (run->finished)
+        std::exchange(run->finished, {})();
 }
 
 namespace {
@@ -1319,8 +1367,7 @@ void AssetView::setLogEntryFetch(const std::function<QList<Qorm::LogEntryData>(i
     d->logEntryFetch = fetch;
 }
 
-void AssetView::setLogImport(
-    const std::function<void(const AssetIO::AssetMetaData &, const AssetIO::ImportOptions &)> &import)
+void AssetView::setLogImport(const LogImport &import)
 {
     d->logImport = import;
 }

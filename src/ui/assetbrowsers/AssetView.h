@@ -85,10 +85,13 @@ public:
     // Fetches a capture's log entries for an export, on a worker thread; the metadata service's
     // unless set.
     void setLogEntryFetch(const std::function<QList<Qorm::LogEntryData>(int captureId)> &fetch);
-    // Imports the log entries and markers of an imported file into the logging panel's entry;
-    // nothing is imported there unless set.
-    void setLogImport(
-        const std::function<void(const AssetIO::AssetMetaData &, const AssetIO::ImportOptions &)> &import);
+    // Imports the log entries and markers of an imported file into the logging panel's entry,
+    // and calls done once that import has ended (perhaps later, from the event loop); nothing is
+    // imported there unless set. The import dialog stays open, showing the work, until the last
+    // entry's has ended.
+    using LogImport = std::function<void(
+        const AssetIO::AssetMetaData &, const AssetIO::ImportOptions &, const std::function<void()> &done)>;
+    void setLogImport(const LogImport &import);
 
     bool increaseFontSize() override;
     bool decreaseFontSize() override;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -90,6 +91,8 @@ Private::MetaDataImportDialogPrivate(MetaDataImportDialog *owner)
     ui.label_status = new QLabel(dialog);
     ui.label_status->setObjectName(QStringLiteral("label_status"));
     ui.label_status->setTextFormat(Qt::PlainText);
+    // A long clip name in the import's status wraps rather than widening the dialog.
+    ui.label_status->setWordWrap(true);
     statusLayout->addWidget(ui.label_status, 1);
     ui.progressBar = new QProgressBar(dialog);
     ui.progressBar->setObjectName(QStringLiteral("progressBar"));
@@ -174,9 +177,23 @@ void Private::setRunning(bool on)
     updateImportButton();
 }
 
+void Private::setImporting(bool on)
+{
+    importing = on;
+    ui.label_status->setText(on ? tr("Importing...") : QString());
+    ui.label_status->setVisible(on);
+    ui.progressBar->setVisible(on);
+    for (QWidget *input :
+        {static_cast<QWidget *>(ui.lineEdit_ImportPath), static_cast<QWidget *>(ui.pushButton_ImportPath),
+            static_cast<QWidget *>(ui.comboBox), static_cast<QWidget *>(ui.checkBox_replaceExisting)})
+        input->setEnabled(!on);
+    ui.buttonBox->button(QDialogButtonBox::Cancel)->setEnabled(!on);
+    updateImportButton();
+}
+
 bool Private::importable() const
 {
-    return !running && !(import && import->failed());
+    return !running && !importing && !(import && import->failed());
 }
 
 void Private::updateImportButton()
@@ -328,6 +345,22 @@ bool MetaDataImportDialog::isRunning() const
     return d->running;
 }
 
+void MetaDataImportDialog::setAcceptance(const Acceptance &work)
+{
+    d->acceptance = work;
+}
+
+void MetaDataImportDialog::setWorkStatus(const QString &text)
+{
+    if (d->importing)
+        d->ui.label_status->setText(text);
+}
+
+bool MetaDataImportDialog::isImporting() const
+{
+    return d->importing;
+}
+
 void MetaDataImportDialog::setModalCalls(ModalCalls *calls)
 {
     d->calls = calls;
@@ -352,5 +385,23 @@ void MetaDataImportDialog::accept()
         if (!fields.isEmpty())
             CustomUI::instance()->updateFields(fields);
     }
-    QDialog::accept();
+    if (!d->acceptance) {
+        QDialog::accept();
+        return;
+    }
+    d->setImporting(true);
+    const QPointer<MetaDataImportDialog> self(this);
+    d->acceptance(this, [self] {
+        if (!self)
+            return;
+        self->d->setImporting(false);
+        self->QDialog::accept();
+    });
+}
+
+void MetaDataImportDialog::reject()
+{
+    if (d->importing)
+        return;
+    QDialog::reject();
 }

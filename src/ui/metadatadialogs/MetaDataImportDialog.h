@@ -7,6 +7,8 @@
 #include <QList>
 #include <QSharedPointer>
 
+#include <functional>
+
 class AssetEntry;
 class ModalCalls;
 
@@ -39,6 +41,17 @@ public:
     // A run is due or under way; the Import button waits for it.
     bool isRunning() const;
 
+    // What acceptance hands the accepted import to before the dialog closes, with the call that
+    // closes it once the work has ended (perhaps later, from the event loop). Meanwhile the
+    // dialog shows the work under way and takes neither Import nor Cancel. Without it the
+    // dialog closes at once.
+    using Acceptance = std::function<void(MetaDataImportDialog *dialog, const std::function<void()> &finished)>;
+    void setAcceptance(const Acceptance &work);
+    // What the work says it is doing, shown while it is under way.
+    void setWorkStatus(const QString &text);
+    // Acceptance's work is under way.
+    bool isImporting() const;
+
     // The file chooser goes through the calls given (the real ones for null).
     void setModalCalls(ModalCalls *calls);
     // How long typing must pause before the path is looked at; 400 ms unless set.
@@ -52,6 +65,8 @@ public slots:
     // file (refused, unreadable) there is nothing to accept: "Import" is not offered, and the
     // dialog stays open.
     void accept() override;
+    // Refused while acceptance's work is under way: it goes on with the entries chosen.
+    void reject() override;
 
 signals:
     // A run's result is in the summary (or no mapping fitted).

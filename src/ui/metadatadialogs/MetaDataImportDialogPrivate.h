@@ -51,6 +51,8 @@ public:
     Form ui;
 
     ModalCalls *calls = nullptr;
+    MetaDataImportDialog::Acceptance acceptance;
+    bool importing = false;
     QTimer typingTimer;
     // Counts the steps begun; a result of an earlier one has been superseded and is dropped.
     int generation = 0;
@@ -66,6 +68,8 @@ public:
     void lookAtPath(const QString &path);
     void fillComboBox();
     void setRunning(bool on);
+    // Acceptance's work under way: shown, and the form takes nothing meanwhile.
+    void setImporting(bool on);
     // Whether "Import" would import what the last run read: not while a run is due, nor after
     // a run that read nothing of the file.
     bool importable() const;

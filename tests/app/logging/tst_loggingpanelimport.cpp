@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -101,6 +103,8 @@ private slots:
     void textFormatsThroughTheDialog();
     void unreadEntriesImportNothing_data();
     void unreadEntriesImportNothing();
+    void importWaitsForTheEntriesRead_data();
+    void importWaitsForTheEntriesRead();
     void exportHandsTheSelection();
     void exportWithoutSelectionOpensNothing();
 
@@ -580,6 +584,83 @@ void TestLoggingPanelImport::unreadEntriesImportNothing()
     QTRY_COMPARE(fixture.panel.count(), 1);
     QCOMPARE(fixture.provider->takeCalls().filter(QRegularExpression(QStringLiteral("^(add|update|delete) "))),
         QStringList());
+}
+
+void TestLoggingPanelImport::importWaitsForTheEntriesRead_data()
+{
+    QTest::addColumn<bool>("markers");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<bool>("moved");
+    for (const bool markers : {false, true}) {
+        const char *kind = markers ? "markers" : "log entries";
+        QTest::addRow("%s, read", kind) << markers << false << false;
+        QTest::addRow("%s, replacing, read", kind) << markers << true << false;
+        QTest::addRow("%s, another clip shown before the read", kind) << markers << false << true;
+    }
+}
+
+// While the shown clip's entries are being read, an import waits for them: matched against the
+// none shown meanwhile, it would add again what the clip holds. Once they are in it skips or
+// replaces what is at the same times and adds the rest; when the table has gone to another clip
+// first, it imports nothing and says so. It tells its end either way.
+void TestLoggingPanelImport::importWaitsForTheEntriesRead()
+{
+    QFETCH(bool, markers);
+    QFETCH(bool, replace);
+    QFETCH(bool, moved);
+    Fixture fixture(false);
+    const int stored = fixture.provider->store(
+        QStringLiteral("stored"), tc("10:01:00:00"), markers ? Media::Timecode() : tc("10:02:00:00"));
+    QSemaphore loads;
+    fixture.provider->onWorker = true;
+    fixture.provider->loadGate = &loads;
+    const auto letGo = qScopeGuard([&] { loads.release(100); });
+    fixture.sequence->setName(QStringLiteral("Bars and Tone"), false);
+    fixture.panel.setSequence(fixture.sequence);
+    fixture.panel.setInterface(&fixture.preview);
+    QTRY_COMPARE(fixture.provider->atGate.load(), 1);
+
+    int ended = 0;
+    const auto done = [&ended] { ++ended; };
+    if (markers)
+        fixture.panel.importMarkers({Qorm::OldCaptureMarker(tc("10:01:00:00"), QStringLiteral("N said"), Qt::red),
+                                        Qorm::OldCaptureMarker(tc("10:04:00:00"), QStringLiteral("M said"), Qt::red)},
+            importOptions(replace, true), done);
+    else
+        fixture.panel.importLogEntries(
+            {record("N", "10:01:00:00", "10:02:00:00"), record("M", "10:04:00:00", "10:05:00:00")},
+            importOptions(replace, true), done);
+    QCOMPARE(ended, 0);
+    QCOMPARE(fixture.panel.count(), 0);
+    QCOMPARE(QormUndoStack::instance()->count(), 0);
+
+    const Qorm::SequencePtr other = loggingSequence("11:00:00:00", "11:10:00:00", 8);
+    if (moved)
+        fixture.panel.setSequence(other);
+    fixture.calls.answerNext(QMessageBox::Ok);
+    loads.release(100);
+    QTRY_COMPARE(ended, 1);
+    const QList<ModalCalls::MessageBox> boxes = fixture.calls.boxes();
+    if (moved) {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().icon, QMessageBox::Warning);
+        QCOMPARE(boxes.first().text,
+            QStringLiteral("Nothing was imported into Bars and Tone: the log table showed another clip before its log "
+                           "entries were read."));
+        QTRY_VERIFY(fixture.model()->hasRead({other}));
+        QCOMPARE(fixture.panel.count(), 0);
+        QCOMPARE(QormUndoStack::instance()->count(), 0);
+        return;
+    }
+    QCOMPARE(boxes.size(), replace ? 0 : 1);
+    if (!replace)
+        QCOMPARE(boxes.first().text,
+            markers ? QStringLiteral("Added 1 marker.\nSkipped 1 already there.")
+                    : QStringLiteral("Added 1 log entry.\nSkipped 1 already there."));
+    QCOMPARE(fixture.panel.count(), 2);
+    const QModelIndex there = fixture.model()->indexForEntryByDatabaseID(stored, Logging::ColumnComment);
+    QCOMPARE(there.data().toString(), replace ? QStringLiteral("N said") : QStringLiteral("stored"));
+    QCOMPARE(fixture.calls.pending(), replace ? 1 : 0);
 }
 
 void TestLoggingPanelImport::exportHandsTheSelection()

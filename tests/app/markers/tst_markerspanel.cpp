@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -103,6 +104,8 @@ private slots:
     void importOptions();
     void importKeepsCustomValues();
     void importWhileUnreadAddsNothing();
+    void importWaitsForTheMarkersRead_data();
+    void importWaitsForTheMarkersRead();
     void importRefused();
     void cancelledDialogImportsNothing();
     void exportHandsTheSelection();
@@ -742,6 +745,56 @@ void TestMarkersPanel::importWhileUnreadAddsNothing()
         if (requests.at(i).path.startsWith(QLatin1String("/sequence_markers")))
             QCOMPARE(requests.at(i).method, QByteArray("GET"));
     }
+}
+
+void TestMarkersPanel::importWaitsForTheMarkersRead_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("read") << false;
+    QTest::newRow("another sequence shown before the read") << true;
+}
+
+// While the sequence's markers are being read, an import waits for them: matched against the none
+// shown meanwhile, it would add again a marker at a time the sequence holds one. Once they are in
+// it skips what is there; when the table has gone to another sequence first, it imports nothing
+// and says so.
+void TestMarkersPanel::importWaitsForTheMarkersRead()
+{
+    QFETCH(bool, moved);
+    Fixture fixture(m_env, Three, false);
+    fixture.sequence->setName(QStringLiteral("Evening cut"), false);
+    TestMetadataService &service = m_env.templates.service();
+    service.holdNext("GET", QStringLiteral("/sequence_markers"), QStringLiteral("sequence_id"));
+    const auto letGo = qScopeGuard([&service] { service.releaseHeld(); });
+    fixture.panel.setSequence(fixture.sequence);
+    QTRY_VERIFY_WITH_TIMEOUT(service.heldWaiting(), 20000);
+    QVERIFY(fixture.d()->model->isLoading());
+    fixture.panel.importMarkers(
+        {marker("10:00:05:00", "O", Qt::red), marker("10:00:10:00", "N", Qt::red)}, replacing(false));
+    QCOMPARE(fixture.panel.count(), 0);
+    QCOMPARE(QormUndoStack::instance()->count(), 0);
+    QVERIFY(fixture.calls.boxes().isEmpty());
+
+    Fixture other(m_env, {}, false);
+    // The commands still reach this fixture's panel.
+    Markers::MarkerList::setInstance(&fixture.panel);
+    if (moved)
+        fixture.panel.setSequence(other.sequence);
+    fixture.calls.answerNext(QMessageBox::Ok);
+    service.releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.calls.boxes().size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.d()->model->isLoading(), 20000);
+    if (moved) {
+        QCOMPARE(fixture.calls.boxes().first().text,
+            QStringLiteral("Nothing was imported into Evening cut: the markers table showed another sequence before "
+                           "its markers were read."));
+        QCOMPARE(fixture.panel.count(), 0);
+        QCOMPARE(QormUndoStack::instance()->count(), 0);
+        return;
+    }
+    QCOMPARE(fixture.calls.boxes().first().text, QStringLiteral("Added 1 marker.\nSkipped 1 already there."));
+    QCOMPARE(fixture.comments(), (QStringList {"m1", "m2", "N", "m3"}));
+    QCOMPARE(QormUndoStack::instance()->count(), 1);
 }
 
 void TestMarkersPanel::importRefused()

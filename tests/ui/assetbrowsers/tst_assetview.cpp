@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -51,6 +52,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 using namespace BrowserRows;
 
@@ -321,6 +323,7 @@ private slots:
     void exportWithoutTheLogEntriesSaysSo();
     void metadataImport_data();
     void metadataImport();
+    void metadataImportWaitsForEachLogImport();
     void captureRowNeedsOneFrameRate_data();
     void captureRowNeedsOneFrameRate();
     void automationTemplates();
@@ -1279,9 +1282,11 @@ void TestAssetView::metadataImport()
     fixture.view.setModalCalls(&calls);
     int logImports = 0;
     bool replaceExisting = !replaceTicked;
-    fixture.view.setLogImport([&](const AssetIO::AssetMetaData &md, const AssetIO::ImportOptions &options) {
+    fixture.view.setLogImport([&](const AssetIO::AssetMetaData &md, const AssetIO::ImportOptions &options,
+                                  const std::function<void()> &done) {
         logImports += md.logEntries.size();
         replaceExisting = options.replaceExisting;
+        done();
     });
     fixture.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
@@ -1306,7 +1311,12 @@ void TestAssetView::metadataImport()
         replaceBox->setChecked(replaceTicked);
         if (withImport)
             importDialog->setData(import);
-        return answer;
+        if (answer != QDialog::Accepted)
+            return answer;
+        // The import runs from the acceptance, and the dialog closes once it has ended.
+        importDialog->accept();
+        QTest::qWaitFor([importDialog] { return !importDialog->isImporting(); }, 10000);
+        return importDialog->result();
     });
     std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
     menuAction(menu.get(), {"Metadata Import..."})->trigger();
@@ -1320,6 +1330,74 @@ void TestAssetView::metadataImport()
     // The user's choice reaches the logging import.
     if (logImports > 0)
         QCOMPARE(replaceExisting, replaceTicked);
+    QCOMPARE(calls.pending(), 0);
+    QVERIFY(calls.unexpected().isEmpty());
+}
+
+// Each entry's log entries go in once the last one's import has ended, which may come later
+// from the event loop; the dialog shows the work and stays open until the last has.
+void TestAssetView::metadataImportWaitsForEachLogImport()
+{
+    ScriptedModalCalls calls;
+    ViewFixture fixture(MediaMetaDataModel::DetailsViewMode);
+    fixture.store->add(ownedClip(1, "a", "me"));
+    fixture.store->add(ownedClip(2, "b", "me"));
+    fixture.store->add(ownedClip(3, "z", "me"));
+    fixture.view.setModalCalls(&calls);
+    QStringList imported;
+    std::function<void()> pending;
+    fixture.view.setLogImport(
+        [&](const AssetIO::AssetMetaData &md, const AssetIO::ImportOptions &, const std::function<void()> &done) {
+            imported << md.asset.comments();
+            pending = done;
+        });
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QAbstractItemView *table = fixture.current();
+    QTRY_COMPARE(table->model()->rowCount(), 3);
+    static_cast<QTableView *>(table)->sortByColumn(0, Qt::AscendingOrder);
+    QSignalSpy chosen(&fixture.view, &AssetView::entryChosen);
+    table->setCurrentIndex(table->model()->index(2, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    chosen.clear();
+    selectRows(table, {0, 1});
+    const auto chosenNames = [&chosen] {
+        QStringList names;
+        for (const QList<QVariant> &arguments : qAsConst(chosen))
+            names << arguments.first().value<AssetEntry>().clip->metaData().clipName();
+        return names.join(QLatin1Char(','));
+    };
+    auto import = QSharedPointer<RecordingImport>::create(QStringList {"a", "b"}, true);
+    QStringList seen;
+    calls.dialogNext([&](QDialog *dialog) {
+        auto *importDialog = qobject_cast<MetaDataImportDialog *>(dialog);
+        importDialog->setData(import);
+        auto *buttons = importDialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        auto *status = importDialog->findChild<QLabel *>(QStringLiteral("label_status"));
+        importDialog->accept();
+        for (int step = 0; step < 2; ++step) {
+            // The work is under way: the dialog says so and takes neither Import nor Cancel.
+            seen << QStringLiteral("%1 %2 %3 %4 [%5]")
+                        .arg(chosenNames(), importDialog->isImporting() ? "importing" : "idle",
+                            buttons->button(QDialogButtonBox::Ok)->isEnabled() ? "import" : "-",
+                            buttons->button(QDialogButtonBox::Cancel)->isEnabled() ? "cancel" : "-", status->text());
+            importDialog->reject();
+            if (!pending)
+                break;
+            std::exchange(pending, {})();
+            // The next entry comes from the event loop.
+            QTest::qWaitFor([&] { return pending || !importDialog->isImporting(); }, 10000);
+        }
+        seen << QStringLiteral("%1 %2").arg(chosenNames(), importDialog->isImporting() ? "importing" : "idle");
+        return importDialog->result();
+    });
+    std::unique_ptr<QMenu> menu(fixture.view.contextMenu());
+    menuAction(menu.get(), {"Metadata Import..."})->trigger();
+    QCOMPARE(seen,
+        QStringList({"a importing - - [Importing into a: the log entries it holds are read first...]",
+            "a,z,b importing - - [Importing into b: the log entries it holds are read first...]", "a,z,b,z idle"}));
+    QCOMPARE(imported, QStringList({"imported", "imported"}));
+    QCOMPARE(import->applied, QStringList({"a", "b"}));
     QCOMPARE(calls.pending(), 0);
     QVERIFY(calls.unexpected().isEmpty());
 }

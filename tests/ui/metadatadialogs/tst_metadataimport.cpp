@@ -40,6 +40,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 
 using AssetIO::AssetMetaData;
@@ -264,6 +265,7 @@ private slots:
     void refusedFileSaysWhy_data();
     void refusedFileSaysWhy();
     void fieldsWrittenOnlyOnAcceptance();
+    void acceptanceWaitsForItsWork();
     void settingsRoundTrip();
     void chooserThroughCalls();
     void helpers();
@@ -955,6 +957,59 @@ void TestMetaDataImport::fieldsWrittenOnlyOnAcceptance()
             allowed << value.value();
     }
     QCOMPARE(allowed, (QStringList {"Calm", "Tense"}));
+}
+
+// Work given for acceptance runs once, with the accepted run and options, while the dialog stays
+// open showing it: neither Import, Cancel, Escape nor the form acts meanwhile. It closes as
+// accepted once the work says it has ended.
+void TestMetaDataImport::acceptanceWaitsForItsWork()
+{
+    const QString path = writeFile(m_files, QStringLiteral("own.xml"),
+        ownXml({clipRecord(9, {"a", "from the file", "S9", "T9", "P9", "Tape9", {}})}, {3}));
+    QVERIFY(!path.isEmpty());
+    const QList<AssetEntry> list {clipEntry(1, {"a", "kept a", "S1", "T1", "P1", "Tape1", {}})};
+    auto dialog = open(list);
+    Private *d = dialog->d_func();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->setImportPath(path);
+    QVERIFY(settle(*dialog));
+    d->ui.checkBox_replaceExisting->setChecked(true);
+    int works = 0;
+    std::function<void()> finish;
+    dialog->setAcceptance([&](MetaDataImportDialog *accepted, const std::function<void()> &finished) {
+        ++works;
+        QCOMPARE(accepted, dialog.get());
+        QCOMPARE(accepted->data()->metaDataFor(list.constFirst()).logEntries.size(), 3);
+        QVERIFY(accepted->importOptions().replaceExisting);
+        finish = finished;
+    });
+    QPushButton *const importButton = d->ui.buttonBox->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(importButton, Qt::LeftButton);
+    QCOMPARE(works, 1);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->isImporting());
+    QVERIFY(d->ui.label_status->isVisible());
+    QVERIFY(d->ui.progressBar->isVisible());
+    QCOMPARE(d->ui.label_status->text(), QStringLiteral("Importing..."));
+    dialog->setWorkStatus(QStringLiteral("Importing into <b>a</b>"));
+    QCOMPARE(d->ui.label_status->text(), QStringLiteral("Importing into <b>a</b>"));
+    QCOMPARE(d->ui.label_status->textFormat(), Qt::PlainText);
+    for (QWidget *input :
+        std::initializer_list<QWidget *> {importButton, d->ui.buttonBox->button(QDialogButtonBox::Cancel),
+            d->ui.lineEdit_ImportPath, d->ui.pushButton_ImportPath, d->ui.comboBox, d->ui.checkBox_replaceExisting})
+        QVERIFY2(!input->isEnabled(), qPrintable(input->objectName()));
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    dialog->reject();
+    dialog->accept();
+    QVERIFY(!dialog->close());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(works, 1);
+    finish();
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!dialog->isImporting());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QVERIFY(d->ui.lineEdit_ImportPath->isEnabled());
 }
 
 // Acceptance keeps the folder and the mapping's name; the next dialog starts at that folder
