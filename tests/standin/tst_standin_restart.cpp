@@ -525,7 +525,7 @@ void TestStandInRestart::secondStackStoppedWhileItWaits()
     QByteArray said;
     connect(&second, &QProcess::readyRead, this, [&] { said += second.readAll(); });
     const auto stopSecond = qScopeGuard([&] {
-        if (second.state() != QProcess::NotRunning) {
+        if (second.state() != QProcess::NotRunning && second.processId() > 0) {
             ::kill(-pid_t(second.processId()), SIGKILL);
             second.waitForFinished(30000);
         }
@@ -542,7 +542,9 @@ void TestStandInRestart::secondStackStoppedWhileItWaits()
     QVERIFY2(said.contains(told), said.constData());
     QVERIFY(!said.contains("qorm-standin: ready"));
 
+    // Its id is 0 once it has ended, and the signal would go to this test's own group.
     const pid_t pid = pid_t(second.processId());
+    QVERIFY(second.state() == QProcess::Running && pid > 0);
     QCOMPARE(::kill(signal == SIGINT ? -pid : pid, signal), 0);
     // Far less than the wait it would otherwise go on with.
     QVERIFY2(second.waitForFinished(30000), said.constData());
