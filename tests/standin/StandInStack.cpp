@@ -12,6 +12,7 @@
 #include "services/amqp/Publish.h"
 #include "util/app/Build.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -29,7 +30,7 @@
 #include <QUrlQuery>
 #include <QUuid>
 
-#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -207,11 +208,6 @@ bool StandInStack::setRefused(const QString &service)
 
 bool StandInStack::start(QString *error)
 {
-    if (!QDir().mkpath(m_state)) {
-        *error = QStringLiteral("cannot make the state folder %1").arg(m_state);
-        return false;
-    }
-    QFile::setPermissions(m_state, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!holdStateFolder(error))
         return false;
     // The same certificate from one start to the next: a program that trusts it goes on talking
@@ -244,10 +240,15 @@ bool StandInStack::start(QString *error)
     return true;
 }
 
-bool StandInStack::holdStateFolder(QString *error)
+bool StandInStack::holdStateFolder(QString *error, const std::function<bool()> &stopAsked)
 {
     if (m_stateLock >= 0)
         return true;
+    if (!QDir().mkpath(m_state)) {
+        *error = QStringLiteral("cannot make the state folder %1").arg(m_state);
+        return false;
+    }
+    QFile::setPermissions(m_state, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray path = QFile::encodeName(QDir(m_state).filePath(QStringLiteral("standin.lock")));
     // Close-on-exec: the servers the scripts start must not keep the folder held after the stack.
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -266,6 +267,11 @@ bool StandInStack::holdStateFolder(QString *error)
             ::close(fd);
             return false;
         }
+        if (stopAsked && stopAsked()) {
+            *error = QStringLiteral("stopped while another stack held %1").arg(m_state);
+            ::close(fd);
+            return false;
+        }
         if (deadline.hasExpired()) {
             *error = QStringLiteral("another qorm-standin still holds %1 after %2 s; stop it first")
                          .arg(m_state)
@@ -274,12 +280,29 @@ bool StandInStack::holdStateFolder(QString *error)
             return false;
         }
         if (!told) {
-            qInfo().noquote()
-                << QStringLiteral("qorm-standin: another stack holds %1; waiting until it has stopped").arg(m_state);
+            // The holder wrote its process id into the file; one that has only just taken it
+            // may not have yet.
+            char holder[32] = {};
+            const ssize_t got = ::pread(fd, holder, sizeof(holder) - 1, 0);
+            const qint64 pid = got > 0 ? QByteArray(holder, int(got)).trimmed().toLongLong() : 0;
+            const QString who = pid > 0 ? QStringLiteral(" (process %1)").arg(pid) : QString();
+            qInfo().noquote() << QStringLiteral(
+                "qorm-standin: another stack%1 holds %2; waiting until it has stopped, at most %3 s")
+                                     .arg(who, m_state)
+                                     .arg(StateFolderWaitMs / 1000);
             told = true;
         }
-        QThread::msleep(100);
+        // The stop signals come through the event loop: the wait runs it, so that Ctrl+C or
+        // SIGTERM ends the wait at once rather than after it.
+        QEventLoop wait;
+        QTimer::singleShot(100, &wait, &QEventLoop::quit);
+        wait.exec();
     }
+    // Who holds the folder, for a stack that finds it held.
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) != pid.size())
+        qWarning().noquote() << QStringLiteral("qorm-standin: cannot note this process in %1: %2")
+                                    .arg(QFile::decodeName(path), QString::fromLocal8Bit(strerror(errno)));
     m_stateLock = fd;
     return true;
 }

@@ -50,6 +50,7 @@
 #include <QTcpSocket>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,12 @@ public:
     StandInStack(const QString &state, const QString &fixtures, const Ports &ports);
     ~StandInStack();
 
+    // Takes the state folder for this stack's life (start() takes it too, when it is not held
+    // yet), so that a stack started while an earlier one still stops its servers waits for it
+    // rather than having them stopped under it. While another stack holds it, says so at once,
+    // naming that stack's process, and waits up to 2 min; false at once when stopAsked turns
+    // true meanwhile (a stop signal: the wait runs the event loop).
+    bool holdStateFolder(QString *error, const std::function<bool()> &stopAsked = {});
     // Starts everything, the services last; false with the reason (a taken port is named) when
     // something cannot start, after stopping what had started.
     bool start(QString *error);
@@ -113,9 +120,6 @@ private:
         int frames = 0;
     };
 
-    // Holds the state folder for this stack's life, so that a stack started while an earlier one
-    // still stops its servers waits for it rather than having them stopped under it.
-    bool holdStateFolder(QString *error);
     void releaseStateFolder();
     // Binds the ports asked for (free ones for 0) without listening, before anything else
     // starts: false, naming each one taken.

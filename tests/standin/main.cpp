@@ -11,7 +11,9 @@
 // "qorm-standin: ready" when every service answers, then the ports they listen on, the demo login,
 // the certificate file its TLS services present and the address of its read-only inspection
 // service. -delay has every service answer that much later; -silent names one (admin-rpc, admin,
-// daemon, metadata, search or files) that takes connections and never answers.
+// daemon, metadata, search or files) that takes connections and never answers. While another
+// stack holds the state folder it says so at once, naming that stack's process, and waits for it
+// to stop (2 min at most); Ctrl+C or SIGTERM end the wait at once.
 #include "StandInStack.h"
 
 #include "util/unix/SignalHandler.h"
@@ -85,6 +87,16 @@ int main(int argc, char *argv[])
     });
     QString error;
     out << "qorm-standin: starting in " << state << Qt::endl;
+    // Another stack on the folder (another run on the same home) is waited for; a stop signal
+    // meanwhile ends the wait at once, nothing started yet.
+    if (!stack.holdStateFolder(&error, [&] { return stopAsked; })) {
+        if (!stopAsked) {
+            err << "qorm-standin: " << error << Qt::endl;
+            return 1;
+        }
+        out << "qorm-standin: " << error << Qt::endl;
+        return 0;
+    }
     const bool started = stack.start(&error);
     QCoreApplication::processEvents();
     if (!started || stopAsked) {

@@ -36,6 +36,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 using Logging::LoggingModel;
 using Logging::LogListEntry;
 
@@ -96,6 +98,9 @@ private slots:
     void entriesStoredOnceAfterTheKeptOnes();
     void editChangesItsEntryOnly();
     void everythingOutlivesAnotherRestart();
+    void commandRunsBesideTheStack();
+    void secondStackStoppedWhileItWaits_data();
+    void secondStackStoppedWhileItWaits();
     void secondStackWaitsForTheFirstToStop();
     void stoppedWhileItStarts();
 
@@ -452,11 +457,117 @@ void TestStandInRestart::everythingOutlivesAnotherRestart()
     QVERIFY(stopStack());
 }
 
+// The run script of the program's run command: the ready block on the terminal, the command run
+// with the stack's certificate, the stack stopped when the command ends, its output then the
+// folder's log, and the command's exit status the script's.
+void TestStandInRestart::commandRunsBesideTheStack()
+{
+    if (m_standin.state() != QProcess::NotRunning)
+        QVERIFY(stopStack());
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral(STANDIN_RUN),
+        {QStringLiteral(QORM_STANDIN), m_state.path(), QStringLiteral("-free-ports"), QStringLiteral("--"),
+            QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+            QStringLiteral("echo \"trusted: $ZUREDI_TRUSTED_CERTIFICATES\"; exit 3")});
+    QVERIFY(run.waitForFinished(600000));
+    const QByteArray said = run.readAll();
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.exitCode() == 3, said.constData());
+    const QString logPath = m_state.filePath(QStringLiteral("standin.log"));
+    QVERIFY2(said.startsWith("Starting the stand-in Qorm stack (log: " + QFile::encodeName(logPath) + ") ...\n"),
+        said.constData());
+    QVERIFY2(said.contains("trusted: " + QFile::encodeName(m_state.filePath(QStringLiteral("certificate.pem"))) + '\n'),
+        said.constData());
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    const QByteArray block = said.mid(said.indexOf("qorm-standin: ready"));
+    QVERIFY2(said.contains("qorm-standin: ready\n") && StandInPorts::fromOutput(said).allChosen()
+            && said.contains("  inspection: http://127.0.0.1:"),
+        said.constData());
+    QVERIFY2(logged.contains(block.left(block.indexOf("trusted: "))), logged.constData());
+    QVERIFY2(logged.endsWith("qorm-standin: stopped\n"), logged.constData());
+    QCOMPARE(
+        QDir(m_state.path()).entryList({QStringLiteral("standin.log.*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A second stack started on the folder of one running, plainly or by the run script, says at once
+// that the other runs and where, and ends at once on SIGTERM or on Ctrl+C (SIGINT to its process
+// group, as a terminal sends it), where it went on waiting for the first to stop, up to 2 min: the
+// running stack, its services and its log are as they were.
+void TestStandInRestart::secondStackStoppedWhileItWaits_data()
+{
+    QTest::addColumn<bool>("script");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("qorm-standin, SIGTERM") << false << int(SIGTERM);
+    QTest::newRow("qorm-standin, Ctrl+C") << false << int(SIGINT);
+    QTest::newRow("run script, SIGTERM") << true << int(SIGTERM);
+    QTest::newRow("run script, Ctrl+C") << true << int(SIGINT);
+}
+
+void TestStandInRestart::secondStackStoppedWhileItWaits()
+{
+    QFETCH(bool, script);
+    QFETCH(int, signal);
+    if (m_standin.state() == QProcess::NotRunning)
+        QVERIFY2(startStack({QStringLiteral("-free-ports")}), qPrintable(m_failure));
+    const QVariantList kept = records();
+    QVERIFY(!kept.isEmpty());
+    // The running stack's log, as the run script leaves it.
+    const QByteArray firstLog = m_output;
+    QFile log(m_state.filePath(QStringLiteral("standin.log")));
+    QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Truncate) && log.write(firstLog) == firstLog.size());
+    log.close();
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray said;
+    connect(&second, &QProcess::readyRead, this, [&] { said += second.readAll(); });
+    const auto stopSecond = qScopeGuard([&] {
+        if (second.state() != QProcess::NotRunning && second.processId() > 0) {
+            ::kill(-pid_t(second.processId()), SIGKILL);
+            second.waitForFinished(30000);
+        }
+    });
+    // In a process group of its own, as a command of a terminal is.
+    const QStringList stack = {QStringLiteral(QORM_STANDIN), m_state.path(), QStringLiteral("-free-ports")};
+    second.start(QStringLiteral("setsid"),
+        script ? QStringList {QStringLiteral(STANDIN_RUN)} + stack
+                + QStringList {QStringLiteral("--"), QStringLiteral("true")}
+               : QStringList {stack.at(0), QStringLiteral("-state")} + stack.mid(1));
+    const QByteArray told = "another stack (process " + QByteArray::number(m_standin.processId()) + ") holds "
+        + QFile::encodeName(m_state.path());
+    QTRY_VERIFY2_WITH_TIMEOUT(said.contains(told) || second.state() == QProcess::NotRunning, said.constData(), 60000);
+    QVERIFY2(said.contains(told), said.constData());
+    QVERIFY(!said.contains("qorm-standin: ready"));
+
+    // Its id is 0 once it has ended, and the signal would go to this test's own group.
+    const pid_t pid = pid_t(second.processId());
+    QVERIFY(second.state() == QProcess::Running && pid > 0);
+    QCOMPARE(::kill(signal == SIGINT ? -pid : pid, signal), 0);
+    // Far less than the wait it would otherwise go on with.
+    QVERIFY2(second.waitForFinished(30000), said.constData());
+    if (!script) {
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(said.contains("qorm-standin: stopped while another stack held"), said.constData());
+    }
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), firstLog);
+    log.close();
+    QCOMPARE(
+        QDir(m_state.path()).entryList({QStringLiteral("standin.log.*")}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(m_standin.state(), QProcess::Running);
+    QCOMPARE(records(), kept);
+}
+
 // A stack started on the folder of one still running waits until the first has stopped its
 // servers: it stops none of them under the first, and the first, stopping, stops none of its.
 void TestStandInRestart::secondStackWaitsForTheFirstToStop()
 {
-    QVERIFY2(startStack({QStringLiteral("-free-ports")}), qPrintable(m_failure));
+    if (m_standin.state() == QProcess::NotRunning)
+        QVERIFY2(startStack({QStringLiteral("-free-ports")}), qPrintable(m_failure));
     QProcess second;
     second.setProcessChannelMode(QProcess::MergedChannels);
     QByteArray said;
@@ -470,8 +581,8 @@ void TestStandInRestart::secondStackWaitsForTheFirstToStop()
     second.start(
         QStringLiteral(QORM_STANDIN), {QStringLiteral("-state"), m_state.path(), QStringLiteral("-free-ports")});
     QTRY_VERIFY2_WITH_TIMEOUT(
-        said.contains("another stack holds") || second.state() == QProcess::NotRunning, said.constData(), 60000);
-    QVERIFY2(said.contains("another stack holds"), said.constData());
+        said.contains("another stack (process ") || second.state() == QProcess::NotRunning, said.constData(), 60000);
+    QVERIFY2(said.contains("another stack (process "), said.constData());
     QVERIFY(!said.contains("qorm-standin: ready"));
     // The first one's services still answer from its database and records.
     QCOMPARE(records(), m_before);

@@ -35,7 +35,7 @@ QString ImagePlayer::text(Words words)
     case Words::Opening:
         return tr("Opening...");
     case Words::ProxyUnreadable:
-        return tr("The proxy file could not be opened");
+        return tr("The proxy file could not be opened\nTrying again...");
     case Words::MediaUnreadable:
         return tr("The media file could not be opened");
     case Words::NoProxy:

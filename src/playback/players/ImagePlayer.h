@@ -16,7 +16,7 @@ class ImagePlayer : public FilePlayer
 
 public:
     // Why a clip shows no media: its player is being made, it has neither proxy nor media to
-    // play, or what it has could not be opened.
+    // play, or what it has could not be opened (a proxy is tried again, the words say so).
     enum class Words { Opening, NoProxy, ProxyUnreadable, MediaUnreadable };
     Q_ENUM(Words)
 

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QThread>
+#include <QTimer>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -38,6 +39,8 @@ public:
 };
 
 const int maximumDelayedPictures = 8;
+// How soon a proxy that could not be opened (its server stopped, say) is tried again.
+const int proxyRetryMs = 2000;
 
 Qorm::ClipPtr clipOf(FilePlayer *player)
 {
@@ -239,6 +242,9 @@ public:
                            << (asyncCreation ? "true" : "false");
         if (asyncCreation)
             creation.start(QThread::InheritPriority);
+        proxyRetry.setSingleShot(true);
+        proxyRetry.setInterval(proxyRetryMs);
+        connect(&proxyRetry, &QTimer::timeout, this, [this] { retryProxies(); });
     }
     ~SequencePlayerPrivate() override
     {
@@ -402,7 +408,8 @@ public:
         for (FilePlayer *player : qAsConst(players))
             if (isMediaPlayer(player) && clipOf(player) == clip)
                 return player;
-        if (asyncCreation) {
+        // Also when players are made here: the thread makes the proxies' retries.
+        if (asyncCreation || creation.isRunning()) {
             qCDebug(lcLibrary) << "PlayerCreationThread - get player:" << nameOf(clip);
             QMutexLocker lock(&creation.mutex);
             qCDebug(lcLibrary) << "PlayerCreationThread - created players:" << creation.created.size();
@@ -500,6 +507,8 @@ public:
                 if (found && found != entry->player) {
                     qCDebug(lcLibrary) << "swapping in full player";
                     entry->player = found;
+                    if (isMediaPlayer(found))
+                        failedClips.remove(entry->clip.data());
                     changed = true;
                 } else if (!found && !asyncCreation && !toCreate.contains(entry->clip)) {
                     toCreate.append(entry->clip);
@@ -512,7 +521,7 @@ public:
             if (FilePlayer *player = createPlayerForClip(clip, widget, &why))
                 made.append({clip, player});
             else
-                failedClips.insert(clip.data(), why);
+                noteFailure(clip.data(), why);
         }
         {
             QMutexLocker lock(&mutex);
@@ -665,7 +674,7 @@ public:
         bool changed = false;
         QMutexLocker lock(&mutex);
         for (const auto &[clip, why] : qAsConst(failures)) {
-            failedClips.insert(clip.data(), why);
+            noteFailure(clip.data(), why);
             for (FilePlayer *player : qAsConst(players)) {
                 auto *image = qobject_cast<ImagePlayer *>(player);
                 if (image && image->clip() == clip && image->words() != why) {
@@ -675,6 +684,37 @@ public:
             }
         }
         return changed;
+    }
+
+    // GUI thread. A proxy that could not be opened is tried again soon: its server may be back.
+    void noteFailure(Qorm::Clip *clip, ImagePlayer::Words why)
+    {
+        failedClips.insert(clip, why);
+        if (why == ImagePlayer::Words::ProxyUnreadable && !proxyRetry.isActive())
+            proxyRetry.start();
+    }
+
+    // GUI thread. The clips in use whose proxy could not be opened get their player made again,
+    // always on the creation thread, which never waits on the server here; their placeholders keep
+    // saying that they are tried again until a player comes.
+    void retryProxies()
+    {
+        QList<Qorm::ClipPtr> clips;
+        {
+            QMutexLocker lock(&mutex);
+            for (const Entry *entry : qAsConst(entries)) {
+                if (entry->requested && entry->clip && !clips.contains(entry->clip)
+                    && failedClips.value(entry->clip.data(), ImagePlayer::Words::NoProxy)
+                        == ImagePlayer::Words::ProxyUnreadable)
+                    clips.append(entry->clip);
+            }
+        }
+        if (clips.isEmpty())
+            return;
+        if (!creation.isRunning())
+            creation.start(QThread::InheritPriority);
+        for (const Qorm::ClipPtr &clip : qAsConst(clips))
+            queueForCreation(clip);
     }
 
     // GUI thread. A clip no player could be made for is tried again once its record changes
@@ -865,6 +905,8 @@ public:
     PlayerCreationThread creation;
     // The clips no player could be made for, and why; GUI thread.
     QHash<Qorm::Clip *, ImagePlayer::Words> failedClips;
+    // GUI thread; runs while a proxy that could not be opened waits to be tried again.
+    QTimer proxyRetry;
     MediaPlayerWidget *const widget;
     std::atomic<int> position {0};
     std::atomic<bool> positionSet {false};

@@ -6,7 +6,9 @@
 // Plays the entries of a sequence one after another as one timeline. One per-clip player
 // serves each entry: a proxy streamer or a local file player, or an image player that shows a
 // placeholder where neither can. Per-clip players are made on demand (by default in a thread of
-// their own), shared by the entries of one clip and kept up to "maximum-player-count"; near the
+// their own), shared by the entries of one clip and kept up to "maximum-player-count"; a proxy
+// that could not be opened (its server stopped, say) is tried again every 2 s on that thread, also
+// when players are otherwise made on the GUI thread, until it opens or its entry goes; near the
 // end of an entry the next one's player is prepared, and the clip frame on screen stays when the
 // sequence is edited. The player thread drives it through the controller operations; everything
 // else runs on the GUI thread.

@@ -5,11 +5,13 @@
 #include "playback/cache/ProxyCacheSettings.h"
 #include "playback/cache/ProxyFileCache.h"
 #include "playback/inputs/MediaInput.h"
+#include "playback/players/HttpFileStreamer.h"
 #include "playback/players/ImagePlayer.h"
 #include "playback/players/LocalFilePlayer.h"
 #include "playback/players/MediaPlayerWidget.h"
 #include "playback/players/ProxyFileServer.h"
 #include "playback/players/SequencePlayer.h"
+#include "util/resourcefiles/ResourceLocation.h"
 #include "util/settings/Settings.h"
 
 #include "GuiGapProbe.h"
@@ -755,6 +757,57 @@ private slots:
         GuiGapProbe probe(ProxyCacheSettings::requestTimeoutMs);
         player.reset();
         QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
+    }
+
+    // A proxy asked for while its server is stopped: the placeholder says it is tried again, and
+    // the proxy plays once the server is back. The tries go to the creation thread also where
+    // players are made here, so the GUI thread never waits on the server, which answers late.
+    void proxyTriedAgainWhenItsServerIsBack_data()
+    {
+        QTest::addColumn<bool>("async");
+        QTest::newRow("made here") << false;
+        QTest::newRow("made on the thread") << true;
+    }
+    void proxyTriedAgainWhenItsServerIsBack()
+    {
+        QFETCH(bool, async);
+        setSetting("async-players", async);
+        TestHttp::FileServer files;
+        QVERIFY(files.start());
+        QFile movie(m_dir.filePath("mount-root/share-a/movie.mov"));
+        QVERIFY(movie.open(QIODevice::ReadOnly));
+        files.addFile(ProxyLocation::pathForProxyFilename("back.mov"), movie.readAll());
+        ProxyFileServer::set({QHostAddress::LocalHost, files.port()});
+        ProxyFileCache caches;
+        QVERIFY(files.http().setRefusing(true));
+        MessageCapture quiet;
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        ClipSpec spec;
+        spec.id = ++nextClipId;
+        spec.frames = 60;
+        spec.proxy = QStringLiteral("back.mov");
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        sequence->insertEntry(makeClip(spec), frame(0), frame(9), -1);
+        player.setSequence(sequence);
+        const auto words = [&player] {
+            auto *image = qobject_cast<ImagePlayer *>(player.playerOfEntry(0));
+            return image ? image->words() : ImagePlayer::Words::NoProxy;
+        };
+        QTRY_COMPARE(words(), ImagePlayer::Words::ProxyUnreadable);
+        QVERIFY(ImagePlayer::text(ImagePlayer::Words::ProxyUnreadable).contains(QLatin1String("Trying again")));
+
+        const int slowMs = 1000;
+        TestHttp::FileServer::Faults slow;
+        slow.delayMs = slowMs;
+        files.setFaults(slow);
+        GuiGapProbe probe(slowMs);
+        QVERIFY(files.http().setRefusing(false));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HttpFileStreamer *>(player.playerOfEntry(0)), 60000);
+        QVERIFY(files.headCount() > 0);
+        QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
+        // The placeholder it played in place of is gone.
+        QCOMPARE(player.players().size(), 1);
     }
 
     // Played by the widget's thread: the sequence reaches its end frame.
