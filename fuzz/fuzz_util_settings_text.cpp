@@ -1,8 +1,8 @@
 // Reads fuzzed bytes as a settings file the way the start-up and the dump do. Checks that a
-// file QSettings itself writes is never taken for unreadable, that the dump cuts long lines,
-// and that every line QSettings reads as a secret's (its key name as QSettings unescapes it)
-// is masked in the dump. Qt's GUI module runs, as in the program, so that the colours, fonts
-// and key sequences a file holds reach their readers.
+// file QSettings itself writes is never taken for unreadable and is the text the store writes
+// for the same values, that the dump cuts long lines, and that every line QSettings reads as a
+// secret's (its key name as QSettings unescapes it) is masked in the dump. Qt's GUI module runs, as in the program, so
+// that the colours, fonts and key sequences a file holds reach their readers.
 #include "FuzzSupport.h"
 #include "util/settings/Settings.h"
 #include "util/settings/SettingsStore.h"
@@ -62,24 +62,38 @@ QStringList keysOfLine(const QByteArray &line)
 }
 
 // What QSettings writes for the values it read is readable ("version" aside: a value that is
-// no version is refused whoever wrote it).
+// no version is refused whoever wrote it), and the store's writer puts the same text in a file
+// for them (for the keys it writes: one QSettings lists but cannot read, the empty key of a
+// section or one with a slash at an end, it leaves out).
 void checkRewriteIsReadable(const QString &path)
 {
     const QString again = freshPath();
+    const QString compared = freshPath();
+    QMap<QString, QVariant> values;
     {
         QSettings read(path, QSettings::IniFormat);
         QSettings written(again, QSettings::IniFormat);
+        QSettings same(compared, QSettings::IniFormat);
         const QStringList keys = read.allKeys();
         for (int i = 0; i < keys.size() && i < 32; ++i) {
             const QString key = keys.at(i);
             // "/version" and "version/" are written as "version" too.
-            if (!key.isEmpty() && QString(key).remove(QLatin1Char('/')) != QLatin1String("version"))
-                written.setValue(key, read.value(key));
+            if (key.isEmpty() || QString(key).remove(QLatin1Char('/')) == QLatin1String("version"))
+                continue;
+            written.setValue(key, read.value(key));
+            if (!key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/'))
+                && !key.contains(QLatin1String("//"))) {
+                same.setValue(key, read.value(key));
+                values.insert(key, read.value(key));
+            }
         }
     }
     if (QFile::exists(again))
         check(SettingsStore::unreadableReason(readFile(again)).isEmpty());
+    if (QFile::exists(compared))
+        check(SettingsStore::iniText(values) == readFile(compared));
     QFile::remove(again);
+    QFile::remove(compared);
 }
 
 } // namespace

@@ -62,6 +62,8 @@ SettingUpdateThreadImpl::SettingUpdateThreadImpl(int intervalMs, QObject *parent
     m_timer.setInterval(intervalMs);
     connect(&m_timer, &QTimer::timeout, this, &SettingUpdateThreadImpl::onTimeout);
     m_timer.start();
+    m_soon.setSingleShot(true);
+    connect(&m_soon, &QTimer::timeout, this, &SettingUpdateThreadImpl::onTimeout);
 }
 
 SettingUpdateThreadImpl::~SettingUpdateThreadImpl()
@@ -79,12 +81,21 @@ void SettingUpdateThreadImpl::setup(SettingUpdateThreadManager *manager)
 void SettingUpdateThreadImpl::shutdown()
 {
     m_timer.stop();
+    m_soon.stop();
 }
 
 void SettingUpdateThreadImpl::onTimeout()
 {
+    // This pass takes every change made before it.
+    m_soon.stop();
     if (m_manager)
         m_manager->pass();
+}
+
+void SettingUpdateThreadImpl::passSoon(int milliseconds)
+{
+    if (!m_soon.isActive() && m_timer.isActive())
+        m_soon.start(milliseconds);
 }
 
 SettingUpdateThreadManager::SettingUpdateThreadManager(int intervalMs, int passWaitMs)
@@ -226,6 +237,7 @@ SettingEntry *SettingUpdateThreadManager::entry(const QString &key)
 void SettingUpdateThreadManager::set(const QString &root, const QString &key, const QVariant &value)
 {
     switchRoot(root);
+    bool byClose = false;
     {
         QMutexLocker lock(&m_listMutex);
         SettingEntry *e = entry(key);
@@ -242,9 +254,10 @@ void SettingUpdateThreadManager::set(const QString &root, const QString &key, co
         e->value = value;
         e->removed = false;
         e->change = ++m_changes;
-        e->byClose = sendingFirst();
+        byClose = sendingFirst();
+        e->byClose = byClose;
     }
-    watchChange();
+    watchChange(byClose);
     keepChange();
 }
 
@@ -319,7 +332,7 @@ void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
         m_entries.append(e);
     }
     lock.unlock();
-    watchChange();
+    watchChange(byClose);
     keepChange();
 }
 
@@ -865,6 +878,9 @@ void SettingUpdateThreadManager::beginPass()
 {
     std::lock_guard<std::mutex> lock(m_writeMutex);
     m_passUnderWay = true;
+    // It takes every change made before it.
+    m_changedSince = false;
+    m_passSoonAsked = false;
 }
 
 void SettingUpdateThreadManager::beginWriting()
@@ -886,13 +902,35 @@ void SettingUpdateThreadManager::startWatch()
     m_writeChanged.notify_all();
 }
 
-void SettingUpdateThreadManager::watchChange()
+void SettingUpdateThreadManager::watchChange(bool byClose)
 {
-    std::lock_guard<std::mutex> lock(m_writeMutex);
-    // A pass that is not watched (it writes back what a load brought, or loads) holds the change
-    // up as long as it waits on the server.
-    if (m_passUnderWay)
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        // The close's own changes wait for the pass it asks for once it has made them all; a pass
+        // under way that is not watched (it writes back what a load brought, or loads) holds them
+        // up as long as it waits on the server.
+        if (byClose) {
+            if (m_passUnderWay)
+                startWatch();
+            return;
+        }
+        // The user's: watched from the change until a pass begun after it has written it.
+        if (!m_changedSince) {
+            m_changedSince = true;
+            m_changedAt = m_writeClock.now();
+        }
         startWatch();
+    }
+    // Watched from now: a pass comes for it soon, whatever the timer's interval; one asked for
+    // already and not begun takes it too.
+    if (m_passSoonAsked.exchange(true))
+        return;
+    QMutexLocker lock(&m_workerMutex);
+    if (m_worker)
+        QMetaObject::invokeMethod(
+            m_worker, [worker = m_worker] { worker->passSoon(changeWriteMs); }, Qt::QueuedConnection);
+    else
+        m_passSoonAsked = false;
 }
 
 void SettingUpdateThreadManager::endWriting(bool written)
@@ -900,9 +938,18 @@ void SettingUpdateThreadManager::endWriting(bool written)
     std::lock_guard<std::mutex> lock(m_writeMutex);
     // A pass that had none of the user's changes to write, and for which none waited, left none
     // unwritten.
-    const bool stored = !m_writing || written;
+    bool stored = !m_writing || written;
     m_passUnderWay = false;
-    m_writing = false;
+    if (m_changedSince) {
+        // Changes made while it ran wait for the next pass, watched from the first of them: they
+        // are not stored until it has written them.
+        stored = stored && m_stored;
+        m_writing = true;
+        m_writeBegun = m_changedAt;
+        ++m_writes;
+    } else {
+        m_writing = false;
+    }
     m_writeChanged.notify_all();
     if (stored != m_stored) {
         m_stored = stored;

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -58,17 +59,20 @@ public:
 
 public slots:
     void onTimeout();
+    // A pass after the milliseconds, unless one is due sooner or begins meanwhile.
+    void passSoon(int milliseconds);
 
 private:
     SettingUpdateThreadManager *m_manager = nullptr;
     QTimer m_timer;
+    QTimer m_soon;
 };
 
 // The write-behind cache of the database settings store: the current root's settings in a
 // list that set, get and remove work on, loaded once by its own thread and written back by a
-// pass every interval and on every flush. Only the passes talk to the database, and never while
-// they hold the list: set, get, remove and keys never wait on the server. The waits for a pass
-// (the first load, a flush, a new root, the end) have bounds.
+// pass every interval, on every flush and soon after a change of the user's (changeWriteMs). Only the passes talk to
+// the database, and never while they hold the list: set, get, remove and keys never wait on the server. The waits for a
+// pass (the first load, a flush, a new root, the end) have bounds.
 class SettingUpdateThreadManager : public QThread
 {
     Q_OBJECT
@@ -157,11 +161,15 @@ public:
     bool hasLoaded();
     // False while the writes fail or wait (what storingChanged told last).
     bool storing();
-    // A pass whose writes to the database have not answered after this long tells that they are
-    // not stored, without waiting for their time-out: a pass that begins with changes of the user's
-    // to write from its start, any other pass (one that writes back what a load brought) from the
-    // first change made while it runs, which waits for it.
+    // Changes of the user's that the database has not taken this long after they came are told as
+    // not stored, without waiting for the writes' time-out: a change made while no pass runs (a
+    // pass takes it changeWriteMs after it at most), or while a pass runs that waits on the server
+    // (it waits for that pass), from the change; those of a pass that begins with them to write,
+    // from its start.
     static constexpr int storingNoticeMs = 3000;
+    // How soon after a change of the user's a pass takes it (with the changes made meanwhile);
+    // a pass that begins before takes it then.
+    static constexpr int changeWriteMs = 1000;
     // The clock of that watch. For tests.
     void setWatchClock(const Thread::WatchClock &clock);
 
@@ -223,7 +231,7 @@ private:
     // wrote all it had to (then, or when it was not watched, stored is told).
     void beginPass();
     void beginWriting();
-    void watchChange();
+    void watchChange(bool byClose);
     // With the write lock held.
     void startWatch();
     void endWriting(bool written);
@@ -282,7 +290,10 @@ private:
     std::thread m_writeWatch;
     bool m_stored = true; // what storingChanged told last
     bool m_passUnderWay = false;
-    bool m_writing = false; // the pass under way is watched
+    bool m_writing = false; // the pass under way, or a change of the user's waiting for a pass, is watched
+    bool m_changedSince = false; // the user changed a setting since the last pass began
+    std::atomic<bool> m_passSoonAsked {false}; // a pass soon asked for since then
+    Thread::WatchClock::TimePoint m_changedAt; // the first such change
     quint64 m_writes = 0;
     Thread::WatchClock::TimePoint m_writeBegun;
     Thread::WatchClock m_writeClock;

@@ -3,6 +3,7 @@
 #include "LibraryLogging.h"
 
 #include "util/documents/XmlUtils.h"
+#include "util/files/FileUtils.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -252,7 +253,7 @@ void writeJobsFile(const Jobs &jobs, const QString &path)
     }
     qCDebug(lcLibrary) << "writeJobsFile:" << path;
     qCDebug(lcLibrary).noquote() << bytes;
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !FileUtils::commitWhole(file))
         qCWarning(lcLibrary) << "Could not create file for job data" << path << file.errorString();
 }
 

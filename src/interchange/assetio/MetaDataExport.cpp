@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "interchange/assetio/MetaDataImportClasses.h"
+#include "util/files/FileUtils.h"
 
 #include <QIODevice>
 #include <QSaveFile>
@@ -80,7 +81,7 @@ QString exportAssetMetaData(const QString &path, const QList<AssetMetaData> &ass
             file.cancelWriting();
             throw;
         }
-        if (!file.commit())
+        if (!FileUtils::commitWhole(file))
             throw QObject::tr("Unable to write all data to specified device");
     });
 }

@@ -12,6 +12,7 @@
 #include "model/customui/CustomUI.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
 #include "ui/modal/ModalCalls.h"
+#include "util/files/FileUtils.h"
 #include "util/settings/Settings.h"
 #include "util/thread/BackgroundCall.h"
 
@@ -232,7 +233,7 @@ Outcome writeExport(const QString &path, const QByteArray &bytes)
         file.cancelWriting();
         return outcome;
     }
-    if (!file.commit())
+    if (!FileUtils::commitWhole(file))
         outcome.error = file.errorString();
     return outcome;
 }

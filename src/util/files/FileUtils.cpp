@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QTextBoundaryFinder>
 
@@ -448,6 +449,14 @@ bool atomicWrite(const QString &targetPath, const QByteArray &data)
 bool atomicWrite(const QString &newFilePath, const QString &targetPath)
 {
     return moveIntoPlace(newFilePath, targetPath);
+}
+
+bool commitWhole(QSaveFile &file)
+{
+    // What the buffer holds goes now, where a failure is seen; commit() then discards the temporary.
+    if (!file.flush())
+        file.cancelWriting();
+    return file.commit();
 }
 
 bool createDirectoryIfNecessary(const QDir &dir, const QString &subPath, int attempts, const Thread::Sleeper &sleeper)

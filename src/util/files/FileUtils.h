@@ -10,6 +10,7 @@ class QByteArray;
 class QDir;
 class QFile;
 class QIODevice;
+class QSaveFile;
 
 // Building, checking and changing file names and paths. Paths use "/" as separator.
 namespace FileUtils {
@@ -35,6 +36,11 @@ bool touchMtime(const QString &path);
 
 // Replaces the target's contents in one step: readers see the old or the complete new file.
 bool atomicWrite(const QString &targetPath, const QByteArray &data);
+// Commits the save file only when every byte written to it went: QSaveFile::commit() takes a last
+// buffered write that came up short (a full disk, the file-size limit of the process) for done
+// and renames the cut temporary over the file. False otherwise, the temporary removed and the
+// file as it was; file.errorString() says why.
+bool commitWhole(QSaveFile &file);
 // Moves the new file over the target in one step.
 bool atomicWrite(const QString &newFilePath, const QString &targetPath);
 

@@ -17,7 +17,6 @@
 #include <fcntl.h>
 #include <limits>
 #include <mutex>
-#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <vector>
@@ -156,31 +155,6 @@ void removeOldLogArchives(const QDir &folder, const QString &baseName, const QSt
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-void onFileSizeLimit(int) { }
-
-// Past the process's file-size limit a write fails (EFBIG), and the writer sends its lines
-// elsewhere, as for a full disk; the signal's default would end the process. A handler rather
-// than SIG_IGN, which programs the process starts would inherit; one installed by the program
-// itself is left as it is.
-void keepRunningPastFileSizeLimit()
-{
-    struct sigaction current = {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO)
-        || current.sa_handler != SIG_DFL)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = &onFileSizeLimit;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGXFSZ, &action, nullptr);
-}
-
-std::once_flag s_fileSizeLimitOnce;
-
-} // namespace
-
 LogWriter::LogWriter()
     // A 64-bit read: a limit of 4 GiB or more must not turn into a tiny or zero limit.
     : m_maximumSize(Settings::instance()
@@ -188,7 +162,8 @@ LogWriter::LogWriter()
                         .toLongLong())
     , m_startTime(LogClock::now())
 {
-    std::call_once(s_fileSizeLimitOnce, keepRunningPastFileSizeLimit);
+    // Also in programs without the start-up frame: a write past the limit fails, as on a full disk.
+    Util::keepRunningPastFileSizeLimit();
 }
 
 LogWriter::~LogWriter() = default;

@@ -148,10 +148,6 @@ private:
     // A folder in the file's place is an error (returned); a file that cannot be read back as
     // settings is copied beside it before anything replaces it.
     static QString checkLocalFile(const QString &file);
-    // Why QSettings must not open a file it reads beside the program's own (a folder, no regular
-    // file, one that cannot be opened, or one with a typed value Qt's reader would crash on), or an
-    // empty text; and whether it may be moved aside (no folder, and not for want of access).
-    static QString fallbackFileRefusal(const QString &file, bool *movable);
 
     SettingsImpl *d;
 };

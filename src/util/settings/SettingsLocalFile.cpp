@@ -21,6 +21,11 @@
 
 #include <limits>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const char organization[] = "qorm";
@@ -41,25 +46,6 @@ void tightenSettingsFolder(const QString &path)
     case FolderTightening::Unchanged:
         break;
     }
-}
-
-// The file moved aside, "<name>.unreadable-<time>", so that the settings start afresh; copied
-// there when it cannot be moved. Empty when neither worked.
-QString keepUnreadableFile(const QString &file)
-{
-    const QString base = file + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString kept = base;
-    for (int number = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++number)
-        kept = base + QLatin1Char('-') + QString::number(number);
-    // What is no regular file is moved only: a copy would read it, and its mode is not ours to set
-    // (a link to a device would change the device).
-    const bool regular = QFileInfo(file).isFile();
-    if (!QFile::rename(file, kept) && (!regular || !QFile::copy(file, kept)))
-        return QString();
-    if (regular)
-        QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
-    return kept;
 }
 
 // The bytes of an open file, mapped rather than copied where the system allows (a large
@@ -102,7 +88,7 @@ QString Settings::checkLocalFile(const QString &file)
     content.close();
     if (reason.isEmpty())
         return QString();
-    const QString kept = keepUnreadableFile(file);
+    const QString kept = SettingsStore::moveAside(file);
     if (unsafe && QFileInfo::exists(file) && !QFile::remove(file)) {
         const QString error = QStringLiteral("the settings file \"%1\" %2, and it cannot be moved aside")
                                   .arg(file,
@@ -119,7 +105,24 @@ QString Settings::checkLocalFile(const QString &file)
     return QString();
 }
 
-QString Settings::fallbackFileRefusal(const QString &file, bool *movable)
+QString SettingsStore::moveAside(const QString &file)
+{
+    const QString base = file + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString kept = base;
+    for (int number = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++number)
+        kept = base + QLatin1Char('-') + QString::number(number);
+    // What is no regular file is moved only: a copy would read it, and its mode is not ours to set
+    // (a link to a device would change the device).
+    const bool regular = QFileInfo(file).isFile();
+    if (!QFile::rename(file, kept) && (!regular || !QFile::copy(file, kept)))
+        return QString();
+    if (regular)
+        QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+    return kept;
+}
+
+QString SettingsStore::readRefusal(const QString &file, bool *movable)
 {
     *movable = false;
     const QFileInfo info(file);
@@ -130,8 +133,21 @@ QString Settings::fallbackFileRefusal(const QString &file, bool *movable)
     *movable = true;
     if (!info.isFile())
         return QStringLiteral("not a regular file");
-    QFile content(file);
-    if (!content.open(QIODevice::ReadOnly)) {
+    // Opened without waiting, and taken only as a regular file: a FIFO put in its place since
+    // is not waited on either.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *movable = false;
+        return QStringLiteral("cannot open: %1").arg(qt_error_string(errno));
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("not a regular file");
+    }
+    QFile content;
+    if (!content.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         *movable = false;
         return QStringLiteral("cannot open: %1").arg(content.errorString());
     }
@@ -169,51 +185,9 @@ void Settings::installLocalStore()
         d->localFileError = checkLocalFile(ownFile);
 
         // QSettings reads three more files for what the program's own does not hold: the
-        // organisation's of the user (which its other programs share) and the system's two. None
-        // that would hold the start up for ever or crash Qt's reader is opened, nor one it cannot
-        // open (a folder): that would set its status to an access error, which tells every write
-        // as one the disk did not take. The user's is moved aside as the program's own would be;
-        // where it is not (a folder, a file it cannot open), the program's own is read alone.
-        bool fallbacks = true;
-        const QString sharedFile
-            = userFolder + QLatin1Char('/') + QLatin1String(organization) + QStringLiteral(".conf");
-        bool movable = false;
-        const QString sharedRefusal = fallbackFileRefusal(sharedFile, &movable);
-        if (!sharedRefusal.isEmpty()) {
-            const QString kept = movable ? keepUnreadableFile(sharedFile) : QString();
-            const QString message
-                = QStringLiteral("Settings: cannot read the settings file \"%1\" (%2)").arg(sharedFile, sharedRefusal);
-            if (!kept.isEmpty()) {
-                qCWarning(lcLibrary).noquote() << message + QStringLiteral("; it is kept as \"%1\"").arg(kept);
-            } else {
-                fallbacks = false;
-                qCWarning(lcLibrary).noquote() << message
-                        + (movable ? QStringLiteral(", and it cannot be moved aside") : QString())
-                        + QStringLiteral(": only \"%1\" is read").arg(ownFile);
-            }
-        }
-        // The system's are not moved: where one is refused, QSettings looks for them below a
-        // device, where nothing can be.
-        QString systemFolder = SettingsStore::systemFolder();
-        const QString systemApplication = systemFolder + QLatin1Char('/') + QLatin1String(organization)
-            + QLatin1Char('/') + application + QStringLiteral(".conf");
-        const QString systemShared
-            = systemFolder + QLatin1Char('/') + QLatin1String(organization) + QStringLiteral(".conf");
-        for (const QString &file : {systemApplication, systemShared}) {
-            const QString refusal = fallbackFileRefusal(file, &movable);
-            if (refusal.isEmpty())
-                continue;
-            qCWarning(lcLibrary).noquote() << QStringLiteral(
-                "Settings: cannot read the system's settings file \"%1\" (%2); no system settings are read")
-                                                  .arg(file, refusal);
-            systemFolder = QStringLiteral("/dev/null");
-            break;
-        }
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemFolder);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userFolder);
-
-        local = fallbacks ? new SettingsStore(QCoreApplication::organizationName(), application)
-                          : new SettingsStore(ownFile);
+        // organisation's of the user (which its other programs share) and the system's two. The
+        // store looks at them before each read (SettingsStore::readRefusal), this one too.
+        local = new SettingsStore(QCoreApplication::organizationName(), application);
         QCoreApplication::setOrganizationName(savedOrganization);
     }
 

@@ -8,21 +8,29 @@
 #include "util/thread/WaitNotes.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QMetaType>
+#include <QPoint>
+#include <QRandomGenerator>
+#include <QRect>
 #include <QSettings>
+#include <QSize>
 #include <QStandardPaths>
 #include <QTextCodec>
 
 #include <cctype>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -302,6 +310,186 @@ bool typedValueReadable(const QString &text)
     return Util::walkVariant(stream, Util::settingsValueRules());
 }
 
+// What Qt's INI writer (Qt 5, no codec) writes, so that the files stay as QSettings reads and
+// writes them.
+const char HexDigits[] = "0123456789ABCDEF";
+
+void iniEscapedKey(const QString &key, QByteArray &result)
+{
+    for (const QChar c : key) {
+        uint ch = c.unicode();
+        if (ch == '/') {
+            result += '\\';
+        } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'
+            || ch == '-' || ch == '.') {
+            result += char(ch);
+        } else if (ch <= 0xFF) {
+            result += '%';
+            result += HexDigits[ch / 16];
+            result += HexDigits[ch % 16];
+        } else {
+            result += "%U";
+            char digits[4];
+            for (int i = 3; i >= 0; --i) {
+                digits[i] = HexDigits[ch % 16];
+                ch >>= 4;
+            }
+            result.append(digits, 4);
+        }
+    }
+}
+
+bool isHexDigit(uint ch)
+{
+    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+}
+
+void iniEscapedString(const QString &text, QByteArray &result)
+{
+    bool needsQuotes = false;
+    // A hexadecimal escape takes every hexadecimal digit after it: the next one is escaped too.
+    bool escapeNextIfDigit = false;
+    const int start = result.size();
+    for (const QChar c : text) {
+        const uint ch = c.unicode();
+        if (ch == ';' || ch == ',' || ch == '=')
+            needsQuotes = true;
+        if (escapeNextIfDigit && isHexDigit(ch)) {
+            result += "\\x" + QByteArray::number(ch, 16);
+            continue;
+        }
+        escapeNextIfDigit = false;
+        switch (ch) {
+        case '\0':
+            result += "\\0";
+            escapeNextIfDigit = true;
+            break;
+        case '\a':
+            result += "\\a";
+            break;
+        case '\b':
+            result += "\\b";
+            break;
+        case '\f':
+            result += "\\f";
+            break;
+        case '\n':
+            result += "\\n";
+            break;
+        case '\r':
+            result += "\\r";
+            break;
+        case '\t':
+            result += "\\t";
+            break;
+        case '\v':
+            result += "\\v";
+            break;
+        case '"':
+        case '\\':
+            result += '\\';
+            result += char(ch);
+            break;
+        default:
+            if (ch <= 0x1F || ch >= 0x7F) {
+                result += "\\x" + QByteArray::number(ch, 16);
+                escapeNextIfDigit = true;
+            } else {
+                result += char(ch);
+            }
+        }
+    }
+    if (needsQuotes || (start < result.size() && (result.at(start) == ' ' || result.at(result.size() - 1) == ' '))) {
+        result.insert(start, '"');
+        result += '"';
+    }
+}
+
+QString variantText(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return QStringLiteral("@ByteArray(") + QString::fromLatin1(bytes.constData(), bytes.size()) + QLatin1Char(')');
+    }
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::QKeySequence: {
+        QString text = value.toString();
+        if (text.contains(QChar::Null))
+            text = QStringLiteral("@String(") + text + QLatin1Char(')');
+        else if (text.startsWith(QLatin1Char('@')))
+            text.prepend(QLatin1Char('@'));
+        return text;
+    }
+    case QMetaType::QRect: {
+        const QRect r = value.toRect();
+        return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+    }
+    case QMetaType::QSize: {
+        const QSize size = value.toSize();
+        return QString::asprintf("@Size(%d %d)", size.width(), size.height());
+    }
+    case QMetaType::QPoint: {
+        const QPoint point = value.toPoint();
+        return QString::asprintf("@Point(%d %d)", point.x(), point.y());
+    }
+    default: {
+        const bool dateTime = value.userType() == QMetaType::QDateTime;
+        QByteArray bytes;
+        {
+            QDataStream stream(&bytes, QIODevice::WriteOnly);
+            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            stream << value;
+        }
+        return QLatin1String(dateTime ? "@DateTime(" : "@Variant(")
+            + QString::fromLatin1(bytes.constData(), bytes.size()) + QLatin1Char(')');
+    }
+    }
+}
+
+void iniValue(const QVariant &value, QByteArray &result)
+{
+    // A one-item list is written as its item (QVariant(QString).toList() is empty): Qt does so.
+    const int type = value.userType();
+    if (type != QMetaType::QStringList && (type != QMetaType::QVariantList || value.toList().size() == 1)) {
+        iniEscapedString(variantText(value), result);
+        return;
+    }
+    const QVariantList items = value.toList();
+    if (items.isEmpty()) {
+        result += "@Invalid()";
+        return;
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        if (i != 0)
+            result += ", ";
+        iniEscapedString(variantText(items.at(i)), result);
+    }
+}
+
+// A key as QSettings keeps it: no slash at either end, none doubled.
+QString normalizedKey(const QString &key)
+{
+    QString result;
+    result.reserve(key.size());
+    for (const QChar c : key) {
+        if (c == QLatin1Char('/') && (result.isEmpty() || result.endsWith(QLatin1Char('/'))))
+            continue;
+        result += c;
+    }
+    if (result.endsWith(QLatin1Char('/')))
+        result.chop(1);
+    return result;
+}
+
 } // namespace
 
 // Why the disk may not have taken a write of the file: its folder full or not writable; else
@@ -349,6 +537,20 @@ struct SettingsFileWriter
     bool stop = false;
     bool ended = false;
     SettingsStore::Sync sync;
+    SettingsStore::Fault fault;
+    // Of the organisation's and application's file: the folders of the user's and the system's
+    // files, and whether QSettings still reads the user's shared file and the system's (it does
+    // not once one that it must not open could not be moved aside). Used by the thread alone.
+    QString userFolder;
+    QString systemFolder;
+    bool sharedRead = true;
+    bool systemRead = true;
+    // A write's temporary once it has a name (until it is renamed or removed), for the store's end
+    // to remove when it leaves the write to the thread; and the one that end removed.
+    QByteArray temporary;
+    QByteArray removedTemporary;
+    // Set when a temporary's link found no /proc: later writes name theirs from the start.
+    bool namedTemporaries = false;
     // Tells of every change of what the disk has not taken; made by the store's maker, used by
     // the thread. A store that left its threads to end alone leaves it to the last of them.
     Notifier *notifier = nullptr;
@@ -411,14 +613,14 @@ struct SettingsFileWriter
         }
     }
 
-    static void apply(QSettings &settings, const Change &change)
+    // As QSettings takes the change: its key as QSettings keeps it, a set of no key left out.
+    static void applyAsWritten(QMap<QString, QVariant> &values, const Change &change)
     {
-        if (change.kind == Change::Set)
-            settings.setValue(change.key, change.value);
-        else if (change.kind == Change::Remove)
-            settings.remove(change.key);
-        else
-            settings.clear();
+        Change normalized = change;
+        normalized.key = normalizedKey(change.key);
+        if (change.kind == Change::Set && normalized.key.isEmpty())
+            return;
+        apply(values, normalized);
     }
 
     // Called with the lock held.
@@ -526,41 +728,316 @@ struct SettingsFileWriter
         return written >= target && unwritten.isEmpty();
     }
 
-    void read(QSettings &settings)
+    // What QSettings holds of the file: its own keys, and what only the fallback files give.
+    struct View
     {
-        QMap<QString, QVariant> ownValues;
-        QMap<QString, QVariant> fallbackValues;
+        QMap<QString, QVariant> own;
+        QMap<QString, QVariant> fallback;
+    };
+    static View view(QSettings &settings)
+    {
+        View view;
         settings.setFallbacksEnabled(false);
         for (const QString &key : settings.allKeys())
-            ownValues.insert(key, settings.value(key));
+            view.own.insert(key, settings.value(key));
         settings.setFallbacksEnabled(true);
         for (const QString &key : settings.allKeys()) {
-            if (!ownValues.contains(key))
-                fallbackValues.insert(key, settings.value(key));
+            if (!view.own.contains(key))
+                view.fallback.insert(key, settings.value(key));
         }
-        std::lock_guard<std::mutex> lock(mutex);
-        // Changes handed over while the file was written go on top, as they will be written,
-        // and those a hold keeps back on top of them.
-        for (const QVector<Change> *pending : {&changes, &held}) {
+        return view;
+    }
+
+    // With the lock held: what reads see from now. Changes the disk did not take go on top of
+    // the file, as they will be written, then those handed over since, then those a hold keeps
+    // back.
+    void take(View view)
+    {
+        for (const QVector<Change> *pending : {&unwritten, &changes, &held}) {
             for (const Change &change : *pending)
-                apply(ownValues, change);
+                apply(view.own, change);
         }
-        own = std::move(ownValues);
-        fallback = std::move(fallbackValues);
+        own = std::move(view.own);
+        fallback = std::move(view.fallback);
+    }
+
+    QString ownFile() const
+    {
+        return explicitFile.isEmpty()
+            ? userFolder + QLatin1Char('/') + organization + QLatin1Char('/') + application + QStringLiteral(".conf")
+            : explicitFile;
     }
 
     std::unique_ptr<QSettings> open() const
     {
-        return explicitFile.isEmpty() ? std::make_unique<QSettings>(QSettings::UserScope, organization, application)
-                                      : std::make_unique<QSettings>(explicitFile, QSettings::IniFormat);
+        if (!explicitFile.isEmpty() || !sharedRead)
+            return std::make_unique<QSettings>(ownFile(), QSettings::IniFormat);
+        return std::make_unique<QSettings>(QSettings::UserScope, organization, application);
+    }
+
+    // Before QSettings reads: none of the files it reads holds it up for ever or crashes it, as the
+    // start has them. The own file is moved aside unopened; so is the user's shared one, or where it
+    // cannot be, the own file is read alone; a system file refused leaves the system's unread. True
+    // when the object is to be made anew, without what it may no longer read.
+    bool guardReads()
+    {
+        bool movable = false;
+        const QString own = ownFile();
+        const QString ownRefusal = SettingsStore::readRefusal(own, &movable);
+        // A folder, or a file it cannot open, QSettings refuses itself: the write says so.
+        if (!ownRefusal.isEmpty() && movable) {
+            const QString kept = SettingsStore::moveAside(own);
+            const QString message
+                = QStringLiteral("Settings: cannot read the settings file \"%1\" (%2)").arg(own, ownRefusal);
+            if (kept.isEmpty())
+                qCWarning(lcLibrary).noquote() << message + QStringLiteral(" and cannot keep a copy of it");
+            else
+                qCWarning(lcLibrary).noquote() << message + QStringLiteral("; it is kept as \"%1\"").arg(kept);
+        }
+        if (!explicitFile.isEmpty())
+            return false;
+        bool again = false;
+        if (sharedRead) {
+            const QString shared = userFolder + QLatin1Char('/') + organization + QStringLiteral(".conf");
+            const QString refusal = SettingsStore::readRefusal(shared, &movable);
+            if (!refusal.isEmpty()) {
+                const QString kept = movable ? SettingsStore::moveAside(shared) : QString();
+                const QString message
+                    = QStringLiteral("Settings: cannot read the settings file \"%1\" (%2)").arg(shared, refusal);
+                if (!kept.isEmpty()) {
+                    qCWarning(lcLibrary).noquote() << message + QStringLiteral("; it is kept as \"%1\"").arg(kept);
+                } else {
+                    sharedRead = false;
+                    again = true;
+                    qCWarning(lcLibrary).noquote() << message
+                            + (movable ? QStringLiteral(", and it cannot be moved aside") : QString())
+                            + QStringLiteral(": only \"%1\" is read").arg(own);
+                }
+            }
+        }
+        // The system's are not moved: where one is refused, QSettings looks for them below a
+        // device, where nothing can be.
+        if (sharedRead && systemRead) {
+            const QString application = systemFolder + QLatin1Char('/') + organization + QLatin1Char('/')
+                + this->application + QStringLiteral(".conf");
+            const QString shared = systemFolder + QLatin1Char('/') + organization + QStringLiteral(".conf");
+            for (const QString &file : {application, shared}) {
+                const QString refusal = SettingsStore::readRefusal(file, &movable);
+                if (refusal.isEmpty())
+                    continue;
+                qCWarning(lcLibrary).noquote() << QStringLiteral(
+                    "Settings: cannot read the system's settings file \"%1\" (%2); no system settings are read")
+                                                      .arg(file, refusal);
+                systemRead = false;
+                again = true;
+                QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("/dev/null"));
+                break;
+            }
+        }
+        return again;
+    }
+
+    int faultAt(const char *step)
+    {
+        SettingsStore::Fault copy;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            copy = fault;
+        }
+        return copy ? copy(step) : 0;
+    }
+
+    // The temporary's name, for the store's end; false when that end removed it already.
+    bool nameTemporary(const QByteArray &name)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (removedTemporary == name)
+            return false;
+        temporary = name;
+        return true;
+    }
+
+    void dropTemporary()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        temporary.clear();
+    }
+
+    static int writeAll(int fd, const char *data, qint64 size)
+    {
+        while (size > 0) {
+            const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 30)));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            data += written;
+            size -= written;
+        }
+        return 0;
+    }
+
+    // The text in the file's place, through a temporary beside it that took every byte and was
+    // synced: 0, else the errno of the step that failed, with no temporary left and the old file
+    // as it was. The temporary has no name until then where the file system allows, so that a
+    // process killed meanwhile leaves nothing behind.
+    int replaceFile(const QString &file, const QByteArray &text)
+    {
+        const QByteArray target = QFile::encodeName(file);
+        const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+        QByteArray name;
+        int fd = namedTemporaries ? -1 : ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        const bool unnamed = fd >= 0;
+        int code = 0;
+        if (!unnamed) {
+            code = nameBeside(target, &name, [&fd](const QByteArray &candidate) {
+                fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                return fd >= 0 ? 0 : errno;
+            });
+        }
+        const qint64 half = text.size() / 2;
+        if (code == 0)
+            code = writeAll(fd, text.constData(), half);
+        if (code == 0)
+            code = faultAt("write");
+        if (code == 0)
+            code = writeAll(fd, text.constData() + half, text.size() - half);
+        if (code == 0)
+            code = faultAt("sync");
+        if (code == 0 && ::fsync(fd) != 0)
+            code = errno;
+        if (code == 0 && unnamed) {
+            const QByteArray source = "/proc/self/fd/" + QByteArray::number(fd);
+            code = nameBeside(target, &name, [&source](const QByteArray &candidate) {
+                if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
+                    return 0;
+                return errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0 ? NoProc : errno;
+            });
+            if (code == NoProc) {
+                // No /proc to link it through: this write and the later ones name theirs first.
+                ::close(fd);
+                namedTemporaries = true;
+                return replaceFile(file, text);
+            }
+        }
+        if (fd >= 0 && ::close(fd) != 0 && code == 0)
+            code = errno;
+        if (code == 0)
+            code = faultAt("rename");
+        if (code == 0 && ::rename(name.constData(), target.constData()) != 0)
+            code = errno;
+        if (code != 0 && !name.isEmpty())
+            ::unlink(name.constData());
+        dropTemporary();
+        if (code != 0)
+            return code;
+        // The rename itself on the disk; the file is in place whatever this says.
+        const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd >= 0) {
+            ::fsync(folderFd);
+            ::close(folderFd);
+        }
+        return 0;
+    }
+
+    static constexpr int NoProc = -1;
+
+    // Gives a temporary a free name beside the target through create (0, or the errno; EEXIST
+    // for a name taken), known to the store's end before it exists, so that the end finds it
+    // whenever it comes: 0 (with the name), else the errno (and a name to remove, if any).
+    int nameBeside(
+        const QByteArray &target, QByteArray *name, const std::function<int(const QByteArray &candidate)> &create)
+    {
+        static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QByteArray candidate = target + '.';
+            for (int i = 0; i < 6; ++i)
+                candidate += Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))];
+            nameTemporary(candidate);
+            const int code = create(candidate);
+            if (code == 0) {
+                *name = candidate;
+                // The end may have come between the name and the file: the file goes then.
+                return nameTemporary(candidate) ? 0 : ENOENT;
+            }
+            dropTemporary();
+            if (code != EEXIST)
+                return code;
+        }
+        return EEXIST;
+    }
+
+    // One write of the file, as QSettings::sync() would make it, without the store's lock: what the
+    // file holds now (another process's changes too) with the changes on top. False, with why,
+    // when the file was not replaced.
+    bool putOnDisk(
+        std::unique_ptr<QSettings> &settings, const QVector<Change> &again, const QVector<Change> &batch, QString *why)
+    {
+        const QString file = settings->fileName();
+        // QSettings makes a missing folder for its file.
+        if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+            *why = writeFailure(file);
+            return false;
+        }
+        // The lock of every process that writes the file through QSettings.
+        QLockFile lock(file + QStringLiteral(".lock"));
+        if (!lock.lock()) {
+            *why = writeFailure(file);
+            return false;
+        }
+        settings->sync();
+        const bool readable = settings->status() != QSettings::AccessError;
+        bool taken = false;
+        if (readable) {
+            QMap<QString, QVariant> values;
+            settings->setFallbacksEnabled(false);
+            for (const QString &key : settings->allKeys()) {
+                // A key QSettings lists but cannot read (the empty key of a section, one written
+                // with a slash at an end) holds nothing the program can read: it is left out.
+                if (normalizedKey(key) == key)
+                    values.insert(key, settings->value(key));
+            }
+            settings->setFallbacksEnabled(true);
+            for (const QVector<Change> *changes : {&again, &batch}) {
+                for (const Change &change : *changes)
+                    applyAsWritten(values, change);
+            }
+            SettingsStore::markSecrets(values);
+            QByteArray text = SettingsStore::iniText(values);
+            // QSettings reads a file again only when its size or its time changed, and the time may
+            // not have moved since it read the one there: a new file of the same size gets a line
+            // more.
+            const qint64 size = QFileInfo(file).size();
+            if (size > 0 && text.size() == size)
+                text += '\n';
+            const int code = replaceFile(file, text);
+            taken = code == 0;
+            if (!taken)
+                *why = qt_error_string(code);
+            // What is on disk now.
+            settings->sync();
+        } else {
+            *why = writeFailure(file);
+        }
+        // QSettings keeps the first error it meets: the next read starts afresh.
+        if (settings->status() != QSettings::NoError)
+            settings = open();
+        return taken;
     }
 
     void run()
     {
+        if (explicitFile.isEmpty()) {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userFolder);
+            QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemFolder);
+        }
+        guardReads();
         std::unique_ptr<QSettings> settings = open();
-        read(*settings);
+        View first = view(*settings);
         {
             std::lock_guard<std::mutex> lock(mutex);
+            take(std::move(first));
             fileName = settings->fileName();
             loaded = true;
             progress.notify_all();
@@ -592,29 +1069,21 @@ struct SettingsFileWriter
                 writeChanged.notify_all();
                 tell();
             }
-            // After a write the disk did not take, a new object (QSettings keeps the first error
-            // it meets), with what that write held handed to it again.
-            if (!again.isEmpty()) {
+            if (guardReads())
                 settings = open();
-                for (const Change &change : qAsConst(again))
-                    apply(*settings, change);
-            }
-            for (const Change &change : qAsConst(batch))
-                apply(*settings, change);
-            SettingsStore::markSecrets(*settings);
+            bool taken = false;
+            QString why = QStringLiteral("the disk did not take it");
             {
                 const Thread::WaitNote note(
                     QStringLiteral("the disk (writing the settings file %1)").arg(settings->fileName()));
+                const auto write = [&] { taken = putOnDisk(settings, again, batch, &why); };
                 if (syncStep)
-                    syncStep(*settings);
+                    syncStep(write);
                 else
-                    settings->sync();
+                    write();
             }
-            // A file that reads as another format is no write the disk refused.
-            const bool taken = settings->status() != QSettings::AccessError;
-            const QString why = taken ? QString() : writeFailure(settings->fileName());
             SettingsStore::restrictFile(settings->fileName());
-            read(*settings);
+            View after = view(*settings);
             std::lock_guard<std::mutex> lock(mutex);
             written = target;
             writing = false;
@@ -632,6 +1101,7 @@ struct SettingsFileWriter
                     unwrittenKeys.insert(change.key, change.own);
                 failure = why;
             }
+            take(std::move(after));
             if (!taken && before.isEmpty())
                 qCWarning(lcLibrary).noquote()
                     << QStringLiteral("Settings: cannot write the settings file %1 (%2); it is tried again every %3 ms")
@@ -667,6 +1137,20 @@ namespace {
 // thread: the close has waited for the changes already, as long as it could.
 const int EndingMilliseconds = 500;
 
+// Removes the temporary on a thread of its own, waiting EndingMilliseconds at most: the disk that
+// holds the write may hold this too.
+void removeLeftTemporary(const QByteArray &name)
+{
+    auto removed = std::make_shared<std::promise<void>>();
+    std::future<void> done = removed->get_future();
+    std::thread([name, removed] {
+        ::unlink(name.constData());
+        removed->set_value();
+    }).detach();
+    if (done.wait_for(std::chrono::milliseconds(EndingMilliseconds)) != std::future_status::ready)
+        qCWarning(lcLibrary) << "Settings: the temporary of the settings file's write is still there:" << name;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(const QString &fileName)
@@ -683,6 +1167,8 @@ SettingsStore::SettingsStore(const QString &organization, const QString &applica
     typedValueType();
     m_writer->organization = organization;
     m_writer->application = application;
+    m_writer->userFolder = userFolder();
+    m_writer->systemFolder = systemFolder();
     SettingsFileWriter::start(m_writer);
 }
 
@@ -698,6 +1184,10 @@ SettingsStore::~SettingsStore()
     writer->progress.wait_for(lock, std::chrono::milliseconds(EndingMilliseconds), [&] { return writer->ended; });
     const bool ended = writer->ended;
     writer->abandoned = !ended;
+    // The temporary of the write left to the thread goes now: the program may end before the
+    // write does.
+    const QByteArray temporary = writer->temporary;
+    writer->removedTemporary = temporary;
     lock.unlock();
     if (ended) {
         writer->thread.join();
@@ -708,6 +1198,8 @@ SettingsStore::~SettingsStore()
         writer->thread.detach();
         writer->watch.detach();
         qCWarning(lcLibrary) << "Settings: the settings file is still being written:" << writer->fileName;
+        if (!temporary.isEmpty())
+            removeLeftTemporary(temporary);
     }
 }
 
@@ -829,6 +1321,12 @@ void SettingsStore::setSync(const Sync &sync)
     m_writer->sync = sync;
 }
 
+void SettingsStore::setFault(const Fault &fault)
+{
+    std::lock_guard<std::mutex> lock(m_writer->mutex);
+    m_writer->fault = fault;
+}
+
 void SettingsStore::setClock(const Thread::WatchClock &clock)
 {
     std::lock_guard<std::mutex> lock(m_writer->mutex);
@@ -836,23 +1334,50 @@ void SettingsStore::setClock(const Thread::WatchClock &clock)
     m_writer->writeChanged.notify_all();
 }
 
-void SettingsStore::markSecrets(QSettings &settings)
+void SettingsStore::markSecrets(QMap<QString, QVariant> &values)
 {
-    // Only this file's own keys: values of the system scope are not copied into it.
-    const bool fallbacks = settings.fallbacksEnabled();
-    settings.setFallbacksEnabled(false);
-    const QStringList keys = settings.allKeys();
-    for (const QString &key : keys) {
-        if (!Settings::isSecretKeyName(key))
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (!Settings::isSecretKeyName(it.key()) || it.value().userType() != QMetaType::QString)
             continue;
-        const QVariant value = settings.value(key);
-        if (value.userType() != QMetaType::QString)
-            continue;
-        const QString text = value.toString();
+        const QString text = it.value().toString();
         if (!text.isEmpty() && !text.startsWith(Settings::SettingsImpl::base64Marker()))
-            settings.setValue(key, Settings::SettingsImpl::markedBase64(text));
+            it.value() = Settings::SettingsImpl::markedBase64(text);
     }
-    settings.setFallbacksEnabled(fallbacks);
+}
+
+QByteArray SettingsStore::iniText(const QMap<QString, QVariant> &values)
+{
+    // By section (the key's first part; none for [General]), both in name order, as Qt writes
+    // keys it did not read from the file.
+    QMap<QString, QMap<QString, QVariant>> sections;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const int slash = it.key().indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            sections[QString()].insert(it.key(), it.value());
+        else
+            sections[it.key().left(slash)].insert(it.key().mid(slash + 1), it.value());
+    }
+    QByteArray text;
+    for (auto section = sections.constBegin(); section != sections.constEnd(); ++section) {
+        QByteArray name;
+        iniEscapedKey(section.key(), name);
+        if (name.isEmpty())
+            name = "[General]";
+        else if (name.compare("general", Qt::CaseInsensitive) == 0)
+            name = "[%General]";
+        else
+            name = '[' + name + ']';
+        if (section != sections.constBegin())
+            text += '\n';
+        text += name + '\n';
+        for (auto it = section->constBegin(); it != section->constEnd(); ++it) {
+            iniEscapedKey(it.key(), text);
+            text += '=';
+            iniValue(it.value(), text);
+            text += '\n';
+        }
+    }
+    return text;
 }
 
 void SettingsStore::clear(const QString &)

@@ -4,28 +4,33 @@
 #include "util/thread/WatchClock.h"
 
 #include <QDeadlineTimer>
+#include <QMap>
 #include <QMetaObject>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
 
-class QSettings;
-
 struct SettingsFileWriter;
 
-// The local settings file, kept through QSettings. The root is ignored. Values whose INI
+// The local settings file, read through QSettings. The root is ignored. Values whose INI
 // text would come back as another type are written wrapped, so that a new process reads
 // what was written. The file is kept readable by its owner only.
 //
 // The file is read and written on a thread of the store's own, which alone uses the QSettings
-// object: writing it takes a lock file and a save file, each synced to the disk, and the caller
-// (the GUI thread) must not wait on them. A change is seen by reads at once; changes handed over
-// while a write is under way go to the disk together with the next one, in the order they came,
-// and so do those made during a hold. What another process wrote is read in with each write, as
-// QSettings merges it. A write the disk does not take (a full or read-only folder) is tried again
-// every RetryMs, with no other change needed, until it does; meanwhile unwritten() says how many
-// changes wait and why, and those who watch the writes hear of it. So it says of a write the disk
-// has not finished after SlowWriteMs (a slow or hung home), and of the changes waiting behind it.
+// object: a write takes QSettings' lock file, reads in what another process wrote (as QSettings
+// merges it), puts the text QSettings would write into a temporary file beside the file, syncs it
+// and renames it over the file; the caller (the GUI thread) must not wait on that. The file is
+// replaced only by a temporary that took every byte: a write cut short (a full disk, the file-size
+// limit of the process) leaves the old file as it was, and no temporary. A change is seen by reads
+// at once; changes handed over while a write is under way go to the disk together with the next
+// one, in the order they came, and so do those made during a hold. A write the disk does not take
+// (a full or read-only folder, a write cut short) is tried again every RetryMs, with no other
+// change needed, until it does; meanwhile unwritten() says how many changes wait and why, and
+// those who watch the writes hear of it. So it says of a write the disk has not finished after
+// SlowWriteMs (a slow or hung home), and of the changes waiting behind it. Before each read, the
+// files QSettings would read are looked at as the start looks at them (readRefusal): none that
+// would hold the reader up for ever or crash it is opened.
 class SettingsStore : public Settings::Store
 {
 public:
@@ -109,12 +114,29 @@ public:
     // context or the store goes.
     QMetaObject::Connection watchWriting(QObject *context, std::function<void()> function);
 
-    // Puts the file on disk in place of QSettings::sync() (lock, save, sync, rename), on the
-    // writer's thread; it must call settings.sync(). For tests, which hold a write in it.
-    using Sync = std::function<void(QSettings &settings)>;
+    // Runs each write (lock, read, save, sync, rename) on the writer's thread; it must call
+    // write(). For tests, which hold a write in it.
+    using Sync = std::function<void(const std::function<void()> &write)>;
     void setSync(const Sync &sync);
+    // A failure put in the way of a step of a write: "write", halfway through the bytes (as a write
+    // cut short); "sync", before the temporary is synced; "rename", before the temporary, named by
+    // then, takes the file's place. An errno, 0 to go on; it may hold the write. For tests.
+    using Fault = std::function<int(const char *step)>;
+    void setFault(const Fault &fault);
     // The clock that times a write under way against SlowWriteMs. For tests.
     void setClock(const Thread::WatchClock &clock);
+
+    // The text Qt's INI writer puts in a file for the values (key paths as QSettings has them),
+    // sections and keys in the order it gives new ones; QSettings reads it back as these values.
+    static QByteArray iniText(const QMap<QString, QVariant> &values);
+
+    // Why QSettings must not open a file it would read (a folder, no regular file, one that cannot
+    // be opened, or one with a typed value Qt's reader would crash on), or an empty text; and
+    // whether it may be moved aside (no folder, and not for want of access). Never opens a FIFO.
+    static QString readRefusal(const QString &file, bool *movable);
+    // The file moved aside, "<name>.unreadable-<time>", so that the settings go on without it;
+    // copied there when it cannot be moved (a regular file only). Empty when neither worked.
+    static QString moveAside(const QString &file);
 
 private:
     friend struct SettingsFileWriter;
@@ -122,7 +144,7 @@ private:
     static void restrictFile(const QString &file);
     // Secrets the file holds in plain (written by hand, or by an older version) are written in
     // their marked form; done before every save.
-    static void markSecrets(QSettings &settings);
+    static void markSecrets(QMap<QString, QVariant> &values);
 
     std::shared_ptr<SettingsFileWriter> m_writer;
 };

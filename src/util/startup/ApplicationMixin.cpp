@@ -13,6 +13,7 @@
 #include "util/settings/Settings.h"
 #include "util/translations/Translator.h"
 #include "util/unix/Privilege.h"
+#include "util/unix/SignalHandler.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -37,6 +38,8 @@ QString sizeText(qint64 bytes)
 ApplicationMixin::ApplicationMixin(const QString &applicationName)
     : m_logging(new Logging)
 {
+    // Before anything writes a file (the settings, the libraries), with or without a log.
+    keepRunningPastFileSizeLimit();
     QCoreApplication::setOrganizationDomain(QStringLiteral(ZUREDI_ORGANISATION_DOMAIN));
     QCoreApplication::setOrganizationName(QStringLiteral("Velmorant"));
     QCoreApplication::setApplicationName(applicationName);

@@ -248,4 +248,27 @@ void setBacktraceLogFile(int fileDescriptor)
     backtraceLogFile.store(fileDescriptor);
 }
 
+namespace {
+
+void onFileSizeLimit(int) { }
+
+std::once_flag fileSizeLimitOnce;
+
+} // namespace
+
+void keepRunningPastFileSizeLimit()
+{
+    std::call_once(fileSizeLimitOnce, [] {
+        struct sigaction current = {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO)
+            || current.sa_handler != SIG_DFL)
+            return;
+        struct sigaction action = {};
+        action.sa_handler = &onFileSizeLimit;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGXFSZ, &action, nullptr);
+    });
+}
+
 } // namespace Util

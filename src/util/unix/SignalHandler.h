@@ -56,4 +56,10 @@ bool installBacktraceHandler(const SignalSet &signalNumbers);
 // writer as it opens and closes its file.
 void setBacktraceLogFile(int fileDescriptor);
 
+// Past the process's file-size limit (RLIMIT_FSIZE) a write fails with EFBIG, which its writer
+// handles as a full disk, where SIGXFSZ's default would end the process. A handler rather than
+// SIG_IGN, which programs the process starts would inherit; one the program installed itself is
+// left as it is. Once per process; programs call it first thing.
+void keepRunningPastFileSizeLimit();
+
 } // namespace Util

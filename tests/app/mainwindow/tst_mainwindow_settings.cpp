@@ -264,14 +264,14 @@ void TestMainWindowSettings::heldLocalWriteIsAskedAbout()
         int held = 0;
     };
     auto disk = std::make_shared<Disk>();
-    local->setSync([disk](QSettings &settings) {
+    local->setSync([disk](const std::function<void()> &write) {
         std::unique_lock<std::mutex> lock(disk->mutex);
         if (disk->holding) {
             ++disk->held;
             disk->changed.wait(lock, [&] { return !disk->holding; });
         }
         lock.unlock();
-        settings.sync();
+        write();
     });
     const auto letGo = [disk] {
         std::lock_guard<std::mutex> lock(disk->mutex);

@@ -90,6 +90,29 @@ struct StoreHolder
     std::unique_ptr<Qorm::SettingsStore> store;
 };
 
+// The settings store's thread in front of a relay that can hold the server's answers back, with
+// a read time-out far longer than any wait of the test: a pass that sends a statement while the
+// relay is silent waits until it speaks.
+struct SilentServer
+{
+    SilentServer()
+        : server(TestFixtures::mariadb())
+        , relay(QHostAddress(server.host), server.port)
+    {
+        Settings::instance()->setValue(Settings::Key("database/connect-options"),
+            QStringLiteral("MYSQL_OPT_READ_TIMEOUT=600"), Settings::MemoryStore);
+        DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+    }
+    ~SilentServer()
+    {
+        relay.setSilent(false);
+        Settings::instance()->setValue(Settings::Key("database/connect-options"), QVariant(), Settings::MemoryStore);
+        DatabaseTest::useFixtureServer();
+    }
+    TestFixtures::ServerInfo server;
+    TcpRelay relay;
+};
+
 } // namespace
 
 class TestDatabaseSettings : public QObject
@@ -151,6 +174,7 @@ private slots:
     void endWithTheDiskHeld();
     void waitingWriteIsTold();
     void changeWaitingForAPassIsTold();
+    void changeWhileNoPassRunsIsToldWithinTheNotice();
     void emptyRootStarts();
     void keysBelowPathOnly();
     void clearRemovesOnlyTheUnnamed();
@@ -301,13 +325,19 @@ void TestDatabaseSettings::loadsTheRootsValues()
     store->flush();
 }
 
+// A set reads at once, before any pass has written it (the server holds the pass that takes
+// it), and is written once the server answers.
 void TestDatabaseSettings::setIsReadBeforeItIsWritten()
 {
+    SilentServer silent;
+    QVERIFY(silent.relay.isListening());
     StoreHolder store(gAnn);
+    silent.relay.setSilent(true);
     store->set(gAnn, QStringLiteral("b/value"), 17);
     QCOMPARE(store->get(gAnn, QStringLiteral("b/value")), QVariant(17));
     DirectConnection direct;
     QCOMPARE(valueRows(direct, gAnn), 0);
+    silent.relay.setSilent(false);
     store->flush();
     QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("b/value")), QByteArray("17"));
     // Rewriting a known value is one UPDATE of its row.
@@ -760,29 +790,6 @@ void TestDatabaseSettings::rootSwitchWritesOldThenLoadsNew()
 
 namespace {
 
-// The settings store's thread in front of a relay that can hold the server's answers back, with
-// a read time-out far longer than any wait of the test: a pass that sends a statement while the
-// relay is silent waits until it speaks.
-struct SilentServer
-{
-    SilentServer()
-        : server(TestFixtures::mariadb())
-        , relay(QHostAddress(server.host), server.port)
-    {
-        Settings::instance()->setValue(Settings::Key("database/connect-options"),
-            QStringLiteral("MYSQL_OPT_READ_TIMEOUT=600"), Settings::MemoryStore);
-        DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
-    }
-    ~SilentServer()
-    {
-        relay.setSilent(false);
-        Settings::instance()->setValue(Settings::Key("database/connect-options"), QVariant(), Settings::MemoryStore);
-        DatabaseTest::useFixtureServer();
-    }
-    TestFixtures::ServerInfo server;
-    TcpRelay relay;
-};
-
 // The settings store in front of a relay that refuses connections until told otherwise, as a
 // server that does not answer yet.
 struct RefusingServer
@@ -1055,8 +1062,11 @@ void TestDatabaseSettings::unstoredKeptOverTheEnd()
         QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("shutdown: entry was still to be updated:")), 0);
         QVERIFY(capture.mentions(QStringLiteral("shutdown: 3 settings not stored yet are kept in")));
     }
-    QCOMPARE(changesText(Qorm::UnstoredSettings::read(file)),
-        (QStringList {"ann shortcuts/toolbars/1=false bool", "ann v/gone removed", "ann v/colour=#ff00ff QColor"}));
+    // In the order the keeps took them, which the keeper's thread decides.
+    QStringList kept = changesText(Qorm::UnstoredSettings::read(file));
+    kept.sort();
+    QCOMPARE(kept,
+        (QStringList {"ann shortcuts/toolbars/1=false bool", "ann v/colour=#ff00ff QColor", "ann v/gone removed"}));
     QVERIFY(direct.exec(QStringLiteral("UPDATE settings.settings_values SET setting_value='\"elsewhere\"' WHERE "
                                        "key_id=(SELECT key_id FROM settings.settings_keys WHERE keystring=?)"),
         {toolbar}));
@@ -1883,6 +1893,39 @@ void TestDatabaseSettings::changeWaitingForAPassIsTold()
     store->flush();
     QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("p/changed")), QByteArray("2"));
     QCOMPARE(told, (QList<bool> {false, true}));
+}
+
+// The user changes a setting while no pass runs (the timer's next would come in an hour) and the
+// server does not answer: a pass takes the change soon, and the change is told as not stored
+// storingNoticeMs after it came, on the watch's clock, not that long after the next pass began.
+// Once the server answers, it is stored, with no flush.
+void TestDatabaseSettings::changeWhileNoPassRunsIsToldWithinTheNotice()
+{
+    SilentServer silent;
+    QVERIFY(silent.relay.isListening());
+    StoreHolder store(gAnn);
+    QVERIFY(store->loaded());
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    store->setWatchClock(
+        Thread::WatchClock([now] { return Thread::WatchClock::TimePoint(std::chrono::milliseconds(*now)); }));
+    QObject context;
+    QList<bool> told;
+    store->watchStoring(&context, [&told](bool stored) { told << stored; });
+
+    silent.relay.setSilent(true);
+    const qint64 sent = silent.relay.clientBytes();
+    store->set(gAnn, QStringLiteral("q/changed"), 5);
+    QVERIFY(store->storing());
+    *now += Qorm::SettingUpdateThreadManager::storingNoticeMs;
+    QTRY_COMPARE(told, QList<bool> {false});
+    QVERIFY(!store->storing());
+    // The pass that took it waits on the server.
+    QTRY_VERIFY(silent.relay.clientBytes() > sent);
+
+    silent.relay.setSilent(false);
+    QTRY_COMPARE(told, (QList<bool> {false, true}));
+    DirectConnection direct;
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("q/changed")), QByteArray("5"));
 }
 
 void TestDatabaseSettings::emptyRootStarts()

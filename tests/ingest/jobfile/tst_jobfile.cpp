@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ingest/jobfile/JobSerializer.h"
 
 #include "MovedBytes.h"
@@ -187,6 +188,29 @@ private slots:
         QVERIFY(QFileInfo(folder + QStringLiteral("/inside")).isDir());
         // No temporary file is left beside it.
         QCOMPARE(QDir(m_dir.path()).entryList(QStringList {QStringLiteral("a-folder*")}, QDir::AllEntries).size(), 1);
+    }
+
+    // A write past the process's file-size limit fails (the warning) and leaves the jobs kept
+    // before as they were, with no temporary beside them: the save file's commit took the last
+    // buffered write coming up short for done.
+    void writeCutShortKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("jobs"));
+        JobSerializer::writeJobsFile(sample(), path);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray old = written.readAll();
+        written.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not create file for job data"));
+        {
+            const FileSizeLimit limit(rlim_t(old.size() / 2));
+            QVERIFY(limit.set());
+            JobSerializer::writeJobsFile(sample(), path);
+        }
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("jobs")});
     }
 
     // Files of every version the program wrote, and files that are no job file.

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "PeerTools.h"
 
 #include "interchange/assetio/MetaDataExport.h"
@@ -61,6 +62,7 @@ private slots:
     void stuckWritesFail();
     void unwritableTargets_data();
     void unwritableTargets();
+    void writeCutShortKeepsTheOldFile();
 };
 
 void TestMetaDataExport::everyFormat_data()
@@ -139,6 +141,28 @@ void TestMetaDataExport::unwritableTargets()
         QStringLiteral("Unable to open device for write"));
     QCOMPARE(contentOf(dir.filePath(QStringLiteral("folder/kept.txt"))), QByteArray("kept"));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+// A write of the file past the process's file-size limit fails and leaves the old file as it was,
+// with no temporary beside it: the export's few bytes wait in the save file's buffer until its
+// commit, which took their write coming up short for done.
+void TestMetaDataExport::writeCutShortKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xml"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the old export");
+    old.close();
+    QString error;
+    {
+        const FileSizeLimit limit(16);
+        QVERIFY(limit.set());
+        error = AssetIO::exportAssetMetaData(path, oneClip(), {}, AssetIO::ImportExportQormXML);
+    }
+    QCOMPARE(error, QStringLiteral("Unable to write all data to specified device"));
+    QCOMPARE(contentOf(path), QByteArray("the old export"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("out.xml")});
 }
 
 QTEST_MAIN(TestMetaDataExport)

@@ -1,6 +1,7 @@
 #include "ui/metadatadialogs/MetaDataExportDialog.h"
 
 #include "CustomUIWait.h"
+#include "FileSizeLimit.h"
 #include "LocalServices.h"
 #include "MapSettingsStore.h"
 #include "PeerTools.h"
@@ -188,6 +189,7 @@ private slots:
     void noDesktopFolder();
     void unwritableTarget_data();
     void unwritableTarget();
+    void writeCutShortKeepsTheOldFile();
     void emptyExportWritesNothing_data();
     void emptyExportWritesNothing();
     void replacingAnOldFileIsAsked_data();
@@ -821,6 +823,35 @@ void TestMetaDataExportDialog::unwritableTarget()
     // Another path then works.
     QVERIFY(exportTo(dialog.get(), m_dir->filePath("take.xml")));
     QCOMPARE(readFile(m_dir->filePath("take.xml")), dialog->previewBytes());
+}
+
+// A write past the process's file-size limit fails, says why and leaves the old file as it was,
+// with no temporary beside it; the dialog stays open. The few bytes waited in the save file's
+// buffer until its commit, which took their write coming up short for done.
+void TestMetaDataExportDialog::writeCutShortKeepsTheOldFile()
+{
+    const QString path = m_dir->filePath("take.xml");
+    const QByteArray old("the old export\n");
+    QVERIFY(writeFile(path, old));
+    auto dialog = open(AssetIO::ImportExportLogEntries, QStringLiteral("Match"));
+    QVERIFY(dialog->previewBytes().size() > 64);
+    m_calls.answerNext(QMessageBox::Yes);
+    m_calls.answerNext(QMessageBox::Ok);
+    bool exported = true;
+    {
+        const FileSizeLimit limit(32);
+        QVERIFY(limit.set());
+        exported = exportTo(dialog.get(), path);
+    }
+    QVERIFY(!exported);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(m_calls.boxes().size(), 2);
+    const ModalCalls::MessageBox box = m_calls.boxes().last();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY2(box.text.startsWith(QStringLiteral("The file %1 could not be written: ").arg(path)), qPrintable(box.text));
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList {"take.xml"});
+    QVERIFY(!stored("export/logentries/folder").isValid());
 }
 
 void TestMetaDataExportDialog::emptyExportWritesNothing_data()

@@ -4,14 +4,71 @@
 // With "--generations" it writes generation after generation of 200 long values, each key of
 // a generation holding its number and each generation in one write, and prints each number as
 // the write of it begins, until it is killed.
+// With "--capped <bytes>" and "+key=text" arguments it sets them under a file-size limit of its
+// own (SIGXFSZ handled, as the program has it) and prints "first: " and what the flush said
+// ("written" or the failure), "kept: yes" when the file is as it was, and "left: " with the
+// names the file's folder holds beside it (its lock file aside); then, the limit lifted, "then: "
+// and what the next flush said.
 
 #include "util/settings/SettingsStore.h"
+#include "util/unix/SignalHandler.h"
 
 #include <QColor>
 #include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 
+#include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString flushed(SettingsStore &store)
+{
+    return store.flushBefore(QDeadlineTimer(QDeadlineTimer::Forever)) ? QStringLiteral("written")
+                                                                      : store.unwritten().failure;
+}
+
+int capped(const QString &path, rlim_t bytes, const QStringList &sets)
+{
+    Util::keepRunningPastFileSizeLimit();
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 2;
+    const rlim_t before = limit.rlim_cur;
+    limit.rlim_cur = std::min(bytes, limit.rlim_max);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 2;
+    const QByteArray old = fileBytes(path);
+    SettingsStore store(path);
+    for (const QString &set : sets) {
+        const int equals = set.indexOf(QLatin1Char('='));
+        store.set(QString(), set.mid(1, equals - 1), set.mid(equals + 1));
+    }
+    const QString first = flushed(store);
+    const QFileInfo info(path);
+    QStringList left = QDir(info.absolutePath())
+                           .entryList({info.fileName() + QStringLiteral(".*")}, QDir::AllEntries | QDir::System);
+    left.removeAll(info.fileName() + QStringLiteral(".lock"));
+    std::printf("first: %s\nkept: %s\nleft: %s\n", qPrintable(first), fileBytes(path) == old ? "yes" : "no",
+        qPrintable(left.join(QLatin1Char(' '))));
+    limit.rlim_cur = before;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 2;
+    std::printf("then: %s\n", qPrintable(flushed(store)));
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -21,6 +78,12 @@ int main(int argc, char **argv)
     const QKeySequence probe = QKeySequence::fromString(QStringLiteral("Ctrl+A"));
     Q_UNUSED(probe)
 
+    if (argc >= 4 && qstrcmp(argv[2], "--capped") == 0) {
+        QStringList sets;
+        for (int i = 4; i < argc; ++i)
+            sets << QString::fromLocal8Bit(argv[i]);
+        return capped(QString::fromLocal8Bit(argv[1]), rlim_t(QByteArray(argv[3]).toULongLong()), sets);
+    }
     SettingsStore store(QString::fromLocal8Bit(argv[1]));
     if (argc == 3 && qstrcmp(argv[2], "--generations") == 0) {
         for (int generation = 1;; ++generation) {

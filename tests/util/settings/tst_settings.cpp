@@ -1053,13 +1053,13 @@ void TestSettings::localChangeWithTheDiskHeld()
         local->flush();
         local->setSync({});
     });
-    local->setSync([&](QSettings &file) {
+    local->setSync([&](const std::function<void()> &write) {
         {
             std::unique_lock<std::mutex> guard(lock);
             held = true;
             change.wait(guard, [&] { return released; });
         }
-        file.sync();
+        write();
     });
     const auto isHeld = [&] {
         std::lock_guard<std::mutex> guard(lock);

@@ -1,4 +1,5 @@
 #include "SettingsTestSupport.h"
+#include "TestFifo.h"
 #include "util/settings/SettingsStore.h"
 
 #include <QColor>
@@ -8,16 +9,24 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QProcess>
+#include <QRect>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,13 +39,13 @@ public:
 
     SettingsStore::Sync sync()
     {
-        return [this](QSettings &settings) {
+        return [this](const std::function<void()> &write) {
             std::unique_lock<std::mutex> guard(m_lock);
             const int number = ++m_started;
             m_change.notify_all();
             m_change.wait(guard, [&] { return number <= m_allowed; });
             guard.unlock();
-            settings.sync();
+            write();
         };
     }
     void allow(int writes)
@@ -57,6 +66,34 @@ private:
     int m_started = 0;
     int m_allowed = 0;
 };
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the folder holds beside the file under names that begin with the file's (its lock file
+// aside): a write's temporaries, files moved aside.
+QStringList besideTheFile(const QString &file)
+{
+    const QFileInfo info(file);
+    QStringList names = QDir(info.absolutePath())
+                            .entryList({info.fileName() + QStringLiteral(".*")}, QDir::AllEntries | QDir::System);
+    names.removeAll(info.fileName() + QStringLiteral(".lock"));
+    return names;
+}
+
+// Whether a reader waits in its open of the FIFO: a writer's open that does not wait finds one.
+// That open lets the reader go on, to the FIFO's end.
+bool readerWaitsOn(const QString &fifo)
+{
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 } // namespace
 
@@ -88,6 +125,15 @@ private slots:
     void killedWriterLeavesAWholeFile();
     void refusedWriteIsToldAndTriedAgain();
     void lastingWriteCountsAsUnwritten();
+    void writtenAsQSettingsWritesIt_data();
+    void writtenAsQSettingsWritesIt();
+    void failedStepKeepsTheOldFile_data();
+    void failedStepKeepsTheOldFile();
+    void writePastTheFileSizeLimitKeepsTheOldFile_data();
+    void writePastTheFileSizeLimitKeepsTheOldFile();
+    void heldWriteLeavesNoTemporary();
+    void fifoPutAtAFileReadIsNeverOpened_data();
+    void fifoPutAtAFileReadIsNeverOpened();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -415,7 +461,7 @@ void TestSettingsStore::storeLeavingAHeldWriteFreesWhatItLeft()
     auto store = std::make_unique<SettingsStore>(m_file);
     auto token = std::make_shared<int>(0);
     const std::weak_ptr<int> left = token;
-    store->setSync([sync = disk.sync(), token](QSettings &settings) { sync(settings); });
+    store->setSync([sync = disk.sync(), token](const std::function<void()> &write) { sync(write); });
     token.reset();
     QObject watcher;
     store->watchWriting(&watcher, [] {});
@@ -666,6 +712,235 @@ void TestSettingsStore::lastingWriteCountsAsUnwritten()
     QCOMPARE(onDisk.value("launched"), QVariant(5));
     QCOMPARE(onDisk.value("option/behind"), QVariant("two"));
     QCOMPARE(onDisk.value("option/later"), QVariant(true));
+}
+
+// The text the store writes is the one Qt's INI writer puts in a new file for the same values
+// (compared as Latin-1 text, so that a difference shows).
+void TestSettingsStore::writtenAsQSettingsWritesIt_data()
+{
+    QTest::addColumn<QVariantMap>("values");
+    const auto one = [](const QString &key, const QVariant &value) { return QVariantMap {{key, value}}; };
+    QTest::newRow("plain text") << one("a/text", "plain");
+    QTest::newRow("spaces at the ends") << QVariantMap {{"a/lead", " lead"}, {"a/trail", "trail "}};
+    QTest::newRow("separators") << QVariantMap {{"a/comma", "a,b"}, {"a/semicolon", "a;b"}, {"a/equals", "a=b"}};
+    QTest::newRow("quotes and backslashes") << one("a/quote", "say \"hi\" \\ back");
+    QTest::newRow("control characters, a digit after an escape")
+        << one("a/control", QString("t\tn\nr\r\a\b\f\v") + QChar(1) + "1f");
+    QTest::newRow("NUL") << one("a/nul", QString("x") + QChar(0) + "1y");
+    QTest::newRow("beyond ASCII") << one("a/unicode", QString::fromUtf8("\xc3\xa9\xe4\xb8\xad ab"));
+    QTest::newRow("at sign") << one("a/at", "@Variant(x)");
+    QTest::newRow("bytes") << one("a/bytes", QByteArray("\x00\x01\xff(),", 7));
+    QTest::newRow("numbers and truth") << QVariantMap {{"a/int", 42}, {"a/bool", true}, {"a/double", 0.1}};
+    QTest::newRow("text lists") << QVariantMap {
+        {"a/none", QStringList()}, {"a/one", QStringList {"one"}}, {"a/three", QStringList {"o ne", "@t,wo", ""}}};
+    QTest::newRow("variant lists") << QVariantMap {
+        {"a/none", QVariantList()}, {"a/one", QVariantList {5}}, {"a/two", QVariantList {5, "x"}}};
+    QTest::newRow("geometry") << QVariantMap {
+        {"a/rect", QRect(1, 2, 3, 4)}, {"a/size", QSize(5, 6)}, {"a/point", QPoint(-7, 8)}};
+    QTest::newRow("date and time") << one("a/when", QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    QTest::newRow("colour and keys") << QVariantMap {
+        {"a/colour", QColor(1, 2, 3)}, {"a/keys", QKeySequence("Ctrl+K, Ctrl+D")}};
+    QTest::newRow("invalid") << one("a/invalid", QVariant());
+    QTest::newRow("sections and names") << QVariantMap {{"top", "plain"}, {"General/x", "g"}, {"general", "lower"},
+        {"a/b/c", "deep"}, {QString::fromUtf8("k e%y/\xc3\xbc\xe4\xb8\xad x"), "v"}, {"z", "last"}};
+}
+
+void TestSettingsStore::writtenAsQSettingsWritesIt()
+{
+    QFETCH(QVariantMap, values);
+    const QString byQt = m_dir->filePath("qt.conf");
+    {
+        QSettings settings(byQt, QSettings::IniFormat);
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            settings.setValue(it.key(), it.value());
+    }
+    QCOMPARE(QString::fromLatin1(SettingsStore::iniText(values)), QString::fromLatin1(bytesOf(byQt)));
+}
+
+// A step of a write that fails (the bytes cut short, the sync or the rename refused) leaves the
+// old file as it was and no temporary beside it, says why, and is tried again until the disk
+// takes it.
+void TestSettingsStore::failedStepKeepsTheOldFile_data()
+{
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<int>("code");
+    QTest::newRow("write cut short") << QByteArray("write") << EFBIG;
+    QTest::newRow("full disk at the sync") << QByteArray("sync") << ENOSPC;
+    QTest::newRow("rename refused") << QByteArray("rename") << EACCES;
+}
+
+void TestSettingsStore::failedStepKeepsTheOldFile()
+{
+    QFETCH(QByteArray, step);
+    QFETCH(int, code);
+    SettingsStore store(m_file);
+    for (int k = 0; k < 5; ++k)
+        store.set(QString(), QStringLiteral("group%1/value").arg(k), QString(40, QLatin1Char('a' + k)));
+    QVERIFY(store.flushBefore(QDeadlineTimer(QDeadlineTimer::Forever)));
+    const QByteArray old = bytesOf(m_file);
+    QVERIFY(old.contains("group4"));
+
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    store.setFault([=](const char *at) { return *failing && step == at ? code : 0; });
+    store.set(QString(), "logging", true);
+    QVERIFY(!store.flushBefore(QDeadlineTimer(QDeadlineTimer::Forever)));
+    QCOMPARE(store.unwritten().count, 1);
+    QCOMPARE(store.unwritten().failure, qt_error_string(code));
+    QCOMPARE(bytesOf(m_file), old);
+    QCOMPARE(besideTheFile(m_file), QStringList());
+    QCOMPARE(store.get(QString(), "logging"), QVariant(true));
+
+    *failing = false;
+    QTRY_COMPARE(store.unwritten().count, 0);
+    QString error;
+    const QVariantMap onDisk = readSettingsFileInChild(m_file, {"logging", "group0/value", "group4/value"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(onDisk.value("logging"), QVariant(true));
+    QCOMPARE(onDisk.value("group0/value"), QVariant(QString(40, 'a')));
+    QCOMPARE(onDisk.value("group4/value"), QVariant(QString(40, 'e')));
+    QCOMPARE(besideTheFile(m_file), QStringList());
+}
+
+// In a process whose files may not grow past a size (ulimit -f), a write past it leaves the old
+// file whole and says why, where Qt's writer cut the file at the limit and took it for written;
+// once the limit is lifted the write goes through. The limit falls inside the new text, or below
+// the old file already.
+void TestSettingsStore::writePastTheFileSizeLimitKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("beyondTheOldFile");
+    QTest::newRow("limit inside the new text") << 30;
+    QTest::newRow("limit below the old file") << -30;
+}
+
+void TestSettingsStore::writePastTheFileSizeLimitKeepsTheOldFile()
+{
+    QFETCH(int, beyondTheOldFile);
+    {
+        SettingsStore store(m_file);
+        store.set(QString(), "client-id", "{4c2b0b1e-0000-4000-8000-000000000001}");
+        store.set(QString(), "admin/server", "admin.example.com");
+        store.set(QString(), "logging", false);
+        QVERIFY(store.flushBefore(QDeadlineTimer(QDeadlineTimer::Forever)));
+    }
+    const QByteArray old = bytesOf(m_file);
+    QProcess child;
+    child.start(QStringLiteral(SETTINGS_FILE_READER),
+        {m_file, "--capped", QString::number(old.size() + beyondTheOldFile), "+window/layout=" + QString(200, 'w')});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList said = QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QCOMPARE(said.value(0), QStringLiteral("first: ") + qt_error_string(EFBIG));
+    QCOMPARE(said.value(1), QStringLiteral("kept: yes"));
+    QCOMPARE(said.value(2), QStringLiteral("left: "));
+    QCOMPARE(said.value(3), QStringLiteral("then: written"));
+    QString error;
+    const QVariantMap onDisk
+        = readSettingsFileInChild(m_file, {"client-id", "admin/server", "logging", "window/layout"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(onDisk.value("client-id"), QVariant("{4c2b0b1e-0000-4000-8000-000000000001}"));
+    QCOMPARE(onDisk.value("admin/server"), QVariant("admin.example.com"));
+    QCOMPARE(onDisk.value("logging"), QVariant(false));
+    QCOMPARE(onDisk.value("window/layout"), QVariant(QString(200, 'w')));
+}
+
+// A store ended while the disk holds a write whose temporary has its name (before the rename)
+// takes that temporary with it: none is left after the program, and the old file stays. The
+// write left to the thread then fails and its thread ends.
+void TestSettingsStore::heldWriteLeavesNoTemporary()
+{
+    {
+        SettingsStore store(m_file);
+        store.set(QString(), "kept", "old");
+        QVERIFY(store.flushBefore(QDeadlineTimer(QDeadlineTimer::Forever)));
+    }
+    const QByteArray old = bytesOf(m_file);
+    HeldDisk disk;
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> left = token;
+    auto store = std::make_unique<SettingsStore>(m_file);
+    auto held = disk.sync();
+    store->setFault([held, token](const char *step) {
+        if (qstrcmp(step, "rename") == 0)
+            held([] {});
+        return 0;
+    });
+    token.reset();
+    store->set(QString(), "kept", "new");
+    QTRY_COMPARE(disk.started(), 1);
+    QCOMPARE(besideTheFile(m_file).size(), 1);
+    store.reset();
+    QCOMPARE(besideTheFile(m_file), QStringList());
+    QCOMPARE(bytesOf(m_file), old);
+
+    disk.allow(1 << 30);
+    QTRY_VERIFY(left.expired());
+    QCOMPARE(bytesOf(m_file), old);
+    QCOMPARE(besideTheFile(m_file), QStringList());
+}
+
+// A FIFO put mid-run where QSettings reads a file (the user's shared file of the organisation,
+// the program's own, the system's) is never opened, where Qt's reader would wait on it at the
+// next write for the rest of the run: it is moved aside as the start does (the system's is left,
+// and no system settings are read), and the write goes through.
+void TestSettingsStore::fifoPutAtAFileReadIsNeverOpened_data()
+{
+    QTest::addColumn<QString>("fifo"); // below the temporary folder
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("the user's shared file") << "config/velmorant/qorm.conf" << true;
+    QTest::newRow("the program's own file") << "config/velmorant/qorm/zuredi-fifo.conf" << true;
+    QTest::newRow("the system's file of the program") << "system/qorm/zuredi-fifo.conf" << false;
+}
+
+void TestSettingsStore::fifoPutAtAFileReadIsNeverOpened()
+{
+    QFETCH(QString, fifo);
+    QFETCH(bool, moved);
+    const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", savedHome);
+        SettingsStore::setSystemFolder(QStringLiteral("/etc/velmorant"));
+    });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath("config")));
+    SettingsStore::setSystemFolder(m_dir->filePath("system"));
+    QVERIFY(QDir().mkpath(m_dir->filePath("system/qorm")));
+    const QString own = m_dir->filePath("config/velmorant/qorm/zuredi-fifo.conf");
+    const QString path = m_dir->filePath(fifo);
+
+    SettingsStore store(QStringLiteral("qorm"), QStringLiteral("zuredi-fifo"));
+    QCOMPARE(store.fileName(), own);
+    store.set(QString(), "before", 1);
+    QVERIFY(store.flushBefore(QDeadlineTimer(QDeadlineTimer::Forever)));
+    // In the file's place, for the program's own.
+    QFile::remove(path);
+    TestFifo placed(path, TestFifo::Left);
+    QVERIFY(placed.made());
+
+    store.set(QString(), "after", 2);
+    std::atomic<bool> flushed {false};
+    std::thread flusher([&] {
+        store.flushBefore(QDeadlineTimer(QDeadlineTimer::Forever));
+        flushed = true;
+    });
+    const auto joined = qScopeGuard([&] {
+        // A reader that waits goes on once a writer opens the FIFO.
+        while (!flushed)
+            readerWaitsOn(path);
+        flusher.join();
+    });
+    QTRY_VERIFY(flushed || readerWaitsOn(path));
+    QVERIFY2(flushed, "the FIFO was opened");
+    QCOMPARE(store.unwritten().count, 0);
+    QString error;
+    const QVariantMap onDisk = readSettingsFileInChild(own, {"after"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(onDisk.value("after"), QVariant(2));
+    const QStringList aside
+        = QDir(QFileInfo(path).absolutePath()).entryList({QFileInfo(path).fileName() + ".unreadable-*"}, QDir::System);
+    QCOMPARE(aside.size(), moved ? 1 : 0);
+    struct stat status;
+    const bool fifoThere = ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+    QCOMPARE(fifoThere, !moved);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

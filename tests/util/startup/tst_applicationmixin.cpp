@@ -1,10 +1,15 @@
 #include "util/settings/Settings.h"
+#include "util/settings/SettingsStore.h"
 #include "util/startup/ApplicationMixin.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
+
+#include <cerrno>
 
 // The mixin's report and settings; the command line is tested through the program itself.
 class TestApplicationMixin : public QObject
@@ -115,6 +120,46 @@ private slots:
         m_mixin->enableLogging(false);
         const QDir logs(m_home.filePath(QStringLiteral("state/velmorant/logs/MixinTest")));
         QVERIFY2(!logs.entryList({QStringLiteral("qorm-*.log")}, QDir::Files).isEmpty(), qPrintable(logs.path()));
+    }
+
+    // A program started under a file-size limit (ulimit -f) with logging off, whose settings are
+    // written past it, runs on (SIGXFSZ handled from the start, not with the log file only), and
+    // the settings file stays as it was, the failure told.
+    void runsOnPastTheFileSizeLimitWithoutALog()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString file = home.filePath(QStringLiteral("config/velmorant/qorm/Zuredi.conf"));
+        {
+            SettingsStore store(file);
+            store.set(QString(), "client-id", "{4c2b0b1e-0000-4000-8000-000000000001}");
+            store.set(QString(), "admin/server", "admin.example.com");
+            store.set(QString(), "logging", false);
+            QVERIFY(store.flushBefore(QDeadlineTimer(QDeadlineTimer::Forever)));
+        }
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray old = written.readAll();
+        written.close();
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("ZUREDI_TEST_FILE_SIZE_LIMIT"), QString::number(old.size() - 10));
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(STARTUP_CAPPED_CHILD), QStringList());
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed(),
+            QStringLiteral("unwritten: ") + qt_error_string(EFBIG));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), old);
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList({QStringLiteral("Zuredi.conf.*")}, QDir::Files),
+            QStringList());
     }
 };
 
