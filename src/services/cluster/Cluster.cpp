@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "util/http/Credentials.h"
+#include "util/settings/SettingsStore.h"
 #include "util/uuid/Uuid.h"
 
 #include <QDebug>
@@ -39,81 +40,6 @@ QString confPath()
 QString secretPath()
 {
     return configurationFolder() + QStringLiteral("cluster.secret");
-}
-
-bool isHexDigit(ushort ch)
-{
-    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-}
-
-// A text value in the escaped form that the INI reader (QSettings) reads back unchanged,
-// so a name cannot end its line and add keys of its own.
-QByteArray iniEscaped(const QString &text)
-{
-    QString value = text;
-    if (value.contains(QChar::Null))
-        value = QStringLiteral("@String(") + value + QLatin1Char(')');
-    else if (value.startsWith(QLatin1Char('@')))
-        value.prepend(QLatin1Char('@'));
-
-    QByteArray result;
-    bool needsQuotes = false;
-    bool escapeNextIfDigit = false;
-    for (const QChar c : qAsConst(value)) {
-        const ushort ch = c.unicode();
-        if (ch == ';' || ch == ',' || ch == '=')
-            needsQuotes = true;
-        // A hex digit right after a numeric escape would be read as part of it.
-        if (escapeNextIfDigit && isHexDigit(ch)) {
-            result += "\\x" + QByteArray::number(ch, 16);
-            continue;
-        }
-        escapeNextIfDigit = false;
-        switch (ch) {
-        case '\0':
-            result += "\\0";
-            escapeNextIfDigit = true;
-            break;
-        case '\a':
-            result += "\\a";
-            break;
-        case '\b':
-            result += "\\b";
-            break;
-        case '\f':
-            result += "\\f";
-            break;
-        case '\n':
-            result += "\\n";
-            break;
-        case '\r':
-            result += "\\r";
-            break;
-        case '\t':
-            result += "\\t";
-            break;
-        case '\v':
-            result += "\\v";
-            break;
-        case '"':
-        case '\\':
-            result += '\\';
-            result += char(ch);
-            break;
-        default:
-            if (ch <= 0x1F || ch >= 0x7F) {
-                result += "\\x" + QByteArray::number(ch, 16);
-                escapeNextIfDigit = true;
-            } else {
-                result += char(ch);
-            }
-        }
-    }
-    if (needsQuotes || result.startsWith(' ') || result.endsWith(' ')) {
-        result.prepend('"');
-        result += '"';
-    }
-    return result;
 }
 
 // Creates or empties the file with owner-only permissions before anything is written. A
@@ -300,8 +226,9 @@ bool writeClusterFiles(const ClusterData &cluster, const ClusterSecret &secret)
     if (!writePrivateFile(secretFile, secret.secret().toLatin1()))
         return false;
 
+    // The name escaped as QSettings writes it, so that it cannot end its line and add keys of its own.
     const QByteArray conf = QByteArrayLiteral("[cluster]\nuuid=") + uuidToStrippedString(cluster.uuid()).toLatin1()
-        + QByteArrayLiteral("\nname=") + iniEscaped(cluster.name()) + '\n';
+        + QByteArrayLiteral("\nname=") + SettingsStore::iniValueText(cluster.name()) + '\n';
     if (!writeFile(confPath(), conf)) {
         QFile::remove(secretFile);
         return false;

@@ -1345,6 +1345,13 @@ void SettingsStore::markSecrets(QMap<QString, QVariant> &values)
     }
 }
 
+QByteArray SettingsStore::iniValueText(const QVariant &value)
+{
+    QByteArray text;
+    iniValue(value, text);
+    return text;
+}
+
 QByteArray SettingsStore::iniText(const QMap<QString, QVariant> &values)
 {
     // By section (the key's first part; none for [General]), both in name order, as Qt writes

@@ -129,6 +129,8 @@ public:
     // The text Qt's INI writer puts in a file for the values (key paths as QSettings has them),
     // sections and keys in the order it gives new ones; QSettings reads it back as these values.
     static QByteArray iniText(const QMap<QString, QVariant> &values);
+    // One value as that writer puts it after its key's "=".
+    static QByteArray iniValueText(const QVariant &value);
 
     // Why QSettings must not open a file it would read (a folder, no regular file, one that cannot
     // be opened, or one with a typed value Qt's reader would crash on), or an empty text; and
