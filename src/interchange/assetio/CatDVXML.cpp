@@ -82,6 +82,25 @@ const QVector<QLatin1String> fieldNames {QLatin1String("NAME"), QLatin1String("N
 constexpr quint32 allFields = (1u << FieldCount) - 1;
 constexpr quint32 ownFields = 1u << Events;
 
+// The clip's own fields, as both readers find them (a null text: not in the clip).
+template<typename Text>
+void setClipFields(Qorm::ClipData &clip, const Text &text)
+{
+    QString value = text(Name);
+    if (!value.isNull())
+        clip.metaData().setClipName(QFileInfo(value).completeBaseName());
+    if (!(value = text(Notes)).isNull())
+        clip.assetData().setComments(value);
+    if (!(value = text(Scene)).isNull())
+        clip.metaData().setScene(value);
+    if (!(value = text(Take)).isNull())
+        clip.metaData().setTake(value);
+    if (!(value = text(Project)).isNull())
+        clip.capture().setProject(value);
+    if (!(value = text(Tape)).isNull())
+        clip.capture().setTape(value);
+}
+
 struct NoExtra
 {
 };
@@ -171,19 +190,8 @@ private:
         ClipExport &result = clips[state.slot];
         Qorm::ClipData &clip = result.clip;
         const auto text = [this, &state](Field field) { return firstText(state.target, field); };
-        QString value = text(Name);
-        if (!value.isNull())
-            clip.metaData().setClipName(QFileInfo(value).completeBaseName());
-        if (!(value = text(Notes)).isNull())
-            clip.assetData().setComments(value);
-        if (!(value = text(Scene)).isNull())
-            clip.metaData().setScene(value);
-        if (!(value = text(Take)).isNull())
-            clip.metaData().setTake(value);
-        if (!(value = text(Project)).isNull())
-            clip.capture().setProject(value);
-        if (!(value = text(Tape)).isNull())
-            clip.capture().setTape(value);
+        setClipFields(clip, text);
+        QString value;
         for (const auto &user : state.users) {
             qCDebug(lcLibrary) << "CatDV Import: user field" << user.first << m_texts.at(user.second);
             clip.assetData().setCustomData(user.first, m_texts.at(user.second));
@@ -227,19 +235,7 @@ public:
         if (element.hasAttribute(QStringLiteral("INDEX")))
             clip.assetData().setCustomData(QStringLiteral("CLIPINDEX"), element.attribute(QStringLiteral("INDEX")));
         const auto text = [this, &found](Field field) { return firstText(found.second, field); };
-        QString value = text(Name);
-        if (!value.isNull())
-            clip.metaData().setClipName(QFileInfo(value).completeBaseName());
-        if (!(value = text(Notes)).isNull())
-            clip.assetData().setComments(value);
-        if (!(value = text(Scene)).isNull())
-            clip.metaData().setScene(value);
-        if (!(value = text(Take)).isNull())
-            clip.metaData().setTake(value);
-        if (!(value = text(Project)).isNull())
-            clip.capture().setProject(value);
-        if (!(value = text(Tape)).isNull())
-            clip.capture().setTape(value);
+        setClipFields(clip, text);
 
         for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
             if (!node.isElement() || !node.nodeName().startsWith(QLatin1String("USER")))
@@ -254,6 +250,7 @@ public:
             clip.assetData().setCustomData(name, userText);
         }
 
+        QString value;
         if (!(value = text(MediaPath)).isNull()) {
             Qorm::VideoEssenceData video;
             video.fileLocationData().addMediaSpaceLocation(
