@@ -3,6 +3,7 @@
 // lets a receiver that asks first encode the rest at once, waiting on nothing, tells once when
 // the bytes are whole, whoever made them, and stops encoding when it goes. No format it offers
 // other programs passes the bound, whatever its pictures hold.
+#include "LoopWatch.h"
 #include "ReleaseGate.h"
 #include "dragexport/PictureEncodes.h"
 
@@ -130,20 +131,6 @@ QList<QImage> readPictures(const QByteArray &bytes, int count)
     }
     return pictures;
 }
-
-// Nothing posted to the event loop has run: whoever spins a loop runs it.
-struct LoopWatch
-{
-    LoopWatch()
-    {
-        QMetaObject::invokeMethod(
-            &context, [ran = ran] { *ran = true; }, Qt::QueuedConnection);
-    }
-    bool ranMeanwhile() const { return *ran; }
-
-    QObject context;
-    std::shared_ptr<bool> ran = std::make_shared<bool>(false);
-};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "MemoryLogProvider.h"
+#include "NoisyDrawing.h"
 #include "model/logging/LogDataProviderInterface.h"
 #include "model/logging/LogDragPayloads.h"
 #include "model/logging/LoggingModel.h"
@@ -74,19 +75,6 @@ QImage picture(const QSize &size, QRgb colour)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
-    return image;
-}
-
-// A drawing no compression shrinks much: its left quarter in the colour, the rest noise.
-QImage drawing(const QSize &size, QRgb colour, quint32 seed)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
-        random.fillRange(line, image.width());
-        std::fill(line, line + image.width() / 4, colour);
-    }
     return image;
 }
 
@@ -367,7 +355,7 @@ private slots:
         QList<QColor> colours;
         for (int i = 0; i < count; ++i) {
             colours << QColor(qRgb(4 * i, 255 - 4 * i, 90));
-            const QImage drawn = drawing(QSize(1024, 1024), colours.last().rgb(), quint32(i + 1));
+            const QImage drawn = noisyDrawing(QSize(1024, 1024), colours.last().rgb(), quint32(i + 1));
             fixture.at(i)->setThumbnail(drawn);
             const LogListEntry *logged = fixture.at(i);
             expected << LogEntryRecord {

@@ -1,7 +1,9 @@
 // The sequence model: what its columns show, single-row removal, and drops and the clipboard
 // against payloads written here field by field, with moves inside one sequence and drops from
 // another process.
+#include "LoopWatch.h"
 #include "MarkupNames.h"
+#include "NoisyDrawing.h"
 #include "SequenceTestClips.h"
 #include "dragexport/FakeDragExport.h"
 #include "dragexport/PictureEncodes.h"
@@ -50,33 +52,6 @@ QByteArray entryList(const QList<Record> &records, qint64 count = -1)
             << record.comment;
     return bytes;
 }
-
-// A drawing no compression shrinks much: its left quarter in the colour, the rest noise.
-QImage drawing(const QSize &size, QRgb colour, quint32 seed)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
-        random.fillRange(line, image.width());
-        std::fill(line, line + image.width() / 4, colour);
-    }
-    return image;
-}
-
-// Nothing posted to the event loop has run: whoever spins a loop runs it.
-struct LoopWatch
-{
-    LoopWatch()
-    {
-        QMetaObject::invokeMethod(
-            &context, [ran = ran] { *ran = true; }, Qt::QueuedConnection);
-    }
-    bool ranMeanwhile() const { return *ran; }
-
-    QObject context;
-    std::shared_ptr<bool> ran = std::make_shared<bool>(false);
-};
 
 QMimeData *drop(const QByteArray &payload, const QByteArray &token)
 {
@@ -289,7 +264,7 @@ void TestSequenceModel::manyPicturedRowsStartAtOnce()
     model.setSequence(m_sequence);
     for (int i = 0; i < count; ++i) {
         colours << qRgb(4 * i, 90, 255 - 4 * i);
-        const QImage drawn = drawing(QSize(1024, 1024), colours.last(), quint32(i + 1));
+        const QImage drawn = noisyDrawing(QSize(1024, 1024), colours.last(), quint32(i + 1));
         m_sequence->setEntryThumbnail(m_sequence->entryAt(i), drawn);
         pictures << drawn;
         rows << model.index(i, 0);
