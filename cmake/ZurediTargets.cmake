@@ -153,6 +153,15 @@ function(zuredi_add_test name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "${ZUREDI_TEST_ENVIRONMENT}")
+    # QtTest's limit for one function (300 s) is no limit of one function on a loaded machine:
+    # Qt 5.15's watchdog keeps the deadline it has when the next function begins before its own
+    # thread has run, so functions in a row share one. A test given longer than that has the
+    # whole of its own time as the limit instead; its waits end at their own limits, which name
+    # what they waited for.
+    if(ARG_TIMEOUT GREATER 300)
+        math(EXPR function_ms "${ARG_TIMEOUT} * 1000")
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${function_ms}")
+    endif()
     if(ARG_FIXTURES)
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
     endif()

@@ -264,6 +264,9 @@ public:
             qCWarning(lcLibrary) << "KebJob::update: can't update jobs with no id";
             return false;
         }
+        // This send carries every edit so far: the one they asked for would send the job
+        // again, moving a job that started or ended meanwhile back to configuring.
+        refresh.stop();
         QList<RestoreItem> items;
         for (int i = 0; i < entries.size(); ++i) {
             const KebJobEntry current = entries.at(i);

@@ -4,6 +4,7 @@
 // presses OK once the admin session lets it (then keeps the main window's picture and closes the
 // window, which ends the run, or hands the window on), or presses Cancel. Shared by the
 // end-to-end test and the start-up child.
+#include "app/zuredi/Startup.h"
 #include "app/zuredi/ZurediLoginDialog.h"
 
 #include <QApplication>
@@ -16,9 +17,11 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace LoginDriver {
 
@@ -42,6 +45,42 @@ inline void sayEnded(int result)
 {
     std::printf("ended: %d\n", result);
     std::fflush(stdout);
+}
+
+// The lines a child says once its run is over, given the run's result.
+using EndLines = QStringList (*)(int result);
+
+inline std::atomic<EndLines> &endLines()
+{
+    static std::atomic<EndLines> lines {nullptr};
+    return lines;
+}
+
+// Says the end lines, once: the first caller says them, and a later one waits until they are
+// out. Plain stdio: say()'s last line may already be gone when the program ends at once.
+inline void sayEndLines(int result)
+{
+    // Never freed: the end clock's thread may come here while the statics go.
+    static std::mutex *saying = new std::mutex;
+    std::lock_guard<std::mutex> lock(*saying);
+    if (const EndLines lines = endLines().exchange(nullptr)) {
+        for (const QString &line : lines(result))
+            std::printf("%s\n", line.toUtf8().constData());
+    }
+    std::fflush(stdout);
+}
+
+// Startup::run() with the lines said at its end however it ends: when run() returns, or when
+// the program ends at once instead (the end clock run out, as on a slow machine, or background
+// work still running), which never returns from run(). Those lines come from Qt's strings only,
+// which need no event loop nor the application.
+inline int runSayingAtTheEnd(int argc, char **argv, EndLines lines)
+{
+    endLines() = lines;
+    Startup::setEndsAtOnce(sayEndLines);
+    const int result = Startup::run(argc, argv);
+    sayEndLines(result);
+    return result;
 }
 
 inline ZurediLoginDialog *shownLoginDialog()

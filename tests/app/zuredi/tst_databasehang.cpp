@@ -529,12 +529,15 @@ int runChild(int argc, char **argv)
             sayTheDatabaseBox();
         return Startup::runZurediLoginDialog();
     });
-    const int result = Startup::run(count, arguments.data());
-    if (UseRoad::closing().isValid())
-        LoginDriver::say(QStringLiteral("closed in: %1 ms").arg(UseRoad::closing().elapsed()));
-    for (const QString &warning : Thread::GuiThreadCheck::warnings())
-        LoginDriver::say(QStringLiteral("gui-thread warning: %1").arg(QString(warning).replace('\n', ' ')));
-    return result;
+    // Said also when the program ends at once, as a close while the server is stopped does.
+    return LoginDriver::runSayingAtTheEnd(count, arguments.data(), [](int) {
+        QStringList lines;
+        if (UseRoad::closing().isValid())
+            lines << QStringLiteral("closed in: %1 ms").arg(UseRoad::closing().elapsed());
+        for (const QString &warning : Thread::GuiThreadCheck::warnings())
+            lines << QStringLiteral("gui-thread warning: %1").arg(QString(warning).replace('\n', ' '));
+        return lines;
+    });
 }
 
 // A stand-in of the road's own, its database server stopped and let go on by pid; let go on

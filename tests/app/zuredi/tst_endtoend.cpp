@@ -100,6 +100,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
@@ -108,8 +109,8 @@ namespace {
 
 const char ChildArgument[] = "--endtoend-child";
 
-// Whether a splash screen was ever shown in this run.
-bool splashShown = false;
+// Whether a splash screen was ever shown in this run; read by the thread that ends it at once.
+std::atomic<bool> splashShown {false};
 
 class SplashWatch : public QObject
 {
@@ -2052,9 +2053,11 @@ int runChild(int argc, char **argv)
             LoginDriver::driveCancel();
         return Startup::runZurediLoginDialog();
     });
-    const int result = Startup::run(count, child.arguments.data());
-    LoginDriver::say(QStringLiteral("splash: %1").arg(splashShown ? QStringLiteral("shown") : QStringLiteral("none")));
-    return result;
+    // Said also when the program ends at once, as a close that outlasts the end clock does.
+    return LoginDriver::runSayingAtTheEnd(count, child.arguments.data(), [](int) {
+        return QStringList {
+            QStringLiteral("splash: %1").arg(splashShown ? QStringLiteral("shown") : QStringLiteral("none"))};
+    });
 }
 
 struct Run

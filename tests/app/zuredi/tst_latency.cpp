@@ -413,13 +413,16 @@ int runChild(int argc, char **argv)
     });
     LoginDriver::say(QStringLiteral("gui-thread check: %1")
                          .arg(Thread::GuiThreadCheck::enabled() ? QStringLiteral("on") : QStringLiteral("off")));
-    const int result = Startup::run(count, arguments.data());
-    if (LatencyRoad::closing().isValid())
-        LoginDriver::say(QStringLiteral("closed in: %1 ms").arg(LatencyRoad::closing().elapsed()));
-    for (const QString &warning : Thread::GuiThreadCheck::warnings())
-        LoginDriver::say(QStringLiteral("gui-thread warning: %1").arg(QString(warning).replace('\n', ' ')));
-    LoginDriver::say(QStringLiteral("gui-thread calls: %1").arg(Thread::GuiThreadCheck::blockingCalls()));
-    return result;
+    // Said also when the program ends at once, as a close that outlasts the end clock does.
+    return LoginDriver::runSayingAtTheEnd(count, arguments.data(), [](int) {
+        QStringList lines;
+        if (LatencyRoad::closing().isValid())
+            lines << QStringLiteral("closed in: %1 ms").arg(LatencyRoad::closing().elapsed());
+        for (const QString &warning : Thread::GuiThreadCheck::warnings())
+            lines << QStringLiteral("gui-thread warning: %1").arg(QString(warning).replace('\n', ' '));
+        lines << QStringLiteral("gui-thread calls: %1").arg(Thread::GuiThreadCheck::blockingCalls());
+        return lines;
+    });
 }
 
 } // namespace

@@ -247,8 +247,12 @@ protected:
         return true;
     }
 
+    // Once what the road logged is stored, as a user who sees it go out: a close while it is on
+    // its way gives it a moment, then asks about it, and no road here answers.
     bool close()
     {
+        if (m_zuredi->loggingPanel()->unsent().count > 0)
+            return false;
         m_poll.stop();
         LoginDriver::keepPictureAndClose(m_window, m_screenshot);
         return true;

@@ -210,10 +210,13 @@ int runChild(int argc, char **argv)
             sayTheLockBox();
         return accepted;
     });
-    const int result = Startup::run(count, arguments.data());
-    if (closing().isValid())
-        LoginDriver::say(QStringLiteral("closed in: %1 ms").arg(closing().elapsed()));
-    return result;
+    // Said also when the program ends at once.
+    return LoginDriver::runSayingAtTheEnd(count, arguments.data(), [](int) {
+        QStringList lines;
+        if (closing().isValid())
+            lines << QStringLiteral("closed in: %1 ms").arg(closing().elapsed());
+        return lines;
+    });
 }
 
 } // namespace

@@ -24,6 +24,7 @@ struct KebState : ObjectState
     QStringList log;
     bool failRemove = false;
     bool runWhenStarted = false;
+    int updateDelayMs = 0;
 
     void record(const QString &entry)
     {
@@ -110,7 +111,7 @@ void KebServerScript::install()
         if (state->admin && !state->admin->checkPassword(job.userName, job.password))
             return Answer::ok(false);
         state->jobs.insert(job.id, job);
-        return Answer::ok(true);
+        return Answer::ok(true).after(state->updateDelayMs);
     });
     // Start, stop and remove: the job must exist.
     const auto jobChange
@@ -227,6 +228,12 @@ void KebServerScript::setRunJobsWhenStarted(bool run)
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     m_state->runWhenStarted = run;
+}
+
+void KebServerScript::setUpdateReplyDelay(int milliseconds)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->updateDelayMs = milliseconds;
 }
 
 QString KebServerScript::loggedInUser(int connection) const

@@ -59,6 +59,9 @@ public:
     // state complete, and the job completes without errors, all as signals after the start's
     // reply.
     void setRunJobsWhenStarted(bool run);
+    // updateRestoreJob answers this much later (0, the default: at once); the job is taken when
+    // the call comes.
+    void setUpdateReplyDelay(int milliseconds);
 
     void failCreate(bool fail);
     QList<Keb::RestoreJob> jobs() const;

@@ -12,6 +12,7 @@
 #include "ui/sessions/KebServer.h"
 #include "util/settings/Settings.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -307,6 +308,33 @@ private slots:
         QVERIFY(!job.isReadOnly());
         QCOMPARE(job.restored(), 1);
         QCOMPARE(job.failed(), 1);
+    }
+
+    // A job started within a second of an edit is sent once: the start's send carries the edit,
+    // and the send the edit asked for does not follow it, neither while the server answers nor
+    // once the job has ended, which it would move back to configuring.
+    void startAfterAnEditSendsOnce()
+    {
+        const KebJobAndId made = newJob();
+        Keb::KebJob &job = *made.job;
+        m_keb->setRunJobsWhenStarted(true);
+        // The start's send is answered after the edit's second has passed.
+        m_keb->setUpdateReplyDelay(2 * Keb::KebJob::refreshIntervalMs);
+        const auto restore = qScopeGuard([this] {
+            m_keb->setRunJobsWhenStarted(false);
+            m_keb->setUpdateReplyDelay(0);
+        });
+        job.setRestoreTargetSpace(QStringLiteral("Media1"), true);
+        job.setRestoreTargetLocation(QStringLiteral("Content/"), true);
+        job.insertEntry(clipOf(9, 0, 100), {}, {}, -1);
+        QSignalSpy started(&job, &Keb::KebJob::started);
+        QVERIFY(job.start());
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 10000);
+        QCOMPARE(started.at(0).at(0).toBool(), true);
+        QTRY_COMPARE(job.state(), JobStateComplete);
+        QCOMPARE(job.restored(), 1);
+        QCOMPARE(m_keb->callLog().filter(QStringLiteral("updateRestoreJob")).size(), 1);
+        QCOMPARE(m_keb->job(made.id).state, JobStateComplete);
     }
 
     void startRefusedFallsBack()
