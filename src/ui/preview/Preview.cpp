@@ -8,6 +8,7 @@
 #include "model/mounts/MountUtils.h"
 #include "playback/players/AudioPreview.h"
 #include "playback/players/HttpFileStreamer.h"
+#include "playback/players/ImagePlayer.h"
 #include "playback/players/LocalFilePlayer.h"
 #include "playback/players/MediaPlayerWidget.h"
 #include "playback/players/PlaybackSettings.h"
@@ -21,11 +22,15 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <functional>
 
 namespace {
+
+// How soon a proxy that could not be opened (its server stopped, say) is tried again.
+const int proxyRetryMs = 2000;
 
 Settings::Key playProxyKey()
 {
@@ -197,7 +202,61 @@ public:
         if (!asset.thumbnail().isNull())
             widget->push(asset.thumbnail());
     }
-    void attach() { widget->setControlInterface(currentPlayer()); }
+    void attach()
+    {
+        widget->setControlInterface(currentPlayer());
+        showRetrying();
+    }
+
+    // While a proxy waits to be tried again, the picture says so (attaching a player clears it).
+    void showRetrying()
+    {
+        if (!retrying || retryRequest != pictureRequest)
+            return;
+        const QImage card = ImagePlayer::placeholder(retrying, ImagePlayer::Words::ProxyUnreadable);
+        if (!card.isNull())
+            widget->push(card);
+    }
+
+    // A proxy that could not be opened is tried again while its clip stays the source: the
+    // user was told once, and its server may be back.
+    void tryProxyAgainLater(const Qorm::ClipPtr &clip)
+    {
+        retrying = clip;
+        retryRequest = pictureRequest;
+        const quint64 request = pictureRequest;
+        QTimer::singleShot(proxyRetryMs, this, [this, clip, request] {
+            if (request == pictureRequest)
+                tryProxyAgain(clip);
+        });
+    }
+    void tryProxyAgain(const Qorm::ClipPtr &clip)
+    {
+        qCDebug(lcLibrary) << " - trying the proxy again:" << clip->clipName();
+        // Detached, as the first choice ran; the card stays until the try ends.
+        widget->setControlInterface(nullptr);
+        showRetrying();
+        retrying.reset();
+        const Outcome outcome = playProxy(clip);
+        if (outcome == Outcome::Opening) {
+            whenOpened([this, clip] { proxyFailedAgain(clip); });
+            return;
+        }
+        if (outcome == Outcome::Failed) {
+            proxyFailedAgain(clip);
+            attach();
+            return;
+        }
+        attach();
+        if (PreviewInterface *current = preview->previewInterface())
+            current->toStart();
+    }
+    // Without a message this time.
+    void proxyFailedAgain(const Qorm::ClipPtr &clip)
+    {
+        emptyStreamer();
+        tryProxyAgainLater(clip);
+    }
 
     // The start both clip slots share: false, with the preview cleared, for a null or invalid
     // clip. The current clip stays the old one then.
@@ -344,6 +403,9 @@ public:
     quint64 pictureRequest = 0;
     quint64 openRequest = 0;
     std::function<void()> afterFailedOpen;
+    // The clip whose proxy waits to be tried again, for the source of that request.
+    Qorm::ClipPtr retrying;
+    quint64 retryRequest = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -457,6 +519,8 @@ void Preview::PreviewPrivate::tellWhyNothingPlays(
     const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed, const QString &videoPath, bool pathsValid)
 {
     const QString name = clip->clipName(Qorm::Clip::UseFileName);
+    // The message may let other events run; a source chosen meanwhile is not tried again.
+    const quint64 request = pictureRequest;
     if (proxyFailed) {
         tellUser(Preview::tr("The proxy file for %1 is not available.").arg(clip->clipName()),
             Preview::tr("The proxy file %1 could not be opened.").arg(HttpFileStreamer::proxyFilePath(clip)));
@@ -478,6 +542,8 @@ void Preview::PreviewPrivate::tellWhyNothingPlays(
     }
     emptyLocal();
     emptyStreamer();
+    if (proxyFailed && request == pictureRequest)
+        tryProxyAgainLater(clip);
 }
 
 Preview::Preview(MediaPlayerWidget *widget, QObject *parent)

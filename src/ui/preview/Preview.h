@@ -25,7 +25,9 @@ class Server;
 // Decides what a media player widget shows and which player drives it: a clip's proxy from the
 // server, a local proxy or its media file on a mounted media space (with fallbacks, and a message
 // when nothing plays), a clip's sound alone, a sequence, a live ingest source, an image or a file.
-// It republishes the widget's frame times and audio levels.
+// A proxy that could not be opened (its server stopped, say) is tried again every 2 s while its
+// clip stays the source, without another message, the picture saying so meanwhile. It
+// republishes the widget's frame times and audio levels.
 class Preview : public QObject
 {
     Q_OBJECT

@@ -146,8 +146,12 @@ void TestPreviews::cleanup()
 std::unique_ptr<Ingest::Server> TestPreviews::connectedServer()
 {
     auto server = std::make_unique<Ingest::Server>(localhost, QUuid());
+    // The socket is connected before the login and the caches; the report comes after them, and
+    // a preview handed the server meanwhile would connect its input again at the report, while
+    // the test counts the calls.
+    QSignalSpy reported(server.get(), &ManagedServer::connectionChanged);
     server->setMonitoringEnabled(true);
-    if (!QTest::qWaitFor([&] { return server->connected(); }, 20000))
+    if (!QTest::qWaitFor([&] { return server->connected() && reported.contains(QVariantList {true}); }, 20000))
         qWarning("the ingest stand-in never reported the connection");
     return server;
 }

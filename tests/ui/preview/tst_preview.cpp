@@ -30,6 +30,9 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // Stands for the row's temporary folder in expected texts.
@@ -150,6 +153,10 @@ private slots:
     void sourceChoice_data();
     void sourceChoice();
     void sameClipTwice();
+    void proxyTriedAgain_data();
+    void proxyTriedAgain();
+    void proxyTriedAgainOnlyForItsSource_data();
+    void proxyTriedAgainOnlyForItsSource();
     void audioOnlyClips();
     void sequences();
     void deviceFiles();
@@ -346,6 +353,103 @@ void TestPreview::sameClipTwice()
     QCOMPARE(fixture.preview.previewInterface(), nullptr);
     fixture.preview.setPlaybackClip(clip);
     QCOMPARE(fixture.calls.boxes().size(), 2);
+}
+
+void TestPreview::proxyTriedAgain_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<QString>("player");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("proxy stream") << true << "stream" << 5;
+    QTest::newRow("sound alone") << false << "audio" << 6;
+}
+
+// A proxy that could not be opened is told once, then tried again until it plays.
+void TestPreview::proxyTriedAgain()
+{
+    QFETCH(bool, video);
+    QFETCH(QString, player);
+    QFETCH(int, mode);
+    Fixture fixture;
+    fixture.script.streamOpens = false;
+    fixture.script.audioOpens = false;
+    ClipSpec spec;
+    spec.proxy = true;
+    spec.video = video;
+    spec.audio = !video;
+    fixture.calls.answerNext(QMessageBox::Ok);
+    fixture.preview.setPlaybackClip(makeClip(spec, fixture.root.path()));
+    QCOMPARE(fixture.calls.boxes().size(), 1);
+    QCOMPARE(fixture.calls.boxes().first().text, "The proxy file for Goal is not available.");
+    const QString tried = player + QStringLiteral(" setClip Goal");
+    QCOMPARE(fixture.script.log.count(tried), 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.script.log.count(tried) >= 3, 20000);
+    QCOMPARE(fixture.calls.boxes().size(), 1);
+    fixture.script.streamOpens = true;
+    fixture.script.audioOpens = true;
+    const int triesBefore = fixture.script.log.count(tried);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.script.log.count(tried) > triesBefore, 20000);
+    QCOMPARE(int(fixture.preview.mode()), mode);
+    QCOMPARE(fixture.preview.previewInterface()->state(), PreviewInterface::Stopped);
+    QCOMPARE(fixture.script.log.last(), player + QStringLiteral(" toStart"));
+    QCOMPARE(static_cast<PreviewInterface *>(fixture.widget.controlInterface()),
+        video ? fixture.preview.previewInterface() : nullptr);
+    QCOMPARE(fixture.calls.boxes().size(), 1);
+    QVERIFY(fixture.calls.unexpected().isEmpty());
+}
+
+enum class OtherSource { Chosen, ChosenAfterClearing, ChosenDuringTheMessage };
+Q_DECLARE_METATYPE(OtherSource)
+
+void TestPreview::proxyTriedAgainOnlyForItsSource_data()
+{
+    QTest::addColumn<OtherSource>("other");
+    QTest::newRow("another clip chosen") << OtherSource::Chosen;
+    QTest::newRow("cleared, then another clip chosen") << OtherSource::ChosenAfterClearing;
+    // The message lets other events run, one of which chooses the other clip.
+    QTest::newRow("another clip chosen while the message shows") << OtherSource::ChosenDuringTheMessage;
+}
+
+// Once its clip is no longer the source, a proxy is not tried again: the other clip, whose proxy
+// fails too, is tried twice after the first clip's try would have come.
+void TestPreview::proxyTriedAgainOnlyForItsSource()
+{
+    QFETCH(OtherSource, other);
+    // Runs what it is given while its first message shows.
+    struct Calls : ScriptedModalCalls
+    {
+        QMessageBox::StandardButton messageBox(const MessageBox &box) override
+        {
+            if (const std::function<void()> run = std::exchange(during, nullptr))
+                run();
+            return ScriptedModalCalls::messageBox(box);
+        }
+        std::function<void()> during;
+    } calls;
+    Fixture fixture;
+    fixture.preview.setModalCalls(&calls);
+    fixture.script.streamOpens = false;
+    ClipSpec spec;
+    spec.proxy = true;
+    const Qorm::ClipPtr first = makeClip(spec, fixture.root.path());
+    spec.name = QStringLiteral("Other");
+    spec.id = 43;
+    const Qorm::ClipPtr second = makeClip(spec, fixture.root.path());
+    calls.answerNext(QMessageBox::Ok);
+    calls.answerNext(QMessageBox::Ok);
+    if (other == OtherSource::ChosenDuringTheMessage)
+        calls.during = [&] { fixture.preview.setPlaybackClip(second); };
+    fixture.preview.setPlaybackClip(first);
+    if (other == OtherSource::ChosenAfterClearing)
+        fixture.preview.clearPreview();
+    if (other != OtherSource::ChosenDuringTheMessage)
+        fixture.preview.setPlaybackClip(second);
+    QCOMPARE(calls.boxes().size(), 2);
+
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.script.log.count("stream setClip Other") >= 3, 20000);
+    QCOMPARE(fixture.script.log.count("stream setClip Goal"), 1);
+    QCOMPARE(calls.boxes().size(), 2);
 }
 
 void TestPreview::audioOnlyClips()

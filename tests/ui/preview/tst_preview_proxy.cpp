@@ -1,9 +1,11 @@
 // The preview playing a clip's proxy with the program's own players, from a proxy server that
 // answers late: the proxy opens off the GUI thread and the window keeps turning; a proxy that
 // cannot be opened still falls back and tells the user once the open has failed; a source chosen
-// while a proxy opens is not disturbed by it.
+// while a proxy opens is not disturbed by it; a proxy whose server is stopped is tried again, told
+// once, and plays once the server is back.
 #include "GuiGapProbe.h"
 #include "MediaTools.h"
+#include "MessageCapture.h"
 #include "ScriptedModalCalls.h"
 #include "SequenceTestClips.h"
 #include "TestFileServer.h"
@@ -12,6 +14,7 @@
 #include "model/preview/PreviewInterface.h"
 #include "playback/cache/ProxyFileCache.h"
 #include "playback/players/ControlInterface.h"
+#include "playback/players/ImagePlayer.h"
 #include "playback/players/MediaPlayerWidget.h"
 #include "playback/players/ProxyFileServer.h"
 #include "ui/preview/Preview.h"
@@ -25,6 +28,26 @@
 
 #include <memory>
 
+namespace {
+
+// A placeholder card: grey words on black, at whatever size the display scaled it to; the
+// clip's frames have colours.
+bool showsCard(const QImage &shown)
+{
+    bool words = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor colour = shown.pixelColor(x, y);
+            if (colour.red() != colour.green() || colour.green() != colour.blue())
+                return false;
+            words = words || colour.red() > 0;
+        }
+    }
+    return words;
+}
+
+} // namespace
+
 class TestPreviewProxy : public QObject
 {
     Q_OBJECT
@@ -36,6 +59,7 @@ private slots:
     void proxyOpensLate_data();
     void proxyOpensLate();
     void sourceChosenWhileOpening();
+    void proxyTriedAgainWhenItsServerIsBack();
 
 private:
     SequenceTest::ClipSpec spec(int id, const QString &proxy) const;
@@ -74,6 +98,7 @@ void TestPreviewProxy::init()
     TestHttp::FileServer::Faults slow;
     slow.delayMs = 150;
     m_files.setFaults(slow);
+    QVERIFY(m_files.http().setRefusing(false));
     Thread::GuiThreadCheck::reset();
 }
 
@@ -139,6 +164,51 @@ void TestPreviewProxy::sourceChosenWhileOpening()
     QVERIFY(calls.boxes().isEmpty());
     QCOMPARE(int(preview.mode()), int(Preview::ModeNone));
     QCOMPARE(widget.controlInterface(), nullptr);
+}
+
+// The proxy's server refuses connections, as a stopped one does, when the clip is chosen: the
+// user is told once, the picture says that the proxy is tried again, and the clip plays once the
+// server is back. It answers late then, so that a wait on it on the GUI thread would show.
+void TestPreviewProxy::proxyTriedAgainWhenItsServerIsBack()
+{
+    MediaPlayerWidget widget;
+    ScriptedModalCalls calls;
+    calls.answerNext(QMessageBox::Ok);
+    Preview preview(&widget);
+    preview.setModalCalls(&calls);
+    const Qorm::ClipPtr clip = SequenceTest::makeClip(spec(7604, QStringLiteral("clip.mov")));
+    QVERIFY(showsCard(ImagePlayer::placeholder(clip, ImagePlayer::Words::ProxyUnreadable)));
+    MessageCapture quiet;
+    const auto failedOpens = [&quiet] {
+        return quiet.warnings().filter(QStringLiteral("HttpFileStreamer::setFile: failed to initialise input")).size();
+    };
+    QVERIFY(m_files.http().setRefusing(true));
+
+    preview.setPlaybackClip(clip);
+    QTRY_COMPARE_WITH_TIMEOUT(calls.boxes().size(), 1, 20000);
+    QCOMPARE(calls.boxes().first().text, QStringLiteral("The proxy file for Goal is not available."));
+    QVERIFY(showsCard(widget.getImage()));
+    QTRY_VERIFY_WITH_TIMEOUT(failedOpens() >= 3, 20000);
+    QCOMPARE(calls.boxes().size(), 1);
+    QVERIFY(showsCard(widget.getImage()));
+    QCOMPARE(int(preview.mode()), int(Preview::ModeProxyStream));
+
+    const int slowMs = 1000;
+    TestHttp::FileServer::Faults slow;
+    slow.delayMs = slowMs;
+    m_files.setFaults(slow);
+    m_files.resetCounts();
+    GuiGapProbe probe(slowMs);
+    QVERIFY(m_files.http().setRefusing(false));
+    QTRY_COMPARE_WITH_TIMEOUT(preview.previewInterface()->state(), PreviewInterface::Stopped, 60000);
+    QCOMPARE(static_cast<PreviewInterface *>(widget.controlInterface()), preview.previewInterface());
+    QVERIFY(m_files.headCount() > 0);
+    QVERIFY2(probe.withoutWaiting(), qPrintable(probe.report()));
+    QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
+    // Its first picture takes the card's place; nothing more was told.
+    QTRY_VERIFY_WITH_TIMEOUT(!widget.getImage().isNull() && !showsCard(widget.getImage()), 20000);
+    QCOMPARE(calls.boxes().size(), 1);
+    QVERIFY(calls.unexpected().isEmpty());
 }
 
 QTEST_MAIN(TestPreviewProxy)
