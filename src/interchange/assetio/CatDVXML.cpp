@@ -101,6 +101,22 @@ void setClipFields(Qorm::ClipData &clip, const Text &text)
         clip.capture().setTape(value);
 }
 
+// The clip's media path and events, after its user fields, as both readers find them.
+template<typename Text>
+void setMediaAndEvents(ClipExport &result, const Text &text)
+{
+    const QString path = text(MediaPath);
+    if (!path.isNull()) {
+        Qorm::VideoEssenceData video;
+        video.fileLocationData().addMediaSpaceLocation(
+            Qorm::LocationData(-1, -1, QString(), QUuid(), QString(), path, false, QDateTime(), QVariant()));
+        result.clip.setVideoEssence({video});
+    }
+    const QString events = text(Events);
+    if (!events.isEmpty())
+        readEvents(result, events);
+}
+
 struct NoExtra
 {
 };
@@ -191,20 +207,11 @@ private:
         Qorm::ClipData &clip = result.clip;
         const auto text = [this, &state](Field field) { return firstText(state.target, field); };
         setClipFields(clip, text);
-        QString value;
         for (const auto &user : state.users) {
             qCDebug(lcLibrary) << "CatDV Import: user field" << user.first << m_texts.at(user.second);
             clip.assetData().setCustomData(user.first, m_texts.at(user.second));
         }
-        if (!(value = text(MediaPath)).isNull()) {
-            Qorm::VideoEssenceData video;
-            video.fileLocationData().addMediaSpaceLocation(
-                Qorm::LocationData(-1, -1, QString(), QUuid(), QString(), value, false, QDateTime(), QVariant()));
-            clip.setVideoEssence({video});
-        }
-        value = text(Events);
-        if (!value.isEmpty())
-            readEvents(result, value);
+        setMediaAndEvents(result, text);
     }
 
     QVector<Clip> m_clips;
@@ -250,16 +257,7 @@ public:
             clip.assetData().setCustomData(name, userText);
         }
 
-        QString value;
-        if (!(value = text(MediaPath)).isNull()) {
-            Qorm::VideoEssenceData video;
-            video.fileLocationData().addMediaSpaceLocation(
-                Qorm::LocationData(-1, -1, QString(), QUuid(), QString(), value, false, QDateTime(), QVariant()));
-            clip.setVideoEssence({video});
-        }
-        value = text(Events);
-        if (!value.isEmpty())
-            readEvents(result, value);
+        setMediaAndEvents(result, text);
         return result;
     }
 
