@@ -185,6 +185,11 @@ int Clip::generate()
     if (!m_impl->valid)
         qCDebug(lcLibrary) << "generate made invalid";
     setNeedsGenerate(false);
+    // A single attempt failed while the client's retries were asked for that load: it runs again
+    // with them. Looked at only once the clip no longer counts as loading (see refresh).
+    if (m_impl->singleAttemptFailed.exchange(false) && m_impl->syncFailed
+        && m_impl->loadAttempts.load() == ClipImpl::RetriesAsked)
+        m_impl->syncFailed = false;
     m_impl->status = -1;
     qCDebug(lcLibrary) << "clip - generate:" << ClipData::statusToString(ClipData::ClipStatus(status()));
     emit valueChanged(FieldValid);
@@ -204,6 +209,10 @@ void Clip::refresh(bool moveToFront)
 
 void Clip::refresh(bool moveToFront, Attempts attempts)
 {
+    // The load waiting or under way is this request's too, tried as often as it asks. Asked
+    // before looking: a pass that ends meanwhile either is seen to have ended or sees the ask.
+    if (attempts == Attempts::Retried)
+        m_impl->loadAttempts = ClipImpl::RetriesAsked;
     if (needsGenerate())
         return;
     if (Database::Util::isValidDatabaseID(clipID())) {
@@ -217,8 +226,13 @@ void Clip::askForLoad(Attempts attempts)
 {
     // A load asked for is under way: no failure stands until it has failed.
     m_impl->syncFailed = false;
-    if (attempts == Attempts::Once)
-        m_impl->loadOnce = true;
+    if (attempts == Attempts::Retried) {
+        m_impl->loadAttempts = ClipImpl::RetriesAsked;
+        return;
+    }
+    // Once only unless retries were asked for that load already.
+    int none = ClipImpl::NoneAsked;
+    m_impl->loadAttempts.compare_exchange_strong(none, ClipImpl::OnceAsked);
 }
 
 QString Clip::loadFailure() const

@@ -40,7 +40,8 @@ public:
 
     // How a load of the record meets a service that fails: tried again after the client's
     // pauses, or tried once, for callers that say at once that it could not be read and read it
-    // again after a pause of their own.
+    // again after a pause of their own. Requests met by one load get the retries when any of them
+    // asks for them, also one that comes while a single attempt is under way.
     enum class Attempts { Retried, Once };
 
     static ClipPtr getClip(int id, PopulateMethod method);
@@ -170,7 +171,8 @@ protected:
 private:
     friend class ClipImpl;
 
-    // The next load is asked for: it is under way until it fails, and tried as said.
+    // The next load is asked for: it is under way until it fails, and tried as said (see
+    // Attempts).
     void askForLoad(Attempts attempts);
 
     // Stores one value under the mutex unless equal, then writes (Immediate), adds to the

@@ -254,7 +254,7 @@ bool ClipImpl::syncFromDatabase()
         id = data.clipID();
     }
     std::optional<Util::JSONClient::SingleAttempts> once;
-    if (loadOnce.exchange(false))
+    if (loadAttempts.exchange(NoneAsked) == OnceAsked)
         once.emplace();
     const ClipData fetched = QormAPI::getClip(id);
     if (fetched.clipID() <= 0) {
@@ -267,6 +267,7 @@ bool ClipImpl::syncFromDatabase()
             QMutexLocker locker(&mutex);
             loadFailure = why;
         }
+        singleAttemptFailed = once.has_value();
         syncFailed = true;
         return false;
     }

@@ -49,8 +49,12 @@ public:
     std::atomic<bool> fullScanPending {false};
     std::atomic<bool> syncPending {false};
     std::atomic<bool> syncFailed {false};
-    // The next load of the record is tried once (Clip::Attempts::Once).
-    std::atomic<bool> loadOnce {false};
+    // How the next load of the record is tried, as asked since the last one began: once only
+    // while every request asked so (Clip::Attempts::Once); one for the client's retries wins.
+    enum LoadAttempts { NoneAsked, OnceAsked, RetriesAsked };
+    std::atomic<int> loadAttempts {NoneAsked};
+    // The last load failed in its single attempt (see Clip::generate).
+    std::atomic<bool> singleAttemptFailed {false};
     std::atomic<bool> recording {false};
     std::atomic<int> status {-1};
     bool fromLocalFiles = false;

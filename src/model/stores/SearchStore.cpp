@@ -313,7 +313,7 @@ void SearchStore::onAddSomeMatches()
                 = Qorm::Clip::getClip(match.clipID, Qorm::Asset::Asynchronous, Qorm::Clip::Attempts::Once);
             if (!refreshedClips.contains(match.clipID)) {
                 refreshedClips.insert(match.clipID);
-                clip->refresh(false);
+                clip->refresh(false, Qorm::Clip::Attempts::Once);
             }
             addEntry(new AssetEntry(clip, match.logEntryID, match.markerID));
             break;

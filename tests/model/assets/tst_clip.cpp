@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
 using namespace Qorm;
@@ -95,6 +99,8 @@ private slots:
     void periodOnline();
     void getClipSynchronous();
     void failedLoadKeepsRecordAndIsRetried();
+    void loadTriedAsAsked_data();
+    void loadTriedAsAsked();
     void recordForLiveClipReplacesData();
     void capturingClips_data();
     void capturingClips();
@@ -685,6 +691,103 @@ void TestClip::failedLoadKeepsRecordAndIsRetried()
     QVERIFY(clip->isValid());
     QCOMPARE(clip->clipName(), QStringLiteral("back"));
     QVERIFY(clip->loadFailure().isEmpty());
+}
+
+// Who asked for a clip's load, how, and when: before it, or while it is under way.
+enum class LoadAsks {
+    Once,
+    OnceThenRefresh,
+    OnceThenRetried,
+    RetriedThenOnce,
+    OnceDuringALoadThenRefresh,
+    RefreshDuringASingleAttempt,
+};
+Q_DECLARE_METATYPE(LoadAsks)
+
+void TestClip::loadTriedAsAsked_data()
+{
+    QTest::addColumn<LoadAsks>("asks");
+    QTest::addColumn<bool>("retried");
+    QTest::newRow("once") << LoadAsks::Once << false;
+    QTest::newRow("once, then a refresh") << LoadAsks::OnceThenRefresh << true;
+    QTest::newRow("once, then retries") << LoadAsks::OnceThenRetried << true;
+    QTest::newRow("retries, then once") << LoadAsks::RetriedThenOnce << true;
+    // A store asks again while the load it asked for is under way, which then reads the record;
+    // a refresh after that is tried as it asks.
+    QTest::newRow("once during a load, then a refresh") << LoadAsks::OnceDuringALoadThenRefresh << true;
+    // The single attempt fails: the load runs again, with the retries.
+    QTest::newRow("a refresh during a single attempt") << LoadAsks::RefreshDuringASingleAttempt << true;
+}
+
+// A load of the record is tried once only when every request it meets asked so: against a
+// service that keeps failing, the client's retries (which here only count their pauses) come
+// whenever one of them asked for them.
+void TestClip::loadTriedAsAsked()
+{
+    QFETCH(LoadAsks, asks);
+    QFETCH(bool, retried);
+    const int id = 160;
+    const auto pauses = std::make_shared<std::atomic<int>>(0);
+    TestMetadata::StandInClient client(m_service.port());
+    client.setRetryEnabled(true);
+    client.setSleeper([pauses](int) { ++*pauses; });
+    QormAPI::setClientForTesting(&client);
+    const auto restore = qScopeGuard([this] { QormAPI::setClientForTesting(m_client.get()); });
+    AssetDataGenerator generator;
+    generator.shutdown();
+    const auto failing = [this] { m_service.failNext("GET", QStringLiteral("/clips/"), 503, 1000); };
+    // The pool's pass of the load on a thread of its own, its request held until what is asked
+    // meanwhile has been asked.
+    const auto loadWhile = [this](const ClipPtr &clip, const std::function<void()> &meanwhile) {
+        m_service.holdNext("GET", QStringLiteral("/clips/"));
+        int result = -1;
+        std::thread load([&result, clip] { result = clip->generate(); });
+        const bool held = QTest::qWaitFor([this] { return m_service.heldWaiting(); }, 20000);
+        if (held)
+            meanwhile();
+        m_service.releaseHeld();
+        load.join();
+        return held ? result : -1;
+    };
+
+    ClipPtr clip;
+    switch (asks) {
+    case LoadAsks::Once:
+        clip = Clip::getClip(id, Asset::Asynchronous, Clip::Attempts::Once);
+        break;
+    case LoadAsks::OnceThenRefresh:
+        clip = Clip::getClip(id, Asset::Asynchronous, Clip::Attempts::Once);
+        clip->refresh(false);
+        break;
+    case LoadAsks::OnceThenRetried:
+        clip = Clip::getClip(id, Asset::Asynchronous, Clip::Attempts::Once);
+        QCOMPARE(Clip::getClip(id, Asset::Asynchronous), clip);
+        break;
+    case LoadAsks::RetriedThenOnce:
+        clip = Clip::getClip(id, Asset::Asynchronous);
+        QCOMPARE(Clip::getClip(id, Asset::Asynchronous, Clip::Attempts::Once), clip);
+        break;
+    case LoadAsks::OnceDuringALoadThenRefresh:
+        m_service.put(QStringLiteral("clips"), id, record(id, QString(), QStringLiteral("read")).toJSON(0).toMap());
+        clip = Clip::getClip(id, Asset::Asynchronous, Clip::Attempts::Once);
+        QCOMPARE(loadWhile(clip, [&] { Clip::getClip(id, Asset::Asynchronous, Clip::Attempts::Once); }), 2);
+        QVERIFY(clip->isValid());
+        clip->refresh(false);
+        break;
+    case LoadAsks::RefreshDuringASingleAttempt:
+        clip = Clip::getClip(id, Asset::Asynchronous, Clip::Attempts::Once);
+        failing();
+        // Not failed yet: the pass asks to run again.
+        QCOMPARE(loadWhile(clip, [&] { clip->refresh(false); }), 1);
+        QVERIFY(clip->loadFailure().isEmpty());
+        QCOMPARE(pauses->load(), 0);
+        break;
+    }
+    failing();
+    QCOMPARE(clip->generate(), 2);
+    QCOMPARE(pauses->load() > 0, retried);
+    // A clip read before keeps its record and tells no failure.
+    QCOMPARE(clip->loadFailure().isEmpty(), clip->isValid());
 }
 
 void TestClip::recordForLiveClipReplacesData()
