@@ -90,6 +90,23 @@ struct StoreHolder
     std::unique_ptr<Qorm::SettingsStore> store;
 };
 
+// What the store tells of its storing, its watch on a clock the test moves by hand.
+struct HandWatch
+{
+    explicit HandWatch(const StoreHolder &store)
+    {
+        const std::shared_ptr<std::atomic<qint64>> at = now;
+        store->setWatchClock(
+            Thread::WatchClock([at] { return Thread::WatchClock::TimePoint(std::chrono::milliseconds(*at)); }));
+        store->watchStoring(&context, [this](bool stored) { told << stored; });
+    }
+    void pass(qint64 ms) { *now += ms; }
+
+    const std::shared_ptr<std::atomic<qint64>> now = std::make_shared<std::atomic<qint64>>(0);
+    QObject context;
+    QList<bool> told;
+};
+
 // The settings store's thread in front of a relay that can hold the server's answers back, with
 // a read time-out far longer than any wait of the test: a pass that sends a statement while the
 // relay is silent waits until it speaks.
@@ -1870,21 +1887,17 @@ void TestDatabaseSettings::changeWaitingForAPassIsTold()
     QVERIFY(silent.relay.isListening());
     StoreHolder store(gAnn);
     QVERIFY(store->loaded());
-    auto now = std::make_shared<std::atomic<qint64>>(0);
-    store->setWatchClock(
-        Thread::WatchClock([now] { return Thread::WatchClock::TimePoint(std::chrono::milliseconds(*now)); }));
-    QObject context;
-    QList<bool> told;
-    store->watchStoring(&context, [&told](bool stored) { told << stored; });
+    HandWatch watch(store);
+    QList<bool> &told = watch.told;
 
     silent.relay.setSilent(true);
     const qint64 sent = silent.relay.clientBytes();
     store->flushSoon();
     QTRY_VERIFY(silent.relay.clientBytes() > sent);
-    *now += Qorm::SettingUpdateThreadManager::storingNoticeMs;
+    watch.pass(Qorm::SettingUpdateThreadManager::storingNoticeMs);
     store->set(gAnn, QStringLiteral("p/changed"), 2);
     QVERIFY(store->storing());
-    *now += Qorm::SettingUpdateThreadManager::storingNoticeMs;
+    watch.pass(Qorm::SettingUpdateThreadManager::storingNoticeMs);
     QTRY_COMPARE(told, QList<bool> {false});
     QVERIFY(!store->storing());
 
@@ -1905,18 +1918,14 @@ void TestDatabaseSettings::changeWhileNoPassRunsIsToldWithinTheNotice()
     QVERIFY(silent.relay.isListening());
     StoreHolder store(gAnn);
     QVERIFY(store->loaded());
-    auto now = std::make_shared<std::atomic<qint64>>(0);
-    store->setWatchClock(
-        Thread::WatchClock([now] { return Thread::WatchClock::TimePoint(std::chrono::milliseconds(*now)); }));
-    QObject context;
-    QList<bool> told;
-    store->watchStoring(&context, [&told](bool stored) { told << stored; });
+    HandWatch watch(store);
+    QList<bool> &told = watch.told;
 
     silent.relay.setSilent(true);
     const qint64 sent = silent.relay.clientBytes();
     store->set(gAnn, QStringLiteral("q/changed"), 5);
     QVERIFY(store->storing());
-    *now += Qorm::SettingUpdateThreadManager::storingNoticeMs;
+    watch.pass(Qorm::SettingUpdateThreadManager::storingNoticeMs);
     QTRY_COMPARE(told, QList<bool> {false});
     QVERIFY(!store->storing());
     // The pass that took it waits on the server.

@@ -145,6 +145,28 @@ int makeFlvWithStampsBeforeTheStream(QByteArray &file)
     return second;
 }
 
+// A context of the test's own with one stream at 25 fps, its time stamps in milliseconds; stream
+// is null when either could not be made.
+struct OwnStream
+{
+    OwnStream()
+        : context(avformat_alloc_context())
+    {
+        if (context)
+            stream = avformat_new_stream(context, nullptr);
+        if (stream) {
+            stream->time_base = AVRational {1, 1000};
+            stream->r_frame_rate = AVRational {25, 1};
+        }
+    }
+    ~OwnStream() { avformat_free_context(context); }
+    OwnStream(const OwnStream &) = delete;
+    OwnStream &operator=(const OwnStream &) = delete;
+
+    AVFormatContext *context = nullptr;
+    AVStream *stream = nullptr;
+};
+
 } // namespace
 
 class TestAvFormatContainer : public QObject
@@ -663,18 +685,13 @@ void TestAvFormatContainer::framesOfTheFileDuration()
     QFETCH(qint64, fileStart);
     QFETCH(qint64, streamStart);
     QFETCH(int, frames);
-    AVFormatContext *context = avformat_alloc_context();
-    QVERIFY(context);
-    const auto freeContext = qScopeGuard([&context] { avformat_free_context(context); });
-    AVStream *stream = avformat_new_stream(context, nullptr);
-    QVERIFY(stream);
-    stream->time_base = AVRational {1, 1000};
-    stream->r_frame_rate = AVRational {25, 1};
-    stream->duration = AV_NOPTS_VALUE;
-    stream->start_time = streamStart;
-    context->duration = 2000000;
-    context->start_time = fileStart;
-    QCOMPARE(AvFormatVideoStream(nullptr, stream, context).frameCount(), frames);
+    const OwnStream own;
+    QVERIFY(own.stream);
+    own.stream->duration = AV_NOPTS_VALUE;
+    own.stream->start_time = streamStart;
+    own.context->duration = 2000000;
+    own.context->start_time = fileStart;
+    QCOMPARE(AvFormatVideoStream(nullptr, own.stream, own.context).frameCount(), frames);
 }
 
 void TestAvFormatContainer::framesOfTimeStamps_data()
@@ -703,15 +720,10 @@ void TestAvFormatContainer::framesOfTimeStamps()
     QFETCH(qint64, stamp);
     QFETCH(bool, counts);
     QFETCH(qint64, frame);
-    AVFormatContext *context = avformat_alloc_context();
-    QVERIFY(context);
-    const auto freeContext = qScopeGuard([&context] { avformat_free_context(context); });
-    AVStream *stream = avformat_new_stream(context, nullptr);
-    QVERIFY(stream);
-    stream->time_base = AVRational {1, 1000};
-    stream->r_frame_rate = AVRational {25, 1};
-    stream->start_time = start;
-    const AvFormatVideoStream video(nullptr, stream, context);
+    const OwnStream own;
+    QVERIFY(own.stream);
+    own.stream->start_time = start;
+    const AvFormatVideoStream video(nullptr, own.stream, own.context);
     const Maybe<long long> found = video.frameOfTimestamp(stamp);
     QCOMPARE(found.isPresent(), counts);
     if (!counts)

@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using Logging::LoggingModel;
@@ -95,6 +96,26 @@ const QSize drawingSize(1024, 1024);
 QString drawingName(int number)
 {
     return QStringLiteral("drawing-%1.svg").arg(number);
+}
+
+// Rows of the pictures stored under name(row), one each two seconds, each shown once at the row's
+// size while none is at hand, until every one has arrived; their number cells in cells. False
+// when one was at hand already or they did not all arrive within timeoutMs.
+bool showStoredRows(LoggingModel &model, int rows, const std::function<QString(int)> &name, int timeoutMs,
+    QModelIndexList *cells = nullptr)
+{
+    for (int row = 0; row < rows; ++row) {
+        addStored(model, name(row), at(2 * row + 1), at(2 * row + 2));
+        if (cells)
+            *cells << model.index(row, Logging::ColumnNumber);
+    }
+    model.setPictureSize(rowPicture);
+    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
+    for (int row = 0; row < rows; ++row) {
+        if (!shown(model, row).isNull())
+            return false;
+    }
+    return QTest::qWaitFor([&] { return arrived.count() >= rows; }, timeoutMs) && arrived.count() == rows;
 }
 
 } // namespace
@@ -460,15 +481,8 @@ void TestLoggingThumbnails::rowsKeepPicturesAtTheSizeShown()
     QVERIFY(children.isCounting());
     LoggingModel model;
     model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
-    for (int row = 0; row < rows; ++row)
-        addStored(model, drawingName(row), at(2 * row + 1), at(2 * row + 2));
-    model.setPictureSize(rowPicture);
-    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
-
     // Scrolled down: every row painted once while its picture is on its way.
-    for (int row = 0; row < rows; ++row)
-        QVERIFY(shown(model, row).isNull());
-    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), rows, 240000);
+    QVERIFY(showStoredRows(model, rows, drawingName, 240000));
     QCOMPARE(children.started(), rows);
 
     // Up again and down once more: every picture at hand, none asked for again, each at the
@@ -649,15 +663,7 @@ void TestLoggingThumbnails::dragOfShownRowsCarriesStoredPictures()
     LoggingModel model;
     model.setSequences({captureOfClip(QStringLiteral("Clip"))});
     QModelIndexList cells;
-    for (int row = 0; row < rows; ++row) {
-        addStored(model, name(row), at(2 * row + 1), at(2 * row + 2));
-        cells << model.index(row, Logging::ColumnNumber);
-    }
-    model.setPictureSize(rowPicture);
-    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
-    for (int row = 0; row < rows; ++row)
-        QVERIFY(shown(model, row).isNull());
-    QTRY_COMPARE(arrived.count(), rows);
+    QVERIFY(showStoredRows(model, rows, name, 5000, &cells));
     QList<QImage> rowPictures;
     for (int row = 0; row < rows; ++row) {
         rowPictures << shown(model, row);
@@ -728,15 +734,7 @@ void TestLoggingThumbnails::dragLeavesTheRowsPictures()
     LoggingModel model;
     model.setSequences({captureOfClip(QStringLiteral("Clip"))});
     QModelIndexList cells;
-    for (int row = 0; row < rows; ++row) {
-        addStored(model, drawingName(row), at(2 * row + 1), at(2 * row + 2));
-        cells << model.index(row, Logging::ColumnNumber);
-    }
-    model.setPictureSize(rowPicture);
-    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
-    for (int row = 0; row < rows; ++row)
-        QVERIFY(shown(model, row).isNull());
-    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), rows, 240000);
+    QVERIFY(showStoredRows(model, rows, drawingName, 240000, &cells));
     const int requests = m_standIns.files.server().requestCount();
     QCOMPARE(requests, rows);
 
