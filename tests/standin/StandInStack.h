@@ -169,9 +169,9 @@ private:
     TestDaemonService m_daemon;
     TestMetadataService m_metadata;
     TestFilesService m_files {&m_metadata};
-    TestHttp::Server m_search;
     TestSearch::Service m_searchService;
     TestScan::Service m_scanService;
+    TestHttp::Server m_search;
     TestHttp::Server m_inspection;
     int m_replyDelayMs = 0;
     QString m_silent;

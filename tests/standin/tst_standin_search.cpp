@@ -447,8 +447,8 @@ QList<int> idsOf(const QVariantList &results)
 
 void TestStandInSearch::serviceAnswersTheFound()
 {
-    TestHttp::Server server;
     TestSearch::Service search;
+    TestHttp::Server server;
     search.attach(server);
     QVERIFY(server.start());
     search.setHits(hits());
@@ -478,8 +478,8 @@ void TestStandInSearch::serviceAnswersTheFound()
 
 void TestStandInSearch::serviceRefusesWithoutHits()
 {
-    TestHttp::Server server;
     TestSearch::Service search;
+    TestHttp::Server server;
     search.attach(server);
     QVERIFY(server.start());
     const Answers refused

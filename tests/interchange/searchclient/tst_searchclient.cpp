@@ -237,9 +237,9 @@ private:
     std::unique_ptr<PortedClient> searchClient(bool dataStream);
 
     QTemporaryDir m_home;
+    TestSearch::Service m_search;
     TestHttp::Server m_server;
     TestHttp::Server m_searchServer;
-    TestSearch::Service m_search;
     std::unique_ptr<TestHttp::TrustedCertificates> m_searchTrust;
     std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
 };

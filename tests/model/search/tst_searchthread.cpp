@@ -111,8 +111,8 @@ private slots:
 private:
     std::unique_ptr<Search::Thread> makeThread(bool caching);
 
-    TestHttp::Server m_server;
     TestSearch::Service m_search;
+    TestHttp::Server m_server;
 };
 
 void TestSearchThread::initTestCase()

@@ -725,8 +725,8 @@ void TestSearchStore::serviceAwayKeepsTheRowsUntilItAnswers()
 {
     QFETCH(bool, paged);
     QFETCH(bool, silent);
-    TestHttp::Server server;
     TestSearch::Service search;
+    TestHttp::Server server;
     search.attach(server);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     const auto hits = [](int count) {
@@ -1051,8 +1051,8 @@ void TestSearchStore::failedPagesWaitTheGrowingPause_data()
 void TestSearchStore::failedPagesWaitTheGrowingPause()
 {
     QFETCH(TestSearch::Service::Faults, faults);
-    TestHttp::Server server;
     TestSearch::Service search;
+    TestHttp::Server server;
     search.attach(server);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QVariantList hits;

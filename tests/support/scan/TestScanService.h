@@ -6,8 +6,8 @@
 // spaces; a body of another shape gets 400. It records every POST (path and JSON body) and can
 // answer a status of the test's choosing instead.
 //
+//     TestScan::Service scan; // first: the server's thread answers through it until it stops
 //     TestHttp::Server server;
-//     TestScan::Service scan;
 //     scan.attach(server);
 //     QVERIFY(server.start());
 

@@ -14,8 +14,8 @@
 // writes them ("clip_id", "data" ...). It remembers the search trees it was sent and which cached searches live, and
 // has switches for failures.
 //
+//     TestSearch::Service search; // first: the server's thread answers through it until it stops
 //     TestHttp::Server server;
-//     TestSearch::Service search;
 //     search.attach(server);
 //     QVERIFY(server.start());
 //     search.setHits({TestSearch::clipHit(7)});

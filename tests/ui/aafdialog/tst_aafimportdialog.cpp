@@ -221,8 +221,8 @@ private:
 
     QTemporaryDir m_folder;
     TestMetadataService m_service;
-    TestHttp::Server m_searchServer;
     TestSearch::Service m_search;
+    TestHttp::Server m_searchServer;
     std::unique_ptr<TestHttp::TrustedCertificates> m_searchTrust;
     std::unique_ptr<TestMetadata::StandInClient> m_client;
     QString m_interview;

@@ -145,8 +145,8 @@ private:
     MediaSpaceBrowser *browserOver(const QList<Qorm::MediaSpaceData> &spaces);
 
     MapSettingsStores *m_settings = nullptr;
-    TestHttp::Server m_server;
     TestScan::Service m_scan;
+    TestHttp::Server m_server;
 };
 
 void TestMediaSpaces::initTestCase()
