@@ -768,6 +768,10 @@ bool SettingUpdateThreadManager::finish(int milliseconds)
     if (!keeperEnded()) {
         qCWarning(lcLibrary) << "SettingUpdateThreadManager: a keep of the settings not stored yet still waits on the "
                                 "disk; it ends by itself";
+        // Nobody joins it: the object is left to it.
+        QMutexLocker status(&m_keepStatusMutex);
+        if (m_keeper.joinable())
+            m_keeper.detach();
         return false;
     }
     return ended;

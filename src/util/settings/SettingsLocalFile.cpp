@@ -145,13 +145,18 @@ QString SettingsStore::readRefusal(const QString &file, bool *movable)
         ::close(fd);
         return QStringLiteral("not a regular file");
     }
+    // Closed here as it was opened, not by the file object: ThreadSanitizer does not see what
+    // Qt closes, and would take the number used again on another thread for a race.
     QFile content;
-    if (!content.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!content.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         ::close(fd);
         *movable = false;
         return QStringLiteral("cannot open: %1").arg(content.errorString());
     }
-    return SettingsStore::unsafeTypedValueReason(fileBytes(content));
+    const QByteArray bytes = fileBytes(content);
+    content.close();
+    ::close(fd);
+    return SettingsStore::unsafeTypedValueReason(bytes);
 }
 
 void Settings::installLocalStore()

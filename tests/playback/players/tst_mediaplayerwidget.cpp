@@ -313,7 +313,10 @@ private slots:
         QCOMPARE(shown.count(), 2);
         QCOMPARE(seen.at(1).pixelColor(0, 0), QColor(Qt::red));
 
+        // Its input is given while no thread plays the control, as the program's players do.
+        widget.setControlInterface(nullptr);
         ScriptedFrameInput *input = control.play(new ScriptedFrameInput(5, 2));
+        widget.setControlInterface(&control);
         widget.setCurrentTimecode(Media::Timecode::fromFrameCount(253, control.rate));
         QTRY_COMPARE(input->pos(), 3);
         QTRY_VERIFY(seen.size() > 2);

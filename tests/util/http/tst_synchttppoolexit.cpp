@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -22,9 +23,10 @@ namespace {
 // Outlives the application object, as a pool held in a static does.
 SyncHttpPool gStaticPool;
 
-// What the clients left in the tables saw of the application object when they were destroyed.
-int gDestroyed = 0;
-int gDestroyedWithoutApplication = 0;
+// What the clients left in the tables saw of the application object when they were destroyed,
+// on the threads whose tables held them.
+std::atomic<int> gDestroyed {0};
+std::atomic<int> gDestroyedWithoutApplication {0};
 
 // A request on a thread of its own once the application object is gone, as a worker still at
 // work while the object is destroyed at exit makes one: it must end, unsent, and its client go,
@@ -147,8 +149,8 @@ int main(int argc, char **argv)
     }
     if (!requestWithoutApplicationEnds())
         return 1;
-    std::printf(
-        "clients destroyed: %d, of them after the application object: %d\n", gDestroyed, gDestroyedWithoutApplication);
+    std::printf("clients destroyed: %d, of them after the application object: %d\n", gDestroyed.load(),
+        gDestroyedWithoutApplication.load());
     if (result == 0 && (gDestroyed != 3 || gDestroyedWithoutApplication != 0)) {
         std::printf("FAIL: the clients left in the tables must go before the application object\n");
         return 1;
