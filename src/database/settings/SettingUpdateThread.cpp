@@ -930,9 +930,10 @@ void SettingUpdateThreadManager::watchChange(bool byClose)
     if (m_passSoonAsked.exchange(true))
         return;
     QMutexLocker lock(&m_workerMutex);
+    // By the slot's name: a functor would be freed by whichever thread lets go of it last,
+    // through Qt's own count, which ThreadSanitizer does not see.
     if (m_worker)
-        QMetaObject::invokeMethod(
-            m_worker, [worker = m_worker] { worker->passSoon(changeWriteMs); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_worker, "passSoon", Qt::QueuedConnection, Q_ARG(int, changeWriteMs));
     else
         m_passSoonAsked = false;
 }
