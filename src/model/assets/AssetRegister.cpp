@@ -28,7 +28,14 @@ AssetRegister::~AssetRegister()
 {
     if (!m_shutdown.load())
         finaliseUpdatesAndShutdown();
-    theInstance.store(nullptr);
+    // The instance until the update thread has ended: a pass queued before the end may still
+    // reach an asset whose last holder (often another thread) lets it go meanwhile, and the
+    // asset must then leave the pass through this register.
+    qCDebug(lcLibrary) << "AssetRegister: waiting for the update thread to end";
+    m_updateThread->quit();
+    m_updateThread->wait();
+    AssetRegister *self = this;
+    theInstance.compare_exchange_strong(self, nullptr);
     m_updateThread.reset();
 }
 

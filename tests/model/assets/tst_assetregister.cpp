@@ -11,6 +11,7 @@
 #include "model/assets/RegisteredSequence.h"
 #include "services/metadata/QormAPI.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 using namespace Qorm;
 
@@ -92,6 +94,37 @@ private:
 };
 using FakeSequencePtr = QExplicitlySharedDataPointer<FakeSequence>;
 
+// A sequence whose updates the update thread makes are counted, and held at the first until
+// the test lets them go.
+class HeldSequence : public FakeSequence
+{
+public:
+    HeldSequence(int id, bool held, std::shared_ptr<std::atomic<int>> updated)
+        : FakeSequence(id)
+        , m_held(held)
+        , m_updated(std::move(updated))
+    {
+    }
+    bool updateItem() override
+    {
+        ++*m_updated;
+        if (m_held && !m_entered.exchange(true)) {
+            m_inUpdate.release();
+            m_letGo.acquire();
+        }
+        return true;
+    }
+    bool waitInUpdate() { return m_inUpdate.tryAcquire(1, 30000); }
+    void letGo() { m_letGo.release(); }
+
+private:
+    const bool m_held;
+    const std::shared_ptr<std::atomic<int>> m_updated;
+    std::atomic<bool> m_entered {false};
+    QSemaphore m_inUpdate;
+    QSemaphore m_letGo;
+};
+
 } // namespace
 
 class TestAssetRegister : public QObject
@@ -108,6 +141,7 @@ private slots:
     void duplicateRegistration();
     void unknownRemoval();
     void removalAfterShutdownStillLeavesTheList();
+    void assetLetGoWhileTheRegisterEnds();
     void getOrCreateById();
     void getOrCreateFromRecord();
     void twoCreatorsOfOneId();
@@ -230,6 +264,35 @@ void TestAssetRegister::removalAfterShutdownStillLeavesTheList()
     FilePtr late = m_register->getOrCreateFile(fileRecord(10), created);
     QVERIFY(created);
     QCOMPARE(m_register->findFile(10), late);
+}
+
+// An asset let go while its register ends, by the last holder on another thread, with a pass of
+// the update thread that took it still to reach it: it leaves that pass, which never updates it.
+void TestAssetRegister::assetLetGoWhileTheRegisterEnds()
+{
+    const auto heldUpdates = std::make_shared<std::atomic<int>>(0);
+    const auto goneUpdates = std::make_shared<std::atomic<int>>(0);
+    QExplicitlySharedDataPointer<HeldSequence> held(new HeldSequence(41, true, heldUpdates));
+    QExplicitlySharedDataPointer<HeldSequence> gone(new HeldSequence(42, false, goneUpdates));
+    std::thread ending;
+    const auto finish = qScopeGuard([&] {
+        held->letGo();
+        if (ending.joinable())
+            ending.join();
+    });
+    // The pass of the new items updates the held one first, then the other.
+    QVERIFY(held->waitInUpdate());
+    MessageCapture capture;
+    ending = std::thread([this] { m_register.reset(); });
+    QTRY_VERIFY_WITH_TIMEOUT(capture.mentions(QStringLiteral("waiting for the update thread to end"))
+            || capture.mentions(QStringLiteral("UpdateThreadManager::UpdateThreadManager >> DTOR")),
+        30000);
+    gone.reset();
+    held->letGo();
+    ending.join();
+    QCOMPARE(goneUpdates->load(), 0);
+    QCOMPARE(heldUpdates->load(), 1);
+    QCOMPARE(AssetRegister::instance(), nullptr);
 }
 
 void TestAssetRegister::getOrCreateById()
