@@ -19,6 +19,9 @@ public:
     // play, or what it has could not be opened (a proxy is tried again, the words say so).
     enum class Words { Opening, NoProxy, ProxyUnreadable, MediaUnreadable };
     Q_ENUM(Words)
+    // How soon a proxy that could not be opened (its server stopped, say) is tried again, by
+    // whoever shows ProxyUnreadable.
+    static constexpr int proxyRetryMs = 2000;
 
     ImagePlayer(MediaPlayerWidget *widget, QObject *parent);
     ~ImagePlayer() override;

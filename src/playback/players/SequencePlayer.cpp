@@ -39,8 +39,6 @@ public:
 };
 
 const int maximumDelayedPictures = 8;
-// How soon a proxy that could not be opened (its server stopped, say) is tried again.
-const int proxyRetryMs = 2000;
 
 Qorm::ClipPtr clipOf(FilePlayer *player)
 {
@@ -243,7 +241,7 @@ public:
         if (asyncCreation)
             creation.start(QThread::InheritPriority);
         proxyRetry.setSingleShot(true);
-        proxyRetry.setInterval(proxyRetryMs);
+        proxyRetry.setInterval(ImagePlayer::proxyRetryMs);
         connect(&proxyRetry, &QTimer::timeout, this, [this] { retryProxies(); });
     }
     ~SequencePlayerPrivate() override

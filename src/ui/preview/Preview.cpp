@@ -29,9 +29,6 @@
 
 namespace {
 
-// How soon a proxy that could not be opened (its server stopped, say) is tried again.
-const int proxyRetryMs = 2000;
-
 Settings::Key playProxyKey()
 {
     return Settings::Key("play-proxy-file");
@@ -225,7 +222,7 @@ public:
         retrying = clip;
         retryRequest = pictureRequest;
         const quint64 request = pictureRequest;
-        QTimer::singleShot(proxyRetryMs, this, [this, clip, request] {
+        QTimer::singleShot(ImagePlayer::proxyRetryMs, this, [this, clip, request] {
             if (request == pictureRequest)
                 tryProxyAgain(clip);
         });
