@@ -72,6 +72,19 @@ T *findFirst(TreeItem *from, Match match)
     return nullptr;
 }
 
+// A sequence's entry stored just now is shown before its id is read back; a write that needs
+// the id and finds it not read yet (or its read failed) reads it first, off the GUI thread.
+bool withStoredId(Qorm::ProjectEntryData &data)
+{
+    if (data.databaseEntryID() > 0 || !data.isSequenceEntry() || data.sequenceID() < 1)
+        return true;
+    const QList<Qorm::ProjectEntryData> holders = QormAPI::getSequenceProjectEntries(data.sequenceID());
+    if (holders.isEmpty())
+        return false;
+    data.setDatabaseEntryID(holders.first().databaseEntryID());
+    return true;
+}
+
 } // namespace
 
 Qorm::OwnerData currentUserOwner()
@@ -432,6 +445,8 @@ TreeItem::Write EntryItemBase::removal()
     Write write;
     write.accepted = true;
     write.send = [data]() mutable {
+        if (!withStoredId(data))
+            return false;
         data.setOwner(currentUserOwner());
         return QormAPI::deleteProjectEntry(data);
     };
@@ -445,9 +460,11 @@ TreeItem::Write EntryItemBase::parentWrite()
     if (!qobject_cast<ProjectItem *>(ancestorOfKind(ProjectKind)))
         return write;
     Qorm::ProjectEntryData data = entryRecord();
-    if (data.databaseEntryID() <= 0)
+    if (data.databaseEntryID() <= 0 && !(data.isSequenceEntry() && data.sequenceID() >= 1))
         return write;
     write.send = [data]() mutable {
+        if (!withStoredId(data))
+            return false;
         data.setOwner(currentUserOwner());
         const int parent = data.parentFolderID();
         data.setParentFolderID(-2);

@@ -145,6 +145,8 @@ private slots:
     void clipEntryPictureHoldsNoListing_data();
     void clipEntryPictureHoldsNoListing();
     void newSequenceHolderReadOffTheGuiThread();
+    void newSequenceWrittenBeforeItsHolderIsKnown_data();
+    void newSequenceWrittenBeforeItsHolderIsKnown();
     void sequenceRemovalLeavesTheGuiThreadFree();
     void removals_data();
     void removals();
@@ -1077,6 +1079,56 @@ void TestProjectModel::newSequenceHolderReadOffTheGuiThread()
     QVERIFY(!row.isValid());
     QCOMPARE(TestHttp::targets(m_service.server().requests()).filter(QStringLiteral("DELETE /project_entries")),
         QStringList {"DELETE /project_entries/23"});
+}
+
+void TestProjectModel::newSequenceWrittenBeforeItsHolderIsKnown_data()
+{
+    QTest::addColumn<bool>("moved"); // moved into a folder, else deleted
+    QTest::addColumn<QString>("request");
+    QTest::newRow("deleted") << false << "DELETE /project_entries/23";
+    QTest::newRow("moved") << true << "PUT /project_entries/23";
+}
+
+// The read of a just stored sequence's entry failed, or has not answered yet, when the user
+// deletes or moves the row: the write reads the entry's id itself and names that entry.
+void TestProjectModel::newSequenceWrittenBeforeItsHolderIsKnown()
+{
+    QFETCH(bool, moved);
+    QFETCH(QString, request);
+    putFolder(10, QStringLiteral("Rushes"));
+    show();
+    const QModelIndex projectRow = m_model->index(0, 0);
+    m_service.put(QStringLiteral("sequences"), 72, {{QStringLiteral("sequence_id"), 72}});
+    putEntry(23, QStringLiteral("sequence_id"), 72);
+    m_service.failNext("GET", QStringLiteral("/sequences/72/project_entries"), 503);
+    Qorm::SequencePtr sequence(new Qorm::Sequence(Qorm::Sequence::SEQUENCE_DATABASE, 72));
+    const QPersistentModelIndex row = m_model->addSequence(projectRow, sequence, {});
+    QVERIFY(row.isValid());
+    m_service.server().clearRequests();
+    emit sequence->validChanged(true);
+    QTRY_COMPARE(TestHttp::targets(m_service.server().requests()).filter(QStringLiteral("project_entries")).size(), 1);
+    QVERIFY(m_model->setData(QModelIndex(row).siblingAtColumn(3), true));
+    QVERIFY(written());
+    m_service.server().clearRequests();
+    if (moved) {
+        std::unique_ptr<QMimeData> data(m_model->mimeData({QModelIndex(row)}));
+        QVERIFY(
+            m_model->dropMimeData(data.get(), Qt::MoveAction, -1, 0, rowNamed(QStringLiteral("Rushes"), projectRow)));
+    } else {
+        m_model->removeLater(row);
+    }
+    QVERIFY(written());
+    QCOMPARE(TestHttp::targets(m_service.server().requests()).filter(QStringLiteral(" /project_entries")),
+        QStringList {request});
+    if (moved) {
+        QCOMPARE(m_model->rowCount(rowNamed(QStringLiteral("Rushes"), projectRow)), 1);
+        QCOMPARE(
+            m_service.record(QStringLiteral("project_entries"), 23).value(QStringLiteral("parent_folder_id")).toInt(),
+            10);
+    } else {
+        QVERIFY(!row.isValid());
+        QCOMPARE(m_service.count(QStringLiteral("project_entries")), 0);
+    }
 }
 
 // The stored sequence of a deleted entry goes after the entry, off the GUI thread; the sequence
