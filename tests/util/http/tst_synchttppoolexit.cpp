@@ -137,6 +137,9 @@ void TestSyncHttpPoolExit::clientsLeftInBackgroundThreads()
         return got;
     }).result();
     QVERIFY(answered);
+    // The result comes before the thread is back among the idle ones; a call still running at
+    // the end is not waited for, so the check waits until the thread is idle.
+    QTRY_COMPARE(Thread::backgroundPool()->activeThreadCount(), 0);
 }
 
 int main(int argc, char **argv)
