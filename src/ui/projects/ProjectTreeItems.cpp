@@ -72,11 +72,17 @@ T *findFirst(TreeItem *from, Match match)
     return nullptr;
 }
 
-// A sequence's entry stored just now is shown before its id is read back; a write that needs
-// the id and finds it not read yet (or its read failed) reads it first, off the GUI thread.
+// A sequence's entry stored just now is shown before its id is read back: its id, not read yet
+// (or its read failed), is found by its sequence's.
+bool idToBeRead(const Qorm::ProjectEntryData &data)
+{
+    return data.databaseEntryID() <= 0 && data.isSequenceEntry() && data.sequenceID() >= 1;
+}
+
+// A write that needs the id reads it first, off the GUI thread.
 bool withStoredId(Qorm::ProjectEntryData &data)
 {
-    if (data.databaseEntryID() > 0 || !data.isSequenceEntry() || data.sequenceID() < 1)
+    if (!idToBeRead(data))
         return true;
     const QList<Qorm::ProjectEntryData> holders = QormAPI::getSequenceProjectEntries(data.sequenceID());
     if (holders.isEmpty())
@@ -460,7 +466,7 @@ TreeItem::Write EntryItemBase::parentWrite()
     if (!qobject_cast<ProjectItem *>(ancestorOfKind(ProjectKind)))
         return write;
     Qorm::ProjectEntryData data = entryRecord();
-    if (data.databaseEntryID() <= 0 && !(data.isSequenceEntry() && data.sequenceID() >= 1))
+    if (data.databaseEntryID() <= 0 && !idToBeRead(data))
         return write;
     write.send = [data]() mutable {
         if (!withStoredId(data))
